@@ -1,0 +1,385 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace db {
+
+DbError::DbError(const QString& message, int code)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+    , m_code(code)
+{
+}
+
+// ---- Row ---------------------------------------------------------------------------------
+
+Row::Row(std::shared_ptr<const QStringList> names, std::vector<Value> values)
+    : m_names(std::move(names))
+    , m_values(std::move(values))
+{
+}
+
+int Row::indexOf(QStringView name) const
+{
+    if (!m_names)
+        return -1;
+    for (int i = 0; i < m_names->size(); ++i)
+        if (QStringView(m_names->at(i)).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Value Row::value(QStringView name) const
+{
+    int i = indexOf(name);
+    return i < 0 ? Value() : m_values[size_t(i)];
+}
+
+const QStringList& Row::columnNames() const
+{
+    static const QStringList none;
+    return m_names ? *m_names : none;
+}
+
+// ---- Statement ---------------------------------------------------------------------------
+
+Statement::Statement(Connection& conn, const QString& sql)
+    : m_conn(&conn)
+{
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(conn.handle(), text.constData(), int(text.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        conn.throwError(QStringLiteral("prepare"), rc);
+    if (!m_stmt)
+        throw DbError(QStringLiteral("Empty SQL statement"));
+    const int n = sqlite3_column_count(m_stmt);
+    m_dateColumns.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const char* decl = sqlite3_column_decltype(m_stmt, i);
+        m_dateColumns[size_t(i)] = decl && QByteArray(decl).toUpper().contains("DATE");
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_conn(other.m_conn)
+    , m_stmt(other.m_stmt)
+    , m_names(std::move(other.m_names))
+    , m_dateColumns(std::move(other.m_dateColumns))
+{
+    other.m_stmt = nullptr;
+}
+
+void Statement::bind(int index, const Value& v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+    case Value::Type::Null:
+    case Value::Type::Empty:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case Value::Type::Int:
+        rc = sqlite3_bind_int64(m_stmt, index, v.toInt());
+        break;
+    case Value::Type::Double:
+        rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+        break;
+    case Value::Type::Text:
+    case Value::Type::DateTime: {
+        const QByteArray text = v.toString().toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        m_conn->throwError(QStringLiteral("bind"), rc);
+}
+
+void Statement::bindAll(const Params& params)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != int(params.size()))
+        throw DbError(QStringLiteral("Statement expects %1 parameters, %2 given: %3")
+                          .arg(expected)
+                          .arg(params.size())
+                          .arg(QString::fromUtf8(sqlite3_sql(m_stmt))));
+    for (size_t i = 0; i < params.size(); ++i)
+        bind(int(i) + 1, params[i]);
+}
+
+bool Statement::step()
+{
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    m_conn->throwError(QStringLiteral("step"), rc);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::execute(const Params& params)
+{
+    reset();
+    bindAll(params);
+    while (step()) {
+    }
+    return m_conn->changes();
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+Value Statement::column(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return Value(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(m_stmt, i));
+    case SQLITE_NULL:
+        return Value();
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        QString s = QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
+        if (size_t(i) < m_dateColumns.size() && m_dateColumns[size_t(i)]) {
+            QDateTime dt = Value::parseDateTime(s);
+            if (dt.isValid())
+                return Value(dt);
+        }
+        return Value(s);
+    }
+    }
+}
+
+Row Statement::row() const
+{
+    if (!m_names) {
+        QStringList names;
+        for (int i = 0; i < columnCount(); ++i)
+            names << columnName(i);
+        m_names = std::make_shared<const QStringList>(names);
+    }
+    std::vector<Value> values;
+    values.reserve(size_t(columnCount()));
+    for (int i = 0; i < columnCount(); ++i)
+        values.push_back(column(i));
+    return Row(m_names, std::move(values));
+}
+
+// ---- Connection --------------------------------------------------------------------------
+
+Connection::Connection(const QString& path, Mode mode)
+    : m_path(path)
+{
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    }
+    const QByteArray file = path.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DbError(QStringLiteral("%1: %2").arg(path, msg), rc);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    try {
+        registerFunctions(m_db);
+        // The file may lie on a network share: a rollback journal, never WAL.
+        if (mode != Mode::ReadOnly)
+            executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode)
+{
+    return std::make_shared<Connection>(path, mode);
+}
+
+void Connection::throwError(const QString& context, int code) const
+{
+    QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    Q_UNUSED(context);
+    throw DbError(msg, code);
+}
+
+int Connection::execute(const QString& sql, const Params& params)
+{
+    Statement st(*this, sql);
+    return st.execute(params);
+}
+
+void Connection::executeScript(const QString& sql)
+{
+    char* err = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(msg, rc);
+    }
+}
+
+std::vector<Row> Connection::query(const QString& sql, const Params& params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    std::vector<Row> rows;
+    while (st.step())
+        rows.push_back(st.row());
+    return rows;
+}
+
+std::optional<Row> Connection::queryOne(const QString& sql, const Params& params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    if (st.step())
+        return st.row();
+    return std::nullopt;
+}
+
+Value Connection::scalar(const QString& sql, const Params& params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    if (st.step() && st.columnCount() > 0)
+        return st.column(0);
+    return Value();
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+bool Connection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    return !scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
+                   {table})
+                .isNull();
+}
+
+QStringList Connection::tableNames()
+{
+    QStringList names;
+    for (const Row& r : query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite~_%' ESCAPE '~' ORDER BY name")))
+        names << r.at(0).toString();
+    return names;
+}
+
+QStringList Connection::columnNames(const QString& table)
+{
+    QStringList names;
+    for (const Row& r : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << r.at(0).toString();
+    return names;
+}
+
+// ---- Transaction -------------------------------------------------------------------------
+
+static std::atomic<int> s_savepointCounter{0};
+
+Transaction::Transaction(Connection& conn, Kind kind)
+    : m_conn(conn)
+{
+    if (conn.inTransaction()) {
+        m_savepoint = QStringLiteral("sp%1").arg(++s_savepointCounter);
+        conn.executeScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        conn.executeScript(kind == Kind::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                                   : QStringLiteral("BEGIN"));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    m_conn.executeScript(m_savepoint.isEmpty() ? QStringLiteral("COMMIT")
+                                               : QStringLiteral("RELEASE ") + m_savepoint);
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_savepoint.isEmpty()) {
+        if (m_conn.inTransaction())
+            m_conn.executeScript(QStringLiteral("ROLLBACK"));
+    } else {
+        m_conn.executeScript(QStringLiteral("ROLLBACK TO ") + m_savepoint + QStringLiteral("; RELEASE ")
+                             + m_savepoint);
+    }
+}
+
+} // namespace db

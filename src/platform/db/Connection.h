@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+using Params = std::vector<Value>;
+
+// Every SQLite failure surfaces as this exception, carrying SQLite's own message.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, int code = 0);
+    QString message() const { return m_message; }
+    int code() const { return m_code; }
+
+private:
+    QString m_message;
+    int m_code;
+};
+
+// One result row; fields are found by name without regard to case.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const QStringList> names, std::vector<Value> values);
+
+    int size() const { return int(m_values.size()); }
+    int indexOf(QStringView name) const;
+    bool has(QStringView name) const { return indexOf(name) >= 0; }
+    const Value& at(int i) const { return m_values.at(size_t(i)); }
+    // A missing field reads as Null.
+    Value value(QStringView name) const;
+    Value operator[](QStringView name) const { return value(name); }
+    const Value& operator[](int i) const { return at(i); }
+    QString columnName(int i) const { return m_names ? m_names->at(i) : QString(); }
+    const QStringList& columnNames() const;
+    std::vector<Value>& values() { return m_values; }
+    const std::vector<Value>& values() const { return m_values; }
+
+private:
+    std::shared_ptr<const QStringList> m_names;
+    std::vector<Value> m_values;
+};
+
+class Connection;
+
+// A prepared statement; positional "?" parameters, bound from 1.
+class Statement {
+public:
+    Statement(Connection& conn, const QString& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+
+    void bind(int index, const Value& v);
+    void bindAll(const Params& params);
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    void reset();
+    // Resets, binds, runs to the end; returns the number of changed rows.
+    int execute(const Params& params = {});
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    Value column(int i) const;
+    Row row() const;
+
+private:
+    Connection* m_conn;
+    sqlite3_stmt* m_stmt = nullptr;
+    mutable std::shared_ptr<const QStringList> m_names;
+    std::vector<bool> m_dateColumns;
+};
+
+class Connection {
+public:
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    explicit Connection(const QString& path, Mode mode = Mode::ReadWrite);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static std::shared_ptr<Connection> open(const QString& path, Mode mode = Mode::ReadWrite);
+
+    QString path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    // Runs one statement with bound parameters; returns the number of changed rows.
+    int execute(const QString& sql, const Params& params = {});
+    // Runs several statements without parameters (schema scripts).
+    void executeScript(const QString& sql);
+    std::vector<Row> query(const QString& sql, const Params& params = {});
+    std::optional<Row> queryOne(const QString& sql, const Params& params = {});
+    // First column of the first row; Null when there is no row.
+    Value scalar(const QString& sql, const Params& params = {});
+    Statement prepare(const QString& sql) { return Statement(*this, sql); }
+
+    qint64 lastInsertId() const;
+    int changes() const;
+    bool inTransaction() const;
+
+    bool tableExists(const QString& table);
+    QStringList tableNames();
+    QStringList columnNames(const QString& table);
+
+    [[noreturn]] void throwError(const QString& context, int code) const;
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
+
+// Rolls back unless committed. Nested inside an open transaction it becomes a savepoint.
+class Transaction {
+public:
+    enum class Kind { Deferred, Immediate };
+    explicit Transaction(Connection& conn, Kind kind = Kind::Immediate);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Connection& m_conn;
+    QString m_savepoint;
+    bool m_open = true;
+};
+
+} // namespace db

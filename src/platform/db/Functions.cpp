@@ -1,0 +1,206 @@
+#include "platform/db/Functions.h"
+
+#include <QDate>
+#include <sqlite3.h>
+
+#include "platform/db/Value.h"
+
+namespace db {
+
+namespace {
+
+bool isAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+int collateNoCase(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    const char* a = static_cast<const char*>(p1);
+    const char* b = static_cast<const char*>(p2);
+    if (isAscii(a, n1) && isAscii(b, n2)) {
+        int n = std::min(n1, n2);
+        for (int i = 0; i < n; ++i) {
+            int ca = std::tolower(static_cast<unsigned char>(a[i]));
+            int cb = std::tolower(static_cast<unsigned char>(b[i]));
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    }
+    return compareNoCase(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
+}
+
+QString sortKey(const QString& s)
+{
+    QString key;
+    key.reserve(s.size());
+    for (QChar c : s) {
+        if (c.unicode() < 0x80) {
+            key.append(c.toLower());
+            continue;
+        }
+        if (c == QChar(0x00DF)) { // sharp s sorts as "ss"
+            key.append(QLatin1String("ss"));
+            continue;
+        }
+        const QString decomposed = QString(c).normalized(QString::NormalizationForm_D);
+        for (QChar d : decomposed)
+            if (d.category() != QChar::Mark_NonSpacing)
+                key.append(d.toCaseFolded());
+    }
+    return key;
+}
+
+int collateSort(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    return compareSort(QString::fromUtf8(static_cast<const char*>(p1), n1),
+                       QString::fromUtf8(static_cast<const char*>(p2), n2));
+}
+
+QString argText(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+// Date parts of a stored date-time text; Null for Null or a text that is no date.
+template <int Part>
+void datePartFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDateTime dt = Value::parseDateTime(argText(argv[0]));
+    if (!dt.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDate d = dt.date();
+    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+}
+
+bool charEqualNoCase(QChar a, QChar b)
+{
+    return a == b || a.toCaseFolded() == b.toCaseFolded();
+}
+
+bool likeAt(const QString& p, qsizetype pi, const QString& t, qsizetype ti, QChar escape)
+{
+    while (pi < p.size()) {
+        QChar c = p.at(pi);
+        if (!escape.isNull() && c == escape) {
+            if (pi + 1 >= p.size())
+                return false;
+            if (ti >= t.size() || !charEqualNoCase(p.at(pi + 1), t.at(ti)))
+                return false;
+            pi += 2;
+            ++ti;
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            while (pi < p.size() && p.at(pi) == QLatin1Char('%'))
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (qsizetype k = ti; k <= t.size(); ++k)
+                if (likeAt(p, pi, t, k, escape))
+                    return true;
+            return false;
+        }
+        if (ti >= t.size())
+            return false;
+        if (c != QLatin1Char('_') && !charEqualNoCase(c, t.at(ti)))
+            return false;
+        ++pi;
+        ++ti;
+    }
+    return ti == t.size();
+}
+
+} // namespace
+
+int compareNoCase(const QString& a, const QString& b)
+{
+    int r = a.compare(b, Qt::CaseInsensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int compareSort(const QString& a, const QString& b)
+{
+    int r = sortKey(a).compare(sortKey(b));
+    if (r == 0)
+        r = a.compare(b, Qt::CaseInsensitive);
+    if (r == 0)
+        r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool likeMatch(const QString& pattern, const QString& text, QChar escape)
+{
+    return likeAt(pattern, 0, text, 0, escape);
+}
+
+QString likePatternFromTyped(const QString& typed)
+{
+    QString out;
+    for (QChar c : typed) {
+        if (c == QLatin1Char('*'))
+            out += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            out += QLatin1Char('_');
+        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString likePrefix(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out + QLatin1Char('%');
+}
+
+void registerFunctions(sqlite3* db)
+{
+    const int utf8 = SQLITE_UTF8;
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_collation_v2(db, "VANTREL_NOCASE", utf8, nullptr, collateNoCase, nullptr);
+    sqlite3_create_collation_v2(db, "VANTREL_SORT", utf8, nullptr, collateSort, nullptr);
+    sqlite3_create_function_v2(db, "like", 2, det, nullptr, likeFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, det, nullptr, likeFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "YEAR", 1, det, nullptr, datePartFunc<0>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "MONTH", 1, det, nullptr, datePartFunc<1>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "DAY", 1, det, nullptr, datePartFunc<2>, nullptr, nullptr, nullptr);
+}
+
+} // namespace db

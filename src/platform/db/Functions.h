@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+
+// Registers the collations VANTREL_NOCASE and VANTREL_SORT, the LIKE rule and the small SQL
+// functions the program's statements use. Every connection calls it.
+void registerFunctions(sqlite3* db);
+
+// Text comparison as the database compares it: equal without regard to case, accents kept apart.
+int compareNoCase(const QString& a, const QString& b);
+// Order for lists shown to people: case-insensitive, accented letters next to their base letter.
+int compareSort(const QString& a, const QString& b);
+// The LIKE rule of every connection: % and _ wildcards, the optional escape character, and
+// letters compared as compareNoCase does.
+bool likeMatch(const QString& pattern, const QString& text, QChar escape = QChar());
+
+// Turns a pattern typed by the user (wildcards * and ?) into a LIKE pattern with escape "\".
+// Use it as "col LIKE ? ESCAPE '\'".
+QString likePatternFromTyped(const QString& typed);
+// A LIKE pattern that matches texts beginning with the given text literally.
+QString likePrefix(const QString& text);
+
+} // namespace db

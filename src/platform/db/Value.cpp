@@ -1,0 +1,144 @@
+#include "platform/db/Value.h"
+
+#include <cmath>
+
+namespace db {
+
+Value::Value(const QDateTime& v)
+{
+    if (v.isValid())
+        m_v = v;
+}
+
+Value::Value(const QDate& v)
+{
+    if (v.isValid())
+        m_v = QDateTime(v, QTime(0, 0));
+}
+
+Value Value::empty()
+{
+    Value v;
+    v.m_v = EmptyTag{};
+    return v;
+}
+
+Value::Type Value::type() const
+{
+    return static_cast<Type>(m_v.index());
+}
+
+qint64 Value::toInt() const
+{
+    switch (type()) {
+    case Type::Int:
+        return std::get<qint64>(m_v);
+    case Type::Double: {
+        double d = std::get<double>(m_v);
+        return std::isfinite(d) ? qint64(std::nearbyint(d)) : 0;
+    }
+    case Type::Text: {
+        bool ok = false;
+        const QString& s = std::get<QString>(m_v);
+        qint64 i = s.trimmed().toLongLong(&ok);
+        if (ok)
+            return i;
+        double d = s.trimmed().toDouble(&ok);
+        return ok && std::isfinite(d) ? qint64(std::nearbyint(d)) : 0;
+    }
+    case Type::DateTime:
+        return std::get<QDateTime>(m_v).toSecsSinceEpoch();
+    default:
+        return 0;
+    }
+}
+
+double Value::toDouble() const
+{
+    switch (type()) {
+    case Type::Int:
+        return double(std::get<qint64>(m_v));
+    case Type::Double:
+        return std::get<double>(m_v);
+    case Type::Text: {
+        bool ok = false;
+        double d = std::get<QString>(m_v).trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+static QString plainNumber(double d)
+{
+    if (!std::isfinite(d))
+        return QString::number(d);
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    QString s = QString::number(d, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) {
+        s = QString::number(d, 'f', 15);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+QString Value::toString() const
+{
+    switch (type()) {
+    case Type::Int:
+        return QString::number(std::get<qint64>(m_v));
+    case Type::Double:
+        return plainNumber(std::get<double>(m_v));
+    case Type::Text:
+        return std::get<QString>(m_v);
+    case Type::DateTime:
+        return dateTimeText(std::get<QDateTime>(m_v));
+    default:
+        return QString();
+    }
+}
+
+QDateTime Value::toDateTime() const
+{
+    switch (type()) {
+    case Type::DateTime:
+        return std::get<QDateTime>(m_v);
+    case Type::Text:
+        return parseDateTime(std::get<QString>(m_v));
+    default:
+        return QDateTime();
+    }
+}
+
+QString Value::dateTimeText(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime Value::parseDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!dt.isValid()) {
+        QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+bool Value::operator==(const Value& other) const
+{
+    if (isNumber() && other.isNumber())
+        return toDouble() == other.toDouble();
+    return m_v == other.m_v;
+}
+
+} // namespace db

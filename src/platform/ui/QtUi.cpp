@@ -1,0 +1,176 @@
+#include "platform/ui/QtUi.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+namespace ui {
+
+namespace {
+
+QMessageBox::StandardButton toStandard(Answer a)
+{
+    switch (a) {
+    case Answer::OK: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+Answer fromStandard(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return Answer::OK;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    default: return Answer::Cancel;
+    }
+}
+
+class QtProgress : public Progress {
+public:
+    QtProgress(const QString& title, int minimum, int maximum)
+        : m_dialog(title, QString(), minimum, maximum, QApplication::activeWindow())
+    {
+        m_dialog.setWindowTitle(kAppTitle);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(300);
+        m_dialog.setCancelButton(nullptr);
+    }
+    void setRange(int minimum, int maximum) override { m_dialog.setRange(minimum, maximum); }
+    void setValue(int value) override { m_dialog.setValue(value); }
+    void setText(const QString& text) override { m_dialog.setLabelText(text); }
+    bool wasCanceled() const override { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+Answer QtUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
+                    const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+    case Buttons::OK: set = QMessageBox::Ok; break;
+    case Buttons::OKCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+    case Buttons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+    }
+    box.setStandardButtons(set);
+    if (defaultButton != Answer::None)
+        box.setDefaultButton(toStandard(defaultButton));
+    return fromStandard(box.exec());
+}
+
+QString QtUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                      defaultText, &ok);
+    return ok ? s : QString();
+}
+
+void QtUi::beep()
+{
+    QApplication::beep();
+}
+
+void QtUi::processEvents()
+{
+    QApplication::processEvents();
+}
+
+QString QtUi::openFile(const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
+QString QtUi::saveFile(const QString& title, const QString& folder, const QString& filter,
+                       const QString& suggestedName)
+{
+    QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
+}
+
+QString QtUi::chooseFolder(const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+}
+
+QString QtUi::choosePrinter(const QString& current)
+{
+    QPrinter printer;
+    if (!current.isEmpty())
+        printer.setPrinterName(current);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return printer.printerName();
+}
+
+std::unique_ptr<Progress> QtUi::progress(const QString& title, int minimum, int maximum)
+{
+    return std::make_unique<QtProgress>(title, minimum, maximum);
+}
+
+int QtUi::execModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+QAction* QtUi::popupMenu(QMenu& menu, const QPoint& globalPos)
+{
+    return menu.exec(globalPos);
+}
+
+QDateTime QtUi::now()
+{
+    return QDateTime::currentDateTime();
+}
+
+namespace {
+UiServices* s_installed = nullptr;
+}
+
+UiServices& Ui()
+{
+    static QtUi qtUi;
+    return s_installed ? *s_installed : qtUi;
+}
+
+void setUi(UiServices* services)
+{
+    s_installed = services;
+}
+
+} // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/UiServices.h"
+
+namespace ui {
+
+class QtUi : public UiServices {
+public:
+    Answer msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
+                  const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void beep() override;
+    void processEvents() override;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& folder, const QString& filter,
+                     const QString& suggestedName) override;
+    QString chooseFolder(const QString& title, const QString& folder) override;
+    QString choosePrinter(const QString& current) override;
+    std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
+    int execModal(QDialog& dialog) override;
+    QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override;
+    QDateTime now() override;
+};
+
+} // namespace ui

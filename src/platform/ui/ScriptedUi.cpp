@@ -1,0 +1,171 @@
+#include "platform/ui/ScriptedUi.h"
+
+#include <QDialog>
+#include <QMenu>
+
+namespace ui {
+
+namespace {
+class NullProgress : public Progress {
+public:
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void setText(const QString&) override {}
+    bool wasCanceled() const override { return false; }
+};
+} // namespace
+
+ScriptedUi::ScriptedUi()
+    : m_now(QDate(2026, 3, 14), QTime(10, 30, 0))
+{
+}
+
+ScriptedUi::~ScriptedUi() = default;
+
+std::vector<UiCall> ScriptedUi::messages() const
+{
+    std::vector<UiCall> out;
+    for (const UiCall& c : m_calls)
+        if (c.kind == QLatin1String("msgBox"))
+            out.push_back(c);
+    return out;
+}
+
+QStringList ScriptedUi::messageTexts() const
+{
+    QStringList out;
+    for (const UiCall& c : messages())
+        out << c.text;
+    return out;
+}
+
+int ScriptedUi::beeps() const
+{
+    int n = 0;
+    for (const UiCall& c : m_calls)
+        n += c.kind == QLatin1String("beep");
+    return n;
+}
+
+int ScriptedUi::pendingAnswers() const
+{
+    return int(m_answers.size() + m_inputs.size() + m_files.size() + m_modals.size() + m_popups.size());
+}
+
+void ScriptedUi::clear()
+{
+    m_answers.clear();
+    m_inputs.clear();
+    m_files.clear();
+    m_modals.clear();
+    m_popups.clear();
+    m_calls.clear();
+    m_unexpected.clear();
+}
+
+Answer ScriptedUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
+                          const QString& title)
+{
+    m_calls.push_back({QStringLiteral("msgBox"), text, icon, buttons, defaultButton, title});
+    if (m_answers.empty()) {
+        m_unexpected << QStringLiteral("msgBox: ") + text;
+        return buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
+    }
+    Answer a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+}
+
+QString ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString&)
+{
+    m_calls.push_back({QStringLiteral("inputBox"), prompt, Icon::None, Buttons::OKCancel, Answer::None, title});
+    if (m_inputs.empty()) {
+        m_unexpected << QStringLiteral("inputBox: ") + prompt;
+        return QString();
+    }
+    QString s = m_inputs.front();
+    m_inputs.pop_front();
+    return s;
+}
+
+void ScriptedUi::beep()
+{
+    m_calls.push_back({QStringLiteral("beep"), QString(), Icon::None, Buttons::OK, Answer::None, QString()});
+}
+
+void ScriptedUi::processEvents()
+{
+    if (m_onEvents)
+        m_onEvents();
+}
+
+QString ScriptedUi::nextFile(const QString& kind, const QString& title)
+{
+    m_calls.push_back({kind, title, Icon::None, Buttons::OK, Answer::None, title});
+    if (m_files.empty()) {
+        m_unexpected << kind + QStringLiteral(": ") + title;
+        return QString();
+    }
+    QString s = m_files.front();
+    m_files.pop_front();
+    return s;
+}
+
+QString ScriptedUi::openFile(const QString& title, const QString&, const QString&)
+{
+    return nextFile(QStringLiteral("openFile"), title);
+}
+
+QString ScriptedUi::saveFile(const QString& title, const QString&, const QString&, const QString&)
+{
+    return nextFile(QStringLiteral("saveFile"), title);
+}
+
+QString ScriptedUi::chooseFolder(const QString& title, const QString&)
+{
+    return nextFile(QStringLiteral("chooseFolder"), title);
+}
+
+QString ScriptedUi::choosePrinter(const QString& current)
+{
+    return nextFile(QStringLiteral("choosePrinter"), current);
+}
+
+std::unique_ptr<Progress> ScriptedUi::progress(const QString& title, int, int)
+{
+    m_calls.push_back({QStringLiteral("progress"), title, Icon::None, Buttons::OK, Answer::None, title});
+    return std::make_unique<NullProgress>();
+}
+
+int ScriptedUi::execModal(QDialog& dialog)
+{
+    m_calls.push_back({QStringLiteral("execModal"), QString::fromLatin1(dialog.metaObject()->className()),
+                       Icon::None, Buttons::OK, Answer::None, dialog.windowTitle()});
+    if (m_modals.empty()) {
+        m_unexpected << QStringLiteral("execModal: ") + QString::fromLatin1(dialog.metaObject()->className());
+        return QDialog::Rejected;
+    }
+    auto handler = std::move(m_modals.front());
+    m_modals.pop_front();
+    return handler(dialog);
+}
+
+QAction* ScriptedUi::popupMenu(QMenu& menu, const QPoint&)
+{
+    m_calls.push_back({QStringLiteral("popupMenu"), menu.title(), Icon::None, Buttons::OK, Answer::None,
+                       menu.objectName()});
+    if (m_popups.empty()) {
+        m_unexpected << QStringLiteral("popupMenu: ") + menu.title();
+        return nullptr;
+    }
+    auto handler = std::move(m_popups.front());
+    m_popups.pop_front();
+    return handler(menu);
+}
+
+QDateTime ScriptedUi::now()
+{
+    return m_now;
+}
+
+} // namespace ui

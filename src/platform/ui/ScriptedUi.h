@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/ui/UiServices.h"
+
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace ui {
+
+// One call that reached the person.
+struct UiCall {
+    QString kind; // "msgBox", "inputBox", "beep", "openFile", "saveFile", "chooseFolder",
+                  // "choosePrinter", "progress", "execModal", "popupMenu"
+    QString text; // message or prompt, dialog title, dialog class name
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::OK;
+    Answer defaultButton = Answer::None;
+    QString title;
+};
+
+// Services for tests: answers from queues, records every call, and notes each call that found
+// no scripted answer, so a test can fail on a box it did not expect.
+class ScriptedUi : public UiServices {
+public:
+    ScriptedUi();
+    ~ScriptedUi() override;
+
+    // Queues the answer of the next message box.
+    void answer(Answer a) { m_answers.push_back(a); }
+    void answerInput(const QString& text) { m_inputs.push_back(text); }
+    // Queues the result of the next file, folder or printer dialog ("" = cancelled).
+    void answerFile(const QString& path) { m_files.push_back(path); }
+    // Queues a handler for the next modal dialog; it drives the dialog and returns its result.
+    void onModal(std::function<int(QDialog&)> handler) { m_modals.push_back(std::move(handler)); }
+    // Queues a handler for the next popped-up menu.
+    void onPopup(std::function<QAction*(QMenu&)> handler) { m_popups.push_back(std::move(handler)); }
+    void setNow(const QDateTime& now) { m_now = now; }
+    // processEvents runs this (a test can simulate what happens meanwhile).
+    void onProcessEvents(std::function<void()> f) { m_onEvents = std::move(f); }
+
+    const std::vector<UiCall>& calls() const { return m_calls; }
+    std::vector<UiCall> messages() const;
+    // Texts of all message boxes, in order.
+    QStringList messageTexts() const;
+    int beeps() const;
+    // Calls that had nothing scripted for them.
+    const QStringList& unexpected() const { return m_unexpected; }
+    // Scripted answers that were never used.
+    int pendingAnswers() const;
+    void clear();
+
+    Answer msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
+                  const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void beep() override;
+    void processEvents() override;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& folder, const QString& filter,
+                     const QString& suggestedName) override;
+    QString chooseFolder(const QString& title, const QString& folder) override;
+    QString choosePrinter(const QString& current) override;
+    std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
+    int execModal(QDialog& dialog) override;
+    QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override;
+    QDateTime now() override;
+
+private:
+    QString nextFile(const QString& kind, const QString& title);
+
+    std::deque<Answer> m_answers;
+    std::deque<QString> m_inputs;
+    std::deque<QString> m_files;
+    std::deque<std::function<int(QDialog&)>> m_modals;
+    std::deque<std::function<QAction*(QMenu&)>> m_popups;
+    std::function<void()> m_onEvents;
+    QDateTime m_now;
+    std::vector<UiCall> m_calls;
+    QStringList m_unexpected;
+};
+
+} // namespace ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QWidget;
+
+namespace ui {
+
+enum class Icon { None, Information, Exclamation, Critical, Question };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Answer { None, OK, Cancel, Yes, No, Retry, Abort, Ignore };
+
+inline const QString kAppTitle = QStringLiteral("Vantrel");
+
+// A progress display for long work; closes when destroyed.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void setRange(int minimum, int maximum) = 0;
+    virtual void setValue(int value) = 0;
+    virtual void setText(const QString& text) = 0;
+    // True once the person asked to stop.
+    virtual bool wasCanceled() const = 0;
+};
+
+// Everything by which the logic reaches a person. The program installs QtUi; tests install
+// ScriptedUi, which answers from a queue and records each call.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    virtual Answer msgBox(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::OK,
+                          Answer defaultButton = Answer::None, const QString& title = kAppTitle)
+        = 0;
+    // A free-text question (InputBox); a null string when cancelled.
+    virtual QString inputBox(const QString& prompt, const QString& title = kAppTitle,
+                             const QString& defaultText = QString())
+        = 0;
+    virtual void beep() = 0;
+    // Lets pending events run (DoEvents).
+    virtual void processEvents() = 0;
+
+    // File dialogs; an empty string when cancelled. filter: Qt filter text ("Texte (*.txt)").
+    virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(const QString& title, const QString& folder, const QString& filter,
+                             const QString& suggestedName = QString())
+        = 0;
+    virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+    // A printer name; empty when cancelled.
+    virtual QString choosePrinter(const QString& current) = 0;
+
+    virtual std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) = 0;
+
+    // Shows a dialog modally and returns its result code.
+    virtual int execModal(QDialog& dialog) = 0;
+    // Pops up a menu; returns the chosen action or nullptr.
+    virtual QAction* popupMenu(QMenu& menu, const QPoint& globalPos) = 0;
+
+    virtual QDateTime now() = 0;
+};
+
+// The installed services; QtUi until another is installed.
+UiServices& Ui();
+// Installs services (not owned); nullptr restores QtUi.
+void setUi(UiServices* services);
+
+} // namespace ui

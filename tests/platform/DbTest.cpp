@@ -1,0 +1,185 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QCryptographicHash>
+#include <thread>
+
+using db::Connection;
+using db::Transaction;
+using db::Value;
+
+namespace {
+
+QString newDb()
+{
+    return testenv::freshDir(QStringLiteral("db")) + QStringLiteral("/t.db");
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void makeNames(Connection& c)
+{
+    c.executeScript(QStringLiteral(
+        "CREATE TABLE n (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE VANTREL_NOCASE,"
+        " aktiv INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, datum DATETEXT);"));
+    for (const char* n : {"zürcher", "Égli", "Fischer", "Egger", "Zimmermann", "meier", "émile", "D'Alessandro", "50% Rabatt"})
+        c.execute(QStringLiteral("INSERT INTO n (name) VALUES (?)"), {Value(n)});
+}
+
+} // namespace
+
+TEST(Db, FailingStatementInTransactionLeavesFileUnchanged)
+{
+    const QString path = newDb();
+    {
+        Connection c(path, Connection::Mode::ReadWriteCreate);
+        makeNames(c);
+    }
+    const QByteArray before = fileHash(path);
+    Connection c(path);
+    EXPECT_THROW(
+        {
+            Transaction t(c);
+            c.execute(QStringLiteral("INSERT INTO n (name) VALUES ('neu')"));
+            c.execute(QStringLiteral("INSERT INTO nirgends (x) VALUES (1)"));
+            t.commit();
+        },
+        db::DbError);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM n")).toInt(), 9);
+    EXPECT_EQ(fileHash(path), before);
+}
+
+TEST(Db, ErrorsCarrySqliteMessage)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    try {
+        c.execute(QStringLiteral("SELECT * FROM missing_table"));
+        FAIL() << "no error";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no such table: missing_table")));
+    }
+    // Double-quoted strings are identifiers, never text.
+    EXPECT_THROW(c.execute(QStringLiteral("SELECT \"text\"")), db::DbError);
+}
+
+TEST(Db, TextComparesWithoutCaseButKeepsAccents)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    struct Case {
+        const char* typed;
+        qint64 expected;
+    } cases[] = {{"Meier", 1}, {"MEIER", 1}, {"Émile", 1}, {"Emile", 0}, {"ZÜRCHER", 1}, {"zurcher", 0}};
+    for (const Case& k : cases)
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM n WHERE name = ?"), {Value(k.typed)}).toInt(), k.expected)
+            << k.typed;
+}
+
+TEST(Db, LikeFollowsTheSameRuleAndEscapesTypedText)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    auto count = [&](const QString& pattern) {
+        return c.scalar(QStringLiteral("SELECT count(*) FROM n WHERE name LIKE ? ESCAPE '\\'"), {pattern}).toInt();
+    };
+    EXPECT_EQ(count(db::likePrefix(QStringLiteral("ME"))), 1);
+    EXPECT_EQ(count(db::likePrefix(QStringLiteral("égl"))), 1);
+    EXPECT_EQ(count(db::likePrefix(QStringLiteral("egl"))), 0);
+    EXPECT_EQ(count(db::likePrefix(QStringLiteral("d'a"))), 1);
+    EXPECT_EQ(count(db::likePrefix(QStringLiteral("50%"))), 1);
+    EXPECT_EQ(count(db::likePrefix(QStringLiteral("5_"))), 0);
+    EXPECT_EQ(count(db::likePatternFromTyped(QStringLiteral("*mann"))), 1);
+    EXPECT_EQ(count(db::likePatternFromTyped(QStringLiteral("m?ier"))), 1);
+}
+
+TEST(Db, SortCollationPutsAccentsBesideTheirLetter)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    QStringList names;
+    for (const auto& r : c.query(QStringLiteral(
+             "SELECT name FROM n WHERE name IN ('Egger','Égli','Fischer','Zimmermann','zürcher') "
+             "ORDER BY name COLLATE VANTREL_SORT")))
+        names << r[0].toString();
+    EXPECT_EQ(names, (QStringList{"Egger", "Égli", "Fischer", "Zimmermann", "zürcher"}));
+}
+
+TEST(Db, YesNoColumnTakesNullAsZeroAndKeepsTrue)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    c.execute(QStringLiteral("INSERT INTO n (name, aktiv) VALUES ('a', ?)"), {Value()});
+    const qint64 a = c.lastInsertId();
+    c.execute(QStringLiteral("INSERT INTO n (name, aktiv) VALUES ('b', ?)"), {Value(true)});
+    const qint64 b = c.lastInsertId();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT aktiv FROM n WHERE id = ?"), {a}).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT aktiv FROM n WHERE id = ?"), {b}).toInt(), -1);
+    c.execute(QStringLiteral("UPDATE n SET aktiv = ? WHERE id = ?"), {Value(), b});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT aktiv FROM n WHERE id = ?"), {b}).toInt(), 0);
+}
+
+TEST(Db, DateColumnsReadAsDatesAndYearWorks)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    const QDateTime when(QDate(2024, 6, 1), QTime(8, 15, 0));
+    c.execute(QStringLiteral("INSERT INTO n (name, datum) VALUES ('d', ?)"), {Value(when)});
+    auto row = c.queryOne(QStringLiteral("SELECT datum, YEAR(datum) AS j FROM n WHERE name = 'd'"));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE((*row)[QStringLiteral("DATUM")].isDateTime());
+    EXPECT_EQ((*row)[QStringLiteral("datum")].toDateTime(), when);
+    EXPECT_EQ((*row)[QStringLiteral("j")].toInt(), 2024);
+}
+
+TEST(Db, NestedTransactionRollsBackOnlyItsPart)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    Transaction outer(c);
+    c.execute(QStringLiteral("INSERT INTO n (name) VALUES ('outer')"));
+    {
+        Transaction inner(c);
+        c.execute(QStringLiteral("INSERT INTO n (name) VALUES ('inner')"));
+    }
+    outer.commit();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM n WHERE name IN ('outer','inner')")).toInt(), 1);
+}
+
+TEST(Db, SecondWriterWaitsForTheFirstAndThenSucceeds)
+{
+    const QString path = newDb();
+    {
+        Connection c(path, Connection::Mode::ReadWriteCreate);
+        makeNames(c);
+    }
+    Connection first(path);
+    Transaction t(first);
+    first.execute(QStringLiteral("INSERT INTO n (name) VALUES ('first')"));
+    std::atomic<bool> done{false};
+    std::string error;
+    std::thread other([&] {
+        try {
+            Connection second(path);
+            Transaction t2(second);
+            second.execute(QStringLiteral("INSERT INTO n (name) VALUES ('second')"));
+            t2.commit();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load()) << "second writer did not wait";
+    t.commit();
+    other.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(first.scalar(QStringLiteral("SELECT count(*) FROM n WHERE name IN ('first','second')")).toInt(), 2);
+}
