@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <memory>
+
+// Program-wide state of the application core.
+
+// The program-wide connection to the open database; null while none is open.
+extern std::shared_ptr<db::Connection> gConnection;
+// Path of the open database file; "" while none is open.
+extern QString gDBPath;
+
+// Back to the state of a fresh start (tests).
+void resetAppState();
