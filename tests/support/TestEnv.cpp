@@ -1,9 +1,11 @@
 #include "support/TestEnv.h"
 
+#include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -25,6 +27,17 @@ QString freshDir(const QString& name)
 QString sourcePath(const QString& relative)
 {
     return QDir(QStringLiteral(VANTREL_TEST_SOURCE_DIR)).filePath(relative);
+}
+
+QString emptyDatabase()
+{
+    QFile schema(sourcePath(QStringLiteral("../templates/schema.sql")));
+    if (!schema.open(QIODevice::ReadOnly))
+        throw std::runtime_error("schema.sql not found");
+    const QString path = freshDir(QStringLiteral("db")) + QStringLiteral("/Vantrel.mdb");
+    db::Connection conn(path, db::Connection::Mode::ReadWriteCreate);
+    conn.executeScript(QString::fromUtf8(schema.readAll()));
+    return path;
 }
 
 void UiTest::SetUp()

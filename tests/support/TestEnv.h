@@ -14,6 +14,9 @@ QString freshDir(const QString& name = QStringLiteral("t"));
 // Path of a checked-in file under tests/.
 QString sourcePath(const QString& relative);
 
+// Path of a fresh database in its own folder, made from the schema alone (no rows).
+QString emptyDatabase();
+
 // Installs ScriptedUi and a fresh settings file for each test; fails the test when a call found
 // no scripted answer.
 class UiTest : public ::testing::Test {
