@@ -1,5 +1,7 @@
 // Test main: an offscreen application whose HOME and XDG folders lie in a temporary folder, so
 // settings, desktop and storage folder never touch the real ones.
+#include "platform/browser/ReportPane.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -16,7 +18,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Europe/Zurich");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    browser::prepareApplication();
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,357 @@
+// The report pane over Qt WebEngine. Nothing outside this file sees a WebEngine header.
+#include "platform/browser/ReportPane.h"
+#include "platform/browser/PageSetupDialog.h"
+
+#include "platform/ui/UiServices.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include <functional>
+
+namespace browser {
+
+namespace {
+
+constexpr int kPrintTimeoutMs = 120000;
+constexpr int kPreviewDpi = 300;
+
+bool isLocalScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("file") || scheme == QLatin1String("about")
+        || scheme == QLatin1String("data") || scheme == QLatin1String("qrc");
+}
+
+// Reports may name pictures and style sheets beside them, never anything on a network.
+class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (!isLocalScheme(info.requestUrl().scheme()))
+            info.block(true);
+    }
+};
+
+// Follows links between local files only; a report has no business opening a web site.
+class ReportPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        return isLocalScheme(url.scheme());
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+// The same document whatever way its address was spelt (encoded or not).
+QString addressKey(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return QFileInfo(url.toLocalFile()).absoluteFilePath();
+    return url.toString();
+}
+
+// Runs events until done() holds or the time is up; user input waits meanwhile, so a person
+// cannot start a second print while one is under way.
+bool runUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    tick.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done();
+}
+
+class WebReportPane : public ReportPane {
+public:
+    explicit WebReportPane(QWidget* parent)
+        : ReportPane(parent)
+        , m_layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                   QPageLayout::Millimeter)
+    {
+        // Off the record: nothing of the pane is written into the user's folders.
+        m_profile = new QWebEngineProfile(this);
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        m_profile->setUrlRequestInterceptor(&m_interceptor);
+        QWebEngineSettings* s = m_profile->settings();
+        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        // The reports are windows-1252; one without a charset line still shows its umlauts.
+        s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+
+        m_view = new QWebEngineView(this);
+        m_page = new ReportPage(m_profile, this);
+        m_view->setPage(m_page);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        setFocusProxy(m_view);
+
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(m_view);
+
+        connect(m_page, &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo& info) { onLoading(info); });
+        connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
+            m_printOk = ok;
+            m_printing = false;
+        });
+    }
+
+    ~WebReportPane() override
+    {
+        // The page must go before its profile.
+        delete m_view;
+        delete m_page;
+        delete m_profile;
+    }
+
+    bool navigate(const QString& address) override
+    {
+        QUrl url;
+        QString shown;
+        const QString trimmed = address.trimmed();
+        if (trimmed.compare(kBlank, Qt::CaseInsensitive) == 0) {
+            url = QUrl(kBlank);
+            shown = kBlank;
+        } else {
+            const QUrl asUrl(trimmed);
+            QString path;
+            if (asUrl.isLocalFile())
+                path = asUrl.toLocalFile();
+            else if (asUrl.scheme().size() > 1) // "c:" would be a drive, not a scheme
+                return fail(QStringLiteral("Seuls les fichiers locaux peuvent être affichés: ")
+                            + trimmed);
+            else
+                path = trimmed;
+            const QFileInfo info(path);
+            if (path.isEmpty() || !info.isFile())
+                return fail(QStringLiteral("Le fichier est introuvable: ") + QDir::toNativeSeparators(path));
+            shown = info.absoluteFilePath();
+            url = QUrl::fromLocalFile(shown);
+        }
+        m_error.clear();
+        m_address = shown;
+        m_target = addressKey(url);
+        m_loading = true;
+        m_page->load(url);
+        return true;
+    }
+
+    void blank() override { navigate(kBlank); }
+    QString address() const override { return m_address; }
+    bool isLoading() const override { return m_loading; }
+    bool lastLoadSucceeded() const override { return m_loadOk; }
+
+    bool waitUntilLoaded(int timeoutMs) override
+    {
+        if (runUntil([this] { return !m_loading; }, timeoutMs))
+            return true;
+        m_error = QStringLiteral("Le document n'a pas fini de se charger: ") + m_address;
+        return false;
+    }
+
+    QPageLayout pageLayout() const override { return m_layout; }
+    void setPageLayout(const QPageLayout& layout) override
+    {
+        if (layout.isValid())
+            m_layout = layout;
+    }
+
+    bool pageSetup() override
+    {
+        PageSetupDialog dialog(m_layout, this);
+        if (ui::Ui().execModal(dialog) != QDialog::Accepted)
+            return false;
+        setPageLayout(dialog.pageLayout());
+        return true;
+    }
+
+    bool print(const QString& printerName) override
+    {
+        const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
+        if (name.isEmpty())
+            return fail(QStringLiteral("Aucune imprimante par défaut n'est installée."));
+        if (QPrinterInfo::printerInfo(name).isNull())
+            return fail(QStringLiteral("L'imprimante est introuvable: ") + name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(name);
+        return print(printer);
+    }
+
+    bool print(QPrinter& printer) override
+    {
+        printer.setPageLayout(m_layout);
+        return printOnto(printer);
+    }
+
+    bool printWithDialog() override
+    {
+        const QString name = ui::Ui().choosePrinter(QPrinterInfo::defaultPrinterName());
+        if (name.isEmpty()) {
+            m_error.clear();
+            return false;
+        }
+        return print(name);
+    }
+
+    bool printPreview() override
+    {
+        if (!waitUntilLoaded(kPrintTimeoutMs))
+            return false;
+        QPrinter printer(QPrinter::HighResolution);
+        // The engine paints every page as a picture of the printer's resolution: 300 dpi is
+        // sharp on paper and keeps the preview quick.
+        printer.setResolution(kPreviewDpi);
+        printer.setPageLayout(m_layout);
+        QPrintPreviewDialog dialog(&printer, this);
+        bool ok = true;
+        // The preview's own orientation and set-up buttons change its printer: no layout here.
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [this, &ok](QPrinter* target) { ok = printOnto(*target) && ok; });
+        ui::Ui().execModal(dialog);
+        // What the person set up in the preview stays for the next print, as in the set-up dialog.
+        setPageLayout(printer.pageLayout());
+        return ok;
+    }
+
+    bool printToPdf(const QString& filePath) override
+    {
+        if (!waitUntilLoaded(kPrintTimeoutMs))
+            return false;
+        if (m_printing)
+            return fail(QStringLiteral("Une impression est déjà en cours."));
+        m_printing = true;
+        bool finished = false;
+        QByteArray pdf;
+        // The callback may outlive a timed-out wait; it then only finds the pane gone or idle.
+        QPointer<WebReportPane> self(this);
+        auto state = std::make_shared<std::pair<bool, QByteArray>>();
+        m_page->printToPdf(
+            [state](const QByteArray& data) {
+                state->first = true;
+                state->second = data;
+            },
+            m_layout);
+        finished = runUntil([state] { return state->first; }, kPrintTimeoutMs);
+        if (!self)
+            return false;
+        m_printing = false;
+        if (!finished)
+            return fail(QStringLiteral("L'impression en PDF n'a pas abouti: ") + m_address);
+        pdf = state->second;
+        if (pdf.isEmpty())
+            return fail(QStringLiteral("L'impression en PDF a échoué: ") + m_address);
+        QSaveFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+            return fail(QStringLiteral("Le fichier ne peut pas être écrit: ")
+                        + QDir::toNativeSeparators(filePath) + QStringLiteral(" (")
+                        + file.errorString() + QLatin1Char(')'));
+        m_error.clear();
+        return true;
+    }
+
+    QString lastError() const override { return m_error; }
+
+private:
+    bool fail(const QString& message)
+    {
+        m_error = message;
+        return false;
+    }
+
+    void onLoading(const QWebEngineLoadingInfo& info)
+    {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        // A load that a newer navigation replaced says nothing about the shown document.
+        if (addressKey(info.url()) != m_target)
+            return;
+        m_loading = false;
+        m_loadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        if (!m_loadOk)
+            m_error = info.errorString().isEmpty()
+                ? QStringLiteral("Le document ne peut pas être affiché: ") + m_address
+                : info.errorString();
+        // Navigation keeps no history: each report stands on its own.
+        m_view->history()->clear();
+        emit documentComplete(m_address);
+    }
+
+    // Prints as the printer is set up; waits until the engine has finished.
+    bool printOnto(QPrinter& printer)
+    {
+        if (!waitUntilLoaded(kPrintTimeoutMs))
+            return false;
+        if (m_printing)
+            return fail(QStringLiteral("Une impression est déjà en cours."));
+        m_printing = true;
+        m_printOk = false;
+        QPointer<WebReportPane> self(this);
+        m_view->print(&printer);
+        // No time limit: the engine paints on the caller's printer until it says it is done, so
+        // returning earlier would leave it painting on a printer that is gone. It always answers,
+        // with failure when the page's renderer died.
+        runUntil([&] { return !self || !m_printing; }, -1);
+        if (!self)
+            return false;
+        if (!m_printOk)
+            return fail(QStringLiteral("L'impression a échoué: ") + m_address);
+        m_error.clear();
+        return true;
+    }
+
+    LocalOnlyInterceptor m_interceptor;
+    QWebEngineProfile* m_profile = nullptr;
+    ReportPage* m_page = nullptr;
+    QWebEngineView* m_view = nullptr;
+    QPageLayout m_layout;
+    QString m_address = kBlank;
+    QString m_target = kBlank;
+    QString m_error;
+    bool m_loading = false;
+    bool m_loadOk = true;
+    bool m_printing = false;
+    bool m_printOk = false;
+};
+
+} // namespace
+
+ReportPane* createReportPane(QWidget* parent)
+{
+    return new WebReportPane(parent);
+}
+
+} // namespace browser
