@@ -1,0 +1,155 @@
+#include "app/Numbers.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+ConversionError::ConversionError(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+namespace {
+
+// The magnitude of value rounded to `decimals` decimals, a half away from zero, after taking the
+// value to 15 significant digits: the digits of |value| * 10^decimals as a whole number.
+QByteArray roundedDigits(double value, int decimals)
+{
+    if (value == 0.0)
+        return QByteArrayLiteral("0");
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf: d.dddddddddddddde[+-]xx
+    QByteArray digits;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.append(*p);
+    const int exponent = std::atoi(p + 1);
+    const int keep = exponent + 1 + decimals; // digits up to the last decimal place kept
+    if (keep < 0)
+        return QByteArrayLiteral("0");
+    QByteArray kept;
+    if (keep >= digits.size()) {
+        kept = digits + QByteArray(keep - digits.size(), '0');
+    } else {
+        kept = digits.left(keep);
+        if (digits[keep] >= '5') {
+            int i = int(kept.size()) - 1;
+            while (i >= 0 && kept[i] == '9')
+                kept[i--] = '0';
+            if (i >= 0)
+                ++kept[i];
+            else
+                kept.prepend('1');
+        }
+    }
+    int lead = 0;
+    while (lead < kept.size() - 1 && kept[lead] == '0')
+        ++lead;
+    kept = kept.mid(lead);
+    return kept.isEmpty() ? QByteArrayLiteral("0") : kept;
+}
+
+// The value taken to 15 significant digits (removes the binary noise of decimal fractions).
+double fifteenDigits(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    return std::strtod(buf, nullptr);
+}
+
+qint64 wholeHalfEven(double value, double lo, double hi)
+{
+    if (!std::isfinite(value))
+        throw ConversionError(kOverflow);
+    const double r = std::nearbyint(value); // the default rounding mode: a half to even
+    if (r < lo || r > hi)
+        throw ConversionError(kOverflow);
+    return qint64(r);
+}
+
+} // namespace
+
+qint32 CLng(double value)
+{
+    return qint32(wholeHalfEven(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+qint16 CInt(double value)
+{
+    return qint16(wholeHalfEven(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+double Round(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    decimals = std::max(0, decimals);
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(fifteenDigits(value * scale)) / scale;
+}
+
+double ParseNumber(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)? *$"));
+    if (!number.match(text).hasMatch())
+        throw ConversionError(kTypeMismatch);
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw ConversionError(kOverflow);
+    return d;
+}
+
+QString FormatNumber(double value, const QString& pattern)
+{
+    static const QRegularExpression shape(QStringLiteral("^([0#]*)(\\.([0#]*))?$"));
+    const auto m = shape.match(pattern);
+    if (!m.hasMatch() || pattern.isEmpty())
+        throw std::invalid_argument("unsupported number pattern: " + pattern.toStdString());
+    const QString intPart = m.captured(1);
+    const QString fracPart = m.captured(3);
+    const int minInt = int(intPart.count(QLatin1Char('0')));
+    const int decimals = int(fracPart.size());
+    const int minDecimals = int(fracPart.lastIndexOf(QLatin1Char('0')) + 1);
+
+    if (!std::isfinite(value))
+        return QString::number(value);
+
+    QByteArray n = roundedDigits(value, decimals);
+    if (n.size() < decimals + 1)
+        n.prepend(QByteArray(decimals + 1 - n.size(), '0'));
+    QByteArray whole = n.left(n.size() - decimals);
+    QByteArray frac = n.right(decimals);
+    const bool zero = std::all_of(n.cbegin(), n.cend(), [](char c) { return c == '0'; });
+
+    while (whole.size() > 0 && whole[0] == '0')
+        whole.remove(0, 1);
+    if (whole.size() < minInt)
+        whole.prepend(QByteArray(minInt - whole.size(), '0'));
+    while (frac.size() > minDecimals && frac.endsWith('0'))
+        frac.chop(1);
+
+    QString out = QString::fromLatin1(whole);
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + QString::fromLatin1(frac);
+    if (value < 0 && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+qint64 Cents(double amount)
+{
+    if (!std::isfinite(amount) || std::fabs(amount) > 1e15)
+        throw ConversionError(kOverflow);
+    const qint64 c = roundedDigits(amount, 2).toLongLong();
+    return amount < 0 ? -c : c;
+}

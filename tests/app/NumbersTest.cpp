@@ -1,0 +1,80 @@
+#include "app/Numbers.h"
+
+#include <gtest/gtest.h>
+
+TEST(Numbers, WholeNumberConversionsRoundHalfToEven)
+{
+    struct Case {
+        double in;
+        qint32 out;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {2.5001, 3},
+                 {-0.4, 0}, {2147483647.0, 2147483647}, {-2147483648.0, -2147483647 - 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CLng(c.in), c.out) << c.in;
+    EXPECT_THROW(CLng(2147483647.5 + 1), ConversionError);
+    EXPECT_THROW(CLng(-2147483649.0), ConversionError);
+    EXPECT_THROW(CLng(std::nan("")), ConversionError);
+
+    EXPECT_EQ(CInt(32767.4), 32767);
+    EXPECT_EQ(CInt(-6.5), -6);
+    EXPECT_THROW(CInt(32767.5), ConversionError); // rounds to 32768
+    try {
+        CInt(40000);
+        FAIL();
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Dépassement de capacité"));
+    }
+}
+
+TEST(Numbers, RoundToDecimalsHalfToEven)
+{
+    struct Case {
+        double in;
+        int decimals;
+        double out;
+    } cases[] = {{2.5, 0, 2}, {3.5, 0, 4}, {0.125, 2, 0.12}, {0.135, 2, 0.14}, {2.675, 2, 2.68},
+                 {-1.25, 1, -1.2}, {7.0, 3, 7.0}, {1.23456, 3, 1.235}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(Round(c.in, c.decimals), c.out) << c.in << " " << c.decimals;
+}
+
+TEST(Numbers, PatternsRoundHalfAwayFromZeroAfterFifteenDigits)
+{
+    struct Case {
+        double in;
+        const char* pattern;
+        const char* out;
+    } cases[] = {
+        {64.25, "0.0", "64.3"},    {94.5, "000", "095"},      {3.125, "0.00", "3.13"}, {6.175, "0.00", "6.18"},
+        {2.675, "0.00", "2.68"},   {1.005, "0.00", "1.01"},   {0.5, "0", "1"},         {1.5, "0", "2"},
+        {2.5, "0", "3"},           {-2.5, "0", "-3"},         {-6.175, "0.00", "-6.18"}, {-0.001, "0.00", "0.00"},
+        {0.0, "0.000", "0.000"},   {7, "0.000", "7.000"},     {12.3456, "0.0000", "12.3456"},
+        {99.995, "0.00", "100.00"}, {9.96, "0.0", "10.0"},    {5, "0000", "0005"},    {123456, "000", "123456"},
+        {0.045, "0.0", "0.0"},     {0.05, "0.0", "0.1"},      {3.1, "0.##", "3.1"},   {3, "0.##", "3"},
+        {0.5, "#.00", ".50"},      {1e15 + 0.5, "0", "1000000000000000"}, {0.1 + 0.2, "0.00", "0.30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(c.in, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.out))
+            << c.in << " " << c.pattern;
+    EXPECT_THROW(FormatNumber(1, QStringLiteral("0,00")), std::invalid_argument);
+}
+
+TEST(Numbers, ParseNumberAcceptsOnlyNumbers)
+{
+    EXPECT_EQ(ParseNumber(QStringLiteral(" 12 ")), 12.0);
+    EXPECT_EQ(ParseNumber(QStringLiteral("-2.5")), -2.5);
+    EXPECT_EQ(ParseNumber(QStringLiteral(".5")), 0.5);
+    EXPECT_EQ(ParseNumber(QStringLiteral("1e3")), 1000.0);
+    for (const char* bad : {"", "abc", "1,5", "12a", "1.2.3", "- 1", "0x10"})
+        EXPECT_THROW(ParseNumber(QString::fromLatin1(bad)), ConversionError) << bad;
+}
+
+TEST(Numbers, MoneyInCents)
+{
+    EXPECT_EQ(Cents(6.175), 618);
+    EXPECT_EQ(Cents(0.1 + 0.2), 30);
+    EXPECT_EQ(Cents(-12.345), -1235);
+    EXPECT_EQ(Cents(10), 1000);
+    // Sums of prices that differ in the last bit compare equal in cents.
+    EXPECT_EQ(Cents(0.1 * 3), Cents(0.3));
+}
