@@ -53,17 +53,11 @@ int JaToBool(const QString& text);
 int JaOrEmptyToBool(const db::Value& value);
 
 template <typename T>
-    requires std::same_as<T, bool>
-int BoolToOne(T) = delete;
-template <typename T>
-    requires std::same_as<T, bool>
-QString BoolToJaNein(T) = delete;
-template <typename T>
-    requires std::same_as<T, bool>
-QString BoolToOuiNon(T) = delete;
-template <typename T>
-    requires std::same_as<T, bool>
-QString FlagToB(T) = delete;
+concept CppBool = std::same_as<T, bool>;
+int BoolToOne(CppBool auto) = delete;
+QString BoolToJaNein(CppBool auto) = delete;
+QString BoolToOuiNon(CppBool auto) = delete;
+QString FlagToB(CppBool auto) = delete;
 
 // A text of more than `limit` characters is cut to `limit` characters followed by "...". A
 // negative limit counts as 0.
