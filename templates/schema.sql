@@ -459,11 +459,13 @@ CREATE TABLE settingPflicht (
     Edit            DATETEXT
 );
 
+-- Edit: the programme editor stamps the rows it creates.
 CREATE TABLE linkPflicht (
     linkID          INTEGER PRIMARY KEY AUTOINCREMENT,
     progID          INTEGER,
     ligaID          INTEGER,
-    pflichtid       INTEGER
+    pflichtid       INTEGER,
+    Edit            DATETEXT
 );
 
 -- anzahl 1000: no minimum.

@@ -1,6 +1,5 @@
 #include "support/TestEnv.h"
 
-#include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
@@ -8,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <stdexcept>
 
 namespace testenv {
 
@@ -29,15 +29,26 @@ QString sourcePath(const QString& relative)
     return QDir(QStringLiteral(VANTREL_TEST_SOURCE_DIR)).filePath(relative);
 }
 
+QString templateDir()
+{
+    const QString dir = qEnvironmentVariable("VANTREL_PROGRAM_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+}
+
+QString templateCopy(const QString& name)
+{
+    const QString file = name.endsWith(QLatin1String(".qxm")) ? name : name + QStringLiteral(".qxm");
+    const QString source = QDir(templateDir()).filePath(file);
+    const QString path = freshDir(QStringLiteral("db")) + QStringLiteral("/Vantrel.mdb");
+    if (!QFile::copy(source, path))
+        throw std::runtime_error(("template not found: " + source).toStdString());
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    return path;
+}
+
 QString emptyDatabase()
 {
-    QFile schema(sourcePath(QStringLiteral("../templates/schema.sql")));
-    if (!schema.open(QIODevice::ReadOnly))
-        throw std::runtime_error("schema.sql not found");
-    const QString path = freshDir(QStringLiteral("db")) + QStringLiteral("/Vantrel.mdb");
-    db::Connection conn(path, db::Connection::Mode::ReadWriteCreate);
-    conn.executeScript(QString::fromUtf8(schema.readAll()));
-    return path;
+    return templateCopy(QStringLiteral("gewehr.qxm"));
 }
 
 void UiTest::SetUp()

@@ -14,7 +14,15 @@ QString freshDir(const QString& name = QStringLiteral("t"));
 // Path of a checked-in file under tests/.
 QString sourcePath(const QString& relative);
 
-// Path of a fresh database in its own folder, made from the schema alone (no rows).
+// The folder the templates lie in: VANTREL_PROGRAM_DIR, else the folder of the test executable
+// (every executable is built into build/bin beside them).
+QString templateDir();
+// Path of a fresh copy of a template ("gewehrFS" or "gewehrFS.qxm") in its own folder; the
+// template itself is never opened.
+QString templateCopy(const QString& name);
+// Path of a fresh database made from the empty 300 m template "gewehr.qxm": every table, and the
+// rows every database holds (version, leagues, age and weapon categories, profiles, ...), but no
+// programme, exercise, shooter or section.
 QString emptyDatabase();
 
 // Installs ScriptedUi and a fresh settings file for each test; fails the test when a call found

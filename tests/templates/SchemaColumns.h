@@ -81,7 +81,7 @@ inline constexpr TableColumns kTables[] = {
     {"settingPflicht",
      "settingID:C pflichtid:L bereich:B start:N ende:N anzahl:N startschritt:N schritt:N "
      "zusatz:N flag:B Edit:D"},
-    {"linkPflicht", "linkID:C progID:L ligaID:L pflichtid:L"},
+    {"linkPflicht", "linkID:C progID:L ligaID:L pflichtid:L Edit:D"},
     {"minpflicht", "minID:C progID:L ligaID:L anzahl:N Edit:D"},
     {"skprofil", "skprofilID:C description:T basis:N"},
     {"skdef", "skdefID:C skprofilID:L sk:N von:N bis:N abstufung:N minimal:N spez:B spezID:L"},
