@@ -1,0 +1,988 @@
+#include "evaluation/EvaluationRun.h"
+
+#include "app/AppState.h"
+#include "evaluation/EvaluationState.h"
+#include "evaluation/NumberFormat.h"
+#include "evaluation/Weighting.h"
+#include "platform/db/Functions.h"
+#include "platform/ui/UiServices.h"
+
+#include <algorithm>
+#include <map>
+
+namespace evaluation {
+
+namespace {
+
+std::optional<double> optDouble(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+std::optional<QString> optText(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return std::nullopt;
+    return v.toString();
+}
+
+int toInt(const db::Value& v)
+{
+    return int(v.type() == db::Value::Type::Double ? roundHalfEven(v.toDouble()) : v.toInt());
+}
+
+db::Value val(const std::optional<double>& v)
+{
+    return v ? db::Value(*v) : db::Value();
+}
+
+db::Value val(const std::optional<QString>& v)
+{
+    return v ? db::Value(*v) : db::Value();
+}
+
+// Clears the running flag however the run ends.
+struct RunningGuard {
+    RunningGuard() { evaluationRunning = true; }
+    ~RunningGuard() { evaluationRunning = false; }
+};
+
+} // namespace
+
+EvaluationRun::EvaluationRun(db::Connection& conn, AuswertungContext& ctx, RunHost& host)
+    : m_conn(conn)
+    , m_ctx(ctx)
+    , m_host(host)
+{
+}
+
+void EvaluationRun::protocol(const QString& line)
+{
+    m_host.addProtocolLine(line);
+    ui::Ui().processEvents();
+}
+
+bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
+{
+    if (evaluationRunning) {
+        ui::Ui().msgBox(QStringLiteral("Une évaluation est déjà en cours!"), ui::Icon::Information);
+        return false;
+    }
+    m_host.showEvaluationPage();
+    if (m_host.profileNodeCount() == 0) {
+        ui::Ui().beep();
+        ui::Ui().msgBox(QStringLiteral("Pas de profil d'évaluation disponible!"), ui::Icon::Information,
+                        ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+        return false;
+    }
+    RunningGuard guard;
+    m_host.setHourglass();
+    ui::Ui().processEvents();
+
+    QString failure;
+    try {
+        db::Transaction tx(m_conn);
+        stages(auswID, reportArgument, grouped);
+        tx.commit();
+        return true;
+    } catch (const EvaluationError& e) {
+        failure = e.message();
+    } catch (const db::DbError& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    ui::Ui().msgBox(QStringLiteral("L'évaluation n'a pas pu être effectuée, les tableaux restent inchangés: ")
+                        + failure,
+                    ui::Icon::Critical);
+    return false;
+}
+
+void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
+{
+    m_auswID = auswID;
+    m_grouped = grouped;
+    m_results.clear();
+    m_ranking.clear();
+    m_mergedExercises.clear();
+    m_shotAtStart.clear();
+    m_shotAtStartLoaded = false;
+    m_divisorReported = false;
+
+    // Shot flags: exactly the shooters with a result in an exercise of the profile.
+    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0"));
+    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE UserID IN"
+                                  " (SELECT p.userID FROM punkte p INNER JOIN subauswertung sa"
+                                  " ON sa.uebungID = p.uebungID WHERE sa.auswID = ?)"),
+                   {auswID});
+
+    runZufall = RunKeyCurrent;
+
+    for (const char* table : {"punkte_ausgewertet", "punkte_rang", "rangierung", "resultat_auswertung", "resultat_rang"})
+        m_conn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+
+    m_host.clearProtocol();
+    ui::Ui().processEvents();
+    CheckAlterskategorie(m_conn, m_host);
+
+    fillContext(reportArgument);
+    loadMasterData();
+    m_subProfiles = loadSubProfiles();
+
+    for (const SubProfile& sp : m_subProfiles)
+        exerciseStage(sp);
+
+    if (m_ctx.auswReport == 1 && m_ctx.auswKat != 0)
+        weaponCategoryPass();
+
+    if (m_conn.queryOne(QStringLiteral("SELECT auswID FROM rangprofil WHERE auswID = ? LIMIT 1"), {auswID}))
+        protocol(QStringLiteral("Les priorités de classement ne sont pas encore appliquées: le classement suit "
+                                "le résultat seul."));
+
+    totalsStage();
+    ranksStage();
+    if (m_ctx.auswReport == 0 || m_ctx.auswReport == 4)
+        groupFieldFilter();
+    if (m_ctx.auswKehren)
+        reversal();
+    writeResults();
+}
+
+// ---- Context -------------------------------------------------------------------------------
+
+void EvaluationRun::fillContext(int reportArgument)
+{
+    const auto row = m_conn.queryOne(
+        QStringLiteral("SELECT auswID, stellen, description, schuetzen, streich, pro, kehren, nullwert, sektionID,"
+                       " divisor, kat, statistik, detail, report, styp, splatzausw, kanton, amt, abbrechen, bezirk,"
+                       " alterID, showsum, alteridUnd, weiblich, maennlich FROM auswertung WHERE auswID = ?"),
+        {m_auswID});
+    if (!row)
+        throw EvaluationError(QStringLiteral("le profil d'évaluation n'existe plus."));
+    const db::Row& r = *row;
+    AuswertungContext& c = m_ctx;
+    c.auswDescription = r[u"description"].toString();
+    c.auswSektion = sectionFilterFor(reportArgument, r[u"sektionID"], c.auswSektion);
+    c.auswNullwert = r[u"nullwert"].toBool();
+    c.auswReport = toInt(r[u"report"]);
+    c.auswAbbrechen = toInt(r[u"abbrechen"]);
+    c.sFormat = formatForDecimals(toInt(r[u"stellen"]));
+    c.auswStreich = toInt(r[u"streich"]);
+    c.auswSchuetzen = r[u"schuetzen"].toString();
+    c.auswPro = toInt(r[u"pro"]);
+    c.auswKehren = r[u"kehren"].toBool();
+    c.auswDivisor = toInt(r[u"divisor"]);
+    c.auswKat = toInt(r[u"kat"]);
+    c.auswStyp = r[u"styp"].toString();
+    c.auswUebungID = 0;
+    c.auswStatistik = r[u"statistik"].toBool();
+    c.auswDetail = r[u"detail"].toBool();
+    c.auswSplatz = r[u"splatzausw"].toString();
+    c.auswKanton = r[u"kanton"].toString();
+    c.auswAmt = r[u"amt"].toString();
+    c.auswBezirk = r[u"bezirk"].toString();
+    c.auswAlterID = toInt(r[u"alterID"]);
+    c.auswAlterIDund = toInt(r[u"alteridUnd"]);
+    c.auswShowsum = r[u"showsum"].toBool();
+    c.auswWeiblich = r[u"weiblich"].toBool();
+    c.auswMaennlich = r[u"maennlich"].toBool();
+    c.auswAnzahlUebungen = toInt(m_conn.scalar(
+        QStringLiteral("SELECT Count(uebungID) FROM subauswertung WHERE auswID = ?"), {m_auswID}));
+
+    // One sum group per distinct namesumme of the profile (an empty name is a group of its own).
+    m_summenGruppen.clear();
+    for (const db::Row& g : m_conn.query(QStringLiteral("SELECT namesumme FROM subauswertung WHERE auswID = ?"
+                                                        " GROUP BY namesumme ORDER BY namesumme"),
+                                         {m_auswID}))
+        m_summenGruppen.push_back({optText(g.at(0)), 0, 0});
+    c.auswDivisorWert = divisorValueFor(c.auswDivisor, c.auswAnzahlUebungen, c.auswStreich,
+                                        int(m_summenGruppen.size()), c.auswDivisorWert);
+}
+
+void EvaluationRun::loadMasterData()
+{
+    m_weapons.clear();
+    for (const db::Row& r : m_conn.query(QStringLiteral("SELECT gewehrID, faktor, kategorieID FROM gewehr")))
+        m_weapons[int(r.at(0).toInt())] = {optDouble(r.at(1)),
+                                           r.at(2).isNull() ? std::nullopt : std::optional<int>(int(r.at(2).toInt()))};
+    m_categories.clear();
+    for (const db::Row& r : m_conn.query(QStringLiteral("SELECT KategorieID, kategorie FROM kategorie")))
+        m_categories[int(r.at(0).toInt())] = r.at(1).toString();
+    m_shooters.clear();
+    db::Statement st = m_conn.prepare(QStringLiteral("SELECT UserID, namen, vorname, alterskatid, typ FROM schuetzen"));
+    while (st.step())
+        m_shooters[int(st.column(0).toInt())] = {st.column(1).toString(), st.column(2).toString(),
+                                                 int(st.column(3).toInt()), st.column(4).toString()};
+}
+
+std::vector<SubProfile> EvaluationRun::loadSubProfiles()
+{
+    std::vector<SubProfile> out;
+    for (const db::Row& r : m_conn.query(
+             QStringLiteral("SELECT * FROM subauswertung WHERE auswID = ? ORDER BY subID"), {m_auswID})) {
+        SubProfile s;
+        s.subID = int(r[u"subID"].toInt());
+        s.uebungID = int(r[u"uebungID"].toInt());
+        s.hoch = r[u"hoch"].toBool();
+        s.punkte = optDouble(r[u"punkte"]);
+        s.gewehr = r[u"gewehr"].toBool();
+        s.auswsektion = r[u"auswsektion"].toBool();
+        s.auswkranz = r[u"auswkranz"].toBool();
+        s.effektiv = r[u"effektiv"].toBool();
+        s.gemeldet = r[u"gemeldet"].toBool();
+        s.flagSport = r[u"flagSport"].toBool();
+        s.flagOrdonanz = r[u"flagOrdonanz"].toBool();
+        s.sumFlag = r[u"sumFlag"].toBool();
+        s.divmin = r[u"divmin"].toBool();
+        s.divNull = r[u"divNull"].toBool();
+        s.setkranz = r[u"setkranz"].toBool();
+        s.sk = r[u"sk"].toBool();
+        s.auswSekundar = r[u"auswSekundar"].toBool();
+        s.nokill = r[u"nokill"].toBool();
+        s.namesumme = optText(r[u"namesumme"]);
+        s.feldid = int(r[u"feldID"].toInt());
+        s.faktorid = int(r[u"faktorID"].toInt());
+        s.mUebungID = int(r[u"mUebungID"].toInt());
+        out.push_back(s);
+    }
+    return out;
+}
+
+EvaluationRun::Exercise EvaluationRun::loadExercise(int uebungID)
+{
+    const auto row = m_conn.queryOne(
+        QStringLiteral("SELECT u.uebungID, u.progID, u.description, p.description AS programm"
+                       " FROM uebungen u LEFT JOIN programme p ON p.progID = u.progID WHERE u.uebungID = ?"),
+        {uebungID});
+    if (!row)
+        throw EvaluationError(QStringLiteral("l'exercice %1 du profil d'évaluation n'existe plus.").arg(uebungID));
+    return {uebungID, int(row->at(1).toInt()), row->at(2).toString(), row->at(3).toString()};
+}
+
+void EvaluationRun::setForeignLinks(int uebungID)
+{
+    m_ctx.auswFremdUebungID = -1;
+    m_ctx.auswFremdProgID = -1;
+    m_ctx.auswFremdSubID = -1;
+    const auto link = m_conn.queryOne(
+        QStringLiteral("SELECT uebungID, fremdprogID FROM uebungen WHERE fremdUebungID = ? ORDER BY uebungID LIMIT 1"),
+        {uebungID});
+    if (!link)
+        return;
+    m_ctx.auswFremdUebungID = int(link->at(0).toInt());
+    m_ctx.auswFremdProgID = link->at(1).isNull() ? -1 : int(link->at(1).toInt());
+    const db::Value first = m_conn.scalar(
+        QStringLiteral("SELECT sp.subID FROM uebungen u INNER JOIN programme p ON p.progID = u.progID"
+                       " INNER JOIN subprogramme sp ON sp.progID = p.progID WHERE u.uebungID = ?"
+                       " ORDER BY sp.subID LIMIT 1"),
+        {m_ctx.auswFremdUebungID});
+    m_ctx.auswFremdSubID = first.isNull() ? -1 : int(first.toInt());
+}
+
+void EvaluationRun::markShootingPlaces(const SubProfile& sp)
+{
+    if (m_ctx.auswSplatz.isEmpty() || m_ctx.auswSplatz == kAllPlaces)
+        return;
+    m_conn.execute(QStringLiteral("UPDATE schuetzen SET gruppenEt = ' '"));
+    // A shooter with several rows takes the place of his last one.
+    const QString copy = QStringLiteral(
+        "UPDATE schuetzen SET gruppenEt = (SELECT p.splatz FROM punkte p WHERE p.userID = schuetzen.UserID"
+        " AND p.uebungID = ?1 ORDER BY p.punktID DESC LIMIT 1)"
+        " WHERE UserID IN (SELECT userID FROM punkte WHERE uebungID = ?1)");
+    m_conn.execute(copy, {m_ctx.auswUebungID});
+    if (sp.mUebungID > 0)
+        m_conn.execute(copy, {sp.mUebungID});
+}
+
+std::vector<RunShooter> EvaluationRun::runShooters()
+{
+    return loadShooters(m_conn, GetSchuetzenFilter(m_conn, m_ctx));
+}
+
+// ---- Counted shots -------------------------------------------------------------------------
+
+std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::vector<RunShooter>& shooters,
+                                                     int auswKat, bool zeroRowInEmptySwap)
+{
+    const Exercise ex = loadExercise(uebungID);
+    setForeignLinks(uebungID);
+
+    std::vector<PassageRule> passages;
+    for (const db::Row& r : m_conn.query(
+             QStringLiteral("SELECT subID, res, detail, auswerten_alle, kriterum_Schuss FROM subprogramme"
+                            " WHERE progID = ? ORDER BY subID"),
+             {ex.progID}))
+        passages.push_back({int(r.at(0).toInt()), r.at(1).toBool(), r.at(2).toBool(), r.at(3).toBool(),
+                            optDouble(r.at(4))});
+
+    struct Loaded {
+        int userID;
+        int subID;
+        ShotRow shot;
+    };
+    auto load = [this](int exercise, std::optional<int> onlyPassage) {
+        std::vector<Loaded> rows;
+        QString sql = QStringLiteral(
+            "SELECT p.punktID, p.subID, p.userID, p.gewehrID, p.punkte, k.KategorieID FROM punkte p"
+            " LEFT JOIN gewehr g ON g.gewehrID = p.gewehrID LEFT JOIN kategorie k ON k.KategorieID = g.kategorieID"
+            " WHERE p.uebungID = ?");
+        db::Params params{exercise};
+        if (onlyPassage) {
+            sql += QStringLiteral(" AND p.subID = ?");
+            params.push_back(*onlyPassage);
+        }
+        db::Statement st = m_conn.prepare(sql);
+        st.bindAll(params);
+        while (st.step()) {
+            Loaded l;
+            l.shot.punktID = st.column(0).toInt();
+            l.subID = int(st.column(1).toInt());
+            l.userID = int(st.column(2).toInt());
+            l.shot.gewehrID = int(st.column(3).toInt());
+            l.shot.punkte = st.column(4).toDouble();
+            const db::Value k = st.column(5);
+            if (!k.isNull())
+                l.shot.kategorieID = int(k.toInt());
+            rows.push_back(l);
+        }
+        std::sort(rows.begin(), rows.end(), [](const Loaded& a, const Loaded& b) {
+            if (a.userID != b.userID)
+                return a.userID < b.userID;
+            if (a.subID != b.subID)
+                return a.subID < b.subID;
+            return a.shot.punktID < b.shot.punktID;
+        });
+        return rows;
+    };
+    // Rows of one shooter and passage: a contiguous range of the sorted rows.
+    auto rowsOf = [](const std::vector<Loaded>& rows, int userID, int subID) {
+        auto lo = std::lower_bound(rows.begin(), rows.end(), std::make_pair(userID, subID),
+                                   [](const Loaded& l, const std::pair<int, int>& k) {
+                                       return std::make_pair(l.userID, l.subID) < k;
+                                   });
+        std::vector<ShotRow> out;
+        for (auto it = lo; it != rows.end() && it->userID == userID && it->subID == subID; ++it)
+            out.push_back(it->shot);
+        return out;
+    };
+
+    const std::vector<Loaded> own = load(uebungID, std::nullopt);
+    std::vector<Loaded> foreign;
+    PassageRule foreignPassage;
+    const bool swapping = m_ctx.auswFremdProgID != -1;
+    if (swapping && m_ctx.auswFremdSubID != -1) {
+        foreign = load(m_ctx.auswFremdUebungID, m_ctx.auswFremdSubID);
+        if (const auto r = m_conn.queryOne(
+                QStringLiteral("SELECT subID, res, detail, auswerten_alle, kriterum_Schuss FROM subprogramme"
+                               " WHERE subID = ?"),
+                {m_ctx.auswFremdSubID}))
+            foreignPassage = {int(r->at(0).toInt()), r->at(1).toBool(), r->at(2).toBool(), r->at(3).toBool(),
+                              optDouble(r->at(4))};
+    }
+
+    std::vector<CountedRow> out;
+    out.reserve(own.size() + shooters.size());
+    for (const PassageRule& passage : passages) {
+        const PassageKind kind = passageKind(passage, m_ctx.auswFremdProgID);
+        if (kind == PassageKind::BestShots && !passage.kriterumSchuss)
+            protocol(QStringLiteral("Passe %1 du document %2 sans nombre de coups à évaluer: tous les coups comptent.")
+                         .arg(passage.subID)
+                         .arg(ex.programme));
+        for (const RunShooter& s : shooters) {
+            const std::vector<ShotRow> rows = rowsOf(own, s.userID, passage.subID);
+            std::vector<CountedShot> counted;
+            switch (kind) {
+            case PassageKind::Swap:
+                counted = countSwap(rows, rowsOf(foreign, s.userID, m_ctx.auswFremdSubID), passage, foreignPassage,
+                                    s.gewehrID, zeroRowInEmptySwap);
+                break;
+            case PassageKind::AllRows:
+                counted = countAllRows(rows, auswKat, s.gewehrID);
+                break;
+            case PassageKind::BestShots:
+                counted = passage.kriterumSchuss
+                    ? countBestShots(rows, shotCount(*passage.kriterumSchuss), s.gewehrID)
+                    : countAllRows(rows, 0, s.gewehrID);
+                break;
+            }
+            for (const CountedShot& c : counted)
+                out.push_back({passage.subID, s.userID, c.gewehrID, c.punkte});
+        }
+    }
+    return out;
+}
+
+void EvaluationRun::writeCounted(int uebungID, const std::vector<CountedRow>& rows)
+{
+    db::Statement st = m_conn.prepare(QStringLiteral(
+        "INSERT INTO punkte_ausgewertet (zufall, uebungID, subID, userID, gewehrID, punkte) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const CountedRow& r : rows) {
+        st.reset();
+        st.bind(1, runZufall);
+        st.bind(2, uebungID);
+        st.bind(3, r.subID);
+        st.bind(4, r.userID);
+        st.bind(5, r.gewehrID);
+        st.bind(6, r.punkte);
+        st.step();
+    }
+}
+
+void EvaluationRun::addSums(int uebungID, const std::vector<CountedRow>& rows)
+{
+    std::map<std::pair<int, int>, double> sums;
+    for (const CountedRow& r : rows)
+        sums[{r.userID, r.gewehrID}] += r.punkte;
+    for (const auto& [key, sum] : sums) {
+        ResultRow row;
+        row.zufall = runZufall;
+        row.uebungID = uebungID;
+        row.userID = key.first;
+        row.gewehrID = key.second;
+        row.resultat = sum;
+        m_results.push_back(row);
+    }
+}
+
+// ---- Exercise results and weighting --------------------------------------------------------
+
+qint64 EvaluationRun::programmeMaximum(int uebungID)
+{
+    const db::Value shots = m_conn.scalar(
+        QStringLiteral("SELECT Sum(sp.schuesse * w.wertung) FROM uebungen u INNER JOIN programme p ON p.progID = u.progID"
+                       " INNER JOIN subprogramme sp ON sp.progID = p.progID INNER JOIN wertung w"
+                       " ON w.wertungID = sp.wertungID WHERE u.uebungID = ?"),
+        {uebungID});
+    const db::Value totals = m_conn.scalar(
+        QStringLiteral("SELECT Sum(sp.total) FROM uebungen u INNER JOIN programme p ON p.progID = u.progID"
+                       " INNER JOIN subprogramme sp ON sp.progID = p.progID WHERE sp.res <> 0 AND u.uebungID = ?"),
+        {uebungID});
+    return roundHalfEven(shots.toDouble()) + roundHalfEven(totals.toDouble());
+}
+
+double EvaluationRun::scaleFactor(bool hoch, const std::optional<double>& punkte, int uebungID)
+{
+    if (!hoch)
+        return 1.0;
+    bool undefined = false;
+    const double f = programmeFactor(hoch, punkte, programmeMaximum(uebungID), &undefined);
+    if (undefined)
+        protocol(QStringLiteral("Exercice %1: le programme n'a pas de maximum ou le nombre de points manque, "
+                                "le résultat n'est pas converti en pourcentage!")
+                     .arg(loadExercise(uebungID).description));
+    return f;
+}
+
+void EvaluationRun::exerciseStage(const SubProfile& sp)
+{
+    const Exercise ex = loadExercise(sp.uebungID);
+    m_ctx.auswUebungID = ex.uebungID;
+    markShootingPlaces(sp);
+
+    const std::vector<RunShooter> shooters = runShooters();
+    const std::vector<CountedRow> counted = countExercise(ex.uebungID, shooters, m_ctx.auswKat, true);
+    writeCounted(ex.uebungID, counted);
+    addSums(ex.uebungID, counted);
+
+    const bool merge = (m_ctx.auswReport == 2 || m_ctx.auswReport == 3 || m_ctx.auswReport == 5)
+        && sp.faktorid != 0 && sp.mUebungID != 0;
+    if (merge && !m_mergedExercises.count(sp.mUebungID)) {
+        // A merged exercise named by several sub-profiles is added once.
+        m_mergedExercises.insert(sp.mUebungID);
+        CheckDoppelteProgramme(sp.mUebungID);
+        CheckAlterskategorie(m_conn, m_host);
+        FillResultatAuswertung(sp.mUebungID);
+    }
+
+    weigh(sp, ex);
+
+    SetAuszeichnungen(sp.auswkranz, ex.uebungID);
+    if (merge) {
+        SetAuszeichnungen(sp.auswkranz, sp.mUebungID);
+        ConvertFaktor(sp.faktorid, sp.mUebungID, ex.uebungID);
+    }
+}
+
+void EvaluationRun::weigh(const SubProfile& sp, const Exercise& ex)
+{
+    const double faktorP = scaleFactor(sp.hoch, sp.punkte, ex.uebungID);
+
+    // Crown limits of the programme: the first row per weapon category and age category.
+    std::map<std::pair<int, int>, std::optional<double>> limits;
+    if (sp.setkranz) {
+        for (const db::Row& r : m_conn.query(
+                 QStringLiteral("SELECT kategorieID, alterID, kranz FROM kranz WHERE progID = ? ORDER BY kranzID"),
+                 {ex.progID})) {
+            if (r.at(0).isNull() || r.at(1).isNull())
+                continue;
+            limits.emplace(std::make_pair(int(r.at(0).toInt()), int(r.at(1).toInt())), optDouble(r.at(2)));
+        }
+    }
+
+    for (ResultRow& row : m_results) {
+        if (row.zufall != runZufall || row.uebungID != ex.uebungID)
+            continue;
+        const auto weapon = m_weapons.find(row.gewehrID);
+        if (weapon == m_weapons.end() || !weapon->second.kategorieID)
+            continue;
+        const auto category = m_categories.find(*weapon->second.kategorieID);
+        if (category == m_categories.end())
+            continue;
+
+        double faktorkranz = 1.0;
+        if (sp.setkranz) {
+            const auto shooter = m_shooters.find(row.userID);
+            const int alter = shooter == m_shooters.end() ? 0 : shooter->second.alterskatid;
+            const auto limit = limits.find({*weapon->second.kategorieID, alter});
+            const CrownLimit state = classifyCrownLimit(limit != limits.end(),
+                                                        limit != limits.end() ? limit->second : std::nullopt);
+            if (state == CrownLimit::NotPositive) {
+                protocol(QStringLiteral("Document ") + ex.programme
+                         + QStringLiteral(" a valeur=0 de définition de couronne!"));
+            } else if (state == CrownLimit::Missing) {
+                const QString who = shooter == m_shooters.end()
+                    ? QString::number(row.userID)
+                    : shooter->second.namen + QLatin1Char(' ') + shooter->second.vorname;
+                protocol(QStringLiteral("Document ") + ex.programme
+                         + QStringLiteral(" sans définition de couronne pour le tireur ") + who
+                         + QStringLiteral(", facteur couronne 1!"));
+            }
+            faktorkranz = crownFactor(state, state == CrownLimit::Positive ? limit->second : std::nullopt);
+        }
+        row.faktorkranz = faktorkranz;
+        row.faktorP = faktorP;
+        row.resultatber = weightedResult(row.resultat.value_or(0.0), faktorP, faktorkranz, sp.gewehr,
+                                         weapon->second.faktor);
+        if (!row.resultat)
+            row.resultatber = std::nullopt;
+        row.progewehr = weapon->second.faktor;
+        row.kategorie = category->second;
+    }
+}
+
+// ---- Crowns and cards ----------------------------------------------------------------------
+
+void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
+{
+    const auto prog = m_conn.queryOne(
+        QStringLiteral("SELECT p.auszeich, p.progID FROM programme p INNER JOIN uebungen u ON u.progID = p.progID"
+                       " WHERE u.uebungID = ?"),
+        {uebungID});
+    if (!auswkranz || !prog)
+        return;
+    const bool byType = prog->at(0).toBool();
+    const int progID = int(prog->at(1).toInt());
+
+    struct Limit {
+        std::optional<int> kategorieID;
+        QString kategorie;
+        std::optional<int> alterID;
+        AwardLimits limits;
+    };
+    std::vector<Limit> limits;
+    for (const db::Row& r : m_conn.query(
+             QStringLiteral("SELECT kr.kategorieID, k.kategorie, kr.alterID, kr.kranz, kr.karte, kr.akarte, k.KategorieID"
+                            " FROM kranz kr LEFT JOIN kategorie k ON k.KategorieID = kr.kategorieID"
+                            " WHERE kr.progID = ? ORDER BY kr.kranzID"),
+             {progID})) {
+        Limit l;
+        if (!r.at(0).isNull())
+            l.kategorieID = int(r.at(0).toInt());
+        if (!r.at(6).isNull())
+            l.kategorie = r.at(1).toString();
+        if (!r.at(2).isNull())
+            l.alterID = int(r.at(2).toInt());
+        l.limits = {optDouble(r.at(3)), optDouble(r.at(4)), optDouble(r.at(5))};
+        if (byType && r.at(6).isNull())
+            continue; // the type is matched against an existing category's name
+        limits.push_back(l);
+    }
+
+    // The wishes of the first stand-sheet row group of each shooter.
+    std::unordered_map<int, AwardWishes> wishes;
+    for (const db::Row& r : m_conn.query(
+             QStringLiteral("SELECT userID, beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ?"
+                            " GROUP BY userID, beide, kranz, karte, aFigur ORDER BY userID, beide, kranz, karte, aFigur"),
+             {uebungID}))
+        wishes.try_emplace(int(r.at(0).toInt()),
+                           AwardWishes{r.at(1).toBool(), r.at(2).toBool(), r.at(3).toBool(), r.at(4).toBool()});
+
+    for (ResultRow& row : m_results) {
+        if (row.uebungID != uebungID || !row.resultatber || *row.resultatber <= 0)
+            continue;
+        const auto shooter = m_shooters.find(row.userID);
+        if (shooter == m_shooters.end())
+            continue;
+        std::optional<int> kategorieID;
+        if (!byType) {
+            const auto weapon = m_weapons.find(row.gewehrID);
+            if (weapon == m_weapons.end())
+                continue;
+            kategorieID = weapon->second.kategorieID;
+        }
+        const Limit* found = nullptr;
+        for (const Limit& l : limits) {
+            if (l.alterID != shooter->second.alterskatid)
+                continue;
+            const bool match = byType ? db::compareNoCase(l.kategorie, shooter->second.typ) == 0
+                                      : (kategorieID && l.kategorieID == kategorieID);
+            if (match) {
+                found = &l;
+                break;
+            }
+        }
+        if (!found)
+            continue;
+        const auto w = wishes.find(row.userID);
+        if (w == wishes.end())
+            continue;
+        AwardFlags flags{row.kranz, row.karte, row.akarte};
+        applyAwards(flags, w->second, found->limits, row.resultat);
+        row.kranz = flags.kranz;
+        row.karte = flags.karte;
+        row.akarte = flags.akarte;
+    }
+}
+
+// ---- Merged programmes ---------------------------------------------------------------------
+
+void EvaluationRun::CheckDoppelteProgramme(int mUebungID)
+{
+    if (!m_shotAtStartLoaded) {
+        db::Statement st = m_conn.prepare(QStringLiteral("SELECT UserID FROM schuetzen WHERE geschossen <> 0"));
+        while (st.step())
+            m_shotAtStart.insert(int(st.column(0).toInt()));
+        m_shotAtStartLoaded = true;
+    }
+    for (const db::Row& r : m_conn.query(
+             QStringLiteral("SELECT m.userID, s.namen, s.vorname, sek.description FROM"
+                            " (SELECT userID, gewehrID FROM punkte WHERE uebungID = ? GROUP BY userID, gewehrID) m"
+                            " INNER JOIN schuetzen s ON s.UserID = m.userID"
+                            " INNER JOIN sektion sek ON sek.sektionID = s.sektionID ORDER BY m.userID, m.gewehrID"),
+             {mUebungID})) {
+        if (m_shotAtStart.count(int(r.at(0).toInt())))
+            protocol(QStringLiteral("Classement incorrect!!!!!! Tireur ") + r.at(1).toString() + QLatin1Char(' ')
+                     + r.at(2).toString() + QStringLiteral(" Section: ") + r.at(3).toString()
+                     + QStringLiteral(" a fermé les deux programmes!"));
+    }
+    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE geschossen = 0"
+                                  " AND UserID IN (SELECT userID FROM punkte WHERE uebungID = ?)"
+                                  " AND EXISTS (SELECT 1 FROM sektion sek WHERE sek.sektionID = schuetzen.sektionID)"),
+                   {mUebungID});
+}
+
+void EvaluationRun::FillResultatAuswertung(int mUebungID)
+{
+    std::set<int> admitted;
+    for (const RunShooter& s : runShooters())
+        admitted.insert(s.userID);
+
+    const CategoryFilter filter = categoryFilter(m_ctx.auswKat);
+    QString sql = QStringLiteral("SELECT p.userID, p.gewehrID, Sum(p.punkte) FROM punkte p");
+    db::Params params;
+    if (filter.mode != CategoryFilter::None)
+        sql += QStringLiteral(" INNER JOIN gewehr g ON g.gewehrID = p.gewehrID"
+                              " INNER JOIN kategorie k ON k.KategorieID = g.kategorieID");
+    sql += QStringLiteral(" WHERE p.uebungID = ?");
+    params.push_back(mUebungID);
+    if (filter.mode != CategoryFilter::None) {
+        sql += filter.mode == CategoryFilter::Only ? QStringLiteral(" AND k.KategorieID = ?")
+                                                   : QStringLiteral(" AND k.KategorieID <> ?");
+        params.push_back(filter.kategorieID);
+    }
+    sql += QStringLiteral(" GROUP BY p.userID, p.gewehrID ORDER BY p.userID, p.gewehrID");
+    for (const db::Row& r : m_conn.query(sql, params)) {
+        const int userID = int(r.at(0).toInt());
+        if (!admitted.count(userID))
+            continue;
+        ResultRow row;
+        row.zufall = runZufall;
+        row.uebungID = mUebungID;
+        row.userID = userID;
+        row.gewehrID = int(r.at(1).toInt());
+        row.resultat = optDouble(r.at(2));
+        row.resultatber = row.resultat;
+        m_results.push_back(row);
+    }
+}
+
+void EvaluationRun::ConvertFaktor(int faktorID, int mUebungID, int uebungID)
+{
+    std::vector<TranslationEntry> table;
+    for (const db::Row& r : m_conn.query(
+             QStringLiteral("SELECT alt, neu FROM SubFaktor WHERE faktorID = ? ORDER BY subfaktorID"), {faktorID}))
+        table.push_back({optDouble(r.at(0)), optDouble(r.at(1))});
+    for (ResultRow& row : m_results) {
+        if (row.uebungID != mUebungID)
+            continue;
+        const TranslationEntry* e = findTranslation(table, row.resultat);
+        if (!e)
+            continue;
+        row.faktorP = 1.0;
+        row.progewehr = 100.0;
+        row.kategorie = QStringLiteral("A");
+        row.faktorkranz = 1.0;
+        row.uebungID = uebungID;
+        row.oldwert = row.resultat;
+        row.resultat = e->neu;
+        row.resultatber = e->neu;
+    }
+}
+
+// ---- Weapon-category pass ------------------------------------------------------------------
+
+void EvaluationRun::weaponCategoryPass()
+{
+    std::set<int> users;
+    for (const ResultRow& r : m_results)
+        users.insert(r.userID);
+
+    struct Entry {
+        int uebungID;
+        std::optional<double> punkte;
+        bool hoch;
+        double faktorP = 1.0;
+    };
+    std::vector<Entry> exercises;
+    for (const db::Row& r : m_conn.query(
+             QStringLiteral("SELECT uebungID, punkte, hoch FROM subauswertung WHERE auswID = ?"
+                            " GROUP BY uebungID, punkte, hoch ORDER BY uebungID, punkte, hoch"),
+             {m_auswID}))
+        exercises.push_back({int(r.at(0).toInt()), optDouble(r.at(1)), r.at(2).toBool()});
+    for (Entry& e : exercises)
+        e.faktorP = scaleFactor(e.hoch, e.punkte, e.uebungID);
+
+    const CategoryFilter filter = categoryFilter(m_ctx.auswKat);
+    std::optional<db::Row> weapon;
+    if (filter.mode != CategoryFilter::None)
+        weapon = m_conn.queryOne(
+            QStringLiteral("SELECT g.gewehrID, g.faktor, k.kategorie FROM gewehr g INNER JOIN kategorie k"
+                           " ON k.KategorieID = g.kategorieID WHERE g.kategorieID ")
+                + (filter.mode == CategoryFilter::Only ? QStringLiteral("= ?") : QStringLiteral("<> ?"))
+                + QStringLiteral(" ORDER BY g.gewehrID LIMIT 1"),
+            {filter.kategorieID});
+
+    std::set<std::pair<int, int>> present;
+    for (const ResultRow& r : m_results)
+        present.insert({r.userID, r.uebungID});
+    for (int user : users) {
+        for (const Entry& e : exercises) {
+            if (present.count({user, e.uebungID}))
+                continue;
+            ResultRow row;
+            row.zufall = RunKeyCurrent;
+            row.uebungID = e.uebungID;
+            row.userID = user;
+            row.faktorP = e.faktorP;
+            row.faktorkranz = 1.0;
+            if (weapon) {
+                row.gewehrID = int(weapon->at(0).toInt());
+                row.progewehr = optDouble(weapon->at(1));
+                row.kategorie = weapon->at(2).toString();
+            }
+            m_results.push_back(row);
+            present.insert({user, e.uebungID});
+        }
+    }
+}
+
+// ---- Totals, ranks, group fields, reversal -------------------------------------------------
+
+std::vector<RunShooter> EvaluationRun::rankingShooters()
+{
+    if (!(m_ctx.auswReport == 1 && m_ctx.auswKat != 0))
+        return runShooters();
+    // Every shooter with a result row whose registered weapon and age category exist.
+    std::set<int> withResults;
+    for (const ResultRow& r : m_results)
+        withResults.insert(r.userID);
+    std::vector<RunShooter> out;
+    const ShooterQuery all{QStringLiteral(
+        "SELECT s.UserID, s.namen, s.vorname, s.jung, s.geb, s.mann, s.frau, s.lizenz, s.club, s.Edit,"
+        " g.description, s.Ort, s.sektionID, s.alterskatid, s.geschossen, s.typ, s.gruppenEt,"
+        " NULL, NULL, a.sortabsolut, s.gewehrID"
+        " FROM schuetzen s INNER JOIN gewehr g ON g.gewehrID = s.gewehrID"
+        " INNER JOIN altersstufen a ON a.alterID = s.alterskatid ORDER BY s.namen, s.vorname, s.UserID"), {}};
+    for (RunShooter& s : loadShooters(m_conn, all))
+        if (withResults.count(s.userID))
+            out.push_back(std::move(s));
+    return out;
+}
+
+void EvaluationRun::totalsStage()
+{
+    // The shooter's results of the run in the profile's exercises; a row joins every sub-profile
+    // of its exercise.
+    std::unordered_map<int, std::vector<std::pair<size_t, size_t>>> byUser; // row, sub-profile
+    for (size_t i = 0; i < m_results.size(); ++i) {
+        const ResultRow& r = m_results[i];
+        if (r.zufall != runZufall)
+            continue;
+        for (size_t k = 0; k < m_subProfiles.size(); ++k)
+            if (m_subProfiles[k].uebungID == r.uebungID)
+                byUser[r.userID].push_back({i, k});
+    }
+
+    TotalsOptions options;
+    options.streich = m_ctx.auswStreich;
+    options.pro = m_ctx.auswPro;
+    options.divisor = m_ctx.auswDivisor;
+    options.divisorWert = m_ctx.auswDivisorWert;
+    options.showsum = m_ctx.auswShowsum;
+    options.decimals = patternDecimals(m_ctx.sFormat);
+
+    for (const RunShooter& s : rankingShooters()) {
+        std::vector<TotalsEntry> entries;
+        const auto it = byUser.find(s.userID);
+        if (it != byUser.end()) {
+            for (const auto& [row, sub] : it->second) {
+                const ResultRow& r = m_results[row];
+                entries.push_back({r.resultatber, m_subProfiles[sub].nokill, m_subProfiles[sub].namesumme,
+                                   int(entries.size())});
+            }
+        }
+        const Totals t = computeTotals(entries, options, m_summenGruppen);
+        if (t.divisorUnusable && !m_divisorReported) {
+            m_divisorReported = true;
+            protocol(QStringLiteral("Le diviseur du profil d'évaluation est %1: les résultats ne sont pas divisés!")
+                         .arg(m_ctx.auswDivisorWert));
+        }
+        if (it != byUser.end())
+            for (size_t e = 0; e < entries.size(); ++e)
+                if (t.dropped[e])
+                    m_results[it->second[e].first].streich = true;
+        RankingRow rr;
+        rr.zufall = runZufall;
+        rr.userID = s.userID;
+        rr.total = t.total;
+        rr.subTotal = t.subTotal;
+        rr.streichTotal = t.streichTotal;
+        rr.resultat = t.resultat;
+        m_ranking.push_back(rr);
+    }
+}
+
+void EvaluationRun::ranksStage()
+{
+    std::vector<RankRow> keys;
+    keys.reserve(m_ranking.size());
+    for (const RankingRow& r : m_ranking)
+        keys.push_back({r.resultat, {r.sort[0], r.sort[1], r.sort[2], r.sort[3]}, r.userID});
+    const std::vector<int> ranks = assignRanks(keys);
+    for (size_t i = 0; i < m_ranking.size(); ++i)
+        m_ranking[i].rang = ranks[i];
+}
+
+void EvaluationRun::groupFieldFilter()
+{
+    for (const SubProfile& sp : m_subProfiles) {
+        if (sp.feldid == 0)
+            continue;
+        std::set<int> others;
+        for (const db::Row& r : m_conn.query(
+                 QStringLiteral("SELECT DISTINCT gd.userid FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                                " WHERE f.feldID <> ? AND f.uebungid = ?"),
+                 {sp.feldid, sp.uebungID}))
+            others.insert(int(r.at(0).toInt()));
+        if (others.empty())
+            continue;
+        std::erase_if(m_results, [&others](const ResultRow& r) { return others.count(r.userID) > 0; });
+        std::erase_if(m_ranking, [&others](const RankingRow& r) { return others.count(r.userID) > 0; });
+    }
+}
+
+void EvaluationRun::reversal()
+{
+    std::vector<int> ranks;
+    std::vector<std::optional<double>> resultats;
+    for (const RankingRow& r : m_ranking) {
+        ranks.push_back(r.rang);
+        resultats.push_back(r.resultat);
+    }
+    const std::vector<int> reversed = reverseRanks(ranks, resultats, m_ctx.auswNullwert);
+    for (size_t i = 0; i < m_ranking.size(); ++i)
+        m_ranking[i].rang = reversed[i];
+}
+
+void EvaluationRun::writeResults()
+{
+    db::Statement res = m_conn.prepare(QStringLiteral(
+        "INSERT INTO resultat_auswertung (zufall, uebungID, userID, gewehrID, resultat, resultatber, faktorP,"
+        " progewehr, faktorkranz, kategorie, oldwert, streich, sektionadd, kranz, karte, akarte)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const ResultRow& r : m_results) {
+        res.reset();
+        int i = 1;
+        res.bind(i++, r.zufall);
+        res.bind(i++, r.uebungID);
+        res.bind(i++, r.userID);
+        res.bind(i++, r.gewehrID);
+        res.bind(i++, val(r.resultat));
+        res.bind(i++, val(r.resultatber));
+        res.bind(i++, val(r.faktorP));
+        res.bind(i++, val(r.progewehr));
+        res.bind(i++, val(r.faktorkranz));
+        res.bind(i++, val(r.kategorie));
+        res.bind(i++, val(r.oldwert));
+        res.bind(i++, r.streich);
+        res.bind(i++, r.sektionadd);
+        res.bind(i++, r.kranz);
+        res.bind(i++, r.karte);
+        res.bind(i++, r.akarte);
+        res.step();
+    }
+    db::Statement rang = m_conn.prepare(QStringLiteral(
+        "INSERT INTO rangierung (zufall, UserID, total, subTotal, streichTotal, resultat, rang, sort2, sort3, sort4,"
+        " sort5, stringsort2, stringsort3, stringsort4, stringsort5)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const RankingRow& r : m_ranking) {
+        rang.reset();
+        int i = 1;
+        rang.bind(i++, r.zufall);
+        rang.bind(i++, r.userID);
+        rang.bind(i++, r.total);
+        rang.bind(i++, r.subTotal);
+        rang.bind(i++, r.streichTotal);
+        rang.bind(i++, val(r.resultat));
+        rang.bind(i++, r.rang);
+        for (int k = 0; k < 4; ++k)
+            rang.bind(i++, val(r.sort[k]));
+        for (int k = 0; k < 4; ++k)
+            rang.bind(i++, val(r.stringsort[k]));
+        rang.step();
+    }
+}
+
+// ---- Entry points --------------------------------------------------------------------------
+
+bool CreateRangierung(int reportType, AuswertungContext& ctx, RunHost& host)
+{
+    if (!gConnection) {
+        ui::Ui().msgBox(QStringLiteral("Aucune base de données n'est ouverte!"), ui::Icon::Information);
+        return false;
+    }
+    EvaluationRun run(*gConnection, ctx, host);
+    return run.run(currentAuswID, reportType, gruppiertMode);
+}
+
+void CheckAlterskategorie(db::Connection& conn, Protocol& protocol)
+{
+    const std::vector<db::Row> rows = conn.query(QStringLiteral(
+        "SELECT s.geb, s.namen, s.vorname, sek.description FROM sektion sek INNER JOIN schuetzen s"
+        " ON s.sektionID = sek.sektionID WHERE s.geschossen <> 0 AND (s.alterskatid = 0 OR s.alterskatid IS NULL)"
+        " ORDER BY sek.description, s.namen, s.vorname, s.UserID"));
+    for (const db::Row& r : rows) {
+        const QDateTime geb = r.at(0).toDateTime();
+        protocol.addProtocolLine(QStringLiteral("Tireur ") + r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString()
+                                 + QStringLiteral("  Date de naissance  ")
+                                 + (geb.isValid() ? geb.toString(QStringLiteral("dd.MM.yyyy")) : QString())
+                                 + QStringLiteral(" Section: ") + r.at(3).toString()
+                                 + QStringLiteral(", ne peut être attribué à aucune catégorie d'âge!"));
+        ui::Ui().processEvents();
+    }
+}
+
+} // namespace evaluation

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "evaluation/AuswertungContext.h"
+#include "evaluation/Counting.h"
+#include "evaluation/RunHost.h"
+#include "evaluation/ShooterFilter.h"
+#include "evaluation/Totals.h"
+#include "platform/db/Connection.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace evaluation {
+
+// A fault that ends a run, with the text the person reads.
+class EvaluationError : public std::runtime_error {
+public:
+    explicit EvaluationError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// One row of resultat_auswertung while the run holds it.
+struct ResultRow {
+    int zufall = RunKeyCurrent;
+    int uebungID = 0;
+    int userID = 0;
+    int gewehrID = 0;
+    std::optional<double> resultat;
+    std::optional<double> resultatber;
+    std::optional<double> faktorP;
+    std::optional<double> progewehr;
+    std::optional<double> faktorkranz;
+    std::optional<QString> kategorie;
+    std::optional<double> oldwert;
+    bool streich = false;
+    bool sektionadd = false;
+    bool kranz = false;
+    bool karte = false;
+    bool akarte = false;
+};
+
+// One row of rangierung while the run holds it.
+struct RankingRow {
+    int zufall = RunKeyCurrent;
+    int userID = 0;
+    double total = 0;
+    double subTotal = 0;
+    double streichTotal = 0;
+    std::optional<double> resultat;
+    int rang = 0;
+    std::optional<double> sort[4];           // sort2 … sort5
+    std::optional<QString> stringsort[4];    // stringsort2 … stringsort5
+};
+
+// A sub-profile (subauswertung row) of the evaluated profile.
+struct SubProfile {
+    int subID = 0;
+    int uebungID = 0;
+    bool hoch = false;
+    std::optional<double> punkte;
+    bool gewehr = false;
+    bool auswsektion = false;
+    bool auswkranz = false;
+    bool effektiv = false;
+    bool gemeldet = false;
+    bool flagSport = false;
+    bool flagOrdonanz = false;
+    bool sumFlag = false;
+    bool divmin = false;
+    bool divNull = false;
+    bool setkranz = false;
+    bool sk = false;
+    bool auswSekundar = false;
+    bool nokill = false;
+    std::optional<QString> namesumme;
+    int feldid = 0;
+    int faktorid = 0;
+    int mUebungID = 0;
+};
+
+// A counted row of an exercise (punkte_ausgewertet or punkte_rang without run key and exercise).
+struct CountedRow {
+    int subID = 0;
+    int userID = 0;
+    int gewehrID = 0;
+    double punkte = 0;
+};
+
+// The evaluation run (CreateRangierung): ranks the shooters of one evaluation profile into the
+// work tables under the run key. It loads what it needs set-wise, computes in memory and writes
+// in bulk, all inside one write transaction: a failure leaves every table as it was.
+class EvaluationRun {
+public:
+    EvaluationRun(db::Connection& conn, AuswertungContext& ctx, RunHost& host);
+
+    // reportArgument: the report type the caller passes (it decides only auswSektion).
+    // grouped: gruppiertMode. False when the run was refused or failed; the person has been told.
+    bool run(int auswID, int reportArgument, bool grouped);
+
+    // The counted rows of one exercise for the given shooters, by the passage kinds. auswKat 0
+    // counts every weapon; zeroRowInEmptySwap false leaves a shooter without own rows in the
+    // swap passage without a row. Sets the context's swap links for the exercise.
+    std::vector<CountedRow> countExercise(int uebungID, const std::vector<RunShooter>& shooters, int auswKat,
+                                          bool zeroRowInEmptySwap);
+
+private:
+    struct Weapon {
+        std::optional<double> faktor;
+        std::optional<int> kategorieID;
+    };
+    struct Shooter {
+        QString namen;
+        QString vorname;
+        int alterskatid = 0;
+        QString typ;
+    };
+    struct Exercise {
+        int uebungID = 0;
+        int progID = 0;
+        QString description;
+        QString programme;
+    };
+
+    void protocol(const QString& line);
+    void stages(int auswID, int reportArgument, bool grouped);
+    void fillContext(int reportArgument);
+    void loadMasterData();
+    std::vector<SubProfile> loadSubProfiles();
+    Exercise loadExercise(int uebungID);
+    void setForeignLinks(int uebungID);
+    void markShootingPlaces(const SubProfile& sp);
+    std::vector<RunShooter> runShooters();
+    void exerciseStage(const SubProfile& sp);
+    void writeCounted(int uebungID, const std::vector<CountedRow>& rows);
+    void addSums(int uebungID, const std::vector<CountedRow>& rows);
+    qint64 programmeMaximum(int uebungID);
+    double scaleFactor(bool hoch, const std::optional<double>& punkte, int uebungID);
+    void weigh(const SubProfile& sp, const Exercise& ex);
+    void SetAuszeichnungen(bool auswkranz, int uebungID);
+    void CheckDoppelteProgramme(int mUebungID);
+    void FillResultatAuswertung(int mUebungID);
+    void ConvertFaktor(int faktorID, int mUebungID, int uebungID);
+    void weaponCategoryPass();
+    std::vector<RunShooter> rankingShooters();
+    void totalsStage();
+    void ranksStage();
+    void groupFieldFilter();
+    void reversal();
+    void writeResults();
+
+    db::Connection& m_conn;
+    AuswertungContext& m_ctx;
+    RunHost& m_host;
+
+    int m_auswID = 0;
+    bool m_grouped = false;
+    std::vector<SubProfile> m_subProfiles;
+    std::vector<SumGroup> m_summenGruppen;
+    std::unordered_map<int, Weapon> m_weapons;
+    std::unordered_map<int, QString> m_categories;
+    std::unordered_map<int, Shooter> m_shooters;
+    std::set<int> m_shotAtStart;       // geschossen as the run set it, before any merge
+    bool m_shotAtStartLoaded = false;
+    std::set<int> m_mergedExercises;   // merged exercises whose rows are already in
+    std::vector<ResultRow> m_results;  // resultat_auswertung
+    std::vector<RankingRow> m_ranking; // rangierung
+    bool m_divisorReported = false;
+};
+
+// CreateRangierung on the program-wide connection with currentAuswID and gruppiertMode.
+bool CreateRangierung(int reportType, AuswertungContext& ctx, RunHost& host);
+
+// Lists in the protocol every shooter marked as having shot who has no age category.
+void CheckAlterskategorie(db::Connection& conn, Protocol& protocol);
+
+} // namespace evaluation

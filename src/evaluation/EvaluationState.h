@@ -1,0 +1,15 @@
+#pragma once
+
+// Program-wide values that the evaluation commands, the engine and the report writers share.
+
+// auswertung.auswID of the profile the next run works on; set by the evaluation commands.
+extern int currentAuswID;
+// The run key of the work tables; a run sets it to RunKeyCurrent and the readers select by it.
+extern int runZufall;
+// True while a grouped evaluation runs: the run then skips the section average.
+extern bool gruppiertMode;
+// True while a run is under way; a second run started meanwhile is refused.
+extern bool evaluationRunning;
+
+// Back to the state of a fresh start (tests).
+void resetEvaluationState();

@@ -1,0 +1,116 @@
+#include "evaluation/ShooterFilter.h"
+
+namespace evaluation {
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT s.UserID, s.namen, s.vorname, s.jung, s.geb, s.mann, s.frau, s.lizenz, s.club, s.Edit,"
+    " g.description, s.Ort, s.sektionID, s.alterskatid, s.geschossen, s.typ, s.gruppenEt,"
+    " sek.verein, sek.auswerten, a.sortabsolut, s.gewehrID"
+    " FROM schuetzen s"
+    " INNER JOIN sektion sek ON sek.sektionID = s.sektionID"
+    " INNER JOIN gewehr g ON g.gewehrID = s.gewehrID"
+    " INNER JOIN altersstufen a ON a.alterID = s.alterskatid"
+    " WHERE EXISTS (SELECT 1 FROM punkte p WHERE p.userID = s.UserID)");
+
+// Marks the sections whose club number carries the profile's canton (characters 3-4) with its
+// sector (characters 8-9) or its region (character 6). Other combinations mark none.
+void markRegion(db::Connection& conn, const AuswertungContext& ctx)
+{
+    const bool k = !ctx.auswKanton.isEmpty();
+    const bool a = !ctx.auswAmt.isEmpty();
+    const bool b = !ctx.auswBezirk.isEmpty();
+    const QString head = QStringLiteral(
+        "UPDATE sektion SET auswerten = -1 WHERE substr(verein, 3, 2) = ? COLLATE BINARY");
+    if (k && a && !b)
+        conn.execute(head + QStringLiteral(" AND substr(verein, 8, 2) = ? COLLATE BINARY"),
+                     {ctx.auswKanton, ctx.auswAmt});
+    else if (k && !a && !b)
+        conn.execute(head, {ctx.auswKanton});
+    else if (k && !a && b)
+        conn.execute(head + QStringLiteral(" AND substr(verein, 6, 1) = ? COLLATE BINARY"),
+                     {ctx.auswKanton, ctx.auswBezirk});
+}
+
+} // namespace
+
+ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& ctx)
+{
+    ShooterQuery q;
+    QString where;
+    auto add = [&where](const QString& condition) { where += QStringLiteral(" AND ") + condition; };
+
+    if (ctx.auswSchuetzen == QStringLiteral("Jeunes tireurs"))
+        add(QStringLiteral("s.jung <> 0"));
+    else if (ctx.auswSchuetzen == QStringLiteral("Tireurs licenciés"))
+        add(QStringLiteral("s.lizenz <> 0"));
+    else if (ctx.auswSchuetzen == QStringLiteral("Tireurs non licenciés"))
+        add(QStringLiteral("s.lizenz = 0"));
+    else if (ctx.auswSchuetzen == QStringLiteral("Tireurs hors société"))
+        add(QStringLiteral("s.club = 0"));
+    else if (ctx.auswSchuetzen == QStringLiteral("Membres de sociétés"))
+        add(QStringLiteral("s.club <> 0"));
+    if (ctx.auswSektion != -1) {
+        add(QStringLiteral("s.sektionID = ?"));
+        q.params.emplace_back(ctx.auswSektion);
+    }
+    if (ctx.auswWeiblich)
+        add(QStringLiteral("s.frau <> 0"));
+    if (ctx.auswMaennlich)
+        add(QStringLiteral("s.mann <> 0"));
+    add(QStringLiteral("s.geschossen <> 0"));
+    // An empty type or place filter counts as the neutral choice.
+    if (!ctx.auswStyp.isEmpty() && ctx.auswStyp != kUndefined) {
+        add(QStringLiteral("s.typ = ?"));
+        q.params.emplace_back(ctx.auswStyp);
+    }
+    if (!ctx.auswSplatz.isEmpty() && ctx.auswSplatz != kAllPlaces) {
+        add(QStringLiteral("s.gruppenEt = ?"));
+        q.params.emplace_back(ctx.auswSplatz);
+    }
+
+    conn.execute(QStringLiteral("UPDATE sektion SET auswerten = 0"));
+    if (!ctx.auswKanton.isEmpty() || !ctx.auswAmt.isEmpty() || !ctx.auswBezirk.isEmpty()) {
+        markRegion(conn, ctx);
+        add(QStringLiteral("sek.auswerten <> 0"));
+    }
+
+    if (ctx.auswAlterID != 0 && ctx.auswAlterIDund != 0) {
+        add(QStringLiteral("(s.alterskatid = ? OR s.alterskatid = ?)"));
+        q.params.emplace_back(ctx.auswAlterID);
+        q.params.emplace_back(ctx.auswAlterIDund);
+    } else if (ctx.auswAlterID != 0) {
+        add(QStringLiteral("s.alterskatid = ?"));
+        q.params.emplace_back(ctx.auswAlterID);
+    }
+
+    q.sql = kSelect + where + QStringLiteral(" ORDER BY s.namen, s.vorname, s.UserID");
+    return q;
+}
+
+std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& query)
+{
+    std::vector<RunShooter> out;
+    db::Statement st = conn.prepare(query.sql);
+    st.bindAll(query.params);
+    while (st.step()) {
+        RunShooter s;
+        s.userID = int(st.column(0).toInt());
+        s.namen = st.column(1).toString();
+        s.vorname = st.column(2).toString();
+        s.jung = st.column(3).toBool();
+        s.geb = st.column(4);
+        s.mann = st.column(5).toBool();
+        s.frau = st.column(6).toBool();
+        s.sektionID = int(st.column(12).toInt());
+        s.alterskatid = int(st.column(13).toInt());
+        s.typ = st.column(15).toString();
+        s.sortabsolut = st.column(19);
+        s.gewehrID = int(st.column(20).toInt());
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+} // namespace evaluation
