@@ -27,7 +27,7 @@ CrownLimit classifyCrownLimit(bool rowFound, const std::optional<double>& kranz)
 
 double crownFactor(CrownLimit state, const std::optional<double>& kranz)
 {
-    return state == CrownLimit::Positive ? 100.0 / *kranz : 1.0;
+    return state == CrownLimit::Positive && kranz && *kranz > 0 ? 100.0 / *kranz : 1.0;
 }
 
 std::optional<double> weightedResult(double resultat, double faktorP, double faktorkranz, bool weighWeapon,
