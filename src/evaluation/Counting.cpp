@@ -1,6 +1,6 @@
 #include "evaluation/Counting.h"
 
-#include "evaluation/NumberFormat.h"
+#include "app/Numbers.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ bool passesCategoryFilter(int auswKat, const std::optional<int>& kategorieID)
 
 int shotCount(double kriterumSchuss)
 {
-    return int(std::clamp<qint64>(roundHalfEven(kriterumSchuss), -32768, 32767));
+    return CInt(kriterumSchuss);
 }
 
 std::vector<CountedShot> countAllRows(const std::vector<ShotRow>& rows, int auswKat, int registeredWeapon)

@@ -45,7 +45,7 @@ struct CategoryFilter {
 CategoryFilter categoryFilter(int auswKat);
 bool passesCategoryFilter(int auswKat, const std::optional<int>& kategorieID);
 
-// kriterum_Schuss read as a 16-bit whole number.
+// kriterum_Schuss read as a 16-bit whole number (ConversionError beyond its range).
 int shotCount(double kriterumSchuss);
 
 // Every row of an all-rows passage that passes the category filter, in punktID order; one zero

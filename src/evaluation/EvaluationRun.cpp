@@ -1,8 +1,8 @@
 #include "evaluation/EvaluationRun.h"
 
 #include "app/AppState.h"
+#include "app/Numbers.h"
 #include "evaluation/EvaluationState.h"
-#include "evaluation/NumberFormat.h"
 #include "evaluation/Weighting.h"
 #include "platform/db/Functions.h"
 #include "platform/ui/UiServices.h"
@@ -30,7 +30,7 @@ std::optional<QString> optText(const db::Value& v)
 
 int toInt(const db::Value& v)
 {
-    return int(v.type() == db::Value::Type::Double ? roundHalfEven(v.toDouble()) : v.toInt());
+    return v.type() == db::Value::Type::Double ? CLng(v.toDouble()) : int(v.toInt());
 }
 
 db::Value val(const std::optional<double>& v)
@@ -331,7 +331,7 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         db::Params params{exercise};
         if (onlyPassage) {
             sql += QStringLiteral(" AND p.subID = ?");
-            params.push_back(*onlyPassage);
+            params.emplace_back(*onlyPassage);
         }
         db::Statement st = m_conn.prepare(sql);
         st.bindAll(params);
@@ -459,7 +459,7 @@ qint64 EvaluationRun::programmeMaximum(int uebungID)
         QStringLiteral("SELECT Sum(sp.total) FROM uebungen u INNER JOIN programme p ON p.progID = u.progID"
                        " INNER JOIN subprogramme sp ON sp.progID = p.progID WHERE sp.res <> 0 AND u.uebungID = ?"),
         {uebungID});
-    return roundHalfEven(shots.toDouble()) + roundHalfEven(totals.toDouble());
+    return qint64(CLng(shots.toDouble())) + CLng(totals.toDouble());
 }
 
 double EvaluationRun::scaleFactor(bool hoch, const std::optional<double>& punkte, int uebungID)
@@ -686,11 +686,11 @@ void EvaluationRun::FillResultatAuswertung(int mUebungID)
         sql += QStringLiteral(" INNER JOIN gewehr g ON g.gewehrID = p.gewehrID"
                               " INNER JOIN kategorie k ON k.KategorieID = g.kategorieID");
     sql += QStringLiteral(" WHERE p.uebungID = ?");
-    params.push_back(mUebungID);
+    params.emplace_back(mUebungID);
     if (filter.mode != CategoryFilter::None) {
         sql += filter.mode == CategoryFilter::Only ? QStringLiteral(" AND k.KategorieID = ?")
                                                    : QStringLiteral(" AND k.KategorieID <> ?");
-        params.push_back(filter.kategorieID);
+        params.emplace_back(filter.kategorieID);
     }
     sql += QStringLiteral(" GROUP BY p.userID, p.gewehrID ORDER BY p.userID, p.gewehrID");
     for (const db::Row& r : m_conn.query(sql, params)) {
@@ -831,7 +831,7 @@ void EvaluationRun::totalsStage()
     options.divisor = m_ctx.auswDivisor;
     options.divisorWert = m_ctx.auswDivisorWert;
     options.showsum = m_ctx.auswShowsum;
-    options.decimals = patternDecimals(m_ctx.sFormat);
+    options.sFormat = m_ctx.sFormat;
 
     for (const RunShooter& s : rankingShooters()) {
         std::vector<TotalsEntry> entries;

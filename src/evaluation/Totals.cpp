@@ -1,6 +1,6 @@
 #include "evaluation/Totals.h"
 
-#include "evaluation/NumberFormat.h"
+#include "app/Numbers.h"
 
 #include <algorithm>
 #include <numeric>
@@ -56,25 +56,26 @@ Totals computeTotals(const std::vector<TotalsEntry>& entries, const TotalsOption
             ++droppable;
     }
 
-    const int d = options.decimals;
+    // R(x): the value formatted with the result pattern and read back.
+    auto R = [&options](double x) { return ParseNumber(FormatNumber(x, options.sFormat)); };
     double divisor = options.divisorWert;
     if (options.divisorWert <= 0) {
         divisor = 1;
         t.divisorUnusable = options.showsum || (options.divisor >= 0 && options.divisor <= 4);
     }
-    t.total = roundToDecimals(total, d);
-    t.subTotal = roundToDecimals(total - dropped, d);
-    t.streichTotal = roundToDecimals(dropped, d);
+    t.total = R(total);
+    t.subTotal = R(total - dropped);
+    t.streichTotal = R(dropped);
     const double kept = dropped * options.pro / 100.0;
     switch (options.divisor) {
     case 0:
     case 1:
     case 2:
     case 4:
-        t.resultat = roundToDecimals((t.subTotal + kept) / divisor, d);
+        t.resultat = R((t.subTotal + kept) / divisor);
         break;
     case 3:
-        t.resultat = roundToDecimals((best + kept) / divisor, d);
+        t.resultat = R((best + kept) / divisor);
         break;
     default:
         break;
@@ -84,7 +85,7 @@ Totals computeTotals(const std::vector<TotalsEntry>& entries, const TotalsOption
         for (const SumGroup& grp : groups)
             if (grp.count != 0)
                 g += grp.sum / grp.count;
-        t.resultat = roundToDecimals((g + kept) / divisor, d);
+        t.resultat = R((g + kept) / divisor);
     }
     return t;
 }

@@ -27,7 +27,7 @@ struct TotalsOptions {
     int divisor = 0;     // divisor mode 0 to 4
     int divisorWert = 1; // the divisor
     bool showsum = false;
-    int decimals = 0;    // of the result pattern sFormat
+    QString sFormat = QStringLiteral("0"); // the result pattern
 };
 
 struct Totals {

@@ -29,7 +29,7 @@ TotalsOptions options(int streich, int pro = 0, int divisor = 0, int divisorWert
     o.pro = pro;
     o.divisor = divisor;
     o.divisorWert = divisorWert;
-    o.decimals = decimals;
+    o.sFormat = decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
     o.showsum = showsum;
     return o;
 }
