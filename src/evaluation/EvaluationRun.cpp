@@ -137,9 +137,16 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     if (m_ctx.auswReport == 1 && m_ctx.auswKat != 0)
         weaponCategoryPass();
 
-    if (m_conn.queryOne(QStringLiteral("SELECT auswID FROM rangprofil WHERE auswID = ? LIMIT 1"), {auswID}))
-        protocol(QStringLiteral("Les priorités de classement ne sont pas encore appliquées: le classement suit "
-                                "le résultat seul."));
+    // The tie-break keys of the ranking rule are not built yet: say so when the rule names one.
+    if (const auto rule = m_conn.queryOne(
+            QStringLiteral("SELECT typ1, typ2, typ3, typ4 FROM rangprofil WHERE auswID = ? LIMIT 1"), {auswID})) {
+        bool named = false;
+        for (const db::Value& v : rule->values())
+            named = named || (!v.toString().isEmpty() && v.toString() != kUndefined);
+        if (named)
+            protocol(QStringLiteral("Les priorités de classement ne sont pas encore appliquées: le classement suit "
+                                    "le résultat seul."));
+    }
 
     totalsStage();
     ranksStage();

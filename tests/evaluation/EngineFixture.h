@@ -1,0 +1,96 @@
+#pragma once
+
+#include "evaluation/AuswertungContext.h"
+#include "evaluation/EvaluationRun.h"
+#include "evaluation/EvaluationState.h"
+#include "platform/db/Connection.h"
+#include "support/TestEnv.h"
+
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace enginetest {
+
+// The window side of a run, recorded.
+class RecordingHost : public evaluation::RunHost {
+public:
+    void clearProtocol() override { lines.clear(); }
+    void addProtocolLine(const QString& line) override { lines << line; }
+    void showEvaluationPage() override { ++pageShown; }
+    int profileNodeCount() const override { return nodes; }
+    void setHourglass() override { hourglass = true; }
+
+    QStringList lines;
+    int nodes = 1;
+    int pageShown = 0;
+    bool hourglass = false;
+};
+
+using Fields = std::vector<std::pair<QString, db::Value>>;
+
+// A fresh database from the empty template, with helpers to add rows.
+class EngineTest : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetEvaluationState();
+        path = testenv::emptyDatabase();
+        conn = std::make_unique<db::Connection>(path);
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        resetEvaluationState();
+        testenv::UiTest::TearDown();
+    }
+
+    // Inserts a row; returns its new id.
+    int insert(const QString& table, const Fields& fields)
+    {
+        QStringList names;
+        QStringList marks;
+        db::Params params;
+        for (const auto& [name, value] : fields) {
+            names << name;
+            marks << QStringLiteral("?");
+            params.push_back(value);
+        }
+        conn->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
+                      params);
+        return int(conn->lastInsertId());
+    }
+
+    // Rows of punkte for one shooter, exercise and passage, one per value.
+    void shots(int userID, int uebungID, int subID, int gewehrID, std::initializer_list<double> values,
+               const Fields& extra = {})
+    {
+        for (double v : values) {
+            Fields f = {{QStringLiteral("userID"), userID},
+                        {QStringLiteral("uebungID"), uebungID},
+                        {QStringLiteral("subID"), subID},
+                        {QStringLiteral("gewehrID"), gewehrID},
+                        {QStringLiteral("punkte"), v}};
+            f.insert(f.end(), extra.begin(), extra.end());
+            insert(QStringLiteral("punkte"), f);
+        }
+    }
+
+    bool run(int auswID, int reportArgument = 2)
+    {
+        evaluation::EvaluationRun r(*conn, ctx, host);
+        return r.run(auswID, reportArgument, false);
+    }
+
+    std::vector<db::Row> rows(const QString& sql, const db::Params& params = {}) { return conn->query(sql, params); }
+
+    QString path;
+    std::unique_ptr<db::Connection> conn;
+    evaluation::AuswertungContext ctx;
+    RecordingHost host;
+};
+
+} // namespace enginetest
