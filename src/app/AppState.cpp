@@ -2,9 +2,11 @@
 
 std::shared_ptr<db::Connection> gConnection;
 QString gDBPath;
+bool gAblageordnerCancelled = false;
 
 void resetAppState()
 {
     gConnection.reset();
     gDBPath.clear();
+    gAblageordnerCancelled = false;
 }

@@ -12,5 +12,9 @@ extern std::shared_ptr<db::Connection> gConnection;
 // Path of the open database file; "" while none is open.
 extern QString gDBPath;
 
+// Set when frmAblageordner was left by Cancel; kept from one showing of the dialog to the next,
+// so that closing it by its close box then stores nothing.
+extern bool gAblageordnerCancelled;
+
 // Back to the state of a fresh start (tests).
 void resetAppState();

@@ -18,14 +18,19 @@ const QString kSection = QStringLiteral("Settings/");
 
 } // namespace
 
+QString configFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Vantrel");
+}
+
 QString filePath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Vantrel/Vantrel.ini");
+    return configFolder() + QStringLiteral("/Vantrel.ini");
 }
 
 void setFilePath(const QString& path)

@@ -11,6 +11,9 @@ void set(const QString& key, const QString& value);
 void remove(const QString& key);
 bool contains(const QString& key);
 
+// The program's folder in the user's XDG config folder ($XDG_CONFIG_HOME/Vantrel).
+QString configFolder();
+
 // The INI file in use; tests point it into a temporary folder.
 QString filePath();
 void setFilePath(const QString& path);

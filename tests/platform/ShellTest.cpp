@@ -1,0 +1,151 @@
+#include "platform/shell/Folders.h"
+#include "platform/shell/TextFile.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace shell;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// Desktop and documents folders exist only where a test makes them.
+class FoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override
+    {
+        clear();
+        qunsetenv("VANTREL_PROGRAM_DIR");
+    }
+    static void clear()
+    {
+        QDir(testenv::homeDir() + QStringLiteral("/Desktop")).removeRecursively();
+        QDir(testenv::homeDir() + QStringLiteral("/Documents")).removeRecursively();
+    }
+};
+
+} // namespace
+
+TEST(Windows1252, EncodesAndDecodesTheCodePage)
+{
+    struct Case {
+        const char16_t* text;
+        QByteArray fixed;
+        QByteArray html;
+    } cases[] = {
+        {u"Zürich", "Z\xFC" "rich", "Z\xFC" "rich"},
+        {u"€ – “x” …", "\x80 \x96 \x93x\x94 \x85", "\x80 \x96 \x93x\x94 \x85"},
+        {u"Œuvre Š Ÿ ž", "\x8C" "uvre \x8A \x9F \x9E", "\x8C" "uvre \x8A \x9F \x9E"},
+        {u"Łódź", "?\xF3" "d?", "&#321;\xF3" "d&#378;"},
+        {u"a😀b", "a?b", "a&#128512;b"}, // one character outside the plane is one "?"
+        {u"\u0080", "?", "&#128;"},        // 0x80 is the euro sign, not U+0080
+        {u"\u0081\u009D", "\x81\x9D", "\x81\x9D"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(toWindows1252(text, Unmappable::QuestionMark), c.fixed) << text.toStdString();
+        EXPECT_EQ(toWindows1252(text, Unmappable::CharRef), c.html) << text.toStdString();
+    }
+    // Every byte decodes, and encodes back to itself.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString decoded = fromWindows1252(all);
+    EXPECT_EQ(decoded.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(decoded.at(0x9F), QChar(0x0178));
+    EXPECT_EQ(decoded.at(0x8D), QChar(0x008D));
+    EXPECT_EQ(toWindows1252(decoded, Unmappable::QuestionMark), all);
+}
+
+TEST(TextFiles, WriteCrLfWindows1252AndReadWithTheStatedEncoding)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("text"));
+    const QString path = dir + QStringLiteral("/out.txt");
+    writeLines(path, {QStringLiteral("Müller;Jörg"), QStringLiteral("Preis 5 €"), QString()});
+    EXPECT_EQ(readBytes(path), QByteArray("M\xFCller;J\xF6rg\r\nPreis 5 \x80\r\n\r\n"));
+    EXPECT_EQ(readLines(path, Encoding::Windows1252),
+              (QStringList{QStringLiteral("Müller;Jörg"), QStringLiteral("Preis 5 €"), QString()}));
+
+    writeTextFile(path, QStringLiteral("<p>Łódź</p>\nzwei\r\ndrei\r"), Encoding::Windows1252, Unmappable::CharRef);
+    EXPECT_EQ(readBytes(path), QByteArray("<p>&#321;\xF3" "d&#378;</p>\r\nzwei\r\ndrei\r\n"));
+
+    writeBytes(path, QByteArray("\xEF\xBB\xBF" "Z\xC3\xBCrich\nB"));
+    EXPECT_EQ(readLines(path, Encoding::Utf8), (QStringList{QStringLiteral("Zürich"), QStringLiteral("B")})); // BOM dropped
+    EXPECT_EQ(readLines(path, Encoding::Windows1252).at(0), QStringLiteral("ï»¿ZÃ¼rich"));
+    writeBytes(path, QByteArray());
+    EXPECT_TRUE(readLines(path, Encoding::Windows1252).isEmpty());
+}
+
+TEST(TextFiles, FailuresSayWhichFileAndLeaveNoPartialFile)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("text"));
+    const QString missing = dir + QStringLiteral("/nirgends/out.txt");
+    try {
+        writeLines(missing, {QStringLiteral("x")});
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_TRUE(e.message().contains(missing)) << e.message().toStdString();
+    }
+    EXPECT_THROW(readTextFile(dir + QStringLiteral("/fehlt.txt"), Encoding::Windows1252), FileError);
+    // An old file stays whole when it is replaced; no temporary file is left beside it.
+    const QString path = dir + QStringLiteral("/a.txt");
+    writeLines(path, {QStringLiteral("alt")});
+    writeLines(path, {QStringLiteral("neu")});
+    EXPECT_EQ(readBytes(path), QByteArray("neu\r\n"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST_F(FoldersTest, DesktopAndDocumentsFallBackToHome)
+{
+    const QString home = testenv::homeDir();
+    EXPECT_EQ(desktopFolder(), home);
+    EXPECT_EQ(documentsFolder(), home);
+    EXPECT_EQ(profileFolder(), home);
+    QDir().mkpath(home + QStringLiteral("/Desktop"));
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    EXPECT_EQ(desktopFolder(), home + QStringLiteral("/Desktop"));
+    EXPECT_EQ(documentsFolder(), home + QStringLiteral("/Documents"));
+}
+
+TEST_F(FoldersTest, ProgramFolderIsTheExecutablesFolderUnlessOverridden)
+{
+    EXPECT_TRUE(QFileInfo::exists(programFolder() + QStringLiteral("/test_platform")));
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel/bin/");
+    EXPECT_EQ(programFolder(), QStringLiteral("/opt/vantrel/bin"));
+}
+
+TEST_F(FoldersTest, MakeFolderCreatesOneLevelAndSaysWhyNot)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("mk"));
+    EXPECT_EQ(makeFolder(dir + QStringLiteral("/a")), QString());
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/a")).isDir());
+    EXPECT_TRUE(makeFolder(dir + QStringLiteral("/x/y")).startsWith(QStringLiteral("Chemin d'accès introuvable")));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/x")));
+    EXPECT_FALSE(makeFolder(dir + QStringLiteral("/a")).isEmpty());
+}
+
+TEST_F(FoldersTest, DrivesAlwaysHoldTheRoot)
+{
+    const QStringList roots = driveRoots();
+    ASSERT_FALSE(roots.isEmpty());
+    EXPECT_EQ(roots.first(), QStringLiteral("/"));
+    EXPECT_EQ(driveOf(QStringLiteral("/")), QStringLiteral("/"));
+    const QString drive = driveOf(testenv::homeDir());
+    EXPECT_TRUE(roots.contains(drive));
+    EXPECT_TRUE(testenv::homeDir().startsWith(drive));
+}
