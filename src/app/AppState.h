@@ -16,5 +16,8 @@ extern QString gDBPath;
 // so that closing it by its close box then stores nothing.
 extern bool gAblageordnerCancelled;
 
+// True only until the main window's first load has shown the splash window.
+extern bool gShowSplash;
+
 // Back to the state of a fresh start (tests).
 void resetAppState();

@@ -1,0 +1,92 @@
+#include "app/SubMain.h"
+
+#include "app/AppState.h"
+#include "app/Version.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/UiServices.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+#include <QToolBar>
+#include <clocale>
+#include <string>
+
+QString userDecimalSeparator()
+{
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = current ? current : "C";
+    QString separator;
+    if (std::setlocale(LC_NUMERIC, "")) {
+        if (const std::lconv* lc = std::localeconv(); lc && lc->decimal_point)
+            separator = QString::fromLocal8Bit(lc->decimal_point);
+    } else {
+        // An environment naming a locale the system lacks falls back to the C library's default.
+        separator = QStringLiteral(".");
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    return separator;
+}
+
+bool CheckDecimalSeparator(const QString& separator)
+{
+    if (separator == QLatin1String("."))
+        return true;
+    ui::Ui().msgBox(QStringLiteral("Veuillez établir le séparateur décimal . plus de!"), ui::Icon::Information,
+                    ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+    return false;
+}
+
+bool CheckDecimalSeparator()
+{
+    return CheckDecimalSeparator(userDecimalSeparator());
+}
+
+void EnableMainWindow(frmmirel& w, bool enable)
+{
+    w.fraMirel->setEnabled(enable);
+    for (const char* name : {"tolStandblatt", "tolAuswertung", "tolProgramme", "tolSchuetzen", "tolVorlagen",
+                             "tolWaffen", "tolWertung", "tolGruppe"})
+        if (auto* tb = w.findChild<QToolBar*>(QString::fromLatin1(name)))
+            tb->setEnabled(enable);
+    for (const char* name : {"mnuAuswertung", "mnuGewehr", "mnuProgramm", "mnuUebung", "mnuUser", "mnuWertung",
+                             "mnuDatei", "mnuGruppe", "mnuBargaben"})
+        if (QMenu* m = w.menu(QString::fromLatin1(name)))
+            m->menuAction()->setEnabled(enable);
+}
+
+Placement readPlacement()
+{
+    Placement p;
+    // A value that is not a number (edited by hand) counts as missing.
+    auto read = [](const char* key, double& value) {
+        bool ok = false;
+        const double v = settings::get(QString::fromLatin1(key), QString::number(value)).trimmed().toFloat(&ok);
+        if (ok)
+            value = v;
+    };
+    read("Left", p.left);
+    read("Top", p.top);
+    read("Height", p.height);
+    read("Width", p.width);
+    return p;
+}
+
+bool SubMain()
+{
+    gShowSplash = true;
+    if (!CheckDecimalSeparator())
+        return false;
+
+    auto* w = new frmmirel;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Form_Load();
+    w->action(QStringLiteral("mnuProgAdd"))->setEnabled(false);
+    const Placement p = readPlacement();
+    w->setPlacementTwips(QRectF(p.left, p.top, p.width, p.height));
+    w->setWindowTitle(version::kCaptionNoDB);
+    EnableMainWindow(*w);
+    w->show();
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class frmmirel;
+
+// Start-up: the checks, the main window's load, placement and caption, and its enabling.
+
+// The program's entry. Returns false when start-up stopped (the decimal separator was refused)
+// and no window is shown; otherwise the main window is shown and owns itself.
+bool SubMain();
+
+// The user's decimal separator: the C library's numeric locale of the environment. The process
+// keeps its own numeric locale.
+QString userDecimalSeparator();
+// True when the user's decimal separator is exactly "."; otherwise tells the user and returns false.
+bool CheckDecimalSeparator();
+bool CheckDecimalSeparator(const QString& separator);
+
+// Enables the work area, the toolbars and the top-level menus of the main window.
+void EnableMainWindow(frmmirel& window, bool enable = true);
+
+// Reads the placement settings with their defaults (twips).
+struct Placement {
+    double left = 500;
+    double top = 500;
+    double height = 7300;
+    double width = 9800;
+};
+Placement readPlacement();

@@ -1,0 +1,548 @@
+#include "mainwindow/frmmirel.h"
+
+#include "app/AppState.h"
+#include "app/Pictures.h"
+#include "app/Version.h"
+#include "app/frmAbout.h"
+#include "app/frmSplash.h"
+#include "mainwindow/FlexGrid.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/MenuTable.h"
+#include "mainwindow/PageTable.h"
+#include "mainwindow/StatusBar.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace mainwindow;
+
+namespace {
+
+const QColor kLabelGrey(128, 128, 128);
+
+// The band settings and the toolbars of the bands they govern.
+struct BandSetting {
+    const char* setting;
+    const char* toolbar;
+};
+constexpr BandSetting kBandSettings[] = {
+    {"Leiste2", "tolSchuetzen"}, {"Leiste3", "tolWaffen"},     {"Leiste4", "tolWertung"},
+    {"Leiste5", "tolVorlagen"},  {"Leiste6", "tolAuswertung"}, {"Leiste7", "tolProgramme"},
+    {"Leiste8", "tolGruppe"},
+};
+
+QTreeWidget* makeListView(const QString& name, QWidget* parent)
+{
+    auto* v = new QTreeWidget(parent);
+    v->setRootIsDecorated(false);
+    v->setUniformRowHeights(true);
+    v->setAllColumnsShowFocus(true);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The shooters and the sections are deleted as a selection of several.
+    const bool several = name == QLatin1String("lstSchuetzen") || name == QLatin1String("lstSektion");
+    v->setSelectionMode(several ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    if (const ListColumns* cols = columnsOf(name)) {
+        v->setColumnCount(int(cols->captions.size()));
+        v->setHeaderLabels(cols->captions);
+        v->header()->setStretchLastSection(false);
+        v->header()->setSectionsClickable(true);
+        v->header()->setMinimumSectionSize(0);
+        for (int i = 0; i < cols->captions.size(); ++i)
+            if (cols->captions[i].isEmpty())
+                v->setColumnHidden(i, true);
+    }
+    return v;
+}
+
+QTreeWidget* makeTreeView(QWidget* parent)
+{
+    auto* v = new QTreeWidget(parent);
+    v->setColumnCount(1);
+    v->setHeaderHidden(true);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    return v;
+}
+
+// Runs one load or unload step; a failing step is skipped and the next one runs.
+template <typename F>
+bool step(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+frmmirel::frmmirel(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmmirel"));
+    gfrmmirel = this;
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    fraMirel = new QFrame(m_client);
+    fraMirel->setObjectName(QStringLiteral("fraMirel"));
+    // The work area waits for the start procedure to enable it.
+    fraMirel->setEnabled(false);
+
+    stamirel = new StatusBar(this);
+    setStatusBar(stamirel);
+
+    m_layout = designLayout();
+    buildGrid();
+    buildPages();
+    buildMenus();
+
+    timMirel = new QTimer(this);
+    timMirel->setObjectName(QStringLiteral("timMirel"));
+    timMirel->setInterval(2000);
+    connect(timMirel, &QTimer::timeout, this, &frmmirel::timMirel_Timer);
+    timMirel->start();
+
+    setWindowTitle(version::kCaptionNoDB);
+    setWindowIcon(QIcon(pictures::logo(64)));
+    resize(ui::twipsToPixels(13080, 7560 + 300));
+
+    // Initialise step: page 1.
+    flexMenue->setRow(1);
+    flexMenue_EnterCell();
+}
+
+frmmirel::~frmmirel()
+{
+    if (gfrmmirel == this)
+        gfrmmirel = nullptr;
+}
+
+void frmmirel::buildGrid()
+{
+    flexMenue = new FlexGrid(fraMirel);
+    flexMenue->setObjectName(QStringLiteral("flexMenue"));
+    flexMenue->setRowHeight(0, ui::twipsToPixels(630));
+    const QSize headerSize = ui::twipsToPixels(1600, 630);
+    flexMenue->setCellPicture(0, pictures::header(headerSize - QSize(4, 6)));
+    for (const NavRow& r : navRows()) {
+        flexMenue->setRowHeight(r.row, ui::twipsToPixels(800));
+        flexMenue->setCellPicture(r.row, QPixmap(r.icon));
+        flexMenue->setCellCaption(r.row, r.caption);
+    }
+    connect(flexMenue, &FlexGrid::enterCell, this, &frmmirel::flexMenue_EnterCell);
+}
+
+void frmmirel::buildPages()
+{
+    QFont labelFont(QStringLiteral("Verdana"));
+    labelFont.setPointSize(12);
+    labelFont.setBold(true);
+    for (const PageLabel& l : pageLabels()) {
+        auto* lbl = new QLabel(l.caption, fraMirel);
+        lbl->setObjectName(l.name);
+        lbl->setFont(labelFont);
+        lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QPalette pal = lbl->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        lbl->setPalette(pal);
+        m_labels[l.name] = lbl;
+    }
+
+    for (const PageControl& c : pageControls()) {
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case ControlKind::ListView:
+            w = makeListView(c.name, fraMirel);
+            break;
+        case ControlKind::TreeView:
+            w = makeTreeView(fraMirel);
+            break;
+        case ControlKind::DropDown:
+        case ControlKind::SortedDropDown: {
+            auto* cbo = new QComboBox(fraMirel);
+            // The sorted year list keeps its order through its loader; mark it for that.
+            cbo->setProperty("sorted", c.kind == ControlKind::SortedDropDown);
+            cbo->setEnabled(false);
+            w = cbo;
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto* txt = new QLineEdit(fraMirel);
+            txt->setEnabled(false);
+            w = txt;
+            break;
+        }
+        case ControlKind::Browser:
+            w = new QWidget(fraMirel);
+            break;
+        }
+        w->setObjectName(c.name);
+        if (!c.toolTip.isEmpty())
+            w->setToolTip(c.toolTip);
+        m_controls[c.name] = w;
+    }
+
+    auto list = [this](const char* n) { return static_cast<QTreeWidget*>(control(QString::fromUtf8(n))); };
+    auto combo = [this](const char* n) { return static_cast<QComboBox*>(control(QString::fromUtf8(n))); };
+    lstSchuetzen = list("lstSchuetzen");
+    cboSchutze = combo("cboSchutze");
+    cboSektion = combo("cboSektion");
+    lstGewehr = list("lstGewehr");
+    lstMunition = list("lstMunition");
+    lstwertung = list("lstwertung");
+    treProgramm = list("treProgramm");
+    lstPflicht = list("lstPflicht");
+    lstLiga = list("lstLiga");
+    treAuswertung = list("treAuswertung");
+    lstProtokoll = list("lstProtokoll");
+    treZahlung = list("treZahlung");
+    lstUebung = list("lstUebung");
+    treGruppen = list("treGruppen");
+    cboJahr = combo("cboJahr");
+    txtSearchGruppe = static_cast<QLineEdit*>(control(QStringLiteral("txtSearchGruppe")));
+    lstSektion = list("lstSektion");
+    lstAlter = list("lstAlter");
+    trePflicht = list("trePflicht");
+    treSK = list("treSK");
+    treSKSpez = list("treSKSpez");
+    treFaktor = list("treFaktor");
+    cbobrowse = combo("cbobrowse");
+    WebReport = control(QStringLiteral("WebReport"));
+
+    cboSchutze->addItems(shooterCategories());
+    cboSchutze->setCurrentIndex(-1);
+    cbobrowse->addItem(QStringLiteral("about:blank"));
+    cbobrowse->setCurrentIndex(-1);
+
+    // The drop-down lists and the search box take the height they need; the layout reads it.
+    for (const char* n : {"cboSchutze", "cboSektion", "cboJahr", "cbobrowse", "txtSearchGruppe"}) {
+        const QString name = QString::fromUtf8(n);
+        m_layout[name].height = std::max(315.0, ui::pixelsToTwips(control(name)->sizeHint().height()));
+    }
+}
+
+void frmmirel::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    for (const TopMenu& t : topMenus()) {
+        if (t.isCommand) {
+            QAction* a = bar->addAction(t.caption);
+            a->setObjectName(t.name);
+            a->setEnabled(false);
+            connect(a, &QAction::triggered, this, [this, name = t.name] {
+                if (auto it = m_commands.find(name); it != m_commands.end() && it->second)
+                    it->second();
+            });
+            m_actions[t.name] = a;
+            continue;
+        }
+        QMenu* m = bar->addMenu(t.caption);
+        m->setObjectName(t.name);
+        m->menuAction()->setObjectName(t.name);
+        m->menuAction()->setEnabled(t.enabledAtStart);
+        m_menus[t.name] = m;
+    }
+    for (const MenuEntry& e : menuEntries()) {
+        QMenu* m = m_menus.at(e.menu);
+        QAction* a = e.isSeparator() ? m->addSeparator() : m->addAction(e.caption);
+        a->setObjectName(e.name);
+        if (!e.shortcut.isEmpty())
+            a->setShortcut(QKeySequence(e.shortcut));
+        a->setVisible(!(e.flags & HiddenAtStart));
+        if (!e.isSeparator()) {
+            a->setEnabled(false);
+            connect(a, &QAction::triggered, this, [this, name = e.name] {
+                if (auto it = m_commands.find(name); it != m_commands.end() && it->second)
+                    it->second();
+            });
+        }
+        m_actions[e.name] = a;
+    }
+
+    // The commands of this window and of the information window.
+    setCommand(QStringLiteral("mnu_FileExit"), [this] { mnu_FileExit_Click(); });
+    setCommand(QStringLiteral("mnuInfo"), [this] { frmAbout::showModal(this); });
+}
+
+QWidget* frmmirel::control(const QString& name) const
+{
+    auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QLabel* frmmirel::label(const QString& name) const
+{
+    auto it = m_labels.find(name);
+    return it == m_labels.end() ? nullptr : it->second;
+}
+
+QAction* frmmirel::action(const QString& name) const
+{
+    auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* frmmirel::menu(const QString& name) const
+{
+    auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+void frmmirel::setCommand(const QString& name, std::function<void()> command)
+{
+    QAction* a = action(name);
+    if (!a)
+        return;
+    m_commands[name] = std::move(command);
+    bool enabled = false;
+    if (const MenuEntry* e = findMenuEntry(name))
+        enabled = e->flags & EnabledWithoutDB;
+    else
+        for (const TopMenu& t : topMenus())
+            if (t.name == name)
+                enabled = t.enabledAtStart;
+    a->setEnabled(enabled && m_commands[name]);
+}
+
+bool frmmirel::hasCommand(const QString& name) const
+{
+    auto it = m_commands.find(name);
+    return it != m_commands.end() && it->second;
+}
+
+void frmmirel::HidePageLabels()
+{
+    for (const PageLabel& l : pageLabels())
+        m_labels.at(l.name)->hide();
+}
+
+void frmmirel::flexMenue_EnterCell()
+{
+    const int r = flexMenue->row();
+    for (int i = kFirstPage; i <= kLastPage; ++i)
+        flexMenue->setCellBold(i, i == r);
+    flexMenue->setRow(r);
+    if (r < kFirstPage || r > kLastPage)
+        return;
+    HidePageLabels();
+    for (const PageLabel& l : pageLabels())
+        if (l.page == r)
+            m_labels.at(l.name)->show();
+    for (const PageControl& c : pageControls())
+        m_controls.at(c.name)->setVisible(c.page == r);
+}
+
+void frmmirel::showPage(int row)
+{
+    flexMenue->setRow(row);
+    flexMenue_EnterCell();
+}
+
+bool frmmirel::BandSettingVisible(const QString& setting)
+{
+    return setting.isEmpty() || setting == QLatin1String("Ja");
+}
+
+void frmmirel::Form_Load()
+{
+    // 1. The splash window, at the first load only.
+    step([this] {
+        if (!gShowSplash)
+            return;
+        frmSplash splash(this);
+        m_splash = &splash;
+        ui::Ui().execModal(splash);
+        m_splash = nullptr;
+        ui::Ui().processEvents();
+        gShowSplash = false;
+    });
+    // 2. and 3. belong to the storage folder and the help, which need no registration here: the
+    // help is part of the program.
+    // 4. The report pane shows a blank page again: the pane blanks itself when it is loaded.
+    // 5. The compulsory-results lists are reloaded by the next programme selection.
+    step([] { gAktProgID = 0; });
+    // 6. The last database in the File menu.
+    step([this] {
+        gMRU[0][0] = settings::get(QStringLiteral("File1"));
+        gMRU[0][1] = settings::get(QStringLiteral("Path1"));
+        if (gMRU[0][0].isEmpty())
+            return;
+        action(QStringLiteral("mnuFile_leer1"))->setVisible(true);
+        QAction* entry = action(QStringLiteral("mnuFile_Datei(0)"));
+        entry->setVisible(true);
+        entry->setText(gMRU[0][0]);
+    });
+    // 7. The toolbar bands follow their settings.
+    for (const BandSetting& b : kBandSettings)
+        step([this, &b] {
+            const bool visible = BandSettingVisible(settings::get(QString::fromUtf8(b.setting)));
+            if (auto* tb = findChild<QToolBar*>(QString::fromUtf8(b.toolbar)))
+                tb->setVisible(visible);
+        });
+    // 8. The page labels' background.
+    for (const PageLabel& l : pageLabels())
+        step([this, &l] {
+            QLabel* lbl = m_labels.at(l.name);
+            QPalette pal = lbl->palette();
+            pal.setColor(QPalette::Window, kLabelGrey);
+            lbl->setPalette(pal);
+            lbl->setAutoFillBackground(true);
+        });
+}
+
+void frmmirel::timMirel_Timer()
+{
+    if (m_splash)
+        m_splash->close();
+    timMirel->stop();
+}
+
+void frmmirel::mnu_FileExit_Click()
+{
+    close();
+}
+
+void frmmirel::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    // 2. The program-wide connection closes.
+    step([] { gConnection.reset(); });
+    // 6. The placement, unless minimised; a maximised window keeps its maximised bounds.
+    step([this] {
+        if (isMinimized())
+            return;
+        const QRectF p = placementTwips();
+        settings::set(QStringLiteral("Left"), QString::number(p.left()));
+        settings::set(QStringLiteral("Top"), QString::number(p.top()));
+        settings::set(QStringLiteral("Height"), QString::number(p.height()));
+        settings::set(QStringLiteral("Width"), QString::number(p.width()));
+    });
+    // 7. Every other window closes.
+    step([this] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && w->isWindow())
+                w->close();
+    });
+}
+
+QRectF frmmirel::placementTwips() const
+{
+    const QRect f = frameGeometry();
+    return QRectF(ui::pixelsToTwips(f.x()), ui::pixelsToTwips(f.y()), ui::pixelsToTwips(f.width()),
+                  ui::pixelsToTwips(f.height()));
+}
+
+void frmmirel::setPlacementTwips(const QRectF& twips)
+{
+    move(ui::twipsToPixels(twips.left()), ui::twipsToPixels(twips.top()));
+    m_wantedFrameSize = ui::twipsToPixels(twips.width(), twips.height());
+    applyWantedFrameSize();
+}
+
+void frmmirel::applyWantedFrameSize()
+{
+    if (!m_wantedFrameSize.isValid())
+        return;
+    // The settings hold the outer size; the frame is known only once the window is shown.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(m_wantedFrameSize - frame);
+}
+
+void frmmirel::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_wantedFrameSize.isValid())
+        QTimer::singleShot(0, this, [this] {
+            applyWantedFrameSize();
+            m_wantedFrameSize = QSize();
+        });
+}
+
+void frmmirel::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmmirel::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+bool frmmirel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The client area changes with the window and with the height of the toolbar bands.
+    if (watched == m_client && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+LayoutInput frmmirel::measuredLayoutInput() const
+{
+    const QMenuBar* bar = menuBar();
+    const int clientTop = bar && bar->isVisible() && !bar->isNativeMenuBar() ? bar->geometry().bottom() + 1 : 0;
+    LayoutInput in;
+    in.minimized = isMinimized();
+    in.innerWidth = ui::pixelsToTwips(width());
+    in.innerHeight = ui::pixelsToTwips(height() - clientTop);
+    // The client area lies between the toolbar bands and the status bar; its geometry is current
+    // while the other bars may still be on their way.
+    const int coolBar = std::max(0, m_client->y() - clientTop);
+    in.coolBarHeight = ui::pixelsToTwips(coolBar);
+    in.statusBarHeight = ui::pixelsToTwips(std::max(0, height() - clientTop - coolBar - m_client->height()));
+    return in;
+}
+
+void frmmirel::Form_Resize()
+{
+    if (!m_client)
+        return;
+    const LayoutInput in = measuredLayoutInput();
+    if (layoutMainWindow(m_layout, in))
+        applyLayout(in.coolBarHeight);
+}
+
+void frmmirel::applyLayout(double coolBarHeight)
+{
+    auto rect = [this](const QString& name, double dy = 0) {
+        const TwipsRect& r = m_layout.controls.at(name);
+        return ui::twipsToPixels(QRectF(r.left, r.top - dy, r.width, r.height));
+    };
+    // The frame lies in the client area, which starts below the toolbar bands.
+    fraMirel->setGeometry(rect(QStringLiteral("fraMirel"), coolBarHeight));
+    flexMenue->setGeometry(rect(QStringLiteral("flexMenue")));
+    for (const auto& [name, lbl] : m_labels)
+        lbl->setGeometry(rect(name));
+    for (const auto& [name, w] : m_controls)
+        w->setGeometry(rect(name));
+    for (const auto& [list, widths] : m_layout.columns) {
+        auto* view = static_cast<QTreeWidget*>(control(list));
+        for (int i = 0; i < int(widths.size()) && i < view->columnCount(); ++i)
+            if (!view->isColumnHidden(i))
+                view->setColumnWidth(i, std::max(0, ui::twipsToPixels(widths[i])));
+    }
+}

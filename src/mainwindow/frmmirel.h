@@ -1,0 +1,127 @@
+#pragma once
+
+#include "mainwindow/MainLayout.h"
+
+#include <QMainWindow>
+#include <QRectF>
+#include <functional>
+#include <map>
+
+class FlexGrid;
+class QAction;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QTreeWidget;
+class StatusBar;
+
+// The main window: navigation grid, the eight pages of lists and trees, menu bar and status bar.
+// It holds the controls under the system's names and wires them; the commands behind the menu
+// entries live with their subsystems and are connected with setCommand().
+class frmmirel : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmmirel(QWidget* parent = nullptr);
+    ~frmmirel() override;
+
+    // Work area and navigation.
+    QFrame* fraMirel = nullptr;
+    FlexGrid* flexMenue = nullptr;
+    StatusBar* stamirel = nullptr;
+    QTimer* timMirel = nullptr;
+
+    // Page controls (lists and trees are item views: text, further columns, record id in the Tag).
+    QTreeWidget* lstSchuetzen = nullptr;
+    QComboBox* cboSchutze = nullptr;
+    QComboBox* cboSektion = nullptr;
+    QTreeWidget* lstGewehr = nullptr;
+    QTreeWidget* lstMunition = nullptr;
+    QTreeWidget* lstwertung = nullptr;
+    QTreeWidget* treProgramm = nullptr;
+    QTreeWidget* lstPflicht = nullptr;
+    QTreeWidget* lstLiga = nullptr;
+    QTreeWidget* treAuswertung = nullptr;
+    QTreeWidget* lstProtokoll = nullptr;
+    QTreeWidget* treZahlung = nullptr;
+    QTreeWidget* lstUebung = nullptr;
+    QTreeWidget* treGruppen = nullptr;
+    QComboBox* cboJahr = nullptr;
+    QLineEdit* txtSearchGruppe = nullptr;
+    QTreeWidget* lstSektion = nullptr;
+    QTreeWidget* lstAlter = nullptr;
+    QTreeWidget* trePflicht = nullptr;
+    QTreeWidget* treSK = nullptr;
+    QTreeWidget* treSKSpez = nullptr;
+    QTreeWidget* treFaktor = nullptr;
+    QComboBox* cbobrowse = nullptr;
+    // Where the report pane goes.
+    QWidget* WebReport = nullptr;
+
+    // A page control or page label by its name; null for an unknown name.
+    QWidget* control(const QString& name) const;
+    QLabel* label(const QString& name) const;
+
+    // A menu entry (or the top-level view command) by its name, e.g. "mnuInfo", "mnuFile_Datei(0)".
+    QAction* action(const QString& name) const;
+    // A top-level menu by its name, e.g. "mnuExtras".
+    QMenu* menu(const QString& name) const;
+    // Connects the command of a menu entry. An entry without a command stays disabled; with its
+    // command it takes its enabled state of the design (enabled only where it works without a
+    // database), and the command-state procedures decide from there.
+    void setCommand(const QString& name, std::function<void()> command);
+    bool hasCommand(const QString& name) const;
+
+    // Shows the page of flexMenue's current row; the caller sets the row first.
+    void flexMenue_EnterCell();
+    // Sets the row and shows its page.
+    void showPage(int row);
+    void HidePageLabels();
+    // Whether a band setting ("Leiste2" …) shows its band: "" or "Ja".
+    static bool BandSettingVisible(const QString& setting);
+
+    // Load step: splash (first time only), storage folder, last database entry, band settings,
+    // label colours. Runs at start-up and again after every database opened or created.
+    void Form_Load();
+    // Unload step, run when the window closes; it never cancels the closing.
+    void Form_Unload();
+    // Lays out the work area for the window's present size (the Resize handler).
+    void Form_Resize();
+    void timMirel_Timer();
+    void mnu_FileExit_Click();
+
+    // Placement of the window in twips (frame position and size), as the settings keep it.
+    QRectF placementTwips() const;
+    void setPlacementTwips(const QRectF& twips);
+
+    const mainwindow::LayoutState& layoutState() const { return m_layout; }
+    // The layout's input as measured on the window now.
+    mainwindow::LayoutInput measuredLayoutInput() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPages();
+    void buildMenus();
+    void buildGrid();
+    void applyLayout(double coolBarHeight);
+    void applyWantedFrameSize();
+
+    QWidget* m_client = nullptr;
+    QDialog* m_splash = nullptr;
+    std::map<QString, QWidget*> m_controls;
+    std::map<QString, QLabel*> m_labels;
+    std::map<QString, QAction*> m_actions;
+    std::map<QString, QMenu*> m_menus;
+    std::map<QString, std::function<void()>> m_commands;
+    mainwindow::LayoutState m_layout;
+    QSize m_wantedFrameSize;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,258 @@
+// Start-up: the decimal-separator check, the splash, the placement and the caption.
+#include "app/AppState.h"
+#include "app/SubMain.h"
+#include "app/frmSplash.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/settings/Settings.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <clocale>
+
+namespace {
+
+const QString kRefusal = QStringLiteral("Veuillez établir le séparateur décimal . plus de!");
+
+// A folder holding a locale whose decimal separator is ",", compiled once for the whole run;
+// empty when it could not be made.
+QString commaLocaleFolder()
+{
+    static QTemporaryDir dir;
+    static const bool ok = [] {
+        const QString out = dir.path() + QStringLiteral("/de_DE.UTF-8");
+        const int rc = QProcess::execute(QStringLiteral("localedef"),
+                                         {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                          QStringLiteral("UTF-8"), out});
+        return rc <= 1 && QFile::exists(out); // 1 = warnings only
+    }();
+    return ok ? dir.path() : QString();
+}
+
+// Points the C library at that locale; the environment is restored afterwards.
+class CommaLocale {
+public:
+    CommaLocale()
+        : m_folder(commaLocaleFolder())
+        , m_oldLocpath(qgetenv("LOCPATH"))
+        , m_oldAll(qgetenv("LC_ALL"))
+    {
+        qputenv("LOCPATH", m_folder.toLocal8Bit());
+        qputenv("LC_ALL", "de_DE.UTF-8");
+    }
+    ~CommaLocale()
+    {
+        restore("LOCPATH", m_oldLocpath);
+        restore("LC_ALL", m_oldAll);
+    }
+    bool ok() const { return !m_folder.isEmpty(); }
+
+private:
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QString m_folder;
+    QByteArray m_oldLocpath;
+    QByteArray m_oldAll;
+};
+
+} // namespace
+
+class Startup : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        resetMainState();
+    }
+    void TearDown() override
+    {
+        if (gfrmmirel) {
+            gfrmmirel->close(); // deletes itself
+            QApplication::processEvents();
+        }
+        resetAppState();
+        resetMainState();
+        testenv::UiTest::TearDown();
+    }
+    // Starts the program; the splash is closed by the main window's timer as it would be.
+    bool start()
+    {
+        ui.onModal([this](QDialog& splash) {
+            m_splashSeen = true;
+            m_visibleDuringSplash = gfrmmirel && gfrmmirel->isVisible();
+            QTimer::singleShot(0, gfrmmirel, [] { gfrmmirel->timMirel_Timer(); });
+            return splash.exec();
+        });
+        return SubMain();
+    }
+    bool m_splashSeen = false;
+    bool m_visibleDuringSplash = true;
+};
+
+TEST_F(Startup, DecimalSeparatorMustBeExactlyAPoint)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {".", true}, {",", false}, {"..", false}, {". ", false}, {"", false}, {"'", false},
+    };
+    for (const auto& [sep, ok] : cases) {
+        ui.clear();
+        EXPECT_EQ(CheckDecimalSeparator(QString::fromUtf8(sep)), ok) << "'" << sep << "'";
+        if (ok) {
+            EXPECT_TRUE(ui.messages().empty());
+        } else {
+            ASSERT_EQ(ui.messages().size(), 1u);
+            const ui::UiCall& m = ui.messages()[0];
+            EXPECT_EQ(m.text, kRefusal);
+            EXPECT_EQ(m.icon, ui::Icon::Information);
+            EXPECT_EQ(m.buttons, ui::Buttons::OK);
+            EXPECT_EQ(m.title, "Vantrel");
+        }
+    }
+    ui.clear();
+}
+
+TEST_F(Startup, ReadsTheUsersNumericLocaleAndKeepsTheProcessLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    {
+        CommaLocale comma;
+        ASSERT_TRUE(comma.ok()) << "localedef could not build de_DE";
+        EXPECT_EQ(userDecimalSeparator(), ",");
+    }
+    EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), before);
+    qputenv("LC_ALL", "C");
+    EXPECT_EQ(userDecimalSeparator(), ".");
+    qunsetenv("LC_ALL");
+}
+
+TEST_F(Startup, CommaLocaleStopsBeforeAnyWindowAndWritesNothing)
+{
+    CommaLocale comma;
+    ASSERT_TRUE(comma.ok());
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(SubMain());
+    EXPECT_EQ(gfrmmirel, nullptr);
+    EXPECT_EQ(ui.messageTexts(), QStringList{kRefusal});
+    EXPECT_FALSE(QFile::exists(settings::filePath()));
+}
+
+TEST_F(Startup, FirstStartShowsSplashThenTheWindowAtTheDefaultPlace)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(gfrmmirel, nullptr);
+    frmmirel& w = *gfrmmirel;
+    QApplication::processEvents();
+    EXPECT_TRUE(m_splashSeen);
+    EXPECT_FALSE(m_visibleDuringSplash);
+    EXPECT_FALSE(gShowSplash);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Vantrel 1.0 - [Version Access]");
+    // 500, 500 twips; 9800 × 7300 twips outside.
+    EXPECT_EQ(w.frameGeometry(), QRect(33, 33, 653, 487));
+    EXPECT_FALSE(w.action("mnuProgAdd")->isEnabled());
+    EXPECT_TRUE(w.fraMirel->isEnabled());
+    for (const char* m : {"mnuDatei", "mnuUser", "mnuGewehr", "mnuWertung", "mnuProgramm", "mnuAuswertung",
+                          "mnuUebung", "mnuGruppe", "mnuBargaben", "mnuExtras", "mnuHelp"})
+        EXPECT_TRUE(w.menu(m)->menuAction()->isEnabled()) << m;
+}
+
+TEST_F(Startup, StoredPlacementIsUsedAsItIs)
+{
+    struct Case {
+        const char* left;
+        const char* top;
+        const char* height;
+        const char* width;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"120", "0", "6000", "9000", QRect(8, 0, 600, 400)},
+        // Below the screen: used as it is.
+        {"3000", "90000", "6000", "9000", QRect(200, 6000, 600, 400)},
+        // Not a number (edited by hand): the default.
+        {"abc", "500", "7300", "9800", QRect(33, 33, 653, 487)},
+    };
+    for (const Case& c : cases) {
+        settings::set("Left", c.left);
+        settings::set("Top", c.top);
+        settings::set("Height", c.height);
+        settings::set("Width", c.width);
+        ASSERT_TRUE(start());
+        QApplication::processEvents();
+        EXPECT_EQ(gfrmmirel->frameGeometry(), c.expected) << c.left;
+        gfrmmirel->setWindowState(Qt::WindowMinimized); // closing keeps the settings of this case
+        gfrmmirel->close();
+        QApplication::processEvents();
+        EXPECT_EQ(gfrmmirel, nullptr);
+        EXPECT_EQ(settings::get("Left"), c.left);
+    }
+}
+
+TEST_F(Startup, SplashClosesOnACharacterKeyOrAClickButNotOnAShiftKey)
+{
+    struct Case {
+        const char* what;
+        std::function<void(frmSplash&)> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"letter",
+         [](frmSplash& s) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+             QApplication::sendEvent(&s, &e);
+         },
+         true},
+        {"escape",
+         [](frmSplash& s) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+             QApplication::sendEvent(&s, &e);
+         },
+         true},
+        {"enter",
+         [](frmSplash& s) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+             QApplication::sendEvent(&s, &e);
+         },
+         true},
+        {"shift",
+         [](frmSplash& s) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+             QApplication::sendEvent(&s, &e);
+         },
+         false},
+        {"click on the frame",
+         [](frmSplash& s) {
+             const QPointF p(10, 10);
+             QMouseEvent e(QEvent::MouseButtonPress, p, s.Frame1->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+             QApplication::sendEvent(s.Frame1, &e);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        frmSplash s;
+        s.show();
+        c.act(s);
+        EXPECT_EQ(!s.isVisible(), c.closes) << c.what;
+    }
+    frmSplash s;
+    EXPECT_EQ(s.lblVersion->text(), "Version 1.0.771");
+    EXPECT_EQ(s.lblProductName->text(), "Vantrel");
+    EXPECT_EQ(s.size(), QSize(422, 264));
+}
