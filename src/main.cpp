@@ -1,10 +1,12 @@
 #include "app/SubMain.h"
+#include "platform/browser/ReportPane.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The report pane's engine takes its settings before the application exists.
+    browser::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     if (!SubMain())

@@ -249,10 +249,7 @@ void frmmirel::buildMenus()
             QAction* a = bar->addAction(t.caption);
             a->setObjectName(t.name);
             a->setEnabled(false);
-            connect(a, &QAction::triggered, this, [this, name = t.name] {
-                if (auto it = m_commands.find(name); it != m_commands.end() && it->second)
-                    it->second();
-            });
+            runCommandOn(a);
             m_actions[t.name] = a;
             continue;
         }
@@ -271,10 +268,7 @@ void frmmirel::buildMenus()
         a->setVisible(!(e.flags & HiddenAtStart));
         if (!e.isSeparator()) {
             a->setEnabled(false);
-            connect(a, &QAction::triggered, this, [this, name = e.name] {
-                if (auto it = m_commands.find(name); it != m_commands.end() && it->second)
-                    it->second();
-            });
+            runCommandOn(a);
         }
         m_actions[e.name] = a;
     }
@@ -282,6 +276,14 @@ void frmmirel::buildMenus()
     // The commands of this window and of the information window.
     setCommand(QStringLiteral("mnu_FileExit"), [this] { mnu_FileExit_Click(); });
     setCommand(QStringLiteral("mnuInfo"), [this] { frmAbout::showModal(this); });
+}
+
+void frmmirel::runCommandOn(QAction* a)
+{
+    connect(a, &QAction::triggered, this, [this, name = a->objectName()] {
+        if (auto it = m_commands.find(name); it != m_commands.end() && it->second)
+            it->second();
+    });
 }
 
 QWidget* frmmirel::control(const QString& name) const

@@ -111,6 +111,8 @@ private:
     void buildPages();
     void buildMenus();
     void buildGrid();
+    // The entry's triggered signal runs the command connected under its name.
+    void runCommandOn(QAction* action);
     void applyLayout(double coolBarHeight);
     void applyWantedFrameSize();
 
