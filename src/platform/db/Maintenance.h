@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace db {
+
+// True for the errors of a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB).
+bool isDamage(const DbError& e);
+
+// The problems SQLite's integrity check finds; empty for a sound file.
+QStringList integrityProblems(Connection& conn, int maxProblems = 50);
+
+// Called with a write lock held on the database (other stations can read but not write) before the
+// file is replaced; throws DbError to refuse, e.g. while another station is connected.
+using ReplaceGuard = std::function<void(Connection& locked)>;
+
+// Compaction: VACUUM INTO a copy beside the database, an integrity check and a row count of the copy
+// against the original, then one rename over the database. The database file is never missing: up
+// to the rename it is untouched, the rename replaces it in one step. Throws DbError when a step
+// fails; the copy is then removed again.
+struct CompactOptions {
+    QString tempPath;   // the copy; must lie on the database's file system
+    ReplaceGuard guard; // may be empty
+    enum class Step { Lock, Guard, RemoveLeftover, Copy, CheckCopy, Replace };
+    // Runs before each step; a test makes a step fail by throwing from it.
+    std::function<void(Step)> beforeStep;
+};
+void compactDatabase(const QString& path, const CompactOptions& options);
+
+// Repair: the integrity check decides; a sound file is left alone. From a damaged file every table
+// is salvaged by rowid ranges into a new file beside it (rows on unreadable pages are skipped), the
+// indexes, views and triggers are made anew, the new file is checked, the damaged file is kept as a
+// copy beside it (damagedPath), and the new file replaces the database by one rename.
+struct RepairOptions {
+    QString tempPath;
+    QString damagedPath; // where the damaged file is kept; a number is added when it exists
+    ReplaceGuard guard;
+};
+struct RepairResult {
+    bool wasDamaged = false;
+    QStringList problems;     // what the integrity check found
+    QString damagedCopy;      // path of the kept damaged file
+    qint64 rowsSaved = 0;     // rows copied into the repaired file
+    QStringList damagedTables; // tables where unreadable rows were skipped
+};
+RepairResult repairDatabase(const QString& path, const RepairOptions& options);
+
+// Writes a file's data to disk (a copy about to replace a database).
+void syncFile(const QString& path);
+// Renames from over to in one step, replacing to; then makes the rename durable.
+void replaceFile(const QString& from, const QString& to);
+
+} // namespace db

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+// Which program run a row of the station list belongs to.
+struct StationId {
+    QString name;
+    qint64 pid = 0;
+    bool operator==(const StationId&) const = default;
+};
+
+// A row of the station list.
+struct StationEntry {
+    StationId id;
+    QDateTime opened;   // UTC
+    QDateTime lastSeen; // UTC
+};
+
+// The stations that have a database open: table `stations` in the database itself (station name,
+// process id, opened, last sign of life). A station renews its row every kRenewSeconds; a row whose
+// last sign of life is older than kGoneSeconds belongs to a station that is gone (crashed or cut
+// off), so it never blocks anything for long. Times are stored as UTC text, so stations in
+// different time zones or across a daylight-saving change still agree.
+class StationList {
+public:
+    static constexpr int kRenewSeconds = 30;
+    static constexpr int kGoneSeconds = 120;
+    static constexpr const char* kTable = "stations";
+
+    using Clock = std::function<QDateTime()>;
+
+    // The computer's host name; the environment variable VANTREL_STATION overrides it.
+    static QString localName();
+    // This program run: localName() and the process id.
+    static StationId self();
+
+    // clock: the current time; the system clock when empty.
+    explicit StationList(Connection& conn, Clock clock = {});
+
+    // False on a file without the table (an older database before its upgrade).
+    bool available();
+
+    // Enters this run (again) with opened = last sign of life = now.
+    void join(const StationId& id);
+    // A new sign of life; enters the run when its row has gone missing.
+    void renew(const StationId& id);
+    // Removes this run's row and the rows of stations that are gone.
+    void leave(const StationId& id);
+    // Removes the rows of stations that are gone.
+    void removeGone();
+
+    // Stations alive now, in the order in which they joined.
+    std::vector<StationEntry> live();
+    // Names of the live stations other than the given run.
+    QStringList othersLive(const StationId& id);
+
+    QDateTime now() const;
+
+private:
+    QString stamp(const QDateTime& utc) const;
+    QString goneLimit() const;
+
+    Connection& m_conn;
+    Clock m_clock;
+};
+
+} // namespace db

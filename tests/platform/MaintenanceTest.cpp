@@ -1,0 +1,229 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Maintenance.h"
+#include "support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using db::CompactOptions;
+using db::Connection;
+using db::Value;
+
+namespace {
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A table of shooters large enough to fill many pages, with an index and a counter.
+QString makeDatabase(int rows)
+{
+    const QString path = testenv::freshDir(QStringLiteral("maint")) + QStringLiteral("/club.mdb");
+    Connection c(path, Connection::Mode::ReadWriteCreate);
+    c.executeScript(QStringLiteral(
+        "CREATE TABLE schuetzen (UserID INTEGER PRIMARY KEY AUTOINCREMENT, namen TEXT COLLATE VANTREL_NOCASE,"
+        " geb DATETEXT, aktiv INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0);"
+        "CREATE INDEX schuetzen_namen ON schuetzen (namen);"
+        "CREATE TABLE print (kartentyp REAL, verein TEXT COLLATE VANTREL_NOCASE);"
+        "CREATE VIEW aktive AS SELECT namen FROM schuetzen WHERE aktiv <> 0;"));
+    db::Transaction t(c);
+    auto ins = c.prepare(QStringLiteral("INSERT INTO schuetzen (namen, geb, aktiv) VALUES (?, ?, ?)"));
+    for (int i = 1; i <= rows; ++i)
+        ins.execute({QStringLiteral("Schütze %1 ").arg(i) + QString(80, QLatin1Char('x')), QStringLiteral("1970-05-0%1").arg(i % 9 + 1),
+                     Value(i % 2 == 0)});
+    for (int k = 1000; k <= 1010; ++k)
+        c.execute(QStringLiteral("INSERT INTO print (kartentyp, verein) VALUES (?, ?)"), {k, QStringLiteral("Anlass")});
+    t.commit();
+    return path;
+}
+
+QStringList rowsOf(const QString& path, const QString& sql)
+{
+    Connection c(path, Connection::Mode::ReadOnly);
+    QStringList out;
+    for (const db::Row& r : c.query(sql)) {
+        QStringList fields;
+        for (const Value& v : r.values())
+            fields << v.toString();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+const QString kAllShooters = QStringLiteral("SELECT UserID, namen, CAST(geb AS TEXT), typeof(geb), aktiv FROM schuetzen ORDER BY UserID");
+
+} // namespace
+
+TEST(Compaction, DeletedRowsGiveASmallerFileAndEveryRowStays)
+{
+    const QString path = makeDatabase(3000);
+    {
+        Connection c(path);
+        c.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID % 3 <> 0"));
+    }
+    const QStringList before = rowsOf(path, kAllShooters);
+    const qint64 sizeBefore = QFileInfo(path).size();
+    const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
+
+    db::compactDatabase(path, {temp, {}, {}});
+
+    EXPECT_LT(QFileInfo(path).size(), sizeBefore * 2 / 3);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_EQ(rowsOf(path, kAllShooters), before);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM print")), QStringList{QStringLiteral("11")});
+    // The counter goes on past the deleted rows.
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'schuetzen'")),
+              QStringList{QStringLiteral("3000")});
+}
+
+TEST(Compaction, AFailureAtAnyStepLeavesTheOriginalIntact)
+{
+    using Step = CompactOptions::Step;
+    for (Step failing : {Step::Lock, Step::Guard, Step::RemoveLeftover, Step::Copy, Step::CheckCopy, Step::Replace}) {
+        SCOPED_TRACE(int(failing));
+        const QString path = makeDatabase(500);
+        {
+            Connection c(path);
+            c.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID > 100"));
+        }
+        const QByteArray hash = fileHash(path);
+        const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
+        CompactOptions options{temp, {}, [&](Step s) {
+                                   if (s == failing)
+                                       throw db::DbError(QStringLiteral("disk full"));
+                               }};
+        EXPECT_THROW(db::compactDatabase(path, options), db::DbError);
+        EXPECT_EQ(fileHash(path), hash);
+        EXPECT_FALSE(QFileInfo::exists(temp));
+        Connection c(path);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 100);
+        EXPECT_TRUE(db::integrityProblems(c).isEmpty());
+    }
+}
+
+TEST(Compaction, ARefusingGuardLeavesTheFileAlone)
+{
+    const QString path = makeDatabase(50);
+    const QByteArray hash = fileHash(path);
+    const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
+    QFile leftover(temp);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left from an earlier run");
+    leftover.close();
+    try {
+        db::compactDatabase(path, {temp, [](Connection&) { throw db::DbError(QStringLiteral("PC2 connected")); }, {}});
+        FAIL() << "not refused";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("PC2 connected"));
+    }
+    EXPECT_EQ(fileHash(path), hash);
+}
+
+namespace {
+
+struct Leaf {
+    qint64 page = 0;
+    qint64 firstRow = 0; // rowids are 1..n, dense
+    qint64 cells = 0;
+};
+
+// The leaf pages of the shooters' table in key order.
+std::vector<Leaf> shooterLeaves(const QString& path)
+{
+    Connection c(path, Connection::Mode::ReadOnly);
+    std::vector<Leaf> leaves;
+    qint64 next = 1;
+    for (const db::Row& r : c.query(QStringLiteral(
+             "SELECT pageno, ncell FROM dbstat WHERE name = 'schuetzen' AND pagetype = 'leaf' ORDER BY path"))) {
+        leaves.push_back({r.at(0).toInt(), next, r.at(1).toInt()});
+        next += r.at(1).toInt();
+    }
+    return leaves;
+}
+
+void corruptPage(const QString& path, qint64 page)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page - 1) * 4096));
+    f.write(QByteArray(4096, char(0xA5)));
+}
+
+} // namespace
+
+TEST(Repair, ACorruptedPageIsSalvagedAroundAndTheDamagedFileKept)
+{
+    // The first, a middle and the last leaf: each needs another way past the damage.
+    for (const char* which : {"first", "middle", "last"}) {
+        SCOPED_TRACE(which);
+        const int total = 2000;
+        const QString path = makeDatabase(total);
+        const std::vector<Leaf> leaves = shooterLeaves(path);
+        ASSERT_GT(leaves.size(), 10u);
+        const Leaf leaf = QByteArray(which) == "first"    ? leaves.front()
+                          : QByteArray(which) == "middle" ? leaves[leaves.size() / 2]
+                                                          : leaves.back();
+        QStringList expected = rowsOf(path, kAllShooters);
+        expected.erase(expected.begin() + leaf.firstRow - 1, expected.begin() + leaf.firstRow - 1 + leaf.cells);
+        corruptPage(path, leaf.page);
+        const QByteArray damagedHash = fileHash(path);
+        {
+            Connection c(path, Connection::Mode::ReadOnly);
+            EXPECT_FALSE(db::integrityProblems(c).isEmpty());
+        }
+
+        const QString dir = QFileInfo(path).absolutePath();
+        const db::RepairResult r = db::repairDatabase(
+            path, {dir + QStringLiteral("/club.repair.mdb"), dir + QStringLiteral("/club_damaged.mdb"), {}});
+
+        EXPECT_TRUE(r.wasDamaged);
+        EXPECT_EQ(r.damagedTables, QStringList{QStringLiteral("schuetzen")});
+        EXPECT_EQ(r.damagedCopy, dir + QStringLiteral("/club_damaged.mdb"));
+        EXPECT_EQ(fileHash(r.damagedCopy), damagedHash);
+        EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/club.repair.mdb")));
+        EXPECT_EQ(r.rowsSaved, total - leaf.cells + 11);
+        const QStringList repaired = rowsOf(path, kAllShooters);
+        EXPECT_EQ(repaired.size(), expected.size());
+        EXPECT_TRUE(repaired == expected);
+        Connection c(path);
+        EXPECT_TRUE(db::integrityProblems(c).isEmpty());
+        // Index, view and counter are there again.
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM aktive")).toInt(),
+                  c.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE aktiv <> 0")).toInt());
+        EXPECT_FALSE(c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'schuetzen_namen'")).isNull());
+        c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('neu')"));
+        EXPECT_EQ(c.lastInsertId(), total + 1);
+    }
+}
+
+TEST(Repair, ASoundFileIsLeftAlone)
+{
+    const QString path = makeDatabase(200);
+    const QByteArray hash = fileHash(path);
+    const QString dir = QFileInfo(path).absolutePath();
+    const db::RepairResult r = db::repairDatabase(
+        path, {dir + QStringLiteral("/club.repair.mdb"), dir + QStringLiteral("/club_damaged.mdb"), {}});
+    EXPECT_FALSE(r.wasDamaged);
+    EXPECT_EQ(fileHash(path), hash);
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/club_damaged.mdb")));
+}
+
+TEST(Repair, AFileThatIsNoDatabaseCannotBeRepaired)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("maint"));
+    const QString path = dir + QStringLiteral("/club.mdb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'z'));
+    f.close();
+    const QByteArray hash = fileHash(path);
+    EXPECT_THROW(db::repairDatabase(path, {dir + QStringLiteral("/r.mdb"), dir + QStringLiteral("/d.mdb"), {}}), db::DbError);
+    EXPECT_EQ(fileHash(path), hash);
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/r.mdb")));
+}
