@@ -1,14 +1,22 @@
 #include "app/AppState.h"
 
+#include <QTimer>
+
 std::shared_ptr<db::Connection> gConnection;
 QString gDBPath;
 bool gAblageordnerCancelled = false;
 bool gShowSplash = false;
+bool gStationJoined = false;
+std::unique_ptr<QTimer> gStationTimer;
+AppHooks gAppHooks;
 
 void resetAppState()
 {
+    gStationTimer.reset();
+    gStationJoined = false;
     gConnection.reset();
     gDBPath.clear();
     gAblageordnerCancelled = false;
     gShowSplash = false;
+    gAppHooks = AppHooks();
 }

@@ -3,7 +3,10 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QTimer;
 
 // Program-wide state of the application core.
 
@@ -18,6 +21,24 @@ extern bool gAblageordnerCancelled;
 
 // True only until the main window's first load has shown the splash window.
 extern bool gShowSplash;
+
+// This run's row in the station list of the open database: entered by OpenConnection, renewed by
+// the timer, removed when the connection is closed.
+extern bool gStationJoined;
+extern std::unique_ptr<QTimer> gStationTimer;
+
+// Services that windows built later lend to the application core. Each may be empty; the core then
+// does without (tests, and start-up before the main window exists).
+struct AppHooks {
+    // The Open command in re-open mode (sets gReopen and runs it). Without it the repair and
+    // compaction commands reconnect with OpenConnection alone.
+    std::function<void()> reopenDatabase;
+    // Panel 8 of the main window's status bar: text and tooltip of the connection count.
+    std::function<void(const QString& text, const QString& toolTip)> showConnections;
+    // The age-category recount window (frmInfoAlter): recounts for the year and closes itself.
+    std::function<void(qint64 year)> recountWindow;
+};
+extern AppHooks gAppHooks;
 
 // Back to the state of a fresh start (tests).
 void resetAppState();

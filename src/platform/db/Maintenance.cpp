@@ -1,4 +1,5 @@
 #include "platform/db/Maintenance.h"
+#include "platform/db/SchemaText.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +20,6 @@ bool isDamageCode(int rc)
 {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// Names here come from the file's own schema, never from what a person typed.
-QString quoteIdent(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 void removeIfExists(const QString& path)
@@ -74,7 +67,7 @@ void checkCopy(Connection& original, const QString& copyPath)
     if (userTables(copy) != tables)
         throw DbError(QStringLiteral("La copie n'a pas les mêmes tables que l'original"));
     for (const QString& t : tables) {
-        const QString sql = QStringLiteral("SELECT count(*) FROM ") + quoteIdent(t);
+        const QString sql = QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(t);
         if (original.scalar(sql).toInt() != copy.scalar(sql).toInt())
             throw DbError(QStringLiteral("La copie de la table %1 n'est pas complète").arg(t));
     }
@@ -133,7 +126,7 @@ public:
         for (const Row& r : src.query(QStringLiteral("SELECT name, type, pk, hidden FROM pragma_table_xinfo(?)"), {table})) {
             if (r.at(3).toInt() != 0) // generated columns are computed anew
                 continue;
-            cols << quoteIdent(r.at(0).toString());
+            cols << quoteIdentifier(r.at(0).toString());
             if (r.at(2).toInt() > 0) {
                 ++pkCount;
                 integerPk = r.at(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
@@ -145,7 +138,7 @@ public:
         // An INTEGER PRIMARY KEY column is the rowid itself; otherwise the rowid is copied apart.
         m_copyRowid = m_hasRowid && !(pkCount == 1 && integerPk);
         m_columns = cols.join(QStringLiteral(", "));
-        m_table = quoteIdent(table);
+        m_table = quoteIdentifier(table);
         QStringList marks;
         for (int i = 0; i < cols.size() + (m_copyRowid ? 1 : 0); ++i)
             marks << QStringLiteral("?");

@@ -1,0 +1,305 @@
+#include "app/DatabaseConnection.h"
+
+#include "app/AppState.h"
+#include "app/SchemaUpgrade.h"
+#include "platform/db/Maintenance.h"
+#include "platform/db/StationList.h"
+#include "platform/ui/UiServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+const QString kConnections = QStringLiteral(" Connection(s)");
+
+db::StationList stationList(db::Connection& conn)
+{
+    // The person's clock, so that tests can let time pass.
+    return db::StationList(conn, [] { return ui::Ui().now(); });
+}
+
+// Refuses to replace the file while another station has it open: that station would go on working
+// on the replaced file.
+db::ReplaceGuard noOtherStation()
+{
+    return [](db::Connection& locked) {
+        db::StationList list = stationList(locked);
+        if (!list.available())
+            return;
+        const QStringList others = list.othersLive(db::StationList::self());
+        if (!others.isEmpty())
+            throw db::DbError(QStringLiteral("D'autres stations sont connectées à la banque de données: ")
+                              + others.join(QStringLiteral(", ")));
+    };
+}
+
+void renewStation()
+{
+    if (!gConnection || !gStationJoined)
+        return;
+    try {
+        stationList(*gConnection).renew(db::StationList::self());
+    } catch (const db::DbError&) {
+        // Tried again at the next tick; a station that cannot renew for long counts as gone, which
+        // is what the timeout is for.
+    }
+}
+
+void joinStationList()
+{
+    db::StationList list = stationList(*gConnection);
+    // A file of another version, or one whose upgrade has not yet added the list, is not written.
+    if (!list.available() || !hasCurrentSchemaVersion(*gConnection))
+        return;
+    try {
+        list.join(db::StationList::self());
+    } catch (const db::DbError& e) {
+        if (db::isDamage(e))
+            throw;
+        // Busy or read-only for the moment: the renewal enters the row later.
+    }
+    gStationJoined = true;
+    if (!gStationTimer) {
+        gStationTimer = std::make_unique<QTimer>();
+        gStationTimer->setInterval(db::StationList::kRenewSeconds * 1000);
+        QObject::connect(gStationTimer.get(), &QTimer::timeout, [] { renewStation(); });
+    }
+    gStationTimer->start();
+}
+
+// Opens gConnection; throws when the file cannot be opened or its schema cannot be read.
+void connect()
+{
+    CloseConnection();
+    const bool templateFile = isTemplateFile(gDBPath);
+    auto conn = db::Connection::open(gDBPath, templateFile ? db::Connection::Mode::ReadOnly
+                                                           : db::Connection::Mode::ReadWrite);
+    // SQLite opens lazily; reading the schema shows a file that is no database or is damaged there.
+    conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    gConnection = conn;
+    try {
+        if (!templateFile)
+            joinStationList();
+    } catch (...) {
+        gConnection.reset();
+        throw;
+    }
+}
+
+QString damagedCopyLine(const db::RepairResult& r)
+{
+    if (!r.wasDamaged)
+        return QString();
+    return QStringLiteral("\r\nLa banque de données endommagée est gardée sous ") + QDir::toNativeSeparators(r.damagedCopy);
+}
+
+db::RepairResult repairFile(const QString& path)
+{
+    if (isTemplateFile(path))
+        throw db::DbError(QStringLiteral("Un modèle de banque de données n'est jamais modifié"));
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    return db::repairDatabase(path, {fi.dir().filePath(QStringLiteral("repairsh.mdb")),
+                                     fi.dir().filePath(fi.completeBaseName() + QStringLiteral("_defekt") + suffix),
+                                     noOtherStation()});
+}
+
+void reopenDatabase()
+{
+    if (gAppHooks.reopenDatabase)
+        gAppHooks.reopenDatabase();
+    else
+        OpenConnection();
+}
+
+} // namespace
+
+bool isTemplateFile(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("qxm"), Qt::CaseInsensitive) == 0;
+}
+
+QString compactionCopyPath(const QString& dbPath)
+{
+    return QFileInfo(dbPath).dir().filePath(QStringLiteral("compactsh.mdb"));
+}
+
+void OpenConnection()
+{
+    try {
+        connect();
+        ui::Ui().processEvents();
+        return;
+    } catch (const db::DbError& e) {
+        if (isTemplateFile(gDBPath)) {
+            ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+            return;
+        }
+        ui::Ui().msgBox(e.message() + QStringLiteral("\r\nLui essaye la base de données de réparer...."), ui::Icon::Critical);
+    }
+    RepairAndReconnect();
+}
+
+void RepairAndReconnect()
+{
+    db::RepairResult repaired;
+    try {
+        repaired = repairFile(gDBPath);
+    } catch (const db::DbError&) {
+        ui::Ui().msgBox(QStringLiteral("La base de données ne pouvait pas être réparée!"), ui::Icon::Critical);
+        return;
+    }
+    ui::Ui().msgBox(QStringLiteral("Réparation achevé avec succès!") + damagedCopyLine(repaired), ui::Icon::Information);
+    // One attempt only: a file that a repair could not make openable is not repaired again.
+    try {
+        connect();
+        ui::Ui().processEvents();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message() + QStringLiteral("\r\nLa base de données ne peut pas être ouverte."), ui::Icon::Critical);
+    }
+}
+
+void CloseConnection()
+{
+    if (gStationTimer)
+        gStationTimer->stop();
+    if (gConnection && gStationJoined) {
+        try {
+            stationList(*gConnection).leave(db::StationList::self());
+        } catch (const db::DbError&) {
+            // The row counts as gone after the timeout.
+        }
+    }
+    gStationJoined = false;
+    gConnection.reset();
+}
+
+void ReleaseStandSheets(db::Connection& conn)
+{
+    db::StationList list = stationList(conn);
+    if (!list.available() || !conn.tableExists(QStringLiteral("checknetwork")))
+        return;
+    // Marks of another run of this station name stay while that run lives.
+    const QStringList alive = list.othersLive(db::StationList::self());
+    db::Transaction t(conn);
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT DISTINCT station FROM checknetwork"))) {
+        const db::Value station = r.at(0);
+        if (station.isNull())
+            conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE station IS NULL"));
+        else if (!alive.contains(station.toString(), Qt::CaseInsensitive))
+            conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE station = ?"), {station});
+    }
+    t.commit();
+}
+
+void mnuDateiRep_Click()
+{
+    if (ui::Ui().msgBox(QStringLiteral("Banque de données ") + gDBPath
+                            + QStringLiteral(" réparer? Assurez-vous qu'aucun autre station n'accède à la banque de données!"),
+                        ui::Icon::Question, ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    try {
+        CloseConnection();
+        const db::RepairResult repaired = repairFile(gDBPath);
+        ui::Ui().msgBox(QStringLiteral("Réparation terminée!") + damagedCopyLine(repaired), ui::Icon::Information);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(QStringLiteral("La réparation a échoué!\r") + e.message(), ui::Icon::Critical);
+        reopenDatabase();
+        return;
+    }
+    reopenDatabase();
+    if (!gConnection)
+        return;
+    try {
+        ReleaseStandSheets(*gConnection);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
+}
+
+void mnuDateiKomp_Click()
+{
+    if (ui::Ui().msgBox(QStringLiteral("N'exécuter cette fonction si aucune autre n'existe dans le réseau\r\n"
+                                       "Utilisateur se servant de la banque de données!\r\n"
+                                       "Exporter?"),
+                        ui::Icon::Question, ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    try {
+        CloseConnection();
+        db::compactDatabase(gDBPath, {compactionCopyPath(gDBPath), noOtherStation(), {}});
+        ui::Ui().msgBox(QStringLiteral("Compression effectuée!"), ui::Icon::Information);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(QStringLiteral("La compression a échoué!\r") + e.message(), ui::Icon::Critical);
+    }
+    reopenDatabase();
+}
+
+bool CompactAtShutdown()
+{
+    if (gDBPath.isEmpty() || !gConnection) {
+        CloseConnection();
+        return false;
+    }
+    try {
+        ReleaseStandSheets(*gConnection);
+    } catch (const db::DbError&) {
+        // Shutdown goes on; marks of a gone station are removed by the next one that closes.
+    }
+    CloseConnection();
+    if (isTemplateFile(gDBPath))
+        return false;
+    try {
+        db::compactDatabase(gDBPath, {compactionCopyPath(gDBPath), noOtherStation(), {}});
+        return true;
+    } catch (const db::DbError&) {
+        // Another station connected, or a step failed: the file stays as it was.
+        return false;
+    }
+}
+
+QString TrimStationName(const QString& name)
+{
+    int end = int(name.size());
+    while (end > 0 && name[end - 1] == QLatin1Char(' '))
+        --end;
+    return name.left(end);
+}
+
+ConnectionCount countStationNames(const QStringList& names)
+{
+    ConnectionCount r;
+    QString last;
+    QStringList shown;
+    for (const QString& raw : names) {
+        const QString name = TrimStationName(raw);
+        if (name == last)
+            continue;
+        last = name;
+        shown << name;
+        ++r.count;
+    }
+    r.text = QString::number(r.count) + kConnections;
+    r.toolTip = shown.join(QStringLiteral(", "));
+    return r;
+}
+
+int CountConnections()
+{
+    QStringList names;
+    if (gConnection && !isTemplateFile(gDBPath)) {
+        renewStation();
+        db::StationList list = stationList(*gConnection);
+        if (list.available())
+            for (const db::StationEntry& e : list.live())
+                names << e.id.name;
+    }
+    const ConnectionCount c = countStationNames(names);
+    if (gAppHooks.showConnections)
+        gAppHooks.showConnections(c.text, c.toolTip);
+    ui::Ui().processEvents();
+    return c.count;
+}

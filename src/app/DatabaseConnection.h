@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+// The program-wide connection (gConnection on gDBPath), its repair and compaction, and the count of
+// the stations connected to the file.
+
+// Opens gConnection on gDBPath and enters this run into the file's station list. When the file cannot
+// be opened the person is told, the file is repaired once and opened once more; a connection that
+// still fails leaves gConnection empty after a clear message. A template is opened read-only and is
+// never repaired.
+void OpenConnection();
+// Repairs gDBPath and, when that worked, opens the connection once more (without a further repair).
+void RepairAndReconnect();
+// Leaves the station list and releases gConnection.
+void CloseConnection();
+
+// File menu: "&Réparer banque de données" and "&Comprimer banque de données".
+void mnuDateiRep_Click();
+void mnuDateiKomp_Click();
+
+// Shutdown: removes this station's stand-sheet marks and those of stations that are gone, closes the
+// connection and compacts the file when no other station is connected. True when compacted.
+bool CompactAtShutdown();
+
+// Removes the stand-sheet marks (checknetwork) of this station and of stations that are gone.
+void ReleaseStandSheets(db::Connection& conn);
+
+// The connection count as the status bar shows it.
+struct ConnectionCount {
+    int count = 0;
+    QString text;    // "2 Connection(s)"
+    QString toolTip; // "PC1, PC2"
+};
+// Counts station names in their order: a run of equal names counts once, a name that comes back
+// after another counts again, and empty names at the start are skipped.
+ConnectionCount countStationNames(const QStringList& names);
+// A station name without trailing blanks.
+QString TrimStationName(const QString& name);
+// Counts the live stations of the open database, shows the count in the status bar and returns it.
+int CountConnections();
+
+// A template file (".qxm") is only ever read: New copies it first.
+bool isTemplateFile(const QString& path);
+// The compaction copy "compactsh.mdb", beside the database so that one rename replaces it.
+QString compactionCopyPath(const QString& dbPath);

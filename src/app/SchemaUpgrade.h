@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+// The schema version this program opens.
+inline const QString kSchemaVersion = QStringLiteral("1.009");
+
+// True when table `version` exists and its first row holds kSchemaVersion.
+bool hasCurrentSchemaVersion(db::Connection& conn);
+
+// Brings the database of gConnection up to the current schema: adds the fields and tables that
+// later versions introduced with their data, seeds the rows that must exist, and adds the station
+// list. The version is checked first: a file of another version (or a template) is not written at
+// all and false is returned. Each step runs in a transaction of its own, so a failing step leaves
+// nothing of itself behind; the error (db::DbError) goes to the caller, and a later run resumes with
+// that step. A run on a current file changes nothing.
+bool UpgradeSchema();
+
+// Gives a text field room for at least size characters, in place: a field declared with a smaller
+// length (VARCHAR(2), TEXT(3) ...) becomes a text field without limit (the program's text type);
+// its values, its position between its neighbours, the table's indexes, triggers, views and counter
+// stay. A field without a declared length already takes any length and is left alone.
+void RetypeTextField(db::Connection& conn, const QString& table, const QString& field, int size);
+
+// Gives every shooter without a barcode one: the licence number when it is exactly six digits, else
+// the shooter's id. Works on gConnection.
+void FillBarcodes();

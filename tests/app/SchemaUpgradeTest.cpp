@@ -1,0 +1,277 @@
+#include "app/AppState.h"
+#include "app/DatabaseConnection.h"
+#include "app/SchemaUpgrade.h"
+#include "platform/db/SchemaText.h"
+#include "support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <map>
+
+using db::Connection;
+using db::Value;
+
+namespace {
+
+// What later versions added, as an older file lacks it.
+const char* const kLaterFields[][2] = {
+    {"subauswertung", "namesumme"}, {"auswertung", "showsum"}, {"auswertung", "alteridUnd"},
+    {"auswertung", "wohnort"}, {"schuetzen", "AHVA"}, {"schuetzen", "AHVB"}, {"schuetzen", "AHVC"},
+    {"schuetzen", "AHVD"}, {"schuetzen", "einteilung"}, {"schuetzen", "grade"}, {"schuetzen", "pflichtig300m"},
+    {"schuetzen", "beitragop300m"}, {"schuetzen", "beitragfs300m"}, {"schuetzen", "pflichtig25m"},
+    {"schuetzen", "beitragop25m"}, {"schuetzen", "beitragfs25m"}, {"schuetzen", "subof"},
+    {"schuetzen", "beitragop50m"}, {"schuetzen", "beitragfs50m"}, {"auswertung", "weiblich"},
+    {"auswertung", "maennlich"}, {"schuetzen", "barcode"}, {"version", "printbarcode"}, {"schuetzen", "ka"},
+    {"schuetzen", "kk"}, {"subprogramme", "lcount"}, {"subprogramme", "lbest"}, {"bargaben", "akatid"},
+    {"subpunktweise", "mann"}, {"subpunktweise", "frau"}, {"settingKranz", "kurz"}, {"altersstufen", "sortiertyp"},
+    {"altersstufen", "sortierwert"}, {"altersstufen", "pflicht"}, {"altersstufen", "offen"},
+    {"altersstufen", "sortabsolut"}, {"schuetzen", "offen"}, {"profilPflicht", "art"}, {"auswertung", "schtyp"},
+    {"kategorie", "schtyp"}, {"programme", "auszeich"}, {"feld", "alterid"}, {"sektion", "ligaSekID"},
+    {"subauswertung", "auswSekundar"}, {"schuetzen", "ak"}, {"kranz", "akarte"}, {"resultat_auswertung", "akarte"},
+    {"resultat_bschiessen", "akarte"}, {"bargaben", "akarte"}, {"subwettkampf", "zaehlen"},
+    {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
+    {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}};
+const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations"};
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A database in the shape of an older version, with rows for the migrations to work on.
+QString olderDatabase(const QString& version = QStringLiteral("1.009"))
+{
+    const QString path = testenv::emptyDatabase();
+    Connection c(path);
+    db::Transaction t(c);
+    for (const auto& f : kLaterFields)
+        c.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(f[0]), QLatin1String(f[1])));
+    // The field test ignores case: a field spelled otherwise is there.
+    c.execute(QStringLiteral("ALTER TABLE subauswertung RENAME COLUMN nokill TO NOKILL"));
+    for (const char* t : kLaterTables)
+        c.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+    c.executeScript(QStringLiteral(
+        "INSERT INTO version (Version, dbTemplate) VALUES ('%1', '');"
+        "INSERT INTO schuetzen (UserID, namen, lizenzNo) VALUES (1, 'Sechs', '123456'), (2, 'Buchstabe', 'A12345'),"
+        " (3, 'Kurz', '12345'), (4, 'Ohne', NULL), (5, 'Lang', '1234567');"
+        "INSERT INTO subauswertung (subID, auswID) VALUES (1, 1), (2, 1);"
+        "INSERT INTO auswertung (auswID, description) VALUES (1, 'Stich');"
+        "INSERT INTO gewehr (gewehrID, description) VALUES (1, 'carabine'), (2, 'Fass 90');"
+        "INSERT INTO uebungen (uebungID, description) VALUES (1, 'Feld'), (2, 'Stand');"
+        "INSERT INTO altersstufen (alterID, description, von, bis) VALUES (1, 'E', 21, 45), (2, 'J', 17, 20),"
+        " (3, 'U', 0, 16), (4, 'S', 46, 59), (5, 'V', 60, 150);"
+        "INSERT INTO rangprofil (auswID, typ1, typ2) VALUES (1, 'Resultat', 'AD-J-SV-V-A');"
+        "INSERT INTO profilPflicht (pflichtid, description) VALUES (1, 'alt'), (2, 'zwei'), (3, 'drei');"
+        "INSERT INTO skprofil (skprofilID, description) VALUES (1, 'sk');"
+        "INSERT INTO spezprofil (spezprofilID, description) VALUES (1, 'spez');"
+        "INSERT INTO kategorie (KategorieID, kategorie) VALUES (1, 'A');"
+        "INSERT INTO feld (feldID, Feldname) VALUES (1, 'F');"
+        "INSERT INTO liga (ligaID, description) VALUES (1, '1ère'), (2, '2ème');"
+        "INSERT INTO sektion (sektionID, description) VALUES (1, 'Alpha'), (2, 'Beta');"
+        "INSERT INTO programme (progID, description) VALUES (10, 'mit Pflicht'), (11, 'ohne'), (12, 'ohne Stiche');"
+        "INSERT INTO linkPflicht (progID, ligaID, pflichtid) VALUES (10, 1, 1), (10, 2, 3);"
+        "INSERT INTO wertung (wertungID, description, wertung) VALUES (1, 'A10', 10);"
+        "INSERT INTO subprogramme (progID, res, total, schuesse, wertungID) VALUES (10, -1, 50, 5, 1), (10, 0, 0, 6, 1),"
+        " (11, 0, 0, 2, 1);"
+        "INSERT INTO kranz (kranzID, progID) VALUES (1, 10), (2, 11), (3, 12);"
+        "INSERT INTO subwettkampf (subwettID) VALUES (1);"
+        "INSERT INTO settingKranz (namen) VALUES ('K');"
+        "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fest');")
+                        .arg(version));
+    t.commit();
+    return path;
+}
+
+// Each table's columns, by name without regard to case, with their declarations.
+std::map<QString, std::map<QString, QString>> shape(const QString& path)
+{
+    Connection c(path, Connection::Mode::ReadOnly);
+    std::map<QString, std::map<QString, QString>> tables;
+    for (const db::Row& r : c.query(QStringLiteral(
+             "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite~_%' ESCAPE '~'"))) {
+        const QString key = r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString().toLower();
+        auto& columns = tables[key];
+        if (r.at(0).toString() != QLatin1String("table"))
+            continue;
+        for (const QString& item : db::parseCreateTable(r.at(2).toString()).items)
+            columns[db::TableText::itemName(item).toLower()] = db::TableText::itemDefinition(item);
+    }
+    return tables;
+}
+
+struct Upgrade : testenv::UiTest {
+    void TearDown() override
+    {
+        resetAppState();
+        testenv::UiTest::TearDown();
+    }
+    bool upgrade(const QString& path)
+    {
+        gDBPath = path;
+        gConnection = Connection::open(path);
+        const bool done = UpgradeSchema();
+        gConnection.reset();
+        return done;
+    }
+    QStringList rows(const QString& path, const QString& sql)
+    {
+        Connection c(path, Connection::Mode::ReadOnly);
+        QStringList out;
+        for (const db::Row& r : c.query(sql)) {
+            QStringList fields;
+            for (const Value& v : r.values())
+                fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Upgrade, AnOlderFileGetsTheCurrentSchema)
+{
+    const QString path = olderDatabase();
+    ASSERT_NE(shape(path), shape(testenv::emptyDatabase()));
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(shape(path), shape(testenv::emptyDatabase()));
+}
+
+TEST_F(Upgrade, TheMigrationsFillTheNewFields)
+{
+    const QString path = olderDatabase();
+    ASSERT_TRUE(upgrade(path));
+    const struct {
+        const char* sql;
+        QStringList expected;
+    } cases[] = {
+        // Only six digits make a barcode; every other shooter gets his id.
+        {"SELECT UserID, barcode FROM schuetzen ORDER BY UserID", {"1|123456", "2|2", "3|3", "4|4", "5|5"}},
+        {"SELECT namesumme FROM subauswertung", {"Default", "Default"}},
+        {"SELECT alteridUnd FROM auswertung", {"0"}},
+        {"SELECT description FROM gewehr ORDER BY gewehrID", {"Mousqueton", "Fass 90"}},
+        {"SELECT alterID, sortiertyp, sortierwert, sortabsolut, pflicht FROM altersstufen ORDER BY alterID",
+         {"1|0|500000000|500000000|-1", "2|0|400000000|400000000|-1", "3|1|100000000|101000000|-1",
+          "4|1|200000000|201000000|-1", "5|1|300000000|301000000|-1"}},
+        {"SELECT typ1, typ2 FROM rangprofil", {"Resultat|Catégorie d'âge"}},
+        {"SELECT pflichtid, description, art FROM profilPflicht ORDER BY pflichtid",
+         {"1|Concours des sociétés Règl. 2003|1", "2|zwei|1", "3|drei|1", "4|Concours des sociétés Règl. 2007|2",
+          "5|Concours des sociétés Règl. 2008|3"}},
+        // The rules belong to the ids the new profiles received (not to 2).
+        {"SELECT pflichtid, startschritt, zusatz, schritt, flag FROM settingPflicht ORDER BY settingID",
+         {"4|1|1|2|-1", "4|1|1|2|0", "5|1|1|2|-1", "5|1|1|2|0"}},
+        {"SELECT description FROM skprofil", {"Tir en campagne Règl. 2005"}},
+        {"SELECT description FROM spezprofil", {"Tir en campagne Règl. 2005 classe 4"}},
+        {"SELECT kategorie, schtyp FROM kategorie ORDER BY KategorieID",
+         {"A|0", "Cours 0|-1", "Cours 1|-1", "Cours 2|-1", "Cours 3|-1", "Cours 4|-1"}},
+        {"SELECT alterid FROM feld", {"0"}},
+        {"SELECT ligaID, description FROM liga ORDER BY ligaID", {"1|1ère", "2|2ème", "3|5ère catégorie non définie"}},
+        {"SELECT ligaSekID FROM sektion", {"3", "3"}},
+        {"SELECT progID, ligaID, anzahl FROM minpflicht", {"10|3|1000"}},
+        {"SELECT progID, ligaID, pflichtid FROM linkPflicht ORDER BY linkID", {"10|1|1", "10|2|3", "10|3|3"}},
+        // One point above the highest result; a programme without passages keeps its rows as they were.
+        {"SELECT kranzID, akarte FROM kranz ORDER BY kranzID", {"1|111", "2|21", "3|NULL"}},
+        {"SELECT zaehlen FROM subwettkampf", {"-1"}},
+        {"SELECT akarte FROM settingKranz", {"0"}},
+        {"SELECT AuszeichnungMehrfach FROM wettkampf", {"3"}},
+        {"SELECT kartentyp, distanz, verein FROM print ORDER BY kartentyp",
+         {"1000|Für Standblattdruck|Anlass", "1001|Für Standblattdruck|1", "1002|Für Standblattdruck|1",
+          "1003|Für Standblattdruck|1", "1004|Für Standblattdruck|1", "1005|Für Standblattdruck|1",
+          "1006|Für Standblattdruck|1", "1007|Für Standblattdruck|0", "1008|Für Standblattdruck|0",
+          "1009|Für Standblattdruck|0", "1010|Für Standblattdruck|0"}},
+        {"SELECT uebungID, gewehrID FROM ZugelasseneWaffen ORDER BY ZgWaffenid", {"1|1", "1|2", "2|1", "2|2"}},
+        {"SELECT printbarcode FROM version", {"0"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows(path, QString::fromUtf8(c.sql)), c.expected) << c.sql;
+}
+
+TEST_F(Upgrade, ASecondRunChangesNothing)
+{
+    const QString path = olderDatabase();
+    ASSERT_TRUE(upgrade(path));
+    const QByteArray once = fileHash(path);
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(fileHash(path), once);
+}
+
+TEST_F(Upgrade, AFileOfAnotherVersionIsNotTouched)
+{
+    for (const QString& version : {QStringLiteral("1.008"), QStringLiteral("2.0"), QString()}) {
+        const QString path = olderDatabase(version);
+        const QByteArray before = fileHash(path);
+        gDBPath = path;
+        OpenConnection();
+        ASSERT_TRUE(gConnection);
+        EXPECT_FALSE(UpgradeSchema());
+        CloseConnection();
+        EXPECT_EQ(fileHash(path), before) << version.toStdString();
+    }
+}
+
+TEST_F(Upgrade, AFailingStepLeavesNothingOfItselfAndALaterRunResumes)
+{
+    const QString path = olderDatabase();
+    {
+        Connection c(path);
+        // Step 47 adds sektion.ligaSekID and then needs the leagues.
+        c.execute(QStringLiteral("ALTER TABLE liga RENAME TO liga_weg"));
+    }
+    EXPECT_THROW(upgrade(path), db::DbError);
+    {
+        Connection c(path);
+        EXPECT_TRUE(c.tableExists(QStringLiteral("doppelgeld")));                                      // step 46
+        EXPECT_FALSE(c.columnNames(QStringLiteral("sektion")).contains(QStringLiteral("ligaSekID"))); // step 47
+        EXPECT_FALSE(c.columnNames(QStringLiteral("subauswertung")).contains(QStringLiteral("auswSekundar")));
+        c.execute(QStringLiteral("ALTER TABLE liga_weg RENAME TO liga"));
+    }
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT ligaSekID FROM sektion")), (QStringList{"3", "3"}));
+    EXPECT_EQ(shape(path), shape(testenv::emptyDatabase()));
+}
+
+TEST_F(Upgrade, RetypeTextFieldWidensInPlace)
+{
+    const QString path = testenv::freshDir(QStringLiteral("retype")) + QStringLiteral("/r.mdb");
+    {
+        Connection c(path, Connection::Mode::ReadWriteCreate);
+        c.executeScript(QStringLiteral(
+            "CREATE TABLE leute (UserID INTEGER PRIMARY KEY AUTOINCREMENT, AHVA VARCHAR(3), AHVB VARCHAR(2) NOT NULL DEFAULT '',"
+            " AHVC VARCHAR(8), namen TEXT COLLATE VANTREL_NOCASE);"
+            "CREATE INDEX leute_ahvb ON leute (AHVB);"
+            "CREATE VIEW ahv AS SELECT AHVA || AHVB AS nr FROM leute;"
+            "INSERT INTO leute (AHVA, AHVB, AHVC, namen) VALUES ('756', '12', 'x', 'Muster'), ('757', 'ab', NULL, 'Meier');"
+            "DELETE FROM leute WHERE UserID = 2; INSERT INTO leute (AHVA, AHVB, namen) VALUES ('758', 'Cd', 'Zoller');"));
+    }
+    gConnection = Connection::open(path);
+    RetypeTextField(*gConnection, QStringLiteral("LEUTE"), QStringLiteral("ahvb"), 4);
+    RetypeTextField(*gConnection, QStringLiteral("leute"), QStringLiteral("AHVC"), 4);
+    Connection& c = *gConnection;
+    EXPECT_EQ(c.columnNames(QStringLiteral("leute")),
+              (QStringList{"UserID", "AHVA", "AHVB", "AHVC", "namen"}));
+    const auto items = db::parseCreateTable(
+        c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'leute'")).toString()).items;
+    EXPECT_EQ(items.at(2), QStringLiteral("\"AHVB\" TEXT COLLATE VANTREL_NOCASE NOT NULL DEFAULT ''"));
+    EXPECT_EQ(items.at(3), QStringLiteral("AHVC VARCHAR(8)")); // only ever widened
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT UserID, AHVA, AHVB, AHVC, namen FROM leute ORDER BY UserID")),
+              (QStringList{"1|756|12|x|Muster", "3|758|Cd|NULL|Zoller"}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT nr FROM ahv ORDER BY nr")), (QStringList{"75612", "758Cd"}));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM leute WHERE AHVB = 'cd'")).toInt(), 1);
+    EXPECT_FALSE(c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'leute_ahvb'")).isNull());
+    c.execute(QStringLiteral("INSERT INTO leute (namen) VALUES ('neu')"));
+    EXPECT_EQ(c.lastInsertId(), 4);
+}
+
+TEST_F(Upgrade, FillBarcodesTakesOnlySixDigits)
+{
+    const QString path = testenv::emptyDatabase();
+    gConnection = Connection::open(path);
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO schuetzen (UserID, lizenzNo, barcode) VALUES (1, '654321', NULL), (2, '12 456', NULL),"
+        " (3, '', NULL), (4, '000123', NULL), (5, '999999', 77), (6, '１２３４５６', NULL);"));
+    FillBarcodes();
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT UserID, barcode FROM schuetzen ORDER BY UserID")),
+              (QStringList{"1|654321", "2|2", "3|3", "4|123", "5|77", "6|6"}));
+}
