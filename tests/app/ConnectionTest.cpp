@@ -32,7 +32,6 @@ struct Station : testenv::UiTest {
         path = testenv::emptyDatabase();
         Connection c(path);
         db::Transaction t(c);
-        c.execute(QStringLiteral("INSERT INTO version (Version) VALUES ('1.009')"));
         auto ins = c.prepare(QStringLiteral("INSERT INTO schuetzen (namen, vorname) VALUES (?, ?)"));
         for (int i = 1; i <= shooters; ++i)
             ins.execute({QStringLiteral("Schütze %1 ").arg(i) + QString(300, QLatin1Char('x')), QStringLiteral("Hans")});
@@ -347,7 +346,7 @@ TEST_F(Station, TheRecountWithoutItsWindowGivesEveryShooterHisCategory)
     {
         Connection c(path);
         c.executeScript(QStringLiteral(
-            "DELETE FROM schuetzen;"
+            "DELETE FROM schuetzen; DELETE FROM altersstufen;"
             "INSERT INTO sektion (sektionID, description) VALUES (1, 'Alpha');"
             "INSERT INTO altersstufen (alterID, description, von, bis) VALUES (1, 'Elite', 21, 45), (2, 'Junior', 17, 20),"
             " (3, 'Senior', 45, 59);"

@@ -46,6 +46,10 @@ QString olderDatabase(const QString& version = QStringLiteral("1.009"))
     const QString path = testenv::emptyDatabase();
     Connection c(path);
     db::Transaction t(c);
+    // Only the rows below: the older file had none of the seed rows later versions added.
+    for (const QString& table : c.tableNames())
+        c.execute(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(table));
+    c.execute(QStringLiteral("DELETE FROM sqlite_sequence"));
     for (const auto& f : kLaterFields)
         c.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(f[0]), QLatin1String(f[1])));
     // The field test ignores case: a field spelled otherwise is there.
@@ -195,6 +199,12 @@ TEST_F(Upgrade, ASecondRunChangesNothing)
     const QByteArray once = fileHash(path);
     ASSERT_TRUE(upgrade(path));
     EXPECT_EQ(fileHash(path), once);
+
+    // A database made from a current template is left as it is.
+    const QString current = testenv::emptyDatabase();
+    const QByteArray before = fileHash(current);
+    ASSERT_TRUE(upgrade(current));
+    EXPECT_EQ(fileHash(current), before);
 }
 
 TEST_F(Upgrade, AFileOfAnotherVersionIsNotTouched)
