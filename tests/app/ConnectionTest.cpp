@@ -6,7 +6,6 @@
 #include "platform/db/StationList.h"
 #include "support/TestEnv.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,13 +15,6 @@ using db::StationList;
 using ui::Answer;
 
 namespace {
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 struct Station : testenv::UiTest {
     void SetUp() override
@@ -168,7 +160,7 @@ TEST_F(Station, AFileThatIsNoDatabaseIsRepairedOnceAndThenGivenUp)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(4096, 'q'));
     f.close();
-    const QByteArray before = fileHash(path);
+    const QByteArray before = testenv::fileHash(path);
     ui.answer(Answer::OK);
     ui.answer(Answer::OK);
     gDBPath = path;
@@ -179,14 +171,14 @@ TEST_F(Station, AFileThatIsNoDatabaseIsRepairedOnceAndThenGivenUp)
     EXPECT_TRUE(texts[0].endsWith(QStringLiteral("\r\nLui essaye la base de données de réparer....")));
     EXPECT_EQ(texts[1], QStringLiteral("La base de données ne pouvait pas être réparée!"));
     EXPECT_EQ(ui.messages()[1].icon, ui::Icon::Critical);
-    EXPECT_EQ(fileHash(path), before);
+    EXPECT_EQ(testenv::fileHash(path), before);
 }
 
 TEST_F(Station, ATemplateIsOnlyRead)
 {
     const QString templ = QFileInfo(path).dir().filePath(QStringLiteral("gewehr.qxm"));
     ASSERT_TRUE(QFile::rename(path, templ));
-    const QByteArray before = fileHash(templ);
+    const QByteArray before = testenv::fileHash(templ);
     gDBPath = templ;
     OpenConnection();
     ASSERT_TRUE(gConnection);
@@ -194,7 +186,7 @@ TEST_F(Station, ATemplateIsOnlyRead)
     EXPECT_FALSE(UpgradeSchema());
     EXPECT_THROW(gConnection->execute(QStringLiteral("DELETE FROM schuetzen")), db::DbError);
     CloseConnection();
-    EXPECT_EQ(fileHash(templ), before);
+    EXPECT_EQ(testenv::fileHash(templ), before);
 
     // A broken template is reported, not repaired.
     QFile f(templ);
@@ -271,14 +263,14 @@ TEST_F(Station, TheRepairCommandIsRefusedWhileAnotherStationIsConnected)
 TEST_F(Station, NoToEitherCommandChangesNothing)
 {
     open();
-    const QByteArray before = fileHash(path);
+    const QByteArray before = testenv::fileHash(path);
     ui.answer(Answer::No);
     mnuDateiRep_Click();
     ui.answer(Answer::No);
     mnuDateiKomp_Click();
     EXPECT_TRUE(gConnection);
     EXPECT_EQ(reopened, 0);
-    EXPECT_EQ(fileHash(path), before);
+    EXPECT_EQ(testenv::fileHash(path), before);
     EXPECT_EQ(ui.messages()[1].text,
               QStringLiteral("N'exécuter cette fonction si aucune autre n'existe dans le réseau\r\n"
                              "Utilisateur se servant de la banque de données!\r\nExporter?"));

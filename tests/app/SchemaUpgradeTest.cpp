@@ -4,7 +4,6 @@
 #include "platform/db/SchemaText.h"
 #include "support/TestEnv.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <map>
 
@@ -32,13 +31,6 @@ const char* const kLaterFields[][2] = {
     {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
     {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}};
 const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations"};
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // A database in the shape of an older version, with rows for the migrations to work on.
 QString olderDatabase(const QString& version = QStringLiteral("1.009"))
@@ -119,18 +111,7 @@ struct Upgrade : testenv::UiTest {
         gConnection.reset();
         return done;
     }
-    QStringList rows(const QString& path, const QString& sql)
-    {
-        Connection c(path, Connection::Mode::ReadOnly);
-        QStringList out;
-        for (const db::Row& r : c.query(sql)) {
-            QStringList fields;
-            for (const Value& v : r.values())
-                fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& path, const QString& sql) { return testenv::queryRows(path, sql); }
 };
 
 } // namespace
@@ -196,28 +177,28 @@ TEST_F(Upgrade, ASecondRunChangesNothing)
 {
     const QString path = olderDatabase();
     ASSERT_TRUE(upgrade(path));
-    const QByteArray once = fileHash(path);
+    const QByteArray once = testenv::fileHash(path);
     ASSERT_TRUE(upgrade(path));
-    EXPECT_EQ(fileHash(path), once);
+    EXPECT_EQ(testenv::fileHash(path), once);
 
     // A database made from a current template is left as it is.
     const QString current = testenv::emptyDatabase();
-    const QByteArray before = fileHash(current);
+    const QByteArray before = testenv::fileHash(current);
     ASSERT_TRUE(upgrade(current));
-    EXPECT_EQ(fileHash(current), before);
+    EXPECT_EQ(testenv::fileHash(current), before);
 }
 
 TEST_F(Upgrade, AFileOfAnotherVersionIsNotTouched)
 {
     for (const QString& version : {QStringLiteral("1.008"), QStringLiteral("2.0"), QString()}) {
         const QString path = olderDatabase(version);
-        const QByteArray before = fileHash(path);
+        const QByteArray before = testenv::fileHash(path);
         gDBPath = path;
         OpenConnection();
         ASSERT_TRUE(gConnection);
         EXPECT_FALSE(UpgradeSchema());
         CloseConnection();
-        EXPECT_EQ(fileHash(path), before) << version.toStdString();
+        EXPECT_EQ(testenv::fileHash(path), before) << version.toStdString();
     }
 }
 

@@ -2,7 +2,6 @@
 #include "platform/db/Maintenance.h"
 #include "support/TestEnv.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,14 +11,6 @@ using db::Connection;
 using db::Value;
 
 namespace {
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // A table of shooters large enough to fill many pages, with an index and a counter.
 QString makeDatabase(int rows)
@@ -45,15 +36,7 @@ QString makeDatabase(int rows)
 
 QStringList rowsOf(const QString& path, const QString& sql)
 {
-    Connection c(path, Connection::Mode::ReadOnly);
-    QStringList out;
-    for (const db::Row& r : c.query(sql)) {
-        QStringList fields;
-        for (const Value& v : r.values())
-            fields << v.toString();
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
+    return testenv::queryRows(path, sql);
 }
 
 const QString kAllShooters = QStringLiteral("SELECT UserID, namen, CAST(geb AS TEXT), typeof(geb), aktiv FROM schuetzen ORDER BY UserID");
@@ -92,14 +75,14 @@ TEST(Compaction, AFailureAtAnyStepLeavesTheOriginalIntact)
             Connection c(path);
             c.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID > 100"));
         }
-        const QByteArray hash = fileHash(path);
+        const QByteArray hash = testenv::fileHash(path);
         const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
         CompactOptions options{temp, {}, [&](Step s) {
                                    if (s == failing)
                                        throw db::DbError(QStringLiteral("disk full"));
                                }};
         EXPECT_THROW(db::compactDatabase(path, options), db::DbError);
-        EXPECT_EQ(fileHash(path), hash);
+        EXPECT_EQ(testenv::fileHash(path), hash);
         EXPECT_FALSE(QFileInfo::exists(temp));
         Connection c(path);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 100);
@@ -110,7 +93,7 @@ TEST(Compaction, AFailureAtAnyStepLeavesTheOriginalIntact)
 TEST(Compaction, ARefusingGuardLeavesTheFileAlone)
 {
     const QString path = makeDatabase(50);
-    const QByteArray hash = fileHash(path);
+    const QByteArray hash = testenv::fileHash(path);
     const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
     QFile leftover(temp);
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
@@ -122,7 +105,7 @@ TEST(Compaction, ARefusingGuardLeavesTheFileAlone)
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("PC2 connected"));
     }
-    EXPECT_EQ(fileHash(path), hash);
+    EXPECT_EQ(testenv::fileHash(path), hash);
 }
 
 namespace {
@@ -172,7 +155,7 @@ TEST(Repair, ACorruptedPageIsSalvagedAroundAndTheDamagedFileKept)
         QStringList expected = rowsOf(path, kAllShooters);
         expected.erase(expected.begin() + leaf.firstRow - 1, expected.begin() + leaf.firstRow - 1 + leaf.cells);
         corruptPage(path, leaf.page);
-        const QByteArray damagedHash = fileHash(path);
+        const QByteArray damagedHash = testenv::fileHash(path);
         {
             Connection c(path, Connection::Mode::ReadOnly);
             EXPECT_FALSE(db::integrityProblems(c).isEmpty());
@@ -185,7 +168,7 @@ TEST(Repair, ACorruptedPageIsSalvagedAroundAndTheDamagedFileKept)
         EXPECT_TRUE(r.wasDamaged);
         EXPECT_EQ(r.damagedTables, QStringList{QStringLiteral("schuetzen")});
         EXPECT_EQ(r.damagedCopy, dir + QStringLiteral("/club_damaged.mdb"));
-        EXPECT_EQ(fileHash(r.damagedCopy), damagedHash);
+        EXPECT_EQ(testenv::fileHash(r.damagedCopy), damagedHash);
         EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/club.repair.mdb")));
         EXPECT_EQ(r.rowsSaved, total - leaf.cells + 11);
         const QStringList repaired = rowsOf(path, kAllShooters);
@@ -205,12 +188,12 @@ TEST(Repair, ACorruptedPageIsSalvagedAroundAndTheDamagedFileKept)
 TEST(Repair, ASoundFileIsLeftAlone)
 {
     const QString path = makeDatabase(200);
-    const QByteArray hash = fileHash(path);
+    const QByteArray hash = testenv::fileHash(path);
     const QString dir = QFileInfo(path).absolutePath();
     const db::RepairResult r = db::repairDatabase(
         path, {dir + QStringLiteral("/club.repair.mdb"), dir + QStringLiteral("/club_damaged.mdb"), {}});
     EXPECT_FALSE(r.wasDamaged);
-    EXPECT_EQ(fileHash(path), hash);
+    EXPECT_EQ(testenv::fileHash(path), hash);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/club_damaged.mdb")));
 }
 
@@ -222,8 +205,8 @@ TEST(Repair, AFileThatIsNoDatabaseCannotBeRepaired)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(8192, 'z'));
     f.close();
-    const QByteArray hash = fileHash(path);
+    const QByteArray hash = testenv::fileHash(path);
     EXPECT_THROW(db::repairDatabase(path, {dir + QStringLiteral("/r.mdb"), dir + QStringLiteral("/d.mdb"), {}}), db::DbError);
-    EXPECT_EQ(fileHash(path), hash);
+    EXPECT_EQ(testenv::fileHash(path), hash);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/r.mdb")));
 }

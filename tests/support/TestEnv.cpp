@@ -1,8 +1,11 @@
 #include "support/TestEnv.h"
 
+#include "platform/db/Connection.h"
+
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +52,27 @@ QString templateCopy(const QString& name)
 QString emptyDatabase()
 {
     return templateCopy(QStringLiteral("gewehr.qxm"));
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList queryRows(const QString& path, const QString& sql)
+{
+    db::Connection c(path, db::Connection::Mode::ReadOnly);
+    QStringList out;
+    for (const db::Row& r : c.query(sql)) {
+        QStringList fields;
+        for (const db::Value& v : r.values())
+            fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 void UiTest::SetUp()

@@ -3,6 +3,7 @@
 #include "platform/ui/ScriptedUi.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace testenv {
@@ -24,6 +25,12 @@ QString templateCopy(const QString& name);
 // rows every database holds (version, leagues, age and weapon categories, profiles, ...), but no
 // programme, exercise, shooter or section.
 QString emptyDatabase();
+
+// SHA-256 of a file's bytes (empty when it cannot be read): "left byte for byte as it was".
+QByteArray fileHash(const QString& path);
+
+// The rows of a query on a database file, each as its fields joined by "|" (Null as "NULL").
+QStringList queryRows(const QString& path, const QString& sql);
 
 // Installs ScriptedUi and a fresh settings file for each test; fails the test when a call found
 // no scripted answer.
