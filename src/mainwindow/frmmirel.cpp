@@ -1,6 +1,7 @@
 #include "mainwindow/frmmirel.h"
 
 #include "app/AppState.h"
+#include "app/DatabaseConnection.h"
 #include "app/Pictures.h"
 #include "app/Version.h"
 #include "app/frmAbout.h"
@@ -429,8 +430,8 @@ void frmmirel::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    // 2. The program-wide connection closes.
-    step([] { gConnection.reset(); });
+    // 2.-5. The connection closes; the database is compacted when no other station uses it.
+    step([] { CompactAtShutdown(); });
     // 6. The placement, unless minimised; a maximised window keeps its maximised bounds.
     step([this] {
         if (isMinimized())
