@@ -4,6 +4,7 @@
 #include "app/SchemaUpgrade.h"
 #include "platform/db/Maintenance.h"
 #include "platform/db/StationList.h"
+#include "platform/shell/Folders.h"
 #include "platform/ui/UiServices.h"
 
 #include <QDir>
@@ -73,6 +74,9 @@ void joinStationList()
 void connect()
 {
     CloseConnection();
+    // SQLite would make a fresh temporary database of an empty path.
+    if (!QFileInfo(gDBPath).isFile())
+        throw db::DbError(QStringLiteral("Le fichier %1 n'existe pas").arg(QDir::toNativeSeparators(gDBPath)));
     const bool templateFile = isTemplateFile(gDBPath);
     auto conn = db::Connection::open(gDBPath, templateFile ? db::Connection::Mode::ReadOnly
                                                            : db::Connection::Mode::ReadWrite);
@@ -118,7 +122,9 @@ void reopenDatabase()
 
 bool isTemplateFile(const QString& path)
 {
-    return QFileInfo(path).suffix().compare(QLatin1String("qxm"), Qt::CaseInsensitive) == 0;
+    const QFileInfo fi(path);
+    return fi.suffix().compare(QLatin1String("qxm"), Qt::CaseInsensitive) == 0
+           || QDir(fi.absolutePath()) == QDir(shell::programFolder());
 }
 
 QString compactionCopyPath(const QString& dbPath)

@@ -43,7 +43,8 @@ QString TrimStationName(const QString& name);
 // Counts the live stations of the open database, shows the count in the status bar and returns it.
 int CountConnections();
 
-// A template file (".qxm") is only ever read: New copies it first.
+// A template (a ".qxm" file, or any file in the program folder, where the templates lie) is only
+// ever read: New copies it first.
 bool isTemplateFile(const QString& path);
 // The compaction copy "compactsh.mdb", beside the database so that one rename replaces it.
 QString compactionCopyPath(const QString& dbPath);

@@ -174,6 +174,18 @@ TEST_F(Station, AFileThatIsNoDatabaseIsRepairedOnceAndThenGivenUp)
     EXPECT_EQ(testenv::fileHash(path), before);
 }
 
+TEST_F(Station, NoFileGivesNoConnection)
+{
+    for (const QString& missing : {QString(), path + QStringLiteral(".weg")}) {
+        ui.answer(Answer::OK);
+        ui.answer(Answer::OK);
+        gDBPath = missing;
+        OpenConnection();
+        EXPECT_FALSE(gConnection);
+        EXPECT_EQ(ui.messageTexts().constLast(), QStringLiteral("La base de données ne pouvait pas être réparée!"));
+    }
+}
+
 TEST_F(Station, ATemplateIsOnlyRead)
 {
     const QString templ = QFileInfo(path).dir().filePath(QStringLiteral("gewehr.qxm"));
