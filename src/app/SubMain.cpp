@@ -1,6 +1,7 @@
 #include "app/SubMain.h"
 
 #include "app/AppState.h"
+#include "app/SettingsKeys.h"
 #include "app/Version.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
@@ -60,16 +61,16 @@ Placement readPlacement()
 {
     Placement p;
     // A value that is not a number (edited by hand) counts as missing.
-    auto read = [](const char* key, double& value) {
+    auto read = [](const QString& key, double& value) {
         bool ok = false;
-        const double v = settings::get(QString::fromLatin1(key), QString::number(value)).trimmed().toFloat(&ok);
+        const double v = settings::get(key, QString::number(value)).trimmed().toFloat(&ok);
         if (ok)
             value = v;
     };
-    read("Left", p.left);
-    read("Top", p.top);
-    read("Height", p.height);
-    read("Width", p.width);
+    read(setting::Left, p.left);
+    read(setting::Top, p.top);
+    read(setting::Height, p.height);
+    read(setting::Width, p.width);
     return p;
 }
 

@@ -1,7 +1,10 @@
 #include "mainwindow/frmmirel.h"
 
+#include "app/Ablage.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
+#include "app/HelpWindow.h"
+#include "app/SettingsKeys.h"
 #include "app/Pictures.h"
 #include "app/Version.h"
 #include "app/frmAbout.h"
@@ -37,13 +40,13 @@ const QColor kLabelGrey(128, 128, 128);
 
 // The band settings and the toolbars of the bands they govern.
 struct BandSetting {
-    const char* setting;
+    const QString& setting;
     const char* toolbar;
 };
-constexpr BandSetting kBandSettings[] = {
-    {"Leiste2", "tolSchuetzen"}, {"Leiste3", "tolWaffen"},     {"Leiste4", "tolWertung"},
-    {"Leiste5", "tolVorlagen"},  {"Leiste6", "tolAuswertung"}, {"Leiste7", "tolProgramme"},
-    {"Leiste8", "tolGruppe"},
+const BandSetting kBandSettings[] = {
+    {setting::Leiste2, "tolSchuetzen"}, {setting::Leiste3, "tolWaffen"},     {setting::Leiste4, "tolWertung"},
+    {setting::Leiste5, "tolVorlagen"},  {setting::Leiste6, "tolAuswertung"}, {setting::Leiste7, "tolProgramme"},
+    {setting::Leiste8, "tolGruppe"},
 };
 
 QTreeWidget* makeListView(const QString& name, QWidget* parent)
@@ -277,6 +280,8 @@ void frmmirel::buildMenus()
     // The commands of this window and of the information window.
     setCommand(QStringLiteral("mnu_FileExit"), [this] { mnu_FileExit_Click(); });
     setCommand(QStringLiteral("mnuInfo"), [this] { frmAbout::showModal(this); });
+    setCommand(QStringLiteral("mnuInhalt"), [this] { mnuInhalt_Click(this); });
+    setCommand(QStringLiteral("mnuHilfe"), [this] { mnuHilfe_Click(this); });
 }
 
 void frmmirel::runCommandOn(QAction* a)
@@ -379,15 +384,16 @@ void frmmirel::Form_Load()
         ui::Ui().processEvents();
         gShowSplash = false;
     });
-    // 2. and 3. belong to the storage folder and the help, which need no registration here: the
-    // help is part of the program.
+    // 2. The storage folder tree on the desktop, whatever base is chosen.
+    step([] { CreateAblage(GetSpecialFolder(CSIDL_DESKTOP)); });
+    // 3. The help is part of the program: there is no help file to register.
     // 4. The report pane shows a blank page again: the pane blanks itself when it is loaded.
     // 5. The compulsory-results lists are reloaded by the next programme selection.
     step([] { gAktProgID = 0; });
     // 6. The last database in the File menu.
     step([this] {
-        gMRU[0][0] = settings::get(QStringLiteral("File1"));
-        gMRU[0][1] = settings::get(QStringLiteral("Path1"));
+        gMRU[0][0] = settings::get(setting::File1);
+        gMRU[0][1] = settings::get(setting::Path1);
         if (gMRU[0][0].isEmpty())
             return;
         action(QStringLiteral("mnuFile_leer1"))->setVisible(true);
@@ -398,7 +404,7 @@ void frmmirel::Form_Load()
     // 7. The toolbar bands follow their settings.
     for (const BandSetting& b : kBandSettings)
         step([this, &b] {
-            const bool visible = BandSettingVisible(settings::get(QString::fromUtf8(b.setting)));
+            const bool visible = BandSettingVisible(settings::get(b.setting));
             if (auto* tb = findChild<QToolBar*>(QString::fromUtf8(b.toolbar)))
                 tb->setVisible(visible);
         });
@@ -437,10 +443,10 @@ void frmmirel::Form_Unload()
         if (isMinimized())
             return;
         const QRectF p = placementTwips();
-        settings::set(QStringLiteral("Left"), QString::number(p.left()));
-        settings::set(QStringLiteral("Top"), QString::number(p.top()));
-        settings::set(QStringLiteral("Height"), QString::number(p.height()));
-        settings::set(QStringLiteral("Width"), QString::number(p.width()));
+        settings::set(setting::Left, QString::number(p.left()));
+        settings::set(setting::Top, QString::number(p.top()));
+        settings::set(setting::Height, QString::number(p.height()));
+        settings::set(setting::Width, QString::number(p.width()));
     });
     // 7. Every other window closes.
     step([this] {

@@ -1,12 +1,14 @@
 // The main window's load step, its status bar and its splash timer.
 #include "WindowFixture.h"
 
+#include "app/Ablage.h"
 #include "app/frmSplash.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/settings/Settings.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLineEdit>
 #include <QLabel>
@@ -57,6 +59,21 @@ TEST_F(LoadStep, BandSettingsShowOrHideTheirToolbars)
     w.Form_Load();
     for (const Case& c : cases)
         EXPECT_EQ(!w.findChild<QToolBar*>(QString::fromUtf8(c.toolbar))->isHidden(), c.shown) << c.setting;
+}
+
+TEST_F(LoadStep, StorageTreeOnTheDesktopWhateverBaseIsChosen)
+{
+    const QString chosen = testenv::freshDir("base");
+    settings::set("Ablageverzeichnis", chosen);
+    const QString desktop = AblagePath(GetSpecialFolder(CSIDL_DESKTOP));
+    QDir(desktop).removeRecursively();
+    window().Form_Load();
+    for (const QString& sub : {QString(), QString("Archiv"), QString("Export"), QString("Import"),
+                               QString("Reports"), QString("Richtext")})
+        EXPECT_TRUE(QDir(desktop + "/" + sub).exists()) << sub.toStdString();
+    // The chosen base is the Open command's business, not the load step's.
+    EXPECT_FALSE(QDir(AblagePath(chosen)).exists());
+    EXPECT_EQ(settings::get("Ablageverzeichnis"), chosen);
 }
 
 TEST_F(LoadStep, BandSettingVisible)

@@ -1,9 +1,12 @@
 // The menu bar: every entry the system names, in its menu and order, with caption and shortcut.
 #include "WindowFixture.h"
 
+#include "app/HelpWindow.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -256,7 +259,8 @@ TEST_F(Menus, OnlyEntriesWithAWorkingCommandAreEnabledAtStart)
     frmmirel& w = window();
     for (const Entry& e : kEntries) {
         const QString name = S(e.name);
-        EXPECT_EQ(w.action(name)->isEnabled(), name == "mnuInfo" || name == "mnu_FileExit") << e.name;
+        const bool works = QStringList{"mnuInfo", "mnuInhalt", "mnuHilfe", "mnu_FileExit"}.contains(name);
+        EXPECT_EQ(w.action(name)->isEnabled(), works) << e.name;
     }
     EXPECT_FALSE(w.action("mnuAnsicht")->isEnabled());
     // The last-database entry and its separator wait for a last database.
@@ -275,6 +279,21 @@ TEST_F(Menus, ACommandThatLandsTakesItsDesignState)
     EXPECT_FALSE(w.action("mnuUserEdit")->isEnabled());
     w.action("mnuÖffnen")->trigger();
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(Menus, HelpCommandsOpenTheHelpWindowWhichClosesWithTheMainWindow)
+{
+    frmmirel& w = window();
+    w.show();
+    w.action("mnuInhalt")->trigger();
+    HelpWindow* help = HelpWindow::find();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    w.action("mnuHilfe")->trigger();
+    EXPECT_EQ(HelpWindow::find(), help);
+    // Closing the main window closes every other window.
+    w.close();
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(Menus, InfoShowsTheInformationWindow)
