@@ -15,6 +15,7 @@
 #include "mainwindow/PageTable.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/settings/Settings.h"
+#include "platform/shell/Folders.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -130,6 +132,12 @@ frmmirel::frmmirel(QWidget* parent)
     setWindowIcon(QIcon(pictures::logo(64)));
     resize(ui::twipsToPixels(13080, 7560 + 300));
 
+    // The connection count of the application core shows in the last panel.
+    gAppHooks.showConnections = [this](const QString& text, const QString& toolTip) {
+        stamirel->panel(8)->setText(text);
+        stamirel->panel(8)->setToolTip(toolTip);
+    };
+
     // Initialise step: page 1.
     flexMenue->setRow(1);
     flexMenue_EnterCell();
@@ -137,8 +145,10 @@ frmmirel::frmmirel(QWidget* parent)
 
 frmmirel::~frmmirel()
 {
-    if (gfrmmirel == this)
+    if (gfrmmirel == this) {
         gfrmmirel = nullptr;
+        gAppHooks.showConnections = nullptr;
+    }
 }
 
 void frmmirel::buildGrid()
@@ -436,7 +446,14 @@ void frmmirel::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    // 2.-5. The connection closes; the database is compacted when no other station uses it.
+    // 3. The storage folder (the folder alone) exists, whatever happens to the database.
+    step([] {
+        const QString folder = AblageFolder();
+        if (!QFileInfo::exists(folder))
+            shell::makeFolder(folder);
+    });
+    // 2., 4. and 5. The stand-sheet marks of this station go, the connection closes, and the
+    // database is compacted when no other station uses it.
     step([] { CompactAtShutdown(); });
     // 6. The placement, unless minimised; a maximised window keeps its maximised bounds.
     step([this] {

@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "app/Ablage.h"
+#include "app/DatabaseConnection.h"
 #include "app/frmSplash.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/settings/Settings.h"
@@ -148,6 +149,18 @@ TEST_F(LoadStep, StatusBarPanels)
     }
     EXPECT_EQ(w.stamirel->panel("user"), w.stamirel->panel(3));
     EXPECT_EQ(w.statusBar()->objectName(), "stamirel");
+}
+
+TEST_F(LoadStep, ConnectionCountShowsInTheLastPanel)
+{
+    frmmirel& w = window();
+    gDBPath = testenv::emptyDatabase();
+    OpenConnection();
+    ASSERT_TRUE(gConnection);
+    EXPECT_EQ(CountConnections(), 1);
+    EXPECT_EQ(w.stamirel->panel(8)->text(), "1 Connection(s)");
+    EXPECT_FALSE(w.stamirel->panel(8)->toolTip().isEmpty());
+    CloseConnection();
 }
 
 TEST_F(LoadStep, FiltersStartDisabledWithTheirFixedEntries)
