@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -388,6 +389,14 @@ void frmmirel::Form_Load()
         if (!gShowSplash)
             return;
         frmSplash splash(this);
+        // The window itself is placed only after its load: until then the splash takes the
+        // middle of the screen.
+        if (!isVisible())
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect r = splash.frameGeometry();
+                r.moveCenter(screen->availableGeometry().center());
+                splash.move(r.topLeft());
+            }
         m_splash = &splash;
         ui::Ui().execModal(splash);
         m_splash = nullptr;
