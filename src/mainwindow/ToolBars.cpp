@@ -61,6 +61,17 @@ QIcon iconFor(const QString& key)
     return p == QStyle::SP_CustomBase ? QIcon() : style->standardIcon(p);
 }
 
+// The first of the buttons whose key is this one (exact, case-sensitive).
+QAction* withKey(const QList<QAction*>& buttons, const QString& key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (QAction* a : buttons)
+        if (ToolBars::keyOf(a) == key)
+            return a;
+    return nullptr;
+}
+
 } // namespace
 
 ToolBars::ToolBars(CoolBar& coolBar, QObject* parent)
@@ -167,12 +178,7 @@ QAction* ToolBars::button(const QString& toolBar, int position) const
 QAction* ToolBars::button(const QString& toolBar, const QString& key) const
 {
     QToolBar* bar = this->toolBar(toolBar);
-    if (!bar || key.isEmpty())
-        return nullptr;
-    for (QAction* a : bar->actions())
-        if (keyOf(a) == key)
-            return a;
-    return nullptr;
+    return bar ? withKey(bar->actions(), key) : nullptr;
 }
 
 QString ToolBars::keyOf(const QAction* button)
@@ -182,12 +188,7 @@ QString ToolBars::keyOf(const QAction* button)
 
 QAction* ToolBars::specialTool(const QString& key) const
 {
-    if (!m_specialMenu || key.isEmpty())
-        return nullptr;
-    for (QAction* a : m_specialMenu->actions())
-        if (keyOf(a) == key)
-            return a;
-    return nullptr;
+    return m_specialMenu ? withKey(m_specialMenu->actions(), key) : nullptr;
 }
 
 QString ToolBars::commandOf(const QString& toolBar, const QString& key)
