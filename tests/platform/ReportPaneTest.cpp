@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -193,14 +194,30 @@ TEST_F(ReportPaneTest, PrintOnAPrinterThatDoesNotExistFailsWithItsName)
     show(writeReport(dir, "r.html", true));
     EXPECT_FALSE(pane->print(QStringLiteral("No Such Printer 42")));
     EXPECT_EQ(pane->lastError(), QStringLiteral("L'imprimante est introuvable: No Such Printer 42"));
+}
 
-    // Through the printer dialog: cancelled is no failure, a vanished printer is.
-    ui.answerFile(QString());
+TEST_F(ReportPaneTest, PrintsThroughThePrinterDialog)
+{
+    show(writeReport(dir, "r.html", true));
+    // Cancelled is no failure and prints nothing.
+    ui.onModal([](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    });
     EXPECT_FALSE(pane->printWithDialog());
     EXPECT_EQ(pane->lastError(), QString());
-    ui.answerFile(QStringLiteral("Gone"));
-    EXPECT_FALSE(pane->printWithDialog());
-    EXPECT_EQ(pane->lastError(), QStringLiteral("L'imprimante est introuvable: Gone"));
+
+    // The person sends it to a PDF file.
+    const QString pdf = dir + "/chosen.pdf";
+    ui.onModal([&pdf](QDialog& d) {
+        auto& dialog = dynamic_cast<QPrintDialog&>(d);
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(pdf);
+        dialog.printer()->setResolution(96);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(pane->printWithDialog()) << pane->lastError().toStdString();
+    EXPECT_EQ(pdfInfo(pdf).pages, 1);
 }
 
 TEST_F(ReportPaneTest, ANewerNavigationReplacesOneStillLoading)

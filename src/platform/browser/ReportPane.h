@@ -47,7 +47,8 @@ public:
     virtual bool print(const QString& printerName = QString()) = 0;
     // Prints on a printer the caller set up (a PDF file printer, say), with pageLayout().
     virtual bool print(QPrinter& printer) = 0;
-    // Asks for the printer (UiServices::choosePrinter), then prints. False when cancelled or failed.
+    // Shows the printer dialog, then prints as set up there. False when cancelled (lastError()
+    // empty) or failed.
     virtual bool printWithDialog() = 0;
     // Shows the print preview of the shown document. False when it could not be shown.
     virtual bool printPreview() = 0;

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -219,12 +220,17 @@ public:
 
     bool printWithDialog() override
     {
-        const QString name = ui::Ui().choosePrinter(QPrinterInfo::defaultPrinterName());
-        if (name.isEmpty()) {
+        // The printer dialog offers the printers and a PDF file; what the person sets there (copies,
+        // pages, orientation) holds for this print only.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(m_layout);
+        QPrintDialog dialog(&printer, this);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        if (ui::Ui().execModal(dialog) != QDialog::Accepted) {
             m_error.clear();
             return false;
         }
-        return print(name);
+        return printOnto(printer);
     }
 
     bool printPreview() override
