@@ -1,8 +1,8 @@
 #include "app/frmAnsicht.h"
 
-#include "mainwindow/BandSettings.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ToolbarTable.h"
+#include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
 
@@ -55,7 +55,7 @@ QCheckBox* frmAnsicht::boxFor(const QString& name) const
 void frmAnsicht::Form_Load()
 {
     for (const mainwindow::BandDef* band : mainwindow::governedBands())
-        boxFor(band->checkBox)->setChecked(mainwindow::BandSettingVisible(settings::get(band->setting)));
+        boxFor(band->checkBox)->setChecked(frmmirel::BandSettingVisible(settings::get(band->setting)));
 }
 
 void frmAnsicht::cmdAnwenden_Click()

@@ -2,19 +2,15 @@
 
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ToolbarTable.h"
+#include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 
 namespace mainwindow {
 
-bool BandSettingVisible(const QString& text)
-{
-    return text.isEmpty() || text == QLatin1String("Ja");
-}
-
 void applyBandSettings(CoolBar& colmirel)
 {
     for (const BandDef* band : governedBands())
-        colmirel.setBandVisible(band->band, BandSettingVisible(settings::get(band->setting)));
+        colmirel.setBandVisible(band->band, frmmirel::BandSettingVisible(settings::get(band->setting)));
 }
 
 } // namespace mainwindow

@@ -38,7 +38,7 @@ CoolBar::CoolBar(QWidget* parent)
         m_bands.push_back(b);
         applyWidth(m_bands.back());
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     relayout();
 }
 
@@ -194,6 +194,16 @@ void CoolBar::relayout()
     closeRow();
     m_rows->invalidate();
     updateGeometry();
+}
+
+QSize CoolBar::sizeHint() const
+{
+    return QSize(pixels(1500), QWidget::sizeHint().height());
+}
+
+QSize CoolBar::minimumSizeHint() const
+{
+    return QSize(0, QWidget::sizeHint().height());
 }
 
 int CoolBar::pixels(int twips) const

@@ -37,6 +37,10 @@ public:
     // Lays the bands out again and repaints.
     void refresh();
 
+    // As wide as it is given: bands that do not fit are cut, they never widen the window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // The cool bar's height changed, in twips.
     void heightChanged(int heightTwips);

@@ -78,6 +78,8 @@ ToolBars::ToolBars(CoolBar& coolBar, QObject* parent)
     : QObject(parent)
 {
     build(coolBar);
+    // Until someone says which commands exist, none does.
+    refreshAvailability();
 }
 
 void ToolBars::build(CoolBar& coolBar)
@@ -137,28 +139,47 @@ void ToolBars::build(CoolBar& coolBar)
     }
 }
 
+void ToolBars::setTool(const QString& name, std::function<void()> tool)
+{
+    m_tools[name] = std::move(tool);
+    refreshAvailability();
+}
+
 void ToolBars::setAvailability(Availability available)
+{
+    m_available = std::move(available);
+    refreshAvailability();
+}
+
+bool ToolBars::available(const QString& command) const
+{
+    if (auto it = m_tools.find(command); it != m_tools.end() && it->second)
+        return true;
+    return m_available && m_available(command);
+}
+
+void ToolBars::refreshAvailability()
 {
     for (const ToolBarDef& def : toolBarDefs()) {
         QToolBar* bar = toolBar(def.name);
         for (size_t i = 0; i < def.buttons.size(); ++i) {
             const ToolButtonDef& b = def.buttons[i];
-            if (b.style == ButtonStyle::Separator || b.command.isEmpty())
-                continue;
-            bar->actions().at(qsizetype(i))->setEnabled(available && available(b.command));
+            if (b.style == ButtonStyle::Button && !b.command.isEmpty())
+                bar->actions().at(qsizetype(i))->setEnabled(available(b.command));
         }
     }
-    if (m_specialMenu) {
-        for (QAction* entry : m_specialMenu->actions())
-            if (!entry->isSeparator())
-                entry->setEnabled(available && available(keyOf(entry)));
-        // The face runs nothing; it is there for its list.
-        bool any = false;
-        for (QAction* entry : m_specialMenu->actions())
-            any = any || (!entry->isSeparator() && entry->isEnabled());
-        if (QAction* face = button(QStringLiteral("tolStandblatt"), QStringLiteral("sTypE")))
-            face->setEnabled(any);
+    if (!m_specialMenu)
+        return;
+    // The face runs nothing; it is there for its list, and usable when an entry is.
+    bool any = false;
+    for (QAction* entry : m_specialMenu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        entry->setEnabled(available(keyOf(entry)));
+        any = any || entry->isEnabled();
     }
+    if (QAction* face = button(QStringLiteral("tolStandblatt"), QStringLiteral("sTypE")))
+        face->setEnabled(any);
 }
 
 QToolBar* ToolBars::toolBar(const QString& name) const
@@ -221,7 +242,11 @@ void ToolBars::ButtonMenuClick(QAction* entry)
 
 void ToolBars::run(const QString& command)
 {
-    if (!command.isEmpty() && m_run)
+    if (command.isEmpty())
+        return;
+    if (auto it = m_tools.find(command); it != m_tools.end() && it->second)
+        it->second();
+    else if (m_run)
         m_run(command);
 }
 

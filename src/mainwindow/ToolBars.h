@@ -26,10 +26,15 @@ public:
 
     explicit ToolBars(CoolBar& coolBar, QObject* parent = nullptr);
 
+    // Runs the commands that are not the tool bars' own (the menu commands).
     void setRunner(Runner run) { m_run = std::move(run); }
-    // Enables every button whose command is available and disables the others; the command-state
-    // procedures may narrow this further afterwards.
+    // A command of the tool bars themselves (the logo choice, the special tools …), by its name.
+    void setTool(const QString& name, std::function<void()> tool);
+    // Enables every button whose command is available (a tool set here, or what the function
+    // says) and disables the others; the command-state procedures may narrow this afterwards.
     void setAvailability(Availability available);
+    // Applies the availability again, after commands were connected.
+    void refreshAvailability();
 
     QToolBar* toolBar(const QString& name) const;
     // The button at a position (1-based, separators counted); nullptr outside the tool bar.
@@ -53,9 +58,13 @@ private:
     void build(CoolBar& coolBar);
     void run(const QString& command);
 
+    bool available(const QString& command) const;
+
     std::map<QString, QToolBar*> m_bars;
+    std::map<QString, std::function<void()>> m_tools;
     QMenu* m_specialMenu = nullptr;
     Runner m_run;
+    Availability m_available;
 };
 
 } // namespace mainwindow

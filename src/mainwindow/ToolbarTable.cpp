@@ -1,5 +1,7 @@
 #include "mainwindow/ToolbarTable.h"
 
+#include "app/SettingsKeys.h"
+
 namespace mainwindow {
 
 namespace {
@@ -25,21 +27,21 @@ const std::vector<BandDef>& coolBands()
 {
     static const std::vector<BandDef> bands = {
         {1, S("Standard"), S("tolStandblatt"), 4500, 0, false, 330, {}, {}, {}},
-        {2, S("Tireurs"), S("tolSchuetzen"), 3300, 0, false, 330, S("Leiste2"), S("chkSchuetzen"),
+        {2, S("Tireurs"), S("tolSchuetzen"), 3300, 0, false, 330, setting::Leiste2, S("chkSchuetzen"),
          S("Barre de symboles Tireur")},
-        {3, S("Armes"), S("tolWaffen"), 3600, 0, false, 330, S("Leiste3"), S("chkWaffen"),
+        {3, S("Armes"), S("tolWaffen"), 3600, 0, false, 330, setting::Leiste3, S("chkWaffen"),
          S("Barre de symboles Armes")},
         {4, {}, {}, 0, 0, false, 330, {}, {}, {}},
-        {5, S("Valeur"), S("tolWertung"), 3000, 0, true, 330, S("Leiste4"), S("chkWertungsprofile"),
+        {5, S("Valeur"), S("tolWertung"), 3000, 0, true, 330, setting::Leiste4, S("chkWertungsprofile"),
          S("Barre de symboles Profils de valeur")},
-        {6, S("Documents"), S("tolVorlagen"), 7500, 0, false, 330, S("Leiste5"), S("chkVorlagen"),
+        {6, S("Documents"), S("tolVorlagen"), 7500, 0, false, 330, setting::Leiste5, S("chkVorlagen"),
          S("Barre de symboles Documents")},
         {7, {}, {}, 0, 0, false, 330, {}, {}, {}},
-        {8, S("Evaluation"), S("tolAuswertung"), 2805, 2805, true, 330, S("Leiste6"),
+        {8, S("Evaluation"), S("tolAuswertung"), 2805, 2805, true, 330, setting::Leiste6,
          S("chkAuswertung"), S("Barre de symboles Evaluation")},
-        {9, S("Programmes"), S("tolProgramme"), 3195, 3195, false, 330, S("Leiste7"),
+        {9, S("Programmes"), S("tolProgramme"), 3195, 3195, false, 330, setting::Leiste7,
          S("chkProgramme"), S("Barre de symboles Programmes")},
-        {10, S("Groupes"), S("tolGruppe"), 3195, 3195, false, 330, S("Leiste8"), S("chkGruppen"),
+        {10, S("Groupes"), S("tolGruppe"), 3195, 3195, false, 330, setting::Leiste8, S("chkGruppen"),
          S("Barre de symboles Groupes")},
         {11, {}, {}, 0, 0, false, 360, {}, {}, {}},
     };

@@ -9,11 +9,17 @@
 #include "app/Version.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
+#include "mainwindow/BandSettings.h"
+#include "mainwindow/CoolBar.h"
 #include "mainwindow/FlexGrid.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/MainToolBars.h"
 #include "mainwindow/MenuTable.h"
 #include "mainwindow/PageTable.h"
+#include "mainwindow/ReportCommands.h"
 #include "mainwindow/StatusBar.h"
+#include "mainwindow/ToolBars.h"
+#include "platform/browser/ReportPane.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Folders.h"
 #include "platform/ui/Twips.h"
@@ -32,7 +38,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
-#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace mainwindow;
@@ -40,17 +45,6 @@ using namespace mainwindow;
 namespace {
 
 const QColor kLabelGrey(128, 128, 128);
-
-// The band settings and the toolbars of the bands they govern.
-struct BandSetting {
-    const QString& setting;
-    const char* toolbar;
-};
-const BandSetting kBandSettings[] = {
-    {setting::Leiste2, "tolSchuetzen"}, {setting::Leiste3, "tolWaffen"},     {setting::Leiste4, "tolWertung"},
-    {setting::Leiste5, "tolVorlagen"},  {setting::Leiste6, "tolAuswertung"}, {setting::Leiste7, "tolProgramme"},
-    {setting::Leiste8, "tolGruppe"},
-};
 
 QTreeWidget* makeListView(const QString& name, QWidget* parent)
 {
@@ -122,6 +116,8 @@ frmmirel::frmmirel(QWidget* parent)
     buildGrid();
     buildPages();
     buildMenus();
+    installToolBars(*this);
+    connectReportCommands(*this);
 
     timMirel = new QTimer(this);
     timMirel->setObjectName(QStringLiteral("timMirel"));
@@ -208,7 +204,7 @@ void frmmirel::buildPages()
             break;
         }
         case ControlKind::Browser:
-            w = new QWidget(fraMirel);
+            w = browser::createReportPane(fraMirel);
             break;
         }
         w->setObjectName(c.name);
@@ -341,6 +337,18 @@ void frmmirel::setCommand(const QString& name, std::function<void()> command)
             if (t.name == name)
                 enabled = t.enabledAtStart;
     a->setEnabled(enabled && m_commands[name]);
+    // Its tool-bar button, if any, becomes usable too.
+    if (toolBars)
+        toolBars->refreshAvailability();
+}
+
+bool frmmirel::runCommand(const QString& name)
+{
+    auto it = m_commands.find(name);
+    if (it == m_commands.end() || !it->second)
+        return false;
+    it->second();
+    return true;
 }
 
 bool frmmirel::hasCommand(const QString& name) const
@@ -406,7 +414,8 @@ void frmmirel::Form_Load()
     // 2. The storage folder tree on the desktop, whatever base is chosen.
     step([] { CreateAblage(GetSpecialFolder(CSIDL_DESKTOP)); });
     // 3. The help is part of the program: there is no help file to register.
-    // 4. The report pane shows a blank page again: the pane blanks itself when it is loaded.
+    // 4. The report pane shows a blank page again.
+    step([this] { reportPane(*this)->blank(); });
     // 5. The compulsory-results lists are reloaded by the next programme selection.
     step([] { gAktProgID = 0; });
     // 6. The last database in the File menu.
@@ -421,12 +430,7 @@ void frmmirel::Form_Load()
         entry->setText(gMRU[0][0]);
     });
     // 7. The toolbar bands follow their settings.
-    for (const BandSetting& b : kBandSettings)
-        step([this, &b] {
-            const bool visible = BandSettingVisible(settings::get(b.setting));
-            if (auto* tb = findChild<QToolBar*>(QString::fromUtf8(b.toolbar)))
-                tb->setVisible(visible);
-        });
+    step([this] { applyBandSettings(*colmirel); });
     // 8. The page labels' background.
     for (const PageLabel& l : pageLabels())
         step([this, &l] {

@@ -19,6 +19,11 @@ class QTimer;
 class QTreeWidget;
 class StatusBar;
 
+namespace mainwindow {
+class CoolBar;
+class ToolBars;
+} // namespace mainwindow
+
 // The main window: navigation grid, the eight pages of lists and trees, menu bar and status bar.
 // It holds the controls under the system's names and wires them; the commands behind the menu
 // entries live with their subsystems and are connected with setCommand().
@@ -33,6 +38,9 @@ public:
     FlexGrid* flexMenue = nullptr;
     StatusBar* stamirel = nullptr;
     QTimer* timMirel = nullptr;
+    // The tool-bar bands along the top and their eight tool bars.
+    mainwindow::CoolBar* colmirel = nullptr;
+    mainwindow::ToolBars* toolBars = nullptr;
 
     // Page controls (lists and trees are item views: text, further columns, record id in the Tag).
     QTreeWidget* lstSchuetzen = nullptr;
@@ -58,7 +66,7 @@ public:
     QTreeWidget* treSKSpez = nullptr;
     QTreeWidget* treFaktor = nullptr;
     QComboBox* cbobrowse = nullptr;
-    // Where the report pane goes.
+    // The report pane (a browser::ReportPane).
     QWidget* WebReport = nullptr;
 
     // A page control or page label by its name; null for an unknown name.
@@ -74,6 +82,9 @@ public:
     // database), and the command-state procedures decide from there.
     void setCommand(const QString& name, std::function<void()> command);
     bool hasCommand(const QString& name) const;
+    // Runs the command connected under a name, whatever the state of its menu entry (a tool-bar
+    // button runs it so); false when none is connected.
+    bool runCommand(const QString& name);
 
     // Shows the page of flexMenue's current row; the caller sets the row first.
     void flexMenue_EnterCell();

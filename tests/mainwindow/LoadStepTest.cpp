@@ -4,7 +4,9 @@
 #include "app/Ablage.h"
 #include "app/DatabaseConnection.h"
 #include "app/frmSplash.h"
+#include "mainwindow/CoolBar.h"
 #include "mainwindow/StatusBar.h"
+#include "mainwindow/ToolBars.h"
 #include "platform/settings/Settings.h"
 
 #include <QAction>
@@ -35,31 +37,35 @@ TEST_F(LoadStep, LastDatabaseEntryAppearsOnlyWithAStoredFile)
     EXPECT_EQ(gMRU[0][1], "/daten/verein.mdb");
 }
 
-TEST_F(LoadStep, BandSettingsShowOrHideTheirToolbars)
+TEST_F(LoadStep, BandSettingsShowOrHideTheirBands)
 {
     frmmirel& w = window();
     struct Case {
         const char* setting;
+        int band;
         const char* toolbar;
         const char* value; // nullptr: never written
         bool shown;
     };
     const Case cases[] = {
-        {"Leiste2", "tolSchuetzen", nullptr, true}, {"Leiste3", "tolWaffen", "", true},
-        {"Leiste4", "tolWertung", "Nein", false},   {"Leiste5", "tolVorlagen", "ja", false},
-        {"Leiste6", "tolAuswertung", "Ja", true},   {"Leiste7", "tolProgramme", "JA", false},
-        {"Leiste8", "tolGruppe", "Nein", false},
+        {"Leiste2", 2, "tolSchuetzen", nullptr, true}, {"Leiste3", 3, "tolWaffen", "", true},
+        {"Leiste4", 5, "tolWertung", "Nein", false},   {"Leiste5", 6, "tolVorlagen", "ja", false},
+        {"Leiste6", 8, "tolAuswertung", "Ja", true},   {"Leiste7", 9, "tolProgramme", "JA", false},
+        {"Leiste8", 10, "tolGruppe", "Nein", false},
     };
     for (const Case& c : cases) {
-        auto* tb = w.addToolBar(QString::fromUtf8(c.toolbar));
-        tb->setObjectName(QString::fromUtf8(c.toolbar));
-        tb->setVisible(!c.shown);
+        w.colmirel->setBandVisible(c.band, !c.shown);
         if (c.value)
             settings::set(QString::fromUtf8(c.setting), QString::fromUtf8(c.value));
     }
     w.Form_Load();
-    for (const Case& c : cases)
-        EXPECT_EQ(!w.findChild<QToolBar*>(QString::fromUtf8(c.toolbar))->isHidden(), c.shown) << c.setting;
+    for (const Case& c : cases) {
+        EXPECT_EQ(w.colmirel->isBandVisible(c.band), c.shown) << c.setting;
+        EXPECT_EQ(w.colmirel->bandChild(c.band), w.toolBars->toolBar(QString::fromUtf8(c.toolbar)));
+    }
+    // The bands no setting governs stay.
+    for (int band : {1, 4, 7, 11})
+        EXPECT_TRUE(w.colmirel->isBandVisible(band)) << band;
 }
 
 TEST_F(LoadStep, StorageTreeOnTheDesktopWhateverBaseIsChosen)

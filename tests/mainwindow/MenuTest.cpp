@@ -259,10 +259,11 @@ TEST_F(Menus, OnlyEntriesWithAWorkingCommandAreEnabledAtStart)
     frmmirel& w = window();
     for (const Entry& e : kEntries) {
         const QString name = S(e.name);
-        const bool works = QStringList{"mnuInfo", "mnuInhalt", "mnuHilfe", "mnu_FileExit"}.contains(name);
+        const bool works = QStringList{"mnuInfo", "mnuInhalt", "mnuHilfe", "mnu_FileExit", "mnuDatEinrichten",
+                                       "mnuDatVorschau", "mnuDatDruck"}.contains(name);
         EXPECT_EQ(w.action(name)->isEnabled(), works) << e.name;
     }
-    EXPECT_FALSE(w.action("mnuAnsicht")->isEnabled());
+    EXPECT_TRUE(w.action("mnuAnsicht")->isEnabled());
     // The last-database entry and its separator wait for a last database.
     EXPECT_FALSE(w.action("mnuFile_Datei(0)")->isVisible());
     EXPECT_FALSE(w.action("mnuFile_leer1")->isVisible());

@@ -1,7 +1,5 @@
-#include "mainwindow/BandSettings.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ToolBars.h"
-#include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -264,33 +262,6 @@ TEST(CoolBarTest, HidingAToolBarInsideItsBandLeavesTheBandAsItWas)
     wertung->setVisible(true); // unlocking
     EXPECT_FALSE(colmirel.isBandVisible(5));
     EXPECT_TRUE(colmirel.band(5)->isHidden());
-}
-
-TEST(BandSettingsTest, OnlyEmptyOrJaShowsABand)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"", true}, {"Ja", true}, {"Nein", false}, {"ja", false}, {"JA", false}, {" Ja", false}, {"x", false}};
-    for (const auto& [text, shown] : cases)
-        EXPECT_EQ(mainwindow::BandSettingVisible(QString::fromUtf8(text)), shown) << text;
-}
-
-class BandSettingsLoad : public testenv::UiTest {};
-
-TEST_F(BandSettingsLoad, TheLoadAppliesEachSettingToItsBand)
-{
-    settings::set(QStringLiteral("Leiste2"), QStringLiteral("Nein"));
-    settings::set(QStringLiteral("Leiste4"), QStringLiteral("ja"));
-    settings::set(QStringLiteral("Leiste6"), QStringLiteral("Ja"));
-    settings::set(QStringLiteral("Leiste8"), QStringLiteral("Nein"));
-    CoolBar colmirel;
-    colmirel.setBandVisible(9, false); // "Leiste7" missing shows it again
-    mainwindow::applyBandSettings(colmirel);
-    // band: 2 3 5 6 8 9 10 and the ungoverned 1 4 7 11
-    const std::pair<int, bool> expected[] = {{1, true},  {2, false}, {3, true}, {4, true},
-                                             {5, false}, {6, true},  {7, true}, {8, true},
-                                             {9, true},  {10, false}, {11, true}};
-    for (const auto& [band, shown] : expected)
-        EXPECT_EQ(colmirel.isBandVisible(band), shown) << band;
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+#include "mainwindow/ReportCommands.h"
+
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/browser/ReportPane.h"
+#include "platform/ui/UiServices.h"
+
+#include <QComboBox>
+
+namespace mainwindow {
+
+namespace {
+
+constexpr int kReportPage = 8;
+
+void showReportPage(frmmirel& w, browser::ReportPane& pane)
+{
+    w.showPage(kReportPage);
+    pane.setFocus();
+}
+
+} // namespace
+
+browser::ReportPane* reportPane(const frmmirel& w)
+{
+    return qobject_cast<browser::ReportPane*>(w.WebReport);
+}
+
+void connectReportCommands(frmmirel& w)
+{
+    // A choice made in code counts as the person's choice: the list's loaders rely on it.
+    QObject::connect(w.cbobrowse, &QComboBox::currentIndexChanged, &w, [&w](int index) {
+        if (index >= 0)
+            cbobrowse_Click(w);
+    });
+    w.setCommand(QStringLiteral("mnuDatEinrichten"), [&w] { mnuDatEinrichten_Click(w); });
+    w.setCommand(QStringLiteral("mnuDatVorschau"), [&w] { mnuDatVorschau_Click(w); });
+    w.setCommand(QStringLiteral("mnuDatDruck"), [&w] { mnuDatDruck_Click(w); });
+}
+
+void cbobrowse_Click(frmmirel& w)
+{
+    browser::ReportPane* pane = reportPane(w);
+    if (pane && !pane->navigate(w.cbobrowse->currentText()))
+        ui::Ui().msgBox(pane->lastError(), ui::Icon::None, ui::Buttons::OK);
+}
+
+void mnuDatEinrichten_Click(frmmirel& w)
+{
+    browser::ReportPane* pane = reportPane(w);
+    if (!pane)
+        return;
+    showReportPage(w, *pane);
+    pane->pageSetup();
+}
+
+void mnuDatVorschau_Click(frmmirel& w)
+{
+    browser::ReportPane* pane = reportPane(w);
+    if (!pane)
+        return;
+    showReportPage(w, *pane);
+    // A preview that cannot be shown says why rather than doing nothing.
+    if (!pane->printPreview() && !pane->lastError().isEmpty())
+        ui::Ui().msgBox(pane->lastError(), ui::Icon::None, ui::Buttons::OK);
+}
+
+void mnuDatDruck_Click(frmmirel& w)
+{
+    browser::ReportPane* pane = reportPane(w);
+    if (!pane)
+        return;
+    w.showPage(kReportPage);
+    const ui::Answer answer = ui::Ui().msgBox(QStringLiteral("Tous les documents impriment?"),
+                                              ui::Icon::Question, ui::Buttons::YesNo);
+    if (answer != ui::Answer::Yes) {
+        gPrintAll = false;
+        pane->setFocus();
+        if (!pane->printWithDialog() && !pane->lastError().isEmpty())
+            ui::Ui().msgBox(pane->lastError(), ui::Icon::None, ui::Buttons::OK);
+        return;
+    }
+    if (w.cbobrowse->count() <= 1) {
+        ui::Ui().msgBox(QStringLiteral("Aucun document n'imprime existant!"), ui::Icon::Information);
+        return;
+    }
+    gPrintIndex = 1;
+    gPrintAll = true;
+    // The blank page first, so that choosing entry 1 is a change (and a navigation) even when it
+    // is shown already.
+    w.cbobrowse->setCurrentText(w.cbobrowse->itemText(0));
+    w.cbobrowse->setCurrentText(w.cbobrowse->itemText(1));
+}
+
+} // namespace mainwindow

@@ -1,0 +1,118 @@
+// The tool bars in the main window: their commands, their enabling and the band choice.
+#include "WindowFixture.h"
+
+#include "app/SubMain.h"
+#include "app/frmAblageordner.h"
+#include "app/frmAnsicht.h"
+#include "mainwindow/CoolBar.h"
+#include "mainwindow/ToolBars.h"
+#include "platform/settings/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QToolBar>
+#include <QToolButton>
+
+class MainToolBars : public WindowTest {
+protected:
+    QAction* button(const char* bar, const char* key)
+    {
+        return window().toolBars->button(QString::fromUtf8(bar), QString::fromUtf8(key));
+    }
+};
+
+TEST_F(MainToolBars, ToolBarsWaitForTheStartUpAndTheirCommands)
+{
+    frmmirel& w = window();
+    for (const char* name : {"tolStandblatt", "tolSchuetzen", "tolWaffen", "tolWertung", "tolVorlagen",
+                             "tolAuswertung", "tolProgramme", "tolGruppe"}) {
+        QToolBar* bar = w.toolBars->toolBar(QString::fromUtf8(name));
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_EQ(w.findChild<QToolBar*>(QString::fromUtf8(name)), bar);
+        EXPECT_FALSE(bar->isEnabled()) << name;
+    }
+    EnableMainWindow(w);
+    EXPECT_TRUE(w.toolBars->toolBar("tolGruppe")->isEnabled());
+
+    // The report commands and the storage folder are built; the shooter commands not yet.
+    EXPECT_TRUE(button("tolStandblatt", "Print")->isEnabled());
+    EXPECT_TRUE(button("tolStandblatt", "Vorschau")->isEnabled());
+    EXPECT_TRUE(button("tolStandblatt", "Ablageordner")->isEnabled());
+    EXPECT_FALSE(button("tolSchuetzen", "Edit")->isEnabled());
+
+    // A command connected later makes its button usable, and the button runs it even where the
+    // menu entry is disabled (no database).
+    int runs = 0;
+    w.setCommand("mnuUserEdit", [&runs] { ++runs; });
+    EXPECT_FALSE(w.action("mnuUserEdit")->isEnabled());
+    QAction* edit = button("tolSchuetzen", "Edit");
+    EXPECT_TRUE(edit->isEnabled());
+    qobject_cast<QToolButton*>(w.toolBars->toolBar("tolSchuetzen")->widgetForAction(edit))->click();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainToolBars, PrintAndPreviewButtonsRunTheMenuCommands)
+{
+    frmmirel& w = window();
+    EnableMainWindow(w);
+    ui.answer(ui::Answer::Yes);
+    ui.answer(ui::Answer::OK);
+    button("tolStandblatt", "Print")->trigger();
+    EXPECT_EQ(ui.messageTexts(), (QStringList{"Tous les documents impriment?", "Aucun document n'imprime existant!"}));
+
+    bool previewed = false;
+    ui.onModal([&previewed](QDialog& d) {
+        previewed = QString::fromLatin1(d.metaObject()->className()) == QLatin1String("QPrintPreviewDialog");
+        return int(QDialog::Rejected);
+    });
+    button("tolStandblatt", "Vorschau")->trigger();
+    EXPECT_TRUE(previewed);
+}
+
+TEST_F(MainToolBars, AblageordnerShowsTheStorageFolderDialog)
+{
+    frmmirel& w = window();
+    EnableMainWindow(w);
+    QString shown;
+    ui.onModal([&shown](QDialog& d) {
+        shown = d.objectName();
+        return int(dynamic_cast<frmAblageordner*>(&d) ? QDialog::Rejected : -1);
+    });
+    button("tolStandblatt", "Ablageordner")->trigger();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(ui.calls().size(), 1u);
+}
+
+TEST_F(MainToolBars, ViewCommandChoosesTheBandsAndTheWorkAreaFollows)
+{
+    frmmirel& w = window();
+    w.resize(900, 600);
+    w.show();
+    QApplication::processEvents();
+    // The bands span the window.
+    EXPECT_EQ(w.colmirel->width(), w.width() - 2 * w.colmirel->x());
+    const double before = w.measuredLayoutInput().coolBarHeight;
+    const int frameTop = w.fraMirel->mapTo(&w, QPoint(0, 0)).y();
+
+    ui.onModal([](QDialog& d) {
+        auto& f = dynamic_cast<frmAnsicht&>(d);
+        for (QCheckBox* box : {f.chkWertungsprofile, f.chkVorlagen, f.chkAuswertung, f.chkProgramme,
+                               f.chkGruppen})
+            box->setChecked(false);
+        f.cmdAnwenden_Click();
+        return d.result();
+    });
+    ASSERT_TRUE(w.action("mnuAnsicht")->isEnabled());
+    w.action("mnuAnsicht")->trigger();
+    QApplication::processEvents();
+
+    // Two rows of bands fewer: the work area moves up by their height.
+    EXPECT_FALSE(w.colmirel->isBandVisible(5));
+    EXPECT_FALSE(w.colmirel->isBandVisible(10));
+    EXPECT_EQ(settings::get("Leiste8"), "Nein");
+    const double after = w.measuredLayoutInput().coolBarHeight;
+    EXPECT_LT(after, before);
+    EXPECT_EQ(frameTop - w.fraMirel->mapTo(&w, QPoint(0, 0)).y(), int((before - after) / 15));
+}
