@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Numbers.h"
+#include "evaluation/BulkInsert.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/Weighting.h"
 #include "platform/db/Functions.h"
@@ -110,6 +111,9 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_shotAtStart.clear();
     m_shotAtStartLoaded = false;
     m_divisorReported = false;
+    m_shootersValid = false;
+    m_runShooters.clear();
+    m_wishes.clear();
 
     // Shot flags: exactly the shooters with a result in an exercise of the profile.
     m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0"));
@@ -292,6 +296,7 @@ void EvaluationRun::markShootingPlaces(const SubProfile& sp)
 {
     if (m_ctx.auswSplatz.isEmpty() || m_ctx.auswSplatz == kAllPlaces)
         return;
+    m_shootersValid = false;
     m_conn.execute(QStringLiteral("UPDATE schuetzen SET gruppenEt = ' '"));
     // A shooter with several rows takes the place of his last one.
     const QString copy = QStringLiteral(
@@ -303,12 +308,26 @@ void EvaluationRun::markShootingPlaces(const SubProfile& sp)
         m_conn.execute(copy, {sp.mUebungID});
 }
 
-std::vector<RunShooter> EvaluationRun::runShooters()
+const std::vector<RunShooter>& EvaluationRun::runShooters()
 {
-    return loadShooters(m_conn, GetSchuetzenFilter(m_conn, m_ctx));
+    // The list changes only with the marks it tests (shot flags, shooting places); between those
+    // it is read once.
+    if (!m_shootersValid) {
+        m_runShooters = loadShooters(m_conn, GetSchuetzenFilter(m_conn, m_ctx));
+        m_shootersValid = true;
+    }
+    return m_runShooters;
 }
 
 // ---- Counted shots -------------------------------------------------------------------------
+
+std::optional<int> EvaluationRun::categoryOf(int gewehrID) const
+{
+    const auto w = m_weapons.find(gewehrID);
+    if (w == m_weapons.end() || !w->second.kategorieID || !m_categories.count(*w->second.kategorieID))
+        return std::nullopt;
+    return w->second.kategorieID;
+}
 
 std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::vector<RunShooter>& shooters,
                                                      int auswKat, bool zeroRowInEmptySwap)
@@ -329,15 +348,16 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         int subID;
         ShotRow shot;
     };
-    auto load = [this](int exercise, std::optional<int> onlyPassage) {
+    // The stand-sheet wishes come with the rows: the first of each shooter's distinct
+    // combinations in ascending order (as a grouped read returns them).
+    std::unordered_map<int, WishKey> wishes;
+    auto load = [this, &wishes](int exercise, std::optional<int> onlyPassage) {
         std::vector<Loaded> rows;
-        QString sql = QStringLiteral(
-            "SELECT p.punktID, p.subID, p.userID, p.gewehrID, p.punkte, k.KategorieID FROM punkte p"
-            " LEFT JOIN gewehr g ON g.gewehrID = p.gewehrID LEFT JOIN kategorie k ON k.KategorieID = g.kategorieID"
-            " WHERE p.uebungID = ?");
+        QString sql = QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur"
+                                     " FROM punkte WHERE uebungID = ?");
         db::Params params{exercise};
         if (onlyPassage) {
-            sql += QStringLiteral(" AND p.subID = ?");
+            sql += QStringLiteral(" AND subID = ?");
             params.emplace_back(*onlyPassage);
         }
         db::Statement st = m_conn.prepare(sql);
@@ -349,10 +369,15 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
             l.userID = int(st.column(2).toInt());
             l.shot.gewehrID = int(st.column(3).toInt());
             l.shot.punkte = st.column(4).toDouble();
-            const db::Value k = st.column(5);
-            if (!k.isNull())
-                l.shot.kategorieID = int(k.toInt());
+            l.shot.kategorieID = categoryOf(l.shot.gewehrID);
             rows.push_back(l);
+            if (!onlyPassage) {
+                const WishKey w{int(st.column(5).toInt()), int(st.column(6).toInt()), int(st.column(7).toInt()),
+                                int(st.column(8).toInt())};
+                auto [it, added] = wishes.try_emplace(l.userID, w);
+                if (!added && w < it->second)
+                    it->second = w;
+            }
         }
         std::sort(rows.begin(), rows.end(), [](const Loaded& a, const Loaded& b) {
             if (a.userID != b.userID)
@@ -376,6 +401,7 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
     };
 
     const std::vector<Loaded> own = load(uebungID, std::nullopt);
+    m_wishes[uebungID] = std::move(wishes);
     std::vector<Loaded> foreign;
     PassageRule foreignPassage;
     const bool swapping = m_ctx.auswFremdProgID != -1;
@@ -423,18 +449,19 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
 
 void EvaluationRun::writeCounted(int uebungID, const std::vector<CountedRow>& rows)
 {
-    db::Statement st = m_conn.prepare(QStringLiteral(
-        "INSERT INTO punkte_ausgewertet (zufall, uebungID, subID, userID, gewehrID, punkte) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const CountedRow& r : rows) {
-        st.reset();
-        st.bind(1, runZufall);
-        st.bind(2, uebungID);
-        st.bind(3, r.subID);
-        st.bind(4, r.userID);
-        st.bind(5, r.gewehrID);
-        st.bind(6, r.punkte);
-        st.step();
-    }
+    // In shooter order, so the run-key index grows at its end instead of all over.
+    std::vector<const CountedRow*> order;
+    order.reserve(rows.size());
+    for (const CountedRow& r : rows)
+        order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CountedRow* a, const CountedRow* b) { return a->userID < b->userID; });
+    BulkInsert out(m_conn, QStringLiteral("punkte_ausgewertet"),
+                   {QStringLiteral("zufall"), QStringLiteral("uebungID"), QStringLiteral("subID"), QStringLiteral("userID"),
+                    QStringLiteral("gewehrID"), QStringLiteral("punkte")});
+    for (const CountedRow* r : order)
+        out.add({runZufall, uebungID, r->subID, r->userID, r->gewehrID, r->punkte});
+    out.finish();
 }
 
 void EvaluationRun::addSums(int uebungID, const std::vector<CountedRow>& rows)
@@ -488,7 +515,7 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
     m_ctx.auswUebungID = ex.uebungID;
     markShootingPlaces(sp);
 
-    const std::vector<RunShooter> shooters = runShooters();
+    const std::vector<RunShooter>& shooters = runShooters();
     const std::vector<CountedRow> counted = countExercise(ex.uebungID, shooters, m_ctx.auswKat, true);
     writeCounted(ex.uebungID, counted);
     addSums(ex.uebungID, counted);
@@ -607,14 +634,22 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
         limits.push_back(l);
     }
 
-    // The wishes of the first stand-sheet row group of each shooter.
-    std::unordered_map<int, AwardWishes> wishes;
-    for (const db::Row& r : m_conn.query(
-             QStringLiteral("SELECT userID, beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ?"
-                            " GROUP BY userID, beide, kranz, karte, aFigur ORDER BY userID, beide, kranz, karte, aFigur"),
-             {uebungID}))
-        wishes.try_emplace(int(r.at(0).toInt()),
-                           AwardWishes{r.at(1).toBool(), r.at(2).toBool(), r.at(3).toBool(), r.at(4).toBool()});
+    // The wishes of the first stand-sheet row group of each shooter (read with the counted shots
+    // for the evaluated exercises).
+    if (!m_wishes.count(uebungID)) {
+        std::unordered_map<int, WishKey>& wishes = m_wishes[uebungID];
+        db::Statement st = m_conn.prepare(
+            QStringLiteral("SELECT userID, beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ?"));
+        st.bindAll({uebungID});
+        while (st.step()) {
+            const WishKey w{int(st.column(1).toInt()), int(st.column(2).toInt()), int(st.column(3).toInt()),
+                            int(st.column(4).toInt())};
+            auto [it, added] = wishes.try_emplace(int(st.column(0).toInt()), w);
+            if (!added && w < it->second)
+                it->second = w;
+        }
+    }
+    const std::unordered_map<int, WishKey>& wishes = m_wishes[uebungID];
 
     for (ResultRow& row : m_results) {
         if (row.uebungID != uebungID || !row.resultatber || *row.resultatber <= 0)
@@ -646,7 +681,7 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
         if (w == wishes.end())
             continue;
         AwardFlags flags{row.kranz, row.karte, row.akarte};
-        applyAwards(flags, w->second, found->limits, row.resultat);
+        applyAwards(flags, w->second.wishes(), found->limits, row.resultat);
         row.kranz = flags.kranz;
         row.karte = flags.karte;
         row.akarte = flags.akarte;
@@ -674,6 +709,7 @@ void EvaluationRun::CheckDoppelteProgramme(int mUebungID)
                      + r.at(2).toString() + QStringLiteral(" Section: ") + r.at(3).toString()
                      + QStringLiteral(" a fermé les deux programmes!"));
     }
+    m_shootersValid = false;
     m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE geschossen = 0"
                                   " AND UserID IN (SELECT userID FROM punkte WHERE uebungID = ?)"
                                   " AND EXISTS (SELECT 1 FROM sektion sek WHERE sek.sektionID = schuetzen.sektionID)"),
@@ -809,7 +845,7 @@ std::vector<RunShooter> EvaluationRun::rankingShooters()
     const ShooterQuery all{QStringLiteral(
         "SELECT s.UserID, s.namen, s.vorname, s.jung, s.geb, s.mann, s.frau, s.lizenz, s.club, s.Edit,"
         " g.description, s.Ort, s.sektionID, s.alterskatid, s.geschossen, s.typ, s.gruppenEt,"
-        " NULL, NULL, a.sortabsolut, s.gewehrID"
+        " NULL, NULL, a.sortabsolut, s.gewehrID, CAST(s.geb AS TEXT) AS gebText"
         " FROM schuetzen s INNER JOIN gewehr g ON g.gewehrID = s.gewehrID"
         " INNER JOIN altersstufen a ON a.alterID = s.alterskatid ORDER BY s.namen, s.vorname, s.UserID"), {}};
     for (RunShooter& s : loadShooters(m_conn, all))
@@ -916,51 +952,25 @@ void EvaluationRun::reversal()
 
 void EvaluationRun::writeResults()
 {
-    db::Statement res = m_conn.prepare(QStringLiteral(
-        "INSERT INTO resultat_auswertung (zufall, uebungID, userID, gewehrID, resultat, resultatber, faktorP,"
-        " progewehr, faktorkranz, kategorie, oldwert, streich, sektionadd, kranz, karte, akarte)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const ResultRow& r : m_results) {
-        res.reset();
-        int i = 1;
-        res.bind(i++, r.zufall);
-        res.bind(i++, r.uebungID);
-        res.bind(i++, r.userID);
-        res.bind(i++, r.gewehrID);
-        res.bind(i++, val(r.resultat));
-        res.bind(i++, val(r.resultatber));
-        res.bind(i++, val(r.faktorP));
-        res.bind(i++, val(r.progewehr));
-        res.bind(i++, val(r.faktorkranz));
-        res.bind(i++, val(r.kategorie));
-        res.bind(i++, val(r.oldwert));
-        res.bind(i++, r.streich);
-        res.bind(i++, r.sektionadd);
-        res.bind(i++, r.kranz);
-        res.bind(i++, r.karte);
-        res.bind(i++, r.akarte);
-        res.step();
-    }
-    db::Statement rang = m_conn.prepare(QStringLiteral(
-        "INSERT INTO rangierung (zufall, UserID, total, subTotal, streichTotal, resultat, rang, sort2, sort3, sort4,"
-        " sort5, stringsort2, stringsort3, stringsort4, stringsort5)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const RankingRow& r : m_ranking) {
-        rang.reset();
-        int i = 1;
-        rang.bind(i++, r.zufall);
-        rang.bind(i++, r.userID);
-        rang.bind(i++, r.total);
-        rang.bind(i++, r.subTotal);
-        rang.bind(i++, r.streichTotal);
-        rang.bind(i++, val(r.resultat));
-        rang.bind(i++, r.rang);
-        for (int k = 0; k < 4; ++k)
-            rang.bind(i++, val(r.sort[k]));
-        for (int k = 0; k < 4; ++k)
-            rang.bind(i++, val(r.stringsort[k]));
-        rang.step();
-    }
+    BulkInsert results(m_conn, QStringLiteral("resultat_auswertung"),
+                       QStringLiteral("zufall uebungID userID gewehrID resultat resultatber faktorP progewehr faktorkranz"
+                                      " kategorie oldwert streich sektionadd kranz karte akarte")
+                           .split(QLatin1Char(' ')));
+    for (const ResultRow& r : m_results)
+        results.add({r.zufall, r.uebungID, r.userID, r.gewehrID, val(r.resultat), val(r.resultatber), val(r.faktorP),
+                     val(r.progewehr), val(r.faktorkranz), val(r.kategorie), val(r.oldwert), r.streich, r.sektionadd,
+                     r.kranz, r.karte, r.akarte});
+    results.finish();
+
+    BulkInsert ranking(m_conn, QStringLiteral("rangierung"),
+                       QStringLiteral("zufall UserID total subTotal streichTotal resultat rang sort2 sort3 sort4 sort5"
+                                      " stringsort2 stringsort3 stringsort4 stringsort5")
+                           .split(QLatin1Char(' ')));
+    for (const RankingRow& r : m_ranking)
+        ranking.add({r.zufall, r.userID, r.total, r.subTotal, r.streichTotal, val(r.resultat), r.rang, val(r.sort[0]),
+                     val(r.sort[1]), val(r.sort[2]), val(r.sort[3]), val(r.stringsort[0]), val(r.stringsort[1]),
+                     val(r.stringsort[2]), val(r.stringsort[3])});
+    ranking.finish();
 }
 
 // ---- Entry points --------------------------------------------------------------------------

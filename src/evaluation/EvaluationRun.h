@@ -5,6 +5,7 @@
 #include "evaluation/RunHost.h"
 #include "evaluation/ShooterFilter.h"
 #include "evaluation/Totals.h"
+#include "evaluation/Weighting.h"
 #include "platform/db/Connection.h"
 
 #include <QHash>
@@ -141,7 +142,8 @@ private:
     Exercise loadExercise(int uebungID);
     void setForeignLinks(int uebungID);
     void markShootingPlaces(const SubProfile& sp);
-    std::vector<RunShooter> runShooters();
+    const std::vector<RunShooter>& runShooters();
+    std::optional<int> categoryOf(int gewehrID) const;
     void exerciseStage(const SubProfile& sp);
     void writeCounted(int uebungID, const std::vector<CountedRow>& rows);
     void addSums(int uebungID, const std::vector<CountedRow>& rows);
@@ -177,6 +179,15 @@ private:
     std::vector<ResultRow> m_results;  // resultat_auswertung
     std::vector<RankingRow> m_ranking; // rangierung
     bool m_divisorReported = false;
+    std::vector<RunShooter> m_runShooters; // the shooter filter's list while it is valid
+    bool m_shootersValid = false;
+    // Stand-sheet wishes per exercise and shooter (beide, kranz, karte, aFigur as stored).
+    struct WishKey {
+        int beide = 0, kranz = 0, karte = 0, aFigur = 0;
+        auto operator<=>(const WishKey&) const = default;
+        AwardWishes wishes() const { return {beide != 0, kranz != 0, karte != 0, aFigur != 0}; }
+    };
+    std::unordered_map<int, std::unordered_map<int, WishKey>> m_wishes;
 };
 
 // CreateRangierung on the program-wide connection with currentAuswID and gruppiertMode.

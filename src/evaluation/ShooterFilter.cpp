@@ -4,10 +4,18 @@ namespace evaluation {
 
 namespace {
 
+// The date of a stored "yyyy-MM-dd HH:mm:ss" text, read without the cost of a full date-time.
+QDate storedDate(const QString& text)
+{
+    if (text.size() < 10)
+        return {};
+    return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+}
+
 const QString kSelect = QStringLiteral(
     "SELECT s.UserID, s.namen, s.vorname, s.jung, s.geb, s.mann, s.frau, s.lizenz, s.club, s.Edit,"
     " g.description, s.Ort, s.sektionID, s.alterskatid, s.geschossen, s.typ, s.gruppenEt,"
-    " sek.verein, sek.auswerten, a.sortabsolut, s.gewehrID"
+    " sek.verein, sek.auswerten, a.sortabsolut, s.gewehrID, CAST(s.geb AS TEXT) AS gebText"
     " FROM schuetzen s"
     " INNER JOIN sektion sek ON sek.sektionID = s.sektionID"
     " INNER JOIN gewehr g ON g.gewehrID = s.gewehrID"
@@ -100,7 +108,7 @@ std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& q
         s.namen = st.column(1).toString();
         s.vorname = st.column(2).toString();
         s.jung = st.column(3).toBool();
-        s.geb = st.column(4);
+        s.geb = storedDate(st.column(21).toString());
         s.mann = st.column(5).toBool();
         s.frau = st.column(6).toBool();
         s.sektionID = int(st.column(12).toInt());

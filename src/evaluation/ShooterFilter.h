@@ -3,6 +3,7 @@
 #include "evaluation/AuswertungContext.h"
 #include "platform/db/Connection.h"
 
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct ShooterQuery {
 // sections that the region filter (canton, sector, region) takes; every call first clears the
 // marks. Columns: UserID, namen, vorname, jung, geb, mann, frau, lizenz, club, edit, description
 // (of the registered weapon), Ort, sektionID, alterskatid, geschossen, typ, gruppenEt, verein,
-// auswerten, sortabsolut, and gewehrID (the registered weapon).
+// auswerten, sortabsolut, gewehrID (the registered weapon) and gebText (the birth date as stored).
 ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& ctx);
 
 // A shooter of the run, as the stages read him.
@@ -30,7 +31,7 @@ struct RunShooter {
     bool jung = false;
     bool mann = false;
     bool frau = false;
-    db::Value geb;
+    QDate geb; // invalid when there is none
     int sektionID = 0;
     int alterskatid = 0;
     QString typ;

@@ -1,0 +1,212 @@
+// Times an evaluation run on a festival database beside the floor: what any evaluation must at
+// least do on the same rows in plain SQL. The last line reads "evaluate_s=… floor_s=…".
+
+#include "evaluation/AuswertungContext.h"
+#include "evaluation/EvaluationRun.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUi.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kShooters = 10000;
+constexpr int kSections = 150;
+constexpr unsigned kSeed = 20240611;
+
+class SilentHost : public evaluation::RunHost {
+public:
+    void clearProtocol() override { lines = 0; }
+    void addProtocolLine(const QString&) override { ++lines; }
+    void showEvaluationPage() override {}
+    int profileNodeCount() const override { return 1; }
+    void setHourglass() override {}
+    int lines = 0;
+};
+
+// The festival: the field-shooting template's programme (18 shots scored 0 to 4) shot by every
+// shooter, and two programmes of 10 shots scored 0 to 10 (one with a best-three passage) shot by
+// about 60 % of them: about 300,000 result rows. Returns the profile that takes all three.
+int generate(db::Connection& c)
+{
+    std::mt19937 rng(kSeed);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    db::Transaction tx(c);
+
+    auto insert = [&c](const QString& sql, const db::Params& p) {
+        c.execute(sql, p);
+        return int(c.lastInsertId());
+    };
+    const int target = insert(QStringLiteral("INSERT INTO wertung (description, scheibe, wertung, figur) VALUES (?, ?, ?, ?)"),
+                              {"Cible A10", "A", 10, 1});
+    const int fsProg = int(c.scalar(QStringLiteral("SELECT progID FROM uebungen WHERE uebungID = 1")).toInt());
+    const int sectionProg = insert(QStringLiteral("INSERT INTO programme (description, probe, auszeich) VALUES (?, 0, 0)"),
+                                   {"Tir de section"});
+    const int artProg = insert(QStringLiteral("INSERT INTO programme (description, probe, auszeich) VALUES (?, 0, 0)"),
+                               {"Cible Art"});
+    const QString passage = QStringLiteral(
+        "INSERT INTO subprogramme (progID, description, res, detail, wertungID, schuesse, auswerten_alle,"
+        " auswerten_kriterien, kriterium_typ, kriterum_Schuss) VALUES (?, ?, 0, -1, ?, ?, ?, ?, ?, ?)");
+    const int simple = insert(passage, {sectionProg, "Coups simples", target, 5, -1, 0, db::Value(), db::Value()});
+    const int choix = insert(passage, {sectionProg, "Choix", target, 5, 0, -1, "Meilleurs coups", 3});
+    const int art = insert(passage, {artProg, "Série", target, 10, -1, 0, db::Value(), db::Value()});
+    const QString exercise = QStringLiteral(
+        "INSERT INTO uebungen (progID, description, Datum, aktiv, fremd) VALUES (?, ?, '2025-01-01 00:00:00', -1, 0)");
+    const int exFs = 1;
+    const int exSection = insert(exercise, {sectionProg, "Tir de section"});
+    const int exArt = insert(exercise, {artProg, "Cible Art"});
+    c.execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte)"
+                             " SELECT p.progID, k.KategorieID, a.alterID, 85, 80, 101 FROM programme p"
+                             " CROSS JOIN kategorie k CROSS JOIN altersstufen a WHERE p.progID IN (?, ?)"),
+              {sectionProg, artProg});
+
+    for (int s = 1; s <= kSections; ++s)
+        c.execute(QStringLiteral("INSERT INTO sektion (description, verein, ligaID, ligaSekID) VALUES (?, ?, ?, ?)"),
+                  {QStringLiteral("Société de tir %1").arg(s, 3, 10, QLatin1Char('0')),
+                   QStringLiteral("01ZH%1").arg(s, 4, 10, QLatin1Char('0')), pick(1, 4), pick(1, 4)});
+    const int firstSection = int(c.scalar(QStringLiteral("SELECT Min(sektionID) FROM sektion")).toInt());
+
+    static const char* const names[] = {"Aebi", "Brunner", "Caduff", "Dubach", "Egger", "Fischer", "Gerber",
+                                        "Huber", "Imhof", "Jost", "Keller", "Lüthi", "Meier", "Nussbaum",
+                                        "Oberli", "Pfister", "Roth", "Steiner", "Tanner", "Zürcher"};
+    static const char* const firstNames[] = {"Anna", "Beat", "Carla", "Dario", "Emil", "Fabienne", "Georg",
+                                             "Heidi", "Ivo", "Jana", "Kurt", "Lea", "Marc", "Nina", "Urs"};
+    db::Statement shooter = c.prepare(QStringLiteral(
+        "INSERT INTO schuetzen (namen, vorname, geb, mann, frau, lizenz, club, jung, typ, gewehrID, sektionID,"
+        " alterskatid) VALUES (?, ?, ?, ?, ?, ?, -1, ?, 'Typ A', ?, ?, ?)"));
+    struct Shooter {
+        int id;
+        int weapon;
+    };
+    std::vector<Shooter> shooters;
+    for (int i = 0; i < kShooters; ++i) {
+        const bool male = pick(0, 99) < 80;
+        const int age = pick(1, 5);
+        const int weapon = pick(1, 6);
+        shooter.execute({names[pick(0, 19)], firstNames[pick(0, 14)], QDate(pick(1940, 2010), pick(1, 12), pick(1, 28)),
+                         male, !male, pick(0, 1) == 1, age <= 2, weapon, firstSection + pick(0, kSections - 1), age});
+        shooters.push_back({int(c.lastInsertId()), weapon});
+    }
+
+    db::Statement shot = c.prepare(QStringLiteral(
+        "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss, kranz, karte, beide, aFigur,"
+        " splatz) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, 0, 0, 'Stand A')"));
+    const std::vector<int> fsPassages = [&c, fsProg] {
+        std::vector<int> ids;
+        for (const db::Row& r : c.query(QStringLiteral("SELECT subID FROM subprogramme WHERE progID = ? ORDER BY subID"),
+                                        {fsProg}))
+            ids.push_back(int(r.at(0).toInt()));
+        return ids;
+    }();
+    auto sheet = [&](const Shooter& s, int ex, const std::vector<std::pair<int, int>>& passages, int top) {
+        const bool kranz = pick(0, 1) == 1;
+        const bool karte = pick(0, 1) == 1;
+        int pos = 0;
+        for (const auto& [sub, count] : passages)
+            for (int k = 0; k < count; ++k)
+                shot.execute({s.id, ex, sub, s.weapon, ++pos, std::max(0, top - pick(0, top * 2 / 3)), kranz, karte});
+    };
+    for (const Shooter& s : shooters) {
+        std::vector<std::pair<int, int>> fs;
+        for (int sub : fsPassages)
+            fs.push_back({sub, 6});
+        sheet(s, exFs, fs, 4);
+        if (pick(0, 99) < 60)
+            sheet(s, exSection, {{simple, 5}, {choix, 5}}, 10);
+        if (pick(0, 99) < 60)
+            sheet(s, exArt, {{art, 10}}, 10);
+    }
+
+    const int profile = insert(QStringLiteral(
+        "INSERT INTO auswertung (description, report, schuetzen, streich, pro, stellen, divisor, kat, alterID,"
+        " alteridUnd, abbrechen, styp, splatzausw, showsum) VALUES ('Fête de tir', 2, '(Tous les tireurs)', 1, 0, 0,"
+        " 0, 0, 0, 0, 99999, '(Pas défini)', '(Toutes les places de tir)', 0)"), {});
+    const QString sub = QStringLiteral(
+        "INSERT INTO subauswertung (auswID, uebungID, feldID, mUebungID, faktorID, namesumme, auswkranz, gewehr)"
+        " VALUES (?, ?, 0, 0, 0, 'Default', -1, ?)");
+    c.execute(sub, {profile, exFs, 0});
+    c.execute(sub, {profile, exSection, -1});
+    c.execute(sub, {profile, exArt, 0});
+    tx.commit();
+    return profile;
+}
+
+// The floor: the counted rows copied with one statement, then one grouped sum per shooter and
+// exercise, read to the end; one write transaction.
+double floorRun(db::Connection& c, int profile)
+{
+    QElapsedTimer t;
+    t.start();
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("DELETE FROM punkte_ausgewertet"));
+    c.execute(QStringLiteral("INSERT INTO punkte_ausgewertet (zufall, uebungID, subID, userID, gewehrID, punkte)"
+                             " SELECT 1200, p.uebungID, p.subID, p.userID, p.gewehrID, p.punkte FROM punkte p"
+                             " INNER JOIN subauswertung sa ON sa.uebungID = p.uebungID WHERE sa.auswID = ?"),
+              {profile});
+    db::Statement sums = c.prepare(QStringLiteral("SELECT userID, uebungID, Sum(punkte) FROM punkte_ausgewertet"
+                                                  " WHERE zufall = 1200 GROUP BY userID, uebungID"));
+    double check = 0;
+    while (sums.step())
+        check += sums.column(2).toDouble();
+    tx.commit();
+    if (check <= 0)
+        std::fprintf(stderr, "floor: no rows\n");
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ui::ScriptedUi ui;
+    ui::setUi(&ui);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fete.mdb"));
+    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gewehrFS.qxm"));
+    if (!QFile::copy(source, path)) {
+        std::fprintf(stderr, "template not found: %s\n", qPrintable(source));
+        return 1;
+    }
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    db::Connection conn(path);
+    if (qEnvironmentVariableIsSet("BIGCACHE")) conn.executeScript("PRAGMA cache_size=-65536");
+
+    QElapsedTimer gen;
+    gen.start();
+    const int profile = generate(conn);
+    const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte")).toInt();
+    std::printf("generated %lld result rows for %d shooters in %.2f s\n", rows, kShooters, gen.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+
+    double best = 1e9;
+    double floor = 1e9;
+    SilentHost host;
+    evaluation::AuswertungContext ctx;
+    for (int round = 0; round < 3; ++round) {
+        floor = std::min(floor, floorRun(conn, profile));
+        QElapsedTimer t;
+        t.start();
+        evaluation::EvaluationRun run(conn, ctx, host);
+        if (!run.run(profile, 2, false)) {
+            std::fprintf(stderr, "the run failed: %s\n", qPrintable(ui.messageTexts().join(QStringLiteral(" | "))));
+            return 1;
+        }
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    const qint64 ranked = conn.scalar(QStringLiteral("SELECT Count(*) FROM rangierung")).toInt();
+    const qint64 counted = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte_ausgewertet")).toInt();
+    std::printf("ranked %lld shooters from %lld counted rows; %d protocol lines\n", ranked, counted, host.lines);
+    std::printf("evaluate_s=%.3f floor_s=%.3f\n", best, floor);
+    ui::setUi(nullptr);
+    return 0;
+}
