@@ -7,10 +7,18 @@
 #include "support/TestEnv.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace enginetest {
 
@@ -30,6 +38,19 @@ public:
 };
 
 using Fields = std::vector<std::pair<QString, db::Value>>;
+
+// The fields with the extra ones added, an extra field replacing one of the same name.
+inline Fields merged(Fields fields, const Fields& extra)
+{
+    for (const auto& e : extra) {
+        auto it = std::find_if(fields.begin(), fields.end(), [&e](const auto& f) { return f.first == e.first; });
+        if (it != fields.end())
+            it->second = e.second;
+        else
+            fields.push_back(e);
+    }
+    return fields;
+}
 
 // A fresh database from the empty template, with helpers to add rows.
 class EngineTest : public testenv::UiTest {
@@ -69,13 +90,12 @@ protected:
                const Fields& extra = {})
     {
         for (double v : values) {
-            Fields f = {{QStringLiteral("userID"), userID},
-                        {QStringLiteral("uebungID"), uebungID},
-                        {QStringLiteral("subID"), subID},
-                        {QStringLiteral("gewehrID"), gewehrID},
-                        {QStringLiteral("punkte"), v}};
-            f.insert(f.end(), extra.begin(), extra.end());
-            insert(QStringLiteral("punkte"), f);
+            insert(QStringLiteral("punkte"), merged({{QStringLiteral("userID"), userID},
+                                                     {QStringLiteral("uebungID"), uebungID},
+                                                     {QStringLiteral("subID"), subID},
+                                                     {QStringLiteral("gewehrID"), gewehrID},
+                                                     {QStringLiteral("punkte"), v}},
+                                                    extra));
         }
     }
 
