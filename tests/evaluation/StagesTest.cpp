@@ -453,3 +453,37 @@ TEST_F(StageTest, MissingExerciseEndsTheRunWithAMessage)
                                          "l'exercice 4711 du profil d'évaluation n'existe plus.")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM rangierung")), 1);
 }
+
+TEST_F(StageTest, AwardsByShooterTypeAndOnlyForPositiveResults)
+{
+    std::vector<int> p;
+    const int prog = programme("Cours", {{}}, &p);
+    conn->execute(QStringLiteral("UPDATE programme SET auszeich = -1 WHERE progID = ?"), {prog});
+    const int ex = exercise(prog, "Cours");
+    const int cours1 = 8; // the template's shooter-type category "Cours 1"
+    insert(QStringLiteral("kranz"), {{"progID", prog}, {"kategorieID", cours1}, {"alterID", 3}, {"kranz", 60},
+                                     {"karte", 50}, {"akarte", 99}});
+    const int course = shooter("Amrein", {{"typ", "cours 1"}});
+    const int other = shooter("Bieri", {{"typ", "Typ A"}});
+    const int zero = shooter("Conrad", {{"typ", "Cours 1"}});
+    const Fields wishes = {{"kranz", -1}, {"karte", -1}, {"aFigur", -1}};
+    shots(course, ex, p[0], kFusil, {65}, {{"kranz", -1}, {"karte", -1}});
+    shots(other, ex, p[0], kFusil, {65}, wishes);
+    shots(zero, ex, p[0], kFusil, {0}, wishes);
+    const int ausw = profile();
+    sub(ausw, ex, {{"auswkranz", -1}});
+    ASSERT_TRUE(run(ausw));
+    auto flags = [this](int user) {
+        const auto r = conn->queryOne(QStringLiteral("SELECT kranz, karte, akarte FROM resultat_auswertung WHERE userID = ?"),
+                                      {user});
+        return QStringLiteral("%1 %2 %3").arg(r->at(0).toInt()).arg(r->at(1).toInt()).arg(r->at(2).toInt());
+    };
+    EXPECT_EQ(flags(course), QStringLiteral("-1 -1 0")); // the type names the category, in any letter case
+    EXPECT_EQ(flags(other), QStringLiteral("0 0 0"));    // no category of his type
+    EXPECT_EQ(flags(zero), QStringLiteral("0 0 0"));     // a result of 0 is never judged, figures or not
+
+    // Crown evaluation off: no flag at all.
+    conn->execute(QStringLiteral("UPDATE subauswertung SET auswkranz = 0"));
+    ASSERT_TRUE(run(ausw));
+    EXPECT_EQ(flags(course), QStringLiteral("0 0 0"));
+}
