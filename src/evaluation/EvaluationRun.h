@@ -8,7 +8,6 @@
 #include "evaluation/Weighting.h"
 #include "platform/db/Connection.h"
 
-#include <QHash>
 #include <QString>
 #include <optional>
 #include <set>
@@ -167,7 +166,7 @@ private:
     RunHost& m_host;
 
     int m_auswID = 0;
-    bool m_grouped = false;
+    bool m_grouped = false; // gruppiertMode: the section average is left to the callers
     std::vector<SubProfile> m_subProfiles;
     std::vector<SumGroup> m_summenGruppen;
     std::unordered_map<int, Weapon> m_weapons;
