@@ -48,11 +48,11 @@ DROP TABLE temp.kranzbasis;
 INSERT INTO ZugelasseneWaffen (uebungID, gewehrID)
 SELECT u.uebungID, g.gewehrID FROM uebungen u CROSS JOIN gewehr g ORDER BY u.uebungID, g.gewehrID;
 
--- One individual ranking per exercise, with the crown evaluation and the total shown.
+-- One individual ranking per exercise, with the crown evaluation.
 INSERT INTO auswertung (description, report, schuetzen, streich, pro, stellen, divisor, kat, sektionID,
                         alterID, alteridUnd, abbrechen, styp, splatzausw, showsum)
 SELECT u.description, 2, '(Tous les tireurs)', 0, 0, 0, 0, 0, NULL,
-       0, 0, 99999, '(Pas défini)', '(Toutes les places de tir)', -1
+       0, 0, 99999, '(Pas défini)', '(Toutes les places de tir)', 0
 FROM uebungen u ORDER BY u.uebungID;
 
 INSERT INTO subauswertung (auswID, uebungID, feldID, mUebungID, faktorID, namesumme, auswkranz)

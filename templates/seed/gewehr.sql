@@ -6,12 +6,12 @@ INSERT INTO munition (munID, description, kaliber, preis) VALUES
 
 -- Categories: A sport weapons, D assault rifle 57/03 and carbine, E assault rifles 90 and 57/02.
 INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES
-    (1, 'Fusil standard', 1, 2, 1),
-    (2, 'Fusil libre', 1, 2, 1),
-    (3, 'Fass 57/03', 4, 2, 1),
-    (4, 'Mousqueton', 4, 2, 1),
-    (5, 'Fass 57/02', 5, 2, 1),
-    (6, 'Fass 90', 5, 1, 1);
+    (1, 'Fusil standard', 1, 2, 100),
+    (2, 'Fusil libre', 1, 2, 100),
+    (3, 'Fass 57/03', 4, 2, 100),
+    (4, 'Mousqueton', 4, 2, 100),
+    (5, 'Fass 57/02', 5, 2, 100),
+    (6, 'Fass 90', 5, 1, 100);
 
 -- One row per award-card type; the card dialogs keep the same two texts in all of them.
 INSERT INTO print (kartentyp, distanz, verein) VALUES

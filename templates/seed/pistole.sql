@@ -8,12 +8,12 @@ INSERT INTO munition (munID, description, kaliber, preis) VALUES
 
 -- Categories: A sport pistols, B centre-fire pistols, C ordnance pistols.
 INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES
-    (1, 'Pistolet de sport 5,6 mm', 1, 3, 1),
-    (2, 'Pistolet libre', 1, 3, 1),
-    (3, 'Pistolet à percussion centrale', 2, 4, 1),
-    (4, 'Pistolet 75', 3, 1, 1),
-    (5, 'Pistolet 49', 3, 1, 1),
-    (6, 'Pistolet 49 7,65 mm', 3, 2, 1);
+    (1, 'Pistolet de sport 5,6 mm', 1, 3, 100),
+    (2, 'Pistolet libre', 1, 3, 100),
+    (3, 'Pistolet à percussion centrale', 2, 4, 100),
+    (4, 'Pistolet 75', 3, 1, 100),
+    (5, 'Pistolet 49', 3, 1, 100),
+    (6, 'Pistolet 49 7,65 mm', 3, 2, 100);
 
 -- One row per award-card type; the card dialogs keep the same two texts in all of them.
 INSERT INTO print (kartentyp, distanz, verein) VALUES

@@ -306,7 +306,7 @@ TEST_F(StageTest, WeaponCategoryPassFillsMissingExercises)
     EXPECT_TRUE(filler->at(1).isNull());
     EXPECT_TRUE(filler->at(2).isNull());
     EXPECT_EQ(filler->at(3).toDouble(), 0.5); // 25 points of a maximum of 5 x 10
-    EXPECT_EQ(filler->at(4).toDouble(), 1);
+    EXPECT_EQ(filler->at(4).toDouble(), 100); // the first weapon's factor in percent
     EXPECT_EQ(filler->at(5).toString(), QStringLiteral("A"));
     EXPECT_EQ(filler->at(6).toDouble(), 1);
     EXPECT_EQ(filler->at(7).toInt(), 1200);
