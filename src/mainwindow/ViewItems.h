@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The Key and Tag of the main window's list items and tree nodes. A node's Key is its kind prefix
+// of four letters followed by the record id ("Ausw12"); the Tag of an item or node is the record id.
+namespace mainwindow {
+
+inline constexpr int KeyRole = Qt::UserRole;
+inline constexpr int TagRole = Qt::UserRole + 1;
+
+QString itemKey(const QTreeWidgetItem* item);
+// The record id; 0 when the item carries none (the groups-tree root).
+qint64 itemTag(const QTreeWidgetItem* item);
+bool hasTag(const QTreeWidgetItem* item);
+void setItemKey(QTreeWidgetItem* item, const QString& key);
+void setItemTag(QTreeWidgetItem* item, qint64 id);
+// The first four characters of the Key; "" for no item.
+QString nodeKind(const QTreeWidgetItem* item);
+
+// The selected item (the current one when it is selected, else the first selected); null when
+// nothing is selected.
+QTreeWidgetItem* selectedItem(const QTreeWidget* view);
+// Every item of the view, children included (ListItems.Count, Nodes.Count).
+int itemCount(const QTreeWidget* view);
+// The node with this Key; null when none.
+QTreeWidgetItem* findNode(const QTreeWidget* view, const QString& key);
+
+} // namespace mainwindow
