@@ -885,4 +885,5 @@ CREATE INDEX subauswertung_ausw ON subauswertung (auswID);
 CREATE INDEX rangprofil_ausw ON rangprofil (auswID);
 CREATE INDEX gruppendefinition_gruppe ON gruppendefinition (gruppenid);
 CREATE INDEX gruppendefinition_user ON gruppendefinition (userid);
-CREATE INDEX checknetwork_sheet ON checknetwork (userid, uebungid);
+-- One row per stand sheet: taking a sheet is one insert, which fails while another holds it.
+CREATE UNIQUE INDEX checknetwork_sheet ON checknetwork (userid, uebungid);

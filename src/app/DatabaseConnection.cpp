@@ -182,13 +182,15 @@ void CloseConnection()
     gConnection.reset();
 }
 
-void ReleaseStandSheets(db::Connection& conn)
+void ReleaseStandSheets(db::Connection& conn, bool keepOwn)
 {
     db::StationList list = stationList(conn);
     if (!list.available() || !conn.tableExists(QStringLiteral("checknetwork")))
         return;
     // Marks of another run of this station name stay while that run lives.
-    const QStringList alive = list.othersLive(db::StationList::self());
+    QStringList alive = list.othersLive(db::StationList::self());
+    if (keepOwn)
+        alive << db::StationList::localName();
     db::Transaction t(conn);
     for (const db::Row& r : conn.query(QStringLiteral("SELECT DISTINCT station FROM checknetwork"))) {
         const db::Value station = r.at(0);

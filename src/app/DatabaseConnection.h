@@ -26,8 +26,9 @@ void mnuDateiKomp_Click();
 // connection and compacts the file when no other station is connected. True when compacted.
 bool CompactAtShutdown();
 
-// Removes the stand-sheet marks (checknetwork) of this station and of stations that are gone.
-void ReleaseStandSheets(db::Connection& conn);
+// Removes the stand-sheet marks (checknetwork) of this station and of stations that are gone; with
+// keepOwn only those of stations that are gone.
+void ReleaseStandSheets(db::Connection& conn, bool keepOwn = false);
 
 // The connection count as the status bar shows it.
 struct ConnectionCount {

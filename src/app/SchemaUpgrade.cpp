@@ -55,6 +55,14 @@ bool hasField(Connection& conn, const QString& table, const QString& field)
     return conn.columnNames(table).contains(field, Qt::CaseInsensitive);
 }
 
+bool hasUniqueIndex(Connection& conn, const QString& table, const QString& index)
+{
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {table}))
+        if (r.at(0).toString().compare(index, Qt::CaseInsensitive) == 0)
+            return r.at(1).toInt() != 0;
+    return false;
+}
+
 Step addField(int number, const char* table, Field field, Action then = {})
 {
     const QString t = QString::fromLatin1(table);
@@ -260,6 +268,14 @@ const std::vector<Step>& steps()
         // The station list and the station of a stand-sheet mark.
         addField(64, "checknetwork", {"station", K::Text}),
         addTable(65, "stations", {{"station", K::Text}, {"pid", K::Long}, {"opened", K::Date}, {"lastSeen", K::Date}}),
+        // One row per stand sheet, so that two stations cannot both take one.
+        {66, [](Connection& c) { return !hasUniqueIndex(c, QStringLiteral("checknetwork"), QStringLiteral("checknetwork_sheet")); },
+         [](Connection& c) {
+             c.execute(QStringLiteral("DELETE FROM checknetwork WHERE rowid NOT IN"
+                                      " (SELECT min(rowid) FROM checknetwork GROUP BY userid, uebungid)"));
+             c.execute(QStringLiteral("DROP INDEX IF EXISTS checknetwork_sheet"));
+             c.execute(QStringLiteral("CREATE UNIQUE INDEX checknetwork_sheet ON checknetwork (userid, uebungid)"));
+         }},
     };
     return all;
 }

@@ -11,6 +11,10 @@ bool gPrintBarcode = false;
 long gSchiessjahr = 0;
 bool gPrintAll = false;
 long gPrintIndex = 0;
+long gUserID = 0;
+bool gEingabeGruppe = false;
+bool gStandblattGesperrt = false;
+MainHooks gMainHooks;
 
 void resetMainState()
 {
@@ -25,4 +29,8 @@ void resetMainState()
     gSchiessjahr = 0;
     gPrintAll = false;
     gPrintIndex = 0;
+    gUserID = 0;
+    gEingabeGruppe = false;
+    gStandblattGesperrt = false;
+    gMainHooks = {};
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class frmmirel;
 
@@ -32,6 +33,22 @@ extern long gSchiessjahr;
 // Batch printing of the report list: running, and the index of the next report.
 extern bool gPrintAll;
 extern long gPrintIndex;
+
+// Results entry of one stand sheet: the shooter of the sheet being entered; whether the entry was
+// started from the groups tree (else from the shooter list); whether the last attempt to take the
+// sheet's guard took nothing.
+extern long gUserID;
+extern bool gEingabeGruppe;
+extern bool gStandblattGesperrt;
+
+// Windows of later subsystems that the main window opens. Each may be empty until it is built.
+struct MainHooks {
+    // The entry forms of a stand sheet, shown modally: frmEingabe for a programme with limited
+    // passages, frmEingabeB for one with an unlimited passage.
+    std::function<void()> showEingabe;
+    std::function<void()> showEingabeB;
+};
+extern MainHooks gMainHooks;
 
 // Back to the state of a fresh start (tests).
 void resetMainState();

@@ -48,6 +48,9 @@ QString olderDatabase(const QString& version = QStringLiteral("1.009"))
     c.execute(QStringLiteral("ALTER TABLE subauswertung RENAME COLUMN nokill TO NOKILL"));
     for (const char* t : kLaterTables)
         c.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+    // The stand-sheet marks were not unique yet.
+    c.execute(QStringLiteral("DROP INDEX checknetwork_sheet"));
+    c.execute(QStringLiteral("CREATE INDEX checknetwork_sheet ON checknetwork (userid, uebungid)"));
     c.executeScript(QStringLiteral(
         "INSERT INTO version (Version, dbTemplate) VALUES ('%1', '');"
         "INSERT INTO schuetzen (UserID, namen, lizenzNo) VALUES (1, 'Sechs', '123456'), (2, 'Buchstabe', 'A12345'),"
@@ -74,7 +77,8 @@ QString olderDatabase(const QString& version = QStringLiteral("1.009"))
         "INSERT INTO kranz (kranzID, progID) VALUES (1, 10), (2, 11), (3, 12);"
         "INSERT INTO subwettkampf (subwettID) VALUES (1);"
         "INSERT INTO settingKranz (namen) VALUES ('K');"
-        "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fest');")
+        "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fest');"
+        "INSERT INTO checknetwork (userid, uebungid) VALUES (1, 1), (1, 2), (1, 1), (2, 1);")
                         .arg(version));
     t.commit();
     return path;
@@ -89,6 +93,10 @@ std::map<QString, std::map<QString, QString>> shape(const QString& path)
              "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite~_%' ESCAPE '~'"))) {
         const QString key = r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString().toLower();
         auto& columns = tables[key];
+        if (r.at(0).toString() == QLatin1String("index"))
+            columns[QStringLiteral("unique")] = r.at(2).toString().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive)
+                                                    ? QStringLiteral("yes")
+                                                    : QStringLiteral("no");
         if (r.at(0).toString() != QLatin1String("table"))
             continue;
         for (const QString& item : db::parseCreateTable(r.at(2).toString()).items)
@@ -168,6 +176,8 @@ TEST_F(Upgrade, TheMigrationsFillTheNewFields)
           "1009|Für Standblattdruck|0", "1010|Für Standblattdruck|0"}},
         {"SELECT uebungID, gewehrID FROM ZugelasseneWaffen ORDER BY ZgWaffenid", {"1|1", "1|2", "2|1", "2|2"}},
         {"SELECT printbarcode FROM version", {"0"}},
+        // A sheet marked twice keeps one mark, and from now on can be marked once only.
+        {"SELECT userid, uebungid FROM checknetwork ORDER BY rowid", {"1|1", "1|2", "2|1"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rows(path, QString::fromUtf8(c.sql)), c.expected) << c.sql;

@@ -1,0 +1,165 @@
+#include "mainwindow/StandblattGuard.h"
+
+#include "app/AppState.h"
+#include "app/DatabaseConnection.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/StationList.h"
+#include "platform/ui/UiServices.h"
+
+#include <QTreeWidget>
+#include <optional>
+
+namespace {
+
+constexpr int kSqliteConstraint = 19;
+
+const QString kInsert = QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (?, ?, ?)");
+
+// The exercise of the sheet: the selected item of lstUebung.
+std::optional<qint64> selectedExercise(const frmmirel& w)
+{
+    if (const QTreeWidgetItem* item = mainwindow::selectedItem(w.lstUebung))
+        return mainwindow::itemTag(item);
+    return std::nullopt;
+}
+
+// The shooter of the sheet: the member of the selected "SubG" node, or the selected shooter.
+std::optional<qint64> selectedShooter(const frmmirel& w)
+{
+    if (gEingabeGruppe) {
+        const QTreeWidgetItem* node = mainwindow::selectedItem(w.treGruppen);
+        if (mainwindow::nodeKind(node) != QLatin1String("SubG"))
+            return std::nullopt;
+        const db::Value user = gConnection->scalar(
+            QStringLiteral("SELECT userid FROM gruppendefinition WHERE gruppendefid = ?"), {mainwindow::itemTag(node)});
+        if (user.isNull())
+            return std::nullopt;
+        return user.toInt();
+    }
+    if (const QTreeWidgetItem* item = mainwindow::selectedItem(w.lstSchuetzen))
+        return mainwindow::itemTag(item);
+    return std::nullopt;
+}
+
+bool isConflict(const db::DbError& e)
+{
+    return (e.code() & 0xff) == kSqliteConstraint;
+}
+
+// One insert takes the sheet; it fails when a row for the sheet exists.
+bool takeSheet(db::Connection& conn, qint64 user, qint64 exercise)
+{
+    try {
+        conn.execute(kInsert, {user, exercise, db::StationList::localName()});
+        return true;
+    } catch (const db::DbError& e) {
+        if (!isConflict(e))
+            throw;
+        return false;
+    }
+}
+
+// The sheet is held by a row that may be stale: the rows of stations that are gone (and rows
+// without a station, from older versions) are released, and so is this station's own row of the
+// sheet when no other run of this station lives: one station has one sheet open at a time, so that
+// row was left by a run that ended without closing its entry form. Then the sheet is tried again,
+// all in one transaction.
+bool takeStaleSheet(db::Connection& conn, qint64 user, qint64 exercise)
+{
+    db::StationList stations(conn, [] { return ui::Ui().now(); });
+    if (!stations.available())
+        return false;
+    db::Transaction t(conn);
+    ReleaseStandSheets(conn, true);
+    const QString self = db::StationList::localName();
+    if (!stations.othersLive(db::StationList::self()).contains(self, Qt::CaseInsensitive))
+        conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
+                     {user, exercise, self});
+    if (!takeSheet(conn, user, exercise))
+        return false;
+    t.commit();
+    return true;
+}
+
+} // namespace
+
+void LockStandblatt()
+{
+    gStandblattGesperrt = true;
+    if (!gfrmmirel || !gConnection)
+        return;
+    const std::optional<qint64> user = selectedShooter(*gfrmmirel);
+    gUserID = user.value_or(0);
+    const std::optional<qint64> exercise = selectedExercise(*gfrmmirel);
+    if (!user || !exercise)
+        return;
+    db::Connection& conn = *gConnection;
+    try {
+        if (!takeSheet(conn, *user, *exercise) && !takeStaleSheet(conn, *user, *exercise)) {
+            ui::Ui().msgBox(QStringLiteral("Cette feuille de stand est déjà ouverte dans le réseau!"), ui::Icon::Information);
+            return;
+        }
+        gStandblattGesperrt = false;
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(QStringLiteral("La feuille de stand ne peut pas être ouverte!\r\n") + e.message(),
+                        ui::Icon::Critical);
+    }
+}
+
+void ReleaseStandblatt()
+{
+    if (!gfrmmirel || !gConnection)
+        return;
+    const std::optional<qint64> exercise = selectedExercise(*gfrmmirel);
+    if (!exercise)
+        return;
+    gConnection->execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
+                         {qint64(gUserID), *exercise, db::StationList::localName()});
+}
+
+void StartEingabe()
+{
+    if (!gfrmmirel || !gConnection)
+        return;
+    frmmirel& w = *gfrmmirel;
+    QString message;
+    w.lstProtokoll->clear();
+    if (mainwindow::itemCount(w.lstSchuetzen) == 0)
+        message += QStringLiteral("Pas de tireur présent!\r\n");
+    const std::optional<qint64> exercise = selectedExercise(w);
+    if (exercise) {
+        const qint64 passages = gConnection
+                                    ->scalar(QStringLiteral("SELECT count(subprogramme.subID) FROM (programme INNER JOIN"
+                                                            " subprogramme ON programme.progID = subprogramme.progID)"
+                                                            " INNER JOIN uebungen ON programme.progID = uebungen.progID"
+                                                            " WHERE uebungen.uebungID = ?"),
+                                             {*exercise})
+                                    .toInt();
+        if (passages == 0)
+            message += QStringLiteral("Le profil de programme n'a pas de profil de valeur!\r\n");
+    } else {
+        message += QStringLiteral("Pas de programme de tir disponible!\r\n");
+    }
+    if (!message.isEmpty()) {
+        ui::Ui().msgBox(message, ui::Icon::Information);
+        ReleaseStandblatt();
+        return;
+    }
+
+    // All passages of a programme are limited, or it has one unlimited passage: the first tells.
+    const bool unlimited = gConnection
+                               ->scalar(QStringLiteral("SELECT subprogramme.unbegrenzt FROM (programme INNER JOIN"
+                                                       " uebungen ON programme.progID = uebungen.progID) INNER JOIN"
+                                                       " subprogramme ON programme.progID = subprogramme.progID"
+                                                       " WHERE uebungen.uebungID = ? ORDER BY subprogramme.subID LIMIT 1"),
+                                        {*exercise})
+                               .toBool();
+    const std::function<void()>& form = unlimited ? gMainHooks.showEingabeB : gMainHooks.showEingabe;
+    if (form)
+        form();
+    else
+        // No entry form to release the sheet when it closes.
+        ReleaseStandblatt();
+}

@@ -1,0 +1,267 @@
+// The start of results entry and the stand-sheet guard, with two stations on one file.
+#include "WindowFixture.h"
+
+#include "mainwindow/StandblattGuard.h"
+#include "mainwindow/ViewItems.h"
+#include "platform/db/StationList.h"
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+using namespace mainwindow;
+
+namespace {
+
+const QString kTaken = QStringLiteral("Cette feuille de stand est déjà ouverte dans le réseau!");
+
+class Guard : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        m_path = testenv::emptyDatabase();
+        m_a = db::Connection::open(m_path);
+        m_b = db::Connection::open(m_path);
+        m_a->executeScript(QStringLiteral(
+            "INSERT INTO programme (progID, description) VALUES (1, 'Feld'), (2, 'Frei'), (3, 'Leer');"
+            "INSERT INTO subprogramme (subID, progID, unbegrenzt) VALUES (1, 1, 0), (2, 1, 0), (3, 2, -1);"
+            "INSERT INTO uebungen (uebungID, progID, description) VALUES (10, 1, 'Feld'), (11, 2, 'Frei'),"
+            " (12, 3, 'Leer');"
+            "INSERT INTO schuetzen (UserID, namen) VALUES (1, 'Muster'), (2, 'Beispiel');"
+            "INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (70, 1, 2);"));
+        // Both stations are connected (two runs of this process under two station names).
+        for (const char* name : {"A", "B"})
+            db::StationList(*m_a, [this] { return ui.now(); }).join({QString::fromLatin1(name), QCoreApplication::applicationPid()});
+        gDBPath = m_path;
+        frmmirel& w = window();
+        for (qint64 id : {1, 2})
+            addItem(w.lstSchuetzen, id);
+        for (qint64 id : {10, 11, 12})
+            addItem(w.lstUebung, id);
+        select(w.lstSchuetzen, 1);
+        select(w.lstUebung, 10);
+    }
+    void TearDown() override
+    {
+        qunsetenv("VANTREL_STATION");
+        gConnection.reset();
+        m_a.reset();
+        m_b.reset();
+        WindowTest::TearDown();
+    }
+
+    static QTreeWidgetItem* addItem(QTreeWidget* list, qint64 id)
+    {
+        auto* item = new QTreeWidgetItem(list, {QString::number(id)});
+        setItemTag(item, id);
+        return item;
+    }
+    static void select(QTreeWidget* list, qint64 id)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (itemTag(list->topLevelItem(i)) == id)
+                list->setCurrentItem(list->topLevelItem(i));
+    }
+    void station(const char* name, const std::shared_ptr<db::Connection>& conn)
+    {
+        qputenv("VANTREL_STATION", name);
+        gConnection = conn;
+    }
+    QStringList marks() { return testenv::queryRows(m_path, QStringLiteral("SELECT userid, uebungid, station FROM checknetwork ORDER BY rowid")); }
+
+    QString m_path;
+    std::shared_ptr<db::Connection> m_a;
+    std::shared_ptr<db::Connection> m_b;
+};
+
+} // namespace
+
+TEST_F(Guard, OfTwoStationsOnlyOneTakesASheetUntilItIsReleased)
+{
+    station("A", m_a);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt);
+
+    station("B", m_b);
+    ui.answer(ui::Answer::OK);
+    LockStandblatt();
+    EXPECT_TRUE(gStandblattGesperrt);
+    EXPECT_EQ(gUserID, 1) << "the refused sheet's shooter";
+    EXPECT_EQ(ui.messageTexts(), QStringList{kTaken});
+    EXPECT_EQ(marks(), QStringList{"1|10|A"});
+
+    // B's cancel path releases nothing of A's.
+    ReleaseStandblatt();
+    EXPECT_EQ(marks(), QStringList{"1|10|A"});
+
+    station("A", m_a);
+    ReleaseStandblatt();
+    EXPECT_TRUE(marks().isEmpty());
+
+    station("B", m_b);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt);
+    EXPECT_EQ(marks(), QStringList{"1|10|B"});
+    EXPECT_EQ(ui.messageTexts().size(), 1);
+}
+
+TEST_F(Guard, TheSheetIsOneShooterInOneExercise)
+{
+    station("A", m_a);
+    LockStandblatt();
+    station("B", m_b);
+    select(window().lstUebung, 11);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt) << "same shooter, other exercise";
+    select(window().lstUebung, 10);
+    select(window().lstSchuetzen, 2);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt) << "other shooter, same exercise";
+    EXPECT_EQ(marks(), (QStringList{"1|10|A", "1|11|B", "2|10|B"}));
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST_F(Guard, TheMarksOfStationsThatAreGoneAreReleasedWhenFound)
+{
+    // C left its mark and is gone; a mark without a station comes from an older program. Both
+    // are released when their sheets are wanted; the live station B keeps its other sheet.
+    m_a->executeScript(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (1, 10, 'C'),"
+                                      " (2, 10, NULL), (2, 11, 'B');"));
+    station("A", m_a);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt);
+    select(window().lstSchuetzen, 2);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt);
+    select(window().lstUebung, 11);
+    ui.answer(ui::Answer::OK);
+    LockStandblatt();
+    EXPECT_TRUE(gStandblattGesperrt);
+    EXPECT_EQ(ui.messageTexts(), QStringList{kTaken});
+    EXPECT_EQ(marks(), (QStringList{"2|11|B", "1|10|A", "2|10|A"}));
+}
+
+TEST_F(Guard, ACrashedRunOfThisStationDoesNotLockItOut)
+{
+    // The mark of an earlier run of A, which ended without releasing it.
+    m_a->execute(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (1, 10, 'A')"));
+    station("A", m_a);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt);
+    EXPECT_EQ(marks(), QStringList{"1|10|A"});
+}
+
+TEST_F(Guard, NoSelectionTakesNothing)
+{
+    station("A", m_a);
+    const struct {
+        const char* what;
+        std::function<void(frmmirel&)> prepare;
+    } cases[] = {
+        {"no shooter selected", [](frmmirel& w) { w.lstSchuetzen->clearSelection(); }},
+        {"no exercise selected", [](frmmirel& w) { w.lstUebung->clearSelection(); }},
+        {"group entry on a group node",
+         [](frmmirel& w) {
+             gEingabeGruppe = true;
+             auto* n = new QTreeWidgetItem(w.treGruppen, {QStringLiteral("Gruppe")});
+             setItemKey(n, QStringLiteral("Grup5"));
+             setItemTag(n, 5);
+             w.treGruppen->setCurrentItem(n);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gEingabeGruppe = false;
+        select(window().lstSchuetzen, 1);
+        select(window().lstUebung, 10);
+        c.prepare(window());
+        LockStandblatt();
+        EXPECT_TRUE(gStandblattGesperrt);
+        EXPECT_TRUE(marks().isEmpty());
+    }
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST_F(Guard, EntryFromTheGroupsTreeTakesTheMembersShooter)
+{
+    station("A", m_a);
+    frmmirel& w = window();
+    auto* member = new QTreeWidgetItem(w.treGruppen, {QStringLiteral("Beispiel")});
+    setItemKey(member, QStringLiteral("SubG70"));
+    setItemTag(member, 70);
+    w.treGruppen->setCurrentItem(member);
+    gEingabeGruppe = true;
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt);
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_EQ(marks(), QStringList{"2|10|A"});
+
+    // A filter that shows no shooter refuses the entry, and the mark goes.
+    w.lstSchuetzen->clear();
+    ui.answer(ui::Answer::OK);
+    StartEingabe();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Pas de tireur présent!\r\n")});
+    EXPECT_TRUE(marks().isEmpty());
+}
+
+TEST_F(Guard, StartOpensTheFormOfThePassagesOrSaysWhyNot)
+{
+    station("A", m_a);
+    QStringList opened;
+    gMainHooks.showEingabe = [&] { opened << QStringLiteral("frmEingabe"); };
+    gMainHooks.showEingabeB = [&] { opened << QStringLiteral("frmEingabeB"); };
+    frmmirel& w = window();
+    const struct {
+        qint64 exercise;
+        bool emptyShooters;
+        const char* form;
+        const char* message;
+    } cases[] = {
+        {10, false, "frmEingabe", ""},
+        {11, false, "frmEingabeB", ""},
+        {12, false, "", "Le profil de programme n'a pas de profil de valeur!\r\n"},
+        {12, true, "", "Pas de tireur présent!\r\nLe profil de programme n'a pas de profil de valeur!\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exercise);
+        opened.clear();
+        ui.clear();
+        w.lstSchuetzen->clear();
+        if (!c.emptyShooters) {
+            addItem(w.lstSchuetzen, 1);
+            select(w.lstSchuetzen, 1);
+        }
+        new QTreeWidgetItem(w.lstProtokoll, {QStringLiteral("alte Zeile")});
+        select(w.lstUebung, c.exercise);
+        gUserID = 1;
+        m_a->execute(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (1, ?, 'A')"),
+                     {c.exercise});
+        if (*c.message)
+            ui.answer(ui::Answer::OK);
+        StartEingabe();
+        EXPECT_EQ(opened.join(QString()), QString::fromLatin1(c.form));
+        EXPECT_EQ(ui.messageTexts().join(QString()), QString::fromUtf8(c.message));
+        EXPECT_EQ(w.lstProtokoll->topLevelItemCount(), 0);
+        // A refused start releases the mark; an opened form releases it itself when it closes.
+        EXPECT_EQ(marks().size(), *c.form ? 1 : 0);
+        m_a->execute(QStringLiteral("DELETE FROM checknetwork"));
+    }
+}
+
+TEST_F(Guard, WithoutAnyExerciseTheStartSaysSo)
+{
+    station("A", m_a);
+    window().lstUebung->clear();
+    ui.answer(ui::Answer::OK);
+    StartEingabe();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Pas de programme de tir disponible!\r\n")});
+}
+
+TEST_F(Guard, TheSheetIsReleasedWhenNoEntryFormIsThereToReleaseIt)
+{
+    station("A", m_a);
+    LockStandblatt();
+    ASSERT_EQ(marks().size(), 1);
+    StartEingabe();
+    EXPECT_TRUE(marks().isEmpty());
+}
