@@ -12,6 +12,7 @@
 #include "mainwindow/BandSettings.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/FlexGrid.h"
+#include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/MainToolBars.h"
 #include "mainwindow/MenuTable.h"
@@ -118,6 +119,7 @@ frmmirel::frmmirel(QWidget* parent)
     buildMenus();
     installToolBars(*this);
     connectReportCommands(*this);
+    connectLoaders(*this);
 
     timMirel = new QTimer(this);
     timMirel->setObjectName(QStringLiteral("timMirel"));
