@@ -99,9 +99,9 @@ void ScriptedUi::processEvents()
         m_onEvents();
 }
 
-QString ScriptedUi::nextFile(const QString& kind, const QString& title)
+QString ScriptedUi::nextFile(const QString& kind, const QString& title, const QString& folder, const QString& filter)
 {
-    m_calls.push_back({kind, title, Icon::None, Buttons::OK, Answer::None, title});
+    m_calls.push_back({kind, title, Icon::None, Buttons::OK, Answer::None, title, folder, filter});
     if (m_files.empty()) {
         m_unexpected << kind + QStringLiteral(": ") + title;
         return QString();
@@ -111,9 +111,9 @@ QString ScriptedUi::nextFile(const QString& kind, const QString& title)
     return s;
 }
 
-QString ScriptedUi::openFile(const QString& title, const QString&, const QString&)
+QString ScriptedUi::openFile(const QString& title, const QString& folder, const QString& filter)
 {
-    return nextFile(QStringLiteral("openFile"), title);
+    return nextFile(QStringLiteral("openFile"), title, folder, filter);
 }
 
 QString ScriptedUi::saveFile(const QString& title, const QString&, const QString&, const QString&)

@@ -17,6 +17,9 @@ struct UiCall {
     Buttons buttons = Buttons::OK;
     Answer defaultButton = Answer::None;
     QString title;
+    // File and folder dialogs: the start folder and the filter.
+    QString folder = {};
+    QString filter = {};
 };
 
 // Services for tests: answers from queues, records every call, and notes each call that found
@@ -66,7 +69,8 @@ public:
     QDateTime now() override;
 
 private:
-    QString nextFile(const QString& kind, const QString& title);
+    QString nextFile(const QString& kind, const QString& title, const QString& folder = {},
+                     const QString& filter = {});
 
     std::deque<Answer> m_answers;
     std::deque<QString> m_inputs;

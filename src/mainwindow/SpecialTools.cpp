@@ -1,0 +1,135 @@
+#include "mainwindow/SpecialTools.h"
+
+#include "app/Ablage.h"
+#include "app/AppState.h"
+#include "app/SettingsKeys.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/UiServices.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <vector>
+
+namespace {
+
+// The hourglass while the merge runs.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct LicenceGroup {
+    qint64 kept = 0;
+    db::Value licence;
+    QString name;
+    QString firstName;
+};
+
+// Shooters of a licence number that is not blank, with an existing section; the shooter with the
+// lowest id of each number is kept. By the kept shooter's name and first name.
+std::vector<LicenceGroup> licenceGroups(db::Connection& conn)
+{
+    std::vector<LicenceGroup> groups;
+    for (const db::Row& r : conn.query(QStringLiteral(
+             "SELECT g.kept, g.lizenzNo, k.namen, k.vorname FROM"
+             " (SELECT min(schuetzen.UserID) AS kept, schuetzen.lizenzNo AS lizenzNo"
+             "  FROM sektion INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
+             "  WHERE trim(schuetzen.lizenzNo) <> ''"
+             "  GROUP BY schuetzen.lizenzNo HAVING count(*) > 1) AS g"
+             " INNER JOIN schuetzen AS k ON k.UserID = g.kept"
+             " ORDER BY k.namen COLLATE VANTREL_SORT, k.vorname COLLATE VANTREL_SORT")))
+        groups.push_back({r.at(0).toInt(), r.at(1), r.at(2).toString(), r.at(3).toString()});
+    return groups;
+}
+
+std::vector<qint64> duplicatesOf(db::Connection& conn, const LicenceGroup& g)
+{
+    std::vector<qint64> ids;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT schuetzen.UserID FROM sektion INNER JOIN schuetzen"
+                            " ON sektion.sektionID = schuetzen.sektionID"
+                            " WHERE schuetzen.UserID <> ? AND schuetzen.lizenzNo = ? ORDER BY schuetzen.UserID"),
+             {g.kept, g.licence}))
+        ids.push_back(r.at(0).toInt());
+    return ids;
+}
+
+// Moves the duplicate into the kept shooter, in one transaction; false (nothing written) when both
+// have results in one exercise.
+bool mergeShooter(db::Connection& conn, qint64 kept, qint64 duplicate)
+{
+    db::Transaction t(conn);
+    const bool common = !conn.scalar(QStringLiteral("SELECT 1 FROM punkte AS d WHERE d.userID = ? AND EXISTS"
+                                                    " (SELECT 1 FROM punkte AS k WHERE k.userID = ? AND k.uebungID = d.uebungID)"
+                                                    " LIMIT 1"),
+                                     {duplicate, kept})
+                              .isNull();
+    if (common)
+        return false;
+    conn.execute(QStringLiteral("UPDATE punkte SET userID = ? WHERE userID = ?"), {kept, duplicate});
+    conn.execute(QStringLiteral("UPDATE gruppendefinition SET userid = ? WHERE userid = ?"), {kept, duplicate});
+    conn.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID = ?"), {duplicate});
+    t.commit();
+    return true;
+}
+
+} // namespace
+
+void ChooseLogo()
+{
+    QString folder = settings::get(setting::LastPath);
+    if (folder.isEmpty())
+        folder = AblagePath(settings::get(setting::Ablageverzeichnis));
+    const QString file = ui::Ui().openFile(QStringLiteral("Fichiers images"), folder,
+                                           QStringLiteral("Bilddateien (*.bmp *.jpg *.jpeg *.gif)"));
+    if (!file.isEmpty())
+        settings::set(setting::Logo, file);
+}
+
+void MergeByLicence()
+{
+    if (!gfrmmirel || !gConnection)
+        return;
+    frmmirel& w = *gfrmmirel;
+    if (ui::Ui().msgBox(QStringLiteral("RESPECT : On réunit toute la tireurs avec un FST-Numéro de licence identique!\r\n"
+                                       "Réunir vraiment?"),
+                        ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No)
+        != ui::Answer::Yes)
+        return;
+    w.showPage(5);
+    w.lstProtokoll->clear();
+    {
+        WaitCursor wait;
+        ui::Ui().processEvents();
+        db::Connection& conn = *gConnection;
+        try {
+            for (const LicenceGroup& g : licenceGroups(conn))
+                for (qint64 duplicate : duplicatesOf(conn, g))
+                    if (!mergeShooter(conn, g.kept, duplicate))
+                        new QTreeWidgetItem(w.lstProtokoll,
+                                            {QStringLiteral("Numéro de licence: ") + g.licence.toString()
+                                             + QLatin1Char(' ') + g.name + QLatin1Char(' ') + g.firstName
+                                             + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!")});
+        } catch (const db::DbError& e) {
+            // The shooter at hand stays as he was; those merged before stay merged.
+            ui::Ui().msgBox(QStringLiteral("La réunion des tireurs a échoué!\r\n") + e.message(), ui::Icon::Critical);
+        }
+    }
+}
+
+std::function<void()> specialTool(std::function<void()> tool)
+{
+    return [tool = std::move(tool)] {
+        if (gDBPath.isEmpty()) {
+            ui::Ui().msgBox(QStringLiteral("Pas de base de données ouvert!"), ui::Icon::Information);
+            return;
+        }
+        tool();
+    };
+}
+
+void installSpecialTools(frmmirel&)
+{
+}
