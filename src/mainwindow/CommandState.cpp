@@ -2,13 +2,13 @@
 
 #include "app/AppState.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ToolBars.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <vector>
 
@@ -194,10 +194,13 @@ CommandDecision decideAuswertung(const StateInput& in)
 // A button is addressed by its position; it follows its decision only while its command is built.
 void setButtonEnabled(frmmirel& w, const ButtonRef& ref, bool on)
 {
-    auto* bar = w.findChild<QToolBar*>(ref.toolBar);
-    if (!bar || ref.position < 1 || ref.position > bar->actions().size())
+    if (!w.toolBars)
         return;
-    bar->actions().at(ref.position - 1)->setEnabled(on);
+    QAction* button = w.toolBars->button(ref.toolBar, ref.position);
+    if (!button || button->isSeparator())
+        return;
+    const QString command = ToolBars::commandOf(ref.toolBar, ToolBars::keyOf(button));
+    button->setEnabled(on && w.hasCommand(command));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -47,6 +48,8 @@ struct MainHooks {
     // passages, frmEingabeB for one with an unlimited passage.
     std::function<void()> showEingabe;
     std::function<void()> showEingabeB;
+    // Prints the lines of the protocol list through the information-list layout (rptInformationen).
+    std::function<void(const QStringList& lines)> printInformationen;
 };
 extern MainHooks gMainHooks;
 

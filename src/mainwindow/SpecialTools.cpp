@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ToolBars.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
@@ -130,6 +131,8 @@ std::function<void()> specialTool(std::function<void()> tool)
     };
 }
 
-void installSpecialTools(frmmirel&)
+void installSpecialTools(frmmirel& w)
 {
+    w.toolBars->setTool(QStringLiteral("Logo"), ChooseLogo);
+    w.toolBars->setTool(QStringLiteral("sMerge"), specialTool(MergeByLicence));
 }

@@ -12,11 +12,13 @@
 #include "mainwindow/BandSettings.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/FlexGrid.h"
+#include "mainwindow/ListHandling.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/MainToolBars.h"
 #include "mainwindow/MenuTable.h"
 #include "mainwindow/PageTable.h"
+#include "mainwindow/SpecialTools.h"
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/ToolBars.h"
@@ -117,7 +119,9 @@ frmmirel::frmmirel(QWidget* parent)
     buildGrid();
     buildPages();
     buildMenus();
+    installListHandling(*this);
     installToolBars(*this);
+    installSpecialTools(*this);
     connectReportCommands(*this);
     connectLoaders(*this);
 

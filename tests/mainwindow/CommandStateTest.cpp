@@ -3,6 +3,8 @@
 #include "WindowFixture.h"
 
 #include "mainwindow/CommandState.h"
+#include "mainwindow/ToolBars.h"
+#include "mainwindow/ToolbarTable.h"
 #include "mainwindow/ViewItems.h"
 #include "platform/db/Connection.h"
 
@@ -295,6 +297,26 @@ TEST(CommandState, ReportTypesOfTheEvaluationProfile)
     }
 }
 
+TEST(CommandState, EachButtonRunsAnEntryOfItsMember)
+{
+    // The buttons are addressed by position: the key at each position must stand for an entry the
+    // member switches, so that a button never shows another command's state.
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const CommandDecision d = decideCommandState(c.view, c.in);
+        for (const auto& [ref, on] : d.buttons) {
+            const ToolBarDef* bar = findToolBarDef(ref.toolBar);
+            ASSERT_TRUE(bar);
+            ASSERT_LE(ref.position, int(bar->buttons.size()));
+            const QString command = bar->buttons[size_t(ref.position - 1)].command;
+            EXPECT_TRUE(d.items.count(command)) << ref.toolBar.toStdString() << " " << ref.position;
+            if (on) {
+                EXPECT_TRUE(d.items.at(command)) << command.toStdString();
+            }
+        }
+    }
+}
+
 // Applied to the window: the decision reaches the menu entries whose command is built; the others
 // stay disabled.
 class CommandStateWindow : public WindowTest {};
@@ -311,12 +333,19 @@ TEST_F(CommandStateWindow, AMemberSwitchesEntriesWithACommandAndLeavesTheOthersO
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserAdd"))->isEnabled());
     EXPECT_FALSE(w.action(QStringLiteral("mnuUserClear"))->isEnabled()) << "no command built yet";
 
+    auto button = [&](int position) { return w.toolBars->button(QStringLiteral("tolSchuetzen"), position)->isEnabled(); };
+    EXPECT_FALSE(button(1));
+    EXPECT_TRUE(button(2));
+
     auto* item = new QTreeWidgetItem(w.lstSchuetzen, {QStringLiteral("Muster Hans")});
     setItemTag(item, 7);
     MenuStateSchuetzen();
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserEdit"))->isEnabled());
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserDel"))->isEnabled());
     EXPECT_FALSE(w.action(QStringLiteral("mnuUserProp"))->isEnabled());
+    EXPECT_TRUE(button(1));
+    EXPECT_TRUE(button(3));
+    EXPECT_FALSE(button(4)) << "no command built yet";
 }
 
 TEST_F(CommandStateWindow, TheGroupsMemberSetsTheDeleteCaptionByTheSelectedNode)

@@ -1,0 +1,42 @@
+#include "mainwindow/ContextMenus.h"
+
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+
+#include <QAction>
+#include <QMenu>
+#include <vector>
+
+namespace mainwindow {
+
+void popupTopMenu(frmmirel& w, const QString& menuName, const QStringList& visibleEntries, const QPoint& globalPos)
+{
+    QMenu* menu = w.menu(menuName);
+    if (!menu)
+        return;
+    // Only what is hidden here is shown again: an entry the database lock hides stays hidden.
+    std::vector<QAction*> hidden;
+    if (!visibleEntries.isEmpty())
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && !visibleEntries.contains(a->objectName())) {
+                a->setVisible(false);
+                hidden.push_back(a);
+            }
+    struct Restore {
+        std::vector<QAction*>& actions;
+        ~Restore()
+        {
+            for (QAction* a : actions)
+                a->setVisible(true);
+        }
+    } restore{hidden};
+    ui::Ui().popupMenu(*menu, globalPos);
+}
+
+bool databaseLocked()
+{
+    return !gDBKennwort.isEmpty();
+}
+
+} // namespace mainwindow
