@@ -2,7 +2,9 @@
 #include "WindowFixture.h"
 
 #include "mainwindow/ListHandling.h"
+#include "mainwindow/Loaders.h"
 #include "mainwindow/PageTable.h"
+#include "mainwindow/StatusBar.h"
 #include "mainwindow/ViewItems.h"
 
 #include <QAction>
@@ -110,6 +112,21 @@ TEST_F(Lists, TheDateColumnsSortByTheirHiddenSortableColumn)
         ListColumnClick(w, QString::fromLatin1(c.list), c.dateColumn);
         EXPECT_EQ(order(l), (QList<qint64>{1, 2, 0})) << "1980, 1985, 1990, not the order of the texts";
     }
+}
+
+TEST_F(Lists, ShootersSortByBirthDateAcrossAllYears)
+{
+    // The loader's sortable form of a birth date, for a date with a four-digit day number too.
+    frmmirel& w = window();
+    const QDate dates[] = {QDate(1985, 12, 3), QDate(1920, 1, 2), QDate(1990, 1, 2)};
+    for (qint64 id = 0; id < 3; ++id) {
+        QStringList texts(w.lstSchuetzen->columnCount(), QString());
+        texts[2] = dates[id].toString(QStringLiteral("dd.MM.yyyy"));
+        texts[7] = birthSortKey(db::Value(dates[id]));
+        add(w.lstSchuetzen, texts, id);
+    }
+    ListColumnClick(w, QStringLiteral("lstSchuetzen"), 3);
+    EXPECT_EQ(order(w.lstSchuetzen), (QList<qint64>{1, 0, 2}));
 }
 
 TEST_F(Lists, TextsSortAsPeopleReadThemAndTheSelectionStays)
@@ -279,4 +296,13 @@ TEST_F(Lists, AnEmptyProtocolListHasNothingToPrint)
         new QTreeWidgetItem(w.lstProtokoll, {QString::fromLatin1(line)});
     ListColumnClick(w, QStringLiteral("lstProtokoll"), 1);
     EXPECT_EQ(printed, (QStringList{"eins", "zwei", "drei"}));
+}
+
+TEST_F(Lists, AClickOnAShooterShowsItInTheStatusBar)
+{
+    frmmirel& w = window();
+    QTreeWidgetItem* item = add(w.lstSchuetzen, {QStringLiteral("Muster Hans")}, 3);
+    w.lstSchuetzen->setCurrentItem(item);
+    emit w.lstSchuetzen->itemClicked(item, 0);
+    EXPECT_EQ(w.stamirel->panel(QStringLiteral("user"))->text(), QStringLiteral("Muster Hans"));
 }

@@ -4,7 +4,11 @@
 #include "app/Ablage.h"
 #include "app/SettingsKeys.h"
 #include "mainwindow/FlexGrid.h"
+#include "mainwindow/ImageLists.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/ViewItems.h"
 #include "mainwindow/SpecialTools.h"
+#include "mainwindow/ToolBars.h"
 #include "platform/settings/Settings.h"
 
 #include <QTreeWidget>
@@ -34,9 +38,18 @@ protected:
             " (12, 'Bach', 'Dora', '555555', 1), (13, 'Bach', 'Dora', '555555', 1);"
             "INSERT INTO punkte (userID, uebungID, punkte) VALUES (1, 10, 9), (2, 11, 8), (3, 10, 7), (4, 10, 6),"
             " (5, 11, 5), (12, 10, 4), (13, 10, 3);"
-            "INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (1, 5, 2), (2, 5, 9), (3, 6, 5);"));
+            "INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (1, 5, 2), (2, 5, 9), (3, 6, 5);"
+            "UPDATE schuetzen SET gewehrID = (SELECT min(gewehrID) FROM gewehr);"));
         window().showPage(1);
+        LadenListen();
         new QTreeWidgetItem(window().lstProtokoll, {QStringLiteral("alte Zeile")});
+    }
+    QList<qint64> shownShooters()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < window().lstSchuetzen->topLevelItemCount(); ++i)
+            ids << mainwindow::itemTag(window().lstSchuetzen->topLevelItem(i));
+        return ids;
     }
     QStringList rows(const char* sql) { return testenv::queryRows(m_path, QString::fromLatin1(sql)); }
     QStringList protocol()
@@ -54,6 +67,7 @@ protected:
 
 TEST_F(Merge, SharedLicencesMergeIntoTheLowestIdUnlessTheyShareAnExercise)
 {
+    ASSERT_TRUE(shownShooters().contains(2));
     ui.answer(ui::Answer::Yes);
     MergeByLicence();
 
@@ -76,6 +90,10 @@ TEST_F(Merge, SharedLicencesMergeIntoTheLowestIdUnlessTheyShareAnExercise)
     EXPECT_EQ(protocol(), (QStringList{QStringLiteral("Numéro de licence: 123456 Aebi Anna") + kConflict,
                                        QStringLiteral("Numéro de licence: 555555 Bach Dora") + kConflict}));
     EXPECT_EQ(window().flexMenue->row(), 5);
+    EXPECT_EQ(window().lstProtokoll->topLevelItem(0)->data(0, mainwindow::ImageRole).toInt(), 25);
+    // The shooter list is loaded again.
+    EXPECT_FALSE(shownShooters().contains(2));
+    EXPECT_TRUE(shownShooters().contains(1));
 }
 
 TEST_F(Merge, NoLeavesEverythingAsItWas)
@@ -144,4 +162,22 @@ TEST_F(Logo, TheChosenPictureBecomesTheLogoSetting)
         EXPECT_EQ(settings::get(setting::Logo), QString::fromLatin1(c.logo));
         EXPECT_EQ(settings::get(setting::LastPath), QString::fromLatin1(c.lastPath)) << "not updated";
     }
+}
+
+TEST_F(Logo, TheToolBarRunsTheLogoChoiceAndTheMergeWhileTheOtherToolsWait)
+{
+    frmmirel& w = window();
+    mainwindow::ToolBars& bars = *w.toolBars;
+    EXPECT_TRUE(bars.specialTool(QStringLiteral("sMerge"))->isEnabled());
+    for (const char* tool : {"sTypInter", "sTypEdit", "sNamen"})
+        EXPECT_FALSE(bars.specialTool(QString::fromLatin1(tool))->isEnabled()) << tool;
+
+    // Without a database the merge only says so.
+    ui.answer(ui::Answer::OK);
+    bars.ButtonMenuClick(bars.specialTool(QStringLiteral("sMerge")));
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Pas de base de données ouvert!")});
+
+    ui.answerFile(QStringLiteral("/bilder/wappen.bmp"));
+    bars.ButtonClick(QStringLiteral("tolStandblatt"), bars.button(QStringLiteral("tolStandblatt"), QStringLiteral("Logo")));
+    EXPECT_EQ(settings::get(setting::Logo), QStringLiteral("/bilder/wappen.bmp"));
 }
