@@ -120,9 +120,42 @@ QString Value::dateTimeText(const QDateTime& dt)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// The stored form "yyyy-MM-dd HH:mm:ss" read by hand: every date of a long list passes here.
+bool readStored(const QString& t, QDateTime& out)
+{
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || (t[10] != u' ' && t[10] != u'T') || t[13] != u':'
+        || t[16] != u':')
+        return false;
+    auto num = [&t](int from, int len, int& v) {
+        v = 0;
+        for (int i = from; i < from + len; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, s;
+    if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, s))
+        return false;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    out = QDateTime(date, time);
+    return out.isValid();
+}
+
+} // namespace
+
 QDateTime Value::parseDateTime(const QString& text)
 {
     const QString t = text.trimmed();
+    if (QDateTime fast; readStored(t, fast))
+        return fast;
     QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
