@@ -216,4 +216,14 @@ TEST_F(YearFilter, LoadJahreFollowsTheExercises)
     EXPECT_EQ(window().lstUebung->topLevelItemCount(), 4);
 }
 
+TEST_F(YearFilter, AFailingChoiceIsToldNotThrown)
+{
+    exec(QStringLiteral("DROP TABLE programme;"));
+    ui.answer(ui::Answer::OK);
+    window().cboJahr->setCurrentIndex(1);
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().first().contains(QStringLiteral("programme"))) << ui.messageTexts().first().toStdString();
+    EXPECT_EQ(ui.messages().front().icon, ui::Icon::Critical);
+}
+
 } // namespace
