@@ -31,15 +31,37 @@ constexpr int kExercises = 500;
 constexpr int kProfiles = 100;
 constexpr unsigned kSeed = 20250117;
 
+// Random picks of the generator, with a fixed seed.
+class Dice {
+public:
+    int operator()(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+private:
+    std::mt19937 m_rng{kSeed};
+};
+
+int insertRow(db::Connection& c, const QString& sql, const db::Params& params = {})
+{
+    c.execute(sql, params);
+    return int(c.lastInsertId());
+}
+
+// A family name from a stem and an ending, some with an apostrophe or an accent: about 500 names.
+QString familyName(Dice& pick)
+{
+    static const char* const stems[] = {"Ae", "Bru", "Ca", "D'Ale", "Égg", "Fi", "Ge", "Hu", "Im", "Jo", "Ke",
+                                        "Lü", "Mei", "Nuss", "Ober", "Pfi", "Ro", "Stei", "Tan", "Zür"};
+    static const char* const endings[] = {"bi", "nner", "duff", "ssandro", "er", "scher", "rber", "ber", "hof",
+                                          "st", "ller", "thi", "er", "baum", "li", "ster", "th", "ner", "ner", "cher",
+                                          "mann", "egger", "wyler", "lin", "ger"};
+    return QString::fromUtf8(stems[pick(0, 19)]) + QString::fromUtf8(endings[pick(0, 24)]);
+}
+
 void generate(db::Connection& c)
 {
-    std::mt19937 rng(kSeed);
-    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Dice pick;
     db::Transaction tx(c);
-    auto insert = [&c](const QString& sql, const db::Params& p) {
-        c.execute(sql, p);
-        return int(c.lastInsertId());
-    };
+    auto insert = [&c](const QString& sql, const db::Params& p) { return insertRow(c, sql, p); };
 
     // Sections: the shooters belong to the first by name, which the section filter chooses.
     const int home = insert(QStringLiteral("INSERT INTO sektion (description, verein, ligaID, ak) VALUES (?, ?, 1, 0)"),
@@ -48,9 +70,6 @@ void generate(db::Connection& c)
         insert(QStringLiteral("INSERT INTO sektion (description, verein, ligaID, ak) VALUES (?, ?, 2, 0)"),
                {name, "01BE0002"});
 
-    static const char* const names[] = {"Aebi", "Brunner", "Caduff", "D'Alessandro", "Égger", "Fischer", "Gerber",
-                                        "Huber", "Imhof", "Jost", "Keller", "Lüthi", "Meier", "Nussbaum",
-                                        "Oberli", "Pfister", "Roth", "Steiner", "Tanner", "Zürcher"};
     static const char* const firstNames[] = {"Anna", "Beat", "Carla", "Dario", "Emil", "Fabienne", "Georg",
                                              "Heidi", "Ivo", "Jana", "Kurt", "Lea", "Marc", "Nina", "Urs"};
     db::Statement shooter = c.prepare(QStringLiteral(
@@ -58,7 +77,7 @@ void generate(db::Connection& c)
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     std::vector<int> shooterIds;
     for (int i = 0; i < kShooters; ++i) {
-        shooter.execute({names[pick(0, 19)], firstNames[pick(0, 14)], "Lyss",
+        shooter.execute({familyName(pick), firstNames[pick(0, 14)], "Lyss",
                          QDate(pick(1940, 2010), pick(1, 12), pick(1, 28)), pick(0, 1) ? -1 : 0,
                          QString::number(100000 + i), pick(0, 1) ? -1 : 0, pick(0, 4) == 0 ? -1 : 0, pick(1, 6), home,
                          pick(0, 9) == 0 ? -1 : 0});
@@ -125,6 +144,17 @@ void generate(db::Connection& c)
     tx.commit();
 }
 
+// A copy of a template beside the program that may be written; "" when there is none.
+QString writableCopy(const QString& templateName, const QString& path)
+{
+    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(templateName);
+    if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner)) {
+        std::fprintf(stderr, "no copy of %s\n", qPrintable(source));
+        return QString();
+    }
+    return path;
+}
+
 int viewItems(const QTreeWidget* view)
 {
     int n = 0;
@@ -147,13 +177,9 @@ int main(int argc, char** argv)
     ui::ScriptedUi ui;
     ui::setUi(&ui);
 
-    const QString path = QDir(home.path()).filePath(QStringLiteral("liste.mdb"));
-    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gewehrFS.qxm"));
-    if (!QFile::copy(source, path)) {
-        std::fprintf(stderr, "template not found: %s\n", qPrintable(source));
+    const QString path = writableCopy(QStringLiteral("gewehrFS.qxm"), QDir(home.path()).filePath(QStringLiteral("liste.mdb")));
+    if (path.isEmpty())
         return 1;
-    }
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     {
         db::Connection conn(path);
         QElapsedTimer gen;

@@ -57,6 +57,23 @@ QString sortKey(const QString& s)
 
 int collateSort(void*, int n1, const void* p1, int n2, const void* p2)
 {
+    // Two ASCII texts compare as compareSort compares them, without building sort keys: by the
+    // lower-case letters, then exactly.
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    if (isAscii(static_cast<const char*>(p1), n1) && isAscii(static_cast<const char*>(p2), n2)) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+        const int n = std::min(n1, n2);
+        for (int i = 0; i < n; ++i)
+            if (lower(a[i]) != lower(b[i]))
+                return lower(a[i]) < lower(b[i]) ? -1 : 1;
+        if (n1 != n2)
+            return n1 < n2 ? -1 : 1;
+        for (int i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return a[i] < b[i] ? -1 : 1;
+        return 0;
+    }
     return compareSort(QString::fromUtf8(static_cast<const char*>(p1), n1),
                        QString::fromUtf8(static_cast<const char*>(p2), n2));
 }
