@@ -4,17 +4,29 @@
 #include "app/DatabaseConnection.h"
 #include "platform/ui/UiServices.h"
 
-QStringList recountAgeCategories(db::Connection& conn, qint64 year)
+QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::function<void(int, int)>& progress)
 {
     db::Transaction t(conn);
-    conn.execute(QStringLiteral(
-                     "UPDATE schuetzen SET alterskatid = COALESCE((SELECT a.alterID FROM altersstufen a"
-                     " WHERE ? - YEAR(schuetzen.geb) BETWEEN a.von AND a.bis ORDER BY a.von DESC, a.alterID DESC LIMIT 1), 0)"),
-                 {year});
+    conn.execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 0"));
+    const std::vector<db::Row> categories = conn.query(
+        QStringLiteral("SELECT alterID, von, bis FROM altersstufen ORDER BY von, alterID"));
+    const int total = int(categories.size());
+    if (progress)
+        progress(0, total);
+    // A later category overwrites an earlier one: among overlapping ranges the highest von wins.
+    db::Statement assign = conn.prepare(
+        QStringLiteral("UPDATE schuetzen SET alterskatid = ? WHERE ? - YEAR(geb) BETWEEN ? AND ?"));
+    int done = 0;
+    for (const db::Row& c : categories) {
+        assign.execute({c.at(0), year, c.at(1), c.at(2)});
+        if (progress)
+            progress(++done, total);
+    }
     QStringList lines;
+    // A shooter whose section is missing is not reported, as the join leaves him out.
     for (const db::Row& r : conn.query(QStringLiteral(
-             "SELECT s.namen, s.vorname, s.geb, k.description FROM schuetzen s LEFT JOIN sektion k ON k.sektionID = s.sektionID"
-             " WHERE s.alterskatid = 0 ORDER BY k.description COLLATE VANTREL_SORT, s.namen COLLATE VANTREL_SORT, s.UserID")))
+             "SELECT s.namen, s.vorname, s.geb, k.description FROM sektion k INNER JOIN schuetzen s ON k.sektionID = s.sektionID"
+             " WHERE s.alterskatid = 0 ORDER BY k.description COLLATE VANTREL_SORT, s.UserID")))
         lines << QStringLiteral("Tireur ") + r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()
                      + QStringLiteral(" Date de naissance ") + r.at(2).toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
                      + QStringLiteral(" section: ") + r.at(3).toString()
@@ -32,6 +44,5 @@ void RecountAltersstufen(qint64 year)
     if (!gConnection || CountConnections() > 1)
         return;
     if (!recountAgeCategories(*gConnection, year).isEmpty())
-        ui::Ui().msgBox(QStringLiteral("La catégorie d'âge ne peut pas être attribuée. Veuillez vérifier l'année de naissance"),
-                        ui::Icon::Information);
+        ui::Ui().msgBox(kAgeCategoryNotice, ui::Icon::Information);
 }

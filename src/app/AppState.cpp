@@ -9,6 +9,9 @@ bool gShowSplash = false;
 bool gStationJoined = false;
 std::unique_ptr<QTimer> gStationTimer;
 AppHooks gAppHooks;
+int gVorlageTyp = -1;
+QString gVorlageDatei;
+bool gNeuOK = false;
 
 void resetAppState()
 {
@@ -19,4 +22,7 @@ void resetAppState()
     gAblageordnerCancelled = false;
     gShowSplash = false;
     gAppHooks = AppHooks();
+    gVorlageTyp = -1;
+    gVorlageDatei.clear();
+    gNeuOK = false;
 }

@@ -27,6 +27,13 @@ extern bool gShowSplash;
 extern bool gStationJoined;
 extern std::unique_ptr<QTimer> gStationTimer;
 
+// The New command's template choice in frmNeu: 0 to 7 the fixed templates, 8 one of the .cfg list
+// (its file name in gVorlageDatei, a plain name in the program folder); -1 while none is chosen.
+// gNeuOK: frmNeu was left by "&Suivant".
+extern int gVorlageTyp;
+extern QString gVorlageDatei;
+extern bool gNeuOK;
+
 // Services that windows built later lend to the application core. Each may be empty; the core then
 // does without (tests, and start-up before the main window exists).
 struct AppHooks {

@@ -182,6 +182,43 @@ void CloseConnection()
     gConnection.reset();
 }
 
+HeldConnection HoldConnection()
+{
+    HeldConnection held{gConnection, gDBPath, gStationJoined};
+    if (gStationTimer)
+        gStationTimer->stop();
+    gConnection.reset();
+    gStationJoined = false;
+    gDBPath.clear();
+    return held;
+}
+
+void RestoreConnection(HeldConnection& held)
+{
+    CloseConnection();
+    gConnection = std::move(held.connection);
+    gDBPath = held.path;
+    gStationJoined = gConnection && held.joined;
+    held = HeldConnection();
+    if (gStationJoined && gStationTimer) {
+        // The row may have aged while the other file was tried.
+        renewStation();
+        gStationTimer->start();
+    }
+}
+
+void ReleaseConnection(HeldConnection& held)
+{
+    if (held.connection && held.joined) {
+        try {
+            stationList(*held.connection).leave(db::StationList::self());
+        } catch (const db::DbError&) {
+            // The row counts as gone after the timeout.
+        }
+    }
+    held = HeldConnection();
+}
+
 void ReleaseStandSheets(db::Connection& conn, bool keepOwn)
 {
     db::StationList list = stationList(conn);

@@ -18,6 +18,20 @@ void RepairAndReconnect();
 // Leaves the station list and releases gConnection.
 void CloseConnection();
 
+// The open connection set aside, with its path and its row in the station list, while another file
+// is tried: the previous database stays open until the new one has passed every test.
+struct HeldConnection {
+    std::shared_ptr<db::Connection> connection;
+    QString path;
+    bool joined = false;
+};
+// Takes gConnection and gDBPath aside (both are empty afterwards); the station row stays.
+HeldConnection HoldConnection();
+// Closes whatever is connected now and puts the held connection back as gConnection and gDBPath.
+void RestoreConnection(HeldConnection& held);
+// Closes the held connection for good: its station row is left.
+void ReleaseConnection(HeldConnection& held);
+
 // File menu: "&Réparer banque de données" and "&Comprimer banque de données".
 void mnuDateiRep_Click();
 void mnuDateiKomp_Click();

@@ -17,6 +17,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/MainToolBars.h"
 #include "mainwindow/MenuTable.h"
+#include "mainwindow/OpenDatabase.h"
 #include "mainwindow/PageTable.h"
 #include "mainwindow/SpecialTools.h"
 #include "mainwindow/ReportCommands.h"
@@ -124,6 +125,7 @@ frmmirel::frmmirel(QWidget* parent)
     installSpecialTools(*this);
     connectReportCommands(*this);
     connectLoaders(*this);
+    connectDatabaseCommands(*this);
 
     timMirel = new QTimer(this);
     timMirel->setObjectName(QStringLiteral("timMirel"));
@@ -151,6 +153,7 @@ frmmirel::~frmmirel()
     if (gfrmmirel == this) {
         gfrmmirel = nullptr;
         gAppHooks.showConnections = nullptr;
+        disconnectDatabaseCommands(*this);
     }
 }
 

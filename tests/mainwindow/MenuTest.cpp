@@ -260,7 +260,8 @@ TEST_F(Menus, OnlyEntriesWithAWorkingCommandAreEnabledAtStart)
     for (const Entry& e : kEntries) {
         const QString name = S(e.name);
         const bool works = QStringList{"mnuInfo", "mnuInhalt", "mnuHilfe", "mnu_FileExit", "mnuDatEinrichten",
-                                       "mnuDatVorschau", "mnuDatDruck"}.contains(name);
+                                       "mnuDatVorschau", "mnuDatDruck", "mnuDateiNeu", "mnuÖffnen"}
+                               .contains(name);
         EXPECT_EQ(w.action(name)->isEnabled(), works) << e.name;
     }
     EXPECT_TRUE(w.action("mnuAnsicht")->isEnabled());

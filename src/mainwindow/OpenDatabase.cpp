@@ -1,0 +1,362 @@
+#include "mainwindow/OpenDatabase.h"
+
+#include "app/Ablage.h"
+#include "app/AgeRecount.h"
+#include "app/AppSettings.h"
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "app/DatabaseConnection.h"
+#include "app/DatabaseLock.h"
+#include "app/NewDatabase.h"
+#include "app/SchemaUpgrade.h"
+#include "app/SettingsKeys.h"
+#include "app/Version.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/MenuTable.h"
+#include "mainwindow/ToolBars.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/UiServices.h"
+#include "records/frmInfoAlter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kInProgramFolder = QStringLiteral("Dans ce fichier, on ne peut pas stocker.");
+const QString kWriteProtected = QStringLiteral("La base de données est protégée contre l'écriture!");
+const QString kWrongVersion = QStringLiteral("La banque de données ne correspond pas à l'application!");
+
+// gReopen lives until the end of the Open command, whichever way it ends.
+struct ClearReopen {
+    ~ClearReopen() { gReopen = false; }
+};
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The lists, trees and filters of the open database (the loaders' LadenListen).
+void loadLists(frmmirel&)
+{
+}
+
+// The report list of cbobrowse (the loaders' LoadReportList).
+void loadReportList(frmmirel&)
+{
+}
+
+// Opens the file as the new database. Until it has passed every test the database open before
+// (held) stays open; a refused file brings it back.
+void openFile(frmmirel& w, const QString& path, const QString& dialogFileName)
+{
+    HeldConnection previous = HoldConnection();
+    // The file that is open now is simply opened again.
+    if (previous.connection && mainwindow::sameFile(previous.path, path))
+        ReleaseConnection(previous);
+    auto refuse = [&] {
+        CloseConnection();
+        if (previous.connection)
+            RestoreConnection(previous);
+        else
+            mainwindow::ShowNoDatabase(w);
+    };
+
+    gDBPath = path;
+    mainwindow::VersionRow row;
+    try {
+        OpenConnection();
+        if (gConnection) {
+            UpgradeSchema();
+            CloseConnection();
+            OpenConnection();
+        }
+        // The connection's own messages (and its repair) have told why it stays closed.
+        if (!gConnection) {
+            refuse();
+            return;
+        }
+        row = mainwindow::readVersionRow(*gConnection);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Exclamation);
+        refuse();
+        return;
+    }
+    if (row.version != kSchemaVersion) {
+        ui::Ui().msgBox(kWrongVersion, ui::Icon::Critical);
+        refuse();
+        return;
+    }
+
+    // The new file has passed: the previous database goes.
+    ReleaseConnection(previous);
+    mainwindow::emptyViews(w);
+    try {
+        mainwindow::takeVersionRow(w, row);
+        mainwindow::ShowOpenedDatabase(w, dialogFileName);
+    } catch (const std::exception& e) {
+        const QString what = dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).message()
+                                                                   : QString::fromLocal8Bit(e.what());
+        mainwindow::ShowNoDatabase(w);
+        ui::Ui().msgBox(QStringLiteral("La banque de données n'a pas pu être ouverte:\r\n") + what,
+                        ui::Icon::Exclamation);
+    }
+}
+
+} // namespace
+
+void mnuÖffnen_Click(frmmirel& w)
+{
+    ClearReopen clearReopen;
+    QString path;
+    QString dialogFileName;
+    if (!gReopen) {
+        path = ui::Ui().openFile(QStringLiteral("Liaison avec la banque de données"), mainwindow::databaseDialogFolder(),
+                                 mainwindow::databaseFileFilter());
+        if (path.isEmpty())
+            return;
+        if (IsProgramInstallFolder(FolderOfPath(path))) {
+            ui::Ui().msgBox(kInProgramFolder, ui::Icon::Critical);
+            return;
+        }
+        dialogFileName = path;
+    } else {
+        path = gDBPath;
+        // Nothing to open again.
+        if (path.isEmpty())
+            return;
+    }
+    if (mainwindow::isWriteProtected(path)) {
+        ui::Ui().msgBox(kWriteProtected, ui::Icon::Exclamation);
+        return;
+    }
+    openFile(w, path, dialogFileName);
+}
+
+void mnuFile_Datei_Click(frmmirel& w, int index)
+{
+    ClearReopen clearReopen;
+    if (index < 0 || index >= int(gMRU.size()))
+        return;
+    const QString path = gMRU[size_t(index)][1];
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ui::Ui().beep();
+        ui::Ui().msgBox(QStringLiteral("Fichier ") + path + QStringLiteral(" pas trouvé!"), ui::Icon::Information);
+        return;
+    }
+    if (IsProgramInstallFolder(FolderOfPath(path))) {
+        ui::Ui().msgBox(kInProgramFolder, ui::Icon::Critical);
+        return;
+    }
+    // Re-open mode: the recent-file entry stays as it is.
+    gReopen = true;
+    if (mainwindow::isWriteProtected(path)) {
+        ui::Ui().msgBox(kWriteProtected, ui::Icon::Exclamation);
+        return;
+    }
+    openFile(w, path, QString());
+}
+
+void SaveRecentFile(const QString& dialogFileName)
+{
+    if (gReopen)
+        return;
+    const qsizetype slash = dialogFileName.lastIndexOf(QLatin1Char('/'));
+    gMRU[0][0] = slash < 0 ? QString() : dialogFileName.mid(slash + 1);
+    gMRU[0][1] = dialogFileName;
+    settings::set(setting::File1, gMRU[0][0]);
+    settings::set(setting::Path1, gMRU[0][1]);
+}
+
+void MenuStateNoDB(frmmirel& w)
+{
+    for (const QString& name : mainwindow::databaseMenuEntries())
+        if (QAction* a = w.action(name))
+            a->setEnabled(false);
+    // Every entry of every menu; the top-level menus and the separators stay as they are.
+    for (const mainwindow::MenuEntry& e : mainwindow::menuEntries())
+        if (!e.isSeparator())
+            if (QAction* a = w.action(e.name))
+                a->setEnabled(false);
+    for (const char* name : {"mnuDateiNeu", "mnuÖffnen", "mnu_FileExit", "mnuInhalt", "mnuHilfe", "mnuInfo",
+                             "mnuFile_Datei(0)", "mnuDatEinrichten", "mnuDatVorschau", "mnuDatDruck"}) {
+        const QString n = QString::fromUtf8(name);
+        if (QAction* a = w.action(n))
+            a->setEnabled(w.hasCommand(n));
+    }
+}
+
+namespace mainwindow {
+
+const QStringList& databaseMenuEntries()
+{
+    static const QStringList entries = {
+        QStringLiteral("mnuDateiRep"),          QStringLiteral("mnuDateiKomp"),
+        QStringLiteral("mnuExtExportSchuetzen"), QStringLiteral("mnuExtImpSchuetzen"),
+        QStringLiteral("mnuDatImportCSV"),      QStringLiteral("mnuDatExpCSV"),
+        QStringLiteral("mnuDatExpTeilnehmer"),  QStringLiteral("mnuDatExpSchiess"),
+        QStringLiteral("mnuDatImpSchiess"),     QStringLiteral("mnuDatSektionskat"),
+        QStringLiteral("mnuDatTeilnhemer"),     QStringLiteral("mnuDruckEtiketten"),
+        QStringLiteral("mnuDatPrintStand"),     QStringLiteral("mnuPrintKKBatch"),
+        QStringLiteral("mnuDatMStandblatt"),    QStringLiteral("mnuSchiessTeilnehmer"),
+        QStringLiteral("mnuDatExpKomplett"),    QStringLiteral("mnuDatImpKomplett"),
+        QStringLiteral("mnuDatSperren"),        QStringLiteral("mnuOnline"),
+    };
+    return entries;
+}
+
+VersionRow readVersionRow(db::Connection& conn)
+{
+    VersionRow row;
+    const auto r = conn.queryOne(QStringLiteral("SELECT Version, dbTemplate, printbarcode FROM version LIMIT 1"));
+    if (!r)
+        return row;
+    row.found = true;
+    row.version = NullToText(r->at(0));
+    row.dbTemplate = NullToText(r->at(1));
+    row.printBarcode = r->at(2).toBool();
+    // Only a file of this version may be written (an older clear-text password is hashed).
+    if (row.version == kSchemaVersion)
+        row.kennwort = ReadKennwort(conn);
+    return row;
+}
+
+bool isWriteProtected(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+QString databaseDialogFolder()
+{
+    const QString last = settings::get(setting::LastPathDB);
+    return last.isEmpty() ? GetSpecialFolder(CSIDL_DESKTOP) + QLatin1Char('/') + kAblageName : last;
+}
+
+QString databaseFileFilter()
+{
+    return QStringLiteral("Database Access 97 (*.mdb)");
+}
+
+void emptyViews(frmmirel& w)
+{
+    for (QTreeWidget* v : {w.lstSektion, w.lstwertung, w.lstUebung, w.lstSchuetzen, w.lstGewehr, w.lstMunition,
+                           w.lstLiga, w.lstProtokoll, w.lstAlter, w.lstPflicht, w.treProgramm, w.treAuswertung,
+                           w.treZahlung, w.treGruppen, w.trePflicht, w.treSK, w.treSKSpez, w.treFaktor})
+        v->clear();
+    w.cboSektion->clear();
+    w.cboJahr->clear();
+    w.cboSchutze->setCurrentIndex(-1);
+}
+
+void takeVersionRow(frmmirel& w, const VersionRow& row)
+{
+    gDBTemplate = row.dbTemplate;
+    gDBKennwort = row.kennwort;
+    ApplyDBLock(w);
+    gPrintBarcode = row.printBarcode;
+}
+
+qint64 findShootingYear(db::Connection& conn)
+{
+    // Exercises without a date give no year.
+    const std::vector<db::Row> years = conn.query(QStringLiteral(
+        "SELECT YEAR(Datum) AS jahr FROM uebungen WHERE Datum IS NOT NULL GROUP BY jahr ORDER BY jahr"));
+    if (years.empty())
+        return ui::Ui().now().date().year();
+    const qint64 first = years.front().at(0).toInt();
+    if (years.size() > 1)
+        ui::Ui().msgBox(QStringLiteral("Années de tir différentes existant. Les catégories d'âges s'attendent à ")
+                            + QString::number(first) + QStringLiteral("!"),
+                        ui::Icon::Information);
+    return first;
+}
+
+void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
+{
+    loadLists(w);
+    SaveRecentFile(dialogFileName);
+    w.Form_Load();
+    SaveLastPathDB(gDBPath);
+
+    for (QWidget* c : std::initializer_list<QWidget*>{w.cboSchutze, w.cboSektion, w.cboJahr, w.txtSearchGruppe,
+                                                      w.cbobrowse})
+        c->setEnabled(true);
+    loadReportList(w);
+    if (w.cbobrowse->count() > 0)
+        w.cbobrowse->setCurrentIndex(0);
+
+    w.setWindowTitle(QStringLiteral("Vantrel 1.0 - [") + gDBPath + QStringLiteral("]"));
+    for (const QString& name : databaseMenuEntries())
+        if (QAction* a = w.action(name))
+            a->setEnabled(w.hasCommand(name));
+    ui::Ui().processEvents();
+    gReopen = false;
+
+    gSchiessjahr = findShootingYear(*gConnection);
+    {
+        WaitCursor wait;
+        RecountAltersstufen(gSchiessjahr);
+    }
+    ui::Ui().processEvents();
+
+    // The storage folder by database kind; a field-shooting database keeps it on the desktop.
+    SettleAblage(gDBTemplate);
+    const bool fieldShooting = gDBTemplate == QLatin1String("FS");
+    if (w.toolBars) {
+        if (QAction* b = w.toolBars->button(QStringLiteral("tolStandblatt"), QStringLiteral("Ablageordner")))
+            b->setEnabled(!fieldShooting);
+        if (QAction* b = w.toolBars->button(QStringLiteral("tolStandblatt"), QStringLiteral("ExportVVA")))
+            b->setEnabled(fieldShooting
+                          && w.hasCommand(ToolBars::commandOf(QStringLiteral("tolStandblatt"), QStringLiteral("ExportVVA"))));
+    }
+}
+
+void ShowNoDatabase(frmmirel& w)
+{
+    gDBPath.clear();
+    CloseConnection();
+    emptyViews(w);
+    w.setWindowTitle(version::kCaptionNoDB);
+    gDBTemplate.clear();
+    gDBKennwort.clear();
+    gPrintBarcode = false;
+    ApplyDBLock(w);
+    MenuStateNoDB(w);
+}
+
+void connectDatabaseCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuÖffnen"), [&w] { mnuÖffnen_Click(w); });
+    w.setCommand(QStringLiteral("mnuDateiNeu"), [&w] { mnuDateiNeu_Click(w); });
+    w.setCommand(QStringLiteral("mnuFile_Datei(0)"), [&w] { mnuFile_Datei_Click(w, 0); });
+    w.setCommand(QStringLiteral("mnuDateiRep"), [] { mnuDateiRep_Click(); });
+    w.setCommand(QStringLiteral("mnuDateiKomp"), [] { mnuDateiKomp_Click(); });
+    w.setCommand(QStringLiteral("mnuDatSperren"), [] { mnuDatSperren_Click(); });
+    // Repair, compaction and the commands that change what many lists show open gDBPath again.
+    gAppHooks.reopenDatabase = [&w] {
+        gReopen = true;
+        mnuÖffnen_Click(w);
+    };
+    gAppHooks.recountWindow = [](qint64 year) { showRecountWindow(year); };
+}
+
+void disconnectDatabaseCommands(frmmirel&)
+{
+    gAppHooks.reopenDatabase = nullptr;
+    gAppHooks.recountWindow = nullptr;
+}
+
+} // namespace mainwindow

@@ -1,0 +1,8 @@
+#include "records/ShooterState.h"
+
+bool gForceRecount = false;
+
+void resetShooterState()
+{
+    gForceRecount = false;
+}

@@ -1,0 +1,92 @@
+#include "records/frmInfoAlter.h"
+
+#include "app/AgeRecount.h"
+#include "app/AppState.h"
+#include "app/DatabaseConnection.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "records/ShooterState.h"
+#include "platform/ui/UiServices.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+frmInfoAlter::frmInfoAlter(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmInfoAlter"));
+    setWindowModality(Qt::ApplicationModal);
+    auto* frame = new QGroupBox(this);
+    Label1 = new QLabel(QStringLiteral("Catégorie d'âge devient recompte ....."), frame);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    proUser = new QProgressBar(frame);
+    proUser->setObjectName(QStringLiteral("proUser"));
+    proUser->setRange(0, 0);
+    proUser->setTextVisible(false);
+    Label2 = new QLabel(frame);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->hide();
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(Label1);
+    frameLayout->addWidget(proUser);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    setMinimumWidth(360);
+}
+
+void frmInfoAlter::Form_Activate()
+{
+    if (!gConnection)
+        return;
+    // Other stations may be working with the categories as stored.
+    if (CountConnections() >= 2 && !gForceRecount)
+        return;
+    frmmirel* w = gfrmmirel;
+    if (w)
+        w->lstProtokoll->clear();
+    ui::Ui().processEvents();
+
+    QStringList lines;
+    try {
+        lines = recountAgeCategories(*gConnection, Label2->text().toLongLong(), [this](int done, int total) {
+            proUser->setRange(0, std::max(total, 1));
+            proUser->setValue(done);
+            ui::Ui().processEvents();
+        });
+    } catch (const db::DbError& e) {
+        // The transaction rolled back: every shooter keeps the category he had.
+        ui::Ui().msgBox(QStringLiteral("Les catégories d'âge n'ont pas pu être recomptées:\r\n") + e.message(),
+                        ui::Icon::Exclamation);
+        return;
+    }
+    if (w) {
+        const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        for (const QString& line : lines) {
+            auto* item = new QTreeWidgetItem(w->lstProtokoll, QStringList{line});
+            item->setIcon(0, icon);
+            ui::Ui().processEvents();
+        }
+    }
+    if (!lines.isEmpty()) {
+        ui::Ui().msgBox(kAgeCategoryNotice, ui::Icon::Information);
+        if (w)
+            w->showPage(5);
+    }
+    gForceRecount = false;
+}
+
+void showRecountWindow(qint64 year)
+{
+    frmInfoAlter window(gfrmmirel);
+    window.Label2->setText(QString::number(year));
+    // The window waits for nobody: it shows while it works and closes when done.
+    window.show();
+    ui::Ui().processEvents();
+    window.Form_Activate();
+    window.close();
+}

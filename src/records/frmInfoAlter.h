@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The age-category recount window: it recounts every shooter's category for the year in its hidden
+// label when it is activated, reports the shooters that fit no category in the main window's
+// protocol list, and closes itself. It asks nothing and cannot be cancelled.
+class frmInfoAlter : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInfoAlter(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QProgressBar* proUser = nullptr;
+    // The year, in decimal; never shown.
+    QLabel* Label2 = nullptr;
+
+    // The recount. Skipped while other stations are connected, unless gForceRecount is set.
+    void Form_Activate();
+};
+
+// RecountAltersstufen's window: loads frmInfoAlter with the year, shows it for the time of the
+// recount and returns when it has closed.
+void showRecountWindow(qint64 year);

@@ -1,0 +1,357 @@
+// The Open command, the last-database entry and the menu state without a database.
+#include "DatabaseFixture.h"
+
+#include "app/Ablage.h"
+#include "app/AppSettings.h"
+#include "app/SchemaUpgrade.h"
+#include "app/SettingsKeys.h"
+#include "app/Version.h"
+#include "mainwindow/MenuTable.h"
+#include "mainwindow/OpenDatabase.h"
+#include "mainwindow/ToolBars.h"
+#include "platform/db/StationList.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Folders.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+
+using ui::Answer;
+using ui::Icon;
+
+namespace {
+
+int stationRows(const QString& path)
+{
+    return testenv::queryRows(path, QStringLiteral("SELECT station FROM stations")).size();
+}
+
+} // namespace
+
+class OpenDatabase : public DatabaseTest {};
+
+TEST_F(OpenDatabase, InteractiveOpenConnectsAndShowsTheDatabase)
+{
+    frmmirel& w = window();
+    const QString path = testenv::templateCopy("gewehr");
+    openInteractive(path);
+
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+    ASSERT_TRUE(gConnection);
+    EXPECT_EQ(gConnection->path(), path);
+    EXPECT_EQ(gDBPath, path);
+    EXPECT_TRUE(hasCurrentSchemaVersion(*gConnection));
+    EXPECT_EQ(stationRows(path), 1);
+    EXPECT_EQ(ui.calls().front().kind, "openFile");
+    EXPECT_EQ(ui.calls().front().text, "Liaison avec la banque de données");
+    EXPECT_EQ(w.windowTitle(), "Vantrel 1.0 - [" + path + "]");
+    EXPECT_FALSE(gReopen);
+    // No exercise: the shooting year is this year.
+    EXPECT_EQ(gSchiessjahr, 2026);
+    EXPECT_TRUE(gDBKennwort.isEmpty());
+
+    // Recent file, last folder and the File menu's entry of the last database.
+    EXPECT_EQ(settings::get(setting::File1), "Vantrel.mdb");
+    EXPECT_EQ(settings::get(setting::Path1), path);
+    EXPECT_EQ(settings::get(setting::LastPathDB), FolderOfPath(path) + "/");
+    EXPECT_TRUE(visible("mnuFile_Datei(0)"));
+    EXPECT_TRUE(enabled("mnuFile_Datei(0)"));
+    EXPECT_EQ(w.action("mnuFile_Datei(0)")->text(), "Vantrel.mdb");
+
+    // The database entries whose command is built are enabled, and the filters.
+    for (const char* name : {"mnuDateiRep", "mnuDateiKomp", "mnuDatSperren"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (QWidget* c : std::initializer_list<QWidget*>{w.cboSchutze, w.cboSektion, w.cboJahr, w.txtSearchGruppe,
+                                                      w.cbobrowse})
+        EXPECT_TRUE(c->isEnabledTo(w.fraMirel)) << c->objectName().toStdString();
+    // The storage folder: the desktop was settled, the folder button can be used.
+    EXPECT_EQ(settings::get(setting::Ablageverzeichnis), GetSpecialFolder(CSIDL_DESKTOP));
+    EXPECT_TRUE(QFileInfo(AblagePath(GetSpecialFolder(CSIDL_DESKTOP), "Export")).isDir());
+    EXPECT_TRUE(w.toolBars->button("tolStandblatt", "Ablageordner")->isEnabled());
+    EXPECT_FALSE(w.toolBars->button("tolStandblatt", "ExportVVA")->isEnabled());
+}
+
+TEST_F(OpenDatabase, CancelledDialogChangesNothing)
+{
+    const QString path = openMarked();
+    auto conn = gConnection;
+    ui.answerFile("");
+    run("mnuÖffnen");
+    EXPECT_EQ(gConnection, conn);
+    EXPECT_EQ(gDBPath, path);
+    EXPECT_EQ(window().lstSchuetzen->topLevelItemCount(), 1);
+}
+
+// Each refused kind of file leaves the database open before as it was: its connection, its path,
+// its station row, its lists and its caption.
+TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
+{
+    struct Case {
+        const char* kind;
+        std::function<QString()> make;
+        QStringList messages;
+        Icon icon;
+    };
+    const QString damagedText = "La base de données ne pouvait pas être réparée!";
+    const std::vector<Case> cases = {
+        {"program folder",
+         [] {
+             const QString p = QDir(shell::programFolder()).filePath("gewehr.qxm");
+             return p;
+         },
+         {"Dans ce fichier, on ne peut pas stocker."}, Icon::Critical},
+        {"write-protected",
+         [] {
+             const QString p = testenv::templateCopy("gewehrOP");
+             QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+             return p;
+         },
+         {"La base de données est protégée contre l'écriture!"}, Icon::Exclamation},
+        {"wrong version",
+         [] {
+             const QString p = testenv::templateCopy("gewehrB");
+             sql(p, "UPDATE version SET Version = '1.008'");
+             return p;
+         },
+         {"La banque de données ne correspond pas à l'application!"}, Icon::Critical},
+        {"no version row",
+         [] {
+             const QString p = testenv::templateCopy("pistole");
+             sql(p, "DELETE FROM version");
+             return p;
+         },
+         {"La banque de données ne correspond pas à l'application!"}, Icon::Critical},
+        {"damaged beyond repair",
+         [] {
+             const QString p = testenv::freshDir("bad") + "/kaputt.mdb";
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(8192, 'x'));
+             return p;
+         },
+         {}, Icon::Critical},
+    };
+    frmmirel& w = window();
+    const QString previous = openMarked();
+    const QString caption = w.windowTitle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = c.make();
+        const QByteArray before = testenv::fileHash(path);
+        auto conn = gConnection;
+        ui.clear();
+        for (int i = 0; i < 3; ++i)
+            ui.answer(Answer::OK);
+        openInteractive(path);
+
+        EXPECT_EQ(gConnection, conn);
+        EXPECT_EQ(gDBPath, previous);
+        EXPECT_EQ(w.windowTitle(), caption);
+        EXPECT_EQ(w.lstSchuetzen->topLevelItemCount(), 1);
+        EXPECT_TRUE(enabled("mnuDateiKomp"));
+        EXPECT_FALSE(gReopen);
+        EXPECT_EQ(stationRows(previous), 1);
+        // The refused file is not written (a damaged one is left for its repair copy only).
+        if (QString(c.kind) != "damaged beyond repair") {
+            EXPECT_EQ(testenv::fileHash(path), before);
+        }
+        const auto messages = ui.messages();
+        ASSERT_FALSE(messages.empty());
+        if (c.messages.isEmpty())
+            EXPECT_EQ(messages.back().text, damagedText);
+        else
+            EXPECT_EQ(ui.messageTexts(), c.messages);
+        EXPECT_EQ(messages.back().icon, c.icon);
+        EXPECT_EQ(messages.back().title, "Vantrel");
+    }
+    // The previous database goes on working.
+    EXPECT_EQ(gConnection->scalar("SELECT count(*) FROM version").toInt(), 1);
+}
+
+TEST_F(OpenDatabase, RefusedFileWithoutAPreviousDatabaseLeavesTheStateWithoutDatabase)
+{
+    frmmirel& w = window();
+    const QString path = testenv::templateCopy("gewehr");
+    sql(path, "UPDATE version SET Version = '2.000'");
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"La banque de données ne correspond pas à l'application!"});
+    EXPECT_FALSE(gConnection);
+    EXPECT_EQ(gDBPath, "");
+    EXPECT_EQ(w.windowTitle(), version::kCaptionNoDB);
+    EXPECT_FALSE(enabled("mnuDateiKomp"));
+    EXPECT_TRUE(enabled("mnuÖffnen"));
+    EXPECT_EQ(stationRows(path), 0);
+}
+
+TEST_F(OpenDatabase, ASubfolderOfTheProgramFolderIsAccepted)
+{
+    const QString program = testenv::freshDir("prog");
+    QDir(program).mkpath("daten");
+    const QString path = program + "/daten/verein.mdb";
+    ASSERT_TRUE(QFile::copy(testenv::templateCopy("gewehr"), path));
+    qputenv("VANTREL_PROGRAM_DIR", program.toUtf8());
+    openInteractive(path);
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    EXPECT_EQ(gDBPath, path);
+    EXPECT_TRUE(gConnection);
+}
+
+TEST_F(OpenDatabase, ShootingYearIsTheEarliestYearOfTheExercises)
+{
+    const QString path = testenv::templateCopy("gewehr");
+    sql(path, "INSERT INTO uebungen (description, Datum) VALUES ('A', '2012-05-01 00:00:00'),"
+              " ('B', '2011-09-30 00:00:00'), ('C', '2012-01-01 00:00:00'), ('D', NULL)");
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{"Années de tir différentes existant. Les catégories d'âges s'attendent à 2011!"});
+    EXPECT_EQ(ui.messages().front().icon, Icon::Information);
+    EXPECT_EQ(gSchiessjahr, 2011);
+
+    // One year: no message.
+    sql(path, "UPDATE uebungen SET Datum = '2009-06-06 00:00:00'");
+    ui.clear();
+    gReopen = true;
+    run("mnuÖffnen");
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(gSchiessjahr, 2009);
+}
+
+TEST_F(OpenDatabase, AgeCategoriesAreRecountedForTheShootingYear)
+{
+    const QString path = testenv::templateCopy("gewehr");
+    sql(path, "DELETE FROM altersstufen;"
+              "INSERT INTO altersstufen (alterID, description, von, bis) VALUES (1, 'Junior', 10, 20), (2, 'Elite', 21, 60);"
+              "INSERT INTO uebungen (description, Datum) VALUES ('A', '2010-05-01 00:00:00');"
+              "INSERT INTO schuetzen (UserID, namen, geb, alterskatid) VALUES (1, 'A', '1990-12-31 00:00:00', 0),"
+              " (2, 'B', '1989-01-01 00:00:00', 0)");
+    openInteractive(path);
+    // In 2010 the first is 20 and the second 21.
+    EXPECT_EQ(testenv::queryRows(path, "SELECT alterskatid FROM schuetzen ORDER BY UserID"), (QStringList{"1", "2"}));
+}
+
+TEST_F(OpenDatabase, FieldShootingDatabaseKeepsTheStorageFolderOnTheDesktop)
+{
+    frmmirel& w = window();
+    const QString elsewhere = testenv::freshDir("ablage");
+    settings::set(setting::Ablageverzeichnis, elsewhere);
+    settings::set(setting::Ablageoption, "1");
+    const QString path = testenv::templateCopy("gewehrFS");
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'."});
+    EXPECT_EQ(gDBTemplate, "FS");
+    EXPECT_EQ(settings::get(setting::Ablageverzeichnis), GetSpecialFolder(CSIDL_DESKTOP));
+    EXPECT_EQ(settings::get(setting::Ablageoption), "4");
+    EXPECT_FALSE(w.toolBars->button("tolStandblatt", "Ablageordner")->isEnabled());
+
+    // Any other kind keeps the settled base.
+    settings::set(setting::Ablageverzeichnis, elsewhere);
+    openInteractive(testenv::templateCopy("gewehrOP"));
+    EXPECT_EQ(settings::get(setting::Ablageverzeichnis), elsewhere);
+    EXPECT_TRUE(QFileInfo(AblagePath(elsewhere, "Archiv")).isDir());
+    EXPECT_TRUE(w.toolBars->button("tolStandblatt", "Ablageordner")->isEnabled());
+}
+
+TEST_F(OpenDatabase, NullPasswordAndBarcodeFlagAreRead)
+{
+    const QString path = testenv::templateCopy("gewehr");
+    sql(path, "UPDATE version SET kennwort = NULL, printbarcode = -1");
+    openInteractive(path);
+    EXPECT_EQ(gDBKennwort, "");
+    EXPECT_TRUE(gPrintBarcode);
+    EXPECT_TRUE(visible("mnuUserClear"));
+}
+
+TEST_F(OpenDatabase, RepairAndCompactionReopenWithoutDialogAndKeepTheRecentFile)
+{
+    frmmirel& w = window();
+    const QString path = openMarked();
+    settings::set(setting::File1, "anders.mdb");
+    settings::set(setting::Path1, "/anders/anders.mdb");
+    settings::set(setting::LastPathDB, "/irgendwo/");
+
+    ui.clear();
+    ui.answer(Answer::Yes);
+    ui.answer(Answer::OK);
+    w.action("mnuDateiKomp")->trigger();
+    EXPECT_EQ(ui.messageTexts().back(), "Compression effectuée!");
+    ASSERT_TRUE(gConnection);
+    EXPECT_EQ(gDBPath, path);
+    for (const ui::UiCall& c : ui.calls())
+        EXPECT_NE(c.kind, "openFile");
+    EXPECT_EQ(settings::get(setting::File1), "anders.mdb");
+    EXPECT_EQ(settings::get(setting::Path1), "/anders/anders.mdb");
+    EXPECT_EQ(settings::get(setting::LastPathDB), FolderOfPath(path) + "/");
+    EXPECT_FALSE(gReopen);
+    // The window was emptied and rebuilt for the file.
+    EXPECT_EQ(w.lstSchuetzen->topLevelItemCount(), 0);
+
+    ui.clear();
+    ui.answer(Answer::Yes);
+    ui.answer(Answer::OK);
+    w.action("mnuDateiRep")->trigger();
+    EXPECT_EQ(ui.messageTexts().back(), "Réparation terminée!");
+    ASSERT_TRUE(gConnection);
+    EXPECT_EQ(gDBPath, path);
+    EXPECT_EQ(stationRows(path), 1);
+    EXPECT_EQ(settings::get(setting::File1), "anders.mdb");
+}
+
+TEST_F(OpenDatabase, LastDatabaseEntry)
+{
+    frmmirel& w = window();
+    const QString first = testenv::templateCopy("gewehr");
+    openInteractive(first);
+    const QString other = openMarked("pistole");
+    ASSERT_EQ(gMRU[0][1], other);
+
+    // The entry reopens the file of the entry; File1 and Path1 stay.
+    gMRU[0][1] = first;
+    w.action("mnuFile_Datei(0)")->trigger();
+    EXPECT_EQ(gDBPath, first);
+    EXPECT_EQ(settings::get(setting::Path1), other);
+    EXPECT_FALSE(gReopen);
+
+    // A missing file: beep and message, the open database stays.
+    auto conn = gConnection;
+    gMRU[0][1] = "/nirgends/weg.mdb";
+    ui.clear();
+    ui.answer(Answer::OK);
+    w.action("mnuFile_Datei(0)")->trigger();
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Fichier /nirgends/weg.mdb pas trouvé!"});
+    EXPECT_EQ(ui.messages().front().icon, Icon::Information);
+    EXPECT_EQ(gConnection, conn);
+    EXPECT_FALSE(gReopen);
+
+    // A file in the program folder.
+    gMRU[0][1] = QDir(shell::programFolder()).filePath("gewehr.qxm");
+    ui.clear();
+    ui.answer(Answer::OK);
+    w.action("mnuFile_Datei(0)")->trigger();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Dans ce fichier, on ne peut pas stocker."});
+    EXPECT_EQ(gConnection, conn);
+    EXPECT_EQ(gDBPath, first);
+}
+
+TEST_F(OpenDatabase, MenuStateWithoutDatabase)
+{
+    frmmirel& w = window();
+    openMarked();
+    MenuStateNoDB(w);
+    const QStringList kept = {"mnuDateiNeu", "mnuÖffnen", "mnu_FileExit", "mnuInhalt", "mnuHilfe", "mnuInfo",
+                              "mnuFile_Datei(0)", "mnuDatEinrichten", "mnuDatVorschau", "mnuDatDruck"};
+    for (const mainwindow::MenuEntry& e : mainwindow::menuEntries()) {
+        if (e.isSeparator())
+            continue;
+        EXPECT_EQ(w.action(e.name)->isEnabled(), kept.contains(e.name)) << e.name.toStdString();
+    }
+    // The top-level menus stay as they are.
+    EXPECT_TRUE(w.menu("mnuHelp")->menuAction()->isEnabled());
+}
