@@ -76,6 +76,7 @@ QString copyBeside(const QString& templateFile, const QString& target)
     const QString temp = fi.dir().filePath(QLatin1Char('.') + fi.fileName() + QLatin1Char('.')
                                            + QUuid::createUuid().toString(QUuid::Id128).left(8));
     QFile source(templateFile);
+    // The copy is writable for its owner even when the template is not (as installed files often are).
     if (!source.copy(temp))
         throw NewFailure{QStringLiteral("Le modèle %1 ne peut pas être copié vers %2: %3")
                              .arg(QDir::toNativeSeparators(templateFile), QDir::toNativeSeparators(fi.dir().path()),
@@ -199,13 +200,7 @@ void mnuDateiNeu_Click(frmmirel& w)
                 throw NewFailure{QStringLiteral("D'autres stations sont connectées à la banque de données: ")
                                  + others.join(QStringLiteral(", "))};
         }
-        const QString temp = copyBeside(source, target);
-        if (mainwindow::isWriteProtected(temp)) {
-            QFile::remove(temp);
-            ui::Ui().msgBox(QStringLiteral("La base de données est protégée contre l'écriture!"), ui::Icon::Exclamation);
-            return;
-        }
-        moveInPlace(temp, target);
+        moveInPlace(copyBeside(source, target), target);
     } catch (const NewFailure& f) {
         ui::Ui().msgBox(f.message + QStringLiteral("\r\n\r\n") + kNotWritable, ui::Icon::Exclamation);
         return;
