@@ -1,0 +1,217 @@
+// The age-category recount and its window frmInfoAlter.
+#include "app/AgeRecount.h"
+#include "app/AppState.h"
+#include "app/DatabaseConnection.h"
+#include "mainwindow/FlexGrid.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/StationList.h"
+#include "records/ShooterState.h"
+#include "records/frmInfoAlter.h"
+#include "support/TestEnv.h"
+
+#include <QTreeWidget>
+
+using ui::Answer;
+
+namespace {
+
+const QString kNotice = "La catégorie d'âge ne peut pas être attribuée. Veuillez vérifier l'année de naissance";
+
+class AgeRecount : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        resetMainState();
+        resetShooterState();
+        path = testenv::emptyDatabase();
+        db::Connection c(path);
+        // Junior 10-20 and Elite 21-45 meet at one year, Senior 45-59 shares 45 with Elite, and
+        // Special 25-27 lies inside Elite.
+        c.executeScript(
+            "DELETE FROM altersstufen;"
+            "INSERT INTO altersstufen (alterID, description, von, bis) VALUES (1, 'Junior', 10, 20), (2, 'Elite', 21, 45),"
+            " (3, 'Senior', 45, 59), (4, 'Special', 25, 27);"
+            "INSERT INTO sektion (sektionID, description) VALUES (1, 'Zug'), (2, 'Aarau'), (3, 'Bern');");
+    }
+    void TearDown() override
+    {
+        w.reset();
+        CloseConnection();
+        resetAppState();
+        resetMainState();
+        resetShooterState();
+        testenv::UiTest::TearDown();
+    }
+    void open()
+    {
+        gDBPath = path;
+        OpenConnection();
+        ASSERT_TRUE(gConnection);
+    }
+    frmmirel& window()
+    {
+        if (!w)
+            w = std::make_unique<frmmirel>();
+        return *w;
+    }
+    void addShooter(int id, const char* name, const char* birth, int section, int category = 99)
+    {
+        db::Connection c(path);
+        c.execute("INSERT INTO schuetzen (UserID, namen, vorname, geb, sektionID, alterskatid) VALUES (?, ?, 'V', ?, ?, ?)",
+                  {id, name, birth ? db::Value(QString::fromUtf8(birth)) : db::Value(), section, category});
+    }
+    QStringList categories()
+    {
+        return testenv::queryRows(path, "SELECT alterskatid FROM schuetzen ORDER BY UserID");
+    }
+    QStringList protocol()
+    {
+        QStringList out;
+        for (int i = 0; i < window().lstProtokoll->topLevelItemCount(); ++i)
+            out << window().lstProtokoll->topLevelItem(i)->text(0);
+        return out;
+    }
+
+    QString path;
+    std::unique_ptr<frmmirel> w;
+};
+
+} // namespace
+
+TEST_F(AgeRecount, EachShooterGetsTheCategoryOfHisAgeInTheYear)
+{
+    struct Case {
+        const char* birth;
+        int expected;
+    };
+    // Shooting year 2011: the age is 2011 minus the birth year, whatever day and month.
+    const Case cases[] = {
+        {"2002-01-01 00:00:00", 0}, // 9: younger than every category
+        {"2001-12-31 00:00:00", 1}, // 10: first year of Junior
+        {"1991-01-01 00:00:00", 1}, // 20: last year of Junior
+        {"1990-12-31 00:00:00", 2}, // 21: bis of one, von of the next: the next
+        {"1987-06-15 00:00:00", 2}, // 24
+        {"1986-06-15 00:00:00", 4}, // 25: inside Elite, the higher von wins
+        {"1985-06-15 00:00:00", 4}, // 26
+        {"1984-06-15 00:00:00", 4}, // 27
+        {"1983-06-15 00:00:00", 2}, // 28: back to Elite
+        {"1966-02-01 00:00:00", 3}, // 45: Elite and Senior, the higher von wins
+        {"1952-12-31 00:00:00", 3}, // 59: last year of Senior
+        {"1951-01-01 00:00:00", 0}, // 60: older than every category
+        {nullptr, 0},               // no birth date fits no category
+    };
+    int id = 0;
+    for (const Case& c : cases)
+        addShooter(++id, "S", c.birth, 1);
+    open();
+    std::vector<std::pair<int, int>> steps;
+    recountAgeCategories(*gConnection, 2011, [&](int done, int total) { steps.emplace_back(done, total); });
+    QStringList expected;
+    for (const Case& c : cases)
+        expected << QString::number(c.expected);
+    EXPECT_EQ(categories(), expected);
+    // One step per category.
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+}
+
+TEST_F(AgeRecount, WindowReportsShootersWithoutCategoryByTheirSectionName)
+{
+    addShooter(1, "Zeller", "1980-05-05 00:00:00", 1);
+    addShooter(2, "Alt", "1900-03-04 00:00:00", 1);       // Zug
+    addShooter(3, "Kind", "2009-10-11 00:00:00", 2);      // Aarau
+    addShooter(4, "Ohne", nullptr, 3);                    // Bern
+    addShooter(5, "Anders", "1901-01-01 00:00:00", 1);    // Zug, after Alt in the database
+    addShooter(6, "Niemand", "1800-01-01 00:00:00", 77);  // no such section: not reported
+    frmmirel& w = window();
+    new QTreeWidgetItem(w.lstProtokoll, QStringList{"alte Zeile"});
+    open();
+    ui.answer(Answer::OK);
+    gAppHooks.recountWindow(2011);
+
+    EXPECT_EQ(categories(), (QStringList{"2", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(protocol(),
+              (QStringList{"Tireur Kind V Date de naissance 11.10.2009 section: Aarau, ne peut être attribué à aucune catégorie d'âge!",
+                           "Tireur Ohne V Date de naissance  section: Bern, ne peut être attribué à aucune catégorie d'âge!",
+                           "Tireur Alt V Date de naissance 04.03.1900 section: Zug, ne peut être attribué à aucune catégorie d'âge!",
+                           "Tireur Anders V Date de naissance 01.01.1901 section: Zug, ne peut être attribué à aucune catégorie d'âge!"}));
+    EXPECT_FALSE(w.lstProtokoll->topLevelItem(0)->icon(0).isNull());
+    EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
+    EXPECT_EQ(ui.messages().front().icon, ui::Icon::Information);
+    // The evaluation page shows the protocol.
+    EXPECT_EQ(w.flexMenue->row(), 5);
+    EXPECT_FALSE(w.lstProtokoll->isHidden());
+}
+
+TEST_F(AgeRecount, NoNoticeWhenEveryReportedShooterFits)
+{
+    addShooter(1, "A", "1980-05-05 00:00:00", 1);
+    addShooter(2, "B", "1800-01-01 00:00:00", 77);
+    window();
+    open();
+    gAppHooks.recountWindow(2011);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_TRUE(protocol().isEmpty());
+    EXPECT_EQ(window().flexMenue->row(), 1);
+}
+
+TEST_F(AgeRecount, NoCategoriesReportsEveryShooterOfASection)
+{
+    addShooter(1, "A", "1980-05-05 00:00:00", 1);
+    addShooter(2, "B", "1990-05-05 00:00:00", 2);
+    {
+        db::Connection c(path);
+        c.execute("DELETE FROM altersstufen");
+    }
+    window();
+    open();
+    ui.answer(Answer::OK);
+    gAppHooks.recountWindow(2011);
+    EXPECT_EQ(categories(), (QStringList{"0", "0"}));
+    EXPECT_EQ(protocol().size(), 2);
+    EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
+}
+
+TEST_F(AgeRecount, SkippedWhileAnotherStationIsConnectedUnlessForced)
+{
+    addShooter(1, "Alt", "1900-03-04 00:00:00", 1);
+    addShooter(2, "Mitte", "1980-05-05 00:00:00", 1);
+    window();
+    new QTreeWidgetItem(window().lstProtokoll, QStringList{"alte Zeile"});
+    open();
+    db::Connection other(path);
+    db::StationList(other, [this] { return ui.now(); }).join({"PC2", 4242});
+
+    gAppHooks.recountWindow(2011);
+    EXPECT_EQ(categories(), (QStringList{"99", "99"}));
+    EXPECT_EQ(protocol(), QStringList{"alte Zeile"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    // An import forces it; the flag is cleared by the recount that ran.
+    gForceRecount = true;
+    ui.answer(Answer::OK);
+    gAppHooks.recountWindow(2011);
+    EXPECT_EQ(categories(), (QStringList{"0", "2"}));
+    EXPECT_EQ(protocol().size(), 1);
+    EXPECT_FALSE(gForceRecount);
+}
+
+TEST_F(AgeRecount, AFailingRecountChangesNoShooter)
+{
+    addShooter(1, "A", "1980-05-05 00:00:00", 1);
+    window();
+    open();
+    // Another connection holds the write lock past the busy timeout's reach.
+    gConnection->execute("PRAGMA busy_timeout = 0");
+    db::Connection other(path);
+    db::Transaction hold(other);
+    other.execute("UPDATE sektion SET description = description");
+    ui.answer(Answer::OK);
+    gAppHooks.recountWindow(2011);
+    hold.rollback();
+    EXPECT_EQ(categories(), QStringList{"99"});
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().front().startsWith("Les catégories d'âge n'ont pas pu être recomptées:"));
+}
