@@ -7,6 +7,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/OpenDatabase.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/ToolBars.h"
@@ -1201,17 +1202,6 @@ void ReloadListen()
     if (!w)
         return;
     const WaitCursor wait;
-    for (QTreeWidget* view : {w->lstSektion, w->lstwertung, w->lstUebung, w->treGruppen, w->lstSchuetzen,
-                              w->lstGewehr, w->lstMunition, w->lstLiga, w->lstProtokoll, w->lstAlter,
-                              w->lstPflicht, w->treProgramm, w->treAuswertung, w->treSK, w->treSKSpez, w->treFaktor})
-        view->clear();
-    for (QComboBox* combo : {w->cboSektion, w->cboJahr}) {
-        const QSignalBlocker block(combo);
-        combo->clear();
-    }
-    {
-        const QSignalBlocker block(w->cboSchutze);
-        w->cboSchutze->setCurrentIndex(-1);
-    }
+    mainwindow::emptyViews(*w);
     LadenListen();
 }

@@ -11,6 +11,7 @@
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "app/Version.h"
+#include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/MenuTable.h"
 #include "mainwindow/ToolBars.h"
@@ -41,16 +42,6 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// The lists, trees and filters of the open database (the loaders' LadenListen).
-void loadLists(frmmirel&)
-{
-}
-
-// The report list of cbobrowse (the loaders' LoadReportList).
-void loadReportList(frmmirel&)
-{
-}
 
 // Opens the file as the new database. Until it has passed every test the database open before
 // (held) stays open; a refused file brings it back.
@@ -256,8 +247,12 @@ void emptyViews(frmmirel& w)
                            w.lstLiga, w.lstProtokoll, w.lstAlter, w.lstPflicht, w.treProgramm, w.treAuswertung,
                            w.treZahlung, w.treGruppen, w.trePflicht, w.treSK, w.treSKSpez, w.treFaktor})
         v->clear();
-    w.cboSektion->clear();
-    w.cboJahr->clear();
+    // Emptied, not chosen: no choice handling runs on them.
+    for (QComboBox* c : {w.cboSektion, w.cboJahr}) {
+        const QSignalBlocker block(c);
+        c->clear();
+    }
+    const QSignalBlocker block(w.cboSchutze);
     w.cboSchutze->setCurrentIndex(-1);
 }
 
@@ -286,7 +281,7 @@ qint64 findShootingYear(db::Connection& conn)
 
 void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
 {
-    loadLists(w);
+    LadenListen();
     SaveRecentFile(dialogFileName);
     w.Form_Load();
     SaveLastPathDB(gDBPath);
@@ -294,7 +289,7 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
     for (QWidget* c : std::initializer_list<QWidget*>{w.cboSchutze, w.cboSektion, w.cboJahr, w.txtSearchGruppe,
                                                       w.cbobrowse})
         c->setEnabled(true);
-    loadReportList(w);
+    LoadReportList();
     if (w.cbobrowse->count() > 0)
         w.cbobrowse->setCurrentIndex(0);
 

@@ -45,6 +45,21 @@ protected:
         db::Connection c(path);
         c.executeScript(script);
     }
+    // The lists of the window show the rows of the database file.
+    void expectListsOf(const QString& path)
+    {
+        frmmirel& w = window();
+        auto count = [&](const char* table) {
+            return testenv::queryRows(path, QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(table))
+                .value(0)
+                .toInt();
+        };
+        EXPECT_EQ(w.lstAlter->topLevelItemCount(), count("altersstufen"));
+        EXPECT_EQ(w.lstwertung->topLevelItemCount(), count("wertung"));
+        EXPECT_EQ(w.treProgramm->topLevelItemCount(), count("programme"));
+        EXPECT_EQ(w.lstUebung->topLevelItemCount(), count("uebungen"));
+        EXPECT_EQ(w.lstSektion->topLevelItemCount(), count("sektion"));
+    }
     bool visible(const char* action) { return window().action(QString::fromUtf8(action))->isVisible(); }
     bool enabled(const char* action) { return window().action(QString::fromUtf8(action))->isEnabled(); }
 };

@@ -156,6 +156,7 @@ TEST_F(NewDatabase, FromEachTemplateAndFromTheCfgList)
                                                                                : QStringList{});
         EXPECT_EQ(gSchiessjahr, 2026);
         EXPECT_EQ(gDBTemplate, c.kind);
+        expectListsOf(target);
         EXPECT_EQ(window().windowTitle(), "Vantrel 1.0 - [" + target + "]");
         // The last-database entry and the last folder.
         EXPECT_EQ(settings::get(setting::File1), "neu.mdb");

@@ -136,7 +136,9 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
          {}, Icon::Critical},
     };
     frmmirel& w = window();
-    const QString previous = openMarked();
+    const QString previous = openMarked("gewehrB");
+    const int exercises = w.lstUebung->topLevelItemCount();
+    ASSERT_GT(exercises, 0);
     const QString caption = w.windowTitle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -152,6 +154,8 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
         EXPECT_EQ(gDBPath, previous);
         EXPECT_EQ(w.windowTitle(), caption);
         EXPECT_EQ(w.lstSchuetzen->topLevelItemCount(), 1);
+        EXPECT_EQ(w.lstUebung->topLevelItemCount(), exercises);
+        expectListsOf(previous);
         EXPECT_TRUE(enabled("mnuDateiKomp"));
         EXPECT_FALSE(gReopen);
         EXPECT_EQ(stationRows(previous), 1);
@@ -246,6 +250,8 @@ TEST_F(OpenDatabase, FieldShootingDatabaseKeepsTheStorageFolderOnTheDesktop)
     openInteractive(path);
     EXPECT_EQ(ui.messageTexts(), QStringList{"Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'."});
     EXPECT_EQ(gDBTemplate, "FS");
+    expectListsOf(path);
+    EXPECT_GT(w.lstUebung->topLevelItemCount(), 0);
     EXPECT_EQ(settings::get(setting::Ablageverzeichnis), GetSpecialFolder(CSIDL_DESKTOP));
     EXPECT_EQ(settings::get(setting::Ablageoption), "4");
     EXPECT_FALSE(w.toolBars->button("tolStandblatt", "Ablageordner")->isEnabled());
