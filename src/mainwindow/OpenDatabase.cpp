@@ -43,6 +43,15 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// A refused file leaves the database open before as it is. One that its caller had already closed
+// (repair, compaction, a reopening command) cannot stay on screen: the window goes without database.
+void refuseFile(frmmirel& w, const QString& message, ui::Icon icon)
+{
+    ui::Ui().msgBox(message, icon);
+    if (!gConnection && !gDBPath.isEmpty())
+        mainwindow::ShowNoDatabase(w);
+}
+
 // Opens the file as the new database. Until it has passed every test the database open before
 // (held) stays open; a refused file brings it back.
 void openFile(frmmirel& w, const QString& path, const QString& dialogFileName)
@@ -113,7 +122,7 @@ void mnuÖffnen_Click(frmmirel& w)
         if (path.isEmpty())
             return;
         if (IsProgramInstallFolder(FolderOfPath(path))) {
-            ui::Ui().msgBox(kInProgramFolder, ui::Icon::Critical);
+            refuseFile(w, kInProgramFolder, ui::Icon::Critical);
             return;
         }
         dialogFileName = path;
@@ -124,7 +133,7 @@ void mnuÖffnen_Click(frmmirel& w)
             return;
     }
     if (mainwindow::isWriteProtected(path)) {
-        ui::Ui().msgBox(kWriteProtected, ui::Icon::Exclamation);
+        refuseFile(w, kWriteProtected, ui::Icon::Exclamation);
         return;
     }
     openFile(w, path, dialogFileName);
@@ -138,17 +147,17 @@ void mnuFile_Datei_Click(frmmirel& w, int index)
     const QString path = gMRU[size_t(index)][1];
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         ui::Ui().beep();
-        ui::Ui().msgBox(QStringLiteral("Fichier ") + path + QStringLiteral(" pas trouvé!"), ui::Icon::Information);
+        refuseFile(w, QStringLiteral("Fichier ") + path + QStringLiteral(" pas trouvé!"), ui::Icon::Information);
         return;
     }
     if (IsProgramInstallFolder(FolderOfPath(path))) {
-        ui::Ui().msgBox(kInProgramFolder, ui::Icon::Critical);
+        refuseFile(w, kInProgramFolder, ui::Icon::Critical);
         return;
     }
     // Re-open mode: the recent-file entry stays as it is.
     gReopen = true;
     if (mainwindow::isWriteProtected(path)) {
-        ui::Ui().msgBox(kWriteProtected, ui::Icon::Exclamation);
+        refuseFile(w, kWriteProtected, ui::Icon::Exclamation);
         return;
     }
     openFile(w, path, QString());
@@ -205,16 +214,21 @@ const QStringList& databaseMenuEntries()
 VersionRow readVersionRow(db::Connection& conn)
 {
     VersionRow row;
-    const auto r = conn.queryOne(QStringLiteral("SELECT Version, dbTemplate, printbarcode FROM version LIMIT 1"));
-    if (!r)
+    // A file of another program or version may lack the table or the later fields.
+    if (!conn.tableExists(QStringLiteral("version")))
+        return row;
+    const auto v = conn.queryOne(QStringLiteral("SELECT Version FROM version LIMIT 1"));
+    if (!v)
         return row;
     row.found = true;
-    row.version = NullToText(r->at(0));
-    row.dbTemplate = NullToText(r->at(1));
-    row.printBarcode = r->at(2).toBool();
-    // Only a file of this version may be written (an older clear-text password is hashed).
-    if (row.version == kSchemaVersion)
-        row.kennwort = ReadKennwort(conn);
+    row.version = NullToText(v->at(0));
+    if (row.version != kSchemaVersion)
+        return row;
+    const auto r = conn.queryOne(QStringLiteral("SELECT dbTemplate, printbarcode FROM version LIMIT 1"));
+    row.dbTemplate = NullToText(r->at(0));
+    row.printBarcode = r->at(1).toBool();
+    // Only a file of this version is written (an older clear-text password is hashed).
+    row.kennwort = ReadKennwort(conn);
     return row;
 }
 

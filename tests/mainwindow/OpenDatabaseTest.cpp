@@ -125,6 +125,15 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
              return p;
          },
          {"La banque de données ne correspond pas à l'application!"}, Icon::Critical},
+        {"another program's database",
+         [] {
+             const QString p = testenv::freshDir("fremd") + "/fremd.mdb";
+             db::Connection c(p, db::Connection::Mode::ReadWriteCreate);
+             c.execute("CREATE TABLE version (Version TEXT)");
+             c.execute("INSERT INTO version VALUES ('0.5')");
+             return p;
+         },
+         {"La banque de données ne correspond pas à l'application!"}, Icon::Critical},
         {"damaged beyond repair",
          [] {
              const QString p = testenv::freshDir("bad") + "/kaputt.mdb";
@@ -360,4 +369,23 @@ TEST_F(OpenDatabase, MenuStateWithoutDatabase)
     }
     // The top-level menus stay as they are.
     EXPECT_TRUE(w.menu("mnuHelp")->menuAction()->isEnabled());
+}
+
+TEST_F(OpenDatabase, AReopenedFileThatIsRefusedLeavesNoDatabaseOnScreen)
+{
+    frmmirel& w = window();
+    const QString path = openMarked("gewehrOP");
+    // A command that reloads by reopening closes the connection first.
+    CloseConnection();
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    ui.answer(Answer::OK);
+    gReopen = true;
+    run("mnuÖffnen");
+    EXPECT_EQ(ui.messageTexts(), QStringList{"La base de données est protégée contre l'écriture!"});
+    EXPECT_FALSE(gConnection);
+    EXPECT_EQ(gDBPath, "");
+    EXPECT_EQ(w.windowTitle(), version::kCaptionNoDB);
+    EXPECT_EQ(w.lstUebung->topLevelItemCount(), 0);
+    EXPECT_FALSE(enabled("mnuDateiKomp"));
+    EXPECT_FALSE(gReopen);
 }
