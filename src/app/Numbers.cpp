@@ -96,11 +96,16 @@ double Round(double value, int decimals)
     return std::nearbyint(fifteenDigits(value * scale)) / scale;
 }
 
-double ParseNumber(const QString& text)
+bool IsNumeric(const QString& text)
 {
     static const QRegularExpression number(
         QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)? *$"));
-    if (!number.match(text).hasMatch())
+    return number.match(text).hasMatch();
+}
+
+double ParseNumber(const QString& text)
+{
+    if (!IsNumeric(text))
         throw ConversionError(kTypeMismatch);
     bool ok = false;
     const double d = text.trimmed().toDouble(&ok);

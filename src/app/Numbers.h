@@ -36,6 +36,9 @@ qint16 CInt(double value);
 // Rounds to the given number of decimals (0 or more), a half to even.
 double Round(double value, int decimals = 0);
 
+// Whether ParseNumber reads the text as a number (the numeric test of the input checks). A number
+// too large for a double still counts as numeric; ParseNumber then throws kOverflow.
+bool IsNumeric(const QString& text);
 // Reads a number written with "." as decimal point: optional blanks around it, a sign, digits,
 // decimals and an exponent. Throws ConversionError (kTypeMismatch) for anything else.
 double ParseNumber(const QString& text);

@@ -28,6 +28,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "records/ProgrammeCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -298,6 +299,15 @@ void frmmirel::buildMenus()
     setCommand(QStringLiteral("mnuInfo"), [this] { frmAbout::showModal(this); });
     setCommand(QStringLiteral("mnuInhalt"), [this] { mnuInhalt_Click(this); });
     setCommand(QStringLiteral("mnuHilfe"), [this] { mnuHilfe_Click(this); });
+
+    // The commands of the scoring profiles, programmes and passages.
+    setCommand(QStringLiteral("mnuWertungAdd"), mnuWertungAdd_Click);
+    setCommand(QStringLiteral("mnuWertungEdit"), mnuWertungEdit_Click);
+    setCommand(QStringLiteral("mnuWertungDel"), mnuWertungDel_Click);
+    setCommand(QStringLiteral("mnuProgAdd"), mnuProgAdd_Click);
+    setCommand(QStringLiteral("mnuProgEdit"), mnuProgEdit_Click);
+    setCommand(QStringLiteral("mnuProgDel"), mnuProgDel_Click);
+    setCommand(QStringLiteral("mnuProgAddWert"), mnuProgAddWert_Click);
 }
 
 void frmmirel::runCommandOn(QAction* a)

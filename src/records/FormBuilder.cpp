@@ -1,0 +1,138 @@
+#include "records/FormBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace records {
+
+namespace {
+
+// Selects a text box's whole text when it gets the focus; after the event, so that the click
+// that gave the focus does not undo the selection.
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        return false;
+    }
+};
+
+QWidget* makeControl(const ControlSpec& c, QWidget* parent)
+{
+    switch (c.kind) {
+    case Ctl::Frame:
+        return new QGroupBox(c.caption, parent);
+    case Ctl::Label:
+        return new QLabel(c.caption, parent);
+    case Ctl::Text: {
+        auto* t = new QLineEdit(parent);
+        if (c.maxLength > 0)
+            t->setMaxLength(c.maxLength);
+        t->installEventFilter(new SelectOnFocus(t));
+        return t;
+    }
+    case Ctl::DropList:
+    case Ctl::ComboText: {
+        auto* cbo = new QComboBox(parent);
+        cbo->setEditable(c.kind == Ctl::ComboText);
+        if (cbo->isEditable()) {
+            cbo->setInsertPolicy(QComboBox::NoInsert);
+            if (c.maxLength > 0)
+                cbo->lineEdit()->setMaxLength(c.maxLength);
+        }
+        cbo->addItems(c.items);
+        cbo->setCurrentIndex(-1);
+        return cbo;
+    }
+    case Ctl::Check:
+        return new QCheckBox(c.caption, parent);
+    case Ctl::Option:
+        return new QRadioButton(c.caption, parent);
+    case Ctl::Button:
+    case Ctl::ExitButton:
+    case Ctl::CancelButton: {
+        auto* b = new QPushButton(c.caption, parent);
+        b->setAutoDefault(false);
+        b->setDefault(c.kind == Ctl::ExitButton);
+        return b;
+    }
+    }
+    return nullptr;
+}
+
+bool hasLabel(const ControlSpec& c)
+{
+    return c.kind == Ctl::Text || c.kind == Ctl::DropList || c.kind == Ctl::ComboText;
+}
+
+} // namespace
+
+std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& table)
+{
+    std::map<QString, QWidget*> controls;
+    std::map<QWidget*, QFormLayout*> forms;
+    // The row of the control last placed in each container, for controls placed beside it.
+    std::map<QWidget*, QHBoxLayout*> lastRow;
+
+    auto* outer = new QVBoxLayout(&window);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* top = new QFormLayout;
+    outer->addLayout(top);
+    forms[&window] = top;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+
+    for (const ControlSpec& c : table) {
+        QWidget* container = c.parent.isEmpty() ? &window : controls.at(c.parent);
+        QWidget* w = makeControl(c, container);
+        w->setObjectName(c.name);
+        if (!c.toolTip.isEmpty())
+            w->setToolTip(c.toolTip);
+        controls[c.name] = w;
+
+        if (c.kind == Ctl::Button || c.kind == Ctl::ExitButton || c.kind == Ctl::CancelButton) {
+            if (c.parent.isEmpty()) {
+                buttons->addWidget(w);
+                continue;
+            }
+        }
+        QFormLayout* form = forms.at(container);
+        QHBoxLayout* row = nullptr;
+        if (c.beside && lastRow.count(container)) {
+            row = lastRow[container];
+        } else {
+            row = new QHBoxLayout;
+            if (hasLabel(c) && !c.caption.isEmpty()) {
+                auto* label = new QLabel(c.caption, container);
+                label->setBuddy(w);
+                form->addRow(label, row);
+            } else {
+                form->addRow(row);
+            }
+            lastRow[container] = row;
+        }
+        if (c.beside && hasLabel(c) && !c.caption.isEmpty())
+            row->addWidget(new QLabel(c.caption, container));
+        row->addWidget(w, c.kind == Ctl::Label ? 0 : 1);
+        if (c.kind == Ctl::Frame)
+            forms[w] = new QFormLayout(w);
+    }
+    outer->addLayout(buttons);
+    return controls;
+}
+
+} // namespace records

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+class QWidget;
+
+// Windows given as a table of controls are built from that table. Without positions the controls
+// go into a form layout in the table's order: a text box or list with its label before it, a tick
+// box or option on a row of its own, a frame as a box holding the controls that name it as parent,
+// and the buttons in a row at the bottom.
+namespace records {
+
+enum class Ctl {
+    Frame,
+    Label,     // a text of its own, e.g. before or after a box placed beside it
+    Text,      // one-line text box
+    DropList,  // drop-down list, no typing
+    ComboText, // drop-down list with an editable text
+    Check,
+    Option,
+    Button,
+    ExitButton,   // "&Exit": the default button
+    CancelButton, // "&Cancel"
+};
+
+struct ControlSpec {
+    QString name;       // the control's name, e.g. "txtField(0)"
+    Ctl kind;
+    QString caption = {}; // frame title, label text, label before a box, text of a tick box, option or button
+    QString parent = {};  // the frame it lies in; "" for the window itself
+    int maxLength = 0;    // text boxes: 0 = no limit
+    QString toolTip = {};
+    QStringList items = {}; // fixed entries of a list
+    bool beside = false; // on the row of the control before it
+};
+
+using ControlTable = std::vector<ControlSpec>;
+
+// Builds the controls of the table into `window` (which gets the layout) and returns them by name.
+// Text boxes select their whole text when they get the focus.
+std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& table);
+
+} // namespace records

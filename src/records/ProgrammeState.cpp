@@ -1,0 +1,16 @@
+#include "records/ProgrammeState.h"
+
+#include "records/clsProgramm.h"
+#include "records/clsSubProgramm.h"
+#include "records/clsWertung.h"
+
+std::shared_ptr<clsWertung> gclsWertung;
+std::shared_ptr<clsProgramm> gclsProgramm;
+std::shared_ptr<clsSubProgramm> gclsSubProgramm;
+
+void resetProgrammeState()
+{
+    gclsWertung.reset();
+    gclsProgramm.reset();
+    gclsSubProgramm.reset();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+class clsWertung;
+class clsProgramm;
+class clsSubProgramm;
+
+// Program-wide state of the shooting programmes and their scoring.
+
+// The current instance of each record class: the one whose dialog is open; empty otherwise.
+extern std::shared_ptr<clsWertung> gclsWertung;
+extern std::shared_ptr<clsProgramm> gclsProgramm;
+extern std::shared_ptr<clsSubProgramm> gclsSubProgramm;
+
+// Back to the state of a fresh start (tests).
+void resetProgrammeState();

@@ -1,0 +1,498 @@
+#include "records/RecordEditor.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "app/Numbers.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace records {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void message(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+QString textOf(const QWidget* w)
+{
+    if (auto* t = qobject_cast<const QLineEdit*>(w))
+        return t->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    return QString();
+}
+
+void setTextOf(QWidget* w, const QString& text)
+{
+    if (auto* t = qobject_cast<QLineEdit*>(w)) {
+        t->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    }
+}
+
+// The id of the chosen entry; 0 when none is chosen.
+qint64 chosenId(const QComboBox* c)
+{
+    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
+}
+
+void setTicked(QWidget* w, bool ticked)
+{
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || b->isChecked() == ticked)
+        return;
+    // An option of a group can be cleared only with the group's exclusiveness lifted.
+    auto* option = qobject_cast<QRadioButton*>(w);
+    const bool exclusive = option && option->autoExclusive();
+    if (exclusive && !ticked)
+        option->setAutoExclusive(false);
+    b->setChecked(ticked);
+    if (exclusive && !ticked)
+        option->setAutoExclusive(true);
+}
+
+bool ticked(const QWidget* w)
+{
+    auto* b = qobject_cast<const QAbstractButton*>(w);
+    return b && b->isChecked();
+}
+
+} // namespace
+
+// ---- Failures ----------------------------------------------------------------------------------
+
+void Failures::showNow(const QString& text)
+{
+    m_any = true;
+    ui::Ui().beep();
+    message(text);
+}
+
+QString Failures::text() const
+{
+    QString s;
+    for (const QString& line : m_lines)
+        s += line + kCrLf;
+    return s;
+}
+
+// ---- clsRecordEditor ---------------------------------------------------------------------------
+
+clsRecordEditor::clsRecordEditor(RecordSpec spec)
+    : m_spec(std::move(spec))
+{
+}
+
+clsRecordEditor::~clsRecordEditor()
+{
+    delete m_form.data();
+}
+
+void clsRecordEditor::release()
+{
+    if (m_release)
+        m_release();
+}
+
+void clsRecordEditor::reportFailure(const QString& text)
+{
+    message(text);
+}
+
+bool clsRecordEditor::myLoad()
+{
+    if (m_source.isEmpty())
+        return false;
+    try {
+        if (!gConnection)
+            throw db::DbError(QStringLiteral("No database is open"));
+        m_rs = std::make_unique<db::Recordset>(*gConnection);
+        // Only the first row: a record class edits one record and finds it by its key.
+        m_rs->openTable(m_source, QStringLiteral("rowid = (SELECT MIN(rowid) FROM \"%1\")").arg(m_source));
+        return true;
+    } catch (const db::DbError& e) {
+        m_rs.reset();
+        reportFailure(e.message());
+        return false;
+    }
+}
+
+void clsRecordEditor::positionOn(qint64 id)
+{
+    m_rs->openTable(m_source, m_spec.keyColumn + QStringLiteral(" = ?"), {db::Value(id)});
+}
+
+void clsRecordEditor::Finden(qint64 id)
+{
+    if (!m_rs)
+        return;
+    try {
+        positionOn(id);
+    } catch (const db::DbError& e) {
+        m_rs.reset();
+        reportFailure(e.message());
+        return;
+    }
+    Display();
+}
+
+void clsRecordEditor::Display()
+{
+    if (!m_rs)
+        return;
+    try {
+        RecordDialog& dlg = form();
+        if (isNewRecord()) {
+            ClearFields();
+            dlg.setWindowTitle(defaultCaption());
+        } else {
+            ReadFields();
+            dlg.setWindowTitle(recordCaption());
+        }
+    } catch (const db::DbError& e) {
+        // The row went away meanwhile (another station deleted it).
+        m_rs.reset();
+        reportFailure(e.message());
+    }
+}
+
+QString clsRecordEditor::defaultCaption() const
+{
+    return m_spec.title + QStringLiteral(" - [Défaut]");
+}
+
+QString clsRecordEditor::recordCaption() const
+{
+    return m_spec.title + QStringLiteral(" - [") + NullToText(column(m_spec.nameColumn)) + QStringLiteral("]");
+}
+
+RecordDialog& clsRecordEditor::form()
+{
+    if (!m_form) {
+        m_form = createForm().release();
+        m_form->Form_Load();
+    }
+    return *m_form;
+}
+
+void clsRecordEditor::CheckChanges()
+{
+    m_isChanged = false;
+    m_isBlank = true;
+    if (isNewRecord()) {
+        IsBlank();
+        if (m_isBlank) {
+            m_fieldsChanged = false;
+            m_recordSaved = true;
+        } else {
+            FlagValidity();
+        }
+    } else {
+        CompareFields();
+        if (!m_isChanged) {
+            m_fieldsChanged = false;
+            m_recordSaved = true;
+        } else {
+            FlagValidity();
+        }
+    }
+}
+
+void clsRecordEditor::FlagValidity()
+{
+    m_isValid = true;
+    Failures failures;
+    Validate(failures);
+    if (failures.any())
+        m_isValid = false;
+    const QString text = failures.text();
+    if (!text.isEmpty()) {
+        ui::Ui().beep();
+        message(text);
+    }
+    m_fieldsChanged = true;
+    m_recordSaved = m_isValid;
+}
+
+void clsRecordEditor::Update()
+{
+    if (!m_rs)
+        return;
+    CheckChanges();
+    if (!m_fieldsChanged || !m_recordSaved) {
+        refreshWithoutWrite();
+        return;
+    }
+    const bool isNew = isNewRecord();
+    const qint64 before = isNew ? -1 : m_rs->key();
+    qint64 id = 0;
+    try {
+        db::Transaction tx(*gConnection);
+        if (isNew)
+            m_rs->addNew();
+        WriteFields();
+        id = m_rs->update();
+        writeRelated(isNew, id);
+        tx.commit();
+    } catch (const std::exception& e) {
+        // Nothing of this save stays: the transaction rolled back; the record set goes back to
+        // where it stood, and the dialog stays open with the user's input.
+        m_rs->cancelUpdate();
+        QString text;
+        if (auto* d = dynamic_cast<const db::DbError*>(&e))
+            text = d->message();
+        else if (auto* c = dynamic_cast<const ConversionError*>(&e))
+            text = c->message();
+        else
+            text = QString::fromUtf8(e.what());
+        try {
+            positionOn(before);
+        } catch (const db::DbError&) {
+        }
+        m_recordSaved = false;
+        ui::Ui().beep();
+        reportFailure(text);
+        return;
+    }
+    refreshAfterWrite(isNew, id);
+}
+
+void clsRecordEditor::writeRelated(bool, qint64) {}
+
+void clsRecordEditor::refreshWithoutWrite() {}
+
+// ---- the steps from the field table ------------------------------------------------------------
+
+void clsRecordEditor::IsBlank()
+{
+    for (const Field& f : m_spec.fields)
+        if (differs(f, f.defaultValue, false))
+            m_isBlank = false;
+}
+
+void clsRecordEditor::CompareFields()
+{
+    for (const Field& f : m_spec.fields)
+        if (differs(f, column(f.column)))
+            m_isChanged = true;
+}
+
+void clsRecordEditor::ClearFields()
+{
+    for (const Field& f : m_spec.fields)
+        put(f, f.defaultValue);
+}
+
+void clsRecordEditor::ReadFields()
+{
+    for (const Field& f : m_spec.fields)
+        put(f, column(f.column));
+}
+
+void clsRecordEditor::WriteFields()
+{
+    for (const Field& f : m_spec.fields)
+        m_rs->setField(f.column, take(f));
+    if (m_spec.stampsEdit)
+        stampEdit();
+}
+
+void clsRecordEditor::stampEdit()
+{
+    m_rs->setField(u"Edit", db::Value(ui::Ui().now()));
+}
+
+db::Value clsRecordEditor::column(const QString& name) const
+{
+    return m_rs->field(name);
+}
+
+const Field& clsRecordEditor::field(const QString& controlName) const
+{
+    for (const Field& f : m_spec.fields)
+        if (f.control == controlName)
+            return f;
+    throw std::logic_error("no field for control " + controlName.toStdString());
+}
+
+QWidget* clsRecordEditor::control(const Field& f) const
+{
+    QWidget* w = m_form ? m_form->control(f.control) : nullptr;
+    if (!w)
+        throw std::logic_error("no control " + f.control.toStdString());
+    return w;
+}
+
+void clsRecordEditor::put(const Field& f, const db::Value& value)
+{
+    QWidget* w = control(f);
+    switch (f.kind) {
+    case FieldKind::Text:
+    case FieldKind::Number:
+    case FieldKind::Whole:
+        setTextOf(w, NullToText(value));
+        break;
+    case FieldKind::Choice: {
+        auto* c = qobject_cast<QComboBox*>(w);
+        // Null: the "not set" entry (item data 0) when the list has one, else no entry.
+        c->setCurrentIndex(c->findData(QVariant(qlonglong(value.isNull() ? 0 : value.toInt()))));
+        break;
+    }
+    case FieldKind::Tick:
+    case FieldKind::Option:
+        setTicked(w, value.toBool());
+        break;
+    }
+}
+
+db::Value clsRecordEditor::take(const Field& f) const
+{
+    const QWidget* w = control(f);
+    switch (f.kind) {
+    case FieldKind::Text:
+        return db::Value(textOf(w));
+    case FieldKind::Number:
+    case FieldKind::Whole: {
+        const QString t = textOf(w);
+        if (t.isEmpty())
+            return {};
+        const double n = ParseNumber(t);
+        return f.kind == FieldKind::Whole ? db::Value(CLng(n)) : db::Value(n);
+    }
+    case FieldKind::Choice: {
+        const qint64 id = chosenId(qobject_cast<const QComboBox*>(w));
+        return id == 0 ? db::Value() : db::Value(id);
+    }
+    case FieldKind::Tick:
+    case FieldKind::Option:
+        return db::Value(ticked(w));
+    }
+    return {};
+}
+
+bool clsRecordEditor::differs(const Field& f, const db::Value& value, bool byValue) const
+{
+    const QWidget* w = control(f);
+    switch (f.kind) {
+    case FieldKind::Number:
+    case FieldKind::Whole:
+        if (byValue) {
+            const QString t = textOf(w);
+            if (value.isNull() || t.isEmpty())
+                return value.isNull() != t.isEmpty();
+            if (!IsNumeric(t))
+                return true;
+            try {
+                return ParseNumber(t) != value.toDouble();
+            } catch (const ConversionError&) {
+                return true;
+            }
+        }
+        [[fallthrough]];
+    case FieldKind::Text:
+        return textOf(w) != NullToText(value);
+    case FieldKind::Choice:
+        return chosenId(qobject_cast<const QComboBox*>(w)) != (value.isNull() ? 0 : value.toInt());
+    case FieldKind::Tick:
+    case FieldKind::Option:
+        return ticked(w) != value.toBool();
+    }
+    return false;
+}
+
+// ---- RecordDialog ------------------------------------------------------------------------------
+
+RecordDialog::RecordDialog(clsRecordEditor& record, const ControlTable& table)
+    : QDialog(gfrmmirel)
+    , m_record(record)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    m_controls = buildControls(*this, table);
+    for (const ControlSpec& c : table) {
+        auto* b = qobject_cast<QAbstractButton*>(control(c.name));
+        if (c.kind == Ctl::ExitButton)
+            connect(b, &QAbstractButton::clicked, this, [this] { cmdExit_Click(); });
+        else if (c.kind == Ctl::CancelButton)
+            connect(b, &QAbstractButton::clicked, this, [this] { cmdCancel_Click(); });
+    }
+}
+
+QWidget* RecordDialog::control(const QString& name) const
+{
+    auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+void RecordDialog::Form_Load()
+{
+    m_cancel = false;
+}
+
+void RecordDialog::cmdExit_Click()
+{
+    m_cancel = false;
+    close();
+}
+
+void RecordDialog::cmdCancel_Click()
+{
+    m_cancel = true;
+    close();
+}
+
+bool RecordDialog::saveOnClose()
+{
+    m_record.Update();
+    return m_record.myRecordSaved();
+}
+
+void RecordDialog::closeEvent(QCloseEvent* event)
+{
+    m_closed = false;
+    bool mayClose = m_cancel;
+    if (!mayClose) {
+        try {
+            mayClose = saveOnClose();
+        } catch (const db::DbError& e) {
+            // A check could not read the database: nothing was written; the input stays.
+            message(e.message());
+        }
+    }
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    setResult(m_cancel ? QDialog::Rejected : QDialog::Accepted);
+    event->accept();
+    m_record.release();
+}
+
+void RecordDialog::reject()
+{
+    // Escape leaves like "&Cancel".
+    cmdCancel_Click();
+}
+
+int execModal(QDialog& dialog)
+{
+    return ui::Ui().execModal(dialog);
+}
+
+} // namespace records

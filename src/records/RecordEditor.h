@@ -1,0 +1,247 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+#include "records/FormBuilder.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The record-class pattern: one record of one table, edited in one dialog.
+//
+// A record class declares its table, key, caption and fields as data; this base holds the flow
+// that every record class shares (load, find, show, decide on closing whether anything is to be
+// written, validate, write, refresh). A class writes code only for what is its own: its rules, its
+// refresh of the main window, its writes besides its own row, and any step whose columns depend
+// on the record's state.
+namespace records {
+
+// How a control stands for its column.
+enum class FieldKind {
+    Text,   // a text box (or the text of an editable list) holding a text column
+    Number, // a text box holding a number column; compared by value, "" is Null
+    Whole,  // as Number, for a whole-number column: written rounded to a whole number
+    Choice, // a drop-down list: the chosen entry's item data is the id; no entry or item data 0 is Null
+    Tick,   // a tick box on a Yes/No column
+    Option, // an option button on a Yes/No column
+};
+
+struct Field {
+    QString control;
+    QString column;
+    FieldKind kind;
+    // What ClearFields puts into the control: Null for "", no entry or unticked.
+    db::Value defaultValue = {};
+};
+using FieldTable = std::vector<Field>;
+
+struct RecordSpec {
+    QString table;      // "wertung"
+    QString keyColumn;  // "wertungID"
+    QString title;      // the dialog caption before " - [...]"
+    QString nameColumn; // the column shown between the brackets
+    bool stampsEdit = false;
+    FieldTable fields;
+};
+
+// The failed rules of one closing: lines collected for one box, or a box of its own at once.
+class Failures {
+public:
+    void add(const QString& line) { m_lines << line; }
+    // One rule whose Part shows it at once in a box of its own, after a beep.
+    void showNow(const QString& message);
+    bool any() const { return m_any || !m_lines.isEmpty(); }
+    // Every line followed by CR LF.
+    QString text() const;
+
+private:
+    QStringList m_lines;
+    bool m_any = false;
+};
+
+// A rule of a table of rules: its message and the test that fails it.
+template <typename Subject>
+struct Rule {
+    QString message;
+    std::function<bool(const Subject&)> fails;
+    // Shown at once in a box of its own instead of joining the one box.
+    bool ownBox = false;
+};
+template <typename Subject>
+void check(const std::vector<Rule<Subject>>& rules, const Subject& subject, Failures& failures)
+{
+    for (const Rule<Subject>& r : rules)
+        if (r.fails(subject)) {
+            if (r.ownBox)
+                failures.showNow(r.message);
+            else
+                failures.add(r.message);
+        }
+}
+
+class RecordDialog;
+
+class clsRecordEditor {
+public:
+    explicit clsRecordEditor(RecordSpec spec);
+    virtual ~clsRecordEditor();
+    clsRecordEditor(const clsRecordEditor&) = delete;
+    clsRecordEditor& operator=(const clsRecordEditor&) = delete;
+
+    // ---- the pattern's public members
+    db::Recordset* myRecordset() const { return m_rs.get(); }
+    // Positions on the record with this key (none found, -1 among them: a new record) and shows it.
+    void Finden(qint64 id);
+    // Decides, validates, writes and refreshes; run by the dialog when it closes.
+    void Update();
+    // Shows the current record, or the defaults at the end of the record set.
+    void Display();
+    // Opens the record set on the table named by myRecordsource, on its first row (at its end when
+    // the table is empty). False, after a message, when the table cannot be opened.
+    bool myLoad();
+    QString myRecordsource() const { return m_source; }
+    void setMyRecordsource(const QString& table) { m_source = table; }
+    bool myRecordSaved() const { return m_recordSaved; }
+    void setMyRecordSaved(bool saved) { m_recordSaved = saved; }
+    bool myFieldsChanged() const { return m_fieldsChanged; }
+    void setMyFieldsChanged(bool changed) { m_fieldsChanged = changed; }
+
+    const RecordSpec& spec() const { return m_spec; }
+    // The record set stands at its end: the dialog shows a new record.
+    bool isNewRecord() const { return !m_rs || m_rs->eof(); }
+    // Whether the record set is open and positioned (false after a failed load or find).
+    bool usable() const { return m_rs && m_rs->isOpen(); }
+    // The editor dialog; created and loaded at the first touch.
+    RecordDialog& form();
+    bool hasForm() const { return !m_form.isNull(); }
+
+    // How the current-instance variable lets go of this instance when its dialog closes.
+    void setRelease(std::function<void()> release) { m_release = std::move(release); }
+    void release();
+
+protected:
+    // ---- the private steps; the defaults work from the field table
+    virtual void CompareFields();
+    virtual void IsBlank();
+    virtual void WriteFields();
+    virtual void ClearFields();
+    virtual void ReadFields();
+    // Every failed rule adds its line (or shows its own box).
+    virtual void Validate(Failures& failures) = 0;
+    void CheckChanges();
+    void FlagValidity();
+
+    // ---- what each class supplies
+    virtual std::unique_ptr<RecordDialog> createForm() = 0;
+    virtual QString defaultCaption() const;
+    virtual QString recordCaption() const;
+    // Writes besides the class's own row, in the same transaction, after the row is stored.
+    virtual void writeRelated(bool isNew, qint64 id);
+    // Refreshes the main window after a write; the record set stands on the written row.
+    virtual void refreshAfterWrite(bool isNew, qint64 id) = 0;
+    // The refresh of the classes that refresh also when nothing was written.
+    virtual void refreshWithoutWrite();
+
+    // ---- field helpers
+    const Field& field(const QString& control) const;
+    QWidget* control(const Field& f) const;
+    void put(const Field& f, const db::Value& value);
+    db::Value take(const Field& f) const;
+    // Whether the control differs from the value: by value for a number when byValue, else as the
+    // text the value would show.
+    bool differs(const Field& f, const db::Value& value, bool byValue = true) const;
+    // The stored value of a column of the current row.
+    db::Value column(const QString& name) const;
+    void stampEdit();
+
+    bool m_isBlank = true;
+    bool m_isChanged = false;
+    bool m_isValid = true;
+
+private:
+    // Reopens the record set on the row with this key (at its end when there is none).
+    void positionOn(qint64 id);
+    void reportFailure(const QString& message);
+
+    RecordSpec m_spec;
+    QString m_source;
+    std::unique_ptr<db::Recordset> m_rs;
+    QPointer<RecordDialog> m_form;
+    bool m_recordSaved = false;
+    bool m_fieldsChanged = false;
+    std::function<void()> m_release;
+};
+
+// The editor dialog of a record class: built from its control table, with the close protocol.
+// "&Exit" (the default button) and the close box save, "&Cancel" and Escape close without saving;
+// a closing whose save fails is refused, and the dialog stays open with what the user typed.
+class RecordDialog : public QDialog {
+public:
+    RecordDialog(clsRecordEditor& record, const ControlTable& table);
+
+    QWidget* control(const QString& name) const;
+    template <typename T>
+    T* get(const QString& name) const
+    {
+        return qobject_cast<T*>(control(name));
+    }
+
+    // The load step: runs once, when the record class first touches the dialog (the record set
+    // already stands on the record or at its end). It clears the cancel flag; dialogs add theirs.
+    virtual void Form_Load();
+    void cmdExit_Click();
+    void cmdCancel_Click();
+    bool cancelFlag() const { return m_cancel; }
+    // Whether the last attempt to close went through.
+    bool closed() const { return m_closed; }
+
+protected:
+    // Run on closing with the cancel flag clear: the record's Update; false keeps the dialog open.
+    virtual bool saveOnClose();
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+    clsRecordEditor& m_record;
+
+private:
+    std::map<QString, QWidget*> m_controls;
+    bool m_cancel = false;
+    bool m_closed = false;
+};
+
+// The main-window command that drives a record class: creates the instance into its
+// current-instance variable, opens its table, positions it (an id, -1 for a new record; no id:
+// the table's first row) and shows the dialog modally. The instance stays alive until the
+// dialog has returned.
+template <typename T>
+void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
+{
+    auto record = std::make_shared<T>();
+    current = record;
+    record->setRelease([&current, raw = record.get()] {
+        if (current.get() == raw)
+            current.reset();
+    });
+    record->setMyRecordsource(record->spec().table);
+    if (!record->myLoad()) {
+        record->release();
+        return;
+    }
+    if (id)
+        record->Finden(*id);
+    else
+        record->Display();
+    if (!record->usable()) {
+        record->release();
+        return;
+    }
+    execModal(record->form());
+}
+
+// Shows a dialog modally through the UI services.
+int execModal(QDialog& dialog);
+
+} // namespace records

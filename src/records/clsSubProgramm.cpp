@@ -1,0 +1,506 @@
+#include "records/clsSubProgramm.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "app/Numbers.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "records/ProgrammeState.h"
+#include "records/clsWertung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace records;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Profil de document");
+const QString kShotRange = QStringLiteral("Zone de valeur nombre de coups 1-32767!");
+
+// The controls whose columns a passage of either kind writes, those of a detail passage only and
+// those of a result passage only.
+const QStringList kCommon = {QStringLiteral("txtDescription"), QStringLiteral("optres"), QStringLiteral("optDetail"),
+                             QStringLiteral("chkPAnzahl"), QStringLiteral("chkBest")};
+const QStringList kDetailOnly = {QStringLiteral("cboWertung"),   QStringLiteral("chkunbegrenzt"), QStringLiteral("cboAnzahl"),
+                                 QStringLiteral("optAlle"),      QStringLiteral("optKriterium"),  QStringLiteral("txtAnzahl"),
+                                 QStringLiteral("cboKriterium")};
+const QStringList kResultOnly = {QStringLiteral("txttotal"), QStringLiteral("cboResSchuss")};
+
+// A shot count: numeric text, taken as a whole number, from 1 to 32767.
+enum class Count { NotNumeric, OutOfRange, Valid };
+Count shotCount(const QString& text)
+{
+    if (!IsNumeric(text))
+        return Count::NotNumeric;
+    try {
+        const qint32 n = CLng(ParseNumber(text));
+        return n < 1 || n > 32767 ? Count::OutOfRange : Count::Valid;
+    } catch (const ConversionError&) {
+        return Count::OutOfRange;
+    }
+}
+
+// A numeric text as a whole number for comparing; a number beyond the whole numbers keeps its size.
+double whole(const QString& text)
+{
+    try {
+        const double d = ParseNumber(text);
+        try {
+            return CLng(d);
+        } catch (const ConversionError&) {
+            return d;
+        }
+    } catch (const ConversionError&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
+bool detail(const frmSubProgramm& f)
+{
+    return f.optDetail->isChecked();
+}
+bool limited(const frmSubProgramm& f)
+{
+    return !f.chkunbegrenzt->isChecked();
+}
+bool byCriterion(const frmSubProgramm& f)
+{
+    return detail(f) && !f.optAlle->isChecked();
+}
+
+void message(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+// The programme node: the selected node when it is one, else the nearest one above it.
+QTreeWidgetItem* programmeNode()
+{
+    QTreeWidgetItem* node = gfrmmirel ? mainwindow::selectedItem(gfrmmirel->treProgramm) : nullptr;
+    while (node && mainwindow::nodeKind(node) != QLatin1String("Prog"))
+        node = node->parent();
+    return node;
+}
+
+} // namespace
+
+const RecordSpec& clsSubProgramm::recordSpec()
+{
+    static const RecordSpec spec{
+        QStringLiteral("subprogramme"), QStringLiteral("subID"), kTitle, QStringLiteral("Description"), true,
+        {
+            {QStringLiteral("txtDescription"), QStringLiteral("Description"), FieldKind::Text},
+            {QStringLiteral("optres"), QStringLiteral("res"), FieldKind::Option},
+            {QStringLiteral("optDetail"), QStringLiteral("Detail"), FieldKind::Option, db::Value(true)},
+            {QStringLiteral("cboWertung"), QStringLiteral("wertungID"), FieldKind::Choice},
+            {QStringLiteral("chkunbegrenzt"), QStringLiteral("unbegrenzt"), FieldKind::Tick},
+            {QStringLiteral("cboAnzahl"), QStringLiteral("schuesse"), FieldKind::Whole},
+            {QStringLiteral("optAlle"), QStringLiteral("auswerten_alle"), FieldKind::Option, db::Value(true)},
+            {QStringLiteral("optKriterium"), QStringLiteral("auswerten_kriterien"), FieldKind::Option},
+            {QStringLiteral("txtAnzahl"), QStringLiteral("kriterum_schuss"), FieldKind::Whole},
+            {QStringLiteral("cboKriterium"), QStringLiteral("kriterium_typ"), FieldKind::Text},
+            {QStringLiteral("txttotal"), QStringLiteral("total"), FieldKind::Number},
+            {QStringLiteral("cboResSchuss"), QStringLiteral("resschuesse"), FieldKind::Whole, db::Value(0)},
+            {QStringLiteral("chkPAnzahl"), QStringLiteral("lCount"), FieldKind::Tick},
+            {QStringLiteral("chkBest"), QStringLiteral("lbest"), FieldKind::Tick},
+        }};
+    return spec;
+}
+
+const std::vector<Rule<frmSubProgramm>>& clsSubProgramm::rules()
+{
+    using F = const frmSubProgramm&;
+    static const std::vector<Rule<frmSubProgramm>> rules = {
+        {QStringLiteral("Descriptif pas saisi!"), [](F f) { return f.txtDescription->text().isEmpty(); }},
+        // A detail passage.
+        {QStringLiteral("Veuillez sélectionner un profil de valeur!"),
+         [](F f) { return detail(f) && f.cboWertung->currentIndex() < 0; }},
+        {QStringLiteral("Le nombre de coups doit être numérique!"),
+         [](F f) { return detail(f) && limited(f) && shotCount(f.cboAnzahl->currentText()) == Count::NotNumeric; }},
+        {kShotRange,
+         [](F f) { return detail(f) && limited(f) && shotCount(f.cboAnzahl->currentText()) == Count::OutOfRange; }},
+        {kShotRange, [](F f) { return byCriterion(f) && shotCount(f.txtAnzahl->text()) == Count::OutOfRange; }},
+        {QStringLiteral("Evaluer le max de coups doit être numérique!"),
+         [](F f) { return byCriterion(f) && !IsNumeric(f.txtAnzahl->text()); }},
+        {QStringLiteral("Clé de critère pas entrée!"), [](F f) { return byCriterion(f) && f.cboKriterium->currentIndex() < 0; }},
+        {QStringLiteral("Le nombre de coups à évaluer est plus grand que le nombre de coups!"),
+         [](F f) {
+             const QString shots = f.cboAnzahl->currentText();
+             const QString best = f.txtAnzahl->text();
+             return byCriterion(f) && limited(f) && IsNumeric(shots) && IsNumeric(best) && whole(shots) < whole(best);
+         }},
+        // A result passage.
+        {QStringLiteral("Le nombre max. de points obligés doit être numérique!"),
+         [](F f) { return !detail(f) && !IsNumeric(f.txttotal->text()); }},
+        {kShotRange, [](F f) { return !detail(f) && shotCount(f.cboResSchuss->currentText()) == Count::OutOfRange; }},
+        {QStringLiteral("Nombre de coups doit être numérisé!"),
+         [](F f) { return !detail(f) && !IsNumeric(f.cboResSchuss->currentText()); }},
+    };
+    return rules;
+}
+
+clsSubProgramm::clsSubProgramm()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+frmSubProgramm& clsSubProgramm::dlg() const
+{
+    return static_cast<frmSubProgramm&>(const_cast<clsSubProgramm*>(this)->form());
+}
+
+std::unique_ptr<RecordDialog> clsSubProgramm::createForm()
+{
+    return std::make_unique<frmSubProgramm>(*this);
+}
+
+void clsSubProgramm::takeProgramme()
+{
+    if (!isNewRecord()) {
+        m_progID = column(QStringLiteral("progId")).toInt();
+        return;
+    }
+    QTreeWidgetItem* node = programmeNode();
+    m_progID = node ? mainwindow::itemTag(node) : 0;
+}
+
+QString clsSubProgramm::recordCaption() const
+{
+    // The full path of the passage's node: programme and passage.
+    QTreeWidgetItem* node = gfrmmirel ? mainwindow::selectedItem(gfrmmirel->treProgramm) : nullptr;
+    QStringList path;
+    for (; node; node = node->parent())
+        path.prepend(node->text(0));
+    if (path.isEmpty())
+        path << NullToText(column(QStringLiteral("Description")));
+    return kTitle + QStringLiteral(" - [") + path.join(QLatin1Char('\\')) + QStringLiteral("]");
+}
+
+void clsSubProgramm::ClearFields()
+{
+    takeProgramme();
+    clsRecordEditor::ClearFields();
+}
+
+void clsSubProgramm::ReadFields()
+{
+    takeProgramme();
+    auto read = [this](const QString& control) {
+        const Field& f = field(control);
+        put(f, column(f.column));
+    };
+    for (const char* c : {"txtDescription", "optres", "optDetail", "txttotal", "cboResSchuss"})
+        read(QString::fromLatin1(c));
+    if (dlg().optDetail->isChecked())
+        for (const QString& c : kDetailOnly)
+            read(c);
+    read(QStringLiteral("chkPAnzahl"));
+    read(QStringLiteral("chkBest"));
+}
+
+void clsSubProgramm::CompareFields()
+{
+    const bool isDetail = dlg().optDetail->isChecked();
+    auto compare = [this](const QStringList& controls) {
+        for (const QString& c : controls) {
+            const Field& f = field(c);
+            // The maximum of a result passage compares as the text it shows.
+            if (differs(f, column(f.column), c != QLatin1String("txttotal")))
+                m_isChanged = true;
+        }
+    };
+    compare(kCommon);
+    compare(isDetail ? kDetailOnly : kResultOnly);
+}
+
+void clsSubProgramm::WriteFields()
+{
+    db::Recordset& rs = *myRecordset();
+    auto write = [this, &rs](const QStringList& controls) {
+        for (const QString& c : controls) {
+            const Field& f = field(c);
+            rs.setField(f.column, take(f));
+        }
+    };
+    write(kCommon);
+    rs.setField(u"progId", m_progID);
+    // The columns of the other kind keep what they held, but the counts and the maximum.
+    if (dlg().optDetail->isChecked()) {
+        write(kDetailOnly);
+        rs.setField(u"resschuesse", 0);
+        rs.setField(u"total", 0);
+    } else {
+        write(kResultOnly);
+        rs.setField(u"schuesse", 0);
+    }
+    stampEdit();
+}
+
+void clsSubProgramm::Validate(Failures& failures)
+{
+    const frmSubProgramm& f = dlg();
+    check(rules(), f, failures);
+    // The interface parameters: at most one passage of a programme has one.
+    gAktProgID = long(m_progID);
+    const qint64 self = isNewRecord() ? -1 : myRecordset()->key();
+    const bool taken = gConnection
+                           ->queryOne(QStringLiteral("SELECT subID FROM subprogramme WHERE progID = ? AND subID <> ? "
+                                                     "AND (lcount <> 0 OR lbest <> 0) LIMIT 1"),
+                                      {m_progID, self})
+                           .has_value();
+    if (taken && (f.chkPAnzahl->isChecked() || f.chkBest->isChecked()))
+        failures.add(QStringLiteral("Paramètre de l'interface pondéré dans ce passage déjà!"));
+}
+
+void clsSubProgramm::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* tree = gfrmmirel->treProgramm;
+    const QString description = NullToText(myRecordset()->field(u"Description"));
+    if (isNew) {
+        if (QTreeWidgetItem* parent = mainwindow::findNode(tree, QStringLiteral("Prog") + QString::number(m_progID))) {
+            auto* node = new QTreeWidgetItem(parent);
+            node->setText(0, description);
+            mainwindow::setItemKey(node, QStringLiteral("Subp") + QString::number(id));
+            mainwindow::setItemTag(node, id);
+            tree->clearSelection();
+            tree->setCurrentItem(node);
+        }
+    } else if (QTreeWidgetItem* node = mainwindow::selectedItem(tree)) {
+        node->setText(0, description);
+    }
+    MenuStateProgramm();
+}
+
+// ---- frmSubProgramm -----------------------------------------------------------------------------
+
+const ControlTable& frmSubProgramm::controlTable()
+{
+    QStringList counts;
+    for (int i = 1; i <= 20; ++i)
+        counts << QString::number(i);
+    const QString typ = QStringLiteral("fraTyp");
+    static const ControlTable table = {
+        {QStringLiteral("txtDescription"), Ctl::Text, QStringLiteral("Descriptif"), {}, 40},
+        {typ, Ctl::Frame, QStringLiteral("Type")},
+        {QStringLiteral("optDetail"), Ctl::Option, QStringLiteral("Profil de détail"), typ},
+        {QStringLiteral("optres"), Ctl::Option, QStringLiteral("Profil de résultat"), typ},
+        {QStringLiteral("txttotal"), Ctl::Text, {}, typ, 0, {}, {}, true},
+        {QStringLiteral("cboResSchuss"), Ctl::ComboText, QStringLiteral("Nombre de coups"), typ, 0, {}, counts},
+        {QStringLiteral("fraWertung"), Ctl::Frame, QStringLiteral("Profil d'évaluation")},
+        {QStringLiteral("cboWertung"), Ctl::DropList, {}, QStringLiteral("fraWertung")},
+        {QStringLiteral("cmdWertung"), Ctl::Button, QStringLiteral("..."), QStringLiteral("fraWertung"), 0,
+         QStringLiteral("Insérer profil de valeur"), {}, true},
+        {QStringLiteral("fraSchuesse"), Ctl::Frame, QStringLiteral("Coup")},
+        {QStringLiteral("chkunbegrenzt"), Ctl::Check, QStringLiteral("Type feuille de stand illimité"), QStringLiteral("fraSchuesse")},
+        {QStringLiteral("cboAnzahl"), Ctl::ComboText, QStringLiteral("Nombre de coups"), QStringLiteral("fraSchuesse"), 0, {}, counts},
+        {QStringLiteral("fraAuswertung"), Ctl::Frame, QStringLiteral("Evaluation")},
+        {QStringLiteral("optAlle"), Ctl::Option, QStringLiteral("Evaluer tous les coups"), QStringLiteral("fraAuswertung")},
+        {QStringLiteral("optKriterium"), Ctl::Option, QStringLiteral("Evaluer critères"), QStringLiteral("fraAuswertung")},
+        {QStringLiteral("fraKriterien"), Ctl::Frame, QStringLiteral("Critères"), QStringLiteral("fraAuswertung")},
+        {QStringLiteral("txtAnzahl"), Ctl::Text, QStringLiteral("Maximum"), QStringLiteral("fraKriterien")},
+        {QStringLiteral("cboKriterium"), Ctl::DropList, {}, QStringLiteral("fraKriterien"), 0, {},
+         {QStringLiteral("Meilleurs coups")}},
+        {QStringLiteral("fraInterface"), Ctl::Frame, QStringLiteral("Paramètre coup de bas pour interface")},
+        {QStringLiteral("chkPAnzahl"), Ctl::Check, QStringLiteral("Nombre de coups maximum"), QStringLiteral("fraInterface")},
+        {QStringLiteral("chkBest"), Ctl::Check, QStringLiteral("Meilleurs coups"), QStringLiteral("fraInterface")},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmSubProgramm::frmSubProgramm(clsSubProgramm& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmSubProgramm"));
+    txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
+    fraTyp = get<QGroupBox>(QStringLiteral("fraTyp"));
+    optDetail = get<QRadioButton>(QStringLiteral("optDetail"));
+    optres = get<QRadioButton>(QStringLiteral("optres"));
+    txttotal = get<QLineEdit>(QStringLiteral("txttotal"));
+    cboResSchuss = get<QComboBox>(QStringLiteral("cboResSchuss"));
+    fraWertung = get<QGroupBox>(QStringLiteral("fraWertung"));
+    cboWertung = get<QComboBox>(QStringLiteral("cboWertung"));
+    cmdWertung = get<QPushButton>(QStringLiteral("cmdWertung"));
+    fraSchuesse = get<QGroupBox>(QStringLiteral("fraSchuesse"));
+    chkunbegrenzt = get<QCheckBox>(QStringLiteral("chkunbegrenzt"));
+    cboAnzahl = get<QComboBox>(QStringLiteral("cboAnzahl"));
+    fraAuswertung = get<QGroupBox>(QStringLiteral("fraAuswertung"));
+    optAlle = get<QRadioButton>(QStringLiteral("optAlle"));
+    optKriterium = get<QRadioButton>(QStringLiteral("optKriterium"));
+    fraKriterien = get<QGroupBox>(QStringLiteral("fraKriterien"));
+    txtAnzahl = get<QLineEdit>(QStringLiteral("txtAnzahl"));
+    cboKriterium = get<QComboBox>(QStringLiteral("cboKriterium"));
+    fraInterface = get<QGroupBox>(QStringLiteral("fraInterface"));
+    chkPAnzahl = get<QCheckBox>(QStringLiteral("chkPAnzahl"));
+    chkBest = get<QCheckBox>(QStringLiteral("chkBest"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+
+    auto whenChosen = [this](QRadioButton* option, void (frmSubProgramm::*rule)()) {
+        connect(option, &QRadioButton::toggled, this, [this, rule](bool chosen) {
+            if (chosen)
+                (this->*rule)();
+        });
+    };
+    whenChosen(optDetail, &frmSubProgramm::optDetail_Click);
+    whenChosen(optres, &frmSubProgramm::optres_Click);
+    whenChosen(optAlle, &frmSubProgramm::optAlle_Click);
+    whenChosen(optKriterium, &frmSubProgramm::optKriterium_Click);
+    connect(chkunbegrenzt, &QCheckBox::toggled, this, [this] { chkunbegrenzt_Click(); });
+    connect(chkBest, &QCheckBox::toggled, this, [this] { chkBest_Click(); });
+    connect(chkPAnzahl, &QCheckBox::toggled, this, [this] { chkPAnzahl_Click(); });
+    connect(cmdWertung, &QPushButton::clicked, this, [this] { cmdWertung_Click(); });
+}
+
+clsSubProgramm& frmSubProgramm::passage() const
+{
+    return static_cast<clsSubProgramm&>(m_record);
+}
+
+void frmSubProgramm::Form_Load()
+{
+    RecordDialog::Form_Load();
+    LoadWertungCombo();
+}
+
+void frmSubProgramm::LoadWertungCombo()
+{
+    cboWertung->clear();
+    for (const db::Row& r : gConnection->query(QStringLiteral(
+             "SELECT wertungID, description FROM wertung ORDER BY description COLLATE VANTREL_SORT, wertungID")))
+        cboWertung->addItem(NullToText(r[1]), QVariant(qlonglong(r[0].toInt())));
+    cboWertung->setCurrentIndex(-1);
+}
+
+void frmSubProgramm::Form_Activate()
+{
+    if (m_record.isNewRecord())
+        return;
+    const qint64 id = m_record.myRecordset()->key();
+    const bool used =
+        gConnection->queryOne(QStringLiteral("SELECT subID FROM punkte WHERE subID = ? LIMIT 1"), {id}).has_value()
+        || gConnection
+               ->queryOne(QStringLiteral("SELECT subprogramme.subID FROM subprogramme INNER JOIN uebungen "
+                                         "ON subprogramme.progID = uebungen.progID WHERE subprogramme.subID = ? LIMIT 1"),
+                          {id})
+               .has_value();
+    if (!used)
+        return;
+    for (QGroupBox* frame : {fraTyp, fraWertung, fraSchuesse, fraAuswertung, fraKriterien})
+        frame->setEnabled(false);
+}
+
+bool frmSubProgramm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        try {
+            Form_Activate();
+        } catch (const db::DbError& err) {
+            message(err.message());
+        }
+    }
+    return RecordDialog::event(e);
+}
+
+void frmSubProgramm::optDetail_Click()
+{
+    fraWertung->setEnabled(true);
+    fraSchuesse->setEnabled(true);
+    fraAuswertung->setEnabled(true);
+    txttotal->clear();
+    txttotal->setEnabled(false);
+    cboResSchuss->setEnabled(false);
+    cboResSchuss->setEditText(QStringLiteral("0"));
+    fraInterface->setEnabled(false);
+}
+
+void frmSubProgramm::optres_Click()
+{
+    cboWertung->setCurrentIndex(-1);
+    cboResSchuss->setEnabled(true);
+    chkunbegrenzt->setChecked(false);
+    cboAnzahl->setEditText(QString());
+    optAlle->setChecked(true);
+    optKriterium->setChecked(false);
+    txtAnzahl->clear();
+    cboKriterium->setCurrentIndex(-1);
+    fraWertung->setEnabled(false);
+    fraSchuesse->setEnabled(false);
+    fraAuswertung->setEnabled(false);
+    txttotal->setEnabled(true);
+    fraInterface->setEnabled(true);
+}
+
+void frmSubProgramm::chkunbegrenzt_Click()
+{
+    if (chkunbegrenzt->isChecked())
+        cboAnzahl->setEditText(QString());
+    cboAnzahl->setEnabled(!chkunbegrenzt->isChecked());
+}
+
+void frmSubProgramm::optAlle_Click()
+{
+    txtAnzahl->clear();
+    cboKriterium->setCurrentIndex(-1);
+    fraKriterien->setEnabled(false);
+}
+
+void frmSubProgramm::optKriterium_Click()
+{
+    fraKriterien->setEnabled(true);
+}
+
+void frmSubProgramm::chkBest_Click()
+{
+    if (chkBest->isChecked())
+        chkPAnzahl->setChecked(false);
+}
+
+void frmSubProgramm::chkPAnzahl_Click()
+{
+    if (chkPAnzahl->isChecked())
+        chkBest->setChecked(false);
+}
+
+void frmSubProgramm::cmdWertung_Click()
+{
+    QTreeWidget* list = gfrmmirel ? gfrmmirel->lstwertung : nullptr;
+    const int before = list ? list->topLevelItemCount() : 0;
+    const qint64 previous = cboWertung->currentIndex() < 0 ? -1 : cboWertung->currentData().toLongLong();
+    openEditor(gclsWertung, qint64(-1));
+    LoadWertungCombo();
+    cboWertung->setFocus();
+    if (list && list->topLevelItemCount() > before) {
+        if (QTreeWidgetItem* added = mainwindow::selectedItem(list))
+            cboWertung->setCurrentIndex(cboWertung->findData(QVariant(qlonglong(mainwindow::itemTag(added)))));
+    } else if (previous > 0) {
+        cboWertung->setCurrentIndex(cboWertung->findData(QVariant(qlonglong(previous))));
+    }
+}
+
+bool frmSubProgramm::saveOnClose()
+{
+    // All passages of a programme are limited, or the programme has one unlimited passage.
+    const QString sql = chkunbegrenzt->isChecked()
+                            ? QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt = 0 LIMIT 1")
+                            : QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1");
+    if (gConnection->queryOne(sql, {passage().programmeId()})) {
+        ui::Ui().beep();
+        message(QStringLiteral("Type de feuille de stand inacceptable!"));
+        return false;
+    }
+    return RecordDialog::saveOnClose();
+}

@@ -1,0 +1,175 @@
+#include "records/clsWertung.h"
+
+#include "app/AppState.h"
+#include "app/Numbers.h"
+#include "app/Converters.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace records;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Profil de valeur");
+
+QString text(const frmWertung& f, int i)
+{
+    return f.txtField[i]->text();
+}
+
+// The value of a numeric box; none when it does not fit a number.
+std::optional<double> number(const QString& t)
+{
+    try {
+        return ParseNumber(t);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+// TEMP until the loaders land: the list item of a profile.
+qint64 dayNumber(const QDateTime& dt)
+{
+    const double days = QDate(1899, 12, 30).daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    return CLng(days);
+}
+
+void fillWertungItem(QTreeWidgetItem* item, const db::Row& row)
+{
+    item->setText(0, NullToText(row[u"Description"]));
+    item->setText(1, NullToText(row[u"Scheibe"]));
+    item->setText(2, NullToText(row[u"Wertung"]));
+    item->setText(3, NullToText(row[u"figur"]));
+    item->setText(4, NullToText(row[u"Edit"]));
+    item->setText(5, row[u"Edit"].isNull() ? QString() : QString::number(dayNumber(row[u"Edit"].toDateTime())));
+}
+
+QTreeWidgetItem* findItemByTag(QTreeWidget* list, qint64 id)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (mainwindow::itemTag(list->topLevelItem(i)) == id)
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+const RecordSpec& clsWertung::recordSpec()
+{
+    static const RecordSpec spec{
+        QStringLiteral("wertung"), QStringLiteral("wertungID"), kTitle, QStringLiteral("Description"), true,
+        {
+            {QStringLiteral("txtField(0)"), QStringLiteral("Description"), FieldKind::Text},
+            {QStringLiteral("txtField(1)"), QStringLiteral("Scheibe"), FieldKind::Text},
+            {QStringLiteral("txtField(2)"), QStringLiteral("Wertung"), FieldKind::Number},
+            {QStringLiteral("txtField(3)"), QStringLiteral("figur"), FieldKind::Number, db::Value(0)},
+        }};
+    return spec;
+}
+
+const std::vector<Rule<frmWertung>>& clsWertung::rules()
+{
+    static const std::vector<Rule<frmWertung>> rules = {
+        {QStringLiteral("Veuillez ne pas entrer de descriptif!"), [](const frmWertung& f) { return text(f, 0).isEmpty(); }},
+        {QStringLiteral("Veuillez ne pas entrer de type de cible!"), [](const frmWertung& f) { return text(f, 1).isEmpty(); }},
+        {QStringLiteral("Veuillez entrer un nombre de valeur max. correct!"),
+         [](const frmWertung& f) { return !IsNumeric(text(f, 2)); }},
+        {QStringLiteral("Veuillez entre un nombre correct de manequins touchés!"),
+         [](const frmWertung& f) { return !IsNumeric(text(f, 3)); }},
+        {QStringLiteral("Manequins touchés doit être <= valeur!"),
+         [](const frmWertung& f) {
+             const auto value = IsNumeric(text(f, 2)) ? number(text(f, 2)) : std::nullopt;
+             const auto figur = IsNumeric(text(f, 3)) ? number(text(f, 3)) : std::nullopt;
+             return value && figur && *value < *figur;
+         }},
+    };
+    return rules;
+}
+
+clsWertung::clsWertung()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+void clsWertung::Validate(Failures& failures)
+{
+    check(rules(), static_cast<const frmWertung&>(form()), failures);
+}
+
+std::unique_ptr<RecordDialog> clsWertung::createForm()
+{
+    return std::make_unique<frmWertung>(*this);
+}
+
+void clsWertung::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* list = gfrmmirel->lstwertung;
+    QTreeWidgetItem* item = nullptr;
+    if (isNew) {
+        item = new QTreeWidgetItem(list);
+        mainwindow::setItemTag(item, id);
+    } else {
+        item = findItemByTag(list, id);
+    }
+    if (item)
+        fillWertungItem(item, myRecordset()->row());
+    if (isNew) {
+        list->clearSelection();
+        list->setCurrentItem(item);
+    }
+    MenuStateWertung();
+}
+
+// ---- frmWertung ---------------------------------------------------------------------------------
+
+const ControlTable& frmWertung::controlTable()
+{
+    static const ControlTable table = {
+        {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Caractéristiques")},
+        {QStringLiteral("txtField(0)"), Ctl::Text, QStringLiteral("Description du profil"), QStringLiteral("Frame1"), 40,
+         QStringLiteral("Descrptif de la catégorie")},
+        {QStringLiteral("txtField(1)"), Ctl::Text, QStringLiteral("Type de cible"), QStringLiteral("Frame1"), 30,
+         QStringLiteral("ASur quel type de cible va-t-on tirer?")},
+        {QStringLiteral("txtField(2)"), Ctl::Text, QStringLiteral("Valeur"), QStringLiteral("Frame1"), 0,
+         QStringLiteral("Nombre de points max. de valeur")},
+        {QStringLiteral("txtField(3)"), Ctl::Text, QStringLiteral("Manequins touchés >="), QStringLiteral("Frame1")},
+        {QStringLiteral("cmdAnwenden"), Ctl::ExitButton, QStringLiteral("&Exit")},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+    };
+    return table;
+}
+
+frmWertung::frmWertung(clsWertung& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmWertung"));
+    setWindowTitle(kTitle);
+    for (int i = 0; i < 4; ++i)
+        txtField[i] = get<QLineEdit>(QStringLiteral("txtField(%1)").arg(i));
+    cmdAnwenden = get<QPushButton>(QStringLiteral("cmdAnwenden"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+}
+
+void frmWertung::Form_Load()
+{
+    RecordDialog::Form_Load();
+    if (m_record.isNewRecord())
+        return;
+    // Once results exist for a passage with this profile, only its description can change.
+    const bool hasResults = gConnection
+                                ->queryOne(QStringLiteral("SELECT subprogramme.wertungID FROM subprogramme INNER JOIN punkte "
+                                                          "ON subprogramme.subID = punkte.subID "
+                                                          "WHERE subprogramme.wertungID = ? LIMIT 1"),
+                                           {m_record.myRecordset()->key()})
+                                .has_value();
+    for (int i = 1; i < 4; ++i)
+        txtField[i]->setEnabled(!hasResults);
+}

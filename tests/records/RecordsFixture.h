@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "records/ProgrammeState.h"
+#include "support/TestEnv.h"
+
+#include <QDialog>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+// The main window offscreen on a copy of a template, with scripted UI, a fixed clock and fresh
+// program-wide state.
+class RecordsTest : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        resetMainState();
+        resetProgrammeState();
+        ui.setNow(kNow);
+        window = std::make_unique<frmmirel>();
+    }
+    void TearDown() override
+    {
+        resetProgrammeState();
+        window.reset();
+        resetAppState();
+        resetMainState();
+        testenv::UiTest::TearDown();
+    }
+
+    // Opens the connection on a fresh copy of the template.
+    void open(const QString& templateName = QStringLiteral("gewehrFS"))
+    {
+        gDBPath = testenv::templateCopy(templateName);
+        gConnection = db::Connection::open(gDBPath);
+    }
+
+    QStringList rows(const QString& sql) const { return testenv::queryRows(gDBPath, sql); }
+    qint64 count(const QString& table) const
+    {
+        return gConnection->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+    }
+
+    // Drives the next modal dialog as the given type; returns what the handler returns.
+    template <typename Dialog>
+    void onDialog(std::function<void(Dialog&)> drive)
+    {
+        ui.onModal([drive](QDialog& d) {
+            auto* dlg = dynamic_cast<Dialog*>(&d);
+            EXPECT_NE(dlg, nullptr) << "another dialog: " << d.metaObject()->className();
+            if (dlg)
+                drive(*dlg);
+            return int(d.result());
+        });
+    }
+
+    // Adds an item to a main-window list as its loader would: text and record id.
+    static QTreeWidgetItem* addItem(QTreeWidget* list, const QString& text, qint64 id)
+    {
+        auto* item = new QTreeWidgetItem(list, QStringList{text});
+        mainwindow::setItemTag(item, id);
+        return item;
+    }
+    static void select(QTreeWidget* view, QTreeWidgetItem* item)
+    {
+        view->clearSelection();
+        view->setCurrentItem(item);
+    }
+
+    static inline const QDateTime kNow{QDate(2025, 6, 7), QTime(8, 9, 10)};
+    std::unique_ptr<frmmirel> window;
+};
