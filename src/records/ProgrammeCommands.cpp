@@ -195,7 +195,6 @@ void mnuProgDel_Click()
             delete node;
     }
     MenuStateProgramm();
-    treProgramm_Click();
 }
 
 void mnuProgAddWert_Click()

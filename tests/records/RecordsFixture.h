@@ -11,6 +11,13 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // The main window offscreen on a copy of a template, with scripted UI, a fixed clock and fresh
 // program-wide state.
@@ -66,6 +73,15 @@ protected:
         auto* item = new QTreeWidgetItem(list, QStringList{text});
         mainwindow::setItemTag(item, id);
         return item;
+    }
+    // Adds a tree node as the loaders do: key = prefix and id, Tag = id.
+    static QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& prefix, qint64 id,
+                                    const QString& text)
+    {
+        auto* node = parent ? new QTreeWidgetItem(parent, QStringList{text}) : new QTreeWidgetItem(tree, QStringList{text});
+        mainwindow::setItemKey(node, prefix + QString::number(id));
+        mainwindow::setItemTag(node, id);
+        return node;
     }
     static void select(QTreeWidget* view, QTreeWidgetItem* item)
     {
