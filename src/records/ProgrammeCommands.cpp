@@ -25,11 +25,6 @@ constexpr int kPageProgramme = 4;
 
 const QString kRefusedInUse = QStringLiteral("Suppression impossible!\r\nDes programmes de tir sont en liaison avec ce profil!");
 
-void message(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
 bool confirm(const QString& question)
 {
     return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
@@ -73,7 +68,7 @@ bool checkedDelete(qint64 id, const QStringList& inUse, const std::function<void
         tx.commit();
         return true;
     } catch (const db::DbError& e) {
-        message(e.message());
+        ui::Ui().msgBox(e.message(), ui::Icon::Information);
         return false;
     }
 }
@@ -119,7 +114,8 @@ void mnuWertungDel_Click()
             itemTag(item), {QStringLiteral("SELECT wertungID FROM subprogramme WHERE wertungID = ? LIMIT 1")},
             [] {
                 ui::Ui().beep();
-                message(QStringLiteral("Suppression impossible!\r\nLiaisons présentes!"));
+                ui::Ui().msgBox(QStringLiteral("Suppression impossible!\r\nLiaisons présentes!"),
+                                ui::Icon::Information);
             },
             false, QStringLiteral("Vraiment supprimer le profil de valeur?"),
             {QStringLiteral("DELETE FROM wertung WHERE wertungID = ?")});
@@ -165,7 +161,7 @@ void mnuProgDel_Click()
     gfrmmirel->showPage(kPageProgramme);
     QTreeWidgetItem* node = selectedItem(programmTree());
     const QString kind = nodeKind(node);
-    auto refuse = [] { message(kRefusedInUse); };
+    auto refuse = [] { ui::Ui().msgBox(kRefusedInUse, ui::Icon::Information); };
     if (kind == QLatin1String("Prog")) {
         // Exercises of the programme, or results of its passages, keep it.
         const bool deleted = checkedDelete(
@@ -202,28 +198,28 @@ void mnuProgAddWert_Click()
     if (!gfrmmirel)
         return;
     gfrmmirel->showPage(kPageProgramme);
-    QTreeWidgetItem* node = selectedItem(programmTree());
-    while (node && nodeKind(node) != QLatin1String("Prog"))
-        node = node->parent();
+    QTreeWidgetItem* node = selectedProgrammeNode();
     if (!node)
         return;
     const qint64 prog = itemTag(node);
     try {
         if (exists(QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1"), prog)) {
             ui::Ui().beep();
-            message(QStringLiteral("Insertion impossible!\r\nType de feuille de stand non limité!"));
+            ui::Ui().msgBox(QStringLiteral("Insertion impossible!\r\nType de feuille de stand non limité!"),
+                            ui::Icon::Information);
             return;
         }
         if (exists(QStringLiteral("SELECT subprogramme.progID FROM subprogramme INNER JOIN punkte "
                                   "ON subprogramme.subID = punkte.subID WHERE subprogramme.progID = ? LIMIT 1"),
                    prog)) {
             ui::Ui().beep();
-            message(QStringLiteral("Insertion pas possible!\r\nAvec ce profil de programme des programmes de tir ont été "
-                                   "exécutés!"));
+            ui::Ui().msgBox(QStringLiteral("Insertion pas possible!\r\nAvec ce profil de programme des programmes de tir "
+                                           "ont été exécutés!"),
+                            ui::Icon::Information);
             return;
         }
     } catch (const db::DbError& e) {
-        message(e.message());
+        ui::Ui().msgBox(e.message(), ui::Icon::Information);
         return;
     }
     records::openEditor(gclsSubProgramm, qint64(-1));

@@ -19,11 +19,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void message(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
 QString textOf(const QWidget* w)
 {
     if (auto* t = qobject_cast<const QLineEdit*>(w))
@@ -80,7 +75,7 @@ void Failures::showNow(const QString& text)
 {
     m_any = true;
     ui::Ui().beep();
-    message(text);
+    ui::Ui().msgBox(text, ui::Icon::Information);
 }
 
 QString Failures::text() const
@@ -111,7 +106,7 @@ void clsRecordEditor::release()
 
 void clsRecordEditor::reportFailure(const QString& text)
 {
-    message(text);
+    ui::Ui().msgBox(text, ui::Icon::Information);
 }
 
 bool clsRecordEditor::myLoad()
@@ -223,7 +218,7 @@ void clsRecordEditor::FlagValidity()
     const QString text = failures.text();
     if (!text.isEmpty()) {
         ui::Ui().beep();
-        message(text);
+        ui::Ui().msgBox(text, ui::Icon::Information);
     }
     m_fieldsChanged = true;
     m_recordSaved = m_isValid;
@@ -269,7 +264,12 @@ void clsRecordEditor::Update()
         reportFailure(text);
         return;
     }
-    refreshAfterWrite(isNew, id);
+    try {
+        refreshAfterWrite(isNew, id);
+    } catch (const db::DbError& e) {
+        // The record is saved; only the main window could not be brought up to date.
+        reportFailure(e.message());
+    }
 }
 
 void clsRecordEditor::writeRelated(bool, qint64) {}
@@ -471,7 +471,7 @@ void RecordDialog::closeEvent(QCloseEvent* event)
             mayClose = saveOnClose();
         } catch (const db::DbError& e) {
             // A check could not read the database: nothing was written; the input stays.
-            message(e.message());
+            ui::Ui().msgBox(e.message(), ui::Icon::Information);
         }
     }
     if (!mayClose) {

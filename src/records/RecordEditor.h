@@ -212,12 +212,11 @@ private:
     bool m_closed = false;
 };
 
-// The main-window command that drives a record class: creates the instance into its
-// current-instance variable, opens its table, positions it (an id, -1 for a new record; no id:
-// the table's first row) and shows the dialog modally. The instance stays alive until the
-// dialog has returned.
+// Creates a record class's instance into its current-instance variable and opens its table; the
+// dialog's closing lets go of it. Null, after a message, when the table cannot be opened. Whoever
+// shows or closes the dialog keeps the returned instance alive until the dialog has returned.
 template <typename T>
-void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
+std::shared_ptr<T> createCurrent(std::shared_ptr<T>& current)
 {
     auto record = std::make_shared<T>();
     current = record;
@@ -228,8 +227,19 @@ void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
     record->setMyRecordsource(record->spec().table);
     if (!record->myLoad()) {
         record->release();
-        return;
+        return nullptr;
     }
+    return record;
+}
+
+// The main-window command that drives a record class: creates the instance, positions it (an
+// id, -1 for a new record; no id: the table's first row) and shows the dialog modally.
+template <typename T>
+void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
+{
+    std::shared_ptr<T> record = createCurrent(current);
+    if (!record)
+        return;
     if (id)
         record->Finden(*id);
     else

@@ -78,21 +78,15 @@ bool byCriterion(const frmSubProgramm& f)
     return detail(f) && !f.optAlle->isChecked();
 }
 
-void message(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
+} // namespace
 
-// The programme node: the selected node when it is one, else the nearest one above it.
-QTreeWidgetItem* programmeNode()
+QTreeWidgetItem* selectedProgrammeNode()
 {
     QTreeWidgetItem* node = gfrmmirel ? mainwindow::selectedItem(gfrmmirel->treProgramm) : nullptr;
     while (node && mainwindow::nodeKind(node) != QLatin1String("Prog"))
         node = node->parent();
     return node;
 }
-
-} // namespace
 
 const RecordSpec& clsSubProgramm::recordSpec()
 {
@@ -170,7 +164,7 @@ void clsSubProgramm::takeProgramme()
         m_progID = column(QStringLiteral("progId")).toInt();
         return;
     }
-    QTreeWidgetItem* node = programmeNode();
+    QTreeWidgetItem* node = selectedProgrammeNode();
     m_progID = node ? mainwindow::itemTag(node) : 0;
 }
 
@@ -409,7 +403,7 @@ bool frmSubProgramm::event(QEvent* e)
         try {
             Form_Activate();
         } catch (const db::DbError& err) {
-            message(err.message());
+            ui::Ui().msgBox(err.message(), ui::Icon::Information);
         }
     }
     return RecordDialog::event(e);
@@ -499,7 +493,7 @@ bool frmSubProgramm::saveOnClose()
                             : QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1");
     if (gConnection->queryOne(sql, {passage().programmeId()})) {
         ui::Ui().beep();
-        message(QStringLiteral("Type de feuille de stand inacceptable!"));
+        ui::Ui().msgBox(QStringLiteral("Type de feuille de stand inacceptable!"), ui::Icon::Information);
         return false;
     }
     return RecordDialog::saveOnClose();

@@ -8,7 +8,12 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTreeWidgetItem;
 class frmSubProgramm;
+
+// The programme node of the main window's programme tree: the selected node when it is one, else
+// the nearest one above it; null when no node is selected.
+QTreeWidgetItem* selectedProgrammeNode();
 
 // The passage: one row of `subprogramme`, a detail passage (shots one by one, scored by a scoring
 // profile) or a result passage (one result of a number of shots). Its programme is the programme
