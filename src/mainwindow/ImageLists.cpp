@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QTreeWidgetItem>
 #include <map>
 
 namespace mainwindow {
@@ -40,6 +41,12 @@ QIcon listImage(ImageList list, int index)
                                                                      : small;
     auto it = table.find(index);
     return it == table.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
+}
+
+void setItemImage(QTreeWidgetItem* item, ImageList list, int index)
+{
+    item->setIcon(0, listImage(list, index));
+    item->setData(0, ImageRole, index);
 }
 
 } // namespace mainwindow

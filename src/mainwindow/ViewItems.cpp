@@ -55,6 +55,16 @@ int itemCount(const QTreeWidget* view)
     return n;
 }
 
+QTreeWidgetItem* findItemByTag(const QTreeWidget* list, qint64 id)
+{
+    if (!list)
+        return nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (hasTag(list->topLevelItem(i)) && itemTag(list->topLevelItem(i)) == id)
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
 QTreeWidgetItem* findNode(const QTreeWidget* view, const QString& key)
 {
     if (!view)

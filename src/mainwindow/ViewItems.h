@@ -27,6 +27,8 @@ QString nodeKind(const QTreeWidgetItem* item);
 QTreeWidgetItem* selectedItem(const QTreeWidget* view);
 // Every item of the view, children included (ListItems.Count, Nodes.Count).
 int itemCount(const QTreeWidget* view);
+// The first item of a list whose Tag is this id; null when none.
+QTreeWidgetItem* findItemByTag(const QTreeWidget* list, qint64 id);
 // The node with this Key; null when none.
 QTreeWidgetItem* findNode(const QTreeWidget* view, const QString& key);
 

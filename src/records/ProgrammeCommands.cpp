@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -148,9 +149,9 @@ void mnuProgEdit_Click()
     QTreeWidgetItem* node = selectedItem(tree);
     const QString kind = nodeKind(node);
     // Only programme and passage nodes name a record of these dialogs.
-    if (kind == QLatin1String("Prog"))
+    if (kind == mainwindow::keys::Prog)
         records::openEditor(gclsProgramm, itemTag(node));
-    else if (kind == QLatin1String("Subp"))
+    else if (kind == mainwindow::keys::Subp)
         records::openEditor(gclsSubProgramm, itemTag(node));
 }
 
@@ -162,7 +163,7 @@ void mnuProgDel_Click()
     QTreeWidgetItem* node = selectedItem(programmTree());
     const QString kind = nodeKind(node);
     auto refuse = [] { ui::Ui().msgBox(kRefusedInUse, ui::Icon::Information); };
-    if (kind == QLatin1String("Prog")) {
+    if (kind == mainwindow::keys::Prog) {
         // Exercises of the programme, or results of its passages, keep it.
         const bool deleted = checkedDelete(
             itemTag(node),
@@ -179,7 +180,7 @@ void mnuProgDel_Click()
             gfrmmirel->lstLiga->clear();
             gfrmmirel->lstPflicht->clear();
         }
-    } else if (kind == QLatin1String("Subp")) {
+    } else if (kind == mainwindow::keys::Subp) {
         const bool deleted = checkedDelete(
             itemTag(node),
             {QStringLiteral("SELECT subprogramme.subID FROM subprogramme INNER JOIN uebungen "

@@ -3,7 +3,9 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
+#include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 namespace records {
 
@@ -493,6 +496,24 @@ void RecordDialog::reject()
 int execModal(QDialog& dialog)
 {
     return ui::Ui().execModal(dialog);
+}
+
+void selectItem(QTreeWidget* view, QTreeWidgetItem* item)
+{
+    view->clearSelection();
+    view->setCurrentItem(item);
+}
+
+QTreeWidgetItem* addSelectedNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& prefix, qint64 id,
+                                 const QString& text, int image)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, text);
+    mainwindow::setItemKey(node, mainwindow::nodeKey(prefix, id));
+    mainwindow::setItemTag(node, id);
+    mainwindow::setItemImage(node, mainwindow::imageListOf(tree->objectName()), image);
+    selectItem(tree, node);
+    return node;
 }
 
 } // namespace records

@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 
+class QTreeWidget;
+class QTreeWidgetItem;
+
 // The record-class pattern: one record of one table, edited in one dialog.
 //
 // A record class declares its table, key, caption and fields as data; this base holds the flow
@@ -253,5 +256,12 @@ void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
 
 // Shows a dialog modally through the UI services.
 int execModal(QDialog& dialog);
+
+// Makes an item or node of a main-window view the selected one.
+void selectItem(QTreeWidget* view, QTreeWidgetItem* item);
+// Adds the node of a record just inserted as the loaders add theirs (key = prefix and id, Tag = id,
+// text, picture), as last child of `parent` or at the end of the top level, and selects it.
+QTreeWidgetItem* addSelectedNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& prefix, qint64 id,
+                                 const QString& text, int image);
 
 } // namespace records

@@ -6,6 +6,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -120,12 +121,7 @@ void clsProgramm::refreshAfterWrite(bool isNew, qint64 id)
         MenuStateProgramm();
         return;
     }
-    auto* node = new QTreeWidgetItem(tree);
-    node->setText(0, description);
-    mainwindow::setItemKey(node, QStringLiteral("Prog") + QString::number(id));
-    mainwindow::setItemTag(node, id);
-    tree->clearSelection();
-    tree->setCurrentItem(node);
+    addSelectedNode(tree, nullptr, mainwindow::keys::Prog, id, description, 20);
     ui::Ui().processEvents();
     gAktProgID = long(id);
     LoadDurch(id);

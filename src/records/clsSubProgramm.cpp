@@ -5,6 +5,7 @@
 #include "app/Numbers.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -83,7 +84,7 @@ bool byCriterion(const frmSubProgramm& f)
 QTreeWidgetItem* selectedProgrammeNode()
 {
     QTreeWidgetItem* node = gfrmmirel ? mainwindow::selectedItem(gfrmmirel->treProgramm) : nullptr;
-    while (node && mainwindow::nodeKind(node) != QLatin1String("Prog"))
+    while (node && mainwindow::nodeKind(node) != mainwindow::keys::Prog)
         node = node->parent();
     return node;
 }
@@ -263,14 +264,8 @@ void clsSubProgramm::refreshAfterWrite(bool isNew, qint64 id)
     QTreeWidget* tree = gfrmmirel->treProgramm;
     const QString description = NullToText(myRecordset()->field(u"Description"));
     if (isNew) {
-        if (QTreeWidgetItem* parent = mainwindow::findNode(tree, QStringLiteral("Prog") + QString::number(m_progID))) {
-            auto* node = new QTreeWidgetItem(parent);
-            node->setText(0, description);
-            mainwindow::setItemKey(node, QStringLiteral("Subp") + QString::number(id));
-            mainwindow::setItemTag(node, id);
-            tree->clearSelection();
-            tree->setCurrentItem(node);
-        }
+        if (QTreeWidgetItem* parent = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Prog, m_progID)))
+            addSelectedNode(tree, parent, mainwindow::keys::Subp, id, description, 21);
     } else if (QTreeWidgetItem* node = mainwindow::selectedItem(tree)) {
         node->setText(0, description);
     }

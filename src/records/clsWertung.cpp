@@ -4,6 +4,8 @@
 #include "app/Numbers.h"
 #include "app/Converters.h"
 #include "mainwindow/CommandState.h"
+#include "mainwindow/ImageLists.h"
+#include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -33,29 +35,13 @@ std::optional<double> number(const QString& t)
     }
 }
 
-// TEMP until the loaders land: the list item of a profile.
-qint64 dayNumber(const QDateTime& dt)
+// The texts of a profile's list item.
+QStringList itemTexts(const db::Row& row)
 {
-    const double days = QDate(1899, 12, 30).daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
-    return CLng(days);
-}
-
-void fillWertungItem(QTreeWidgetItem* item, const db::Row& row)
-{
-    item->setText(0, NullToText(row[u"Description"]));
-    item->setText(1, NullToText(row[u"Scheibe"]));
-    item->setText(2, NullToText(row[u"Wertung"]));
-    item->setText(3, NullToText(row[u"figur"]));
-    item->setText(4, NullToText(row[u"Edit"]));
-    item->setText(5, row[u"Edit"].isNull() ? QString() : QString::number(dayNumber(row[u"Edit"].toDateTime())));
-}
-
-QTreeWidgetItem* findItemByTag(QTreeWidget* list, qint64 id)
-{
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (mainwindow::itemTag(list->topLevelItem(i)) == id)
-            return list->topLevelItem(i);
-    return nullptr;
+    const db::Value edit = row[u"Edit"];
+    return {NullToText(row[u"Description"]), NullToText(row[u"Scheibe"]), NullToText(row[u"Wertung"]),
+            NullToText(row[u"figur"]), NullToText(edit),
+            edit.isNull() ? QString() : QString::number(mainwindow::dayNumber(edit.toDateTime()))};
 }
 
 } // namespace
@@ -112,18 +98,16 @@ void clsWertung::refreshAfterWrite(bool isNew, qint64 id)
     if (!gfrmmirel)
         return;
     QTreeWidget* list = gfrmmirel->lstwertung;
-    QTreeWidgetItem* item = nullptr;
+    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
     if (isNew) {
-        item = new QTreeWidgetItem(list);
         mainwindow::setItemTag(item, id);
-    } else {
-        item = findItemByTag(list, id);
+        mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
+        selectItem(list, item);
     }
-    if (item)
-        fillWertungItem(item, myRecordset()->row());
-    if (isNew) {
-        list->clearSelection();
-        list->setCurrentItem(item);
+    if (item) {
+        const QStringList texts = itemTexts(myRecordset()->row());
+        for (int i = 0; i < texts.size(); ++i)
+            item->setText(i, texts[i]);
     }
     MenuStateWertung();
 }

@@ -69,6 +69,22 @@ TEST(Numbers, ParseNumberAcceptsOnlyNumbers)
         EXPECT_THROW(ParseNumber(QString::fromLatin1(bad)), ConversionError) << bad;
 }
 
+TEST(Numbers, NumericTextIsWhatParseNumberReads)
+{
+    for (const char* good : {" 12 ", "-2.5", "+3", ".5", "7.", "1e3"})
+        EXPECT_TRUE(IsNumeric(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", " ", "abc", "1,5", "12a", "- 1"})
+        EXPECT_FALSE(IsNumeric(QString::fromLatin1(bad))) << bad;
+    // Numeric, but too large for a number: the caller counts it as out of range.
+    EXPECT_TRUE(IsNumeric(QStringLiteral("1e999")));
+    try {
+        ParseNumber(QStringLiteral("1e999"));
+        ADD_FAILURE() << "no overflow";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message(), kOverflow);
+    }
+}
+
 TEST(Numbers, MoneyInCents)
 {
     EXPECT_EQ(Cents(6.175), 618);

@@ -1,5 +1,6 @@
 #include "RecordsFixture.h"
 
+#include "mainwindow/Loaders.h"
 #include "records/ProgrammeCommands.h"
 #include "records/clsProgramm.h"
 
@@ -20,12 +21,14 @@ protected:
     {
         RecordsTest::SetUp();
         open();
-        // The template's programme with its passages, as the tree shows it.
-        QTreeWidget* tree = window->treProgramm;
-        prog1 = addNode(tree, nullptr, QStringLiteral("Prog"), 1, QStringLiteral("Tir en campagne 300 m"));
-        for (int id = 1; id <= 3; ++id)
-            addNode(tree, prog1, QStringLiteral("Subp"), id, QStringLiteral("Passe %1").arg(id));
-        select(tree, prog1);
+        // The template's programme with its passages and categories, selected in its tree.
+        LoadProgramme();
+        LoadSubProgramme();
+        LoadDurch(0);
+        LoadKranz(0);
+        prog1 = mainwindow::findNode(window->treProgramm, QStringLiteral("Prog1"));
+        ASSERT_NE(prog1, nullptr);
+        select(window->treProgramm, prog1);
     }
 
     // Adds a programme through the dialog; returns its id.
@@ -87,6 +90,14 @@ TEST_F(ProgrammTest, ANewProgrammeSeedsItsCategoryCrownAndSectionRows)
         EXPECT_EQ(mainwindow::itemTag(node), id);
         EXPECT_EQ(node->parent(), nullptr);
         EXPECT_EQ(gAktProgID, id);
+        // Its categories with their crown limits under it, its section lists on the page.
+        ASSERT_EQ(node->childCount(), c.categories.size());
+        for (int i = 0; i < node->childCount(); ++i) {
+            EXPECT_EQ(mainwindow::nodeKind(node->child(i)), QStringLiteral("Kate"));
+            EXPECT_EQ(node->child(i)->childCount(), 5);
+        }
+        EXPECT_EQ(window->lstLiga->topLevelItemCount(), 5);
+        EXPECT_EQ(window->lstPflicht->topLevelItemCount(), 5);
     }
 }
 
@@ -287,14 +298,15 @@ TEST_F(ProgrammTest, DeletingAPassageAsksAndRemovesItsRowAndNode)
     mnuProgDel_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{"Voulez-vous vraiment supprimer le programme Sub?"});
     EXPECT_EQ(count(QStringLiteral("subprogramme WHERE subID = 60")), 0);
-    EXPECT_EQ(freshNode->childCount(), 0);
+    EXPECT_EQ(mainwindow::findNode(window->treProgramm, QStringLiteral("Subp60")), nullptr);
     EXPECT_EQ(count("programme WHERE progID = " + QString::number(fresh)), 1);
 }
 
 TEST_F(ProgrammTest, CommandsOnAWeaponCategoryNodeTouchNoPassage)
 {
     // A "Kate" node carries a durch id, which no passage command may take for a passage id.
-    QTreeWidgetItem* kate = addNode(window->treProgramm, prog1, QStringLiteral("Kate"), 2, QStringLiteral("Catégorie d'armes B"));
+    QTreeWidgetItem* kate = mainwindow::findNode(window->treProgramm, QStringLiteral("Kate2"));
+    ASSERT_NE(kate, nullptr);
     gConnection->execute(QStringLiteral("DELETE FROM uebungen"));
     select(window->treProgramm, kate);
     const QStringList before = rows(QStringLiteral("SELECT subID FROM subprogramme"));

@@ -1,5 +1,6 @@
 #include "RecordsFixture.h"
 
+#include "mainwindow/Loaders.h"
 #include "records/ProgrammeCommands.h"
 #include "records/clsWertung.h"
 
@@ -14,8 +15,8 @@ protected:
     {
         RecordsTest::SetUp();
         open();
-        // The profile of the template, as the list shows it.
-        select(window->lstwertung, addItem(window->lstwertung, QStringLiteral("Cible B4"), 1));
+        // The profile of the template, selected in its list.
+        LoadWertung();
     }
     static void fill(frmWertung& f, const QStringList& texts)
     {
