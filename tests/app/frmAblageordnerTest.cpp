@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -76,9 +78,11 @@ TEST_F(AblageordnerTest, PickingAFolderAndOkStoresItAndCreatesTheTree)
     ASSERT_TRUE(parent.isValid());
     QModelIndex target;
     const QString chosenName = QFileInfo(chosen).fileName();
-    for (int i = 0; i < 500 && !target.isValid(); ++i) {
-        // The model lists the folder's children in the background.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (!target.isValid() && waited.elapsed() < 20000) {
+        // The model lists the folder's children in a background thread.
+        QTest::qWait(10);
         for (int r = 0; r < model->rowCount(parent); ++r)
             if (model->index(r, 0, parent).data().toString() == chosenName)
                 target = model->index(r, 0, parent);

@@ -119,7 +119,9 @@ QString QtUi::saveFile(const QString& title, const QString& folder, const QStrin
                        const QString& suggestedName)
 {
     QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
+    // The commands ask their own overwrite question where one is wanted.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtUi::chooseFolder(const QString& title, const QString& folder)
