@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -343,4 +344,30 @@ TEST_F(WertungTest, APassageAddedWhileTheQuestionIsOpenStopsTheDelete)
     EXPECT_EQ(window->lstwertung->topLevelItemCount(), 2);
     EXPECT_EQ(station.messageTexts().value(1), QStringLiteral("Suppression impossible!\r\nLiaisons présentes!"));
     EXPECT_TRUE(station.unexpected().isEmpty());
+}
+
+TEST_F(WertungTest, EscapeLeavesLikeCancel)
+{
+    const QStringList before = table();
+    onDialog<frmWertung>([](frmWertung& f) {
+        fill(f, {"Cible A10", "A", "10", "9"});
+        QTest::keyClick(&f, Qt::Key_Escape);
+        EXPECT_TRUE(f.closed());
+        EXPECT_TRUE(f.cancelFlag());
+    });
+    mnuWertungAdd_Click();
+    EXPECT_EQ(table(), before);
+}
+
+TEST_F(WertungTest, ATableThatCannotBeOpenedIsReportedAndNoDialogShows)
+{
+    gConnection->execute(QStringLiteral("DROP TABLE wertung"));
+    ui.answer(ui::Answer::OK);
+    mnuWertungAdd_Click();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("wertung")));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Information);
+    for (const ui::UiCall& call : ui.calls())
+        EXPECT_NE(call.kind, QStringLiteral("execModal"));
+    EXPECT_EQ(gclsWertung, nullptr);
 }

@@ -1,0 +1,73 @@
+#include "records/FormBuilder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace records;
+
+TEST(FormBuilder, BuildsTheControlsOfItsTableByName)
+{
+    const ControlTable table = {
+        {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Caractéristiques")},
+        {QStringLiteral("txtName"), Ctl::Text, QStringLiteral("Nom"), QStringLiteral("Frame1"), 40, QStringLiteral("Le nom")},
+        {QStringLiteral("cboList"), Ctl::DropList, QStringLiteral("Liste"), QStringLiteral("Frame1"), 0, {}, {"a", "b"}},
+        {QStringLiteral("cboCount"), Ctl::ComboText, QStringLiteral("Nombre"), {}, 3, {}, {"1", "2"}},
+        {QStringLiteral("lblBefore"), Ctl::Label, QStringLiteral("Addition des")},
+        {QStringLiteral("txtPro"), Ctl::Text, {}, {}, 2, {}, {}, true},
+        {QStringLiteral("chkOn"), Ctl::Check, QStringLiteral("Actif"), QStringLiteral("Frame1")},
+        {QStringLiteral("cmdOk"), Ctl::ExitButton, QStringLiteral("&Exit")},
+        {QStringLiteral("cmdNo"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+    };
+    QDialog dlg;
+    const auto controls = buildControls(dlg, table);
+    ASSERT_EQ(controls.size(), table.size());
+    for (const ControlSpec& c : table)
+        EXPECT_EQ(controls.at(c.name)->objectName(), c.name);
+
+    auto* name = qobject_cast<QLineEdit*>(controls.at(QStringLiteral("txtName")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->maxLength(), 40);
+    EXPECT_EQ(name->toolTip(), QStringLiteral("Le nom"));
+    EXPECT_EQ(name->parentWidget(), controls.at(QStringLiteral("Frame1")));
+    EXPECT_EQ(qobject_cast<QGroupBox*>(controls.at(QStringLiteral("Frame1")))->title(), QStringLiteral("Caractéristiques"));
+
+    auto* list = qobject_cast<QComboBox*>(controls.at(QStringLiteral("cboList")));
+    EXPECT_FALSE(list->isEditable());
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentIndex(), -1);
+    auto* countBox = qobject_cast<QComboBox*>(controls.at(QStringLiteral("cboCount")));
+    EXPECT_TRUE(countBox->isEditable());
+    EXPECT_EQ(countBox->lineEdit()->maxLength(), 3);
+
+    // A label names its box.
+    bool labelled = false;
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+        labelled |= l->text() == QStringLiteral("Nom") && l->buddy() == name;
+    EXPECT_TRUE(labelled);
+
+    EXPECT_TRUE(qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdOk")))->isDefault());
+    EXPECT_FALSE(qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdNo")))->isDefault());
+    EXPECT_EQ(qobject_cast<QCheckBox*>(controls.at(QStringLiteral("chkOn")))->text(), QStringLiteral("Actif"));
+}
+
+TEST(FormBuilder, TextBoxesSelectTheirWholeTextOnFocus)
+{
+    QDialog dlg;
+    const auto controls = buildControls(dlg, {{QStringLiteral("txtA"), Ctl::Text, QStringLiteral("A")}});
+    auto* box = qobject_cast<QLineEdit*>(controls.at(QStringLiteral("txtA")));
+    box->setText(QStringLiteral("Cible B4"));
+    box->deselect();
+    // A click gives the focus: Qt itself selects only on Tab.
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(box, &focus);
+    QApplication::processEvents();
+    EXPECT_EQ(box->selectedText(), QStringLiteral("Cible B4"));
+}
