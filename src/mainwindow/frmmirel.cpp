@@ -22,6 +22,7 @@
 #include "mainwindow/SpecialTools.h"
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/StatusBar.h"
+#include "mainwindow/TreeHandling.h"
 #include "mainwindow/ToolBars.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/settings/Settings.h"
@@ -122,6 +123,7 @@ frmmirel::frmmirel(QWidget* parent)
     buildPages();
     buildMenus();
     installListHandling(*this);
+    installTreeHandling(*this);
     installToolBars(*this);
     installSpecialTools(*this);
     connectReportCommands(*this);
