@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "mainwindow/CommandState.h"
-#include "mainwindow/ContextMenus.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
@@ -149,15 +149,6 @@ void installListHandling(frmmirel& w)
     }
     QObject::connect(w.lstSektion, &QTreeWidget::itemClicked, w.lstSektion, [] { lstSektion_Click(); });
     QObject::connect(w.lstAlter, &QTreeWidget::itemClicked, w.lstAlter, [] { lstAlter_Click(); });
-    // An item chosen by mouse or, while the list has the focus, by keyboard; the loaders' own
-    // selections do not count.
-    auto onItemChosen = [](QTreeWidget* list, void (*handler)()) {
-        QObject::connect(list, &QTreeWidget::itemClicked, list, [handler] { handler(); });
-        QObject::connect(list, &QTreeWidget::currentItemChanged, list, [list, handler] {
-            if (list->hasFocus())
-                handler();
-        });
-    };
     onItemChosen(w.lstSchuetzen, ShowStatusSchuetze);
     onItemChosen(w.lstUebung, lstUebung_ItemClick);
 }

@@ -1,7 +1,7 @@
 #include "mainwindow/TreeHandling.h"
 
 #include "mainwindow/CommandState.h"
-#include "mainwindow/ContextMenus.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
@@ -118,16 +118,6 @@ protected:
     }
 };
 
-// The node was chosen by mouse or, while the tree has the focus, by keyboard.
-void onNodeChosen(QTreeWidget* tree, void (*handler)())
-{
-    QObject::connect(tree, &QTreeWidget::itemClicked, tree, [handler] { handler(); });
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [tree, handler] {
-        if (tree->hasFocus())
-            handler();
-    });
-}
-
 } // namespace
 
 QString treeDoubleClickCommand(frmmirel& w, const QString& tree)
@@ -154,10 +144,10 @@ void installTreeHandling(frmmirel& w)
         tree->setContextMenuPolicy(Qt::PreventContextMenu);
         tree->viewport()->installEventFilter(new RightPress(w, name, tree));
     }
-    onNodeChosen(w.treProgramm, treProgramm_Click);
-    onNodeChosen(w.treAuswertung, treAuswertung_NodeClick);
-    onNodeChosen(w.treZahlung, treZahlung_NodeClick);
-    onNodeChosen(w.treGruppen, treGruppen_NodeClick);
+    onItemChosen(w.treProgramm, treProgramm_Click);
+    onItemChosen(w.treAuswertung, treAuswertung_NodeClick);
+    onItemChosen(w.treZahlung, treZahlung_NodeClick);
+    onItemChosen(w.treGruppen, treGruppen_NodeClick);
     w.txtSearchGruppe->installEventFilter(new SelectOnFocus(w.txtSearchGruppe));
 }
 

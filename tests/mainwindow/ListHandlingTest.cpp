@@ -1,4 +1,5 @@
 // The lists of the main window: sorting by column, double-click and right-click dispatch.
+#include "MenuEntries.h"
 #include "WindowFixture.h"
 
 #include "mainwindow/ListHandling.h"
@@ -34,24 +35,6 @@ QList<qint64> order(QTreeWidget* l)
     for (int i = 0; i < l->topLevelItemCount(); ++i)
         ids << itemTag(l->topLevelItem(i));
     return ids;
-}
-
-// The names of the visible entries of a menu, separators included.
-QStringList visibleEntries(const QMenu& menu)
-{
-    QStringList names;
-    for (const QAction* a : menu.actions())
-        if (a->isVisible())
-            names << a->objectName();
-    return names;
-}
-
-QStringList allEntries(const QMenu& menu)
-{
-    QStringList names;
-    for (const QAction* a : menu.actions())
-        names << a->objectName();
-    return names;
 }
 
 class Lists : public WindowTest {};

@@ -1,4 +1,5 @@
 // The trees of the main window: selection, double-click and right-click dispatch, the search box.
+#include "MenuEntries.h"
 #include "WindowFixture.h"
 
 #include "mainwindow/TreeHandling.h"
@@ -23,23 +24,6 @@ QTreeWidgetItem* node(QTreeWidget* tree, QTreeWidgetItem* parent, const QString&
     setItemKey(n, nodeKey(prefix, id));
     setItemTag(n, id);
     return n;
-}
-
-QStringList visibleEntries(const QMenu& menu)
-{
-    QStringList names;
-    for (const QAction* a : menu.actions())
-        if (a->isVisible())
-            names << a->objectName();
-    return names;
-}
-
-QStringList allEntries(const QMenu& menu)
-{
-    QStringList names;
-    for (const QAction* a : menu.actions())
-        names << a->objectName();
-    return names;
 }
 
 QTreeWidget* tree(frmmirel& w, const char* name)

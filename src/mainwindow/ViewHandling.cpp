@@ -1,4 +1,4 @@
-#include "mainwindow/ContextMenus.h"
+#include "mainwindow/ViewHandling.h"
 
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTreeWidget>
 #include <vector>
 
 namespace mainwindow {
@@ -37,6 +38,15 @@ void popupTopMenu(frmmirel& w, const QString& menuName, const QStringList& visib
 bool databaseLocked()
 {
     return !gDBKennwort.isEmpty();
+}
+
+void onItemChosen(QTreeWidget* view, void (*handler)())
+{
+    QObject::connect(view, &QTreeWidget::itemClicked, view, [handler] { handler(); });
+    QObject::connect(view, &QTreeWidget::currentItemChanged, view, [view, handler] {
+        if (view->hasFocus())
+            handler();
+    });
 }
 
 } // namespace mainwindow

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+class QTreeWidget;
 class frmmirel;
+
+// What the list and tree handlers of the main window share.
 
 namespace mainwindow {
 
@@ -15,5 +18,9 @@ void popupTopMenu(frmmirel& w, const QString& menu, const QStringList& visibleEn
 
 // The database is locked (gDBKennwort set): most double-clicks and right-clicks then do nothing.
 bool databaseLocked();
+
+// Runs a handler when an item of the view is chosen by mouse or, while the view has the focus, by
+// keyboard; the selections the loaders make do not count.
+void onItemChosen(QTreeWidget* view, void (*handler)());
 
 } // namespace mainwindow
