@@ -209,18 +209,7 @@ TEST_F(Lists, ARightClickPopsUpTheListsMenuWithItsEntriesOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
-        QMenu* menu = w.menu(QString::fromLatin1(c.menu));
-        QStringList seen;
-        QString popped;
-        ui.onPopup([&](QMenu& m) {
-            popped = m.objectName();
-            seen = visibleEntries(m);
-            return nullptr;
-        });
-        ListMouseDown(w, QString::fromLatin1(c.list), Qt::RightButton, QPoint(10, 10));
-        EXPECT_EQ(popped, QString::fromLatin1(c.menu));
-        EXPECT_EQ(seen, c.shown.isEmpty() ? allEntries(*menu) : c.shown);
-        EXPECT_EQ(visibleEntries(*menu), allEntries(*menu)) << "every entry is visible again";
+        expectPopup(ui, w, c.menu, c.shown, [&] { ListMouseDown(w, QString::fromLatin1(c.list), Qt::RightButton, QPoint(10, 10)); });
     }
     // The left button pops up nothing; the protocol list has no menu.
     ListMouseDown(w, QStringLiteral("lstSchuetzen"), Qt::LeftButton, QPoint());

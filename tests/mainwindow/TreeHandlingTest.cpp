@@ -160,18 +160,7 @@ TEST_F(TreeMouse, ARightClickPopsUpTheTreesMenuWithItsEntriesOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tree);
-        QMenu* menu = w.menu(QString::fromLatin1(c.menu));
-        QStringList seen;
-        QString popped;
-        ui.onPopup([&](QMenu& m) {
-            popped = m.objectName();
-            seen = visibleEntries(m);
-            return nullptr;
-        });
-        TreeMouseDown(w, QString::fromLatin1(c.tree), Qt::RightButton, QPoint(5, 5));
-        EXPECT_EQ(popped, QString::fromLatin1(c.menu));
-        EXPECT_EQ(seen, c.shown.isEmpty() ? allEntries(*menu) : c.shown);
-        EXPECT_EQ(visibleEntries(*menu), allEntries(*menu)) << "every entry is visible again";
+        expectPopup(ui, w, c.menu, c.shown, [&] { TreeMouseDown(w, QString::fromLatin1(c.tree), Qt::RightButton, QPoint(5, 5)); });
     }
 }
 
