@@ -22,6 +22,14 @@ struct CountedShot {
     bool operator==(const CountedShot&) const = default;
 };
 
+// A counted row of an exercise (punkte_ausgewertet or punkte_rang without run key and exercise).
+struct CountedRow {
+    int subID = 0;
+    int userID = 0;
+    int gewehrID = 0;
+    double punkte = 0;
+};
+
 // The columns of a passage (subprogramme) that decide how its rows count.
 struct PassageRule {
     int subID = 0;

@@ -9,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace evaluation {
@@ -114,6 +115,10 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_shootersValid = false;
     m_runShooters.clear();
     m_wishes.clear();
+    m_rule.reset();
+    m_tieBreak.reset();
+    for (std::vector<TextKey>& keys : m_textKeys)
+        keys.clear();
 
     // Shot flags: exactly the shooters with a result in an exercise of the profile.
     m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0"));
@@ -141,18 +146,9 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     if (m_ctx.auswReport == 1 && m_ctx.auswKat != 0)
         weaponCategoryPass();
 
-    // The tie-break keys of the ranking rule are not built yet: say so when the rule names one.
-    if (const auto rule = m_conn.queryOne(
-            QStringLiteral("SELECT typ1, typ2, typ3, typ4 FROM rangprofil WHERE auswID = ? LIMIT 1"), {auswID})) {
-        bool named = false;
-        for (const db::Value& v : rule->values())
-            named = named || (!v.toString().isEmpty() && v.toString() != kUndefined);
-        if (named)
-            protocol(QStringLiteral("Les priorités de classement ne sont pas encore appliquées: le classement suit "
-                                    "le résultat seul."));
-    }
-
+    priorityExercises();
     totalsStage();
+    denseNumbersStage();
     ranksStage();
     if (m_ctx.auswReport == 0 || m_ctx.auswReport == 4)
         groupFieldFilter();
@@ -221,11 +217,16 @@ void EvaluationRun::loadMasterData()
     m_categories.clear();
     for (const db::Row& r : m_conn.query(QStringLiteral("SELECT KategorieID, kategorie FROM kategorie")))
         m_categories[int(r.at(0).toInt())] = r.at(1).toString();
+    m_agePflicht.clear();
+    for (const db::Row& r : m_conn.query(QStringLiteral("SELECT alterID, pflicht FROM altersstufen")))
+        m_agePflicht[int(r.at(0).toInt())] = r.at(1).toBool();
     m_shooters.clear();
-    db::Statement st = m_conn.prepare(QStringLiteral("SELECT UserID, namen, vorname, alterskatid, typ FROM schuetzen"));
+    db::Statement st =
+        m_conn.prepare(QStringLiteral("SELECT UserID, namen, vorname, alterskatid, typ, sektionID FROM schuetzen"));
     while (st.step())
         m_shooters[int(st.column(0).toInt())] = {st.column(1).toString(), st.column(2).toString(),
-                                                 int(st.column(3).toInt()), st.column(4).toString()};
+                                                 int(st.column(3).toInt()), st.column(4).toString(),
+                                                 int(st.column(5).toInt())};
 }
 
 std::vector<SubProfile> EvaluationRun::loadSubProfiles()
@@ -447,7 +448,7 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
     return out;
 }
 
-void EvaluationRun::writeCounted(int uebungID, const std::vector<CountedRow>& rows)
+void EvaluationRun::writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows)
 {
     // In shooter order, so the run-key index grows at its end instead of all over.
     std::vector<const CountedRow*> order;
@@ -456,7 +457,7 @@ void EvaluationRun::writeCounted(int uebungID, const std::vector<CountedRow>& ro
         order.push_back(&r);
     std::stable_sort(order.begin(), order.end(),
                      [](const CountedRow* a, const CountedRow* b) { return a->userID < b->userID; });
-    BulkInsert out(m_conn, QStringLiteral("punkte_ausgewertet"),
+    BulkInsert out(m_conn, table,
                    {QStringLiteral("zufall"), QStringLiteral("uebungID"), QStringLiteral("subID"), QStringLiteral("userID"),
                     QStringLiteral("gewehrID"), QStringLiteral("punkte")});
     for (const CountedRow* r : order)
@@ -517,7 +518,7 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
 
     const std::vector<RunShooter>& shooters = runShooters();
     const std::vector<CountedRow> counted = countExercise(ex.uebungID, shooters, m_ctx.auswKat, true);
-    writeCounted(ex.uebungID, counted);
+    writeCounted(QStringLiteral("punkte_ausgewertet"), ex.uebungID, counted);
     addSums(ex.uebungID, counted);
 
     const bool merge = (m_ctx.auswReport == 2 || m_ctx.auswReport == 3 || m_ctx.auswReport == 5)
@@ -537,6 +538,9 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
         SetAuszeichnungen(sp.auswkranz, sp.mUebungID);
         ConvertFaktor(sp.faktorid, sp.mUebungID, ex.uebungID);
     }
+
+    if (m_ctx.auswReport != 3 && !m_grouped)
+        sectionAverage(sp);
 }
 
 void EvaluationRun::weigh(const SubProfile& sp, const Exercise& ex)
@@ -831,6 +835,127 @@ void EvaluationRun::weaponCategoryPass()
     }
 }
 
+// ---- Section average -----------------------------------------------------------------------
+
+namespace {
+
+// The run's result rows of one section and exercise, marked in place.
+class RunResults : public SectionResultSource {
+public:
+    using Facts = std::function<bool(const ResultRow&, SectionResult&)>;
+    RunResults(std::vector<ResultRow>& rows, Facts facts)
+        : m_rows(rows)
+        , m_facts(std::move(facts))
+    {
+    }
+    std::vector<SectionResult> results(int uebungID, int, int) override
+    {
+        m_taken.clear();
+        std::vector<SectionResult> out;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            SectionResult r;
+            if (m_rows[i].uebungID != uebungID || !m_facts(m_rows[i], r))
+                continue;
+            m_taken.push_back(i);
+            out.push_back(r);
+        }
+        return out;
+    }
+    void mark(const std::vector<size_t>& counted) override
+    {
+        for (size_t i : counted)
+            m_rows[m_taken[i]].sektionadd = true;
+    }
+
+private:
+    std::vector<ResultRow>& m_rows;
+    Facts m_facts;
+    std::vector<size_t> m_taken;
+};
+
+} // namespace
+
+void EvaluationRun::sectionAverage(const SubProfile& sp)
+{
+    const int sektionID = m_ctx.auswSektion;
+    std::unordered_map<int, bool> durch; // zwingend by weapon category, for the exercise's programme
+    if (sp.auswsektion && sektionID >= 0) {
+        for (const db::Row& r : m_conn.query(
+                 QStringLiteral("SELECT d.kategorieID, d.zwingend FROM durch d INNER JOIN uebungen u"
+                                " ON u.progID = d.progID WHERE u.uebungID = ? ORDER BY d.durchID"),
+                 {sp.uebungID}))
+            durch.try_emplace(int(r.at(0).toInt()), r.at(1).toBool());
+    }
+    RunResults source(m_results, [&](const ResultRow& row, SectionResult& out) {
+        const auto shooter = m_shooters.find(row.userID);
+        if (shooter == m_shooters.end() || shooter->second.sektionID != sektionID)
+            return false;
+        out.resultat = row.resultat;
+        out.resultatber = row.resultatber;
+        const auto weapon = m_weapons.find(row.gewehrID);
+        if (weapon != m_weapons.end() && weapon->second.kategorieID) {
+            const int kategorieID = *weapon->second.kategorieID;
+            out.categoryExists = m_categories.count(kategorieID) > 0;
+            if (const auto d = durch.find(kategorieID); d != durch.end())
+                out.zwingend = d->second;
+        }
+        if (const auto a = m_agePflicht.find(shooter->second.alterskatid); a != m_agePflicht.end())
+            out.pflicht = a->second;
+        return true;
+    });
+    SectionAverageCall call;
+    call.Auswerten = sp.auswsektion;
+    call.uebungID = sp.uebungID;
+    call.effektiv = sp.effektiv;
+    call.flagSport = sp.flagSport;
+    call.sumFlag = sp.sumFlag;
+    call.divmin = sp.divmin;
+    call.sKlasse = sp.sk;
+    call.bSekundaer = sp.auswSekundar;
+    CreateSektionsdurchschnitt(m_conn, sektionID, m_host, call, source);
+}
+
+// ---- Priority exercises --------------------------------------------------------------------
+
+void EvaluationRun::priorityExercises()
+{
+    m_rule = readRankingRule(m_conn, m_auswID);
+    if (!m_rule)
+        return;
+    m_tieBreak = std::make_unique<TieBreakValues>(m_conn, m_auswID, runZufall);
+    // Each exercise once, lowest id first, however many priorities name it.
+    std::set<int> exercises;
+    for (const RankingPriority& p : m_rule->priorities)
+        if (p.exercise)
+            exercises.insert(*p.exercise);
+    for (int uebungID : exercises)
+        CreatePunkteRang(uebungID);
+}
+
+void EvaluationRun::CreatePunkteRang(int uebungID)
+{
+    if (m_conn.scalar(QStringLiteral("SELECT Count(*) FROM uebungen WHERE uebungID = ?"), {uebungID}).toInt() == 0) {
+        protocol(QStringLiteral("La règle de classement nomme l'exercice %1 qui n'existe plus: ses valeurs sont 0!")
+                     .arg(uebungID));
+        m_tieBreak->setCounted(uebungID, {});
+        return;
+    }
+    // Every weapon counts, and the swap passage gives no zero row to a shooter without own shots.
+    const std::vector<CountedRow> counted = countExercise(uebungID, runShooters(), 0, false);
+    writeCounted(QStringLiteral("punkte_rang"), uebungID, counted);
+
+    std::map<std::pair<int, int>, double> sums; // by shooter and weapon
+    for (const CountedRow& r : counted)
+        sums[{r.userID, r.gewehrID}] += r.punkte;
+    BulkInsert out(m_conn, QStringLiteral("resultat_rang"),
+                   QStringLiteral("zufall uebungID userID gewehrID resultat").split(QLatin1Char(' ')));
+    for (const auto& [key, sum] : sums)
+        out.add({runZufall, uebungID, key.first, key.second, sum});
+    out.finish();
+
+    m_tieBreak->setCounted(uebungID, counted);
+}
+
 // ---- Totals, ranks, group fields, reversal -------------------------------------------------
 
 std::vector<RunShooter> EvaluationRun::rankingShooters()
@@ -876,6 +1001,15 @@ void EvaluationRun::totalsStage()
     options.showsum = m_ctx.auswShowsum;
     options.sFormat = m_ctx.sFormat;
 
+    if (m_rule) {
+        // The weighted results of the run, for "Meilleurs résultats".
+        std::unordered_map<int, std::vector<double>> weighted;
+        for (const ResultRow& r : m_results)
+            if (r.resultatber)
+                weighted[r.userID].push_back(*r.resultatber);
+        m_tieBreak->setWeighted(std::move(weighted));
+    }
+
     for (const RunShooter& s : rankingShooters()) {
         std::vector<TotalsEntry> entries;
         const auto it = byUser.find(s.userID);
@@ -903,7 +1037,37 @@ void EvaluationRun::totalsStage()
         rr.subTotal = t.subTotal;
         rr.streichTotal = t.streichTotal;
         rr.resultat = t.resultat;
+        if (m_rule) {
+            const PriorityShooter ps{s.userID, s.geb, s.jung, s.mann, s.frau,
+                                     s.sortabsolut.isNullOrEmpty() ? std::nullopt
+                                                                   : std::optional<qint64>(s.sortabsolut.toInt())};
+            for (int k = 0; k < 4; ++k) {
+                PriorityKey key = priorityKey(m_rule->priorities[k], ps, *m_tieBreak);
+                if (key.number)
+                    rr.sort[k] = key.number;
+                if (key.text) {
+                    rr.stringsort[k] = key.text->text();
+                    m_textKeys[k].push_back(std::move(*key.text));
+                }
+            }
+        }
         m_ranking.push_back(rr);
+    }
+}
+
+void EvaluationRun::denseNumbersStage()
+{
+    if (!m_rule)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        if (!isTextCriterion(m_rule->priorities[k].criterion) || m_textKeys[k].size() != m_ranking.size())
+            continue;
+        std::vector<const TextKey*> keys;
+        for (const TextKey& key : m_textKeys[k])
+            keys.push_back(&key);
+        const std::vector<int> numbers = denseNumbers(keys);
+        for (size_t i = 0; i < m_ranking.size(); ++i)
+            m_ranking[i].sort[k] = numbers[i];
     }
 }
 

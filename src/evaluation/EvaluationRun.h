@@ -2,13 +2,17 @@
 
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/Counting.h"
+#include "evaluation/RankingPriorities.h"
 #include "evaluation/RunHost.h"
+#include "evaluation/SectionAverage.h"
 #include "evaluation/ShooterFilter.h"
 #include "evaluation/Totals.h"
+#include "evaluation/TieBreak.h"
 #include "evaluation/Weighting.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -90,14 +94,6 @@ struct SubProfile {
     int mUebungID = 0;
 };
 
-// A counted row of an exercise (punkte_ausgewertet or punkte_rang without run key and exercise).
-struct CountedRow {
-    int subID = 0;
-    int userID = 0;
-    int gewehrID = 0;
-    double punkte = 0;
-};
-
 // The evaluation run (CreateRangierung): ranks the shooters of one evaluation profile into the
 // work tables under the run key. It loads what it needs set-wise, computes in memory and writes
 // in bulk, all inside one write transaction: a failure leaves every table as it was.
@@ -125,6 +121,7 @@ private:
         QString vorname;
         int alterskatid = 0;
         QString typ;
+        int sektionID = 0;
     };
     struct Exercise {
         int uebungID = 0;
@@ -144,7 +141,7 @@ private:
     const std::vector<RunShooter>& runShooters();
     std::optional<int> categoryOf(int gewehrID) const;
     void exerciseStage(const SubProfile& sp);
-    void writeCounted(int uebungID, const std::vector<CountedRow>& rows);
+    void writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows);
     void addSums(int uebungID, const std::vector<CountedRow>& rows);
     qint64 programmeMaximum(int uebungID);
     double scaleFactor(bool hoch, const std::optional<double>& punkte, int uebungID);
@@ -154,8 +151,12 @@ private:
     void FillResultatAuswertung(int mUebungID);
     void ConvertFaktor(int faktorID, int mUebungID, int uebungID);
     void weaponCategoryPass();
+    void sectionAverage(const SubProfile& sp);
+    void priorityExercises();
+    void CreatePunkteRang(int uebungID);
     std::vector<RunShooter> rankingShooters();
     void totalsStage();
+    void denseNumbersStage();
     void ranksStage();
     void groupFieldFilter();
     void reversal();
@@ -171,12 +172,16 @@ private:
     std::vector<SumGroup> m_summenGruppen;
     std::unordered_map<int, Weapon> m_weapons;
     std::unordered_map<int, QString> m_categories;
+    std::unordered_map<int, bool> m_agePflicht; // altersstufen.pflicht by alterID
     std::unordered_map<int, Shooter> m_shooters;
     std::set<int> m_shotAtStart;       // geschossen as the run set it, before any merge
     bool m_shotAtStartLoaded = false;
     std::set<int> m_mergedExercises;   // merged exercises whose rows are already in
     std::vector<ResultRow> m_results;  // resultat_auswertung
     std::vector<RankingRow> m_ranking; // rangierung
+    std::optional<RankingRule> m_rule;  // the profile's ranking rule (rangprofil)
+    std::unique_ptr<TieBreakValues> m_tieBreak;
+    std::vector<TextKey> m_textKeys[4]; // per priority with a text criterion, one per ranking row
     bool m_divisorReported = false;
     std::vector<RunShooter> m_runShooters; // the shooter filter's list while it is valid
     bool m_shootersValid = false;

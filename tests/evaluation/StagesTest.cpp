@@ -385,20 +385,24 @@ TEST_F(StageTest, DivisorOfZeroIsToldAndDividesByOne)
     EXPECT_EQ(scalar(QStringLiteral("SELECT resultat FROM rangierung")), 35);
 }
 
-TEST_F(StageTest, RankingRuleIsToldUntilItsKeysExist)
+TEST_F(StageTest, RankingRuleAppliesWithoutProtocolLines)
 {
     std::vector<int> p;
     const int ex = exercise(programme("Prog", {{}}, &p), "Ex");
-    shots(shooter("Amrein"), ex, p[0], kFusil, {70});
+    const int a = shooter("Amrein");
+    const int b = shooter("Bolt");
+    shots(a, ex, p[0], kFusil, {8, 8});
+    shots(b, ex, p[0], kFusil, {10, 6});
     const int ausw = profile();
     sub(ausw, ex);
     insert(QStringLiteral("rangprofil"), {{"auswID", ausw}, {"typ1", "(Pas défini)"}, {"typ2", "(Pas défini)"}});
     ASSERT_TRUE(run(ausw));
     EXPECT_TRUE(host.lines.isEmpty());
-    conn->execute(QStringLiteral("UPDATE rangprofil SET typ2 = 'Meilleur tir'"));
+    EXPECT_EQ(rang(a), 1);
+    conn->execute(QStringLiteral("UPDATE rangprofil SET typ2 = 'Meilleur tir', parent2 = ?"), {ex});
     ASSERT_TRUE(run(ausw));
-    EXPECT_EQ(host.lines, QStringList{QStringLiteral("Les priorités de classement ne sont pas encore appliquées: le "
-                                                     "classement suit le résultat seul.")});
+    EXPECT_TRUE(host.lines.isEmpty());
+    EXPECT_EQ(rang(b), 1);
 }
 
 TEST_F(StageTest, BestShotsPassageWithoutCountTakesEveryShot)

@@ -1,0 +1,297 @@
+#include "evaluation/TieBreak.h"
+
+#include "app/Numbers.h"
+
+#include <algorithm>
+
+namespace evaluation {
+
+TieBreakValues::TieBreakValues(db::Connection& conn, int auswID, int zufall)
+    : m_conn(conn)
+    , m_auswID(auswID)
+    , m_zufall(zufall)
+{
+}
+
+void TieBreakValues::setCounted(int uebungID, const std::vector<CountedRow>& rows)
+{
+    ShotsByShooter& byShooter = m_counted[uebungID];
+    byShooter.clear();
+    for (const CountedRow& r : rows)
+        byShooter[r.userID].push_back({r.subID, r.gewehrID, r.punkte});
+}
+
+void TieBreakValues::setWeighted(std::unordered_map<int, std::vector<double>> byShooter)
+{
+    m_weighted = std::move(byShooter);
+    m_weightedLoaded = true;
+}
+
+const std::vector<TieBreakValues::Shot>* TieBreakValues::shotsOf(int userID, int uebungID)
+{
+    auto exercise = m_counted.find(uebungID);
+    if (exercise == m_counted.end()) {
+        ShotsByShooter& byShooter = m_counted[uebungID];
+        db::Statement st = m_conn.prepare(QStringLiteral(
+            "SELECT userID, subID, gewehrID, punkte FROM punkte_rang WHERE zufall = ? AND uebungID = ? ORDER BY rowid"));
+        st.bindAll({m_zufall, uebungID});
+        while (st.step())
+            byShooter[int(st.column(0).toInt())].push_back(
+                {int(st.column(1).toInt()), int(st.column(2).toInt()), st.column(3).toDouble()});
+        exercise = m_counted.find(uebungID);
+    }
+    const auto shots = exercise->second.find(userID);
+    return shots == exercise->second.end() ? nullptr : &shots->second;
+}
+
+double TieBreakValues::GetResultat(int userID, int uebungID, int passage, bool whole)
+{
+    const std::vector<Shot>* shots = shotsOf(userID, uebungID);
+    if (!shots || shots->empty())
+        return 0;
+    if (whole && passage < 0) {
+        // The exercise result of the first weapon, as the sums are stored (by weapon id).
+        int first = shots->front().gewehrID;
+        for (const Shot& s : *shots)
+            first = std::min(first, s.gewehrID);
+        double sum = 0;
+        for (const Shot& s : *shots)
+            if (s.gewehrID == first)
+                sum += s.punkte;
+        return sum;
+    }
+    std::optional<double> value;
+    for (const Shot& s : *shots) {
+        if (passage >= 0 && s.subID != passage)
+            continue;
+        if (whole)
+            value = value.value_or(0.0) + s.punkte;
+        else if (!value || s.punkte > *value)
+            value = s.punkte;
+    }
+    return value.value_or(0.0);
+}
+
+void TieBreakValues::AppendSchussSort(TextKey& key, int userID, int uebungID, int passage)
+{
+    if (const std::vector<Shot>* shots = shotsOf(userID, uebungID))
+        for (const Shot& s : *shots)
+            if (passage < 0 || s.subID == passage)
+                key.add(s.punkte);
+}
+
+TextKey TieBreakValues::GetSchussSortString(int userID, int uebungID, int passage)
+{
+    TextKey key(3);
+    AppendSchussSort(key, userID, uebungID, passage);
+    return key;
+}
+
+TextKey TieBreakValues::GetResultatSortString(int userID)
+{
+    if (!m_weightedLoaded) {
+        db::Statement st = m_conn.prepare(QStringLiteral(
+            "SELECT userID, resultatber FROM resultat_auswertung WHERE resultatber IS NOT NULL ORDER BY rowid"));
+        while (st.step())
+            m_weighted[int(st.column(0).toInt())].push_back(st.column(1).toDouble());
+        m_weightedLoaded = true;
+    }
+    TextKey key(3);
+    const auto it = m_weighted.find(userID);
+    if (it != m_weighted.end())
+        for (double v : it->second)
+            key.add(v);
+    return key;
+}
+
+const std::unordered_map<int, int>& TieBreakValues::lowShotsOf(int uebungID)
+{
+    const auto known = m_lowShots.find(uebungID);
+    if (known != m_lowShots.end())
+        return known->second;
+    if (!m_mergedKnown) {
+        // Only a profile of exactly one exercise brings its merged exercise's low shots along.
+        const std::vector<db::Row> subs = m_conn.query(
+            QStringLiteral("SELECT mUebungID FROM subauswertung WHERE auswID = ?"), {m_auswID});
+        if (subs.size() == 1 && !subs.front().at(0).isNullOrEmpty() && subs.front().at(0).toInt() != 0)
+            m_merged = int(subs.front().at(0).toInt());
+        m_mergedKnown = true;
+    }
+    std::unordered_map<int, int>& out = m_lowShots[uebungID];
+    // Of several distinct values the first in exercise and value order counts; empty ones none.
+    db::Statement st = m_conn.prepare(QStringLiteral(
+        "SELECT userID, tiefschuss FROM punkte WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL"
+        " GROUP BY uebungID, userID, tiefschuss ORDER BY uebungID, userID, tiefschuss"));
+    st.bindAll({uebungID, m_merged.value_or(uebungID)});
+    while (st.step())
+        out.try_emplace(int(st.column(0).toInt()), CLng(st.column(1).toDouble()));
+    return out;
+}
+
+int TieBreakValues::GetTiefschuss(int userID, int uebungID)
+{
+    const std::unordered_map<int, int>& values = lowShotsOf(uebungID);
+    const auto it = values.find(userID);
+    return it == values.end() ? 0 : it->second;
+}
+
+// ---- Group keys ----------------------------------------------------------------------------
+
+namespace {
+
+struct Member {
+    int uebungID = 0;
+    int userID = 0;
+    bool mann = false;
+};
+
+// The members of the group of that name in the fields of the structure exercise, or (structure
+// exercise none) every membership in a group of that name in any field.
+std::vector<Member> members(db::Connection& conn, const QString& gruppenname, std::optional<int> strukturUebungID)
+{
+    QString sql = QStringLiteral(
+        "SELECT f.uebungid, gd.userid, s.mann FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
+        " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+        " INNER JOIN schuetzen s ON s.UserID = gd.userid WHERE g.gruppenname = ?");
+    db::Params params{gruppenname};
+    if (strukturUebungID) {
+        sql += QStringLiteral(" AND f.uebungid = ?");
+        params.emplace_back(*strukturUebungID);
+    }
+    sql += QStringLiteral(" ORDER BY gd.gruppendefid");
+    std::vector<Member> out;
+    for (const db::Row& r : conn.query(sql, params))
+        out.push_back({int(r.at(0).toInt()), int(r.at(1).toInt()), r.at(2).toBool()});
+    return out;
+}
+
+// The sum of a member's counted shots in the exercise or passage; none without a counted shot.
+std::optional<double> memberSum(db::Connection& conn, int userID, int uebungID, int passage)
+{
+    QString sql = QStringLiteral("SELECT Sum(punkte) FROM punkte_rang WHERE uebungID = ? AND userID = ?");
+    db::Params params{uebungID, userID};
+    if (passage >= 0) {
+        sql += QStringLiteral(" AND subID = ?");
+        params.emplace_back(passage);
+    }
+    const db::Value v = conn.scalar(sql, params);
+    if (v.isNullOrEmpty())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+// The largest value so far: it starts at 0 and takes only larger values, empty ones skipped.
+void takeLarger(double& key, const std::optional<double>& value)
+{
+    if (value && *value > key)
+        key = *value;
+}
+
+} // namespace
+
+GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,
+                           const QString& criterion, int strukturUebungID)
+{
+    GroupKey key;
+    if (criterion == QStringLiteral("Meilleurs résultats de groupe")) {
+        key.isText = true;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT resultatber FROM gruppen_ausgewertet"
+                                                          " WHERE gruppenname = ? AND resultatber IS NOT NULL"),
+                                           {gruppenname}))
+            key.text.add(r.at(0).toDouble());
+        return key;
+    }
+    if (criterion == QStringLiteral("Meilleurs résultats individuels de Evaluation")) {
+        key.isText = true;
+        for (const Member& m : members(conn, gruppenname, std::nullopt)) {
+            const auto row = conn.queryOne(QStringLiteral("SELECT resultatber FROM resultat_auswertung"
+                                                          " WHERE uebungID = ? AND userID = ? ORDER BY rowid LIMIT 1"),
+                                           {m.uebungID, m.userID});
+            if (row && !row->at(0).isNullOrEmpty())
+                key.text.add(row->at(0).toDouble());
+        }
+        return key;
+    }
+
+    enum class Walk { None, Series, Largest, Women, Men, Total } walk = Walk::None;
+    if (criterion == QStringLiteral("Meilleurs résultats individuels"))
+        walk = Walk::Series;
+    else if (criterion == QStringLiteral("Meilleur résultat individuel"))
+        walk = Walk::Largest;
+    else if (criterion == QStringLiteral("Meilleur résultat individuel féminin"))
+        walk = Walk::Women;
+    else if (criterion == QStringLiteral("Meilleur résultat individuel masculin"))
+        walk = Walk::Men;
+    else if (criterion == QStringLiteral("Meilleur résultat de groupe"))
+        walk = Walk::Total;
+    if (walk == Walk::None)
+        return key;
+
+    key.isText = walk == Walk::Series;
+    for (const Member& m : members(conn, gruppenname, strukturUebungID)) {
+        if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
+            continue;
+        const std::optional<double> sum = memberSum(conn, m.userID, uebungID, passage);
+        switch (walk) {
+        case Walk::Series:
+            if (sum)
+                key.text.add(*sum);
+            break;
+        case Walk::Total:
+            key.number += sum.value_or(0.0);
+            break;
+        default:
+            takeLarger(key.number, sum);
+            break;
+        }
+    }
+    return key;
+}
+
+GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
+                                 const QString& criterion, int strukturUebungID)
+{
+    enum class Walk { None, Series, Largest, Women, Men, Total } walk = Walk::None;
+    if (criterion == QStringLiteral("Meilleur coup de bas"))
+        walk = Walk::Largest;
+    else if (criterion == QStringLiteral("Meilleurs coups de bas"))
+        walk = Walk::Series;
+    else if (criterion == QStringLiteral("Meilleur coup de bas de tireur féminin"))
+        walk = Walk::Women;
+    else if (criterion == QStringLiteral("Meilleur coup de bas de tireur masculin"))
+        walk = Walk::Men;
+    else if (criterion == QStringLiteral("Somme de tous les meilleurs coups de bas"))
+        walk = Walk::Total;
+
+    GroupKey key;
+    key.text = TextKey(3, QStringLiteral("0"));
+    if (walk == Walk::None)
+        return key;
+    key.isText = walk == Walk::Series;
+    for (const Member& m : members(conn, gruppenname, strukturUebungID)) {
+        if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
+            continue;
+        // The member's low shot: the first of his distinct values; a member without one is skipped.
+        const auto row = conn.queryOne(QStringLiteral("SELECT tiefschuss FROM punkte WHERE uebungID = ? AND userID = ?"
+                                                      " AND tiefschuss IS NOT NULL GROUP BY tiefschuss"
+                                                      " ORDER BY tiefschuss LIMIT 1"),
+                                       {uebungID, m.userID});
+        if (!row)
+            continue;
+        const double low = row->at(0).toDouble();
+        switch (walk) {
+        case Walk::Series:
+            key.text.add(low);
+            break;
+        case Walk::Total:
+            key.number += low;
+            break;
+        default:
+            takeLarger(key.number, low);
+            break;
+        }
+    }
+    return key;
+}
+
+} // namespace evaluation

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "evaluation/Counting.h"
+#include "evaluation/TextKey.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace evaluation {
+
+// The values and keys that break ties between shooters: a best shot, a result, a low shot, and
+// the text keys of all counted shots or of all results. They read the counted shots of the
+// priority exercises (punkte_rang), the weighted results (resultat_auswertung) and the low shots
+// entered with the results (punkte). A run hands over the rows it holds; any other user (the
+// group evaluation after a run) reads the work tables, once per exercise and not per shooter.
+//
+// A passage below 0 means the whole exercise.
+class TieBreakValues {
+public:
+    TieBreakValues(db::Connection& conn, int auswID, int zufall);
+
+    // The counted shots of one priority exercise (the rows of punkte_rang).
+    void setCounted(int uebungID, const std::vector<CountedRow>& rows);
+    // Every shooter's weighted results (resultatber of resultat_auswertung; empty ones left out).
+    void setWeighted(std::unordered_map<int, std::vector<double>> byShooter);
+
+    // whole: the shooter's result in the exercise (of his first weapon) or the sum of his counted
+    // shots in the passage; otherwise his best counted shot there. 0 when there is none.
+    double GetResultat(int userID, int uebungID, int passage, bool whole);
+    // The low shot entered with the shooter's results in the exercise (and in the profile's merged
+    // exercise when the profile takes exactly one exercise); 0 when there is none.
+    int GetTiefschuss(int userID, int uebungID);
+    // The counted shots as one key, three digits each, best first; empty without shots.
+    TextKey GetSchussSortString(int userID, int uebungID, int passage);
+    // Adds the counted shots to a key that the caller assembles (the members of a group).
+    void AppendSchussSort(TextKey& key, int userID, int uebungID, int passage);
+    // The shooter's weighted results of the run (every exercise and weapon, dropped ones too).
+    TextKey GetResultatSortString(int userID);
+
+private:
+    struct Shot {
+        int subID = 0;
+        int gewehrID = 0;
+        double punkte = 0;
+    };
+    using ShotsByShooter = std::unordered_map<int, std::vector<Shot>>;
+
+    const std::vector<Shot>* shotsOf(int userID, int uebungID);
+    const std::unordered_map<int, int>& lowShotsOf(int uebungID);
+
+    db::Connection& m_conn;
+    int m_auswID;
+    int m_zufall;
+    std::unordered_map<int, ShotsByShooter> m_counted;
+    bool m_weightedLoaded = false;
+    std::unordered_map<int, std::vector<double>> m_weighted;
+    bool m_mergedKnown = false;
+    std::optional<int> m_merged;
+    std::unordered_map<int, std::unordered_map<int, int>> m_lowShots;
+};
+
+// A tie-break key of a group: a number, or a text key that begins with "0" (a text key without
+// elements reads "0", as the number 0 does).
+struct GroupKey {
+    bool isText = false;
+    double number = 0;
+    TextKey text{4, QStringLiteral("0")};
+};
+
+// The key of a group (by its name) for a result criterion of the group rankings; the members are
+// those of the group in the fields of the structure exercise. An unknown criterion gives 0.
+GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,
+                           const QString& criterion, int strukturUebungID);
+// The key of a group for a low-shot criterion of the group rankings.
+GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
+                                 const QString& criterion, int strukturUebungID);
+
+} // namespace evaluation
