@@ -1,8 +1,12 @@
 // Times an evaluation run on a festival database beside the floor: what any evaluation must at
-// least do on the same rows in plain SQL. The last line reads "evaluate_s=… floor_s=…".
+// least do on the same rows in plain SQL. The profile ranks ties by three priorities: the best
+// shots of the section exercise, the result of the art target and the age. Then the section
+// average of every section, as the section ranking asks for it. The last line reads
+// "evaluate_s=… floor_s=… sections_s=…".
 
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/EvaluationRun.h"
+#include "evaluation/SectionAverage.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 
@@ -135,6 +139,20 @@ int generate(db::Connection& c)
     c.execute(sub, {profile, exFs, 0});
     c.execute(sub, {profile, exSection, -1});
     c.execute(sub, {profile, exArt, 0});
+    c.execute(QStringLiteral("INSERT INTO rangprofil (auswID, typ1, parent1, typ2, parent2, typ3, typ4)"
+                             " VALUES (?, 'Meilleurs tirs', ?, 'Meilleur résultat', ?, 'Âge du tireur (âgé avant jeune)',"
+                             " '(Pas défini)')"),
+              {profile, exSection, exArt});
+    // The section exercise counts by the compulsory-results method 2008: sport weapons are those
+    // of category A.
+    c.execute(QStringLiteral("INSERT INTO durch (progID, kategorieID, zwingend) SELECT ?, KategorieID,"
+                             " CASE WHEN kategorie = 'A' THEN -1 ELSE 0 END FROM kategorie"),
+              {sectionProg});
+    c.execute(QStringLiteral("INSERT INTO linkPflicht (progID, ligaID, pflichtid) SELECT ?, ligaID, 3 FROM liga"),
+              {sectionProg});
+    c.execute(QStringLiteral("INSERT INTO minpflicht (progID, ligaID, anzahl) SELECT ?, ligaID, 4 FROM liga"),
+              {sectionProg});
+    c.execute(QStringLiteral("UPDATE programme SET nopflicht = 20 WHERE progID = ?"), {sectionProg});
     tx.commit();
     return profile;
 }
@@ -205,8 +223,35 @@ int main(int argc, char** argv)
     }
     const qint64 ranked = conn.scalar(QStringLiteral("SELECT Count(*) FROM rangierung")).toInt();
     const qint64 counted = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte_ausgewertet")).toInt();
-    std::printf("ranked %lld shooters from %lld counted rows; %d protocol lines\n", ranked, counted, host.lines);
-    std::printf("evaluate_s=%.3f floor_s=%.3f\n", best, floor);
+    const qint64 priority = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte_rang")).toInt();
+    const qint64 keys = conn.scalar(QStringLiteral("SELECT Count(DISTINCT sort2) FROM rangierung")).toInt();
+    std::printf("ranked %lld shooters from %lld counted rows, %lld counted rows of priority exercises, %lld distinct "
+                "shot keys; %d protocol lines\n",
+                ranked, counted, priority, keys, host.lines);
+
+    // The section average of every section in the section exercise, one call each.
+    const int exSection = int(conn.scalar(QStringLiteral("SELECT Min(uebungID) FROM uebungen WHERE description = ?"),
+                                          {"Tir de section"}).toInt());
+    std::vector<int> sections;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID FROM sektion ORDER BY sektionID")))
+        sections.push_back(int(r.at(0).toInt()));
+    QElapsedTimer t;
+    t.start();
+    evaluation::SectionAverageCall call;
+    call.Auswerten = true;
+    call.uebungID = exSection;
+    double averages = 0;
+    // The section ranking holds one write transaction around its calls, as every report writer does.
+    db::Transaction sectionsTx(conn);
+    for (int s : sections) {
+        ctx.auswSektion = s;
+        evaluation::CreateSektionsdurchschnitt(conn, ctx, host, call);
+        averages += conn.scalar(QStringLiteral("SELECT sektion FROM uebungen WHERE uebungID = ?"), {exSection}).toDouble();
+    }
+    sectionsTx.commit();
+    const double sectionsTime = t.nsecsElapsed() / 1e9;
+    std::printf("%zu section averages, mean %.3f\n", sections.size(), averages / double(sections.size()));
+    std::printf("evaluate_s=%.3f floor_s=%.3f sections_s=%.3f\n", best, floor, sectionsTime);
     ui::setUi(nullptr);
     return 0;
 }

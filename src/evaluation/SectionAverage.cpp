@@ -444,7 +444,8 @@ void writeFigures(db::Connection& conn, int uebungID, const SectionFigures& f)
                   f.sorta.isEmpty() ? 0.0 : f.sorta.toDouble(), uebungID});
 }
 
-// The rows of resultat_auswertung: they are marked in place by their row ids.
+// The rows of resultat_auswertung (all under the run key once a run is over): they are marked in
+// place by their row ids.
 class StoredResults : public SectionResultSource {
 public:
     explicit StoredResults(db::Connection& conn)
@@ -461,11 +462,12 @@ public:
                      " (SELECT d.zwingend FROM durch d WHERE d.progID = ? AND d.kategorieID = g.kategorieID"
                      "  ORDER BY d.durchID LIMIT 1),"
                      " EXISTS (SELECT 1 FROM kategorie k WHERE k.KategorieID = g.kategorieID), a.alterID, a.pflicht"
-                     " FROM resultat_auswertung ra INNER JOIN schuetzen s ON s.UserID = ra.userID"
+                     // The section's shooters first, then their results: a section is a small part.
+                     " FROM schuetzen s CROSS JOIN resultat_auswertung ra ON ra.zufall = ? AND ra.userID = s.UserID"
                      " LEFT JOIN gewehr g ON g.gewehrID = ra.gewehrID"
                      " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
-                     " WHERE ra.uebungID = ? AND s.sektionID = ? ORDER BY ra.rowid"),
-                 {progID, uebungID, sektionID})) {
+                     " WHERE s.sektionID = ? AND ra.uebungID = ? ORDER BY ra.rowid"),
+                 {progID, RunKeyCurrent, sektionID, uebungID})) {
             m_rowids.push_back(r.at(0).toInt());
             SectionResult s;
             s.resultat = optDouble(r.at(1));

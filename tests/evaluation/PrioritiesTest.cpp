@@ -132,6 +132,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        db::Transaction tx(*conn); // one write for the fixture
         const int target = insert(QStringLiteral("wertung"), {{"description", "A10"}, {"wertung", 10}});
         const int prog1 = insert(QStringLiteral("programme"), {{"description", "Programme un"}});
         p1a = passage(prog1, target);
@@ -148,6 +149,7 @@ protected:
                        {"alteridUnd", 0}});
         for (int ex : {e1, e2})
             insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}, {"namesumme", "Default"}});
+        tx.commit();
     }
 
     int passage(int prog, int target)
@@ -158,6 +160,7 @@ protected:
 
     int shooter(const char* namen, const Side& s)
     {
+        db::Transaction tx(*conn);
         const int id = insert(QStringLiteral("schuetzen"),
                               {{"namen", namen}, {"vorname", "Test"}, {"sektionID", sek}, {"gewehrID", kFusil},
                                {"alterskatid", s.alter}, {"geb", s.geb.isValid() ? Value(s.geb) : Value()},
@@ -167,6 +170,7 @@ protected:
             shots(id, e1, p1a, kFusil, {v}, low);
         for (double v : s.e2)
             shots(id, e2, p2, kFusil, {v});
+        tx.commit();
         return id;
     }
 
