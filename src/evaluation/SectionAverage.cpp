@@ -192,8 +192,10 @@ private:
             throw Stop{QStringLiteral("La methode de calcul %1 nécessite chacun 1 profil de pas de progression pour "
                                       "sport et armes d'ordonnance!")
                            .arg(method == 2 ? 2007 : 2008)};
-        const double sportRatio = *sport->zusatz / usableStep(*sport);
-        const double ordnanceRatio = *ordnance->zusatz / usableStep(*ordnance);
+        const double sportStep = usableStep(*sport);
+        const double ordnanceStep = usableStep(*ordnance);
+        const double sportRatio = *sport->zusatz / sportStep;
+        const double ordnanceRatio = *ordnance->zusatz / ordnanceStep;
         anzmin = CLng(in.minimum.value_or(0));
 
         int S = 0;

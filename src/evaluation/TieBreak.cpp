@@ -180,11 +180,40 @@ std::optional<double> memberSum(db::Connection& conn, int userID, int uebungID, 
     return v.toDouble();
 }
 
-// The largest value so far: it starts at 0 and takes only larger values, empty ones skipped.
-void takeLarger(double& key, const std::optional<double>& value)
+// How a group key combines its members' values.
+enum class Walk { None, Series, Largest, Women, Men, Total };
+
+Walk walkOf(const QString& criterion, std::initializer_list<std::pair<const char16_t*, Walk>> table)
 {
-    if (value && *value > key)
-        key = *value;
+    for (const auto& [text, walk] : table)
+        if (criterion == QStringView(text))
+            return walk;
+    return Walk::None;
+}
+
+// Walks the members as the criterion asks: a series of elements, the largest value (it starts at
+// 0 and takes only larger values, empty ones skipped) or the total (an empty value counts 0).
+template <typename ValueOf>
+GroupKey walkMembers(db::Connection& conn, const QString& gruppenname, int strukturUebungID, Walk walk,
+                     GroupKey key, ValueOf valueOf)
+{
+    if (walk == Walk::None)
+        return key;
+    key.isText = walk == Walk::Series;
+    for (const Member& m : members(conn, gruppenname, strukturUebungID)) {
+        if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
+            continue;
+        const std::optional<double> value = valueOf(m);
+        if (walk == Walk::Series) {
+            if (value)
+                key.text.add(*value);
+        } else if (walk == Walk::Total) {
+            key.number += value.value_or(0.0);
+        } else if (value && *value > key.number) {
+            key.number = *value;
+        }
+    }
+    return key;
 }
 
 } // namespace
@@ -212,86 +241,34 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
         }
         return key;
     }
-
-    enum class Walk { None, Series, Largest, Women, Men, Total } walk = Walk::None;
-    if (criterion == QStringLiteral("Meilleurs résultats individuels"))
-        walk = Walk::Series;
-    else if (criterion == QStringLiteral("Meilleur résultat individuel"))
-        walk = Walk::Largest;
-    else if (criterion == QStringLiteral("Meilleur résultat individuel féminin"))
-        walk = Walk::Women;
-    else if (criterion == QStringLiteral("Meilleur résultat individuel masculin"))
-        walk = Walk::Men;
-    else if (criterion == QStringLiteral("Meilleur résultat de groupe"))
-        walk = Walk::Total;
-    if (walk == Walk::None)
-        return key;
-
-    key.isText = walk == Walk::Series;
-    for (const Member& m : members(conn, gruppenname, strukturUebungID)) {
-        if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
-            continue;
-        const std::optional<double> sum = memberSum(conn, m.userID, uebungID, passage);
-        switch (walk) {
-        case Walk::Series:
-            if (sum)
-                key.text.add(*sum);
-            break;
-        case Walk::Total:
-            key.number += sum.value_or(0.0);
-            break;
-        default:
-            takeLarger(key.number, sum);
-            break;
-        }
-    }
-    return key;
+    const Walk walk = walkOf(criterion, {{u"Meilleurs résultats individuels", Walk::Series},
+                                         {u"Meilleur résultat individuel", Walk::Largest},
+                                         {u"Meilleur résultat individuel féminin", Walk::Women},
+                                         {u"Meilleur résultat individuel masculin", Walk::Men},
+                                         {u"Meilleur résultat de groupe", Walk::Total}});
+    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, [&](const Member& m) {
+        return memberSum(conn, m.userID, uebungID, passage);
+    });
 }
 
 GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
                                  const QString& criterion, int strukturUebungID)
 {
-    enum class Walk { None, Series, Largest, Women, Men, Total } walk = Walk::None;
-    if (criterion == QStringLiteral("Meilleur coup de bas"))
-        walk = Walk::Largest;
-    else if (criterion == QStringLiteral("Meilleurs coups de bas"))
-        walk = Walk::Series;
-    else if (criterion == QStringLiteral("Meilleur coup de bas de tireur féminin"))
-        walk = Walk::Women;
-    else if (criterion == QStringLiteral("Meilleur coup de bas de tireur masculin"))
-        walk = Walk::Men;
-    else if (criterion == QStringLiteral("Somme de tous les meilleurs coups de bas"))
-        walk = Walk::Total;
-
+    const Walk walk = walkOf(criterion, {{u"Meilleur coup de bas", Walk::Largest},
+                                         {u"Meilleurs coups de bas", Walk::Series},
+                                         {u"Meilleur coup de bas de tireur féminin", Walk::Women},
+                                         {u"Meilleur coup de bas de tireur masculin", Walk::Men},
+                                         {u"Somme de tous les meilleurs coups de bas", Walk::Total}});
     GroupKey key;
     key.text = TextKey(3, QStringLiteral("0"));
-    if (walk == Walk::None)
-        return key;
-    key.isText = walk == Walk::Series;
-    for (const Member& m : members(conn, gruppenname, strukturUebungID)) {
-        if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
-            continue;
-        // The member's low shot: the first of his distinct values; a member without one is skipped.
+    // A member's low shot: the first of his distinct values; a member without one adds nothing.
+    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, [&](const Member& m) {
         const auto row = conn.queryOne(QStringLiteral("SELECT tiefschuss FROM punkte WHERE uebungID = ? AND userID = ?"
                                                       " AND tiefschuss IS NOT NULL GROUP BY tiefschuss"
                                                       " ORDER BY tiefschuss LIMIT 1"),
                                        {uebungID, m.userID});
-        if (!row)
-            continue;
-        const double low = row->at(0).toDouble();
-        switch (walk) {
-        case Walk::Series:
-            key.text.add(low);
-            break;
-        case Walk::Total:
-            key.number += low;
-            break;
-        default:
-            takeLarger(key.number, low);
-            break;
-        }
-    }
-    return key;
+        return row ? std::optional<double>(row->at(0).toDouble()) : std::nullopt;
+    });
 }
 
 } // namespace evaluation

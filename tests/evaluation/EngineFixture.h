@@ -99,6 +99,17 @@ protected:
         }
     }
 
+    // An individual ranking of every shooter, without decimals, drops or filters.
+    int profile(const Fields& extra = {})
+    {
+        return insert(QStringLiteral("auswertung"),
+                      merged({{"description", "Profil"}, {"report", 2}, {"schuetzen", "(Tous les tireurs)"},
+                              {"streich", 0}, {"pro", 0}, {"stellen", 0}, {"divisor", 0}, {"kat", 0},
+                              {"styp", "(Pas défini)"}, {"splatzausw", "(Toutes les places de tir)"}, {"alterID", 0},
+                              {"alteridUnd", 0}},
+                             extra));
+    }
+
     bool run(int auswID, int reportArgument = 2)
     {
         evaluation::EvaluationRun r(*conn, ctx, host);

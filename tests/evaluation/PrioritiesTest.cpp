@@ -47,6 +47,15 @@ Side with(std::function<void(Side&)> f)
 
 const std::vector<CriterionCase>& criterionCases()
 {
+    // The same total of 25, made of 20 and 5 or of 17 and 8.
+    const Side strongE1 = with([](Side& s) {
+        s.e1 = {10, 10};
+        s.e2 = {5};
+    });
+    const Side weakE1 = with([](Side& s) {
+        s.e1 = {9, 8};
+        s.e2 = {8};
+    });
     static const std::vector<CriterionCase> cases = {
         {"OlderFirst", u"Âge du tireur (âgé avant jeune)", with([](Side& s) { s.geb = QDate(1950, 1, 1); }),
          with([](Side& s) { s.geb = QDate(1980, 1, 1); })},
@@ -55,37 +64,13 @@ const std::vector<CriterionCase>& criterionCases()
         {"BestShot", u"Meilleur tir", with([](Side& s) { s.e1 = {10, 7}; }), with([](Side& s) { s.e1 = {9, 8}; })},
         {"BestShots", u"Meilleurs tirs", with([](Side& s) { s.e1 = {10, 8, 6}; }),
          with([](Side& s) { s.e1 = {10, 7, 7}; })},
-        {"BestResults", u"Meilleurs résultats",
-         with([](Side& s) {
-             s.e1 = {10, 10};
-             s.e2 = {5};
-         }),
-         with([](Side& s) {
-             s.e1 = {9, 8};
-             s.e2 = {8};
-         })},
+        {"BestResults", u"Meilleurs résultats", strongE1, weakE1},
         {"LowerBestShot", u"Moins bon meilleur tir", with([](Side& s) { s.e1 = {9, 8}; }),
          with([](Side& s) { s.e1 = {10, 7}; })},
         {"YoungShootersFirst", u"Jeunes tireurs avant tous les autres", with([](Side& s) { s.jung = true; }), Side{}},
         {"MenFirst", u"Tireurs masculins avant les féminis", Side{}, with([](Side& s) { s.mann = false; })},
-        {"BestResult", u"Meilleur résultat",
-         with([](Side& s) {
-             s.e1 = {10, 10};
-             s.e2 = {5};
-         }),
-         with([](Side& s) {
-             s.e1 = {9, 8};
-             s.e2 = {8};
-         })},
-        {"WorstResult", u"Plus mauvais résultat",
-         with([](Side& s) {
-             s.e1 = {9, 8};
-             s.e2 = {8};
-         }),
-         with([](Side& s) {
-             s.e1 = {10, 10};
-             s.e2 = {5};
-         })},
+        {"BestResult", u"Meilleur résultat", strongE1, weakE1},
+        {"WorstResult", u"Plus mauvais résultat", weakE1, strongE1},
         {"WomenFirst", u"Tireurs féminis avant les masculins", with([](Side& s) { s.mann = false; }), Side{}},
         // Adolescents (500000000) before juniors (400000000), whatever the birth dates.
         {"AgeCategoryHigherSortValue", u"Catégorie d'âge",
@@ -142,11 +127,7 @@ protected:
         e1 = insert(QStringLiteral("uebungen"), {{"progID", prog1}, {"description", "Un"}, {"aktiv", -1}});
         e2 = insert(QStringLiteral("uebungen"), {{"progID", prog2}, {"description", "Deux"}, {"aktiv", -1}});
         sek = insert(QStringLiteral("sektion"), {{"description", "Société"}, {"verein", "01ZH0001"}});
-        ausw = insert(QStringLiteral("auswertung"),
-                      {{"description", "Classement"}, {"report", 2}, {"schuetzen", "(Tous les tireurs)"},
-                       {"streich", 0}, {"pro", 0}, {"stellen", 0}, {"divisor", 0}, {"kat", 0},
-                       {"styp", "(Pas défini)"}, {"splatzausw", "(Toutes les places de tir)"}, {"alterID", 0},
-                       {"alteridUnd", 0}});
+        ausw = profile();
         for (int ex : {e1, e2})
             insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}, {"namesumme", "Default"}});
         tx.commit();

@@ -77,7 +77,7 @@ protected:
             (e.sektion == x ? xs : ys).push_back(id);
         }
 
-        auto profile = [this](int art, std::initializer_list<std::tuple<int, Value, Value, Value, Value, Value, int>> rules) {
+        auto pflichtProfil = [this](int art, std::initializer_list<std::tuple<int, Value, Value, Value, Value, Value, int>> rules) {
             const int id = insert(QStringLiteral("profilPflicht"), {{"description", "Profil"}, {"art", art}});
             for (const auto& [bereich, start, ende, anzahl, startschritt, schritt, flag] : rules)
                 insert(QStringLiteral("settingPflicht"),
@@ -87,20 +87,16 @@ protected:
             return id;
         };
         const Value none;
-        p2003 = profile(1, {{-1, 1, 3, 2, none, none, -1},
+        p2003 = pflichtProfil(1, {{-1, 1, 3, 2, none, none, -1},
                             {0, none, none, none, 4, 2, -1},
                             {-1, 1, 2, 1, none, none, 0},
                             {0, none, none, none, 3, 3, 0}});
-        p2007 = profile(2, {{0, none, none, none, 1, 2, -1}, {0, none, none, none, 1, 2, 0}});
-        p2008 = profile(3, {{0, none, none, none, 1, 2, -1}, {0, none, none, none, 1, 2, 0}});
+        p2007 = pflichtProfil(2, {{0, none, none, none, 1, 2, -1}, {0, none, none, none, 1, 2, 0}});
+        p2008 = pflichtProfil(3, {{0, none, none, none, 1, 2, -1}, {0, none, none, none, 1, 2, 0}});
         for (int league : {kLeague, kSecondLeague})
             insert(QStringLiteral("minpflicht"), {{"progID", prog}, {"ligaID", league}, {"anzahl", 3}});
 
-        ausw = insert(QStringLiteral("auswertung"),
-                      {{"description", "Concours de section"}, {"report", 2}, {"schuetzen", "(Tous les tireurs)"},
-                       {"streich", 0}, {"pro", 0}, {"stellen", 0}, {"divisor", 0}, {"kat", 0},
-                       {"styp", "(Pas défini)"}, {"splatzausw", "(Toutes les places de tir)"}, {"alterID", 0},
-                       {"alteridUnd", 0}});
+        ausw = profile();
         insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}, {"auswsektion", -1}});
         tx.commit();
     }

@@ -49,15 +49,6 @@ protected:
                               {"alterskatid", 3}},
                              extra));
     }
-    int profile(const Fields& extra = {})
-    {
-        return insert(QStringLiteral("auswertung"),
-                      merged({{"description", "Profil"}, {"report", 2}, {"schuetzen", "(Tous les tireurs)"},
-                              {"streich", 0}, {"pro", 0}, {"stellen", 0}, {"divisor", 0}, {"kat", 0},
-                              {"styp", "(Pas défini)"}, {"splatzausw", "(Toutes les places de tir)"}, {"alterID", 0},
-                              {"alteridUnd", 0}},
-                             extra));
-    }
     void sub(int ausw, int ex, const Fields& extra = {})
     {
         insert(QStringLiteral("subauswertung"), merged({{"auswID", ausw}, {"uebungID", ex}, {"namesumme", "Default"}}, extra));

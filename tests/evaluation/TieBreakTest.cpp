@@ -36,15 +36,6 @@ protected:
         return insert(QStringLiteral("schuetzen"), {{"namen", namen}, {"vorname", "Test"}, {"sektionID", sek},
                                                     {"gewehrID", gewehr}, {"alterskatid", 3}, {"mann", mann ? -1 : 0}});
     }
-    int profile(const Fields& extra = {})
-    {
-        return insert(QStringLiteral("auswertung"),
-                      merged({{"description", "Profil"}, {"report", 2}, {"schuetzen", "(Tous les tireurs)"},
-                              {"streich", 0}, {"pro", 0}, {"stellen", 0}, {"divisor", 0}, {"kat", 0},
-                              {"styp", "(Pas défini)"}, {"splatzausw", "(Toutes les places de tir)"}, {"alterID", 0},
-                              {"alteridUnd", 0}},
-                             extra));
-    }
     void counted(int user, int ex, int sub, int gewehr, std::initializer_list<double> values)
     {
         for (double v : values)
