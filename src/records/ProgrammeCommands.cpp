@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/TreeHandling.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -192,6 +193,8 @@ void mnuProgDel_Click()
             delete node;
     }
     MenuStateProgramm();
+    // The compulsory-results lists follow the node that is selected now.
+    treProgramm_Click();
 }
 
 void mnuProgAddWert_Click()

@@ -1,6 +1,7 @@
 #include "RecordsFixture.h"
 
 #include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
 #include "records/ProgrammeCommands.h"
 #include "records/clsProgramm.h"
 
@@ -243,8 +244,11 @@ TEST_F(ProgrammTest, DeletingAProgrammeRemovesItsPassagesAndEveryRowItWasCreated
     for (const char* table : {"programme", "subprogramme", "durch", "minpflicht", "linkPflicht", "kranz"})
         EXPECT_EQ(count(QString::fromLatin1(table) + " WHERE progID = " + p), 0) << table;
     EXPECT_EQ(mainwindow::findNode(window->treProgramm, "Prog" + p), nullptr);
-    EXPECT_EQ(window->lstLiga->topLevelItemCount(), 0);
-    EXPECT_EQ(window->lstPflicht->topLevelItemCount(), 0);
+    // The lists follow the programme the selection moved to.
+    ASSERT_NE(gAktProgID, id);
+    const QString now = QString::number(gAktProgID);
+    EXPECT_EQ(window->lstPflicht->topLevelItemCount(), count("linkPflicht WHERE progID = " + now));
+    EXPECT_EQ(window->lstLiga->topLevelItemCount(), count("minpflicht WHERE progID = " + now));
     // The other programme keeps its rows.
     EXPECT_EQ(count(QStringLiteral("subprogramme WHERE progID = 1")), 3);
     const auto calls = ui.messages();
