@@ -30,6 +30,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "records/ProgrammeCommands.h"
+#include "reports/EvaluateCommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +128,7 @@ frmmirel::frmmirel(QWidget* parent)
     installToolBars(*this);
     installSpecialTools(*this);
     connectReportCommands(*this);
+    reports::installEvaluateCommand(*this);
     connectLoaders(*this);
     connectDatabaseCommands(*this);
 

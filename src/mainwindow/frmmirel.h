@@ -1,5 +1,6 @@
 #pragma once
 
+#include "evaluation/AuswertungContext.h"
 #include "mainwindow/MainLayout.h"
 
 #include <QMainWindow>
@@ -68,6 +69,10 @@ public:
     QComboBox* cbobrowse = nullptr;
     // The report pane (a browser::ReportPane).
     QWidget* WebReport = nullptr;
+
+    // The evaluation context: the options of the profile last evaluated, filled by the run and read
+    // by the report writers.
+    evaluation::AuswertungContext auswContext;
 
     // A page control or page label by its name; null for an unknown name.
     QWidget* control(const QString& name) const;

@@ -1,0 +1,306 @@
+#include "reports/EvaluateCommand.h"
+
+#include "app/Ablage.h"
+#include "app/AppState.h"
+#include "evaluation/EvaluationRun.h"
+#include "evaluation/EvaluationState.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/WindowRunHost.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/Folders.h"
+#include "platform/shell/TextFile.h"
+#include "platform/ui/UiServices.h"
+#include "reports/ReportFrame.h"
+#include "reports/ReportState.h"
+#include "reports/WriteEinzelrangliste.h"
+#include "reports/WriteRangliste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <cstdio>
+#include <functional>
+
+namespace reports {
+
+namespace {
+
+// Writes the report of the run just made; false when there was nothing to report (the person has
+// been told). Throws on failure.
+using Writer = std::function<bool(db::Connection&, const evaluation::AuswertungContext&)>;
+
+struct Dispatch {
+    int code;
+    // The writer of the type; empty while it is not built.
+    Writer writer;
+};
+
+const std::vector<Dispatch>& dispatchTable()
+{
+    static const std::vector<Dispatch> table = {
+        {0, {}}, // WriteGruppenrangliste, after CheckGruppen
+        {1, WriteRangliste},
+        {2, [](db::Connection& c, const evaluation::AuswertungContext& ctx) {
+             WriteEinzelrangliste(c, ctx);
+             return true;
+         }},
+        {3, {}}, // WriteSektionsrangliste, after the section ranking table
+        {4, {}}, // CreateGruppenrangliste, after CheckGruppen and the field check
+        {5, {}}, // WriteRapportFST, after frmSSV and the section ranking table
+        {6, {}}, // WriteRanglisteEinfach
+        {7, {}}, // WriteRanglistePassen
+        {8, {}}, // WriteRanglisteSummen
+    };
+    return table;
+}
+
+// The statistics report that takes the place of the list when the profile asks for it (not for
+// type 5); empty while it is not built.
+const Writer kStatistics;
+
+constexpr int kFST = 5;
+
+void message(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+QString makeMissing(const QString& folder)
+{
+    return QFileInfo(folder).isDir() ? QString() : shell::makeFolder(folder);
+}
+
+// The file copied beside its target and renamed over it, so an older copy is replaced whole.
+QString copyReplacing(const QString& source, const QString& target)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile in(source);
+    if (!in.copy(part))
+        return QStringLiteral("Le fichier %1 n'a pas pu être copié dans %2: %3")
+            .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(QFileInfo(target).path()), in.errorString());
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        return QStringLiteral("Le fichier %1 n'a pas pu être remplacé.").arg(QDir::toNativeSeparators(target));
+    }
+    return QString();
+}
+
+QFileInfoList reportFiles()
+{
+    return QDir(AblageFolder(QStringLiteral("Reports")))
+        .entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The hourglass for the whole command, taken back on every path.
+struct Hourglass {
+    explicit Hourglass(mainwindow::WindowRunHost& host)
+        : host(host)
+    {
+        host.setHourglass();
+    }
+    ~Hourglass() { host.restoreCursor(); }
+    mainwindow::WindowRunHost& host;
+};
+
+} // namespace
+
+const std::vector<ReportType>& reportTypes()
+{
+    static const std::vector<ReportType> types = {
+        {0, QStringLiteral("Classement par groupes")},
+        {1, QStringLiteral("Classement à colonnes multiples")},
+        {2, QStringLiteral("Classement individuel")},
+        {3, QStringLiteral("Classement par sections")},
+        {4, QStringLiteral("Classement par groupes à colonnes multiples")},
+        {5, QStringLiteral("Rapport FST")},
+        {6, QStringLiteral("Classement à colonnes multiples simplement")},
+        {7, QStringLiteral("Classement de grade d'ajustement")},
+        {8, QStringLiteral("Classement de grade d'ajustement à colonnes multiples")},
+    };
+    return types;
+}
+
+QString reportTypeText(int code)
+{
+    for (const ReportType& t : reportTypes())
+        if (t.code == code)
+            return t.text;
+    return QString();
+}
+
+QString ArchiveReports()
+{
+    for (const QString& folder : {AblageFolder(), AblageFolder(QStringLiteral("Reports")),
+                                  AblageFolder(QStringLiteral("Archiv"))}) {
+        const QString failure = makeMissing(folder);
+        if (!failure.isEmpty())
+            return failure;
+    }
+    const QDir archiv(AblageFolder(QStringLiteral("Archiv")));
+    for (const QFileInfo& f : reportFiles()) {
+        const QString failure = copyReplacing(f.absoluteFilePath(), archiv.filePath(f.fileName()));
+        if (!failure.isEmpty())
+            return failure;
+    }
+    return QString();
+}
+
+QString EmptyReports()
+{
+    for (const QFileInfo& f : reportFiles()) {
+        QFile file(f.absoluteFilePath());
+        if (!file.remove())
+            return QStringLiteral("Le fichier %1 n'a pas pu être supprimé: %2")
+                .arg(QDir::toNativeSeparators(f.absoluteFilePath()), file.errorString());
+    }
+    return QString();
+}
+
+bool Evaluate(frmmirel& w)
+{
+    if (!gConnection) {
+        message(QStringLiteral("Pas de base de données ouvert!"));
+        return false;
+    }
+    if (evaluationRunning) {
+        message(QStringLiteral("Une évaluation est déjà en cours!"));
+        return false;
+    }
+    db::Connection& conn = *gConnection;
+    mainwindow::WindowRunHost host(w);
+    bool done = false;
+    {
+        Hourglass hourglass(host);
+        host.clearProtocol();
+
+        // The previous reports go to Archiv; a report that could not be archived stays in Reports.
+        QString failure = ArchiveReports();
+        if (failure.isEmpty())
+            failure = EmptyReports();
+        LoadReportList();
+        if (!failure.isEmpty()) {
+            host.restoreCursor();
+            ui::Ui().msgBox(failure, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+            return false;
+        }
+
+        // The profile: the selected node, or the profile above the selected exercise.
+        if (mainwindow::itemCount(w.treAuswertung) == 0) {
+            host.restoreCursor();
+            message(QStringLiteral("Pas de profils d'évaluation disponibles!"));
+            return false;
+        }
+        QTreeWidgetItem* node = mainwindow::selectedItem(w.treAuswertung);
+        if (node && !mainwindow::itemKey(node).startsWith(mainwindow::keys::Ausw))
+            node = node->parent();
+        if (!node) {
+            host.restoreCursor();
+            message(QStringLiteral("Choisissez d'abord un profil d'évaluation!"));
+            return false;
+        }
+        currentAuswID = int(mainwindow::itemTag(node));
+
+        // The profile needs exercise rows, and fewer dropped results than rows that may be dropped.
+        const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM auswertung a INNER JOIN subauswertung sa"
+                                                       " ON a.auswID = sa.auswID WHERE sa.auswID = ?"),
+                                        {currentAuswID})
+                                .toInt();
+        if (rows == 0) {
+            host.restoreCursor();
+            message(QStringLiteral("Le profil d'évaluation ne détient pas de profil de programme de tir!"));
+            return false;
+        }
+        const std::optional<db::Row> drop = conn.queryOne(
+            QStringLiteral("SELECT Count(*), (SELECT streich FROM auswertung WHERE auswID = ?) FROM subauswertung"
+                           " WHERE auswID = ? AND nokill = 0"),
+            {currentAuswID, currentAuswID});
+        const qint64 droppable = drop->at(0).toInt();
+        if (droppable == 0 || (!drop->at(1).isNull() && drop->at(1).toDouble() >= double(droppable))) {
+            host.restoreCursor();
+            message(QStringLiteral("Le nombre de résultats tracés doit être plus petit que le nombre de programmes de "
+                                   "tir!\r\nPrüfe auch Schalter Nicht zu Streichresultat zählen in den Sub Auswertungen."));
+            return false;
+        }
+
+        // The report type decides the writer.
+        const std::optional<db::Row> profile = conn.queryOne(
+            QStringLiteral("SELECT auswID, report, statistik FROM auswertung WHERE auswID = ?"), {currentAuswID});
+        const db::Value report = profile ? profile->at(1) : db::Value();
+        const bool statistik = profile && profile->at(2).toBool();
+        const Dispatch* dispatch = nullptr;
+        if (!report.isNullOrEmpty())
+            for (const Dispatch& d : dispatchTable())
+                if (d.code == report.toInt() && double(d.code) == report.toDouble())
+                    dispatch = &d;
+        if (!dispatch) {
+            host.restoreCursor();
+            message(QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!"));
+            return false;
+        }
+        const Writer& writer = statistik && dispatch->code != kFST ? kStatistics : dispatch->writer;
+        if (!writer) {
+            host.restoreCursor();
+            message(statistik && dispatch->code != kFST
+                        ? QStringLiteral("Le rapport statistique ne peut pas encore être établi!")
+                        : QStringLiteral("Le type de rapport \"%1\" ne peut pas encore être établi!")
+                              .arg(reportTypeText(dispatch->code)));
+            return false;
+        }
+
+        // The run and its report in one write transaction: a failure leaves the work tables as
+        // they were.
+        try {
+            db::Transaction tx(conn);
+            if (evaluation::CreateRangierung(dispatch->code, w.auswContext, host)) {
+                done = writer(conn, w.auswContext);
+                tx.commit();
+            }
+        } catch (const ReportError& e) {
+            done = false;
+            host.restoreCursor();
+            ui::Ui().msgBox(QStringLiteral("Le rapport n'a pas pu être établi: ") + e.message(), ui::Icon::Critical,
+                            ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+        } catch (const db::DbError& e) {
+            done = false;
+            host.restoreCursor();
+            ui::Ui().msgBox(QStringLiteral("Le rapport n'a pas pu être établi: ") + e.message(), ui::Icon::Critical,
+                            ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+        }
+    }
+    ui::Ui().processEvents();
+
+    // Success only for a written report and a run that logged nothing.
+    const bool success = done && host.protocolCount() == 0;
+    if (success) {
+        mainwindow::addProtocolLine(w, QStringLiteral("Evaluatio terminée avec succès!"), mainwindow::kProtocolSuccess);
+        ui::Ui().processEvents();
+        if (!fromTagesliste && w.auswContext.auswReport != kFST && !w.auswContext.auswStatistik && gReportHooks.showPresse
+            && ui::Ui().msgBox(QStringLiteral("Voulez-vous créer un fichier Presse?"), ui::Icon::Information,
+                               ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
+                   == ui::Answer::Yes)
+            gReportHooks.showPresse();
+    }
+
+    // The new reports go to Archiv as well and stay in Reports until the next evaluation.
+    const QString failure = ArchiveReports();
+    if (!failure.isEmpty())
+        ui::Ui().msgBox(failure, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+    return success;
+}
+
+void mnuAuswAuswerten_Click(frmmirel& w)
+{
+    Evaluate(w);
+}
+
+void installEvaluateCommand(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuAuswAuswerten"), [&w] { mnuAuswAuswerten_Click(w); });
+}
+
+} // namespace reports

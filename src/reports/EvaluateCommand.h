@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class frmmirel;
+
+// The Evaluate command of the main window ("&Evaluer", F6, and the tool-bar button "Auswertung"):
+// archives the previous reports, checks the profile selected in the evaluation tree, runs the
+// evaluation and exactly one report writer chosen by the profile's report type, logs the success
+// line and archives the new reports.
+namespace reports {
+
+// The report types as the profile editor offers them.
+struct ReportType {
+    int code;
+    QString text;
+};
+const std::vector<ReportType>& reportTypes();
+// The profile editor's text of a report type; "" for an unknown one.
+QString reportTypeText(int code);
+
+// The command; true when the report was written and the run logged its success line.
+bool Evaluate(frmmirel& w);
+// The menu entry's handler.
+void mnuAuswAuswerten_Click(frmmirel& w);
+// Connects the command to its menu entry and tool-bar button.
+void installEvaluateCommand(frmmirel& w);
+
+// Copies every file of the Reports folder into Archiv (same name, replacing), creating what is
+// missing of the storage folder, Reports and Archiv first. "" when done, else what failed: a file
+// that could not be copied is left where it was.
+QString ArchiveReports();
+// Deletes every file of the Reports folder. "" when done, else what failed.
+QString EmptyReports();
+
+} // namespace reports

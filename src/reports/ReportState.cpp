@@ -1,0 +1,10 @@
+#include "reports/ReportState.h"
+
+bool fromTagesliste = false;
+ReportHooks gReportHooks;
+
+void resetReportState()
+{
+    fromTagesliste = false;
+    gReportHooks = {};
+}

@@ -1,0 +1,246 @@
+#include "reports/WriteEinzelrangliste.h"
+
+#include "app/Converters.h"
+#include "evaluation/EvaluationState.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportFrame.h"
+
+namespace reports {
+
+namespace {
+
+const QString kRule[] = {QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"9\">"), QStringLiteral("<hr size=\"1\">"),
+                         QStringLiteral("</td>"), QStringLiteral("</tr>")};
+
+void rule(ReportFile& file)
+{
+    for (const QString& l : kRule)
+        file.line(l);
+}
+
+// The heading and value cell of one column of the list.
+QString centred(const char* width, const QString& content)
+{
+    return QStringLiteral("<td class=\"Normal\" width=\"") + QLatin1String(width)
+           + QStringLiteral("\"><div align=\"center\">") + content + QStringLiteral("</div></td>");
+}
+
+} // namespace
+
+QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses)
+{
+    const std::vector<db::Row> rows = conn.query(
+        QStringLiteral("SELECT u.uebungID, pp.description, a.auswID, sk.description"
+                       " FROM uebungen u INNER JOIN programme p ON p.progID = u.progID"
+                       " INNER JOIN linkPflicht lp ON lp.progID = p.progID"
+                       " INNER JOIN profilPflicht pp ON pp.pflichtid = lp.pflichtid"
+                       " LEFT JOIN skprofil sk ON sk.skprofilID = p.SKID"
+                       " INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID"
+                       " INNER JOIN auswertung a ON a.auswID = sa.auswID"
+                       " WHERE a.auswID = ?"
+                       " GROUP BY u.uebungID, pp.description, a.auswID, sk.description"
+                       " ORDER BY pp.description"),
+        {auswID});
+    QString line = QStringLiteral("Calcul: ");
+    for (const db::Row& r : rows)
+        line += (strengthClasses ? r.at(3) : r.at(1)).toString() + QStringLiteral(", ");
+    line.chop(2);
+    return line;
+}
+
+void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+{
+    ReportFile file = OpenReportFile(ctx.auswDescription);
+    const ReportLogo logo = GetReportLogo();
+    const int auswID = currentAuswID;
+
+    // The profile's options, from its first exercise row.
+    bool sk = false, sekundar = false, wohnort = false, schtyp = false, tiefschuss = false;
+    if (const auto o = conn.queryOne(
+            QStringLiteral("SELECT sa.sk, sa.auswSekundar, a.wohnort, a.schtyp, a.tiefschuss FROM auswertung a"
+                           " INNER JOIN subauswertung sa ON a.auswID = sa.auswID WHERE a.auswID = ? ORDER BY sa.subID LIMIT 1"),
+            {auswID})) {
+        sk = IsTrue(o->at(0));
+        sekundar = IsTrue(o->at(1));
+        wohnort = IsTrue(o->at(2));
+        schtyp = IsTrue(o->at(3));
+        tiefschuss = IsTrue(o->at(4));
+    }
+    const QString kind = sk ? QStringLiteral("Evaluation classes de force")
+                            : QStringLiteral("Evaluation catégories de sections");
+
+    if (tiefschuss)
+        conn.execute(QStringLiteral("UPDATE resultat_auswertung SET tiefschuss = p.tiefschuss"
+                                    " FROM (SELECT userID, uebungID, tiefschuss FROM punkte GROUP BY userID, uebungID) p"
+                                    " WHERE p.userID = resultat_auswertung.userID AND p.uebungID = resultat_auswertung.uebungID"
+                                    " AND resultat_auswertung.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"),
+                     {auswID});
+    const QString calcul = calculationLine(conn, auswID, sk);
+
+    WriteReportHead(file);
+
+    // The section and its category (the secondary one where the exercise asks for it).
+    QString sectionName = QStringLiteral("(Tous)");
+    QString category;
+    if (const auto s = conn.queryOne(
+            sekundar ? QStringLiteral("SELECT s.description, l.description FROM sektion s INNER JOIN liga l"
+                                      " ON l.ligaID = s.ligaSekID WHERE s.sektionID = ?")
+                     : QStringLiteral("SELECT s.description, l.description FROM sektion s INNER JOIN liga l"
+                                      " ON l.ligaID = s.ligaID WHERE s.sektionID = ?"),
+            {ctx.auswSektion})) {
+        sectionName = s->at(0).toString();
+        category = s->at(1).toString();
+    }
+
+    // The exercise of the list: the profile's first exercise row. Its section average is shown
+    // when it evaluates the profile's section and that section has registrations for it.
+    const QString exerciseSql = QStringLiteral(
+        "SELECT u.uebungID, u.description, u.Datum, u.sektion, u.anzschuetzen, u.anzPflicht, u.sumPflicht, u.anzmin,"
+        " u.sumNoPflicht, u.proNoPflicht, u.sk, sa.auswsektion, a.sektionID, m.anzahl, m.meldeID"
+        " FROM uebungen u INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID"
+        " INNER JOIN auswertung a ON a.auswID = sa.auswID"
+        " LEFT JOIN meldungen m ON m.uebungID = u.uebungID AND m.sektionID = a.sektionID"
+        " WHERE a.auswID = ? ORDER BY sa.subID, m.meldeID LIMIT 1");
+    const std::optional<db::Row> ex = conn.queryOne(exerciseSql, {auswID});
+    const bool block = ex && IsTrue(ex->at(11)) && !ex->at(12).isNull() && !ex->at(14).isNull();
+
+    QString heading = QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">&nbsp;&nbsp; ")
+                      + Html(ctx.auswDescription);
+    if (block)
+        heading += QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>") + kind;
+    heading += QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>Section(s): ") + Html(sectionName)
+               + QStringLiteral(" &nbsp;&nbsp;&nbsp;</td>");
+    Write680Header(file, logo, heading);
+
+    // The list table.
+    file.lines({
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td>"),
+        QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td colspan=\"9\" class=\"Normal10\">") + (ex ? Html(ex->at(1).toString()) : QString())
+            + QLatin1Char(' ') + (ex ? DateText(ex->at(2)) : QString()) + QStringLiteral("</td>"),
+        QStringLiteral("</tr>"),
+    });
+    rule(file);
+    file.line(QStringLiteral("<tr>"));
+    file.lines({
+        QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>"),
+        QStringLiteral("<td class=\"Normal\">Tireur</td>"),
+        centred("50", QStringLiteral("Points")),
+        centred("70", QStringLiteral("Année de naissance")),
+        centred("50", QStringLiteral("Catégorie d'âge")),
+        centred("100", schtyp ? QStringLiteral("Cours") : QStringLiteral("Arme")),
+        centred("50", QStringLiteral("Distinc- tion")),
+        wohnort ? QStringLiteral("<td class=\"Normal\"><div align=\"left\">Localité</div></td>")
+                : QStringLiteral("<td class=\"Normal\"><div align=\"left\">Section</div></td>"),
+        tiefschuss ? QStringLiteral("<td class=\"Normal\" width=\"10\"><div align=\"right\"> T</div></td>")
+                   : QStringLiteral("<td class=\"Normal\" width=\"10\"><div align=\"left\"></div></td>"),
+        QStringLiteral("</tr>"),
+    });
+    rule(file);
+
+    // Results before translation, for every row of the work table.
+    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET oldwert = p.oldwert"
+                                " FROM (SELECT userID, uebungID, oldwert FROM punkte GROUP BY userID, uebungID) p"
+                                " WHERE p.userID = resultat_auswertung.userID AND p.uebungID = resultat_auswertung.uebungID"));
+
+    if (ex) {
+        const QString nullwert = ctx.auswNullwert ? QStringLiteral(" AND r.resultat > 0") : QString();
+        db::Statement st = conn.prepare(
+            QStringLiteral("SELECT r.rang, r.resultat, s.namen, s.vorname, s.geb, s.Ort, s.typ, s.b, s.ssv, al.kurz,"
+                           " g.description, k.description, ra.kranz, ra.karte, ra.akarte, ra.oldwert, ra.tiefschuss"
+                           " FROM resultat_auswertung ra INNER JOIN rangierung r ON r.UserID = ra.userID"
+                           " INNER JOIN schuetzen s ON s.UserID = ra.userID"
+                           " INNER JOIN altersstufen al ON al.alterID = s.alterskatid"
+                           " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID"
+                           " INNER JOIN sektion k ON k.sektionID = s.sektionID"
+                           " WHERE ra.uebungID = ?")
+            + nullwert + QStringLiteral(" ORDER BY r.rang LIMIT ?"));
+        st.bindAll({ex->at(0), std::max(0, ctx.auswAbbrechen)});
+        RowColours colour(kRowWhite);
+        while (st.step()) {
+            const db::Row r = st.row();
+            QString points = Fmt(r.at(1), ctx.sFormat);
+            if (!r.at(15).isNullOrEmpty() && r.at(15).toDouble() != 0)
+                points += QStringLiteral(" / ") + Stored(r.at(15));
+            QString last;
+            if (tiefschuss) {
+                if (!r.at(16).isNullOrEmpty() && r.at(16).toDouble() != 0)
+                    last = Stored(r.at(16));
+            } else if (IsTrue(r.at(7)) && IsTrue(r.at(8))) {
+                last = QStringLiteral("B");
+            }
+            file.lines({
+                QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
+                QStringLiteral("<td class=\"Normal\" width=\"40\">") + Stored(r.at(0)) + QStringLiteral("</td>"),
+                QStringLiteral("<td class=\"Normal\">")
+                    + ShortHtml(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), 40) + QStringLiteral("</td>"),
+                centred("50", points),
+                centred("70", Year(r.at(4))),
+                centred("50", Html(r.at(9).toString())),
+                centred("100", Html((schtyp ? r.at(6) : r.at(10)).toString())),
+                centred("50", AwardMarks(IsTrue(r.at(12)), IsTrue(r.at(13)), IsTrue(r.at(14))).trimmed()),
+                QStringLiteral("<td class=\"Normal\"><div align=\"left\">")
+                    + (wohnort ? Html(r.at(5).toString()) : ShortHtml(r.at(11).toString(), 30))
+                    + QStringLiteral("</div></td>"),
+                QStringLiteral("<td class=\"Normal\" width=\"10\"><div align=\"left\">") + last
+                    + QStringLiteral("</div></td>"),
+                QStringLiteral("</tr>"),
+            });
+            colour.next();
+        }
+    }
+    file.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
+
+    if (block) {
+        const db::Row& e = *ex;
+        const QString f3 = QStringLiteral("0.000");
+        auto cell = [](const QString& content) {
+            return QStringLiteral("<td class=\"Normal\"><div align=\"center\">") + content + QStringLiteral("</div></td>");
+        };
+        const bool none = e.at(3).isNullOrEmpty() || e.at(3).toDouble() == 0;
+        file.lines({
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td height=\"25\">&nbsp;</td>"),
+            QStringLiteral("</tr>"),
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td>"),
+            QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"FFFFFF\">"),
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section ") + Html(category)
+                + QStringLiteral("&nbsp;").repeated(29) + Html(calcul) + QStringLiteral("</td>"),
+            QStringLiteral("</tr>"),
+            QStringLiteral("<tr><td colspan=\"8\"><hr size=\"1\"></td></tr>"),
+            QStringLiteral("<tr>"),
+            cell(sk ? QStringLiteral("Classe de force") : QStringLiteral("Tireurs inscrits")),
+            cell(QStringLiteral("Tireurs effectifs")),
+            cell(QStringLiteral("Résultats obligatoires minimum")),
+            cell(QStringLiteral("Résultats obligatoires")),
+            cell(QStringLiteral("Somme des résultats obligatoires")),
+            cell(QStringLiteral("Somme des résultats facultatifs")),
+            cell(QStringLiteral("Pourcentage des résultats facultatifs")),
+            cell(QStringLiteral("Moyenne de section")),
+            QStringLiteral("</tr>"),
+            QStringLiteral("<tr><td colspan=\"8\"><hr size=\"1\"></td></tr>"),
+            QStringLiteral("<tr>"),
+            cell(Stored(sk ? e.at(10) : e.at(13))),
+            cell(Stored(e.at(4))),
+            cell(Stored(e.at(7))),
+            cell(Stored(e.at(5))),
+            cell(Fmt(e.at(6), f3)),
+            cell(Fmt(e.at(8), f3)),
+            QStringLiteral("<td class=\"Normal\"><div align=\"center\">") + Stored(e.at(9)) + QStringLiteral(" %</div></td>"),
+            QStringLiteral("<td class=\"Normal\"><div align=\"center\" class=\"NormalFett\">") + Fmt(e.at(3), f3)
+                + (none ? QStringLiteral(" n.r.</div></td>") : QStringLiteral("</div></td>")),
+            QStringLiteral("</tr>"),
+            QStringLiteral("</table>"),
+            QStringLiteral("</td>"),
+            QStringLiteral("</tr>"),
+        });
+    }
+    file.line(QStringLiteral("</table>"));
+    FinishReport(file);
+}
+
+} // namespace reports

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "evaluation/AuswertungContext.h"
+#include "platform/db/Connection.h"
+
+namespace reports {
+
+// The ranking list of one programme (report type 2) of the run just made for currentAuswID: the
+// first exercise of the profile, one row per shooter and weapon in rank order, and, when the
+// exercise evaluates the profile's section, the section-average block. Copies the results before
+// translation (and, with the low-shot option, the low shots) from the result rows into the work
+// table first. Written in the report frame and shown in the report pane.
+// Throws ReportError or db::DbError.
+void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx);
+
+// The calculation line of the section-average block: "Calcul: " and the compulsory-results
+// profiles (or, in the strength-class kind, the strength-class profiles) of the profile's
+// exercises joined by ", "; "Calcul" alone when there is none.
+QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses);
+
+} // namespace reports
