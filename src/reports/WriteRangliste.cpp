@@ -115,7 +115,7 @@ public:
                 simpleBlock(file, s, colour.current());
             colour.next();
         }
-        const bool sectionAverage = !m_conn
+        const bool sectionAverage = m_conn
                                          .queryOne(QStringLiteral("SELECT 1 FROM auswertung a INNER JOIN subauswertung sa"
                                                                   " ON a.auswID = sa.auswID WHERE a.auswID = ?"
                                                                   " AND sa.auswsektion <> 0 LIMIT 1"),

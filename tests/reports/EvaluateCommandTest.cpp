@@ -1,0 +1,261 @@
+// The Evaluate command: archive, profile checks, dispatch by report type, success line, press
+// question, archive again.
+#include "EvaluateFixture.h"
+
+#include "mainwindow/ReportCommands.h"
+#include "platform/browser/ReportPane.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QUrl>
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Evaluatio terminée avec succès!");
+const QString kPress = QStringLiteral("Voulez-vous créer un fichier Presse?");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(EvaluateTest, ReportsOfTheLastRunGoToArchivAndReportsHoldsTheNewList)
+{
+    QDir().mkpath(reportsDir());
+    QDir().mkpath(archivDir());
+    writeFile(reportsDir() + QStringLiteral("/Ancien.html"), "<html>ancien</html>");
+    writeFile(reportsDir() + QStringLiteral("/notes.txt"), "notes");
+    writeFile(archivDir() + QStringLiteral("/Ancien.html"), "plus ancien");
+
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
+    EXPECT_EQ(files(archivDir()), (QStringList{QStringLiteral("Ancien.html"), QStringLiteral("TirdesectionMüller2024.html"),
+                                               QStringLiteral("notes.txt")}));
+    EXPECT_EQ(readFile(archivDir() + QStringLiteral("/Ancien.html")), QByteArray("<html>ancien</html>"));
+    EXPECT_EQ(readFile(archivDir() + QStringLiteral("/TirdesectionMüller2024.html")),
+              readFile(reportsDir() + QStringLiteral("/TirdesectionMüller2024.html")));
+    EXPECT_EQ(protocol(), QStringList{kSuccess});
+    EXPECT_EQ(w->lstProtokoll->topLevelItem(0)->data(0, mainwindow::ImageRole).toInt(), 28);
+    // The report list holds the new list and has it chosen.
+    EXPECT_EQ(w->cbobrowse->count(), 2);
+    EXPECT_EQ(w->cbobrowse->currentText(), reportsDir() + QStringLiteral("/TirdesectionMüller2024.html"));
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST_F(EvaluateTest, ThePaneShowsTheNewListWhenEvaluateIsDone)
+{
+    browser::ReportPane* pane = mainwindow::reportPane(window());
+    ASSERT_NE(pane, nullptr);
+    QSignalSpy complete(pane, &browser::ReportPane::documentComplete);
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    const QString file = reportsDir() + QStringLiteral("/Classementgénéral2024.html");
+    while (complete.isEmpty() || pane->isLoading())
+        if (!complete.wait(30000))
+            break;
+    ASSERT_FALSE(complete.isEmpty());
+    EXPECT_EQ(complete.last().at(0).toString(), file);
+    EXPECT_EQ(QUrl::fromLocalFile(complete.last().at(0).toString()), QUrl::fromLocalFile(file));
+    EXPECT_TRUE(pane->lastLoadSucceeded());
+}
+
+TEST_F(EvaluateTest, AnExerciseNodeEvaluatesItsProfile)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Suba3")));
+    EXPECT_EQ(currentAuswID, 2);
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
+}
+
+TEST_F(EvaluateTest, ProfileChecksRefuseBeforeTheRun)
+{
+    const QString noExercise = QStringLiteral("Le profil d'évaluation ne détient pas de profil de programme de tir!");
+    const QString dropped = QStringLiteral("Le nombre de résultats tracés doit être plus petit que le nombre de "
+                                           "programmes de tir!\r\nPrüfe auch Schalter Nicht zu Streichresultat zählen "
+                                           "in den Sub Auswertungen.");
+    const struct {
+        const char* setup;
+        QString message; // "" = passes
+    } cases[] = {
+        {"DELETE FROM subauswertung WHERE auswID = 1", noExercise},
+        {"UPDATE subauswertung SET nokill = -1 WHERE auswID = 1; UPDATE auswertung SET streich = 0 WHERE auswID = 1",
+         dropped},
+        {"UPDATE auswertung SET streich = 2 WHERE auswID = 1", dropped},
+        {"UPDATE auswertung SET streich = NULL WHERE auswID = 1", {}},
+        {"INSERT INTO subauswertung (auswID, uebungID, namesumme) VALUES (1, 2, 'Default');"
+         " UPDATE auswertung SET streich = 2 WHERE auswID = 1",
+         {}},
+        {"INSERT INTO subauswertung (auswID, uebungID, namesumme) VALUES (1, 2, 'Default');"
+         " UPDATE auswertung SET streich = 3 WHERE auswID = 1",
+         dropped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setup);
+        exec(QStringLiteral("BEGIN"));
+        exec(QString::fromUtf8(c.setup));
+        ui.clear();
+        if (!c.message.isEmpty())
+            ui.answer(ui::Answer::OK);
+        const bool done = evaluate(QStringLiteral("Ausw1"));
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(done);
+            EXPECT_TRUE(ui.messageTexts().isEmpty());
+        } else {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
+            EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung")), 0);
+            EXPECT_TRUE(files(reportsDir()).isEmpty());
+        }
+        exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+TEST_F(EvaluateTest, NoProfileIsTold)
+{
+    exec(QStringLiteral("DELETE FROM subauswertung; DELETE FROM auswertung"));
+    LadenListen();
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(reports::Evaluate(window()));
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Pas de profils d'évaluation disponibles!")});
+    EXPECT_TRUE(protocol().isEmpty());
+}
+
+// Every report type is dispatched: the two built lists are written, every other type ends with
+// a message, no run and no success line.
+TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
+{
+    const struct {
+        const char* report;
+        int statistik;
+        QString file;    // the written list, or ""
+        QString message; // the message instead
+    } cases[] = {
+        {"1", 0, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"2", 0, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"0", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes\" ne peut pas encore être établi!")},
+        {"3", 0, {}, QStringLiteral("Le type de rapport \"Classement par sections\" ne peut pas encore être établi!")},
+        {"4", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes à colonnes multiples\" ne peut pas "
+                                    "encore être établi!")},
+        {"5", -1, {}, QStringLiteral("Le type de rapport \"Rapport FST\" ne peut pas encore être établi!")},
+        {"6", 0, {}, QStringLiteral("Le type de rapport \"Classement à colonnes multiples simplement\" ne peut pas "
+                                    "encore être établi!")},
+        {"7", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement\" ne peut pas encore être "
+                                    "établi!")},
+        {"8", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement à colonnes multiples\" ne "
+                                    "peut pas encore être établi!")},
+        {"1", -1, {}, QStringLiteral("Le rapport statistique ne peut pas encore être établi!")},
+        {"9", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!")},
+        {"NULL", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est "
+                                       "établi!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.report) + "/" + std::to_string(c.statistik));
+        exec(QStringLiteral("DELETE FROM rangierung; UPDATE auswertung SET report = %1, statistik = %2 WHERE auswID = 1")
+                 .arg(QString::fromLatin1(c.report))
+                 .arg(c.statistik));
+        ui.clear();
+        if (c.file.isEmpty())
+            ui.answer(ui::Answer::OK);
+        const bool done = evaluate(QStringLiteral("Ausw1"));
+        EXPECT_EQ(done, !c.file.isEmpty());
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
+            EXPECT_TRUE(protocol().isEmpty());
+            EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung")), 0);
+            EXPECT_TRUE(files(reportsDir()).isEmpty());
+        } else {
+            EXPECT_TRUE(ui.messageTexts().isEmpty());
+            EXPECT_EQ(protocol(), QStringList{kSuccess});
+            EXPECT_EQ(files(reportsDir()), QStringList{c.file});
+        }
+    }
+}
+
+TEST_F(EvaluateTest, AProtocolLineOfTheRunKeepsTheSuccessLineAwayButTheListIsWritten)
+{
+    exec(QStringLiteral("UPDATE schuetzen SET alterskatid = 0 WHERE UserID = 4"));
+    bool pressShown = false;
+    gReportHooks.showPresse = [&pressShown] { pressShown = true; };
+    EXPECT_FALSE(evaluate(QStringLiteral("Ausw1")));
+    ASSERT_EQ(protocol().size(), 1);
+    EXPECT_TRUE(protocol().at(0).startsWith(QStringLiteral("Tireur Caduff-Rüegsegger Carla-Maria")));
+    EXPECT_FALSE(protocol().contains(kSuccess));
+    EXPECT_FALSE(pressShown);
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("Classementgénéral2024.html")});
+    EXPECT_EQ(files(archivDir()), QStringList{QStringLiteral("Classementgénéral2024.html")});
+}
+
+TEST_F(EvaluateTest, ThePressQuestionComesOnlyWithThePressWindowAndNotFromTheDayList)
+{
+    // Without the press window there is no question.
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    int shown = 0;
+    gReportHooks.showPresse = [&shown] { ++shown; };
+    ui.clear();
+    ui.answer(ui::Answer::Yes);
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    const std::vector<ui::UiCall> boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kPress);
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Information);
+    EXPECT_EQ(boxes[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(boxes[0].defaultButton, ui::Answer::No);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Vantrel"));
+    EXPECT_EQ(shown, 1);
+
+    ui.clear();
+    ui.answer(ui::Answer::No);
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    EXPECT_EQ(ui.messageTexts(), QStringList{kPress});
+    EXPECT_EQ(shown, 1);
+
+    ui.clear();
+    fromTagesliste = true;
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(EvaluateTest, AReportThatCannotBeWrittenUndoesTheRunAndLogsNoSuccess)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    const QStringList before = testenv::queryRows(gDBPath, QStringLiteral("SELECT * FROM resultat_auswertung ORDER BY userID"));
+    // A folder in the way of the report's file: the file cannot be written.
+    exec(QStringLiteral("UPDATE auswertung SET description = 'Bloqué' WHERE auswID = 2"));
+    QDir().mkpath(reportsDir() + QStringLiteral("/Bloqué.html"));
+    exec(QStringLiteral("UPDATE punkte SET oldwert = 40 WHERE userID = 2"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(evaluate(QStringLiteral("Ausw2")));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Le rapport n'a pas pu être établi: ")));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_TRUE(protocol().isEmpty());
+    // The work tables are those of the run before, without the copied results of this one.
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT * FROM resultat_auswertung ORDER BY userID")), before);
+}
+
+TEST_F(EvaluateTest, TheMenuEntryAndTheToolBarButtonRunTheCommand)
+{
+    window();
+    QAction* entry = w->action(QStringLiteral("mnuAuswAuswerten"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    select(QStringLiteral("Ausw2"));
+    entry->trigger();
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
+    QDir(reportsDir()).removeRecursively();
+    EXPECT_TRUE(w->runCommand(QStringLiteral("mnuAuswAuswerten")));
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
+}
+
+} // namespace
