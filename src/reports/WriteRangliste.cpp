@@ -206,7 +206,7 @@ private:
             " GROUP BY r.rang, u.Datum, ra.userID, ra.uebungID, ra.faktorP, ra.resultat, ra.resultatber, ra.progewehr,"
             " ra.kategorie, ra.streich, ra.kranz, ra.karte, ra.akarte, ra.sektionadd, ra.faktorkranz, sa.gewehr,"
             " sa.setkranz"
-            " ORDER BY r.rang, u.Datum, ra.uebungID"));
+            " ORDER BY r.rang, u.Datum, ra.uebungID, ra.resultatber DESC"));
         st.bindAll({currentAuswID, runZufall, m_listed.back().rang});
         while (st.step()) {
             const auto it = index.find(int(st.column(0).toInt()));
@@ -294,7 +294,7 @@ private:
     }
 
     // One cell per exercise column; a column without a result stays empty, one with a result per
-    // weapon holds them one below the other.
+    // weapon holds them one below the other, the best first.
     template <typename F>
     void columnCells(ReportFile& file, const Listed& s, const QString& colour, F text) const
     {

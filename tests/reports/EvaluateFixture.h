@@ -16,6 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A small festival: two sections, four shooters (one of them "Müller & <Fils>"), two exercises on
 // two days, a type-1 profile over both (detailed, one result dropped) and a type-2 profile of the
