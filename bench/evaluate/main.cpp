@@ -1,8 +1,8 @@
 // Times an evaluation run on a festival database beside the floor: what any evaluation must at
 // least do on the same rows in plain SQL. The profile ranks ties by three priorities: the best
 // shots of the section exercise, the result of the art target and the age. Then the section
-// average of every section, as the section ranking asks for it. The last line reads
-// "evaluate_s=… floor_s=… sections_s=…".
+// average of every section, as the section ranking asks for it, and the Evaluate command end to
+// end. The last line reads "evaluate_s=… floor_s=… sections_s=… command_s=…".
 
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/EvaluationRun.h"
@@ -10,6 +10,10 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 
+#include "Command.h"
+#include "platform/browser/ReportPane.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -184,7 +188,10 @@ double floorRun(db::Connection& c, int profile)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The Evaluate command needs the main window: offscreen, with the report pane set up.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    browser::prepareApplication();
+    QApplication app(argc, argv);
     ui::ScriptedUi ui;
     ui::setUi(&ui);
 
@@ -251,7 +258,8 @@ int main(int argc, char** argv)
     sectionsTx.commit();
     const double sectionsTime = t.nsecsElapsed() / 1e9;
     std::printf("%zu section averages, mean %.3f\n", sections.size(), averages / double(sections.size()));
-    std::printf("evaluate_s=%.3f floor_s=%.3f sections_s=%.3f\n", best, floor, sectionsTime);
+    const double command = commandSeconds(path, profile, dir.path());
+    std::printf("evaluate_s=%.3f floor_s=%.3f sections_s=%.3f command_s=%.3f\n", best, floor, sectionsTime, command);
     ui::setUi(nullptr);
     return 0;
 }
