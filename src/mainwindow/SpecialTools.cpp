@@ -3,10 +3,10 @@
 #include "app/Ablage.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
-#include "mainwindow/ImageLists.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
@@ -78,15 +78,6 @@ bool mergeShooter(db::Connection& conn, qint64 kept, qint64 duplicate)
     return true;
 }
 
-// A line at the end of the protocol list, with the picture of a refused merge.
-void addProtocolLine(frmmirel& w, const QString& text)
-{
-    constexpr int kPicture = 25;
-    auto* item = new QTreeWidgetItem(w.lstProtokoll, {text});
-    item->setIcon(0, mainwindow::listImage(mainwindow::ImageList::imgsmall, kPicture));
-    item->setData(0, mainwindow::ImageRole, kPicture);
-}
-
 } // namespace
 
 void ChooseLogo()
@@ -120,7 +111,7 @@ void MergeByLicence()
             for (const LicenceGroup& g : licenceGroups(conn))
                 for (qint64 duplicate : duplicatesOf(conn, g))
                     if (!mergeShooter(conn, g.kept, duplicate))
-                        addProtocolLine(w, QStringLiteral("Numéro de licence: ") + g.licence.toString() + QLatin1Char(' ')
+                        mainwindow::addProtocolLine(w, QStringLiteral("Numéro de licence: ") + g.licence.toString() + QLatin1Char(' ')
                                                + g.name + QLatin1Char(' ') + g.firstName
                                                + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!"));
         } catch (const db::DbError& e) {
