@@ -26,7 +26,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 // A small festival: two sections, four shooters (one of them "Müller & <Fils>"), two exercises on
 // two days, a type-1 profile over both (detailed, one result dropped) and a type-2 profile of the
-// first exercise for the first section.
+// first exercise for the first section, whose section average counts by the method 2003 with
+// sport weapons of category A.
 inline const char* kFestival = R"sql(
 INSERT INTO wertung (wertungID, description, wertung) VALUES (1, 'Cible A10', 10);
 INSERT INTO programme (progID, description, auszeich) VALUES (1, 'Tir de section', 0), (2, 'Cible Art', 0);
@@ -40,6 +41,10 @@ INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES
 INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID) VALUES
     (1, 'Société de tir Müller & Fils', '01VD0001', 1, 2), (2, 'Tireurs du Lac', '01VD0002', 2, 2);
 INSERT INTO meldungen (sektionID, uebungID, anzahl) VALUES (1, 1, 12), (1, 2, 12), (2, 1, 8);
+UPDATE programme SET nopflicht = 20 WHERE progID = 1;
+INSERT INTO durch (progID, kategorieID, zwingend) VALUES (1, 1, -1), (1, 4, 0);
+INSERT INTO linkPflicht (progID, ligaID, pflichtid) SELECT 1, ligaID, 1 FROM liga;
+INSERT INTO minpflicht (progID, ligaID, anzahl) SELECT 1, ligaID, 2 FROM liga;
 INSERT INTO schuetzen (UserID, namen, vorname, geb, Ort, typ, gewehrID, sektionID, alterskatid, b, ssv, mann) VALUES
     (1, 'Müller & <Fils>', 'Jean', '1975-03-14 00:00:00', 'Féchy', 'Typ A', 1, 1, 3, 0, 0, -1),
     (2, 'Aebi', 'Anna', '2005-08-02 00:00:00', 'Aubonne', 'Typ B', 3, 1, 2, 0, -1, 0),
