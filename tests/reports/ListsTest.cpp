@@ -2,6 +2,7 @@
 #include "EvaluateFixture.h"
 
 #include "reports/ReportFormat.h"
+#include <gmock/gmock.h>
 #include "reports/WriteEinzelrangliste.h"
 #include "reports/WriteRangliste.h"
 
@@ -264,9 +265,13 @@ TEST_F(Single, TheSectionAverageBlockNeedsTheSectionsRegistrations)
 TEST_F(Single, ACategoryMissingFromTheLeaguesShowsAllSections)
 {
     exec(QStringLiteral("UPDATE sektion SET ligaID = 77 WHERE sektionID = 1"));
-    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
-    EXPECT_TRUE(lineStarting(QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">"))
-                    .endsWith(QStringLiteral("<br>Section(s): (Tous) &nbsp;&nbsp;&nbsp;</td>")));
+    // The section average has no rules for the category and says so; the list is written all the
+    // same.
+    EXPECT_FALSE(evaluate(QStringLiteral("Ausw2")));
+    EXPECT_EQ(protocol(), QStringList{QStringLiteral("Pas de classe de force dans le document Tir de section défini!")});
+    ASSERT_EQ(files(reportsDir()), QStringList{kSingle});
+    EXPECT_THAT(lineStarting(QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">")).toStdString(),
+                ::testing::EndsWith("<br>Section(s): (Tous) &nbsp;&nbsp;&nbsp;</td>"));
     EXPECT_TRUE(lineStarting(QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section &nbsp;")).size() > 0);
 }
 
