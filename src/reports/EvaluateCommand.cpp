@@ -260,15 +260,15 @@ bool Evaluate(frmmirel& w)
                 done = writer(conn, w.auswContext);
                 tx.commit();
             }
-        } catch (const ReportError& e) {
+        } catch (const std::exception& e) {
             done = false;
             host.restoreCursor();
-            ui::Ui().msgBox(QStringLiteral("Le rapport n'a pas pu être établi: ") + e.message(), ui::Icon::Critical,
-                            ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-        } catch (const db::DbError& e) {
-            done = false;
-            host.restoreCursor();
-            ui::Ui().msgBox(QStringLiteral("Le rapport n'a pas pu être établi: ") + e.message(), ui::Icon::Critical,
+            QString what = QString::fromUtf8(e.what());
+            if (const auto* r = dynamic_cast<const ReportError*>(&e))
+                what = r->message();
+            else if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+                what = d->message();
+            ui::Ui().msgBox(QStringLiteral("Le rapport n'a pas pu être établi: ") + what, ui::Icon::Critical,
                             ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
         }
     }
