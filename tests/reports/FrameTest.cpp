@@ -102,6 +102,7 @@ TEST_F(Frame, TheLogoIsScaledToTheHeaderOrTheDefaultPicture)
     EXPECT_EQ(got.source, fallback);
     EXPECT_EQ(got.width, 216);
     EXPECT_EQ(got.height, 50);
+    EXPECT_EQ(QImage(fallback).size(), QSize(216, 50)); // the default picture ships beside the program
 
     // A file that is no picture counts as none.
     QFile text(logo);
