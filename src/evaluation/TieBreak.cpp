@@ -143,17 +143,33 @@ struct Member {
     int uebungID = 0;
     int userID = 0;
     bool mann = false;
+    // The member's value for the key; none when he has none.
+    std::optional<double> value;
+};
+
+// The value a member brings: a sub-select of rows (userID, [uebungID,] wert), joined on the member
+// (and, with byExercise, on the exercise of his field), with its own parameters.
+struct MemberValues {
+    QString select;
+    db::Params params;
+    bool byExercise = false;
 };
 
 // The members of the group of that name in the fields of the structure exercise, or (structure
-// exercise none) every membership in a group of that name in any field.
-std::vector<Member> members(db::Connection& conn, const QString& gruppenname, std::optional<int> strukturUebungID)
+// exercise none) every membership in a group of that name in any field, each with his value:
+// one statement for the whole group.
+std::vector<Member> members(db::Connection& conn, const QString& gruppenname, std::optional<int> strukturUebungID,
+                            const MemberValues& values)
 {
     QString sql = QStringLiteral(
-        "SELECT f.uebungid, gd.userid, s.mann FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
-        " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-        " INNER JOIN schuetzen s ON s.UserID = gd.userid WHERE g.gruppenname = ?");
-    db::Params params{gruppenname};
+                      "SELECT f.uebungid, gd.userid, s.mann, v.wert FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
+                      " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                      " INNER JOIN schuetzen s ON s.UserID = gd.userid LEFT JOIN (")
+                  + values.select + QStringLiteral(") v ON v.userID = gd.userid")
+                  + (values.byExercise ? QStringLiteral(" AND v.uebungID = f.uebungid") : QString())
+                  + QStringLiteral(" WHERE g.gruppenname = ?");
+    db::Params params = values.params;
+    params.emplace_back(gruppenname);
     if (strukturUebungID) {
         sql += QStringLiteral(" AND f.uebungid = ?");
         params.emplace_back(*strukturUebungID);
@@ -161,23 +177,22 @@ std::vector<Member> members(db::Connection& conn, const QString& gruppenname, st
     sql += QStringLiteral(" ORDER BY gd.gruppendefid");
     std::vector<Member> out;
     for (const db::Row& r : conn.query(sql, params))
-        out.push_back({int(r.at(0).toInt()), int(r.at(1).toInt()), r.at(2).toBool()});
+        out.push_back({int(r.at(0).toInt()), int(r.at(1).toInt()), r.at(2).toBool(),
+                       r.at(3).isNull() ? std::nullopt : std::optional<double>(r.at(3).toDouble())});
     return out;
 }
 
-// The sum of a member's counted shots in the exercise or passage; none without a counted shot.
-std::optional<double> memberSum(db::Connection& conn, int userID, int uebungID, int passage)
+// The sum of each member's counted shots in the exercise or passage; none without a counted shot.
+MemberValues memberSums(int uebungID, int passage)
 {
-    QString sql = QStringLiteral("SELECT Sum(punkte) FROM punkte_rang WHERE uebungID = ? AND userID = ?");
-    db::Params params{uebungID, userID};
+    MemberValues v{QStringLiteral("SELECT userID, Sum(punkte) AS wert FROM punkte_rang WHERE uebungID = ?"),
+                   {uebungID}};
     if (passage >= 0) {
-        sql += QStringLiteral(" AND subID = ?");
-        params.emplace_back(passage);
+        v.select += QStringLiteral(" AND subID = ?");
+        v.params.emplace_back(passage);
     }
-    const db::Value v = conn.scalar(sql, params);
-    if (v.isNullOrEmpty())
-        return std::nullopt;
-    return v.toDouble();
+    v.select += QStringLiteral(" GROUP BY userID");
+    return v;
 }
 
 // How a group key combines its members' values.
@@ -193,24 +208,22 @@ Walk walkOf(const QString& criterion, std::initializer_list<std::pair<const char
 
 // Walks the members as the criterion asks: a series of elements, the largest value (it starts at
 // 0 and takes only larger values, empty ones skipped) or the total (an empty value counts 0).
-template <typename ValueOf>
 GroupKey walkMembers(db::Connection& conn, const QString& gruppenname, int strukturUebungID, Walk walk,
-                     GroupKey key, ValueOf valueOf)
+                     GroupKey key, const MemberValues& values)
 {
     if (walk == Walk::None)
         return key;
     key.isText = walk == Walk::Series;
-    for (const Member& m : members(conn, gruppenname, strukturUebungID)) {
+    for (const Member& m : members(conn, gruppenname, strukturUebungID, values)) {
         if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
             continue;
-        const std::optional<double> value = valueOf(m);
         if (walk == Walk::Series) {
-            if (value)
-                key.text.add(*value);
+            if (m.value)
+                key.text.add(*m.value);
         } else if (walk == Walk::Total) {
-            key.number += value.value_or(0.0);
-        } else if (value && *value > key.number) {
-            key.number = *value;
+            key.number += m.value.value_or(0.0);
+        } else if (m.value && *m.value > key.number) {
+            key.number = *m.value;
         }
     }
     return key;
@@ -231,14 +244,15 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
         return key;
     }
     if (criterion == QStringLiteral("Meilleurs résultats individuels de Evaluation")) {
+        // The weighted result of the member's first row in the exercise of his field.
+        const MemberValues first{QStringLiteral("SELECT uebungID, userID, resultatber AS wert, Min(rowid)"
+                                                " FROM resultat_auswertung GROUP BY uebungID, userID"),
+                                 {},
+                                 true};
         key.isText = true;
-        for (const Member& m : members(conn, gruppenname, std::nullopt)) {
-            const auto row = conn.queryOne(QStringLiteral("SELECT resultatber FROM resultat_auswertung"
-                                                          " WHERE uebungID = ? AND userID = ? ORDER BY rowid LIMIT 1"),
-                                           {m.uebungID, m.userID});
-            if (row && !row->at(0).isNullOrEmpty())
-                key.text.add(row->at(0).toDouble());
-        }
+        for (const Member& m : members(conn, gruppenname, std::nullopt, first))
+            if (m.value)
+                key.text.add(*m.value);
         return key;
     }
     const Walk walk = walkOf(criterion, {{u"Meilleurs résultats individuels", Walk::Series},
@@ -246,9 +260,7 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
                                          {u"Meilleur résultat individuel féminin", Walk::Women},
                                          {u"Meilleur résultat individuel masculin", Walk::Men},
                                          {u"Meilleur résultat de groupe", Walk::Total}});
-    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, [&](const Member& m) {
-        return memberSum(conn, m.userID, uebungID, passage);
-    });
+    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, memberSums(uebungID, passage));
 }
 
 GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
@@ -262,13 +274,10 @@ GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppennam
     GroupKey key;
     key.text = TextKey(3, QStringLiteral("0"));
     // A member's low shot: the first of his distinct values; a member without one adds nothing.
-    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, [&](const Member& m) {
-        const auto row = conn.queryOne(QStringLiteral("SELECT tiefschuss FROM punkte WHERE uebungID = ? AND userID = ?"
-                                                      " AND tiefschuss IS NOT NULL GROUP BY tiefschuss"
-                                                      " ORDER BY tiefschuss LIMIT 1"),
-                                       {uebungID, m.userID});
-        return row ? std::optional<double>(row->at(0).toDouble()) : std::nullopt;
-    });
+    const MemberValues lowShots{QStringLiteral("SELECT userID, Min(tiefschuss) AS wert FROM punkte"
+                                               " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
+                                {uebungID}};
+    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, lowShots);
 }
 
 } // namespace evaluation
