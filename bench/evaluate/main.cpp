@@ -204,7 +204,6 @@ int main(int argc, char** argv)
     }
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     db::Connection conn(path);
-    if (qEnvironmentVariableIsSet("BIGCACHE")) conn.executeScript("PRAGMA cache_size=-65536");
 
     QElapsedTimer gen;
     gen.start();
