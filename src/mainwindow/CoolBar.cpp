@@ -2,6 +2,8 @@
 
 #include "mainwindow/ToolbarTable.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +11,25 @@
 #include <QVBoxLayout>
 
 namespace mainwindow {
+
+namespace {
+
+// A band asks for its given width, or more when its tool bar needs more to show every button, but,
+// like a rebar band, gives way down to its minimum when the row is narrower than the bands
+// together; its tool bar then folds the buttons that no longer fit behind its extension button.
+// A band that stood on its full width as a minimum would be drawn over by its neighbours instead.
+class BandFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+    int preferredWidth = 0;
+    QSize sizeHint() const override
+    {
+        const QSize own = QFrame::sizeHint();
+        return QSize(std::max(preferredWidth, own.width()), own.height());
+    }
+};
+
+} // namespace
 
 CoolBar::CoolBar(QWidget* parent)
     : QWidget(parent)
@@ -19,7 +40,7 @@ CoolBar::CoolBar(QWidget* parent)
     m_rows->setSpacing(1);
     for (const BandDef& def : coolBands()) {
         Band b;
-        b.frame = new QFrame(this);
+        b.frame = new BandFrame(this);
         b.frame->setObjectName(QStringLiteral("band%1").arg(def.band));
         b.frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
         auto* box = new QHBoxLayout(b.frame);
@@ -145,14 +166,16 @@ void CoolBar::refresh()
 
 void CoolBar::applyWidth(Band& b)
 {
-    const int width = pixels(std::max(b.widthTwips, b.minWidthTwips));
+    auto* frame = static_cast<BandFrame*>(b.frame);
+    frame->setMinimumWidth(pixels(b.minWidthTwips));
     if (b.widthTwips > 0) {
-        b.frame->setMinimumWidth(width);
-        b.frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        frame->preferredWidth = pixels(std::max(b.widthTwips, b.minWidthTwips));
+        frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     } else {
-        b.frame->setMinimumWidth(pixels(b.minWidthTwips));
-        b.frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        frame->preferredWidth = 0;
+        frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
+    frame->updateGeometry();
 }
 
 void CoolBar::relayout()

@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QMenu>
 #include <QToolBar>
@@ -265,3 +266,33 @@ TEST(CoolBarTest, HidingAToolBarInsideItsBandLeavesTheBandAsItWas)
 }
 
 } // namespace
+
+TEST(CoolBarTest, BandsOfARowGiveWayInsteadOfOverlappingWhenTheWindowIsNarrow)
+{
+    // 653 pixels is the width of the window at its first start; 1200 leaves room for every band.
+    for (const int width : {653, 1200}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        host.resize(width, 200);
+        CoolBar colmirel(&host);
+        ToolBars bars(colmirel);
+        host.show();
+        colmirel.setGeometry(0, 0, width, colmirel.sizeHint().height());
+        QApplication::processEvents();
+        const int twipsPerInch = 1440;
+        for (int b = 1; b <= colmirel.bandCount(); ++b) {
+            const QRect r = colmirel.band(b)->geometry();
+            EXPECT_GE(r.left(), 0) << b;
+            EXPECT_LE(r.right(), width - 1) << b;
+            if (b < colmirel.bandCount() && colmirel.bandRow(b + 1) == colmirel.bandRow(b))
+                EXPECT_LT(r.right(), colmirel.band(b + 1)->geometry().left()) << b;
+            if (width == 1200 && colmirel.bandWidth(b) > 0) {
+                // Room enough: the band has its given width at least and shows every button.
+                EXPECT_GE(r.width(), colmirel.bandWidth(b) * colmirel.logicalDpiX() / twipsPerInch) << b;
+                const QWidget* bar = colmirel.bandChild(b);
+                ASSERT_NE(bar, nullptr) << b;
+                EXPECT_GE(bar->width(), bar->sizeHint().width()) << b;
+            }
+        }
+    }
+}
