@@ -1,4 +1,5 @@
 #include "platform/settings/Settings.h"
+#include "platform/ui/UiServices.h"
 
 #include <QDir>
 #include <QSettings>
@@ -15,6 +16,16 @@ QString& overridePath()
 }
 
 const QString kSection = QStringLiteral("Settings/");
+
+// Writes the change through; a file that cannot be written is told, or the choice would vanish unseen.
+void store(QSettings& s)
+{
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        ui::Ui().msgBox(QStringLiteral("Les réglages ne peuvent pas être enregistrés dans %1.")
+                            .arg(QDir::toNativeSeparators(s.fileName())),
+                        ui::Icon::Exclamation);
+}
 
 } // namespace
 
@@ -49,14 +60,14 @@ void set(const QString& key, const QString& value)
 {
     QSettings s(filePath(), QSettings::IniFormat);
     s.setValue(kSection + key, value);
-    s.sync();
+    store(s);
 }
 
 void remove(const QString& key)
 {
     QSettings s(filePath(), QSettings::IniFormat);
     s.remove(kSection + key);
-    s.sync();
+    store(s);
 }
 
 bool contains(const QString& key)
