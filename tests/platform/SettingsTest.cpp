@@ -17,6 +17,16 @@ TEST_F(SettingsFile, AValueReadsBackAsWritten)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
+TEST_F(SettingsFile, AFolderNotYetThereIsMadeOnTheFirstWrite)
+{
+    const QString file = testenv::freshDir(QStringLiteral("first")) + QStringLiteral("/config/Vantrel/Vantrel.ini");
+    settings::setFilePath(file);
+    settings::set(QStringLiteral("Ablageoption"), QStringLiteral("2"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(settings::get(QStringLiteral("Ablageoption")), QStringLiteral("2"));
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
 TEST_F(SettingsFile, AFileThatCannotBeWrittenIsTold)
 {
     // The folder of the file is a plain file: nothing can be written there, whoever runs the test.
