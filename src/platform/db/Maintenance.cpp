@@ -47,15 +47,6 @@ private:
     bool m_kept = false;
 };
 
-QStringList userTables(Connection& conn)
-{
-    QStringList names;
-    for (const Row& r : conn.query(QStringLiteral(
-             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite~_%' ESCAPE '~' ORDER BY name")))
-        names << r.at(0).toString();
-    return names;
-}
-
 // The copy is sound and holds as many rows per table as the original.
 void checkCopy(Connection& original, const QString& copyPath)
 {
@@ -63,8 +54,8 @@ void checkCopy(Connection& original, const QString& copyPath)
     const QStringList problems = integrityProblems(copy, 10);
     if (!problems.isEmpty())
         throw DbError(QStringLiteral("La copie n'est pas intègre: ") + problems.join(QStringLiteral("; ")));
-    const QStringList tables = userTables(original);
-    if (userTables(copy) != tables)
+    const QStringList tables = original.tableNames();
+    if (copy.tableNames() != tables)
         throw DbError(QStringLiteral("La copie n'a pas les mêmes tables que l'original"));
     for (const QString& t : tables) {
         const QString sql = QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(t);

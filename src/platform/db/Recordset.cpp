@@ -1,17 +1,7 @@
 #include "platform/db/Recordset.h"
+#include "platform/db/SchemaText.h"
 
 namespace db {
-
-namespace {
-
-QString quoted(const QString& identifier)
-{
-    QString s = identifier;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-} // namespace
 
 Recordset::Recordset(Connection& conn)
     : m_conn(conn)
@@ -42,7 +32,7 @@ void Recordset::close()
 
 QString Recordset::quotedTable() const
 {
-    return quoted(m_table);
+    return quoteIdentifier(m_table);
 }
 
 void Recordset::openTable(const QString& table, const QString& where, const Params& params,
@@ -62,7 +52,7 @@ void Recordset::openTable(const QString& table, const QString& where, const Para
     if (found->at(1).toString() == QLatin1String("view")) {
         if (!orderBy.trimmed().isEmpty())
             tail += QStringLiteral(" ORDER BY ") + orderBy;
-        openQuery(QStringLiteral("SELECT * FROM ") + quoted(name) + tail, params);
+        openQuery(QStringLiteral("SELECT * FROM ") + quoteIdentifier(name) + tail, params);
         m_table = name;
         return;
     }
@@ -334,7 +324,7 @@ qint64 Recordset::update()
     Params values;
     for (size_t i = 0; i < m_dirty.size(); ++i) {
         if (m_dirty[i]) {
-            columns << quoted(m_fieldNames.at(int(i)));
+            columns << quoteIdentifier(m_fieldNames.at(int(i)));
             values.push_back(m_buffer[i]);
         }
     }
