@@ -1,5 +1,6 @@
 #include "app/SubMain.h"
 #include "platform/browser/ReportPane.h"
+#include "platform/ui/FrenchQtTexts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     browser::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    ui::installFrenchQtTexts();
     if (!SubMain())
         return 0;
     return app.exec();

@@ -1,0 +1,84 @@
+#include "platform/ui/FrenchQtTexts.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <cstring>
+
+namespace ui {
+
+namespace {
+
+struct Text {
+    const char* context;
+    const char* source;
+    const char* french;
+};
+
+// Qt's own source texts, by the context that translates them.
+constexpr Text kTexts[] = {
+    {"QPlatformTheme", "OK", "OK"},
+    {"QPlatformTheme", "Save", "Enregistrer"},
+    {"QPlatformTheme", "Save All", "Tout enregistrer"},
+    {"QPlatformTheme", "Open", "Ouvrir"},
+    {"QPlatformTheme", "&Yes", "&Oui"},
+    {"QPlatformTheme", "Yes to &All", "Oui à &tout"},
+    {"QPlatformTheme", "&No", "&Non"},
+    {"QPlatformTheme", "N&o to All", "Non à t&out"},
+    {"QPlatformTheme", "Abort", "Abandonner"},
+    {"QPlatformTheme", "Retry", "Réessayer"},
+    {"QPlatformTheme", "Ignore", "Ignorer"},
+    {"QPlatformTheme", "Close", "Fermer"},
+    {"QPlatformTheme", "Cancel", "Annuler"},
+    {"QPlatformTheme", "Discard", "Ne pas enregistrer"},
+    {"QPlatformTheme", "Help", "Aide"},
+    {"QPlatformTheme", "Apply", "Appliquer"},
+    {"QPlatformTheme", "Reset", "Réinitialiser"},
+    {"QPlatformTheme", "Restore Defaults", "Valeurs par défaut"},
+    {"QFileDialog", "Look in:", "Regarder dans:"},
+    {"QFileDialog", "File &name:", "&Nom du fichier:"},
+    {"QFileDialog", "Files of type:", "Type de fichier:"},
+    {"QFileDialog", "&Open", "&Ouvrir"},
+    {"QFileDialog", "&Save", "&Enregistrer"},
+    {"QFileDialog", "&Choose", "&Choisir"},
+    {"QFileDialog", "Directory:", "Dossier:"},
+    {"QFileDialog", "Back", "Précédent"},
+    {"QFileDialog", "Forward", "Suivant"},
+    {"QFileDialog", "Parent Directory", "Dossier parent"},
+    {"QFileDialog", "Create New Folder", "Nouveau dossier"},
+    {"QFileDialog", "List View", "Liste"},
+    {"QFileDialog", "Detail View", "Détails"},
+    {"QFileSystemModel", "Name", "Nom"},
+    {"QFileSystemModel", "Size", "Taille"},
+    {"QFileSystemModel", "Type", "Type"},
+    {"QFileSystemModel", "Date Modified", "Modifié le"},
+    {"QFileSystemModel", "Computer", "Ordinateur"},
+    {"QAbstractFileIconProvider", "Folder", "Dossier"},
+};
+
+class FrenchQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (!context || !sourceText)
+            return QString();
+        for (const Text& t : kTexts)
+            if (std::strcmp(t.context, context) == 0 && std::strcmp(t.source, sourceText) == 0)
+                return QString::fromUtf8(t.french);
+        return QString();
+    }
+};
+
+} // namespace
+
+QTranslator* installFrenchQtTexts()
+{
+    auto* translator = new FrenchQtTexts(QCoreApplication::instance());
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+} // namespace ui

@@ -1,0 +1,67 @@
+#include "platform/ui/FrenchQtTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+namespace {
+
+// Installs the texts for one test and takes them away again, so other tests see Qt's own.
+class FrenchQtTexts : public ::testing::Test {
+protected:
+    void SetUp() override { m_translator = ui::installFrenchQtTexts(); }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+    QTranslator* m_translator = nullptr;
+};
+
+} // namespace
+
+TEST_F(FrenchQtTexts, MessageBoxButtonsSpeakFrench)
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok
+                           | QMessageBox::Retry | QMessageBox::Abort | QMessageBox::Ignore);
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } cases[] = {
+        {QMessageBox::Yes, "&Oui"},         {QMessageBox::No, "&Non"},
+        {QMessageBox::Cancel, "Annuler"},   {QMessageBox::Ok, "OK"},
+        {QMessageBox::Retry, "Réessayer"},  {QMessageBox::Abort, "Abandonner"},
+        {QMessageBox::Ignore, "Ignorer"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(box.button(c.button), nullptr) << c.text;
+        EXPECT_EQ(box.button(c.button)->text(), QString::fromUtf8(c.text));
+    }
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+}
+
+TEST_F(FrenchQtTexts, FileDialogLabelsSpeakFrench)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    const auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    const auto* fileType = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    ASSERT_TRUE(lookIn && fileName && fileType);
+    EXPECT_EQ(lookIn->text(), QStringLiteral("Regarder dans:"));
+    EXPECT_EQ(fileName->text(), QStringLiteral("&Nom du fichier:"));
+    EXPECT_EQ(fileType->text(), QStringLiteral("Type de fichier:"));
+    const auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+}
