@@ -155,9 +155,12 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
         const QByteArray before = testenv::fileHash(path);
         auto conn = gConnection;
         ui.clear();
-        for (int i = 0; i < 3; ++i)
+        // A file beyond repair is told twice: the failed opening, then the failed repair.
+        const int told = c.messages.isEmpty() ? 2 : int(c.messages.size());
+        for (int i = 0; i < told; ++i)
             ui.answer(Answer::OK);
         openInteractive(path);
+        EXPECT_EQ(ui.pendingAnswers(), 0);
 
         EXPECT_EQ(gConnection, conn);
         EXPECT_EQ(gDBPath, previous);

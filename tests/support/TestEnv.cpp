@@ -87,6 +87,8 @@ void UiTest::TearDown()
     settings::setFilePath(QString());
     EXPECT_TRUE(ui.unexpected().isEmpty()) << "Unexpected UI calls: "
                                            << ui.unexpected().join(QStringLiteral(" | ")).toStdString();
+    // An answer queued for a question that never came means the test expected a message that was not shown.
+    EXPECT_EQ(ui.pendingAnswers(), 0) << "Answers queued but never asked for";
 }
 
 } // namespace testenv
