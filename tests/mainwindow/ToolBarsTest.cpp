@@ -284,8 +284,9 @@ TEST(CoolBarTest, BandsOfARowGiveWayInsteadOfOverlappingWhenTheWindowIsNarrow)
             const QRect r = colmirel.band(b)->geometry();
             EXPECT_GE(r.left(), 0) << b;
             EXPECT_LE(r.right(), width - 1) << b;
-            if (b < colmirel.bandCount() && colmirel.bandRow(b + 1) == colmirel.bandRow(b))
+            if (b < colmirel.bandCount() && colmirel.bandRow(b + 1) == colmirel.bandRow(b)) {
                 EXPECT_LT(r.right(), colmirel.band(b + 1)->geometry().left()) << b;
+            }
             if (width == 1200 && colmirel.bandWidth(b) > 0) {
                 // Room enough: the band has its given width at least and shows every button.
                 EXPECT_GE(r.width(), colmirel.bandWidth(b) * colmirel.logicalDpiX() / twipsPerInch) << b;

@@ -183,3 +183,22 @@ TEST(Db, SecondWriterWaitsForTheFirstAndThenSucceeds)
     EXPECT_EQ(error, "");
     EXPECT_EQ(first.scalar(QStringLiteral("SELECT count(*) FROM n WHERE name IN ('first','second')")).toInt(), 2);
 }
+
+TEST(DbValue, WholeNumbersOfDoublesRoundHalfToEvenAndStayInRange)
+{
+    struct Case {
+        Value in;
+        qint64 expected;
+    } cases[] = {
+        {Value(2.5), 2},
+        {Value(3.5), 4},
+        {Value(-2.5), -2},
+        {Value(QStringLiteral("7.5")), 8},
+        {Value(1e300), std::numeric_limits<qint64>::max()},
+        {Value(-1e300), std::numeric_limits<qint64>::min()},
+        {Value(QStringLiteral("1e999")), 0},
+        {Value(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.in.toInt(), c.expected) << c.in.toString().toStdString();
+}

@@ -1,6 +1,7 @@
 #include "platform/db/Value.h"
 
 #include <cmath>
+#include <limits>
 
 namespace db {
 
@@ -28,6 +29,19 @@ Value::Type Value::type() const
     return static_cast<Type>(m_v.index());
 }
 
+// A double outside the 64-bit range has no whole-number value: it reads as the nearest limit.
+static qint64 wholeOf(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    const double r = std::nearbyint(d);
+    if (r >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (r <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(r);
+}
+
 qint64 Value::toInt() const
 {
     switch (type()) {
@@ -35,7 +49,7 @@ qint64 Value::toInt() const
         return std::get<qint64>(m_v);
     case Type::Double: {
         double d = std::get<double>(m_v);
-        return std::isfinite(d) ? qint64(std::nearbyint(d)) : 0;
+        return wholeOf(d);
     }
     case Type::Text: {
         bool ok = false;
@@ -44,7 +58,7 @@ qint64 Value::toInt() const
         if (ok)
             return i;
         double d = s.trimmed().toDouble(&ok);
-        return ok && std::isfinite(d) ? qint64(std::nearbyint(d)) : 0;
+        return ok ? wholeOf(d) : 0;
     }
     case Type::DateTime:
         return std::get<QDateTime>(m_v).toSecsSinceEpoch();
