@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -64,4 +67,20 @@ TEST_F(FrenchQtTexts, FileDialogLabelsSpeakFrench)
     const auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+}
+
+TEST_F(FrenchQtTexts, PrintDialogSpeaksFrench)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrintDialog dialog(&printer);
+    const auto* box = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->button(QDialogButtonBox::Ok), nullptr);
+    EXPECT_EQ(box->button(QDialogButtonBox::Ok)->text(), QStringLiteral("&Imprimer"));
+    EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+    QStringList titles;
+    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        titles << group->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Imprimante"))) << titles.join(u'|').toStdString();
 }

@@ -54,6 +54,19 @@ constexpr Text kTexts[] = {
     {"QFileSystemModel", "Date Modified", "Modifié le"},
     {"QFileSystemModel", "Computer", "Ordinateur"},
     {"QAbstractFileIconProvider", "Folder", "Dossier"},
+    {"QPrintDialog", "&Print", "&Imprimer"},
+    {"QPrintDialog", "&Options >>", "&Options >>"},
+    {"QPrintDialog", "&Options <<", "&Options <<"},
+    {"QPrintDialog", "Print to File (PDF)", "Imprimer dans un fichier (PDF)"},
+    {"QPrintDialog", "Local file", "Fichier local"},
+    {"QPrintDialog", "Write PDF file", "Ecrire un fichier PDF"},
+    {"QPrintWidget", "Printer", "Imprimante"},
+    {"QPrintWidget", "&Name:", "&Nom:"},
+    {"QPrintWidget", "P&roperties", "P&ropriétés"},
+    {"QPrintWidget", "Location:", "Emplacement:"},
+    {"QPrintWidget", "Type:", "Type:"},
+    {"QPrintWidget", "Output &file:", "&Fichier de sortie:"},
+    {"QPrintPreviewDialog", "Print Preview", "Aperçu avant impression"},
 };
 
 class FrenchQtTexts : public QTranslator {
