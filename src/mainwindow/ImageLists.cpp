@@ -19,6 +19,7 @@ QIcon listImage(ImageList list, int index)
         {18, QStyle::SP_DirLinkIcon},           // a woman's head before a folder
         {20, QStyle::SP_DirClosedIcon},         // a folder
         {21, QStyle::SP_MessageBoxInformation}, // a blue information sign
+        {25, QStyle::SP_MessageBoxWarning},     // a warning sign, of the protocol lines
     };
     static const std::map<int, P> ausw = {
         {6, QStyle::SP_DirHomeIcon},            // a man's head

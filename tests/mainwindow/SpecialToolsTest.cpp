@@ -91,6 +91,7 @@ TEST_F(Merge, SharedLicencesMergeIntoTheLowestIdUnlessTheyShareAnExercise)
                                        QStringLiteral("Numéro de licence: 555555 Bach Dora") + kConflict}));
     EXPECT_EQ(window().flexMenue->row(), 5);
     EXPECT_EQ(window().lstProtokoll->topLevelItem(0)->data(0, mainwindow::ImageRole).toInt(), 25);
+    EXPECT_FALSE(window().lstProtokoll->topLevelItem(0)->icon(0).isNull());
     // The shooter list is loaded again.
     EXPECT_FALSE(shownShooters().contains(2));
     EXPECT_TRUE(shownShooters().contains(1));
