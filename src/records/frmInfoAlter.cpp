@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
 #include "records/ShooterState.h"
 #include "platform/ui/UiServices.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -64,14 +64,11 @@ void frmInfoAlter::Form_Activate()
                         ui::Icon::Exclamation);
         return;
     }
-    if (w) {
-        const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    if (w)
         for (const QString& line : lines) {
-            auto* item = new QTreeWidgetItem(w->lstProtokoll, QStringList{line});
-            item->setIcon(0, icon);
+            mainwindow::addProtocolLine(*w, line);
             ui::Ui().processEvents();
         }
-    }
     if (!lines.isEmpty()) {
         ui::Ui().msgBox(kAgeCategoryNotice, ui::Icon::Information);
         if (w)

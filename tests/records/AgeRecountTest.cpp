@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "mainwindow/FlexGrid.h"
+#include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/StationList.h"
@@ -138,6 +139,9 @@ TEST_F(AgeRecount, WindowReportsShootersWithoutCategoryByTheirSectionName)
                            "Tireur Alt V Date de naissance 04.03.1900 section: Zug, ne peut être attribué à aucune catégorie d'âge!",
                            "Tireur Anders V Date de naissance 01.01.1901 section: Zug, ne peut être attribué à aucune catégorie d'âge!"}));
     EXPECT_FALSE(w.lstProtokoll->topLevelItem(0)->icon(0).isNull());
+    // Picture 25 of the list's images, as every protocol line.
+    for (int i = 0; i < w.lstProtokoll->topLevelItemCount(); ++i)
+        EXPECT_EQ(w.lstProtokoll->topLevelItem(i)->data(0, mainwindow::ImageRole).toInt(), 25);
     EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
     EXPECT_EQ(ui.messages().front().icon, ui::Icon::Information);
     // The evaluation page shows the protocol.
