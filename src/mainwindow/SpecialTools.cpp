@@ -23,40 +23,33 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-struct LicenceGroup {
+// A shooter to merge into the kept shooter of his licence number.
+struct Duplicate {
     qint64 kept = 0;
-    db::Value licence;
+    qint64 duplicate = 0;
+    QString licence;
     QString name;
     QString firstName;
 };
 
 // Shooters of a licence number that is not blank, with an existing section; the shooter with the
-// lowest id of each number is kept. By the kept shooter's name and first name.
-std::vector<LicenceGroup> licenceGroups(db::Connection& conn)
+// lowest id of each number is kept. One statement gives every other shooter of each number, by the
+// kept shooter's name and first name, then by id.
+std::vector<Duplicate> duplicatesByLicence(db::Connection& conn)
 {
-    std::vector<LicenceGroup> groups;
+    std::vector<Duplicate> duplicates;
     for (const db::Row& r : conn.query(QStringLiteral(
-             "SELECT g.kept, g.lizenzNo, k.namen, k.vorname FROM"
+             "SELECT g.kept, d.UserID, g.lizenzNo, k.namen, k.vorname FROM"
              " (SELECT min(schuetzen.UserID) AS kept, schuetzen.lizenzNo AS lizenzNo"
              "  FROM sektion INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
              "  WHERE trim(schuetzen.lizenzNo) <> ''"
              "  GROUP BY schuetzen.lizenzNo HAVING count(*) > 1) AS g"
              " INNER JOIN schuetzen AS k ON k.UserID = g.kept"
-             " ORDER BY k.namen COLLATE VANTREL_SORT, k.vorname COLLATE VANTREL_SORT")))
-        groups.push_back({r.at(0).toInt(), r.at(1), r.at(2).toString(), r.at(3).toString()});
-    return groups;
-}
-
-std::vector<qint64> duplicatesOf(db::Connection& conn, const LicenceGroup& g)
-{
-    std::vector<qint64> ids;
-    for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT schuetzen.UserID FROM sektion INNER JOIN schuetzen"
-                            " ON sektion.sektionID = schuetzen.sektionID"
-                            " WHERE schuetzen.UserID <> ? AND schuetzen.lizenzNo = ? ORDER BY schuetzen.UserID"),
-             {g.kept, g.licence}))
-        ids.push_back(r.at(0).toInt());
-    return ids;
+             " INNER JOIN schuetzen AS d ON d.lizenzNo = g.lizenzNo AND d.UserID <> g.kept"
+             " INNER JOIN sektion ON sektion.sektionID = d.sektionID"
+             " ORDER BY k.namen COLLATE VANTREL_SORT, k.vorname COLLATE VANTREL_SORT, g.kept, d.UserID")))
+        duplicates.push_back({r.at(0).toInt(), r.at(1).toInt(), r.at(2).toString(), r.at(3).toString(), r.at(4).toString()});
+    return duplicates;
 }
 
 // Moves the duplicate into the kept shooter, in one transaction; false (nothing written) when both
@@ -108,12 +101,11 @@ void MergeByLicence()
         ui::Ui().processEvents();
         db::Connection& conn = *gConnection;
         try {
-            for (const LicenceGroup& g : licenceGroups(conn))
-                for (qint64 duplicate : duplicatesOf(conn, g))
-                    if (!mergeShooter(conn, g.kept, duplicate))
-                        mainwindow::addProtocolLine(w, QStringLiteral("Numéro de licence: ") + g.licence.toString() + QLatin1Char(' ')
-                                               + g.name + QLatin1Char(' ') + g.firstName
-                                               + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!"));
+            for (const Duplicate& d : duplicatesByLicence(conn))
+                if (!mergeShooter(conn, d.kept, d.duplicate))
+                    mainwindow::addProtocolLine(w, QStringLiteral("Numéro de licence: ") + d.licence + QLatin1Char(' ') + d.name
+                                                       + QLatin1Char(' ') + d.firstName
+                                                       + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!"));
         } catch (const db::DbError& e) {
             // The shooter at hand stays as he was; those merged before stay merged.
             ui::Ui().msgBox(QStringLiteral("La réunion des tireurs a échoué!\r\n") + e.message(), ui::Icon::Critical);
