@@ -13,6 +13,7 @@
 #include "mainwindow/ToolBars.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 
@@ -65,23 +66,6 @@ QString dayNumberText(const db::Value& v)
     const QDateTime dt = v.toDateTime();
     return dt.isValid() ? QString::number(dayNumber(dt)) : QString();
 }
-
-// The hourglass while a loader runs; pending events run once on either side, so it shows.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ui::Ui().processEvents();
-    }
-    ~WaitCursor()
-    {
-        QApplication::restoreOverrideCursor();
-        ui::Ui().processEvents();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Items of a list view, appended in the statement's order in one go.
 class ListFill {
@@ -750,7 +734,7 @@ void LoadGruppen(qint64 uebungID)
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    const WaitCursor wait;
+    const WaitCursor wait(true);
     QTreeWidget* tree = w->treGruppen;
     // The tree is not drawn while it is rebuilt.
     tree->setUpdatesEnabled(false);
@@ -1100,7 +1084,7 @@ void cboSektion_Click()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    const WaitCursor wait;
+    const WaitCursor wait(true);
     // With five sections or more, "all sections" would be a long list: the first section instead.
     if (w->cboSektion->currentIndex() == 0 && w->cboSektion->count() > 5) {
         const QSignalBlocker block(w->cboSektion);
@@ -1201,7 +1185,7 @@ void ReloadListen()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    const WaitCursor wait;
+    const WaitCursor wait(true);
     mainwindow::emptyViews(*w);
     LadenListen();
 }

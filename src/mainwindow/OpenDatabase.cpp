@@ -15,6 +15,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/MenuTable.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
@@ -36,11 +37,6 @@ const QString kWrongVersion = QStringLiteral("La banque de données ne correspon
 // gReopen lives until the end of the Open command, whichever way it ends.
 struct ClearReopen {
     ~ClearReopen() { gReopen = false; }
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 // A refused file leaves the database open before as it is. One that its caller had already closed
@@ -316,7 +312,7 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
 
     gSchiessjahr = findShootingYear(*gConnection);
     {
-        WaitCursor wait;
+        mainwindow::WaitCursor wait;
         RecountAltersstufen(gSchiessjahr);
     }
     ui::Ui().processEvents();

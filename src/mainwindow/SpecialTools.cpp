@@ -6,6 +6,7 @@
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/WaitCursor.h"
 #include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The hourglass while the merge runs.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // A shooter to merge into the kept shooter of his licence number.
 struct Duplicate {
@@ -97,7 +92,7 @@ void MergeByLicence()
     w.showPage(5);
     w.lstProtokoll->clear();
     {
-        WaitCursor wait;
+        mainwindow::WaitCursor wait;
         ui::Ui().processEvents();
         db::Connection& conn = *gConnection;
         try {

@@ -7,6 +7,7 @@
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 
@@ -172,13 +173,12 @@ void treProgramm_Click()
         return;
     const qint64 progID = itemTag(node);
     if (progID != gAktProgID) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         LoadLinkPflicht(progID);
         ui::Ui().processEvents();
         LoadMinPflicht(progID);
         ui::Ui().processEvents();
         gAktProgID = long(progID);
-        QApplication::restoreOverrideCursor();
     }
     MenuStateProgramm();
 }

@@ -76,6 +76,21 @@ TEST_F(TreeMouse, TheProgrammeTreeLoadsTheCompulsoryListsOfTheSelectedProgrammeO
     EXPECT_EQ(gAktProgID, 2);
 }
 
+TEST_F(TreeMouse, AProgrammeClickWhoseListsFailToLoadLeavesNoHourglass)
+{
+    const QString path = testenv::emptyDatabase();
+    gDBPath = path;
+    gConnection = db::Connection::open(path);
+    gConnection->execute(QStringLiteral("DROP TABLE linkPflicht"));
+    frmmirel& w = window();
+    w.treProgramm->setCurrentItem(node(w.treProgramm, nullptr, keys::Prog, 1));
+
+    EXPECT_THROW(treProgramm_Click(), db::DbError);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The lists were not loaded: the next click tries again.
+    EXPECT_NE(gAktProgID, 1);
+}
+
 TEST_F(TreeMouse, ADoubleClickOpensTheEditorOfTheSelectedNodesKind)
 {
     frmmirel& w = window();
