@@ -12,6 +12,7 @@
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/ToolBars.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -230,18 +231,6 @@ void fillSektionCombo(QComboBox* combo)
              "SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
         combo->addItem(text(r, u"description"), r.value(u"sektionID").toInt());
     combo->setCurrentIndex(-1);
-}
-
-// One user choice of a combo: its errors are told, not thrown through the signal.
-void runChoice(void (*handler)())
-{
-    try {
-        handler();
-    } catch (const db::DbError& e) {
-        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
-    } catch (const std::exception& e) {
-        ui::Ui().msgBox(QString::fromLocal8Bit(e.what()), ui::Icon::Critical);
-    }
 }
 
 struct CategoryFilter {

@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/UiServices.h"
 
 #include <QAction>
@@ -40,12 +41,23 @@ bool databaseLocked()
     return !gDBKennwort.isEmpty();
 }
 
+void runChoice(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    } catch (const std::exception& e) {
+        ui::Ui().msgBox(QString::fromLocal8Bit(e.what()), ui::Icon::Critical);
+    }
+}
+
 void onItemChosen(QTreeWidget* view, void (*handler)())
 {
-    QObject::connect(view, &QTreeWidget::itemClicked, view, [handler] { handler(); });
+    QObject::connect(view, &QTreeWidget::itemClicked, view, [handler] { runChoice(handler); });
     QObject::connect(view, &QTreeWidget::currentItemChanged, view, [view, handler] {
         if (view->hasFocus())
-            handler();
+            runChoice(handler);
     });
 }
 

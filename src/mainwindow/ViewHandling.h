@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QTreeWidget;
 class frmmirel;
@@ -18,6 +19,10 @@ void popupTopMenu(frmmirel& w, const QString& menu, const QStringList& visibleEn
 
 // The database is locked (gDBKennwort set): most double-clicks and right-clicks then do nothing.
 bool databaseLocked();
+
+// Runs what a person started (a choice, a command): its errors are told in a message box, not
+// thrown through the signal that started it.
+void runChoice(const std::function<void()>& handler);
 
 // Runs a handler when an item of the view is chosen by mouse or, while the view has the focus, by
 // keyboard; the selections the loaders make do not count.

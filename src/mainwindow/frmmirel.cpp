@@ -23,6 +23,7 @@
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TreeHandling.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ToolBars.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/settings/Settings.h"
@@ -316,10 +317,7 @@ void frmmirel::buildMenus()
 
 void frmmirel::runCommandOn(QAction* a)
 {
-    connect(a, &QAction::triggered, this, [this, name = a->objectName()] {
-        if (auto it = m_commands.find(name); it != m_commands.end() && it->second)
-            it->second();
-    });
+    connect(a, &QAction::triggered, this, [this, name = a->objectName()] { runCommand(name); });
 }
 
 QWidget* frmmirel::control(const QString& name) const
@@ -370,7 +368,7 @@ bool frmmirel::runCommand(const QString& name)
     auto it = m_commands.find(name);
     if (it == m_commands.end() || !it->second)
         return false;
-    it->second();
+    runChoice(it->second);
     return true;
 }
 

@@ -88,7 +88,8 @@ public:
     void setCommand(const QString& name, std::function<void()> command);
     bool hasCommand(const QString& name) const;
     // Runs the command connected under a name, whatever the state of its menu entry (a tool-bar
-    // button runs it so); false when none is connected.
+    // button runs it so); false when none is connected. A failure of the command is told in a
+    // message box.
     bool runCommand(const QString& name);
 
     // Shows the page of flexMenue's current row; the caller sets the row first.

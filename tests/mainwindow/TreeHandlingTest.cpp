@@ -91,6 +91,33 @@ TEST_F(TreeMouse, AProgrammeClickWhoseListsFailToLoadLeavesNoHourglass)
     EXPECT_NE(gAktProgID, 1);
 }
 
+TEST_F(TreeMouse, AFailingSelectionOrCommandIsToldAndNotThrownThroughTheWindow)
+{
+    const QString path = testenv::emptyDatabase();
+    gDBPath = path;
+    gConnection = db::Connection::open(path);
+    gConnection->execute(QStringLiteral("DROP TABLE linkPflicht"));
+    frmmirel& w = window();
+    QTreeWidgetItem* prog = node(w.treProgramm, nullptr, keys::Prog, 1);
+    w.treProgramm->setCurrentItem(prog);
+
+    // A click whose lists fail to load.
+    ui.answer(ui::Answer::OK);
+    EXPECT_NO_THROW(emit w.treProgramm->itemClicked(prog, 0));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messageTexts().front().contains(QStringLiteral("linkPflicht"))) << ui.messageTexts().front().toStdString();
+    EXPECT_EQ(ui.messages().front().icon, ui::Icon::Critical);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A command that fails, run from its menu entry or its tool-bar button.
+    w.setCommand(QStringLiteral("mnuInfo"), [] { throw db::DbError(QStringLiteral("disk I/O error")); });
+    ui.answer(ui::Answer::OK);
+    EXPECT_NO_THROW(w.action(QStringLiteral("mnuInfo"))->trigger());
+    ui.answer(ui::Answer::OK);
+    EXPECT_TRUE(w.runCommand(QStringLiteral("mnuInfo")));
+    EXPECT_EQ(ui.messageTexts().mid(1), (QStringList{"disk I/O error", "disk I/O error"}));
+}
+
 TEST_F(TreeMouse, ADoubleClickOpensTheEditorOfTheSelectedNodesKind)
 {
     frmmirel& w = window();
