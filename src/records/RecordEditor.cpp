@@ -118,7 +118,7 @@ bool clsRecordEditor::myLoad()
         return false;
     try {
         if (!gConnection)
-            throw db::DbError(QStringLiteral("No database is open"));
+            throw db::DbError(QStringLiteral("Pas de base de données ouvert!"));
         m_rs = std::make_unique<db::Recordset>(*gConnection);
         // Only the first row: a record class edits one record and finds it by its key.
         m_rs->openTable(m_source, QStringLiteral("rowid = (SELECT MIN(rowid) FROM \"%1\")").arg(m_source));
