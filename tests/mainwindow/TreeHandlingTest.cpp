@@ -31,7 +31,17 @@ QTreeWidget* tree(frmmirel& w, const char* name)
     return qobject_cast<QTreeWidget*>(w.control(QString::fromLatin1(name)));
 }
 
-class TreeMouse : public WindowTest {};
+class TreeMouse : public WindowTest {
+protected:
+    // The programme's compulsory-results list then fails to load.
+    frmmirel& windowOnADatabaseWithoutCompulsoryLinks()
+    {
+        gDBPath = testenv::emptyDatabase();
+        gConnection = db::Connection::open(gDBPath);
+        gConnection->execute(QStringLiteral("DROP TABLE linkPflicht"));
+        return window();
+    }
+};
 
 } // namespace
 
@@ -78,11 +88,7 @@ TEST_F(TreeMouse, TheProgrammeTreeLoadsTheCompulsoryListsOfTheSelectedProgrammeO
 
 TEST_F(TreeMouse, AProgrammeClickWhoseListsFailToLoadLeavesNoHourglass)
 {
-    const QString path = testenv::emptyDatabase();
-    gDBPath = path;
-    gConnection = db::Connection::open(path);
-    gConnection->execute(QStringLiteral("DROP TABLE linkPflicht"));
-    frmmirel& w = window();
+    frmmirel& w = windowOnADatabaseWithoutCompulsoryLinks();
     w.treProgramm->setCurrentItem(node(w.treProgramm, nullptr, keys::Prog, 1));
 
     EXPECT_THROW(treProgramm_Click(), db::DbError);
@@ -93,11 +99,7 @@ TEST_F(TreeMouse, AProgrammeClickWhoseListsFailToLoadLeavesNoHourglass)
 
 TEST_F(TreeMouse, AFailingSelectionOrCommandIsToldAndNotThrownThroughTheWindow)
 {
-    const QString path = testenv::emptyDatabase();
-    gDBPath = path;
-    gConnection = db::Connection::open(path);
-    gConnection->execute(QStringLiteral("DROP TABLE linkPflicht"));
-    frmmirel& w = window();
+    frmmirel& w = windowOnADatabaseWithoutCompulsoryLinks();
     QTreeWidgetItem* prog = node(w.treProgramm, nullptr, keys::Prog, 1);
     w.treProgramm->setCurrentItem(prog);
 
