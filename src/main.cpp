@@ -1,4 +1,5 @@
-#include "app/SubMain.h"
+#include "CommandWiring.h"
+#include "mainwindow/SubMain.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/ui/FrenchQtTexts.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     ui::installFrenchQtTexts();
-    if (!SubMain())
+    if (!SubMain(registerAllCommands))
         return 0;
     return app.exec();
 }

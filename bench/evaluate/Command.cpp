@@ -2,6 +2,7 @@
 // profile selected in its tree, the run and the single-programme list of every shooter written
 // into the Reports folder and shown in the report pane.
 
+#include "CommandWiring.h"
 #include "Command.h"
 
 #include "app/AppState.h"
@@ -31,6 +32,7 @@ double commandSeconds(const QString& databasePath, int profile, const QString& w
     double seconds = -1;
     {
         frmmirel w;
+        registerAllCommands(w);
         LadenListen();
         QTreeWidgetItem* node = mainwindow::findNode(w.treAuswertung, mainwindow::nodeKey(mainwindow::keys::Ausw, profile));
         if (!node) {

@@ -4,6 +4,7 @@
 // profiles over the exercises and a groups tree for the exercise shown first. The last line reads
 // "lists_s=… reload_s=…": the first fill after opening and the slowest of three reloads.
 
+#include "CommandWiring.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "mainwindow/Loaders.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
         return 1;
     }
     frmmirel window;
+    registerAllCommands(window);
 
     QElapsedTimer t;
     t.start();

@@ -49,6 +49,7 @@ struct AuswertungContext {
     int auswFremdSubID = 0;     // first passage of that exercise's programme; -1 = none
     int auswDivisorWert = 0;    // the divisor of the result
     int auswAnzahlUebungen = 0; // sub-profiles of the profile
+    bool fieldShooting = false; // the open database is a field-shooting one (version.dbTemplate "FS")
 };
 
 // "0" for no decimals, else "0." and one "0" per decimal.

@@ -195,6 +195,8 @@ void EvaluationRun::fillContext(int reportArgument)
     c.auswShowsum = r[u"showsum"].toBool();
     c.auswWeiblich = r[u"weiblich"].toBool();
     c.auswMaennlich = r[u"maennlich"].toBool();
+    c.fieldShooting = m_conn.scalar(QStringLiteral("SELECT dbTemplate FROM version LIMIT 1")).toString()
+                      == QLatin1String("FS");
     c.auswAnzahlUebungen = toInt(m_conn.scalar(
         QStringLiteral("SELECT Count(uebungID) FROM subauswertung WHERE auswID = ?"), {m_auswID}));
 
@@ -912,6 +914,7 @@ void EvaluationRun::sectionAverage(const SubProfile& sp)
     call.divmin = sp.divmin;
     call.sKlasse = sp.sk;
     call.bSekundaer = sp.auswSekundar;
+    call.fieldShooting = m_ctx.fieldShooting;
     CreateSektionsdurchschnitt(m_conn, sektionID, m_host, call, source);
 }
 

@@ -1,7 +1,6 @@
 #include "evaluation/SectionAverage.h"
 
 #include "app/Numbers.h"
-#include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
 
 #include <algorithm>
@@ -526,7 +525,7 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
         in.programme = programme->at(1).toString();
         in.section = section->at(0).toString();
         in.options = {call.effektiv, call.flagSport, call.sumFlag, call.sKlasse};
-        in.fieldShooting = gDBTemplate == QStringLiteral("FS");
+        in.fieldShooting = call.fieldShooting;
         in.nopflicht = optDouble(programme->at(3));
         in.durchschnitt = optDouble(section->at(3));
         const db::Value league = section->at(call.bSekundaer ? 2 : 1);
@@ -601,7 +600,9 @@ void CreateSektionsdurchschnitt(db::Connection& conn, const AuswertungContext& c
 {
     db::Transaction tx(conn);
     StoredResults source(conn);
-    CreateSektionsdurchschnitt(conn, ctx.auswSektion, protocol, call, source);
+    SectionAverageCall withKind = call;
+    withKind.fieldShooting = ctx.fieldShooting;
+    CreateSektionsdurchschnitt(conn, ctx.auswSektion, protocol, withKind, source);
     tx.commit();
 }
 

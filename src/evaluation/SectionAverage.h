@@ -114,6 +114,7 @@ struct SectionAverageCall {
     bool divmin = false;     // read by no step of the computation
     bool sKlasse = false;
     bool bSekundaer = false; // the section's secondary league selects profile and minimum
+    bool fieldShooting = false; // a field-shooting database
 };
 
 // Where the section's results come from and where their marks go: the run's rows in memory, or

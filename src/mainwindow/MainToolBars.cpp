@@ -1,7 +1,7 @@
 #include "mainwindow/MainToolBars.h"
 
 #include "app/frmAblageordner.h"
-#include "app/frmAnsicht.h"
+#include "mainwindow/frmAnsicht.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ToolBars.h"
 #include "mainwindow/frmmirel.h"

@@ -6,8 +6,8 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/DatabaseConnection.h"
-#include "app/DatabaseLock.h"
-#include "app/NewDatabase.h"
+#include "mainwindow/DatabaseLock.h"
+#include "mainwindow/NewDatabase.h"
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "app/Version.h"
@@ -19,7 +19,6 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
-#include "records/frmInfoAlter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -355,13 +354,11 @@ void connectDatabaseCommands(frmmirel& w)
         gReopen = true;
         mnuÖffnen_Click(w);
     };
-    gAppHooks.recountWindow = [](qint64 year) { showRecountWindow(year); };
 }
 
 void disconnectDatabaseCommands(frmmirel&)
 {
     gAppHooks.reopenDatabase = nullptr;
-    gAppHooks.recountWindow = nullptr;
 }
 
 } // namespace mainwindow

@@ -30,8 +30,6 @@
 #include "platform/shell/Folders.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
-#include "records/ProgrammeCommands.h"
-#include "reports/EvaluateCommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,7 +127,6 @@ frmmirel::frmmirel(QWidget* parent)
     installToolBars(*this);
     installSpecialTools(*this);
     connectReportCommands(*this);
-    reports::installEvaluateCommand(*this);
     connectLoaders(*this);
     connectDatabaseCommands(*this);
 
@@ -304,15 +301,6 @@ void frmmirel::buildMenus()
     setCommand(QStringLiteral("mnuInfo"), [this] { frmAbout::showModal(this); });
     setCommand(QStringLiteral("mnuInhalt"), [this] { mnuInhalt_Click(this); });
     setCommand(QStringLiteral("mnuHilfe"), [this] { mnuHilfe_Click(this); });
-
-    // The commands of the scoring profiles, programmes and passages.
-    setCommand(QStringLiteral("mnuWertungAdd"), mnuWertungAdd_Click);
-    setCommand(QStringLiteral("mnuWertungEdit"), mnuWertungEdit_Click);
-    setCommand(QStringLiteral("mnuWertungDel"), mnuWertungDel_Click);
-    setCommand(QStringLiteral("mnuProgAdd"), mnuProgAdd_Click);
-    setCommand(QStringLiteral("mnuProgEdit"), mnuProgEdit_Click);
-    setCommand(QStringLiteral("mnuProgDel"), mnuProgDel_Click);
-    setCommand(QStringLiteral("mnuProgAddWert"), mnuProgAddWert_Click);
 }
 
 void frmmirel::runCommandOn(QAction* a)

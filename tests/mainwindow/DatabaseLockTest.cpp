@@ -1,8 +1,8 @@
 // The database lock: what it hides, frmKennwort, and the password stored as a hash.
 #include "DatabaseFixture.h"
 
-#include "app/DatabaseLock.h"
-#include "app/frmKennwort.h"
+#include "mainwindow/DatabaseLock.h"
+#include "mainwindow/frmKennwort.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/MenuTable.h"
 #include "mainwindow/StatusBar.h"

@@ -1,9 +1,9 @@
 // The tool bars in the main window: their commands, their enabling and the band choice.
 #include "WindowFixture.h"
 
-#include "app/SubMain.h"
+#include "mainwindow/SubMain.h"
 #include "app/frmAblageordner.h"
-#include "app/frmAnsicht.h"
+#include "mainwindow/frmAnsicht.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ToolBars.h"
 #include "platform/settings/Settings.h"

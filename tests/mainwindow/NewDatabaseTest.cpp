@@ -1,11 +1,11 @@
 // The New command and its template choice frmNeu.
 #include "DatabaseFixture.h"
 
-#include "app/DatabaseLock.h"
-#include "app/NewDatabase.h"
+#include "mainwindow/DatabaseLock.h"
+#include "mainwindow/NewDatabase.h"
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
-#include "app/frmNeu.h"
+#include "mainwindow/frmNeu.h"
 #include "platform/db/StationList.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"

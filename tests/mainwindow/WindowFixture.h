@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandWiring.h"
 #include "app/AppState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
@@ -25,8 +26,10 @@ protected:
     }
     frmmirel& window()
     {
-        if (!w)
+        if (!w) {
             w = std::make_unique<frmmirel>();
+            registerAllCommands(*w);
+        }
         return *w;
     }
 

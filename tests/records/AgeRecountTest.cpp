@@ -1,4 +1,5 @@
 // The age-category recount and its window frmInfoAlter.
+#include "CommandWiring.h"
 #include "app/AgeRecount.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
@@ -54,8 +55,10 @@ protected:
     }
     frmmirel& window()
     {
-        if (!w)
+        if (!w) {
             w = std::make_unique<frmmirel>();
+            registerAllCommands(*w);
+        }
         return *w;
     }
     void addShooter(int id, const char* name, const char* birth, int section, int category = 99)

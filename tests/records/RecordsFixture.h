@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandWiring.h"
 #include "app/AppState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
@@ -31,6 +32,7 @@ protected:
         resetProgrammeState();
         ui.setNow(kNow);
         window = std::make_unique<frmmirel>();
+        registerAllCommands(*window);
     }
     void TearDown() override
     {

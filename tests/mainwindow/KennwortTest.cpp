@@ -1,5 +1,5 @@
 // The stored form of the lock password.
-#include "app/DatabaseLock.h"
+#include "mainwindow/DatabaseLock.h"
 #include "support/TestEnv.h"
 
 TEST(Kennwort, StoredFormIsASaltedHashOfTheLowerCase)

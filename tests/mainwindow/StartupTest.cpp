@@ -1,6 +1,6 @@
 // Start-up: the decimal-separator check, the splash, the placement and the caption.
 #include "app/AppState.h"
-#include "app/SubMain.h"
+#include "mainwindow/SubMain.h"
 #include "app/frmSplash.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"

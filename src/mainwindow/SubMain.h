@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class frmmirel;
 
 // Start-up: the checks, the main window's load, placement and caption, and its enabling.
 
 // The program's entry. Returns false when start-up stopped (the decimal separator was refused)
-// and no window is shown; otherwise the main window is shown and owns itself.
-bool SubMain();
+// and no window is shown; otherwise the main window is shown and owns itself. registerCommands
+// connects the subsystems' commands to the new window before its first load.
+bool SubMain(const std::function<void(frmmirel&)>& registerCommands = {});
 
 // The user's decimal separator: the C library's numeric locale of the environment. The process
 // keeps its own numeric locale.

@@ -1,7 +1,7 @@
-#include "app/frmKennwort.h"
+#include "mainwindow/frmKennwort.h"
 
 #include "app/AppState.h"
-#include "app/DatabaseLock.h"
+#include "mainwindow/DatabaseLock.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
 

@@ -1,4 +1,4 @@
-#include "app/frmAnsicht.h"
+#include "mainwindow/frmAnsicht.h"
 #include "mainwindow/BandSettings.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ToolBars.h"

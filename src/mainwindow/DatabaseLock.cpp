@@ -1,7 +1,7 @@
-#include "app/DatabaseLock.h"
+#include "mainwindow/DatabaseLock.h"
 
 #include "app/Converters.h"
-#include "app/frmKennwort.h"
+#include "mainwindow/frmKennwort.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusBar.h"

@@ -1,11 +1,11 @@
-#include "app/NewDatabase.h"
+#include "mainwindow/NewDatabase.h"
 
 #include "app/Ablage.h"
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "app/SchemaUpgrade.h"
-#include "app/frmNeu.h"
+#include "mainwindow/frmNeu.h"
 #include "mainwindow/OpenDatabase.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/StationList.h"

@@ -1,4 +1,4 @@
-#include "app/SubMain.h"
+#include "mainwindow/SubMain.h"
 
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
@@ -74,7 +74,7 @@ Placement readPlacement()
     return p;
 }
 
-bool SubMain()
+bool SubMain(const std::function<void(frmmirel&)>& registerCommands)
 {
     gShowSplash = true;
     if (!CheckDecimalSeparator())
@@ -82,6 +82,8 @@ bool SubMain()
 
     auto* w = new frmmirel;
     w->setAttribute(Qt::WA_DeleteOnClose);
+    if (registerCommands)
+        registerCommands(*w);
     w->Form_Load();
     w->action(QStringLiteral("mnuProgAdd"))->setEnabled(false);
     const Placement p = readPlacement();

@@ -1,7 +1,7 @@
-#include "app/frmNeu.h"
+#include "mainwindow/frmNeu.h"
 
 #include "app/AppState.h"
-#include "app/NewDatabase.h"
+#include "mainwindow/NewDatabase.h"
 #include "platform/shell/Folders.h"
 #include "platform/ui/UiServices.h"
 

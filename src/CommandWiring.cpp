@@ -1,0 +1,10 @@
+#include "CommandWiring.h"
+
+#include "records/RecordsCommands.h"
+#include "reports/ReportsCommands.h"
+
+void registerAllCommands(frmmirel& w)
+{
+    registerRecordsCommands(w);
+    registerReportsCommands(w);
+}

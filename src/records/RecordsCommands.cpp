@@ -1,0 +1,34 @@
+#include "records/RecordsCommands.h"
+
+#include "app/AppState.h"
+#include "mainwindow/frmmirel.h"
+#include "records/ProgrammeCommands.h"
+#include "records/frmInfoAlter.h"
+
+namespace {
+
+void registerProgrammeCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuWertungAdd"), mnuWertungAdd_Click);
+    w.setCommand(QStringLiteral("mnuWertungEdit"), mnuWertungEdit_Click);
+    w.setCommand(QStringLiteral("mnuWertungDel"), mnuWertungDel_Click);
+    w.setCommand(QStringLiteral("mnuProgAdd"), mnuProgAdd_Click);
+    w.setCommand(QStringLiteral("mnuProgEdit"), mnuProgEdit_Click);
+    w.setCommand(QStringLiteral("mnuProgDel"), mnuProgDel_Click);
+    w.setCommand(QStringLiteral("mnuProgAddWert"), mnuProgAddWert_Click);
+}
+
+void registerAgeRecountWindow(frmmirel& w)
+{
+    gAppHooks.recountWindow = [](qint64 year) { showRecountWindow(year); };
+    // The core must not call into a window that is gone.
+    QObject::connect(&w, &QObject::destroyed, [] { gAppHooks.recountWindow = nullptr; });
+}
+
+} // namespace
+
+void registerRecordsCommands(frmmirel& w)
+{
+    registerProgrammeCommands(w);
+    registerAgeRecountWindow(w);
+}
