@@ -241,11 +241,7 @@ void clsRecordEditor::Update()
     qint64 id = 0;
     try {
         db::Transaction tx(*gConnection);
-        if (isNew)
-            m_rs->addNew();
-        WriteFields();
-        id = m_rs->update();
-        writeRelated(isNew, id);
+        id = writeRecord(isNew);
         tx.commit();
     } catch (const std::exception& e) {
         // Nothing of this save stays: the transaction rolled back; the record set goes back to
@@ -273,6 +269,21 @@ void clsRecordEditor::Update()
         // The record is saved; only the main window could not be brought up to date.
         reportFailure(e.message());
     }
+}
+
+qint64 clsRecordEditor::writeRecord(bool isNew)
+{
+    if (isNew)
+        m_rs->addNew();
+    WriteFields();
+    const qint64 id = m_rs->update();
+    writeRelated(isNew, id);
+    return id;
+}
+
+void clsRecordEditor::reposition(qint64 id)
+{
+    positionOn(id);
 }
 
 void clsRecordEditor::writeRelated(bool, qint64) {}

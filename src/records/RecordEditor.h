@@ -141,8 +141,15 @@ protected:
     virtual std::unique_ptr<RecordDialog> createForm() = 0;
     virtual QString defaultCaption() const;
     virtual QString recordCaption() const;
+    // The write of the save, inside its transaction; returns the row's id. By default through the
+    // record set: the field table's columns into a new or the current row, then writeRelated. A
+    // class bound to a save service writes through the service instead (ServiceEditor).
+    virtual qint64 writeRecord(bool isNew);
     // Writes besides the class's own row, in the same transaction, after the row is stored.
     virtual void writeRelated(bool isNew, qint64 id);
+    // Puts the record set on the row with this key (at its end when there is none), e.g. after a
+    // write that did not go through it.
+    void reposition(qint64 id);
     // Refreshes the main window after a write; the record set stands on the written row.
     virtual void refreshAfterWrite(bool isNew, qint64 id) = 0;
     // The refresh of the classes that refresh also when nothing was written.
@@ -253,6 +260,40 @@ void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
     }
     execModal(record->form());
 }
+
+// The one way an editor binds its dialog to a save service that also runs without it (copies,
+// imports, tests): the class reads its dialog into the service's plain values; the service's rules
+// are the dialog's rules, and its write is the dialog's write, inside the save's transaction. So a
+// record saved through the dialog and one saved by the service alone are checked and written
+// alike. The service repeats its rules inside its own write and refuses by throwing (its text is
+// then shown like a failing write, and the dialog stays open).
+template <typename Values>
+class ServiceEditor : public clsRecordEditor {
+public:
+    using clsRecordEditor::clsRecordEditor;
+    // The dialog's controls as the service's values.
+    virtual Values dialogValues() const = 0;
+    // The record being edited; -1 for a new one.
+    qint64 ownId() const { return isNewRecord() ? -1 : myRecordset()->key(); }
+
+protected:
+    // The service's failed rules for the values, in order.
+    virtual QStringList serviceRules(const Values& values, qint64 ownId) = 0;
+    // The service's write; returns the row's id.
+    virtual qint64 serviceSave(const Values& values, qint64 ownId) = 0;
+
+    void Validate(Failures& failures) override
+    {
+        for (const QString& line : serviceRules(dialogValues(), ownId()))
+            failures.add(line);
+    }
+    qint64 writeRecord(bool) override
+    {
+        const qint64 id = serviceSave(dialogValues(), ownId());
+        reposition(id);
+        return id;
+    }
+};
 
 // Shows a dialog modally through the UI services.
 int execModal(QDialog& dialog);
