@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/ExerciseService.h"
+
+// The copy of an exercise without a window: a new exercise saved as the editor saves one, with
+// copies of the source's fields (admitted weapons, groups, members), results and registration
+// counts. One transaction: a refused save or any failure leaves nothing of the copy.
+namespace exercise {
+
+// What the copy gives the editor from the source: its date, programme (with the kind that
+// programme gives), place, the two flags, its prize table when the editor offers it (else none) and
+// "Copie de " followed by its description, cut to the 40 characters a description holds.
+// None when the source is gone.
+std::optional<ExerciseValues> copyValues(db::Connection& c, qint64 sourceId);
+
+// Copies the exercise; returns the new exercise's id. A refused save throws RefusedSave, a
+// database failure db::DbError; either way nothing is written.
+qint64 copyExercise(db::Connection& c, qint64 sourceId);
+
+} // namespace exercise

@@ -1,0 +1,313 @@
+#include "app/ExerciseService.h"
+
+#include "app/GroupStructure.h"
+#include "platform/ui/UiServices.h"
+
+namespace exercise {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+std::vector<Entry> entries(db::Connection& c, const QString& sql, const db::Params& params = {})
+{
+    std::vector<Entry> list;
+    for (const db::Row& r : c.query(sql, params))
+        list.push_back({r.at(1).toString(), r.at(0).toInt()});
+    return list;
+}
+
+bool exists(db::Connection& c, const QString& sql, const db::Params& params)
+{
+    return c.queryOne(sql, params).has_value();
+}
+
+} // namespace
+
+RefusedSave::RefusedSave(QStringList lines)
+    : std::runtime_error((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString())
+    , m_lines(std::move(lines))
+{
+}
+
+QString RefusedSave::text() const
+{
+    QString s;
+    for (const QString& l : m_lines)
+        s += l + kCrLf;
+    return s;
+}
+
+// ---- choice lists
+
+std::vector<Entry> programmeEntries(db::Connection& c)
+{
+    return entries(c, QStringLiteral("SELECT progID, description FROM programme ORDER BY description COLLATE VANTREL_SORT, progID"));
+}
+
+std::vector<Entry> prizeTableEntries(db::Connection& c)
+{
+    return entries(c, QStringLiteral("SELECT bargabenID, description FROM bargaben "
+                                     "WHERE punktweise <> 0 OR akatid <> 0 OR akarte <> 0 "
+                                     "ORDER BY description COLLATE VANTREL_SORT, bargabenID"));
+}
+
+std::vector<Entry> targetEntries(db::Connection& c, qint64 ownId)
+{
+    std::vector<Entry> list;
+    for (const db::Row& r : c.query(
+             QStringLiteral("SELECT u.uebungID, u.description, u.Datum FROM uebungen u "
+                            "WHERE u.fremd = 0 AND u.uebungID <> ? AND EXISTS (SELECT 1 FROM subprogramme s "
+                            "WHERE s.progID = u.progID AND s.unbegrenzt = 0) "
+                            "ORDER BY u.description COLLATE VANTREL_SORT, u.Datum, u.uebungID"),
+             {ownId}))
+        list.push_back({r.at(1).toString() + QLatin1Char(' ') + (r.at(2).isNull() ? QString() : r.at(2).toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"))),
+                        r.at(0).toInt()});
+    return list;
+}
+
+std::vector<Entry> targetPassageEntries(db::Connection& c, qint64 targetId)
+{
+    return entries(c, QStringLiteral("SELECT s.subID, s.description FROM uebungen u INNER JOIN subprogramme s "
+                                     "ON u.progID = s.progID WHERE u.uebungID = ? ORDER BY s.subID"),
+                   {targetId});
+}
+
+// ---- kind and state
+
+bool programmeIsForeign(db::Connection& c, qint64 progID)
+{
+    return exists(c, QStringLiteral("SELECT subID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1"), {progID});
+}
+
+void chooseProgramme(db::Connection& c, ExerciseValues& v, qint64 progID)
+{
+    v.progID = progID;
+    if (progID != 0 && programmeIsForeign(c, progID)) {
+        v.aktiv = false;
+        v.fremd = true;
+        return;
+    }
+    v.aktiv = true;
+    v.fremd = false;
+    v.fremdUebungID = std::nullopt;
+    v.fremdprogID = -1;
+    v.verfahren.clear();
+}
+
+bool hasResults(db::Connection& c, qint64 uebungID)
+{
+    return exists(c, QStringLiteral("SELECT uebungID FROM punkte WHERE uebungID = ? LIMIT 1"), {uebungID});
+}
+
+// ---- rules
+
+QStringList ruleFailures(db::Connection& c, const ExerciseValues& v, qint64 ownId)
+{
+    QStringList lines;
+    if (!v.datum.isValid())
+        lines << QStringLiteral("Date incorrecte!");
+    if (v.progID == 0)
+        lines << QStringLiteral("Pas de profil de document sélectionné!");
+    if (v.description.trimmed().isEmpty())
+        lines << QStringLiteral("Descriptif vide!");
+    if (v.platz.trimmed().isEmpty())
+        lines << QStringLiteral("Place de tir vide!");
+    if (!v.fremd)
+        return lines;
+
+    if (!v.fremdUebungID) {
+        lines << QStringLiteral("Sélectionner un tiers profil de tir!");
+    } else if (*v.fremdUebungID != -1) {
+        // At most one exercise names a target: the one being saved may hold the link already.
+        const std::vector<db::Row> holders
+            = c.query(QStringLiteral("SELECT uebungID FROM uebungen WHERE fremdUebungID = ?"), {*v.fremdUebungID});
+        if (holders.size() > 1 || (holders.size() == 1 && (ownId == -1 || holders.front().at(0).toInt() != ownId)))
+            lines << QStringLiteral("Ce tiers profil de tir a déjà été sollicité. Pas possible!");
+    }
+    const bool targetChosen = v.fremdUebungID != std::optional<qint64>(-1);
+    if (targetChosen) {
+        if (v.fremdprogID == -1) {
+            lines << QStringLiteral("Sélectionner un tiers profil de document!");
+        } else {
+            // The target passage scores like the first passage of the exercise's own programme.
+            const db::Value target
+                = c.scalar(QStringLiteral("SELECT wertungID FROM subprogramme WHERE subID = ?"), {v.fremdprogID});
+            const db::Value own = c.scalar(
+                QStringLiteral("SELECT w.wertungID FROM subprogramme s INNER JOIN wertung w ON s.wertungID = w.wertungID "
+                               "WHERE s.progID = ? ORDER BY s.subID LIMIT 1"),
+                {v.progID});
+            if (target.isNull() || own.isNull() || target.toInt() != own.toInt())
+                lines << QStringLiteral("Le tiers profil de programme n'utilise pas le même profil de valeur!");
+        }
+        if (v.verfahren.isEmpty())
+            lines << QStringLiteral("Sélectionner le procédé!");
+    }
+    return lines;
+}
+
+// ---- write
+
+qint64 saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId)
+{
+    db::Transaction t(c);
+    if (const QStringList lines = ruleFailures(c, v, ownId); !lines.isEmpty())
+        throw RefusedSave(lines);
+    const db::Params values{
+        db::Value(v.datum),
+        v.progID,
+        v.vTabelle,
+        v.description,
+        db::Value(ui::Ui().now()),
+        v.aktiv,
+        v.fremd,
+        v.fremdUebungID.value_or(-1),
+        v.fremdprogID,
+        v.verfahren,
+        v.platz,
+        v.verweigern,
+        v.mfach,
+    };
+    qint64 id = ownId;
+    if (ownId == -1) {
+        c.execute(QStringLiteral("INSERT INTO uebungen (Datum, progID, vTabelle, description, Edit, aktiv, fremd, "
+                                 "fremdUebungID, fremdprogID, verfahren, platz, verweigern, mfach) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  values);
+        id = c.lastInsertId();
+        c.execute(QStringLiteral("INSERT INTO meldungen (uebungID, sektionID) SELECT ?, sektionID FROM sektion ORDER BY sektionID"),
+                  {id});
+        c.execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (gewehrID, uebungID) SELECT gewehrID, ? FROM gewehr ORDER BY gewehrID"),
+                  {id});
+    } else {
+        db::Params withId = values;
+        withId.push_back(ownId);
+        const int changed = c.execute(QStringLiteral("UPDATE uebungen SET Datum = ?, progID = ?, vTabelle = ?, description = ?, "
+                                                     "Edit = ?, aktiv = ?, fremd = ?, fremdUebungID = ?, fremdprogID = ?, "
+                                                     "verfahren = ?, platz = ?, verweigern = ?, mfach = ? WHERE uebungID = ?"),
+                                      withId);
+        // Another station deleted it meanwhile: an edit never becomes an insert.
+        if (changed == 0)
+            throw db::DbError(QStringLiteral("Le programme de tir n'existe plus dans la base de données!"));
+    }
+    t.commit();
+    return id;
+}
+
+std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID)
+{
+    const std::optional<db::Row> r = c.queryOne(
+        QStringLiteral("SELECT Datum, progID, description, platz, vTabelle, verweigern, mfach, aktiv, fremd, fremdUebungID, "
+                       "fremdprogID, verfahren FROM uebungen WHERE uebungID = ?"),
+        {uebungID});
+    if (!r)
+        return std::nullopt;
+    ExerciseValues v;
+    v.datum = r->at(0).isNull() ? QDate() : r->at(0).toDateTime().date();
+    v.progID = r->at(1).toInt();
+    v.description = r->at(2).toString();
+    v.platz = r->at(3).toString();
+    v.vTabelle = r->at(4).toInt();
+    v.verweigern = r->at(5).toBool();
+    v.mfach = r->at(6).toBool();
+    v.aktiv = r->at(7).toBool();
+    v.fremd = r->at(8).toBool();
+    v.fremdUebungID = r->at(9).isNull() ? -1 : r->at(9).toInt();
+    v.fremdprogID = r->at(10).isNull() ? -1 : r->at(10).toInt();
+    v.verfahren = r->at(11).toString();
+    return v;
+}
+
+// ---- shooting year
+
+ShootingYear shootingYear(db::Connection& c, qint64 currentYear)
+{
+    // Exercises without a date give no year.
+    const std::vector<db::Row> years = c.query(QStringLiteral(
+        "SELECT YEAR(Datum) AS jahr FROM uebungen WHERE Datum IS NOT NULL GROUP BY jahr ORDER BY jahr"));
+    if (years.empty())
+        return {currentYear, false};
+    return {years.front().at(0).toInt(), years.size() > 1};
+}
+
+QString severalYearsMessage(qint64 year)
+{
+    return QStringLiteral("Année de tir différente existant. Les catégories d'âges deviennent ") + QString::number(year)
+        + QStringLiteral(" calculé!");
+}
+
+// ---- delete
+
+DeleteRefusal deleteRefusal(db::Connection& c, qint64 uebungID)
+{
+    if (exists(c, QStringLiteral("SELECT uebungID FROM uebungen WHERE fremd <> 0 AND fremdUebungID = ? LIMIT 1"), {uebungID}))
+        return DeleteRefusal::ForeignTarget;
+    if (exists(c, QStringLiteral("SELECT r.auswID FROM auswertung a INNER JOIN rangprofil r ON a.auswID = r.auswID "
+                                 "WHERE r.parent1 = ?1 OR r.parent2 = ?1 OR r.parent3 = ?1 OR r.parent4 = ?1 LIMIT 1"),
+               {uebungID}))
+        return DeleteRefusal::RankingDefinition;
+    if (exists(c, QStringLiteral("SELECT s.subID FROM subauswertung s INNER JOIN feld f ON s.feldID = f.feldID "
+                                 "WHERE f.uebungid = ?1 AND (s.uebungID IS NULL OR s.uebungID <> ?1) LIMIT 1"),
+               {uebungID}))
+        return DeleteRefusal::FieldInProfile;
+    return DeleteRefusal::None;
+}
+
+QString deleteRefusalMessage(DeleteRefusal r)
+{
+    switch (r) {
+    case DeleteRefusal::None:
+        break;
+    case DeleteRefusal::ForeignTarget:
+        return QStringLiteral("Suppression impossible!\r\nLes programmes de tir étrangers sont écartés!");
+    case DeleteRefusal::RankingDefinition:
+        return QStringLiteral("Suppression impossible!\r\nDans certains profils d'évaluation, ce programme de tir est "
+                              "contenu dans la définition des classements!");
+    case DeleteRefusal::FieldInProfile:
+        return QStringLiteral("Suppression impossible!\r\nUn champ de ce programme de tir est contenu dans un profil "
+                              "d'évaluation d'un autre programme de tir!");
+    }
+    return QString();
+}
+
+QStringList profilesTaking(db::Connection& c, qint64 uebungID)
+{
+    QStringList list;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT a.description FROM auswertung a INNER JOIN subauswertung s "
+                                                   "ON a.auswID = s.auswID WHERE s.uebungID = ? "
+                                                   "ORDER BY a.description COLLATE VANTREL_SORT, s.subID"),
+                                    {uebungID}))
+        list << r.at(0).toString();
+    return list;
+}
+
+QString deleteQuestion(const QStringList& profiles)
+{
+    QString text = QStringLiteral("Tous les résultats de ce programme de tir sont supprimés!") + kCrLf + kCrLf;
+    if (!profiles.isEmpty()) {
+        text += QStringLiteral("Ce programme de tir est écarté des profils d'évaluation suivants:") + kCrLf;
+        for (int i = 0; i < profiles.size(); ++i)
+            text += QString::number(i + 1) + QStringLiteral(". ") + profiles.at(i) + kCrLf;
+    }
+    return text + kCrLf + QStringLiteral("Supprimer vraiment?");
+}
+
+DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID)
+{
+    db::Transaction t(c);
+    if (const DeleteRefusal r = deleteRefusal(c, uebungID); r != DeleteRefusal::None)
+        return r;
+    const db::Params id{uebungID};
+    for (const char* sql : {"DELETE FROM ZugelasseneWaffen WHERE uebungID = ?", "DELETE FROM punkte WHERE uebungID = ?",
+                            "DELETE FROM subauswertung WHERE uebungID = ?", "DELETE FROM meldungen WHERE uebungID = ?"})
+        c.execute(QString::fromUtf8(sql), id);
+    // The profile lines of the exercise are gone, so none keeps its fields.
+    for (const db::Row& f : c.query(QStringLiteral("SELECT feldID FROM feld WHERE uebungid = ?"), id))
+        if (!groups::deleteFieldTree(c, f.at(0).toInt()))
+            return DeleteRefusal::FieldInProfile;
+    c.execute(QStringLiteral("DELETE FROM uebungen WHERE uebungID = ?"), id);
+    t.commit();
+    return DeleteRefusal::None;
+}
+
+} // namespace exercise
