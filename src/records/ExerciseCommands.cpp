@@ -1,0 +1,308 @@
+#include "records/ExerciseCommands.h"
+
+#include "app/AppState.h"
+#include "app/ExerciseCopy.h"
+#include "app/ExerciseService.h"
+#include "app/ExerciseTools.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/StatusTexts.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/WaitCursor.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "records/ExerciseState.h"
+#include "records/PropertyWindows.h"
+#include "records/clsUebung.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+using mainwindow::itemTag;
+using mainwindow::selectedItem;
+
+namespace {
+
+// The pages of the navigation grid.
+constexpr int kPageDocuments = 4;
+constexpr int kPageProgramme = 6;
+
+void inform(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information);
+}
+
+bool confirm(const QString& question)
+{
+    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
+        == ui::Answer::Yes;
+}
+
+QTreeWidgetItem* selectedExercise()
+{
+    return gfrmmirel ? selectedItem(gfrmmirel->lstUebung) : nullptr;
+}
+
+// Runs a command's database work; a failure is told and leaves the data as it was.
+template <typename F>
+bool guarded(F&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const db::DbError& e) {
+        inform(e.message());
+        return false;
+    }
+}
+
+void runWindow(const std::function<void()>& show)
+{
+    if (show)
+        show();
+}
+
+} // namespace
+
+void mnuUebungAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    records::openEditor(gclsUebung, qint64(-1));
+}
+
+void mnuUebungEdit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    if (gfrmmirel->lstUebung->topLevelItemCount() == 0) {
+        records::openEditor(gclsUebung, std::nullopt);
+        return;
+    }
+    if (QTreeWidgetItem* item = selectedExercise())
+        records::openEditor(gclsUebung, itemTag(item));
+}
+
+void mnuUebungDel_Click()
+{
+    frmmirel* w = gfrmmirel;
+    if (!w)
+        return;
+    w->showPage(kPageProgramme);
+    QTreeWidgetItem* item = selectedExercise();
+    if (!item)
+        return;
+    const qint64 id = itemTag(item);
+    db::Connection& c = *gConnection;
+    bool go = false;
+    const bool checked = guarded([&] {
+        const exercise::DeleteRefusal refusal = exercise::deleteRefusal(c, id);
+        if (refusal != exercise::DeleteRefusal::None) {
+            inform(exercise::deleteRefusalMessage(refusal));
+            return;
+        }
+        go = true;
+    });
+    if (!checked || !go)
+        return;
+    if (confirm(exercise::deleteQuestion(exercise::profilesTaking(c, id)))) {
+        exercise::DeleteRefusal refusal = exercise::DeleteRefusal::None;
+        if (!guarded([&] { refusal = exercise::deleteExercise(c, id); }))
+            return;
+        if (refusal != exercise::DeleteRefusal::None) {
+            inform(exercise::deleteRefusalMessage(refusal));
+            return;
+        }
+        delete item;
+        w->treAuswertung->clear();
+        LoadAuswertung();
+        LoadSubAuswertung();
+    }
+    // Whatever the answer, the list, the groups tree, the year filter and the states are refreshed.
+    const bool empty = w->lstUebung->topLevelItemCount() == 0;
+    if (empty && w->cboJahr->count() > 0)
+        w->cboJahr->setCurrentIndex(0);
+    MenuStateUebung();
+    if (w->lstUebung->topLevelItemCount() == 0) {
+        w->treGruppen->clear();
+        MenuStateGruppen();
+    } else {
+        lstUebung_ItemClick();
+    }
+    LoadJahre();
+    if (w->lstUebung->topLevelItemCount() == 0)
+        ShowStatusUebung();
+}
+
+void mnuUebungProp_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    if (QTreeWidgetItem* item = selectedExercise())
+        guarded([&] { showExerciseProperties(itemTag(item)); });
+}
+
+void mnuUebungWaffen_Click()
+{
+    if (selectedExercise())
+        runWindow(gExerciseWindows.zugelasseneWaffen);
+}
+
+void mnuSchiessCopy_Click()
+{
+    QTreeWidgetItem* item = selectedExercise();
+    if (!item)
+        return;
+    const qint64 source = itemTag(item);
+    qint64 id = -1;
+    {
+        mainwindow::WaitCursor wait(true);
+        try {
+            id = exercise::copyExercise(*gConnection, source);
+        } catch (const exercise::RefusedSave& e) {
+            // The editor's rules refused the copy: nothing was written, the source stays selected.
+            ui::Ui().beep();
+            inform(e.text());
+            return;
+        } catch (const db::DbError& e) {
+            inform(e.message());
+            return;
+        }
+    }
+    guarded([&] {
+        exerciseSaved(true, id);
+        ShowStatusUebung();
+    });
+}
+
+void mnuSchiessKonv_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    QTreeWidgetItem* item = selectedExercise();
+    if (!item)
+        return;
+    exercise::ConvertRefusal refusal = exercise::ConvertRefusal::None;
+    if (!guarded([&] { refusal = exercise::convertRefusal(*gConnection, itemTag(item)); }))
+        return;
+    if (refusal != exercise::ConvertRefusal::None) {
+        inform(exercise::convertRefusalMessage(refusal));
+        return;
+    }
+    runWindow(gExerciseWindows.konvert);
+}
+
+void mnuSchiessMeldung_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    if (selectedExercise())
+        runWindow(gExerciseWindows.meldeliste);
+}
+
+void mnuSchiessZusammen_Click()
+{
+    if (selectedExercise())
+        runWindow(gExerciseWindows.zusammen);
+}
+
+void mnuSchiessFigur_Click()
+{
+    QTreeWidgetItem* item = selectedExercise();
+    if (!item)
+        return;
+    bool done = false;
+    if (!guarded([&] { done = exercise::recountFigures(*gConnection, itemTag(item)); }))
+        return;
+    inform(done ? QStringLiteral("Compte des manequins touchés effectué avec succès!")
+                : QStringLiteral("Le calcul automatique des manequins touchés n'est possible qu'avec des profils de détail!"));
+}
+
+void mnuSchiessWunsch_Click()
+{
+    QTreeWidgetItem* item = selectedExercise();
+    if (!item)
+        return;
+    const QString text = item->text(0);
+    if (!confirm(QStringLiteral("Etes-vous tout à fait sûr que vous voulez supprimer tous les résultats du ") + text
+                 + QStringLiteral("?")))
+        return;
+    bool done = false;
+    {
+        mainwindow::WaitCursor wait;
+        done = guarded([&] { exercise::deleteResults(*gConnection, itemTag(item)); });
+    }
+    if (done)
+        inform(QStringLiteral("Tous les résultats dans le profil de tir a ") + text + QStringLiteral(" ont été supprimés!"));
+}
+
+void mnuSchiessTeilnehmer_Click()
+{
+    if (!gConnection)
+        return;
+    if (!confirm(QStringLiteral("Est-il sûr que vous voulez mettre la moyenne de participant à jour?\r\n"
+                                "N'exporter que si la cause de tirer a été saisie complètement!")))
+        return;
+    bool done = false;
+    {
+        mainwindow::WaitCursor wait(true);
+        done = guarded([] { exercise::updateParticipantAverages(*gConnection); });
+    }
+    if (done)
+        inform(QStringLiteral("La moyenne de participant a été mise à jour avec succès!"));
+}
+
+void mnuProgProp_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageDocuments);
+    QTreeWidgetItem* node = selectedItem(gfrmmirel->treProgramm);
+    // The programme of a passage (or deeper) node is the node above it.
+    while (node && mainwindow::nodeKind(node) != mainwindow::keys::Prog)
+        node = node->parent();
+    if (node)
+        guarded([&] { showProgrammeProperties(itemTag(node)); });
+}
+
+void registerExerciseCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuUebungEdit"), mnuUebungEdit_Click);
+    w.setCommand(QStringLiteral("mnuUebungAdd"), mnuUebungAdd_Click);
+    w.setCommand(QStringLiteral("mnuUebungDel"), mnuUebungDel_Click);
+    w.setCommand(QStringLiteral("mnuUebungProp"), mnuUebungProp_Click);
+    w.setCommand(QStringLiteral("mnuSchiessCopy"), mnuSchiessCopy_Click);
+    w.setCommand(QStringLiteral("mnuSchiessFigur"), mnuSchiessFigur_Click);
+    w.setCommand(QStringLiteral("mnuSchiessWunsch"), mnuSchiessWunsch_Click);
+    w.setCommand(QStringLiteral("mnuSchiessTeilnehmer"), mnuSchiessTeilnehmer_Click);
+    w.setCommand(QStringLiteral("mnuProgProp"), mnuProgProp_Click);
+}
+
+void provideExerciseWindow(frmmirel& w, ExerciseWindow which, std::function<void()> show)
+{
+    switch (which) {
+    case ExerciseWindow::ZugelasseneWaffen:
+        gExerciseWindows.zugelasseneWaffen = std::move(show);
+        w.setCommand(QStringLiteral("mnuUebungWaffen"), mnuUebungWaffen_Click);
+        break;
+    case ExerciseWindow::Meldeliste:
+        gExerciseWindows.meldeliste = std::move(show);
+        w.setCommand(QStringLiteral("mnuSchiessMeldung"), mnuSchiessMeldung_Click);
+        break;
+    case ExerciseWindow::Konvert:
+        gExerciseWindows.konvert = std::move(show);
+        w.setCommand(QStringLiteral("mnuSchiessKonv"), mnuSchiessKonv_Click);
+        break;
+    case ExerciseWindow::Zusammen:
+        gExerciseWindows.zusammen = std::move(show);
+        w.setCommand(QStringLiteral("mnuSchiessZusammen"), mnuSchiessZusammen_Click);
+        break;
+    }
+}

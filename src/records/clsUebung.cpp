@@ -1,0 +1,412 @@
+#include "records/clsUebung.h"
+
+#include "app/AgeRecount.h"
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "app/DateInput.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/ImageLists.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/StatusTexts.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/WaitCursor.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "records/ExerciseState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+using namespace records;
+using exercise::ExerciseValues;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Profil de programme de tir");
+const QString kEtendu = QStringLiteral("&Etendu");
+const QString kStandard = QStringLiteral("&Standard");
+constexpr int kExerciseImage = 21;
+
+void fill(QComboBox* list, const std::vector<exercise::Entry>& entries)
+{
+    for (const exercise::Entry& e : entries)
+        list->addItem(e.text, QVariant(qlonglong(e.id)));
+}
+
+qint64 idOf(const QComboBox* list, const std::optional<qint64>& kept, qint64 none)
+{
+    if (list->currentIndex() >= 0)
+        return list->currentData().toLongLong();
+    return kept.value_or(none);
+}
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+} // namespace
+
+const RecordSpec& clsUebung::recordSpec()
+{
+    // The fields are read and written as the save service's values, not through this table.
+    static const RecordSpec spec{QStringLiteral("uebungen"), QStringLiteral("uebungID"), kTitle,
+                                 QStringLiteral("description"), true, {}};
+    return spec;
+}
+
+clsUebung::clsUebung()
+    : ServiceEditor(recordSpec())
+{
+}
+
+frmUebung& clsUebung::dlg() const
+{
+    return static_cast<frmUebung&>(const_cast<clsUebung*>(this)->form());
+}
+
+void clsUebung::Finden(qint64 id)
+{
+    gImportMode = false;
+    ServiceEditor::Finden(id);
+}
+
+std::unique_ptr<RecordDialog> clsUebung::createForm()
+{
+    return std::make_unique<frmUebung>(*this);
+}
+
+ExerciseValues clsUebung::dialogValues() const
+{
+    const frmUebung& f = dlg();
+    ExerciseValues v;
+    v.datum = ReadDateText(f.txtDatum->text()).value_or(QDate());
+    v.progID = idOf(f.cboProgramm, f.keptProgramm, 0);
+    v.description = f.txtDescription->text();
+    v.platz = f.txtPlatz->text();
+    v.vTabelle = idOf(f.cboVerteil, f.keptVerteil, 0);
+    v.verweigern = f.chkVerweigern->isChecked();
+    v.mfach = f.chkMStandb->isChecked();
+    v.aktiv = f.optIntern->isChecked();
+    v.fremd = f.optExtern->isChecked();
+    if (f.cboFremd->currentIndex() >= 0)
+        v.fremdUebungID = f.cboFremd->currentData().toLongLong();
+    else
+        v.fremdUebungID = f.keptFremd;
+    v.fremdprogID = idOf(f.cboVorlage, f.keptVorlage, -1);
+    v.verfahren = f.cboVerfahren->currentIndex() >= 0 ? f.cboVerfahren->currentText() : QString();
+    return v;
+}
+
+QStringList clsUebung::serviceRules(const ExerciseValues& values, qint64 ownId)
+{
+    return exercise::ruleFailures(*gConnection, values, ownId);
+}
+
+qint64 clsUebung::serviceSave(const ExerciseValues& values, qint64 ownId)
+{
+    return exercise::saveExercise(*gConnection, values, ownId);
+}
+
+void clsUebung::IsBlank()
+{
+    // A date box holding text counts, even when the text is no date.
+    if (!dlg().txtDatum->text().isEmpty() || dialogValues() != ExerciseValues{})
+        m_isBlank = false;
+}
+
+void clsUebung::CompareFields()
+{
+    const std::optional<ExerciseValues> stored = exercise::readExercise(*gConnection, ownId());
+    if (!stored) {
+        m_isChanged = true;
+        return;
+    }
+    ExerciseValues shown = dialogValues();
+    // The target counts only while an entry of its list is chosen.
+    if (!shown.fremdUebungID)
+        shown.fremdUebungID = stored->fremdUebungID;
+    const frmUebung& f = dlg();
+    if (shown != *stored || (!shown.datum.isValid() && !f.txtDatum->text().isEmpty()))
+        m_isChanged = true;
+}
+
+void clsUebung::ClearFields()
+{
+    frmUebung& f = dlg();
+    f.keptProgramm = f.keptVerteil = f.keptFremd = f.keptVorlage = std::nullopt;
+    f.cboProgramm->setCurrentIndex(-1);
+    f.txtDatum->clear();
+    f.txtDescription->clear();
+    f.txtPlatz->clear();
+    f.cboVerteil->setCurrentIndex(f.cboVerteil->count() > 0 ? 0 : -1);
+    f.chkVerweigern->setChecked(false);
+    f.chkMStandb->setChecked(false);
+    f.optIntern->setChecked(true);
+    f.cboFremd->setCurrentIndex(f.cboFremd->count() > 0 ? 0 : -1);
+    f.cboVorlage->setCurrentIndex(-1);
+    f.cboVerfahren->setCurrentIndex(-1);
+}
+
+void clsUebung::ReadFields()
+{
+    frmUebung& f = dlg();
+    const std::optional<ExerciseValues> stored = exercise::readExercise(*gConnection, ownId());
+    if (!stored)
+        throw db::DbError(QStringLiteral("Le programme de tir n'existe plus dans la base de données!"));
+    const ExerciseValues& v = *stored;
+    f.txtDatum->setText(dateText(v.datum));
+    f.chooseStored(f.cboProgramm, v.progID, f.keptProgramm);
+    f.chooseStored(f.cboVerteil, v.vTabelle, f.keptVerteil);
+    f.txtDescription->setText(v.description);
+    // The stored kind is shown, whatever the programme's passages say.
+    f.optIntern->setChecked(v.aktiv);
+    if (v.fremd)
+        f.optExtern->setChecked(true);
+    else if (!v.aktiv) {
+        f.optIntern->setAutoExclusive(false);
+        f.optIntern->setChecked(false);
+        f.optIntern->setAutoExclusive(true);
+    }
+    f.chooseStored(f.cboFremd, v.fremdUebungID.value_or(-1), f.keptFremd);
+    f.chooseStored(f.cboVorlage, v.fremdprogID, f.keptVorlage);
+    f.cboVerfahren->setCurrentIndex(v.verfahren.isEmpty() ? -1 : f.cboVerfahren->findText(v.verfahren));
+    f.txtPlatz->setText(v.platz);
+    f.chkVerweigern->setChecked(v.verweigern);
+    f.chkMStandb->setChecked(v.mfach);
+}
+
+void clsUebung::refreshAfterWrite(bool isNew, qint64 id)
+{
+    exerciseSaved(isNew, id);
+}
+
+// ---- the main window after a save
+
+void exerciseSaved(bool isNew, qint64 id)
+{
+    frmmirel* w = gfrmmirel;
+    if (w) {
+        const std::optional<db::Row> r = gConnection->queryOne(
+            QStringLiteral("SELECT u.description, u.Datum, p.description FROM uebungen u LEFT JOIN programme p "
+                           "ON u.progID = p.progID WHERE u.uebungID = ?"),
+            {id});
+        const QString description = r ? NullToText(r->at(0)) : QString();
+        const QString date = r ? NullToText(r->at(1)) : QString();
+        const QDateTime datum = r ? r->at(1).toDateTime() : QDateTime();
+        const QStringList texts{description, date, r ? NullToText(r->at(2)) : QString(),
+                                datum.isValid() ? QString::number(mainwindow::dayNumber(datum)) : QString()};
+        QTreeWidget* list = w->lstUebung;
+        if (isNew) {
+            auto* item = new QTreeWidgetItem(list, texts);
+            mainwindow::setItemTag(item, id);
+            mainwindow::setItemImage(item, mainwindow::imageListOf(list->objectName()), kExerciseImage);
+            selectItem(list, item);
+            LoadJahre();
+            if (list->topLevelItemCount() > 0) {
+                LoadGruppen(id);
+                MenuStateGruppen();
+            }
+            gAktUebungID = long(id);
+        } else {
+            if (QTreeWidgetItem* item = mainwindow::findItemByTag(list, id))
+                for (int c = 0; c < texts.size(); ++c)
+                    item->setText(c, texts.at(c));
+            if (w->treAuswertung->topLevelItemCount() > 0) {
+                std::vector<qint64> lines;
+                for (const db::Row& l : gConnection->query(
+                         QStringLiteral("SELECT subID FROM subauswertung WHERE uebungID = ?"), {id}))
+                    lines.push_back(l.at(0).toInt());
+                for (qint64 line : lines)
+                    if (QTreeWidgetItem* node = mainwindow::findNode(w->treAuswertung, mainwindow::nodeKey(mainwindow::keys::Suba, line)))
+                        node->setText(0, description + QStringLiteral(" (Date de tir: ") + date + QStringLiteral(")"));
+            }
+        }
+        MenuStateUebung();
+    }
+    ShootingYearAfterSave();
+}
+
+void ShootingYearAfterSave()
+{
+    const exercise::ShootingYear y = exercise::shootingYear(*gConnection, ui::Ui().now().date().year());
+    if (y.severalYears && !gImportMode)
+        ui::Ui().msgBox(exercise::severalYearsMessage(y.year), ui::Icon::Information);
+    if (y.year == gSchiessjahr)
+        return;
+    mainwindow::WaitCursor wait(true);
+    gSchiessjahr = long(y.year);
+    if (!gImportMode)
+        RecountAltersstufen(y.year);
+}
+
+// ---- frmUebung ----------------------------------------------------------------------------------
+
+const ControlTable& frmUebung::controlTable()
+{
+    static const ControlTable table = {
+        {QStringLiteral("fraUebung"), Ctl::Frame, QStringLiteral("Caractéristiques")},
+        {QStringLiteral("cboProgramm"), Ctl::DropList, QStringLiteral("Profil de document"), QStringLiteral("fraUebung")},
+        {QStringLiteral("txtDatum"), Ctl::Text, QStringLiteral("Date de l'exercice"), QStringLiteral("fraUebung")},
+        {QStringLiteral("txtDescription"), Ctl::Text, QStringLiteral("Descriptif"), QStringLiteral("fraUebung"), 40},
+        {QStringLiteral("txtPlatz"), Ctl::Text, QStringLiteral("Place de tir"), QStringLiteral("fraUebung"), 40},
+        {QStringLiteral("cboVerteil"), Ctl::DropList, QStringLiteral("Tableau de répartition directe"), QStringLiteral("fraUebung")},
+        {QStringLiteral("chkVerweigern"), Ctl::Check, QStringLiteral("Refuser l'entrée de résultats"), QStringLiteral("fraUebung")},
+        {QStringLiteral("chkMStandb"), Ctl::Check, QStringLiteral("Entrée de résultats multiples"), QStringLiteral("fraUebung")},
+        {QStringLiteral("fraAnwenden"), Ctl::Frame, QStringLiteral("Anwenden")},
+        {QStringLiteral("optIntern"), Ctl::Option, QStringLiteral("Profil de tir actif"), QStringLiteral("fraAnwenden")},
+        {QStringLiteral("optExtern"), Ctl::Option, QStringLiteral("Profil de tir étranger"), QStringLiteral("fraAnwenden")},
+        {QStringLiteral("fraExtern"), Ctl::Frame, QStringLiteral("Profil de tir étranger"), QStringLiteral("fraAnwenden")},
+        {QStringLiteral("cboFremd"), Ctl::DropList, QStringLiteral("Profil de tir"), QStringLiteral("fraExtern")},
+        {QStringLiteral("cboVorlage"), Ctl::DropList, QStringLiteral("Profil de document"), QStringLiteral("fraExtern")},
+        {QStringLiteral("cboVerfahren"), Ctl::DropList, QStringLiteral("Procédé"), QStringLiteral("fraExtern"), 0, {},
+         {exercise::kVerfahren}},
+        {QStringLiteral("cmdErweitert"), Ctl::Button, kEtendu},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmUebung::frmUebung(clsUebung& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmUebung"));
+    setWindowTitle(kTitle);
+    cboProgramm = get<QComboBox>(QStringLiteral("cboProgramm"));
+    txtDatum = get<QLineEdit>(QStringLiteral("txtDatum"));
+    txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
+    txtPlatz = get<QLineEdit>(QStringLiteral("txtPlatz"));
+    cboVerteil = get<QComboBox>(QStringLiteral("cboVerteil"));
+    chkVerweigern = get<QCheckBox>(QStringLiteral("chkVerweigern"));
+    chkMStandb = get<QCheckBox>(QStringLiteral("chkMStandb"));
+    fraAnwenden = get<QGroupBox>(QStringLiteral("fraAnwenden"));
+    optIntern = get<QRadioButton>(QStringLiteral("optIntern"));
+    optExtern = get<QRadioButton>(QStringLiteral("optExtern"));
+    cboFremd = get<QComboBox>(QStringLiteral("cboFremd"));
+    cboVorlage = get<QComboBox>(QStringLiteral("cboVorlage"));
+    cboVerfahren = get<QComboBox>(QStringLiteral("cboVerfahren"));
+    cmdErweitert = get<QPushButton>(QStringLiteral("cmdErweitert"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+    // The options show the kind; the programme sets it.
+    optIntern->setEnabled(false);
+    optExtern->setEnabled(false);
+    // A choice made in code runs the handling as a person's choice does; a changed choice lets go
+    // of a kept stored value.
+    connect(cboProgramm, &QComboBox::currentIndexChanged, this, [this] {
+        keptProgramm.reset();
+        cboProgramm_Click();
+    });
+    connect(cboFremd, &QComboBox::currentIndexChanged, this, [this] {
+        keptFremd.reset();
+        cboFremd_Click();
+    });
+    connect(cboVerteil, &QComboBox::currentIndexChanged, this, [this] { keptVerteil.reset(); });
+    connect(cboVorlage, &QComboBox::currentIndexChanged, this, [this] { keptVorlage.reset(); });
+    connect(cmdErweitert, &QPushButton::clicked, this, [this] { cmdErweitert_Click(); });
+}
+
+void frmUebung::Form_Load()
+{
+    RecordDialog::Form_Load();
+    auto& record = static_cast<clsUebung&>(m_record);
+    db::Connection& c = *gConnection;
+    const qint64 own = record.ownId();
+    {
+        const QSignalBlocker b1(cboProgramm), b2(cboVerteil), b3(cboFremd);
+        fill(cboProgramm, exercise::programmeEntries(c));
+        cboProgramm->setCurrentIndex(-1);
+        cboVerteil->addItem(kPasDefini, QVariant(qlonglong(0)));
+        fill(cboVerteil, exercise::prizeTableEntries(c));
+        cboFremd->addItem(kPasDefini, QVariant(qlonglong(-1)));
+        fill(cboFremd, exercise::targetEntries(c, own));
+        cboFremd->setCurrentIndex(-1);
+    }
+    // The programme of an exercise with results cannot change.
+    if (own != -1 && exercise::hasResults(c, own))
+        cboProgramm->setEnabled(false);
+    if (!gDBKennwort.isEmpty())
+        for (QWidget* w : std::initializer_list<QWidget*>{cboProgramm, txtDescription, txtPlatz, cboVerteil, chkMStandb, chkVerweigern})
+            w->setEnabled(false);
+    // The standard layout hides the foreign-link frame.
+    fraAnwenden->setVisible(false);
+    cmdErweitert->setText(kEtendu);
+}
+
+void frmUebung::chooseStored(QComboBox* list, qint64 id, std::optional<qint64>& kept)
+{
+    const int i = list->findData(QVariant(qlonglong(id)));
+    if (i >= 0) {
+        list->setCurrentIndex(i);
+        return;
+    }
+    list->setCurrentIndex(-1);
+    kept = id;
+}
+
+void frmUebung::cboProgramm_Click()
+{
+    if (cboProgramm->currentIndex() < 0)
+        return;
+    exercise::ExerciseValues kind;
+    exercise::chooseProgramme(*gConnection, kind, cboProgramm->currentData().toLongLong());
+    if (kind.fremd) {
+        fraAnwenden->setEnabled(true);
+        optExtern->setChecked(true);
+        return;
+    }
+    fraAnwenden->setEnabled(false);
+    optIntern->setChecked(true);
+    cboFremd->setCurrentIndex(-1);
+    cboVorlage->setCurrentIndex(-1);
+    cboVerfahren->setCurrentIndex(-1);
+    keptFremd.reset();
+    keptVorlage.reset();
+}
+
+void frmUebung::cboFremd_Click()
+{
+    {
+        const QSignalBlocker block(cboVorlage);
+        cboVorlage->clear();
+    }
+    keptVorlage.reset();
+    const int i = cboFremd->currentIndex();
+    if (i > 0) {
+        const QSignalBlocker block(cboVorlage);
+        fill(cboVorlage, exercise::targetPassageEntries(*gConnection, cboFremd->currentData().toLongLong()));
+        cboVorlage->setCurrentIndex(-1);
+    } else if (i == 0) {
+        cboVerfahren->setCurrentIndex(-1);
+    }
+}
+
+bool frmUebung::extended() const
+{
+    return cmdErweitert->text() == kStandard;
+}
+
+void frmUebung::cmdErweitert_Click()
+{
+    const bool toExtended = !extended();
+    fraAnwenden->setVisible(toExtended);
+    cmdErweitert->setText(toExtended ? kStandard : kEtendu);
+    adjustSize();
+}
+
+bool frmUebung::saveOnClose()
+{
+    if (!RecordDialog::saveOnClose())
+        return false;
+    ShowStatusUebung();
+    return true;
+}

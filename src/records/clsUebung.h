@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/ExerciseService.h"
+#include "records/RecordEditor.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class frmUebung;
+
+// The exercise: one row of `uebungen`, saved through the exercise save service, so that the
+// dialog, the copy and the import check and write an exercise alike.
+class clsUebung : public records::ServiceEditor<exercise::ExerciseValues> {
+public:
+    clsUebung();
+    static const records::RecordSpec& recordSpec();
+
+    // Also clears the import mode.
+    void Finden(qint64 id);
+    exercise::ExerciseValues dialogValues() const override;
+
+protected:
+    QStringList serviceRules(const exercise::ExerciseValues& values, qint64 ownId) override;
+    qint64 serviceSave(const exercise::ExerciseValues& values, qint64 ownId) override;
+    std::unique_ptr<records::RecordDialog> createForm() override;
+    void IsBlank() override;
+    void CompareFields() override;
+    void ClearFields() override;
+    void ReadFields() override;
+    void WriteFields() override {}
+    void refreshAfterWrite(bool isNew, qint64 id) override;
+
+private:
+    frmUebung& dlg() const;
+};
+
+// The main window's refresh after an exercise was saved (by the dialog or by the copy): its list
+// item (a new one appended and selected), the year filter, the groups tree, the evaluation tree's
+// texts, the command state and the shooting year.
+void exerciseSaved(bool isNew, qint64 id);
+// The shooting year after a save of an exercise: the message of several years (not in import
+// mode) and, when the year changes, the recount of the age categories (not in import mode).
+void ShootingYearAfterSave();
+
+class frmUebung : public records::RecordDialog {
+    Q_OBJECT
+public:
+    explicit frmUebung(clsUebung& record);
+    static const records::ControlTable& controlTable();
+
+    QComboBox* cboProgramm = nullptr;
+    QLineEdit* txtDatum = nullptr;
+    QLineEdit* txtDescription = nullptr;
+    QLineEdit* txtPlatz = nullptr;
+    QComboBox* cboVerteil = nullptr;
+    QCheckBox* chkVerweigern = nullptr;
+    QCheckBox* chkMStandb = nullptr;
+    QGroupBox* fraAnwenden = nullptr;
+    QRadioButton* optIntern = nullptr;
+    QRadioButton* optExtern = nullptr;
+    QComboBox* cboFremd = nullptr;
+    QComboBox* cboVorlage = nullptr;
+    QComboBox* cboVerfahren = nullptr;
+    QPushButton* cmdErweitert = nullptr;
+    QPushButton* cmdVerwerfen = nullptr;
+    QPushButton* cmdUebernehmen = nullptr;
+
+    void Form_Load() override;
+    void cboProgramm_Click();
+    void cboFremd_Click();
+    void cmdErweitert_Click();
+    // Whether the extended layout (with the foreign-link frame) is shown.
+    bool extended() const;
+
+    // A stored value that its list does not offer is kept, never changed unasked: the list then
+    // stands without a choice, and the stored value is saved.
+    std::optional<qint64> keptProgramm, keptVerteil, keptFremd, keptVorlage;
+    // Chooses the entry with this id, or none, keeping the stored value, when the list lacks it.
+    void chooseStored(QComboBox* list, qint64 id, std::optional<qint64>& kept);
+
+protected:
+    bool saveOnClose() override;
+};
