@@ -118,6 +118,10 @@ void mnuUebungDel_Click()
             return;
         }
         delete item;
+        // The list keeps an exercise selected while it has one.
+        QTreeWidget* list = w->lstUebung;
+        if (!selectedItem(list) && list->topLevelItemCount() > 0)
+            records::selectItem(list, list->currentItem() ? list->currentItem() : list->topLevelItem(0));
         w->treAuswertung->clear();
         LoadAuswertung();
         LoadSubAuswertung();

@@ -203,7 +203,7 @@ void frmPropSchiessprogramm::cboSektion_Click()
     const QString shooters = QStringLiteral(
         "SELECT DISTINCT s.namen, s.vorname, s.geb, s.sektionID, k.description FROM sektion k INNER JOIN schuetzen s "
         "ON k.sektionID = s.sektionID INNER JOIN punkte p ON s.UserID = p.userID WHERE p.uebungID = ?");
-    const QString order = QStringLiteral(" ORDER BY s.namen COLLATE VANTREL_SORT, s.vorname COLLATE VANTREL_SORT, s.geb");
+    const QString order = QStringLiteral(" ORDER BY s.namen COLLATE VANTREL_SORT, s.vorname COLLATE VANTREL_SORT, s.geb, k.description COLLATE VANTREL_SORT");
     const std::vector<db::Row> all = gConnection->query(
         QStringLiteral("SELECT DISTINCT s.namen, s.vorname, s.geb, k.description FROM sektion k INNER JOIN schuetzen s "
                        "ON k.sektionID = s.sektionID INNER JOIN punkte p ON s.UserID = p.userID WHERE p.uebungID = ?"),

@@ -56,7 +56,7 @@ protected:
                                  "printabloesung) VALUES (101, ?1, 11, 1, 1, 9, -1, '2020-01-02 03:04:05', 'A', -1), "
                                  "(101, ?1, 12, 1, 2, 10, 0, NULL, NULL, 0), (102, ?1, 11, 2, 1, 8, 0, NULL, NULL, 0)"),
                   {id});
-        c.execute(QStringLiteral("INSERT INTO auswertung (auswID, description) VALUES (7, 'Zeta'), (8, 'Alpha')"));
+        c.execute(QStringLiteral("INSERT OR IGNORE INTO auswertung (auswID, description) VALUES (7, 'Zeta'), (8, 'Alpha')"));
         c.execute(QStringLiteral("INSERT INTO subauswertung (auswID, uebungID, feldID) VALUES (7, ?1, ?2), (8, ?1, 0)"), {id, fa});
         return id;
     }
