@@ -289,7 +289,8 @@ TEST_F(ExerciseTest, ResultsLockTheProgrammeTheLockTheNames)
                                                           f.chkMStandb, f.chkVerweigern})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_TRUE(f.txtDatum->isEnabled());
-        EXPECT_TRUE(f.cboFremd->isEnabled());
+        // The link lists follow only the programme kind (an own programme here), never the lock.
+        EXPECT_TRUE(f.cboFremd->isEnabledTo(f.fraAnwenden));
         f.cmdVerwerfen->click();
     });
     mnuUebungEdit_Click();
