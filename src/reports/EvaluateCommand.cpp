@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
+#include "evaluation/SectionRanking.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
@@ -17,6 +18,8 @@
 #include "reports/ReportState.h"
 #include "reports/WriteEinzelrangliste.h"
 #include "reports/WriteRangliste.h"
+#include "reports/WriteSektionsrangliste.h"
+#include "reports/WriteStatistik.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,10 +36,14 @@ namespace {
 // been told). Throws on failure.
 using Writer = std::function<bool(db::Connection&, const evaluation::AuswertungContext&)>;
 
+// The section ranking table some types build after the run, with or without the participant count.
+enum class SectionTable { None, WithCount, WithoutCount };
+
 struct Dispatch {
     int code;
     // The writer of the type; empty while it is not built.
     Writer writer;
+    SectionTable sectionTable = SectionTable::None;
 };
 
 const std::vector<Dispatch>& dispatchTable()
@@ -48,7 +55,7 @@ const std::vector<Dispatch>& dispatchTable()
              WriteEinzelrangliste(c, ctx);
              return true;
          }},
-        {3, {}}, // WriteSektionsrangliste, after the section ranking table
+        {3, WriteSektionsrangliste, SectionTable::WithCount},
         {4, {}}, // CreateGruppenrangliste, after CheckGruppen and the field check
         {5, {}}, // WriteRapportFST, after frmSSV and the section ranking table
         {6, {}}, // WriteRanglisteEinfach
@@ -58,11 +65,16 @@ const std::vector<Dispatch>& dispatchTable()
     return table;
 }
 
-// The statistics report that takes the place of the list when the profile asks for it (not for
-// type 5); empty while it is not built.
-const Writer kStatistics;
-
 constexpr int kFST = 5;
+
+// The statistics report that takes the place of the list when the profile asks for it (not for
+// type 5).
+const Writer kStatistics = WriteStatistik;
+// The types whose statistics report can be written; the group types need their group checks first.
+bool statisticsFor(int code)
+{
+    return code != kFST && code != 0 && code != 4;
+}
 
 void message(const QString& text)
 {
@@ -242,10 +254,11 @@ bool Evaluate(frmmirel& w)
             message(QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!"));
             return false;
         }
-        const Writer& writer = statistik && dispatch->code != kFST ? kStatistics : dispatch->writer;
-        if (!writer) {
+        const bool statistics = statistik && dispatch->code != kFST;
+        const Writer& writer = statistics && statisticsFor(dispatch->code) ? kStatistics : dispatch->writer;
+        if (!writer || (statistics && !statisticsFor(dispatch->code))) {
             host.restoreCursor();
-            message(statistik && dispatch->code != kFST
+            message(statistics
                         ? QStringLiteral("Le rapport statistique ne peut pas encore être établi!")
                         : QStringLiteral("Le type de rapport \"%1\" ne peut pas encore être établi!")
                               .arg(reportTypeText(dispatch->code)));
@@ -256,7 +269,12 @@ bool Evaluate(frmmirel& w)
         // they were.
         try {
             db::Transaction tx(conn);
+            if (dispatch->sectionTable != SectionTable::None)
+                w.auswContext.auswSektion = -1;
             if (evaluation::CreateRangierung(dispatch->code, w.auswContext, host)) {
+                if (dispatch->sectionTable != SectionTable::None)
+                    evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
+                                                        dispatch->sectionTable == SectionTable::WithCount);
                 done = writer(conn, w.auswContext);
                 tx.commit();
             }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "evaluation/AuswertungContext.h"
+#include "platform/db/Connection.h"
+
 #include <functional>
 
 // Program-wide state of the ranking lists and the evaluation command.
@@ -13,6 +16,12 @@ struct ReportHooks {
     // The press-file dialog (frmPresse), shown modally. While it is empty the question that leads
     // to it is not asked.
     std::function<void()> showPresse;
+    // The grouped evaluation's writers, one report (or statistics) per section of the run just
+    // made; false when there was nothing to report (the person has been told). While the one a
+    // profile needs is empty, the grouped evaluation refuses it.
+    using SectionWriter = std::function<bool(db::Connection&, const evaluation::AuswertungContext&)>;
+    SectionWriter writeSektionsberichte;
+    SectionWriter writeSektionsstatistik;
 };
 extern ReportHooks gReportHooks;
 

@@ -127,8 +127,8 @@ TEST_F(EvaluateTest, NoProfileIsTold)
     EXPECT_TRUE(protocol().isEmpty());
 }
 
-// Every report type is dispatched: the two built lists are written, every other type ends with
-// a message, no run and no success line.
+// Every report type is dispatched: the built lists and the statistics are written, every other
+// type ends with a message, no run and no success line.
 TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
 {
     const struct {
@@ -140,7 +140,7 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
         {"1", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"2", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"0", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes\" ne peut pas encore être établi!")},
-        {"3", 0, {}, QStringLiteral("Le type de rapport \"Classement par sections\" ne peut pas encore être établi!")},
+        {"3", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"4", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes à colonnes multiples\" ne peut pas "
                                     "encore être établi!")},
         {"5", -1, {}, QStringLiteral("Le type de rapport \"Rapport FST\" ne peut pas encore être établi!")},
@@ -150,7 +150,11 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
                                     "établi!")},
         {"8", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement à colonnes multiples\" ne "
                                     "peut pas encore être établi!")},
-        {"1", -1, {}, QStringLiteral("Le rapport statistique ne peut pas encore être établi!")},
+        {"1", -1, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"3", -1, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"6", -1, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"0", -1, {}, QStringLiteral("Le rapport statistique ne peut pas encore être établi!")},
+        {"4", -1, {}, QStringLiteral("Le rapport statistique ne peut pas encore être établi!")},
         {"9", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!")},
         {"NULL", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est "
                                        "établi!")},

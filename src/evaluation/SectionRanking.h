@@ -1,0 +1,44 @@
+#pragma once
+
+#include "evaluation/AuswertungContext.h"
+#include "evaluation/RunHost.h"
+#include "platform/db/Connection.h"
+
+#include <vector>
+
+namespace evaluation {
+
+// The profile's first exercise row (lowest subID) with the options the section figures take.
+struct LeadingExercise {
+    int uebungID = 0;
+    int mUebungID = 0;
+    bool auswsektion = false;
+    bool sk = false;
+    bool effektiv = false;
+    bool flagSport = false;
+    bool sumFlag = false;
+    bool divmin = false;
+    bool auswSekundar = false;
+};
+// None when the profile has no exercise row.
+std::optional<LeadingExercise> leadingExercise(db::Connection& conn, int auswID);
+
+// A section that took part in the profile: its shooters have results in an exercise of the
+// profile, or, when the first exercise row merges another exercise, in that exercise or the
+// merged one. Each section once, by sektionID.
+struct RankedSection {
+    int sektionID = 0;
+    bool ak = false;
+};
+std::vector<RankedSection> participatingSections(db::Connection& conn, int auswID, const LeadingExercise& lead);
+
+// Builds the section ranking table sektionsrangliste for the profile currentAuswID after its run
+// (in the run's transaction): one row per section that took part and per exercise of the profile,
+// with the figures CreateSektionsdurchschnitt computes for the section on the first exercise row;
+// the other exercises' figures are zero. With countParticipants (the section ranking), when the
+// first exercise row evaluates section averages by strength classes outside a field-shooting
+// database, each section's count of result rows in the profile's exercises is first stored in
+// sektion.durchschnitt. Leaves auswSektion at the last section (-1 when there was none).
+void CreateSektionsrangliste(db::Connection& conn, AuswertungContext& ctx, Protocol& protocol, bool countParticipants);
+
+} // namespace evaluation

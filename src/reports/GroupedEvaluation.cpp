@@ -1,0 +1,155 @@
+#include "reports/GroupedEvaluation.h"
+
+#include "app/AppState.h"
+#include "evaluation/EvaluationRun.h"
+#include "evaluation/EvaluationState.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/WindowRunHost.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UiServices.h"
+#include "reports/EvaluateCommand.h"
+#include "reports/ReportFrame.h"
+#include "reports/ReportState.h"
+
+#include <QTreeWidget>
+
+namespace reports {
+
+namespace {
+
+constexpr int kSingleProgramme = 2;
+
+void message(const QString& text, ui::Icon icon = ui::Icon::Information)
+{
+    ui::Ui().msgBox(text, icon, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+// gruppiertMode on for the object's life, off again on every path.
+struct GroupedMode {
+    GroupedMode() { gruppiertMode = true; }
+    ~GroupedMode() { gruppiertMode = false; }
+    GroupedMode(const GroupedMode&) = delete;
+    GroupedMode& operator=(const GroupedMode&) = delete;
+};
+
+QString failureText(const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const ReportError*>(&e))
+        return r->message();
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+bool EvaluateGrouped(frmmirel& w)
+{
+    if (!gConnection) {
+        message(QStringLiteral("Pas de base de données ouvert!"));
+        return false;
+    }
+    if (evaluationRunning) {
+        message(QStringLiteral("Une évaluation est déjà en cours!"));
+        return false;
+    }
+    db::Connection& conn = *gConnection;
+    mainwindow::WindowRunHost host(w);
+    host.clearProtocol();
+    host.setHourglass();
+
+    // The profile, and the writer it needs, before anything is touched.
+    if (mainwindow::itemCount(w.treAuswertung) == 0) {
+        host.restoreCursor();
+        message(QStringLiteral("Pas de profiles d'évaluation disponibles!"));
+        return false;
+    }
+    QTreeWidgetItem* node = mainwindow::selectedItem(w.treAuswertung);
+    if (node && !mainwindow::itemKey(node).startsWith(mainwindow::keys::Ausw))
+        node = node->parent();
+    if (!node) {
+        host.restoreCursor();
+        message(QStringLiteral("Choisissez d'abord un profil d'évaluation!"));
+        return false;
+    }
+    const int auswID = int(mainwindow::itemTag(node));
+    const bool statistik =
+        conn.scalar(QStringLiteral("SELECT statistik FROM auswertung WHERE auswID = ?"), {auswID}).toBool();
+    const ReportHooks::SectionWriter writer =
+        statistik ? gReportHooks.writeSektionsstatistik : gReportHooks.writeSektionsberichte;
+    if (!writer) {
+        host.restoreCursor();
+        message(statistik ? QStringLiteral("La statistique par section ne peut pas encore être établie!")
+                          : QStringLiteral("Les rapports par section ne peuvent pas encore être établis!"));
+        return false;
+    }
+
+    // The previous reports go to Archiv first; a report that could not be archived stays in Reports.
+    QString failure = ArchiveReports();
+    if (failure.isEmpty())
+        failure = EmptyReports();
+    LoadReportList();
+    if (!failure.isEmpty()) {
+        host.restoreCursor();
+        message(failure, ui::Icon::Critical);
+        return false;
+    }
+    currentAuswID = auswID;
+
+    bool done = false;
+    {
+        GroupedMode grouped;
+        ui::Ui().processEvents();
+        // The run and its reports in one write transaction: a failure leaves the work tables as
+        // they were.
+        try {
+            db::Transaction tx(conn);
+            if (evaluation::CreateRangierung(kSingleProgramme, w.auswContext, host)) {
+                done = writer(conn, w.auswContext);
+                tx.commit();
+            }
+        } catch (const std::exception& e) {
+            done = false;
+            host.restoreCursor();
+            message(QStringLiteral("Le rapport n'a pas pu être établi: ") + failureText(e), ui::Icon::Critical);
+        }
+        host.restoreCursor();
+        ui::Ui().processEvents();
+
+        // Success only for written reports and a run that logged nothing; the press file is
+        // written per section while the mode is on.
+        if (done && host.protocolCount() == 0) {
+            mainwindow::addProtocolLine(w, QStringLiteral("Evaluation terminée avec succès!"),
+                                        mainwindow::kProtocolSuccess);
+            ui::Ui().processEvents();
+            if (!w.auswContext.auswStatistik && gReportHooks.showPresse
+                && ui::Ui().msgBox(QStringLiteral("Voulez-vous créer un fichier Presse?"), ui::Icon::Information,
+                                   ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
+                       == ui::Answer::Yes)
+                gReportHooks.showPresse();
+        } else {
+            done = false;
+        }
+    }
+
+    // The new reports go to Archiv as well and stay in Reports until the next evaluation.
+    failure = ArchiveReports();
+    if (!failure.isEmpty())
+        message(failure, ui::Icon::Critical);
+    return done;
+}
+
+void mnuAuswGruppiert_Click(frmmirel& w)
+{
+    EvaluateGrouped(w);
+}
+
+void installGroupedEvaluationCommand(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuAuswGruppiert"), [&w] { mnuAuswGruppiert_Click(w); });
+}
+
+} // namespace reports

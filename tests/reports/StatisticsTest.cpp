@@ -1,0 +1,130 @@
+// The statistics report's pieces: quotas, result bands, the participation block and the group
+// count, on rows of the work table written by SQL.
+#include "EvaluateFixture.h"
+
+#include "evaluation/EvaluationState.h"
+#include "reports/WriteStatistik.h"
+
+using namespace reports;
+
+namespace {
+
+TEST(StatisticsTables, Quota)
+{
+    const struct {
+        qint64 k, n;
+        const char* text;
+    } cases[] = {{3, 10, "30.00"}, {0, 0, "0.00"}, {0, 7, "0.00"}, {2, 3, "66.67"}, {5, 0, "500.00"}, {4, 4, "100.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(quotaText(c.k, c.n), QString::fromLatin1(c.text)) << c.k << "/" << c.n;
+}
+
+TEST(StatisticsTables, BandOfAResult)
+{
+    const std::vector<std::optional<double>> limits = {85, 83, std::nullopt};
+    const struct {
+        double result;
+        int band;
+    } cases[] = {{100, 0}, {85, 0}, {84.99, 1}, {84, 1}, {84.5, 1}, {83, 1}, {82.9, -1}, {0, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bandOf(c.result, limits), c.band) << c.result;
+    // A missing limit makes no band and leaves the bound of the next one as it was.
+    EXPECT_EQ(bandOf(84, {85, std::nullopt, 83}), 2);
+    EXPECT_EQ(bandOf(90, {std::nullopt}), -1);
+}
+
+// Age categories E, J and S only; participants written straight into the work table.
+class Statistics : public EvaluateTest {
+protected:
+    void SetUp() override
+    {
+        EvaluateTest::SetUp();
+        exec(QStringLiteral("DELETE FROM altersstufen;"
+                            "INSERT INTO altersstufen (alterID, kurz) VALUES (1, 'E'), (2, 'J'), (3, 'S');"
+                            "DELETE FROM resultat_auswertung;"));
+        currentAuswID = 2; // the first exercise
+        ctx.auswReport = 2;
+    }
+    // A shooter of the section with a result in the first exercise.
+    void participant(int sektion, std::optional<int> alter, bool frau, double resultat = 40)
+    {
+        const int id = int(gConnection->scalar(QStringLiteral("SELECT IfNull(Max(UserID), 0) + 1 FROM schuetzen")).toInt());
+        gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, sektionID, alterskatid, frau)"
+                                            " VALUES (?, 'T', ?, ?, ?)"),
+                             {id, sektion, alter ? db::Value(*alter) : db::Value(), frau ? -1 : 0});
+        gConnection->execute(QStringLiteral("INSERT INTO resultat_auswertung (zufall, uebungID, userID, gewehrID, resultat,"
+                                            " resultatber) VALUES (1200, 1, ?, 1, ?, ?)"),
+                             {id, resultat, resultat});
+    }
+    QStringList participation()
+    {
+        ReportFile file(QStringLiteral("unused"));
+        writeParticipation(file, *gConnection, statisticsScope(*gConnection, ctx));
+        return file.content();
+    }
+    evaluation::AuswertungContext ctx;
+};
+
+TEST_F(Statistics, AgeCategoriesAndWomenPerExerciseAndSection)
+{
+    exec(QStringLiteral("DELETE FROM schuetzen"));
+    for (int i = 0; i < 3; ++i)
+        participant(1, 1, i < 2);
+    for (int i = 0; i < 12; ++i)
+        participant(2, 3, false);
+    participant(2, std::nullopt, false); // no age category: counts as a participant only
+    participant(2, 2, true, 0);         // no result: no participant
+    const QStringList lines = participation();
+    const QString cell = QStringLiteral("<td colspan=\"2\"><div align=\"left\">");
+    EXPECT_TRUE(lines.contains(cell + QStringLiteral("E=3 J=0 S=12 Dames=2</div></td>"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("<td width=\"50\"><div align=\"right\">16</div></td>")));
+    // The sections by description, their sums over the age categories.
+    const qsizetype first = lines.indexOf(QStringLiteral("<td width=\"250\">Société de tir Müller &amp; Fils</td>"));
+    const qsizetype second = lines.indexOf(QStringLiteral("<td width=\"250\">Tireurs du Lac</td>"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    EXPECT_EQ(lines[first + 1], QStringLiteral("<td width=\"50\"><div align=\"right\">3</div></td>"));
+    EXPECT_EQ(lines[first + 3], cell + QStringLiteral("E=3 J=0 S=0 Dames=2</div></td>"));
+    EXPECT_EQ(lines[second + 1], QStringLiteral("<td width=\"50\"><div align=\"right\">12</div></td>"));
+    EXPECT_EQ(lines[second + 3], cell + QStringLiteral("E=0 J=0 S=12 Dames=0</div></td>"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<td width=\"80\">&nbsp;</td><td colspan=\"2\"><div align=\"left\""
+                                              " class=\"NormalFett\">E=3 J=0 S=12 Dames=2</div></td>")));
+}
+
+TEST_F(Statistics, TheGroupRowByReportType)
+{
+    participant(1, 1, false);
+    exec(QStringLiteral(
+        "INSERT INTO feld (feldID, uebungid) VALUES (1, 1), (2, 2);"
+        "INSERT INTO gruppen (feldid, gruppenname, resultatgrp) VALUES (1, 'A', 90), (1, 'B', 0), (1, 'C', 80), (2, 'D', 70);"
+        "INSERT INTO gruppen_ausgewertet (uebungID, gruppenname) VALUES (1, 'X'), (2, 'X'), (1, 'Y'), (2, 'Z');"));
+    const QString row = QStringLiteral("<td width=\"250\" class=\"Normal\">Total des groupes</td>");
+    const struct {
+        int report;
+        const char* count; // empty: no group row
+    } cases[] = {{0, "2"}, {4, "3"}, {1, ""}, {3, ""}};
+    for (const auto& c : cases) {
+        ctx.auswReport = c.report;
+        const QStringList lines = participation();
+        const qsizetype at = lines.indexOf(row);
+        if (!*c.count) {
+            EXPECT_EQ(at, -1) << c.report;
+            continue;
+        }
+        ASSERT_GT(at, 0) << c.report;
+        EXPECT_EQ(lines[at + 1], QStringLiteral("<td width=\"50\"><div align=\"right\" class=\"Normal\">")
+                                     + QString::fromLatin1(c.count) + QStringLiteral("</div></td>"))
+            << c.report;
+    }
+}
+
+TEST_F(Statistics, NoResultRowsNoFile)
+{
+    ctx.auswDescription = QStringLiteral("Statistique");
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(WriteStatistik(*gConnection, ctx));
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Pas de résultats disponibles!")});
+    EXPECT_TRUE(files(reportsDir()).isEmpty());
+}
+
+} // namespace
