@@ -1,5 +1,6 @@
 #include "CommandWiring.h"
 
+#include "exchange/ExchangeCommands.h"
 #include "records/RecordsCommands.h"
 #include "reports/ReportsCommands.h"
 
@@ -7,4 +8,5 @@ void registerAllCommands(frmmirel& w)
 {
     registerRecordsCommands(w);
     registerReportsCommands(w);
+    registerExchangeCommands(w);
 }

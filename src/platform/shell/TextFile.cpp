@@ -1,5 +1,7 @@
 #include "platform/shell/TextFile.h"
 
+#include <cstring>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -35,12 +37,34 @@ int encodeChar(char32_t ch)
     return -1;
 }
 
+// One pass: CR LF stays, a lone CR or LF becomes CR LF. Large files are written often (reports,
+// exchange files), so a text that already has CR LF only is returned as it is.
 QString normalizedLineEnds(const QString& text)
 {
-    QString s = text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    const qsizetype n = text.size();
+    const QChar* d = text.constData();
+    bool clean = true;
+    for (qsizetype i = 0; i < n && clean; ++i) {
+        if (d[i] == QLatin1Char('\r') && i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+            ++i;
+        else if (d[i] == QLatin1Char('\r') || d[i] == QLatin1Char('\n'))
+            clean = false;
+    }
+    if (clean)
+        return text;
+    QString s;
+    s.reserve(n + n / 16 + 2);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] == QLatin1Char('\r')) {
+            if (i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+                ++i;
+            s += QLatin1String("\r\n");
+        } else if (d[i] == QLatin1Char('\n')) {
+            s += QLatin1String("\r\n");
+        } else {
+            s += d[i];
+        }
+    }
     return s;
 }
 
@@ -53,17 +77,34 @@ bool inWindows1252(char32_t ch)
 
 QByteArray toWindows1252(const QString& text, Unmappable mode)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (char32_t ch : text.toUcs4()) {
+    // Written into a buffer of the text's size; only a character reference makes it grow.
+    const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    char* p = out.data();
+    qsizetype j = 0;
+    const QChar* d = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t ch = d[i].unicode();
+        if (ch < 0x80) {
+            p[j++] = char(ch);
+            continue;
+        }
+        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(d[i], d[i + 1]);
+            ++i;
+        }
         const int b = encodeChar(ch);
-        if (b >= 0)
-            out.append(char(b));
-        else if (mode == Unmappable::CharRef)
-            out.append("&#" + QByteArray::number(uint(ch)) + ';');
-        else
-            out.append('?');
+        if (b >= 0 || mode == Unmappable::QuestionMark) {
+            p[j++] = b >= 0 ? char(b) : '?';
+            continue;
+        }
+        const QByteArray ref = "&#" + QByteArray::number(uint(ch)) + ';';
+        out.resize(out.size() + ref.size());
+        p = out.data();
+        std::memcpy(p + j, ref.constData(), size_t(ref.size()));
+        j += ref.size();
     }
+    out.resize(j);
     return out;
 }
 
@@ -85,7 +126,11 @@ FileError::FileError(const QString& message)
 void writeTextFile(const QString& path, const QString& text, Encoding encoding, Unmappable mode)
 {
     const QString body = normalizedLineEnds(text);
-    const QByteArray bytes = encoding == Encoding::Utf8 ? body.toUtf8() : toWindows1252(body, mode);
+    writeFileBytes(path, encoding == Encoding::Utf8 ? body.toUtf8() : toWindows1252(body, mode));
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(QStringLiteral("Le fichier « %1 » ne peut pas être écrit: %2").arg(path, file.errorString()));
@@ -95,10 +140,18 @@ void writeTextFile(const QString& path, const QString& text, Encoding encoding, 
 
 void writeLines(const QString& path, const QStringList& lines, Encoding encoding, Unmappable mode)
 {
-    QString text;
+    // Encoded line by line: a large file never stands twice in memory as text.
+    qsizetype size = 0;
     for (const QString& line : lines)
-        text += line + QLatin1String("\r\n");
-    writeTextFile(path, text, encoding, mode);
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString& line : lines) {
+        const QString text = normalizedLineEnds(line);
+        bytes += encoding == Encoding::Utf8 ? text.toUtf8() : toWindows1252(text, mode);
+        bytes += "\r\n";
+    }
+    writeFileBytes(path, bytes);
 }
 
 QString readTextFile(const QString& path, Encoding encoding)

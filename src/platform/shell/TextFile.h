@@ -38,6 +38,8 @@ private:
 // FileError.
 void writeTextFile(const QString& path, const QString& text, Encoding encoding = Encoding::Windows1252,
                    Unmappable mode = Unmappable::QuestionMark);
+// The bytes as the whole file, through a temporary name as writeTextFile. Throws FileError.
+void writeFileBytes(const QString& path, const QByteArray& bytes);
 // Each line followed by CR LF.
 void writeLines(const QString& path, const QStringList& lines, Encoding encoding = Encoding::Windows1252,
                 Unmappable mode = Unmappable::QuestionMark);

@@ -1,0 +1,115 @@
+// Times the two exchange-file exports on a field-shooting festival (10,000 shooters in 150
+// sections, one exercise of 10 result rows per shooter) beside their floors: a plain insert of the
+// same number of rows by one prepared statement in one transaction. The last line reads
+// "qxs_export_s=… floor_qxs_s=… qxp_export_s=… floor_qxp_s=…".
+
+#include "exchange/ExchangeExport.h"
+#include "platform/db/Connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kShooters = 10000;
+constexpr int kSections = 150;
+constexpr int kShots = 10;
+constexpr unsigned kSeed = 20261212;
+
+// Returns the exercise.
+int generate(db::Connection& c)
+{
+    std::mt19937 rng(kSeed);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    db::Transaction tx(c);
+    const int exercise = int(c.scalar(QStringLiteral("SELECT Min(uebungID) FROM uebungen")).toInt());
+    const int weapon = int(c.scalar(QStringLiteral("SELECT Min(gewehrID) FROM gewehr")).toInt());
+    const int passage = int(c.scalar(QStringLiteral("SELECT Min(s.subID) FROM subprogramme s"
+                                                    " JOIN uebungen u ON u.progID = s.progID WHERE u.uebungID = ?"),
+                                     {exercise})
+                                .toInt());
+    {
+        db::Statement st(c, QStringLiteral("INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID)"
+                                           " VALUES (?, ?, ?, 1, 5)"));
+        for (int s = 1; s <= kSections; ++s)
+            st.execute({s, QStringLiteral("Section %1").arg(s), QStringLiteral("1.%1.0001").arg(s)});
+    }
+    {
+        db::Statement shooter(c, QStringLiteral(
+            "INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, Ort, geb, mann, gewehrID, sektionID)"
+            " VALUES (?, ?, ?, ?, ?, ?, -1, ?, ?)"));
+        db::Statement shot(c, QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                             " VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int u = 1; u <= kShooters; ++u) {
+            shooter.execute({u, QString::number(100000 + u), QStringLiteral("Name%1").arg(u),
+                             QStringLiteral("Vorname%1").arg(pick(1, 500)), QStringLiteral("Ort%1").arg(pick(1, 300)),
+                             QStringLiteral("%1-01-01 00:00:00").arg(pick(1940, 2008)), weapon, pick(1, kSections)});
+            for (int p = 1; p <= kShots; ++p)
+                shot.execute({u, exercise, passage, weapon, p, pick(0, 4)});
+        }
+    }
+    tx.commit();
+    return exercise;
+}
+
+// A plain insert of n rows of the width of a record by one prepared statement in one transaction.
+double floorSeconds(db::Connection& c, int n)
+{
+    c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS floor_rows (a INTEGER, b TEXT, c TEXT, d INTEGER)"));
+    c.execute(QStringLiteral("DELETE FROM floor_rows"));
+    QElapsedTimer t;
+    t.start();
+    db::Transaction tx(c);
+    db::Statement st(c, QStringLiteral("INSERT INTO floor_rows VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < n; ++i)
+        st.execute({i, QStringLiteral("Name%1").arg(i), QStringLiteral("1.%1.0001").arg(i % kSections), i % 5});
+    tx.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+template <typename F>
+double best(F&& f)
+{
+    double b = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        b = std::min(b, t.nsecsElapsed() / 1e9);
+    }
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fete.mdb"));
+    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gewehrFS.qxm"));
+    if (!QFile::copy(source, path)) {
+        std::fprintf(stderr, "template not found: %s\n", qPrintable(source));
+        return 1;
+    }
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    db::Connection conn(path);
+    const int exercise = generate(conn);
+
+    int shooters = 0, results = 0;
+    const double qxs = best([&] { shooters = exchange::exportShooters(conn, {}, dir.filePath(QStringLiteral("t.qxs"))); });
+    const double qxp = best([&] {
+        results = exchange::exportProgramme(conn, {exercise, 0}, dir.filePath(QStringLiteral("p.qxp")));
+    });
+    const double floorQxs = best([&] { floorSeconds(conn, kShooters); });
+    const double floorQxp = best([&] { floorSeconds(conn, kShooters * kShots); });
+    std::printf("exported %d shooters and %d results\n", shooters, results);
+    std::printf("qxs_export_s=%.3f floor_qxs_s=%.3f qxp_export_s=%.3f floor_qxp_s=%.3f\n", qxs, floorQxs, qxp, floorQxp);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Program-wide state of the exchange files.
+
+// The exchange file that the complete import hands to an import window.
+extern QString gImportDatei;
+// The main records that the last exchange window wrote or imported (shooters of a shooter file,
+// results of a programme file); 0 after its Cancel. The complete export and import read it.
+extern int gAnzDatensaetze;
+
+// Back to the state of a fresh start (tests).
+void resetExchangeState();

@@ -1,0 +1,276 @@
+#include "app/AppState.h"
+#include "app/SettingsKeys.h"
+#include "exchange/ExchangeExport.h"
+#include "exchange/ExchangeState.h"
+#include "exchange/ExportWindows.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/TextFile.h"
+#include "records/KomplettState.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Two sections, four shooters, ammunition and weapons, one exercise with a programme of two
+// passages, results, registrations, a field with two weapons and a group of three, and a group
+// member without results.
+const char* kFixture = R"sql(
+DELETE FROM munition; DELETE FROM gewehr; DELETE FROM kategorie; DELETE FROM sektion; DELETE FROM schuetzen;
+DELETE FROM wertung; DELETE FROM programme; DELETE FROM subprogramme; DELETE FROM uebungen; DELETE FROM punkte;
+INSERT INTO kategorie (KategorieID, kategorie) VALUES (1, 'A'), (4, 'D');
+INSERT INTO munition (munID, description, kaliber, preis) VALUES (1, 'GP 11', 7.5, 0.45), (2, 'GP 90', 5.56, 0.5),
+    (3, 'Pistole 9mm', 9, 0.3);
+INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES (1, 'Karabiner 31', 4, 1, 100),
+    (2, 'Fass 90', 1, 2, 100), (3, 'Pistole 75', 1, 3, 100), (4, 'Standardgewehr', 1, 1, 95);
+INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID, durchschnitt, JahrA, JahrB, JahrC, ssv)
+    VALUES (1, 'Müller & Söhne', '1.23.4567', 1, 5, 91.5, 20, 21, 19, -1), (2, 'Tell Altdorf', '1.04.0001', 2, 5, NULL, 8, 9, 10, 0);
+INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, adresse, Ort, geb, mann, lizenz, club, aktiv, gewehrID, sektionID,
+    typ, AHVA, AHVB, AHVC, AHVD, einteilung, offen) VALUES
+    (1, '111111', 'Muster', 'Hans', NULL, 'Zürich', '1970-03-05 00:00:00', -1, -1, -1, -1, 1, 1, 'E', '756', '1234', '5678', '97', 'Zug 3', -1),
+    (2, '222222', 'Keller', 'Anna', 'Dorfstr. 2', 'Uster', '1985-11-20 00:00:00', 0, 0, -1, 0, 2, 1, 'V', NULL, NULL, NULL, NULL, NULL, 0),
+    (3, '333333', 'Tell', 'Walter', 'Platz 1', 'Altdorf', NULL, -1, -1, 0, -1, 2, 2, NULL, NULL, NULL, NULL, NULL, NULL, 0),
+    (4, '444444', 'Ohne', 'Resultat', 'Weg 4', 'Altdorf', '2001-01-01 00:00:00', -1, 0, 0, 0, 2, 2, NULL, NULL, NULL, NULL, NULL, NULL, 0),
+    (5, '555555', 'Ohne', 'Waffe', NULL, NULL, NULL, -1, 0, 0, 0, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, 0);
+INSERT INTO wertung (wertungID, description, wertung, scheibe, figur) VALUES (1, 'Cible B4', 4, 'B4', 3), (2, 'Cible A10', 10, NULL, NULL);
+INSERT INTO programme (progID, description, probe, nopflicht) VALUES (1, 'Programme fédéral en campagne 300m', 2, 50);
+INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, resschuesse, total,
+    auswerten_alle, auswerten_kriterien, kriterium_typ, kriterum_Schuss) VALUES
+    (1, 1, 'Coups 1-6', 0, -1, 1, 6, 0, 0, -1, 0, NULL, NULL),
+    (2, 1, 'Série', 0, -1, 2, 5, 0, 0, 0, -1, 'Meilleurs coups', 3);
+INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, fremdUebungID, fremdprogID, sektion,
+    anzschuetzen) VALUES
+    (1, 1, 'Tir en campagne', '2024-05-12 00:00:00', 'Stand Ost', -1, 0, -1, -1, 91.5, 14),
+    (2, 1, 'Tir étranger', '2024-05-13 00:00:00', NULL, -1, -1, 1, 1, 0, 0),
+    (3, 1, 'Tir vide', '2024-05-14 00:00:00', NULL, -1, 0, -1, -1, 0, 0);
+INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, beide, aFigur, splatz, tiefschuss, oldwert) VALUES
+    (1, 1, 1, 1, 1, 1, 4, -1, 0, 0, 0, NULL, 0, 0),
+    (2, 1, 1, 1, 1, 2, 3, -1, 0, 0, 0, 'Stand West', 0, 0),
+    (3, 2, 1, 2, 2, 1, 10, 0, -1, 0, 0, '', 0, 0),
+    (4, 3, 1, 2, 2, 1, 9, 0, 0, 0, 0, NULL, 1, 0);
+INSERT INTO meldungen (meldeID, sektionID, uebungID, anzahl) VALUES (1, 1, 1, 12), (2, 2, 1, 8);
+INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Feld A', 3);
+INSERT INTO felddefinition (felddefid, feldid, gewehrid) VALUES (1, 1, 2), (2, 1, 3);
+INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (1, 1, 'Die Drei', 'ZH');
+INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (1, 1, 1), (2, 1, 2), (3, 1, 4), (4, 1, 99);
+)sql";
+
+class ExportTest : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        resetExchangeState();
+        resetKomplettState();
+        path = testenv::emptyDatabase();
+        gConnection = std::make_shared<db::Connection>(path);
+        gConnection->executeScript(QString::fromUtf8(kFixture));
+        folder = testenv::freshDir(QStringLiteral("export"));
+    }
+    void TearDown() override
+    {
+        resetAppState();
+        resetExchangeState();
+        resetKomplettState();
+        testenv::UiTest::TearDown();
+    }
+    QString file(const QString& name) const { return QDir(folder).filePath(name); }
+    QStringList tags(const QStringList& lines, const QString& tag)
+    {
+        QStringList out;
+        for (const QString& l : lines)
+            if (l.startsWith(tag))
+                out << l;
+        return out;
+    }
+    // The licence numbers of the shooter records, in order.
+    QStringList licences(const exchange::ExportLines& e)
+    {
+        QStringList out;
+        for (const QString& l : tags(e.lines, QStringLiteral("12+")))
+            out << l.mid(3, 20).trimmed();
+        return out;
+    }
+    QString path;
+    QString folder;
+};
+
+void expectGolden(const QString& written, const QString& golden)
+{
+    QFile a(written), b(testenv::sourcePath(QStringLiteral("exchange/golden/") + golden));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << written.toStdString();
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(a.readAll(), b.readAll()) << golden.toStdString();
+}
+
+} // namespace
+
+TEST_F(ExportTest, FilesMatchTheirGoldenCopies)
+{
+    EXPECT_EQ(exchange::exportShooters(*gConnection, {}, file("tireurs.qxs")), 5);
+    expectGolden(file("tireurs.qxs"), QStringLiteral("tireurs.qxs"));
+    EXPECT_EQ(exchange::exportProgramme(*gConnection, {1, 0}, file("programme.qxp")), 4);
+    expectGolden(file("programme.qxp"), QStringLiteral("programme.qxp"));
+}
+
+TEST_F(ExportTest, ShootersAreChosenBySectionExerciseAndBoxes)
+{
+    struct Case {
+        const char* what;
+        exchange::ShooterExportChoice choice;
+        QStringList licences;  // the shooter records: chosen shooters, then members without results
+        int sectionRecords;
+    };
+    // 444444 is a member without results: written by both queries when it passes the choices.
+    const std::vector<Case> cases = {
+        {"everything", {}, {"111111", "222222", "333333", "444444", "444444"}, 3},
+        {"one section", {2, 0}, {"333333", "444444", "444444"}, 2},
+        {"one exercise", {0, 1}, {"111111", "222222", "333333", "444444"}, 3},
+        {"section and exercise", {1, 1}, {"111111", "222222", "444444"}, 2},
+        {"club members", {0, 0, true}, {"111111", "222222", "444444"}, 2},
+        {"club, active, licensed", {0, 0, true, true, true}, {"111111", "444444"}, 2},
+        {"an exercise nobody shot", {0, 3}, {"444444"}, 1},
+    };
+    for (const Case& c : cases) {
+        const exchange::ExportLines e = exchange::shooterFileLines(*gConnection, c.choice);
+        EXPECT_EQ(licences(e), c.licences) << c.what;
+        EXPECT_EQ(e.mainRecords, c.licences.size()) << c.what;
+        EXPECT_EQ(tags(e.lines, QStringLiteral("10+")).size(), c.sectionRecords) << c.what;
+        EXPECT_EQ(tags(e.lines, QStringLiteral("13+")).size(), 3) << c.what;
+        EXPECT_EQ(tags(e.lines, QStringLiteral("11+")).size(), 4) << c.what;
+    }
+}
+
+TEST_F(ExportTest, ProgrammeFileForOneSectionLeavesTheGroupsOutButKeepsTheirWeapons)
+{
+    const exchange::ExportLines e = exchange::programmeFileLines(*gConnection, {1, 2});
+    EXPECT_EQ(e.mainRecords, 1);
+    for (const char* tag : {"27+", "28+", "29+", "30+"})
+        EXPECT_TRUE(tags(e.lines, QString::fromLatin1(tag)).isEmpty()) << tag;
+    // The result's weapon 2, then the field's weapon 3 once; their ammunition likewise.
+    QStringList weapons;
+    for (const QString& l : tags(e.lines, QStringLiteral("11+")))
+        weapons << l.mid(3, 12);
+    EXPECT_EQ(weapons, QStringList({"000000000002", "000000000003"}));
+    EXPECT_EQ(tags(e.lines, QStringLiteral("13+")).size(), 2);
+    EXPECT_EQ(tags(e.lines, QStringLiteral("26+")).size(), 1);
+}
+
+TEST_F(ExportTest, NoMainRecordLeavesNoFile)
+{
+    QFile old(file("vide.qxp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_EQ(exchange::exportProgramme(*gConnection, {3, 0}, file("vide.qxp")), 0);
+    EXPECT_FALSE(QFile::exists(file("vide.qxp")));
+    gConnection->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+    EXPECT_EQ(exchange::exportShooters(*gConnection, {0, 3}, file("vide.qxs")), 0);
+    EXPECT_FALSE(QFile::exists(file("vide.qxs")));
+}
+
+TEST_F(ExportTest, AValueTheFileCannotCarryStopsTheExportWithAMessageAndNoFile)
+{
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET lizenzNo = '123456789012345678901' WHERE UserID = 2"));
+    ui.answerFile(file("tireurs.qxs"));
+    ui.onModal([](QDialog& d) {
+        static_cast<frmExportSchuetzen&>(d).cmdExport_Click();
+        return 1;
+    });
+    ui.answer(ui::Answer::OK);
+    mnuExtExportSchuetzen_Click();
+    EXPECT_FALSE(QFile::exists(file("tireurs.qxs")));
+    EXPECT_EQ(gAnzDatensaetze, 0);
+    ASSERT_FALSE(ui.calls().empty());
+    const auto& box = ui.calls().back();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("12+"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("lizenzNo"))) << box.text.toStdString();
+    EXPECT_EQ(box.title, "Vantrel");
+}
+
+TEST_F(ExportTest, TheMenuCommandAsksForTheFileAndWritesTheChoice)
+{
+    ui.answerFile(file("s.qxs"));
+    ui.onModal([](QDialog& d) {
+        auto& f = static_cast<frmExportSchuetzen&>(d);
+        EXPECT_EQ(f.cboSektion->itemText(0), "(Toutes les sections)");
+        EXPECT_EQ(f.cboSektion->itemText(1), "Müller & Söhne");
+        // No foreign exercise; description, a blank and the date.
+        QStringList exercises;
+        for (int i = 0; i < f.cboUebung->count(); ++i)
+            exercises << f.cboUebung->itemText(i);
+        EXPECT_EQ(exercises, QStringList({"(Tous les programmes de tir)", "Tir en campagne 12.05.2024",
+                                          "Tir vide 14.05.2024"}));
+        f.chkClub->setChecked(true);
+        f.cmdExport_Click();
+        return 1;
+    });
+    mnuExtExportSchuetzen_Click();
+    EXPECT_EQ(gAnzDatensaetze, 3);
+    EXPECT_TRUE(QFile::exists(file("s.qxs")));
+    EXPECT_EQ(settings::get(setting::LastPath), folder + QLatin1Char('/'));
+
+    // A cancelled file dialog: the window closes before it is seen.
+    ui.answerFile(QString());
+    mnuDatExpSchiess_Click();
+}
+
+TEST_F(ExportTest, TheProgrammeWindowChecksItsChoicesAndTellsWhenGroupsAreLeftOut)
+{
+    ui.answerFile(file("p.qxp"));
+    ui.answer(ui::Answer::OK);
+    ui.onModal([this](QDialog& d) {
+        auto& f = static_cast<frmExportProgramme&>(d);
+        f.cmdExport_Click(); // neither list chosen: only the section is asked for
+        EXPECT_EQ(ui.calls().back().text, "Veuillez sélectionner une section!");
+        f.cboSektion->setCurrentIndex(2);
+        f.cboSektion_Click();
+        EXPECT_FALSE(f.Label3->isHidden());
+        f.cboSektion->setCurrentIndex(0);
+        f.cboSektion_Click();
+        EXPECT_TRUE(f.Label3->isHidden());
+        f.cboProgramm->setCurrentIndex(0);
+        f.cmdExport_Click();
+        return 1;
+    });
+    mnuDatExpSchiess_Click();
+    EXPECT_EQ(gAnzDatensaetze, 4);
+    EXPECT_TRUE(QFile::exists(file("p.qxp")));
+}
+
+TEST_F(ExportTest, TheCompleteExportDrivesBothWindowsWithoutAWord)
+{
+    gKomplettMode = true;
+    {
+        frmExportSchuetzen f;
+        f.Form_Load();
+        f.cboUebung->setCurrentIndex(f.cboUebung->findData(qint64(1)));
+        f.comExportFileName = file("k.qxs");
+        f.cmdExport_Click();
+    }
+    EXPECT_EQ(gAnzDatensaetze, 4);
+    {
+        frmExportProgramme f;
+        f.Form_Load();
+        f.cboProgramm->setCurrentIndex(f.cboProgramm->findData(qint64(1)));
+        f.cboSektion->setCurrentIndex(0);
+        f.comExportFileName = file("k.qxp");
+        f.cmdExport_Click();
+    }
+    EXPECT_EQ(gAnzDatensaetze, 4);
+    EXPECT_TRUE(ui.calls().empty());
+    EXPECT_TRUE(QFile::exists(file("k.qxs")));
+    EXPECT_TRUE(QFile::exists(file("k.qxp")));
+}

@@ -1,0 +1,248 @@
+#include "exchange/ExchangeFormat.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using exchange::ExchangeError;
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+QString field(int tag, const QString& name, const db::Value& v)
+{
+    const exchange::Layout* l = exchange::layoutOf(tag);
+    for (const exchange::Field& f : l->fields)
+        if (f.name == name)
+            return exchange::formatField(*l, f, v);
+    ADD_FAILURE() << "no field " << name.toStdString();
+    return {};
+}
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+std::vector<db::Value> nulls(int tag)
+{
+    return std::vector<db::Value>(exchange::layoutOf(tag)->fields.size());
+}
+
+} // namespace
+
+TEST(ExchangeFormat, FieldsTakeTheirFormsAndWidths)
+{
+    struct Case {
+        int tag;
+        const char* field;
+        db::Value value;
+        QString expected;
+    };
+    const QString name14 = QStringLiteral("Tir de Zürich!");
+    const QString name75(75, QLatin1Char('x'));
+    const std::vector<Case> cases = {
+        {10, "description", name14, blanks(46) + name14},
+        {10, "description", name75, name75.left(60)},
+        {12, "adresse", {}, blanks(30)},
+        {12, "adresse", QString(), blanks(30)},
+        {12, "mann", -1, QStringLiteral("  Ja")},
+        {12, "mann", 0, QStringLiteral("Nein")},
+        {11, "faktor", 100, QStringLiteral("00100")},
+        {10, "sektionID", 7, QStringLiteral("000000000007")},
+        {24, "sektion", 91.5, QStringLiteral("000000000092")},
+        {24, "sektion", 90.5, QStringLiteral("000000000091")},
+        {24, "fremdUebungID", -1, QStringLiteral("-000000000001")},
+        {24, "fremdprogID", 5, QStringLiteral("0000000000005")},
+        {10, "durchschnitt", {}, QStringLiteral("000000000000")},
+        {25, "punkte", -5, QStringLiteral("-00000000005")},
+        {25, "punkte", -0.4, QStringLiteral("000000000000")},
+        {12, "geb", {}, blanks(10)},
+        {12, "geb", QDate(1970, 3, 5), QStringLiteral("05.03.1970")},
+        {23, "kriterum_Schuss", {}, blanks(12)},
+        {23, "kriterum_Schuss", 3, QStringLiteral("000000000003")},
+        {13, "kaliber", 7.5, blanks(9) + QStringLiteral("7.5")},
+        {13, "preis", 0.45, blanks(8) + QStringLiteral("0.45")},
+        {13, "preis", 12, blanks(10) + QStringLiteral("12")},
+        {13, "preis", {}, blanks(12)},
+        {13, "description", QStringLiteral("Munition GP 11"), blanks(16) + QStringLiteral("Munition GP 11")},
+        {13, "description", QString(30, QLatin1Char('m')), QString(30, QLatin1Char('m'))},
+        {13, "description", QString(30, QLatin1Char('m')) + QLatin1Char('n'), QString(30, QLatin1Char('m'))},
+        // One character one column, also for what windows-1252 cannot hold.
+        {22, "description", QStringLiteral("Łódź \U0001F3AF"), blanks(34) + QStringLiteral("?ód? ?")},
+        {27, "Feldname", QStringLiteral("Feld A"), QStringLiteral("Feld A")},
+        {29, "gruppenname", {}, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(field(c.tag, QString::fromLatin1(c.field), c.value), c.expected)
+            << c.tag << "+ " << c.field << " " << c.value.toString().toStdString();
+}
+
+TEST(ExchangeFormat, ValuesTheRecordCannotCarryAreRefusedNamingRecordAndField)
+{
+    struct Case {
+        int tag;
+        const char* field;
+        db::Value value;
+    };
+    const std::vector<Case> cases = {
+        {12, "lizenzNo", QString(21, QLatin1Char('1'))},
+        {12, "typ", QStringLiteral("Vétéran ABC")},
+        {23, "kriterium_typ", QString(41, QLatin1Char('k'))},
+        {24, "verfahren", QString(31, QLatin1Char('v'))},
+        {13, "preis", 1234567890.125},
+        {10, "durchschnitt", 1e12},
+        {25, "punkte", -1e11},
+        {11, "faktor", 100000},
+    };
+    for (const Case& c : cases) {
+        try {
+            field(c.tag, QString::fromLatin1(c.field), c.value);
+            ADD_FAILURE() << c.tag << "+ " << c.field << " was not refused";
+        } catch (const ExchangeError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("%1+").arg(c.tag))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.field))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ExchangeFormat, FullRecordsHaveTheirLengths)
+{
+    const std::map<int, int> lengths = {{10, 171}, {11, 84}, {12, 368}, {13, 69}, {21, 109}, {22, 79}, {23, 187},
+                                        {24, 265}, {25, 253}, {26, 117}, {27, 32},  {28, 39},  {29, 57},  {30, 137}};
+    ASSERT_EQ(exchange::allTags().size(), lengths.size());
+    for (const auto& [tag, length] : lengths) {
+        std::vector<db::Value> values = nulls(tag);
+        if (tag == 24) // an exercise without a foreign link
+            values[5] = values[6] = -1;
+        const QString line = exchange::writeRecord(tag, values);
+        EXPECT_EQ(line.size(), length) << tag;
+        EXPECT_EQ(line.left(3), QStringLiteral("%1+").arg(tag));
+        EXPECT_EQ(exchange::layoutOf(tag)->length(), length) << tag;
+    }
+}
+
+TEST(ExchangeFormat, EveryRecordReadsBackAsWritten)
+{
+    const db::Value J = -1, N = 0;
+    const std::map<int, std::vector<db::Value>> records = {
+        {10, {3, 1, "Müller & Söhne", "1.23.4567", J, 18, 20, 21, 19, 2}},
+        {11, {7, 4, 100, "Fass 90", 2}},
+        {12, {"123456", "Muster", "Hans", "Bahnhofstr. 1", "Zürich", QDate(1970, 3, 5), J, N, J, N, J, J, N, 7, 3,
+              "1.23.4567", J, N, "Vétéran", {}, {}, {}, {}, "Zug 3", "Wm", J, N, J, N, J, N, J, N, J, J, "756", "1234",
+              "5678", "97"}},
+        {13, {2, 7.5, 0.45, "GP 11"}},
+        {21, {1, "Cible A10", 10, "A10", 9}},
+        {22, {4, "Tir en campagne", 50, 2}},
+        {23, {5, 4, 1, N, 0, J, 6, N, J, J, 3, "Meilleurs coups", "Coups 1-6", 0}},
+        {24, {9, QDate(2024, 5, 12), 4, J, N, -1, -1, {}, "Tir en campagne", 92, 14, 8, 700, 6, 210, 30, "Stand Ost"}},
+        {25, {9, 5, "123456", 7, 1, -5, N, J, J, "1.23.4567", "Müller & Söhne", 0, N, 0, "Stand Ost"}},
+        {26, {9, "1.23.4567", 12, "Müller & Söhne"}},
+        {27, {1, 9, 3, "Feld A"}},
+        {28, {1, 1, 7}},
+        {29, {6, 1, "ZH", "Die Drei"}},
+        {30, {2, 6, "123456", "1.23.4567", "Müller & Söhne"}},
+    };
+    for (const auto& [tag, values] : records) {
+        const QString line = exchange::writeRecord(tag, values);
+        const std::vector<db::Value> back = exchange::readRecord(line);
+        ASSERT_EQ(back.size(), values.size()) << tag;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const db::Value& want = values[i];
+            if (want.isDateTime())
+                EXPECT_EQ(back[i].toDateTime().date(), want.toDateTime().date()) << tag << " field " << i;
+            else if (want.isNumber())
+                EXPECT_DOUBLE_EQ(back[i].toDouble(), want.toDouble()) << tag << " field " << i;
+            else
+                EXPECT_EQ(back[i].toString(), want.toString()) << tag << " field " << i;
+        }
+    }
+}
+
+TEST(ExchangeFormat, ShortSectionAndShooterRecordsAndTheTwoAhvPlaces)
+{
+    const QString full = exchange::writeRecord(10, std::vector<db::Value>{3, 1, "S", "V", -1, 18, 20, 21, 19, 2});
+    auto section = [](const QString& line, const char* name) {
+        return exchange::fieldValue(10, exchange::readRecord(line), QString::fromLatin1(name));
+    };
+    EXPECT_EQ(section(full, "ligaSekID").toInt(), 2);
+    EXPECT_EQ(section(full.left(159), "JahrC").toInt(), 19);
+    EXPECT_EQ(section(full.left(159), "ligaSekID").toInt(), 5);
+    EXPECT_TRUE(section(full.left(123), "JahrA").isNull());
+    EXPECT_EQ(section(full.left(123), "durchschnitt").toInt(), 18);
+
+    std::vector<db::Value> v = nulls(12);
+    v[0] = "1";
+    auto set = [&v](const char* name, const db::Value& value) {
+        const auto& fields = exchange::layoutOf(12)->fields;
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name == QLatin1String(name))
+                v[i] = value;
+    };
+    set("einteilung", "Zug 3");
+    set("offen", -1);
+    set("AHVA", "756");
+    set("AHVB", "1234");
+    QString line = exchange::writeRecord(12, v);
+    auto shooter = [](const QString& l, const char* name) {
+        return exchange::fieldValue(12, exchange::readRecord(l), QString::fromLatin1(name));
+    };
+    EXPECT_EQ(shooter(line, "einteilung").toString(), "Zug 3");
+    EXPECT_EQ(shooter(line, "AHVB").toString(), "1234");
+    EXPECT_TRUE(shooter(line.left(254), "einteilung").isNull());
+    EXPECT_EQ(shooter(line.left(354), "offen").toInt(), -1);
+    EXPECT_TRUE(shooter(line.left(351), "offen").isNull());
+    // An older file: the AHV number only in the older places (3, 2, 3, 3 characters).
+    QString older = line.left(253) + QStringLiteral("75612345678") + line.mid(264, 354 - 264);
+    EXPECT_EQ(shooter(older, "AHVA").toString(), "756");
+    EXPECT_EQ(shooter(older, "AHVB").toString(), "12");
+    EXPECT_EQ(shooter(older, "AHVD").toString(), "678");
+    // Both places: the later ones win.
+    QString both = older + line.mid(354);
+    EXPECT_EQ(shooter(both, "AHVB").toString(), "1234");
+}
+
+TEST(ExchangeFormat, TheExerciseReaderFindsTheWidthsOfTheForeignIds)
+{
+    std::vector<db::Value> v = nulls(24);
+    v[5] = -1;
+    v[6] = 8;
+    v[8] = "Tir";
+    v[16] = "Stand";
+    const QString ours = exchange::writeRecord(24, v);
+    ASSERT_EQ(ours.size(), 265);
+    auto read = [](const QString& line) { return exchange::readRecord(line); };
+    EXPECT_EQ(read(ours)[5].toInt(), -1);
+    EXPECT_EQ(read(ours)[6].toInt(), 8);
+    EXPECT_EQ(read(ours)[16].toString(), "Stand");
+    // The older forms: a non-negative id in 12 columns.
+    const QString both12 = ours.left(45) + QStringLiteral("000000000004000000000008") + ours.mid(71);
+    ASSERT_EQ(both12.size(), 263);
+    EXPECT_EQ(read(both12)[5].toInt(), 4);
+    EXPECT_EQ(read(both12)[8].toString(), "Tir");
+    const QString mixed = ours.left(45) + QStringLiteral("-000000000001000000000008") + ours.mid(71);
+    ASSERT_EQ(mixed.size(), 264);
+    EXPECT_EQ(read(mixed)[5].toInt(), -1);
+    EXPECT_EQ(read(mixed)[6].toInt(), 8);
+    EXPECT_EQ(read(mixed)[16].toString(), "Stand");
+}
+
+TEST(ExchangeFormat, AnUnreadableFieldNamesTagColumnAndText)
+{
+    std::vector<db::Value> v = nulls(12);
+    QString line = exchange::writeRecord(12, v);
+    line.replace(143, 10, QStringLiteral("31.02.1970"));
+    try {
+        exchange::readRecord(line);
+        FAIL() << "read";
+    } catch (const ExchangeError& e) {
+        EXPECT_TRUE(e.message().contains("12+")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("144")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("31.02.1970")) << e.message().toStdString();
+    }
+    EXPECT_THROW(exchange::readRecord(QStringLiteral("99+abc")), ExchangeError);
+    EXPECT_EQ(exchange::tagOf(QStringLiteral("x1+")), -1);
+}
