@@ -15,7 +15,7 @@
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
 #include "records/FormBuilder.h"
-#include "records/KomplettState.h"
+#include "records/ExerciseState.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,13 @@ std::shared_ptr<clsUebung> gclsUebung;
 bool gImportMode = false;
 ExerciseWindows gExerciseWindows;
 
+bool gKomplettMode = false;
+long gZielUebungID = 0;
+
 void resetExerciseState()
 {
+    gKomplettMode = false;
+    gZielUebungID = 0;
     gclsUebung.reset();
     gImportMode = false;
     gExerciseWindows = {};

@@ -14,6 +14,13 @@ extern std::shared_ptr<clsUebung> gclsUebung;
 // shooting-year message and starts no age recount. Cleared by every Finden of clsUebung.
 extern bool gImportMode;
 
+// True while the complete export or import drives the exchange windows and the exercise merge
+// without showing them: they show no file dialog, take their file from the caller and leave the
+// main window's refresh to it.
+extern bool gKomplettMode;
+// The multiple-entry exercise into which the complete import has the merge window merge.
+extern long gZielUebungID;
+
 // The windows of other parts of the program that exercise commands open. Each is empty until the
 // part that owns it provides it (provideExerciseWindow); its command stays off until then.
 struct ExerciseWindows {

@@ -6,7 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
-#include "records/KomplettState.h"
+#include "records/ExerciseState.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -73,7 +73,7 @@ protected:
         testenv::UiTest::SetUp();
         resetAppState();
         resetExchangeState();
-        resetKomplettState();
+        resetExerciseState();
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
         gConnection->executeScript(QString::fromUtf8(kFixture));
@@ -83,7 +83,7 @@ protected:
     {
         resetAppState();
         resetExchangeState();
-        resetKomplettState();
+        resetExerciseState();
         testenv::UiTest::TearDown();
     }
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
