@@ -58,7 +58,7 @@ const std::vector<Dispatch>& dispatchTable()
         {3, WriteSektionsrangliste, SectionTable::WithCount},
         {4, {}}, // CreateGruppenrangliste, after CheckGruppen and the field check
         {5, {}}, // WriteRapportFST, after frmSSV and the section ranking table
-        {6, {}}, // WriteRanglisteEinfach
+        {6, WriteRanglisteEinfach},
         {7, {}}, // WriteRanglistePassen
         {8, {}}, // WriteRanglisteSummen
     };

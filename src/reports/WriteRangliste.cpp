@@ -16,6 +16,46 @@ namespace {
 
 const QString kNbsp4 = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
 
+// What sets the simple multi-column list (type 6) apart from the multi-programme list (type 1).
+struct Layout {
+    int fixedColumns = 9;  // the columns besides the exercises
+    bool totals = true;    // the three total columns before the result
+    // The column-header texts by wohnort and schtyp: neither, wohnort, both, schtyp.
+    QString headings[4];
+    QString dateText;      // between an exercise's description and its date
+    int sectionCut = 35;   // the section name in the third cell
+    int typeSectionCut = 55; // shooter type and section in the third cell
+    // A result is listed only where the shooter's section has a registration row for the
+    // exercise and the shooter has an age category.
+    bool registeredOnly = false;
+};
+
+const Layout kMultiProgramme = {
+    9,
+    true,
+    {QStringLiteral("Rang / Tireur / Section / année de naissance / catégorie d'âge"),
+     QStringLiteral("Rang / Tireur / Localité / année de naissance / catégorie d'âge"),
+     QStringLiteral("Rang / Tireur / Cours / Wohnort / année de naissance / catégorie d'âge"),
+     QStringLiteral("Rang / Tireur / Cours / Section / année de naissance / catégorie d'âge")},
+    QStringLiteral(" Date du tir "),
+    35,
+    55,
+    false,
+};
+
+const Layout kSimple = {
+    6,
+    false,
+    {QStringLiteral("Rang / Tireur  / Section  / Année de naissance / Catégorie d'âge"),
+     QStringLiteral("Rang / Tireur  / Localité / Année de naissance / Catégorie d'âge"),
+     QStringLiteral("Rang / Tireur  / Cours / Localité / Année de naissance / Catégorie d'âge"),
+     QStringLiteral("Rang / Tireur  / Cours / Section / Année de naissance / Catégorie d'âge")},
+    QStringLiteral(" Date de tir "),
+    30,
+    50,
+    true,
+};
+
 // An exercise column of the list.
 struct Column {
     int uebungID = 0;
@@ -72,9 +112,10 @@ QString categoryText(const Result& r)
 
 class Writer {
 public:
-    Writer(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+    Writer(db::Connection& conn, const evaluation::AuswertungContext& ctx, const Layout& layout)
         : m_conn(conn)
         , m_ctx(ctx)
+        , m_layout(layout)
     {
     }
 
@@ -89,7 +130,7 @@ public:
             ShowReport(file.path(), false);
             return false;
         }
-        m_n = int(m_columns.size()) + 9;
+        m_n = int(m_columns.size()) + m_layout.fixedColumns;
         const ReportLogo logo = GetReportLogo();
         WriteReportHead(file);
 
@@ -203,11 +244,14 @@ private:
             " INNER JOIN uebungen u ON u.uebungID = ra.uebungID"
             " INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID AND sa.auswID = ?"
             " WHERE ra.zufall = ? AND r.rang <= ?"
+            " AND (? = 0 OR EXISTS (SELECT 1 FROM schuetzen s INNER JOIN meldungen m ON m.sektionID = s.sektionID"
+            "  INNER JOIN altersstufen a ON a.alterID = s.alterskatid"
+            "  WHERE s.UserID = ra.userID AND m.uebungID = ra.uebungID))"
             " GROUP BY r.rang, u.Datum, ra.userID, ra.uebungID, ra.faktorP, ra.resultat, ra.resultatber, ra.progewehr,"
             " ra.kategorie, ra.streich, ra.kranz, ra.karte, ra.akarte, ra.sektionadd, ra.faktorkranz, sa.gewehr,"
             " sa.setkranz"
             " ORDER BY r.rang, u.Datum, ra.uebungID, ra.resultatber DESC"));
-        st.bindAll({currentAuswID, runZufall, m_listed.back().rang});
+        st.bindAll({currentAuswID, runZufall, m_listed.back().rang, m_layout.registeredOnly ? 1 : 0});
         while (st.step()) {
             const auto it = index.find(int(st.column(0).toInt()));
             if (it == index.end())
@@ -236,24 +280,19 @@ private:
     void headingRow(ReportFile& file)
     {
         file.line(QStringLiteral("<tr>"));
-        QString first;
-        if (!m_wohnort && !m_schtyp)
-            first = QStringLiteral("Rang / Tireur / Section / année de naissance / catégorie d'âge");
-        else if (m_wohnort && !m_schtyp)
-            first = QStringLiteral("Rang / Tireur / Localité / année de naissance / catégorie d'âge");
-        else if (m_wohnort)
-            first = QStringLiteral("Rang / Tireur / Cours / Wohnort / année de naissance / catégorie d'âge");
-        else
-            first = QStringLiteral("Rang / Tireur / Cours / Section / année de naissance / catégorie d'âge");
+        const QString& first = m_layout.headings[!m_wohnort && !m_schtyp ? 0 : m_wohnort && !m_schtyp ? 1 : m_wohnort ? 2 : 3];
         file.line(QStringLiteral("<td class=\"Normal\" colspan=\"5\" valign=\"bottom\">") + first + QStringLiteral("</td>"));
         for (const Column& c : m_columns)
             file.line(QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">") + Html(c.description)
-                      + QStringLiteral(" Date du tir ") + Stored(c.datum) + QStringLiteral("<BR>Faktor = ")
+                      + m_layout.dateText + Stored(c.datum) + QStringLiteral("<BR>Faktor = ")
                       + Fmt(c.faktorP, QStringLiteral("0.000")) + QStringLiteral("</td>"));
+        if (m_layout.totals)
+            file.lines({
+                QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">Total de tous les programmes de tir</td>"),
+                QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">Total sans les résultats tracés</td>"),
+                QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">Total des résultats tracés</td>"),
+            });
         file.lines({
-            QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">Total de tous les programmes de tir</td>"),
-            QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">Total sans les résultats tracés</td>"),
-            QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">Total des résultats tracés</td>"),
             QStringLiteral("<td class=\"NormalFett\" valign=\"bottom\"><p align=\"center\"><b>RESULTAT</b></td>"),
             QStringLiteral("</tr>"),
             rule(),
@@ -268,12 +307,12 @@ private:
     QString thirdCell(const Listed& s) const
     {
         if (!m_wohnort && !m_schtyp)
-            return ShortHtml(s.sektion, 35);
+            return ShortHtml(s.sektion, m_layout.sectionCut);
         if (m_wohnort && !m_schtyp)
             return Html(s.ort);
         if (m_wohnort)
             return Html(s.typ) + kNbsp4 + Html(s.ort);
-        return ShortHtml({{s.typ}, {kNbsp4, true}, {s.sektion}}, 55);
+        return ShortHtml({{s.typ}, {kNbsp4, true}, {s.sektion}}, m_layout.typeSectionCut);
     }
 
     void leadingCells(ReportFile& file, const Listed& s, const QString& colour, bool detailed) const
@@ -315,12 +354,13 @@ private:
                                        : QStringLiteral("<td align=\"center\" bgcolor=\""))
                              + colour;
         const QString& f = m_ctx.sFormat;
-        file.lines({
-            open + QStringLiteral("\" class=\"Normal\">") + Fmt(s.total, f) + QStringLiteral("</td>"),
-            open + QStringLiteral("\" class=\"Normal\">") + Fmt(s.subTotal, f) + QStringLiteral("</td>"),
-            open + QStringLiteral("\" class=\"Normal\">") + Fmt(s.streichTotal, f) + QStringLiteral("</td>"),
-            open + QStringLiteral("\" class=\"NormalFett\">") + Fmt(s.resultat, f) + QStringLiteral("</td>"),
-        });
+        if (m_layout.totals)
+            file.lines({
+                open + QStringLiteral("\" class=\"Normal\">") + Fmt(s.total, f) + QStringLiteral("</td>"),
+                open + QStringLiteral("\" class=\"Normal\">") + Fmt(s.subTotal, f) + QStringLiteral("</td>"),
+                open + QStringLiteral("\" class=\"Normal\">") + Fmt(s.streichTotal, f) + QStringLiteral("</td>"),
+            });
+        file.line(open + QStringLiteral("\" class=\"NormalFett\">") + Fmt(s.resultat, f) + QStringLiteral("</td>"));
     }
 
     void simpleBlock(ReportFile& file, const Listed& s, const QString& colour) const
@@ -396,6 +436,7 @@ private:
 
     db::Connection& m_conn;
     const evaluation::AuswertungContext& m_ctx;
+    const Layout& m_layout;
     std::vector<Column> m_columns;
     std::map<QString, int> m_columnOf;
     std::vector<Listed> m_listed;
@@ -408,7 +449,12 @@ private:
 
 bool WriteRangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
 {
-    return Writer(conn, ctx).write();
+    return Writer(conn, ctx, kMultiProgramme).write();
+}
+
+bool WriteRanglisteEinfach(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+{
+    return Writer(conn, ctx, kSimple).write();
 }
 
 } // namespace reports

@@ -13,4 +13,10 @@ namespace reports {
 // Throws ReportError or db::DbError.
 bool WriteRangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx);
 
+// The simple multi-column list (report type 6): the same list with only the final result after
+// the exercise columns, a result shown only where the shooter's section has a registration row
+// for the exercise and the shooter an age category (each under its own column head; a shooter
+// without one still shows his rank, name and result).
+bool WriteRanglisteEinfach(db::Connection& conn, const evaluation::AuswertungContext& ctx);
+
 } // namespace reports

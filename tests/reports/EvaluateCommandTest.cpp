@@ -144,8 +144,7 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
         {"4", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes à colonnes multiples\" ne peut pas "
                                     "encore être établi!")},
         {"5", -1, {}, QStringLiteral("Le type de rapport \"Rapport FST\" ne peut pas encore être établi!")},
-        {"6", 0, {}, QStringLiteral("Le type de rapport \"Classement à colonnes multiples simplement\" ne peut pas "
-                                    "encore être établi!")},
+        {"6", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"7", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement\" ne peut pas encore être "
                                     "établi!")},
         {"8", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement à colonnes multiples\" ne "
