@@ -1,0 +1,203 @@
+#include "records/clsGewehr.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/ImageLists.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "records/ShooterState.h"
+#include "records/clsMunition.h"
+#include "records/frmWaffenkat.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace records;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Arme");
+
+qint64 chosen(const QComboBox* c)
+{
+    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
+}
+
+} // namespace
+
+void chooseById(QComboBox* list, qint64 id)
+{
+    list->setCurrentIndex(id > 0 ? list->findData(QVariant(qlonglong(id))) : -1);
+}
+
+const RecordSpec& clsGewehr::recordSpec()
+{
+    static const RecordSpec spec{
+        QStringLiteral("gewehr"), QStringLiteral("gewehrID"), kTitle, QStringLiteral("description"), true,
+        {
+            {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
+            {QStringLiteral("cboKategorie"), QStringLiteral("kategorieID"), FieldKind::Choice},
+            {QStringLiteral("txtfaktor"), QStringLiteral("faktor"), FieldKind::Number},
+            {QStringLiteral("cboMun"), QStringLiteral("munID"), FieldKind::Choice},
+        }};
+    return spec;
+}
+
+clsGewehr::clsGewehr()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+void clsGewehr::Validate(Failures& failures)
+{
+    for (const QString& line : weapons::weaponFailures(static_cast<const frmGewehr&>(form()).values()))
+        failures.add(line);
+}
+
+std::unique_ptr<RecordDialog> clsGewehr::createForm()
+{
+    return std::make_unique<frmGewehr>(*this);
+}
+
+void clsGewehr::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (isNew)
+        m_savedId = id;
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* list = gfrmmirel->lstGewehr;
+    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
+    if (item) {
+        const auto& f = static_cast<const frmGewehr&>(form());
+        const db::Row row = myRecordset()->row();
+        const QStringList texts{NullToText(row[u"description"]), f.cboKategorie->currentText(),
+                                NullToText(row[u"faktor"]) + QStringLiteral(" %"), f.cboMun->currentText()};
+        for (int i = 0; i < texts.size(); ++i)
+            item->setText(i, texts[i]);
+        if (isNew) {
+            mainwindow::setItemTag(item, id);
+            mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
+            // As the loaded items are aligned.
+            for (int c : {1, 2})
+                item->setTextAlignment(c, Qt::AlignCenter);
+            selectItem(list, item);
+        }
+    }
+    MenuStateGewehr();
+}
+
+// ---- frmGewehr ---------------------------------------------------------------------------------
+
+const ControlTable& frmGewehr::controlTable()
+{
+    static const ControlTable table = {
+        {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Caractéristique")},
+        {QStringLiteral("txtDescription"), Ctl::Text, QStringLiteral("Descriptif"), QStringLiteral("Frame1"), 40},
+        {QStringLiteral("cboKategorie"), Ctl::DropList, QStringLiteral("Catégorie d'armes"), QStringLiteral("Frame1")},
+        {QStringLiteral("cmdWKat"), Ctl::Button, QStringLiteral("..."), QStringLiteral("Frame1"), 0, {}, {}, true},
+        {QStringLiteral("txtfaktor"), Ctl::Text, QStringLiteral("Facteur d'armes"), QStringLiteral("Frame1")},
+        {QStringLiteral("Label4"), Ctl::Label, QStringLiteral("max. 100%"), QStringLiteral("Frame1"), 0, {}, {}, true},
+        {QStringLiteral("cboMun"), Ctl::DropList, QStringLiteral("Munition"), QStringLiteral("Frame1")},
+        {QStringLiteral("cmdMun"), Ctl::Button, QStringLiteral("..."), QStringLiteral("Frame1"), 0, {}, {}, true},
+        {QStringLiteral("Label5"), Ctl::Label,
+         QStringLiteral("Remarque: la catégorie d'armes ne correspond pas à la catégorie de tir")},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmGewehr::frmGewehr(clsGewehr& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmGewehr"));
+    setWindowTitle(kTitle);
+    txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
+    cboKategorie = get<QComboBox>(QStringLiteral("cboKategorie"));
+    cmdWKat = get<QPushButton>(QStringLiteral("cmdWKat"));
+    txtfaktor = get<QLineEdit>(QStringLiteral("txtfaktor"));
+    cboMun = get<QComboBox>(QStringLiteral("cboMun"));
+    cmdMun = get<QPushButton>(QStringLiteral("cmdMun"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+    connect(cmdMun, &QPushButton::clicked, this, [this] { cmdMun_Click(); });
+    connect(cmdWKat, &QPushButton::clicked, this, [this] { cmdWKat_Click(); });
+}
+
+weapons::WeaponValues frmGewehr::values() const
+{
+    return {txtDescription->text(), txtfaktor->text(), chosen(cboKategorie), chosen(cboMun)};
+}
+
+void frmGewehr::Form_Load()
+{
+    RecordDialog::Form_Load();
+    fillKategorie();
+    fillMun();
+}
+
+void frmGewehr::fillKategorie()
+{
+    cboKategorie->clear();
+    // Only weapon categories: the shooter-type categories are not for weapons.
+    for (const db::Row& r : gConnection->query(QStringLiteral(
+             "SELECT KategorieID, kategorie FROM kategorie WHERE schtyp = 0 ORDER BY kategorie COLLATE VANTREL_SORT, KategorieID")))
+        cboKategorie->addItem(NullToText(r[1]), QVariant(qlonglong(r[0].toInt())));
+    cboKategorie->setCurrentIndex(-1);
+}
+
+void frmGewehr::fillMun()
+{
+    cboMun->clear();
+    for (const db::Row& r : gConnection->query(
+             QStringLiteral("SELECT munID, description FROM munition ORDER BY description COLLATE VANTREL_SORT, munID")))
+        cboMun->addItem(NullToText(r[1]), QVariant(qlonglong(r[0].toInt())));
+    cboMun->setCurrentIndex(-1);
+}
+
+void frmGewehr::cmdMun_Click()
+{
+    const qint64 before = cboMun->currentIndex() < 0 ? -1 : chosen(cboMun);
+    const qint64 saved = addAmmunitionInteractively();
+    try {
+        fillMun();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Information);
+    }
+    cboMun->setFocus();
+    chooseById(cboMun, saved > 0 ? saved : before);
+}
+
+void frmGewehr::cmdWKat_Click()
+{
+    frmWaffenkat dialog(this);
+    execModal(dialog);
+    if (dialog.added().empty())
+        return;
+    const qint64 before = chosen(cboKategorie);
+    try {
+        fillKategorie();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Information);
+    }
+    chooseById(cboKategorie, before);
+}
+
+qint64 addWeaponInteractively()
+{
+    std::shared_ptr<clsGewehr> record = createCurrent(gclsGewehr);
+    if (!record)
+        return 0;
+    record->Finden(-1);
+    if (!record->usable()) {
+        record->release();
+        return 0;
+    }
+    execModal(record->form());
+    return record->savedId();
+}

@@ -1,0 +1,126 @@
+#include "records/clsMunition.h"
+
+#include "app/Converters.h"
+#include "app/Numbers.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/ImageLists.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "records/ShooterState.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace records;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Munition");
+
+QString price(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? QString() : FormatNumber(v.toDouble(), QStringLiteral("0.00"));
+}
+
+} // namespace
+
+const RecordSpec& clsMunition::recordSpec()
+{
+    static const RecordSpec spec{QStringLiteral("munition"), QStringLiteral("munID"), kTitle, QStringLiteral("description"),
+                                 false,
+                                 {
+                                     {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
+                                     // Kept as typed: the column holds text ("7,5 mm" in older rows).
+                                     {QStringLiteral("txtKaliber"), QStringLiteral("kaliber"), FieldKind::Text},
+                                     {QStringLiteral("txtPreis"), QStringLiteral("preis"), FieldKind::Number},
+                                 }};
+    return spec;
+}
+
+clsMunition::clsMunition()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+void clsMunition::Validate(Failures& failures)
+{
+    for (const QString& line : weapons::ammunitionFailures(static_cast<const frmMunition&>(form()).values()))
+        failures.add(line);
+}
+
+std::unique_ptr<RecordDialog> clsMunition::createForm()
+{
+    return std::make_unique<frmMunition>(*this);
+}
+
+void clsMunition::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (isNew)
+        m_savedId = id;
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* list = gfrmmirel->lstMunition;
+    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
+    if (item) {
+        const db::Row row = myRecordset()->row();
+        const QStringList texts{NullToText(row[u"description"]), NullToText(row[u"kaliber"]), price(row[u"preis"])};
+        for (int i = 0; i < texts.size(); ++i)
+            item->setText(i, texts[i]);
+        if (isNew) {
+            mainwindow::setItemTag(item, id);
+            mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
+            for (int c : {1, 2})
+                item->setTextAlignment(c, Qt::AlignCenter);
+            selectItem(list, item);
+        }
+    }
+    MenuStateMunition();
+}
+
+// ---- frmMunition -------------------------------------------------------------------------------
+
+const ControlTable& frmMunition::controlTable()
+{
+    static const ControlTable table = {
+        {QStringLiteral("txtDescription"), Ctl::Text, QStringLiteral("Type de munition"), {}, 30},
+        {QStringLiteral("txtKaliber"), Ctl::Text, QStringLiteral("Calibre")},
+        {QStringLiteral("Label3"), Ctl::Label, QStringLiteral("mm"), {}, 0, {}, {}, true},
+        {QStringLiteral("txtPreis"), Ctl::Text, QStringLiteral("Prix/pièce")},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmMunition::frmMunition(clsMunition& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmMunition"));
+    setWindowTitle(kTitle);
+    txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
+    txtKaliber = get<QLineEdit>(QStringLiteral("txtKaliber"));
+    txtPreis = get<QLineEdit>(QStringLiteral("txtPreis"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+}
+
+weapons::AmmunitionValues frmMunition::values() const
+{
+    return {txtDescription->text(), txtKaliber->text(), txtPreis->text()};
+}
+
+qint64 addAmmunitionInteractively()
+{
+    std::shared_ptr<clsMunition> record = createCurrent(gclsMunition);
+    if (!record)
+        return 0;
+    record->Finden(-1);
+    if (!record->usable()) {
+        record->release();
+        return 0;
+    }
+    execModal(record->form());
+    return record->savedId();
+}
