@@ -19,3 +19,18 @@ extern std::shared_ptr<clsZugelassen> gclsZugelassen;
 
 // Back to the state of a fresh start (tests).
 void resetShooterState();
+
+class clsUser;
+
+// The shooter record whose editor is open.
+extern std::shared_ptr<clsUser> gclsUser;
+// The shooter editor's home-section button chose the home section since the editor was loaded.
+extern bool gStammsektionUebernommen;
+// The shooter editor was opened from the shooter search of multiple entry.
+extern bool gEditAusSuche;
+
+// The settings of the last saved shooter's section and weapon (item data as decimal text).
+namespace setting {
+inline const char* const LastSektion = "LastSektion";
+inline const char* const LastGewehr = "LastGewehr";
+} // namespace setting

@@ -1,0 +1,157 @@
+#include "records/ShooterCommands.h"
+
+#include "app/AgeRecount.h"
+#include "app/AppState.h"
+#include "app/Shooters.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/StatusTexts.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/WaitCursor.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "records/RecordEditor.h"
+#include "records/ShooterState.h"
+#include "records/clsUser.h"
+#include "records/frmPropSchuetze.h"
+
+#include <QTreeWidget>
+
+using mainwindow::itemTag;
+using mainwindow::selectedItem;
+
+namespace {
+
+constexpr int kPageSchuetzen = 1;
+
+bool confirm(const QString& question)
+{
+    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
+        == ui::Answer::Yes;
+}
+
+void tell(shooters::DeleteOutcome outcome)
+{
+    if (outcome == shooters::DeleteOutcome::HasResults) {
+        ui::Ui().beep();
+        ui::Ui().msgBox(shooters::kHasResults, ui::Icon::Information);
+    } else if (outcome == shooters::DeleteOutcome::SheetOpen) {
+        ui::Ui().msgBox(shooters::kSheetOpen, ui::Icon::Information);
+    }
+}
+
+// What refuses a delete before the question is asked; the service asks again while it deletes.
+shooters::DeleteOutcome precheck(qint64 id)
+{
+    if (gConnection->queryOne(QStringLiteral("SELECT userID FROM punkte WHERE userID = ? LIMIT 1"), {id}))
+        return shooters::DeleteOutcome::HasResults;
+    if (gConnection->queryOne(QStringLiteral("SELECT userid FROM checknetwork WHERE userid = ? LIMIT 1"), {id}))
+        return shooters::DeleteOutcome::SheetOpen;
+    return shooters::DeleteOutcome::Deleted;
+}
+
+} // namespace
+
+void mnuUserEdit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gEditAusSuche = false;
+    gfrmmirel->showPage(kPageSchuetzen);
+    QTreeWidget* list = gfrmmirel->lstSchuetzen;
+    if (list->topLevelItemCount() == 0) {
+        records::openEditor(gclsUser, std::nullopt);
+        return;
+    }
+    if (QTreeWidgetItem* item = selectedItem(list))
+        records::openEditor(gclsUser, itemTag(item));
+}
+
+void mnuUserAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageSchuetzen);
+    records::openEditor(gclsUser, qint64(-1));
+}
+
+void mnuUserDel_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageSchuetzen);
+    QTreeWidget* list = gfrmmirel->lstSchuetzen;
+    if (QTreeWidgetItem* item = selectedItem(list)) {
+        const qint64 id = itemTag(item);
+        try {
+            shooters::DeleteOutcome outcome = precheck(id);
+            if (outcome == shooters::DeleteOutcome::Deleted) {
+                if (!confirm(QStringLiteral("Vraiment supprimer ces tireurs?")))
+                    return;
+                outcome = shooters::deleteShooter(*gConnection, id);
+            }
+            tell(outcome);
+            if (outcome == shooters::DeleteOutcome::Deleted) {
+                if (mainwindow::itemCount(gfrmmirel->treGruppen) > 1) {
+                    if (const QTreeWidgetItem* exercise = selectedItem(gfrmmirel->lstUebung))
+                        LoadGruppen(itemTag(exercise));
+                    MenuStateGruppen();
+                }
+                delete item;
+                MenuStateSchuetzen();
+            }
+        } catch (const db::DbError& e) {
+            ui::Ui().msgBox(e.message(), ui::Icon::Information);
+        }
+    }
+    if (list->topLevelItemCount() == 0)
+        ShowStatusSchuetze();
+}
+
+void mnuUserClear_Click()
+{
+    if (!gfrmmirel)
+        return;
+    if (!confirm(QStringLiteral("Tous les tireurs qui ne présentent pas de récapitulation de résultats et qui "
+                                "n'appartiennent à aucun groupe seront supprimés!\r\nVoulez-vous cela vraiment?")))
+        return;
+    try {
+        mainwindow::WaitCursor wait(true);
+        shooters::purgeShooters(*gConnection);
+        ReloadListen();
+    } catch (const db::DbError& e) {
+        // Nothing was deleted: the purge is one transaction.
+        ui::Ui().msgBox(e.message(), ui::Icon::Information);
+        return;
+    }
+    ui::Ui().msgBox(QStringLiteral("Epuration du tableau des tireurs réussie!"), ui::Icon::Information);
+}
+
+void mnuUserProp_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageSchuetzen);
+    frmPropSchuetze dialog(gfrmmirel);
+    records::execModal(dialog);
+}
+
+void mnuUser_Alter_Click()
+{
+    if (!gfrmmirel)
+        return;
+    mainwindow::WaitCursor wait;
+    gfrmmirel->lstProtokoll->clear();
+    RecountAltersstufen(gSchiessjahr);
+}
+
+void registerShooterCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuUserEdit"), mnuUserEdit_Click);
+    w.setCommand(QStringLiteral("mnuUserAdd"), mnuUserAdd_Click);
+    w.setCommand(QStringLiteral("mnuUserDel"), mnuUserDel_Click);
+    w.setCommand(QStringLiteral("mnuUserClear"), mnuUserClear_Click);
+    w.setCommand(QStringLiteral("mnuUserProp"), mnuUserProp_Click);
+    w.setCommand(QStringLiteral("mnuUser_Alter"), mnuUser_Alter_Click);
+}
