@@ -1,6 +1,7 @@
 #include "app/Shooters.h"
 
 #include "app/Converters.h"
+#include "app/DateInput.h"
 #include "app/Numbers.h"
 
 #include <QRegularExpression>
@@ -50,21 +51,7 @@ std::vector<AgeCategory> ageCategories(db::Connection& conn)
 
 std::optional<QDate> readBirthDate(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,2})[./-](\\d{1,2})[./-](\\d{1,4})\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int day = m.captured(1).toInt();
-    const int month = m.captured(2).toInt();
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() <= 2)
-        year += year < 30 ? 2000 : 1900;
-    else if (year < 100)
-        return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return ReadDateText(text);
 }
 
 int yearDigits(const QString& text)

@@ -15,8 +15,8 @@ namespace shooters {
 
 // ---- pure rules -------------------------------------------------------------------------------
 
-// A birth date typed as day.month.year (d.m.yy or d.m.yyyy, "/" or "-" also separating); none when
-// the text is no valid date. A two-digit year below 30 lies in the 2000s, else in the 1900s.
+// A birth date as typed (d.m.yy or d.m.yyyy, as every date box reads it); none when the text is no
+// valid date.
 std::optional<QDate> readBirthDate(const QString& text);
 // The characters behind the last "." of the text; its whole length when it holds none.
 int yearDigits(const QString& text);

@@ -3,6 +3,8 @@
 #include "app/AppState.h"
 #include "mainwindow/frmmirel.h"
 #include "records/ProgrammeCommands.h"
+#include "records/ShooterCommands.h"
+#include "records/WeaponCommands.h"
 #include "records/frmInfoAlter.h"
 
 namespace {
@@ -31,4 +33,6 @@ void registerRecordsCommands(frmmirel& w)
 {
     registerProgrammeCommands(w);
     registerAgeRecountWindow(w);
+    registerWeaponCommands(w);
+    registerShooterCommands(w);
 }

@@ -49,14 +49,27 @@ const RecordSpec& clsGewehr::recordSpec()
 }
 
 clsGewehr::clsGewehr()
-    : clsRecordEditor(recordSpec())
+    : ServiceEditor(recordSpec())
 {
 }
 
-void clsGewehr::Validate(Failures& failures)
+weapons::WeaponValues clsGewehr::dialogValues() const
 {
-    for (const QString& line : weapons::weaponFailures(static_cast<const frmGewehr&>(form()).values()))
-        failures.add(line);
+    return static_cast<const frmGewehr&>(const_cast<clsGewehr*>(this)->form()).values();
+}
+
+QStringList clsGewehr::serviceRules(const weapons::WeaponValues& values, qint64)
+{
+    return weapons::weaponFailures(values);
+}
+
+qint64 clsGewehr::serviceSave(const weapons::WeaponValues& values, qint64 ownId)
+{
+    const weapons::SaveResult r = weapons::saveWeapon(*gConnection, values, ui::Ui().now(), ownId);
+    // The rules passed before the write: a refusal here comes from the rows as they are now.
+    if (!r.saved())
+        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
+    return r.id;
 }
 
 std::unique_ptr<RecordDialog> clsGewehr::createForm()

@@ -10,15 +10,18 @@ class QPushButton;
 class frmGewehr;
 
 // The weapon: one row of `gewehr`, with its weapon category, factor and ammunition.
-class clsGewehr : public records::clsRecordEditor {
+class clsGewehr : public records::ServiceEditor<weapons::WeaponValues> {
 public:
     clsGewehr();
     static const records::RecordSpec& recordSpec();
     // The id of the weapon this instance saved as new; 0 while it saved none.
     qint64 savedId() const { return m_savedId; }
 
+    weapons::WeaponValues dialogValues() const override;
+
 protected:
-    void Validate(records::Failures& failures) override;
+    QStringList serviceRules(const weapons::WeaponValues& values, qint64 ownId) override;
+    qint64 serviceSave(const weapons::WeaponValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 

@@ -1,5 +1,6 @@
 #include "records/clsMunition.h"
 
+#include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
 #include "mainwindow/CommandState.h"
@@ -7,6 +8,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
 #include "records/ShooterState.h"
 
 #include <QLineEdit>
@@ -40,14 +42,27 @@ const RecordSpec& clsMunition::recordSpec()
 }
 
 clsMunition::clsMunition()
-    : clsRecordEditor(recordSpec())
+    : ServiceEditor(recordSpec())
 {
 }
 
-void clsMunition::Validate(Failures& failures)
+weapons::AmmunitionValues clsMunition::dialogValues() const
 {
-    for (const QString& line : weapons::ammunitionFailures(static_cast<const frmMunition&>(form()).values()))
-        failures.add(line);
+    return static_cast<const frmMunition&>(const_cast<clsMunition*>(this)->form()).values();
+}
+
+QStringList clsMunition::serviceRules(const weapons::AmmunitionValues& values, qint64)
+{
+    return weapons::ammunitionFailures(values);
+}
+
+qint64 clsMunition::serviceSave(const weapons::AmmunitionValues& values, qint64 ownId)
+{
+    const weapons::SaveResult r = weapons::saveAmmunition(*gConnection, values, ownId);
+    // The rules passed before the write: a refusal here comes from the rows as they are now.
+    if (!r.saved())
+        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
+    return r.id;
 }
 
 std::unique_ptr<RecordDialog> clsMunition::createForm()

@@ -7,15 +7,18 @@ class QLineEdit;
 class QPushButton;
 
 // Ammunition: one row of `munition`, with calibre and price per piece.
-class clsMunition : public records::clsRecordEditor {
+class clsMunition : public records::ServiceEditor<weapons::AmmunitionValues> {
 public:
     clsMunition();
     static const records::RecordSpec& recordSpec();
     // The id of the ammunition this instance saved as new; 0 while it saved none.
     qint64 savedId() const { return m_savedId; }
 
+    weapons::AmmunitionValues dialogValues() const override;
+
 protected:
-    void Validate(records::Failures& failures) override;
+    QStringList serviceRules(const weapons::AmmunitionValues& values, qint64 ownId) override;
+    qint64 serviceSave(const weapons::AmmunitionValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 

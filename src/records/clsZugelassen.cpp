@@ -221,7 +221,7 @@ void frmZugelassenWaffen::cmdUebernehmen_Click()
     accept();
 }
 
-void mnuUebungWaffen_Click()
+void showZugelassenWaffen()
 {
     if (!gfrmmirel || selectedExercise() == 0)
         return;

@@ -64,5 +64,5 @@ public:
 // The exercise selected in the main window's exercise list; 0 when none is.
 qint64 selectedExercise();
 
-// The command "Armes &accepte": the admitted-weapons window for the selected exercise.
-void mnuUebungWaffen_Click();
+// The window behind "Armes &accepte": the admitted weapons of the selected exercise.
+void showZugelassenWaffen();

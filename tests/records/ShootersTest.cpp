@@ -4,6 +4,7 @@
 #include "app/Shooters.h"
 #include "mainwindow/Loaders.h"
 #include "platform/settings/Settings.h"
+#include "records/RecordsCommands.h"
 #include "records/ShooterCommands.h"
 #include "records/ShooterState.h"
 #include "records/clsGewehr.h"
@@ -480,4 +481,18 @@ TEST_F(ShootersTest, PropertiesListTheExercisesPerYear)
     ASSERT_EQ(prop.listProp->count(), 2);
     EXPECT_EQ(prop.listProp->item(0)->text(), QStringLiteral("Tir A 2006 01.04.2006"));
     EXPECT_EQ(prop.listProp->item(1)->text(), QStringLiteral("Tir B 2006 01.09.2006"));
+}
+
+TEST_F(ShootersTest, CommandsAreConnectedByName)
+{
+    const char* names[] = {"mnuUserEdit", "mnuUserAdd", "mnuUserDel", "mnuUserClear", "mnuUserProp", "mnuUser_Alter"};
+    registerRecordsCommands(*window);
+    for (const char* n : names)
+        EXPECT_TRUE(window->hasCommand(n)) << n;
+    // Printing registers these.
+    EXPECT_FALSE(window->hasCommand(QStringLiteral("mnuUserEtikette")));
+    EXPECT_FALSE(window->hasCommand(QStringLiteral("mnuUserStandblatt")));
+    onDialog<frmUser>([](frmUser& f) { f.cmdVerwerfen->click(); });
+    EXPECT_TRUE(window->runCommand(QStringLiteral("mnuUserAdd")));
+    EXPECT_EQ(gclsUser, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "app/Weapons.h"
 #include "mainwindow/Loaders.h"
+#include "records/RecordsCommands.h"
 #include "records/ShooterState.h"
 #include "records/WeaponCommands.h"
 #include "records/clsGewehr.h"
@@ -504,4 +505,22 @@ TEST_F(WeaponsTest, AdmittedWeapons)
     EXPECT_EQ(list.lstWaffen->topLevelItemCount(), 0);
     list.Command1_Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT gewehrID FROM ZugelasseneWaffen")), QStringList{"2"});
+}
+
+TEST_F(WeaponsTest, CommandsAreConnectedByName)
+{
+    const char* names[] = {"mnuGewehrEdit", "mnuGewehrAdd", "mnuGewehrDel", "mnuMunEdit", "mnuMunAdd", "mnuMunDel",
+                           "mnuUebungWaffen"};
+    for (const char* n : names)
+        EXPECT_FALSE(window->hasCommand(n)) << n;
+    registerRecordsCommands(*window);
+    for (const char* n : names)
+        EXPECT_TRUE(window->hasCommand(n)) << n;
+    // The tool bar's "Add" runs the new-weapon command.
+    onDialog<frmGewehr>([](frmGewehr& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Arme - [Défaut]"));
+        f.cmdVerwerfen->click();
+    });
+    EXPECT_TRUE(window->runCommand(QStringLiteral("mnuGewehrAdd")));
+    EXPECT_EQ(gclsGewehr, nullptr);
 }
