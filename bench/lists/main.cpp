@@ -1,23 +1,32 @@
 // Times filling the main window's lists, trees and combos (LadenListen) on a large database: 10,000
 // shooters, all in the section chosen after loading, so the shooter list holds every one of them,
 // and 500 exercises of 50 programmes with their passages, categories and crown limits, evaluation
-// profiles over the exercises and a groups tree for the exercise shown first. The last line reads
-// "lists_s=… reload_s=…": the first fill after opening and the slowest of three reloads.
+// profiles over the exercises and a groups tree for the exercise shown first. Then the shooter
+// operations on that list: one shooter edited mid-list through the record class, one added, one
+// deleted (each written and its list item refreshed), and the purge with its reload. The last line
+// reads "lists_s=… reload_s=… shooter_edit_ms=… shooter_add_ms=… shooter_delete_ms=… purge_s=…".
 
 #include "CommandWiring.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
+#include "records/ShooterCommands.h"
+#include "records/ShooterState.h"
+#include "records/clsGewehr.h"
+#include "records/clsUser.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -216,7 +225,66 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the lists do not hold every row\n");
         return 1;
     }
+
+    // Single-shooter operations: each writes one row and touches one list item.
+    gSchiessjahr = 2025;
+    QTreeWidget* list = window.lstSchuetzen;
+    auto ms = [&t] { return t.nsecsElapsed() / 1e6; };
+
+    QTreeWidgetItem* middle = list->topLevelItem(list->topLevelItemCount() / 2);
+    list->setCurrentItem(middle);
+    t.restart();
+    {
+        std::shared_ptr<clsUser> record = records::createCurrent(gclsUser);
+        record->Finden(mainwindow::itemTag(middle));
+        static_cast<frmUser&>(record->form()).txtField[4]->setText(QStringLiteral("Aarberg"));
+        record->Update();
+        if (!record->myRecordSaved() || middle->text(1) != QStringLiteral("Aarberg")) {
+            std::fprintf(stderr, "the edit was not saved\n");
+            return 1;
+        }
+        record->release();
+    }
+    const double editMs = ms();
+
+    t.restart();
+    {
+        std::shared_ptr<clsUser> record = records::createCurrent(gclsUser);
+        record->Finden(-1);
+        auto& f = static_cast<frmUser&>(record->form());
+        f.txtField[0]->setText(QStringLiteral("Zwahlen"));
+        f.txtField[1]->setText(QStringLiteral("Reto"));
+        f.txtField[2]->setText(QStringLiteral("01.02.1985"));
+        chooseById(f.cboSektion, 1);
+        chooseById(f.cboGewehr, 1);
+        record->Update();
+        if (!record->myRecordSaved() || list->topLevelItemCount() != kShooters + 1) {
+            std::fprintf(stderr, "the new shooter was not saved\n");
+            return 1;
+        }
+        record->release();
+    }
+    const double addMs = ms();
+
+    list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 2));
+    ui.answer(ui::Answer::Yes);
+    t.restart();
+    mnuUserDel_Click();
+    const double deleteMs = ms();
+    if (list->topLevelItemCount() != kShooters) {
+        std::fprintf(stderr, "the shooter was not deleted\n");
+        return 1;
+    }
+
+    ui.answer(ui::Answer::Yes);
+    ui.answer(ui::Answer::OK);
+    t.restart();
+    mnuUserClear_Click();
+    const double purge = t.nsecsElapsed() / 1e9;
+    std::printf("shooters after the purge=%d\n", viewItems(list));
+
     CloseConnection();
-    std::printf("lists_s=%.3f reload_s=%.3f\n", first, reload);
+    std::printf("lists_s=%.3f reload_s=%.3f shooter_edit_ms=%.1f shooter_add_ms=%.1f shooter_delete_ms=%.1f purge_s=%.3f\n",
+                first, reload, editMs, addMs, deleteMs, purge);
     return 0;
 }
