@@ -331,7 +331,7 @@ TEST_F(CommandStateWindow, AMemberSwitchesEntriesWithACommandAndLeavesTheOthersO
     MenuStateSchuetzen();
     EXPECT_FALSE(w.action(QStringLiteral("mnuUserEdit"))->isEnabled());
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserAdd"))->isEnabled());
-    EXPECT_FALSE(w.action(QStringLiteral("mnuUserClear"))->isEnabled()) << "no command built yet";
+    EXPECT_TRUE(w.action(QStringLiteral("mnuUserClear"))->isEnabled()) << "the purge also with an empty list";
 
     auto button = [&](int position) { return w.toolBars->button(QStringLiteral("tolSchuetzen"), position)->isEnabled(); };
     EXPECT_FALSE(button(1));
@@ -342,10 +342,11 @@ TEST_F(CommandStateWindow, AMemberSwitchesEntriesWithACommandAndLeavesTheOthersO
     MenuStateSchuetzen();
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserEdit"))->isEnabled());
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserDel"))->isEnabled());
-    EXPECT_FALSE(w.action(QStringLiteral("mnuUserProp"))->isEnabled());
+    EXPECT_TRUE(w.action(QStringLiteral("mnuUserProp"))->isEnabled());
+    EXPECT_FALSE(w.action(QStringLiteral("mnuUserEtikette"))->isEnabled()) << "no command built yet";
     EXPECT_TRUE(button(1));
     EXPECT_TRUE(button(3));
-    EXPECT_FALSE(button(4)) << "no command built yet";
+    EXPECT_FALSE(button(5)) << "no command built yet";
 }
 
 TEST_F(CommandStateWindow, TheGroupsMemberSetsTheDeleteCaptionByTheSelectedNode)

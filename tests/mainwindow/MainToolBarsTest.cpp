@@ -36,18 +36,20 @@ TEST_F(MainToolBars, ToolBarsWaitForTheStartUpAndTheirCommands)
     EnableMainWindow(w);
     EXPECT_TRUE(w.toolBars->toolBar("tolGruppe")->isEnabled());
 
-    // The report commands and the storage folder are built; the shooter commands not yet.
+    // The report commands, the storage folder and the shooter commands are built; results entry
+    // not yet.
     EXPECT_TRUE(button("tolStandblatt", "Print")->isEnabled());
     EXPECT_TRUE(button("tolStandblatt", "Vorschau")->isEnabled());
     EXPECT_TRUE(button("tolStandblatt", "Ablageordner")->isEnabled());
-    EXPECT_FALSE(button("tolSchuetzen", "Edit")->isEnabled());
+    EXPECT_TRUE(button("tolSchuetzen", "Edit")->isEnabled());
+    EXPECT_FALSE(button("tolSchuetzen", "Detail")->isEnabled());
 
     // A command connected later makes its button usable, and the button runs it even where the
     // menu entry is disabled (no database).
     int runs = 0;
-    w.setCommand("mnuUserEdit", [&runs] { ++runs; });
-    EXPECT_FALSE(w.action("mnuUserEdit")->isEnabled());
-    QAction* edit = button("tolSchuetzen", "Edit");
+    w.setCommand("mnuStandblatt", [&runs] { ++runs; });
+    EXPECT_FALSE(w.action("mnuStandblatt")->isEnabled());
+    QAction* edit = button("tolSchuetzen", "Detail");
     EXPECT_TRUE(edit->isEnabled());
     qobject_cast<QToolButton*>(w.toolBars->toolBar("tolSchuetzen")->widgetForAction(edit))->click();
     EXPECT_EQ(runs, 1);

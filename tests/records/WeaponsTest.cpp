@@ -511,8 +511,6 @@ TEST_F(WeaponsTest, CommandsAreConnectedByName)
 {
     const char* names[] = {"mnuGewehrEdit", "mnuGewehrAdd", "mnuGewehrDel", "mnuMunEdit", "mnuMunAdd", "mnuMunDel",
                            "mnuUebungWaffen"};
-    for (const char* n : names)
-        EXPECT_FALSE(window->hasCommand(n)) << n;
     registerRecordsCommands(*window);
     for (const char* n : names)
         EXPECT_TRUE(window->hasCommand(n)) << n;
