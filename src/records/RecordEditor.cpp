@@ -220,7 +220,8 @@ void clsRecordEditor::FlagValidity()
         m_isValid = false;
     const QString text = failures.text();
     if (!text.isEmpty()) {
-        ui::Ui().beep();
+        if (beepsOnFailedRules())
+            ui::Ui().beep();
         ui::Ui().msgBox(text, ui::Icon::Information);
     }
     m_fieldsChanged = true;

@@ -134,6 +134,8 @@ protected:
     virtual void ReadFields();
     // Every failed rule adds its line (or shows its own box).
     virtual void Validate(Failures& failures) = 0;
+    // Whether the box of failed rules comes with a beep (most classes beep, a few do not).
+    virtual bool beepsOnFailedRules() const { return true; }
     void CheckChanges();
     void FlagValidity();
 
