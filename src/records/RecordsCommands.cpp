@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "mainwindow/frmmirel.h"
 #include "records/ProgrammeCommands.h"
+#include "records/SectionCommands.h"
 #include "records/ShooterCommands.h"
 #include "records/WeaponCommands.h"
 #include "records/frmInfoAlter.h"
@@ -32,6 +33,7 @@ void registerAgeRecountWindow(frmmirel& w)
 void registerRecordsCommands(frmmirel& w)
 {
     registerProgrammeCommands(w);
+    registerSectionCommands(w);
     registerAgeRecountWindow(w);
     registerWeaponCommands(w);
     registerShooterCommands(w);

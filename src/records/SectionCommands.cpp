@@ -1,0 +1,469 @@
+#include "records/SectionCommands.h"
+
+#include "app/AppState.h"
+#include "app/ClassTableServices.h"
+#include "app/SectionServices.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "records/ProfileTrees.h"
+#include "records/SectionState.h"
+#include "records/clsDurchschnitt.h"
+#include "records/clsFaktor.h"
+#include "records/clsMinPflicht.h"
+#include "records/clsProfilPflicht.h"
+#include "records/clsSK.h"
+#include "records/clsSKSpez.h"
+#include "records/clsSektion.h"
+#include "records/clsSubDurchschnitt.h"
+#include "records/frmMeldeliste.h"
+
+#include <QTreeWidget>
+
+using mainwindow::itemTag;
+using mainwindow::nodeKind;
+using mainwindow::selectedItem;
+using records::openEditor;
+
+namespace {
+
+// The pages of the navigation grid.
+constexpr int kPageProgramme = 4;
+constexpr int kPageUebung = 6;
+constexpr int kPageEntree = 7;
+
+void inform(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information);
+}
+
+bool confirm(const QString& question)
+{
+    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
+        == ui::Answer::Yes;
+}
+
+// Whether the row a list item or node names is still there; told when it is not.
+bool stillThere(const QString& sql, qint64 id)
+{
+    if (gConnection->queryOne(sql, {id}))
+        return true;
+    inform(kEntryGone);
+    return false;
+}
+
+// Deletes the selected node's profile (after its reference check and question) or entry; true when
+// something went. `used` is told when the profile is in use.
+bool deleteProfileOrEntry(QTreeWidget* tree, const QString& profilePrefix, ProfileKind kind, const QString& used,
+                          const QString& question, bool beepBeforeQuestion)
+{
+    QTreeWidgetItem* node = selectedItem(tree);
+    if (!node)
+        return false;
+    const qint64 id = itemTag(node);
+    if (nodeKind(node) == profilePrefix) {
+        if (profileInUse(*gConnection, kind, id)) {
+            inform(used);
+            return false;
+        }
+        if (beepBeforeQuestion)
+            ui::Ui().beep();
+        if (!confirm(question))
+            return false;
+        if (!deleteProfile(*gConnection, kind, id)) {
+            inform(used);
+            return false;
+        }
+    } else {
+        deleteProfileEntry(*gConnection, kind, id);
+    }
+    delete node;
+    return true;
+}
+
+// Runs a command and tells a database failure instead of letting it escape.
+template <typename F>
+void guarded(F&& command)
+{
+    try {
+        command();
+    } catch (const db::DbError& e) {
+        inform(e.message());
+    }
+}
+
+} // namespace
+
+// ---- sections -----------------------------------------------------------------------------------
+
+void mnuExtSektionEdit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    QTreeWidget* list = gfrmmirel->lstSektion;
+    if (list->topLevelItemCount() == 0) {
+        openEditor(gclsSektion, qint64(-1));
+        return;
+    }
+    if (QTreeWidgetItem* item = selectedItem(list))
+        openEditor(gclsSektion, itemTag(item));
+}
+
+void mnuExtSektionAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    openEditor(gclsSektion, qint64(-1));
+}
+
+void mnuExtSektionDel_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    QTreeWidget* list = gfrmmirel->lstSektion;
+    std::vector<std::pair<qint64, QString>> chosen;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = list->topLevelItem(i); item->isSelected())
+            chosen.emplace_back(itemTag(item), item->text(0));
+    for (const auto& [id, name] : chosen) {
+        try {
+            const QString refusal = deleteSection(*gConnection, id, name);
+            if (!refusal.isEmpty())
+                inform(refusal);
+        } catch (const db::DbError& e) {
+            inform(e.message());
+        }
+    }
+    guarded([list] {
+        list->clear();
+        LoadSektionen();
+        LoadSektionCombo();
+        MenuStateSektion();
+    });
+}
+
+void mnuSchiessMeldung_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageUebung);
+    QTreeWidgetItem* item = selectedItem(gfrmmirel->lstUebung);
+    if (!item)
+        return;
+    guarded([item] {
+        frmMeldeliste dialog(itemTag(item), item->text(0), gfrmmirel);
+        records::execModal(dialog);
+    });
+}
+
+// ---- point translation --------------------------------------------------------------------------
+
+void mnuExtFaktorEdit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    QTreeWidget* tree = gfrmmirel->treFaktor;
+    if (tree->topLevelItemCount() == 0) {
+        openEditor(gclsFaktor, std::nullopt);
+        return;
+    }
+    QTreeWidgetItem* node = selectedItem(tree);
+    if (!node)
+        return;
+    if (nodeKind(node) == mainwindow::keys::Fapr)
+        openEditor(gclsFaktor, itemTag(node));
+    else
+        openEditor(gclsSubFaktor, itemTag(node));
+}
+
+void mnuExtFaktorAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    openEditor(gclsFaktor, qint64(-1));
+}
+
+void mnuExtFaktorAddUm_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    if (records::selectedFaktorProfile())
+        openEditor(gclsSubFaktor, qint64(-1));
+}
+
+void mnuExtFaktorDel_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    guarded([] {
+        deleteProfileOrEntry(gfrmmirel->treFaktor, mainwindow::keys::Fapr, ProfileKind::Faktor,
+                             QStringLiteral("Impossible de supprimer le tableau de traduction. En liaison avec le tableau "
+                                            "Evaluation Sub!"),
+                             QStringLiteral("Supprimer le profil de traduction y. c. la définition?"), false);
+    });
+    MenuStateFaktor();
+}
+
+// ---- compulsory results -------------------------------------------------------------------------
+
+namespace {
+
+// The profile of trePflicht's selection is the default profile.
+bool onDefaultProfile()
+{
+    QTreeWidgetItem* profile = records::selectedPflichtProfile();
+    return profile && itemTag(profile) == kDefaultPflichtProfil;
+}
+
+} // namespace
+
+void mnuPflichtAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    openEditor(gclsProfilPflicht, qint64(-1));
+}
+
+void mnuPflichtEdit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    QTreeWidgetItem* node = selectedItem(gfrmmirel->trePflicht);
+    if (!node)
+        return;
+    if (onDefaultProfile())
+        // Shown read-only, also from one of its rules.
+        openEditor(gclsProfilPflicht, kDefaultPflichtProfil);
+    else if (nodeKind(node) != mainwindow::keys::Prof)
+        openEditor(gclsSubDurchschnitt, itemTag(node));
+    else
+        openEditor(gclsProfilPflicht, itemTag(node));
+}
+
+void mnuPflichtDefAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    if (!records::selectedPflichtProfile())
+        return;
+    if (onDefaultProfile()) {
+        inform(kNotOnThisProfile);
+        return;
+    }
+    openEditor(gclsSubDurchschnitt, qint64(-1));
+}
+
+void mnuPflichtDel_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    if (!records::selectedPflichtProfile())
+        return;
+    if (onDefaultProfile()) {
+        inform(kNotOnThisProfile);
+        return;
+    }
+    guarded([] {
+        QTreeWidget* tree = gfrmmirel->trePflicht;
+        // The profile's reference check comes after a beep.
+        if (nodeKind(selectedItem(tree)) == mainwindow::keys::Prof)
+            ui::Ui().beep();
+        deleteProfileOrEntry(tree, mainwindow::keys::Prof, ProfileKind::Pflicht,
+                             QStringLiteral("Suppression impossible. Liaison avec le tableau documents!"),
+                             QStringLiteral("Supprimer le profil y. c. définition?"), false);
+    });
+    MenuStatePflicht();
+}
+
+void mnuSetPflicht_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    if (gfrmmirel->lstPflicht->topLevelItemCount() == 0 || !selectedItem(gfrmmirel->lstPflicht))
+        return;
+    guarded([] {
+        frmSetPflicht dialog(gfrmmirel);
+        records::execModal(dialog);
+    });
+}
+
+void mnuDurchBea_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    QTreeWidgetItem* node = selectedItem(gfrmmirel->treProgramm);
+    if (nodeKind(node) != mainwindow::keys::Kate)
+        return;
+    const qint64 id = itemTag(node);
+    bool there = false;
+    guarded([&] { there = stillThere(QStringLiteral("SELECT durchID FROM durch WHERE durchID = ?"), id); });
+    if (there)
+        openEditor(gclsDurchschnitt, id);
+}
+
+void mnuMin_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageProgramme);
+    QTreeWidgetItem* item = selectedItem(gfrmmirel->lstLiga);
+    if (!item)
+        return;
+    const qint64 id = itemTag(item);
+    bool there = false;
+    guarded([&] { there = stillThere(QStringLiteral("SELECT minID FROM minpflicht WHERE minID = ?"), id); });
+    if (there)
+        openEditor(gclsMinPflicht, id);
+}
+
+// ---- strength classes ---------------------------------------------------------------------------
+
+void mnuExtSKedit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    QTreeWidget* tree = gfrmmirel->treSK;
+    if (tree->topLevelItemCount() == 0) {
+        openEditor(gclsSK, std::nullopt);
+        return;
+    }
+    QTreeWidgetItem* node = selectedItem(tree);
+    if (!node)
+        return;
+    if (nodeKind(node) == mainwindow::keys::Skpr)
+        openEditor(gclsSK, itemTag(node));
+    else
+        openEditor(gclsSubSK, itemTag(node));
+}
+
+void mnuExtSkAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    openEditor(gclsSK, qint64(-1));
+}
+
+void mnuExtSkDefAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    if (records::selectedSKProfile())
+        openEditor(gclsSubSK, qint64(-1));
+}
+
+void mnuExtSkDel_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    guarded([] {
+        deleteProfileOrEntry(gfrmmirel->treSK, mainwindow::keys::Skpr, ProfileKind::SK,
+                             QStringLiteral("En liaison avec tableau de documents. Supression impossible!"),
+                             QStringLiteral("Supprimer classe de force y. c. définition?"), true);
+    });
+    MenuStateSK();
+}
+
+// ---- domain profiles ----------------------------------------------------------------------------
+
+void mnuExtSpezEdit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    QTreeWidget* tree = gfrmmirel->treSKSpez;
+    if (tree->topLevelItemCount() == 0) {
+        openEditor(gclsSKSpez, std::nullopt);
+        return;
+    }
+    QTreeWidgetItem* node = selectedItem(tree);
+    if (!node)
+        return;
+    if (nodeKind(node) == mainwindow::keys::Bepr)
+        openEditor(gclsSKSpez, itemTag(node));
+    else
+        openEditor(gclsSKSubSpez, itemTag(node));
+}
+
+void mnuExtSpezAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    openEditor(gclsSKSpez, qint64(-1));
+}
+
+void mnuExtSpezDefAdd_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    if (records::selectedSpezProfile())
+        openEditor(gclsSKSubSpez, qint64(-1));
+}
+
+void mnuExtSpezDel_Click()
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    guarded([] {
+        deleteProfileOrEntry(gfrmmirel->treSKSpez, mainwindow::keys::Bepr, ProfileKind::Spez,
+                             QStringLiteral("En liaison avec tableau classes de force. Suppression impossible!"),
+                             QStringLiteral("Supprimer classe de force y. c. définition?"), true);
+    });
+    MenuStateSKSpez();
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void registerSectionCommands(frmmirel& w)
+{
+    const std::pair<const char*, void (*)()> commands[] = {
+        {"mnuExtSektionEdit", mnuExtSektionEdit_Click},
+        {"mnuExtSektionAdd", mnuExtSektionAdd_Click},
+        {"mnuExtSektionDel", mnuExtSektionDel_Click},
+        {"mnuSchiessMeldung", mnuSchiessMeldung_Click},
+        {"mnuExtFaktorEdit", mnuExtFaktorEdit_Click},
+        {"mnuExtFaktorAdd", mnuExtFaktorAdd_Click},
+        {"mnuExtFaktorAddUm", mnuExtFaktorAddUm_Click},
+        {"mnuExtFaktorDel", mnuExtFaktorDel_Click},
+        {"mnuPflichtAdd", mnuPflichtAdd_Click},
+        {"mnuPflichtEdit", mnuPflichtEdit_Click},
+        {"mnuPflichtDefAdd", mnuPflichtDefAdd_Click},
+        {"mnuPflichtDel", mnuPflichtDel_Click},
+        {"mnuSetPflicht", mnuSetPflicht_Click},
+        {"mnuDurchBea", mnuDurchBea_Click},
+        {"mnuMin", mnuMin_Click},
+        {"mnuExtSKedit", mnuExtSKedit_Click},
+        {"mnuExtSkAdd", mnuExtSkAdd_Click},
+        {"mnuExtSkDefAdd", mnuExtSkDefAdd_Click},
+        {"mnuExtSkDel", mnuExtSkDel_Click},
+        {"mnuExtSpezEdit", mnuExtSpezEdit_Click},
+        {"mnuExtSpezAdd", mnuExtSpezAdd_Click},
+        {"mnuExtSpezDefAdd", mnuExtSpezDefAdd_Click},
+        {"mnuExtSpezDel", mnuExtSpezDel_Click},
+    };
+    for (const auto& [name, command] : commands)
+        w.setCommand(QString::fromUtf8(name), command);
+}

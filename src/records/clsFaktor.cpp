@@ -1,0 +1,232 @@
+#include "records/clsFaktor.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "app/Numbers.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "records/ProfileTrees.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace records;
+
+namespace {
+
+const QString kProfileTitle = QStringLiteral("Profil de réalisation");
+const QString kEntryTitle = QStringLiteral("Entrée réalisation");
+const QString kOldTaken = QStringLiteral("Ancienne valeur de point déjà présente!");
+
+// The entry's node as the entry editor words it.
+QString entryText(const QString& alt, const QString& neu)
+{
+    return QStringLiteral("Valeur ancienne: ") + alt + QStringLiteral(" - Valeur nouvelle: ") + neu;
+}
+
+qint64 currentProfile()
+{
+    QTreeWidgetItem* node = selectedFaktorProfile();
+    return node ? mainwindow::itemTag(node) : 0;
+}
+
+bool oldPointsTaken(qint64 profile, double alt, qint64 ownID)
+{
+    return gConnection
+        ->queryOne(QStringLiteral("SELECT subfaktorID FROM SubFaktor WHERE faktorID = ? AND alt = ? AND subfaktorID <> ? LIMIT 1"),
+                   {profile, alt, ownID})
+        .has_value();
+}
+
+} // namespace
+
+// ---- clsFaktor ----------------------------------------------------------------------------------
+
+const RecordSpec& clsFaktor::recordSpec()
+{
+    static const RecordSpec spec{QStringLiteral("faktorprofil"), QStringLiteral("faktorID"), kProfileTitle,
+                                 QStringLiteral("description"), false,
+                                 {{QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text}}};
+    return spec;
+}
+
+const std::vector<Rule<clsFaktor>>& clsFaktor::rules()
+{
+    static const std::vector<Rule<clsFaktor>> rules = {
+        {QStringLiteral("Profil de réalisation pas saisi!"),
+         [](const clsFaktor& c) { return c.dlg().txtDescription->text().isEmpty(); }},
+    };
+    return rules;
+}
+
+clsFaktor::clsFaktor()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+frmFaktor& clsFaktor::dlg() const
+{
+    return static_cast<frmFaktor&>(const_cast<clsFaktor*>(this)->form());
+}
+
+void clsFaktor::Validate(Failures& failures)
+{
+    check(rules(), *this, failures);
+}
+
+std::unique_ptr<RecordDialog> clsFaktor::createForm()
+{
+    return std::make_unique<frmFaktor>(*this);
+}
+
+void clsFaktor::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* tree = gfrmmirel->treFaktor;
+    const QString name = dlg().txtDescription->text();
+    if (isNew)
+        addSelectedNode(tree, nullptr, mainwindow::keys::Fapr, id, name, 20);
+    else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Fapr, id)))
+        node->setText(0, name);
+    MenuStateFaktor();
+}
+
+void clsFaktor::refreshWithoutWrite()
+{
+    MenuStateFaktor();
+}
+
+// ---- clsSubFaktor -------------------------------------------------------------------------------
+
+const RecordSpec& clsSubFaktor::recordSpec()
+{
+    static const RecordSpec spec{QStringLiteral("SubFaktor"), QStringLiteral("subfaktorID"), kEntryTitle, {}, false,
+                                 {
+                                     {QStringLiteral("txtAlt"), QStringLiteral("alt"), FieldKind::Number},
+                                     {QStringLiteral("txtNeu"), QStringLiteral("neu"), FieldKind::Number},
+                                 }};
+    return spec;
+}
+
+const std::vector<Rule<clsSubFaktor>>& clsSubFaktor::rules()
+{
+    auto alt = [](const clsSubFaktor& c) { return c.dlg().txtAlt->text(); };
+    auto neu = [](const clsSubFaktor& c) { return c.dlg().txtNeu->text(); };
+    static const std::vector<Rule<clsSubFaktor>> rules = {
+        {QStringLiteral("Ancienne valeur de point pas saisie!"), [=](const clsSubFaktor& c) { return alt(c).isEmpty(); }},
+        {QStringLiteral("L'ancienne valeur de point doit être numérique!"),
+         [=](const clsSubFaktor& c) { return !alt(c).isEmpty() && !IsNumeric(alt(c)); }},
+        {QStringLiteral("Nouvelle valeur de point pas saisie!"), [=](const clsSubFaktor& c) { return neu(c).isEmpty(); }},
+        {QStringLiteral("La nouvelle valeur de point doit être numérique!"),
+         [=](const clsSubFaktor& c) { return !neu(c).isEmpty() && !IsNumeric(neu(c)); }},
+        // Only once both numbers passed.
+        {kOldTaken,
+         [=](const clsSubFaktor& c) {
+             return IsNumeric(alt(c)) && IsNumeric(neu(c))
+                 && oldPointsTaken(currentProfile(), numberOf(alt(c)), shownKey(c));
+         }},
+    };
+    return rules;
+}
+
+clsSubFaktor::clsSubFaktor()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+frmSubFaktor& clsSubFaktor::dlg() const
+{
+    return static_cast<frmSubFaktor&>(const_cast<clsSubFaktor*>(this)->form());
+}
+
+void clsSubFaktor::WriteFields()
+{
+    clsRecordEditor::WriteFields();
+    myRecordset()->setField(u"faktorID", db::Value(currentProfile()));
+}
+
+void clsSubFaktor::Validate(Failures& failures)
+{
+    check(rules(), *this, failures);
+}
+
+std::unique_ptr<RecordDialog> clsSubFaktor::createForm()
+{
+    return std::make_unique<frmSubFaktor>(*this);
+}
+
+QString clsSubFaktor::recordCaption() const
+{
+    const QTreeWidgetItem* node = gfrmmirel ? mainwindow::selectedItem(gfrmmirel->treFaktor) : nullptr;
+    return kEntryTitle + QStringLiteral(" - [") + fullPath(node) + QStringLiteral("]");
+}
+
+void clsSubFaktor::writeRelated(bool, qint64 id)
+{
+    // Another station may have entered the same old points since the check.
+    if (oldPointsTaken(currentProfile(), numberOf(dlg().txtAlt->text()), id))
+        throw db::DbError(kOldTaken);
+}
+
+void clsSubFaktor::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* tree = gfrmmirel->treFaktor;
+    const QString text = entryText(dlg().txtAlt->text(), dlg().txtNeu->text());
+    if (isNew) {
+        if (QTreeWidgetItem* profile = selectedFaktorProfile())
+            addSelectedNode(tree, profile, mainwindow::keys::Fasu, id, text, 21);
+    } else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Fasu, id))) {
+        node->setText(0, text);
+    }
+}
+
+// ---- dialogs ------------------------------------------------------------------------------------
+
+const ControlTable& frmFaktor::controlTable()
+{
+    static const ControlTable table = {
+        {QStringLiteral("txtDescription"), Ctl::Text, QStringLiteral("Nom du profil de réalisation")},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmFaktor::frmFaktor(clsFaktor& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmFaktor"));
+    setWindowTitle(kProfileTitle);
+    txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+}
+
+const ControlTable& frmSubFaktor::controlTable()
+{
+    static const ControlTable table = {
+        {QStringLiteral("txtAlt"), Ctl::Text, QStringLiteral("Ancien nombre de points")},
+        {QStringLiteral("txtNeu"), Ctl::Text, QStringLiteral("Nouveau nombre de points")},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmSubFaktor::frmSubFaktor(clsSubFaktor& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmSubFaktor"));
+    setWindowTitle(QStringLiteral("Entrée de réalisation"));
+    txtAlt = get<QLineEdit>(QStringLiteral("txtAlt"));
+    txtNeu = get<QLineEdit>(QStringLiteral("txtNeu"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "records/RecordEditor.h"
+
+class QLineEdit;
+class QPushButton;
+class frmFaktor;
+class frmSubFaktor;
+
+// The point-translation profile: one row of `faktorprofil`, a node at the top of treFaktor.
+class clsFaktor : public records::clsRecordEditor {
+public:
+    clsFaktor();
+    static const records::RecordSpec& recordSpec();
+    static const std::vector<records::Rule<clsFaktor>>& rules();
+    frmFaktor& dlg() const;
+
+protected:
+    void Validate(records::Failures& failures) override;
+    std::unique_ptr<records::RecordDialog> createForm() override;
+    void refreshAfterWrite(bool isNew, qint64 id) override;
+    void refreshWithoutWrite() override;
+};
+
+// An entry of a point-translation profile: one row of `SubFaktor`, old points to new points. It
+// belongs to the profile of treFaktor's selection.
+class clsSubFaktor : public records::clsRecordEditor {
+public:
+    clsSubFaktor();
+    static const records::RecordSpec& recordSpec();
+    static const std::vector<records::Rule<clsSubFaktor>>& rules();
+    frmSubFaktor& dlg() const;
+
+protected:
+    void WriteFields() override;
+    void Validate(records::Failures& failures) override;
+    std::unique_ptr<records::RecordDialog> createForm() override;
+    QString recordCaption() const override;
+    void writeRelated(bool isNew, qint64 id) override;
+    void refreshAfterWrite(bool isNew, qint64 id) override;
+};
+
+class frmFaktor : public records::RecordDialog {
+    Q_OBJECT
+public:
+    explicit frmFaktor(clsFaktor& record);
+    static const records::ControlTable& controlTable();
+
+    QLineEdit* txtDescription = nullptr;
+    QPushButton* cmdUebernehmen = nullptr;
+    QPushButton* cmdVerwerfen = nullptr;
+};
+
+class frmSubFaktor : public records::RecordDialog {
+    Q_OBJECT
+public:
+    explicit frmSubFaktor(clsSubFaktor& record);
+    static const records::ControlTable& controlTable();
+
+    QLineEdit* txtAlt = nullptr;
+    QLineEdit* txtNeu = nullptr;
+    QPushButton* cmdUebernehmen = nullptr;
+    QPushButton* cmdVerwerfen = nullptr;
+};

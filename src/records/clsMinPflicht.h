@@ -1,0 +1,34 @@
+#pragma once
+
+#include "records/RecordEditor.h"
+
+class QLineEdit;
+class QPushButton;
+class frmMinPflicht;
+
+// The minimum number of compulsory results of one programme and section category (`minpflicht`).
+class clsMinPflicht : public records::clsRecordEditor {
+public:
+    clsMinPflicht();
+    static const records::RecordSpec& recordSpec();
+    static const std::vector<records::Rule<clsMinPflicht>>& rules();
+    frmMinPflicht& dlg() const;
+
+protected:
+    void Validate(records::Failures& failures) override;
+    std::unique_ptr<records::RecordDialog> createForm() override;
+    QString defaultCaption() const override;
+    QString recordCaption() const override;
+    void refreshAfterWrite(bool isNew, qint64 id) override;
+};
+
+class frmMinPflicht : public records::RecordDialog {
+    Q_OBJECT
+public:
+    explicit frmMinPflicht(clsMinPflicht& record);
+    static const records::ControlTable& controlTable();
+
+    QLineEdit* txtAnzahl = nullptr;
+    QPushButton* cmdUebernehmen = nullptr;
+    QPushButton* cmdVerwerfen = nullptr;
+};
