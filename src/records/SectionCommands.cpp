@@ -10,6 +10,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "records/ExerciseCommands.h"
 #include "records/ProfileTrees.h"
 #include "records/SectionState.h"
 #include "records/clsDurchschnitt.h"
@@ -33,7 +34,6 @@ namespace {
 
 // The pages of the navigation grid.
 constexpr int kPageProgramme = 4;
-constexpr int kPageUebung = 6;
 constexpr int kPageEntree = 7;
 
 void inform(const QString& text)
@@ -149,11 +149,10 @@ void mnuExtSektionDel_Click()
     });
 }
 
-void mnuSchiessMeldung_Click()
+void showMeldeliste()
 {
     if (!gfrmmirel)
         return;
-    gfrmmirel->showPage(kPageUebung);
     QTreeWidgetItem* item = selectedItem(gfrmmirel->lstUebung);
     if (!item)
         return;
@@ -443,7 +442,6 @@ void registerSectionCommands(frmmirel& w)
         {"mnuExtSektionEdit", mnuExtSektionEdit_Click},
         {"mnuExtSektionAdd", mnuExtSektionAdd_Click},
         {"mnuExtSektionDel", mnuExtSektionDel_Click},
-        {"mnuSchiessMeldung", mnuSchiessMeldung_Click},
         {"mnuExtFaktorEdit", mnuExtFaktorEdit_Click},
         {"mnuExtFaktorAdd", mnuExtFaktorAdd_Click},
         {"mnuExtFaktorAddUm", mnuExtFaktorAddUm_Click},
@@ -466,4 +464,5 @@ void registerSectionCommands(frmmirel& w)
     };
     for (const auto& [name, command] : commands)
         w.setCommand(QString::fromUtf8(name), command);
+    provideExerciseWindow(w, ExerciseWindow::Meldeliste, showMeldeliste);
 }

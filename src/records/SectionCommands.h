@@ -13,8 +13,8 @@ void registerSectionCommands(frmmirel& w);
 void mnuExtSektionEdit_Click();
 void mnuExtSektionAdd_Click();
 void mnuExtSektionDel_Click();
-// "Tireurs &inscrits": the registrations of the selected exercise.
-void mnuSchiessMeldung_Click();
+// The window of "Tireurs &inscrits": the registrations of the selected exercise.
+void showMeldeliste();
 
 // Point translation.
 void mnuExtFaktorEdit_Click();

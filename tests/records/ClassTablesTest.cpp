@@ -3,6 +3,7 @@
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeHandling.h"
 #include "mainwindow/TreeKeys.h"
+#include "records/ExerciseCommands.h"
 #include "records/SectionCommands.h"
 #include "records/SectionState.h"
 #include "records/clsDurchschnitt.h"
@@ -657,6 +658,7 @@ TEST_F(ClassTablesTest, RegistrationsAreListedSortedAndSet)
         EXPECT_EQ(list.lstMeldungen->topLevelItem(2)->text(1), QStringLiteral("0"));
         list.cmdExit->click();
     });
+    // The exercise command shows the window this part provides.
     mnuSchiessMeldung_Click();
     const QString numeric = QStringLiteral("Le nombre d'inscriptions doit être numérique!\r\n");
     const QString negative = QStringLiteral("Nombre d'inscriptions: secteur d'évaluation doit être >=0!\r\n");
