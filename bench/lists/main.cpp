@@ -26,7 +26,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -237,7 +239,11 @@ int main(int argc, char** argv)
     {
         std::shared_ptr<clsUser> record = records::createCurrent(gclsUser);
         record->Finden(mainwindow::itemTag(middle));
-        static_cast<frmUser&>(record->form()).txtField[4]->setText(QStringLiteral("Aarberg"));
+        auto& f = static_cast<frmUser&>(record->form());
+        f.txtField[4]->setText(QStringLiteral("Aarberg"));
+        // The generated club members carry neither active nor passive, which the rules refuse.
+        if (f.chkclub->isChecked())
+            f.optaktiv->setChecked(true);
         record->Update();
         if (!record->myRecordSaved() || middle->text(1) != QStringLiteral("Aarberg")) {
             std::fprintf(stderr, "the edit was not saved\n");
