@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "mainwindow/frmmirel.h"
+#include "records/ExerciseCommands.h"
 #include "records/ProgrammeCommands.h"
 #include "records/SectionCommands.h"
 #include "records/ShooterCommands.h"
@@ -37,4 +38,5 @@ void registerRecordsCommands(frmmirel& w)
     registerAgeRecountWindow(w);
     registerWeaponCommands(w);
     registerShooterCommands(w);
+    registerExerciseCommands(w);
 }

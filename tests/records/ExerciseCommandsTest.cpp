@@ -3,6 +3,8 @@
 #include "app/ExerciseCopy.h"
 #include "app/ExerciseTools.h"
 #include "app/GroupStructure.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/ListHandling.h"
 #include "records/ExerciseCommands.h"
 #include "records/PropertyWindows.h"
 #include "records/clsUebung.h"
@@ -449,4 +451,42 @@ TEST_F(ExerciseCommandsTest, TheExerciseWindowOpensOnTheFirstOfFiveSections)
     EXPECT_EQ(empty.lblCount->text(), QStringLiteral("0 Tireurs"));
     EXPECT_EQ(empty.lblAuswahl->text(), QStringLiteral("0 Tireurs"));
     EXPECT_EQ(empty.listProp->count(), 0);
+}
+
+// ---- wiring
+
+// The exercise commands are connected: the menu entries follow the list, the tool-bar buttons and
+// the double-click run them; the entries whose windows belong to other parts wait for them.
+TEST_F(ExerciseCommandsTest, TheCommandsAreConnectedToMenuToolBarAndList)
+{
+    const qint64 id = add(QStringLiteral("Tir"));
+    loadList(id);
+    MenuStateUebung();
+    for (const char* name : {"mnuUebungEdit", "mnuUebungAdd", "mnuUebungDel", "mnuUebungProp", "mnuSchiessCopy",
+                             "mnuSchiessFigur", "mnuSchiessWunsch", "mnuSchiessTeilnehmer", "mnuProgProp"}) {
+        EXPECT_TRUE(window->hasCommand(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_TRUE(window->action(QStringLiteral("mnuUebungEdit"))->isEnabled());
+    for (const char* name : {"mnuUebungWaffen", "mnuSchiessMeldung", "mnuSchiessKonv", "mnuSchiessZusammen"}) {
+        EXPECT_FALSE(window->hasCommand(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(window->action(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    bool shown = false;
+    provideExerciseWindow(*window, ExerciseWindow::ZugelasseneWaffen, [&] { shown = true; });
+    MenuStateUebung();
+    EXPECT_TRUE(window->action(QStringLiteral("mnuUebungWaffen"))->isEnabled());
+    EXPECT_TRUE(window->runCommand(QStringLiteral("mnuUebungWaffen")));
+    EXPECT_TRUE(shown);
+
+    // The "Edit" button of tolProgramme and a double-click in the list open the editor.
+    for (int way = 0; way < 2; ++way) {
+        onDialog<frmUebung>([](frmUebung& f) {
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Profil de programme de tir - [Tir]"));
+            f.cmdVerwerfen->click();
+        });
+        if (way == 0)
+            EXPECT_TRUE(window->runCommand(QStringLiteral("mnuUebungEdit")));
+        else
+            ListDblClick(*window, QStringLiteral("lstUebung"));
+    }
 }
