@@ -467,7 +467,10 @@ TEST_F(ExerciseCommandsTest, TheCommandsAreConnectedToMenuToolBarAndList)
         EXPECT_TRUE(window->hasCommand(QString::fromLatin1(name))) << name;
     }
     EXPECT_TRUE(window->action(QStringLiteral("mnuUebungEdit"))->isEnabled());
-    for (const char* name : {"mnuUebungWaffen", "mnuSchiessMeldung", "mnuSchiessKonv", "mnuSchiessZusammen"}) {
+    // The weapons and sections parts provide their windows; conversion and merge still wait.
+    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuUebungWaffen")));
+    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuSchiessMeldung")));
+    for (const char* name : {"mnuSchiessKonv", "mnuSchiessZusammen"}) {
         EXPECT_FALSE(window->hasCommand(QString::fromLatin1(name))) << name;
         EXPECT_FALSE(window->action(QString::fromLatin1(name))->isEnabled()) << name;
     }
