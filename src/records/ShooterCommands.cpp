@@ -12,7 +12,9 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "records/RecordEditor.h"
+#include "records/SectionState.h"
 #include "records/ShooterState.h"
+#include "records/clsSektion.h"
 #include "records/clsUser.h"
 #include "records/frmPropSchuetze.h"
 
@@ -146,8 +148,36 @@ void mnuUser_Alter_Click()
     RecountAltersstufen(gSchiessjahr);
 }
 
+namespace {
+
+// The section editor on a new section, for the shooter editor's "..." button: the new section is
+// the selected item of a grown sections list (the section editor's refresh); 0 when none was saved.
+qint64 newSectionInteractively()
+{
+    if (!gfrmmirel)
+        return 0;
+    QTreeWidget* sections = gfrmmirel->lstSektion;
+    const int before = sections->topLevelItemCount();
+    std::shared_ptr<clsSektion> record = records::createCurrent(gclsSektion);
+    if (!record)
+        return 0;
+    record->Finden(-1);
+    if (!record->usable()) {
+        record->release();
+        return 0;
+    }
+    records::execModal(record->form());
+    if (sections->topLevelItemCount() > before)
+        if (const QTreeWidgetItem* item = selectedItem(sections))
+            return itemTag(item);
+    return 0;
+}
+
+} // namespace
+
 void registerShooterCommands(frmmirel& w)
 {
+    gNewSectionInteractively = newSectionInteractively;
     w.setCommand(QStringLiteral("mnuUserEdit"), mnuUserEdit_Click);
     w.setCommand(QStringLiteral("mnuUserAdd"), mnuUserAdd_Click);
     w.setCommand(QStringLiteral("mnuUserDel"), mnuUserDel_Click);

@@ -7,6 +7,7 @@
 #include "records/RecordsCommands.h"
 #include "records/ShooterCommands.h"
 #include "records/ShooterState.h"
+#include "records/clsSektion.h"
 #include "records/clsGewehr.h"
 #include "records/clsUser.h"
 #include "records/frmPropSchuetze.h"
@@ -495,4 +496,28 @@ TEST_F(ShootersTest, CommandsAreConnectedByName)
     onDialog<frmUser>([](frmUser& f) { f.cmdVerwerfen->click(); });
     EXPECT_TRUE(window->runCommand(QStringLiteral("mnuUserAdd")));
     EXPECT_EQ(gclsUser, nullptr);
+}
+
+TEST_F(ShootersTest, SectionButtonChoosesTheNewSectionOrKeepsTheChoice)
+{
+    registerRecordsCommands(*window);
+    ReloadListen();
+    onDialog<frmUser>([&](frmUser& f) {
+        ASSERT_TRUE(f.cmdSektion->isEnabled());
+        chooseById(f.cboSektion, 2);
+        onDialog<frmSektionEdit>([](frmSektionEdit& s) { s.cmdVerwerfen->click(); });
+        f.cmdSektion_Click();
+        EXPECT_EQ(f.cboSektion->currentData().toLongLong(), 2);
+        onDialog<frmSektionEdit>([](frmSektionEdit& s) {
+            s.txtDescription->setText(QStringLiteral("AAA Nouvelle"));
+            s.txtVerein->setText(QStringLiteral("9.99.999"));
+            s.cboLiga->setCurrentIndex(0);
+            s.cboSekundar->setCurrentIndex(0);
+            s.cmdUebernehmen->click();
+        });
+        f.cmdSektion_Click();
+        EXPECT_EQ(f.cboSektion->currentText(), QStringLiteral("AAA Nouvelle"));
+        f.cmdVerwerfen->click();
+    });
+    mnuUserAdd_Click();
 }
