@@ -103,7 +103,7 @@ void mnuWertungEdit_Click()
         return;
     }
     if (QTreeWidgetItem* item = selectedItem(list))
-        records::openEditor(gclsWertung, itemTag(item));
+        records::openExisting(gclsWertung, itemTag(item));
 }
 
 void mnuWertungDel_Click()
@@ -151,9 +151,9 @@ void mnuProgEdit_Click()
     const QString kind = nodeKind(node);
     // Only programme and passage nodes name a record of these dialogs.
     if (kind == mainwindow::keys::Prog)
-        records::openEditor(gclsProgramm, itemTag(node));
+        records::openExisting(gclsProgramm, itemTag(node));
     else if (kind == mainwindow::keys::Subp)
-        records::openEditor(gclsSubProgramm, itemTag(node));
+        records::openExisting(gclsSubProgramm, itemTag(node));
 }
 
 void mnuProgDel_Click()

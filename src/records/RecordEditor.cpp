@@ -4,6 +4,7 @@
 #include "app/Converters.h"
 #include "app/Numbers.h"
 #include "mainwindow/ImageLists.h"
+#include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <cmath>
 
 namespace records {
 
@@ -71,6 +74,35 @@ bool ticked(const QWidget* w)
 }
 
 } // namespace
+
+// ---- input checks ------------------------------------------------------------------------------
+
+bool isBlankText(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+std::optional<double> longValue(const QString& text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    try {
+        const double d = ParseNumber(text);
+        if (d < -2147483648.0 || d > 2147483647.0)
+            return std::nullopt;
+        return d;
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> countValue(const QString& text, qint64 least, qint64 most)
+{
+    const std::optional<double> d = longValue(text);
+    if (!d || *d != std::floor(*d) || *d < double(least) || *d > double(most))
+        return std::nullopt;
+    return qint64(*d);
+}
 
 // ---- Failures ----------------------------------------------------------------------------------
 
@@ -149,11 +181,37 @@ void clsRecordEditor::Finden(qint64 id)
     Display();
 }
 
+void clsRecordEditor::FindenExisting(qint64 id)
+{
+    if (!m_rs)
+        return;
+    try {
+        positionOn(id);
+    } catch (const db::DbError& e) {
+        m_rs.reset();
+        reportFailure(e.message());
+        return;
+    }
+    if (m_rs->eof()) {
+        recordVanished(id);
+        return;
+    }
+    Display();
+}
+
 void clsRecordEditor::Display()
 {
     if (!m_rs)
         return;
     try {
+        // What the dialog shows is decided here, once: a new record or this row as read now.
+        m_displayed = true;
+        m_shownKey.reset();
+        m_shown.reset();
+        if (!m_rs->eof()) {
+            m_shown = m_rs->row();
+            m_shownKey = m_rs->key();
+        }
         RecordDialog& dlg = form();
         if (isNewRecord()) {
             ClearFields();
@@ -163,10 +221,37 @@ void clsRecordEditor::Display()
             dlg.setWindowTitle(recordCaption());
         }
     } catch (const db::DbError& e) {
-        // The row went away meanwhile (another station deleted it).
+        // The row went away meanwhile (another station deleted it), or could not be read.
         m_rs.reset();
         reportFailure(e.message());
     }
+}
+
+void clsRecordEditor::recordVanished(qint64 id)
+{
+    m_gone = true;
+    ui::Ui().beep();
+    reportFailure(db::DbError::sentenceFor(db::kRecordGone));
+    try {
+        dropFromWindow(id);
+    } catch (const db::DbError& e) {
+        reportFailure(e.message());
+    }
+}
+
+void clsRecordEditor::dropFromWindow(qint64 id)
+{
+    if (!gfrmmirel)
+        return;
+    auto* view = m_spec.view.isEmpty() ? nullptr : gfrmmirel->findChild<QTreeWidget*>(m_spec.view);
+    if (!view) {
+        ReloadListen();
+        return;
+    }
+    QTreeWidgetItem* item = m_spec.nodePrefix.isEmpty()
+                                ? mainwindow::findItemByTag(view, id)
+                                : mainwindow::findNode(view, mainwindow::nodeKey(m_spec.nodePrefix, id));
+    delete item;
 }
 
 QString clsRecordEditor::defaultCaption() const
@@ -230,39 +315,58 @@ void clsRecordEditor::FlagValidity()
 
 void clsRecordEditor::Update()
 {
-    if (!m_rs)
+    const bool isNew = isNewRecord();
+    // The record set must still stand on the record shown; it never moves to its end on its own,
+    // so an edit cannot become an insert.
+    if (!m_rs || !m_rs->isOpen() || (!isNew && (m_rs->eof() || m_rs->key() != *m_shownKey))) {
+        m_recordSaved = false;
+        ui::Ui().beep();
+        reportFailure(QStringLiteral("L'enregistrement affiché n'est plus accessible; fermez le dialogue avec \"&Cancel\"."));
         return;
+    }
     CheckChanges();
     if (!m_fieldsChanged || !m_recordSaved) {
         refreshWithoutWrite();
         return;
     }
-    const bool isNew = isNewRecord();
-    const qint64 before = isNew ? -1 : m_rs->key();
+    // Taken without reading the database: a failed write puts the record set back exactly so.
+    const db::Recordset::Position before = m_rs->savePosition();
     qint64 id = 0;
     try {
         db::Transaction tx(*gConnection);
         id = writeRecord(isNew);
         tx.commit();
     } catch (const std::exception& e) {
-        // Nothing of this save stays: the transaction rolled back; the record set goes back to
-        // where it stood, and the dialog stays open with the user's input.
-        m_rs->cancelUpdate();
+        // Nothing of this save stays: the transaction rolled back; the record set stands where it
+        // stood, on the same record, and the dialog stays open with the user's input, to be tried
+        // again.
+        m_rs->restorePosition(before);
+        m_recordSaved = false;
+        auto* d = dynamic_cast<const db::DbError*>(&e);
+        if (d && d->recordGone()) {
+            recordVanished(*m_shownKey);
+            // Nothing is left to save: the dialog may go.
+            m_recordSaved = true;
+            m_fieldsChanged = false;
+            return;
+        }
         QString text;
-        if (auto* d = dynamic_cast<const db::DbError*>(&e))
+        if (d)
             text = d->message();
         else if (auto* c = dynamic_cast<const ConversionError*>(&e))
             text = c->message();
         else
             text = QString::fromUtf8(e.what());
-        try {
-            positionOn(before);
-        } catch (const db::DbError&) {
-        }
-        m_recordSaved = false;
         ui::Ui().beep();
         reportFailure(text);
         return;
+    }
+    // The dialog now shows this row as stored.
+    m_shownKey = id;
+    try {
+        m_shown = m_rs->row();
+    } catch (const db::DbError&) {
+        m_shown.reset();
     }
     try {
         refreshAfterWrite(isNew, id);
@@ -277,6 +381,10 @@ qint64 clsRecordEditor::writeRecord(bool isNew)
     if (isNew)
         m_rs->addNew();
     WriteFields();
+    // Only what the person changed in this dialog is written; another station's change to any
+    // other column stays.
+    if (!isNew && m_shown)
+        m_rs->dropUnchanged(*m_shown);
     const qint64 id = m_rs->update();
     writeRelated(isNew, id);
     return id;
@@ -284,7 +392,11 @@ qint64 clsRecordEditor::writeRecord(bool isNew)
 
 void clsRecordEditor::reposition(qint64 id)
 {
-    positionOn(id);
+    // A record set of its own until it stands: a failure (a busy database) leaves the one the save
+    // started from, which the failed save puts back where it stood.
+    auto rs = std::make_unique<db::Recordset>(*gConnection);
+    rs->openTable(m_source, m_spec.keyColumn + QStringLiteral(" = ?"), {db::Value(id)});
+    m_rs = std::move(rs);
 }
 
 void clsRecordEditor::writeRelated(bool, qint64) {}
@@ -334,6 +446,8 @@ void clsRecordEditor::stampEdit()
 
 db::Value clsRecordEditor::column(const QString& name) const
 {
+    if (m_shown && m_shown->has(name))
+        return m_shown->value(name);
     return m_rs->field(name);
 }
 

@@ -48,6 +48,11 @@ struct RecordSpec {
     QString nameColumn; // the column shown between the brackets
     bool stampsEdit = false;
     FieldTable fields;
+    // The main-window view that lists the records (its object name) and, for a tree, the key
+    // prefix of their nodes; a record another station deleted is dropped from it. No view: the
+    // main window's lists are all read again.
+    QString view = {};
+    QString nodePrefix = {};
 };
 
 // The failed rules of one closing: lines collected for one box, or a box of its own at once.
@@ -85,6 +90,16 @@ void check(const std::vector<Rule<Subject>>& rules, const Subject& subject, Fail
         }
 }
 
+// The input checks the rule tables share.
+// A text of blanks only counts as empty.
+bool isBlankText(const QString& text);
+// The value of a numeric text that fits a whole-number column (-2147483648 to 2147483647); none
+// for a text that is not numeric or lies beyond.
+std::optional<double> longValue(const QString& text);
+// The value of a numeric text that is a count: whole, from `least` up to `most`; none otherwise
+// (not numeric, a fraction, below or beyond).
+std::optional<qint64> countValue(const QString& text, qint64 least = 0, qint64 most = 2147483647);
+
 class RecordDialog;
 
 class clsRecordEditor {
@@ -98,6 +113,9 @@ public:
     db::Recordset* myRecordset() const { return m_rs.get(); }
     // Positions on the record with this key (none found, -1 among them: a new record) and shows it.
     void Finden(qint64 id);
+    // As Finden for a record that should exist: none found is told as a record another station
+    // deleted (recordGone()), and nothing is shown.
+    void FindenExisting(qint64 id);
     // Decides, validates, writes and refreshes; run by the dialog when it closes.
     void Update();
     // Shows the current record, or the defaults at the end of the record set.
@@ -113,8 +131,11 @@ public:
     void setMyFieldsChanged(bool changed) { m_fieldsChanged = changed; }
 
     const RecordSpec& spec() const { return m_spec; }
-    // The record set stands at its end: the dialog shows a new record.
-    bool isNewRecord() const { return !m_rs || m_rs->eof(); }
+    // The dialog shows a new record (the record set stood at its end when it was shown). Decided
+    // once by Display, so that no failure of the record set can turn an edit into an insert.
+    bool isNewRecord() const { return m_displayed ? !m_shownKey.has_value() : (!m_rs || m_rs->eof()); }
+    // Whether the record was found gone (another station deleted it) by the last Update or Finden.
+    bool recordGone() const { return m_gone; }
     // Whether the record set is open and positioned (false after a failed load or find).
     bool usable() const { return m_rs && m_rs->isOpen(); }
     // The editor dialog; created and loaded at the first touch.
@@ -156,6 +177,9 @@ protected:
     virtual void refreshAfterWrite(bool isNew, qint64 id) = 0;
     // The refresh of the classes that refresh also when nothing was written.
     virtual void refreshWithoutWrite();
+    // Takes a record another station deleted out of the main window (by default from the spec's
+    // view, else by reading the lists again).
+    virtual void dropFromWindow(qint64 id);
 
     // ---- field helpers
     const Field& field(const QString& control) const;
@@ -165,7 +189,7 @@ protected:
     // Whether the control differs from the value: by value for a number when byValue, else as the
     // text the value would show.
     bool differs(const Field& f, const db::Value& value, bool byValue = true) const;
-    // The stored value of a column of the current row.
+    // The stored value of a column of the record as it was shown (read when Display showed it).
     db::Value column(const QString& name) const;
     void stampEdit();
 
@@ -177,6 +201,8 @@ private:
     // Reopens the record set on the row with this key (at its end when there is none).
     void positionOn(qint64 id);
     void reportFailure(const QString& message);
+    // The record is gone: the message, the window's list, and the dialog may go.
+    void recordVanished(qint64 id);
 
     RecordSpec m_spec;
     QString m_source;
@@ -185,6 +211,11 @@ private:
     bool m_recordSaved = false;
     bool m_fieldsChanged = false;
     std::function<void()> m_release;
+    // What Display showed: a new record (no key) or the row with this key, as it was read then.
+    bool m_displayed = false;
+    std::optional<qint64> m_shownKey;
+    std::optional<db::Row> m_shown;
+    bool m_gone = false;
 };
 
 // The editor dialog of a record class: built from its control table, with the close protocol.
@@ -296,6 +327,23 @@ protected:
         return id;
     }
 };
+
+// The edit command of a record class: as openEditor with the selected item's id, but a record
+// another station deleted meanwhile is told and dropped from the window instead of being shown as
+// a new one.
+template <typename T>
+void openExisting(std::shared_ptr<T>& current, qint64 id)
+{
+    std::shared_ptr<T> record = createCurrent(current);
+    if (!record)
+        return;
+    record->FindenExisting(id);
+    if (!record->usable() || record->recordGone()) {
+        record->release();
+        return;
+    }
+    execModal(record->form());
+}
 
 // Shows a dialog modally through the UI services.
 int execModal(QDialog& dialog);

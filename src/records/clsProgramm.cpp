@@ -42,7 +42,8 @@ const RecordSpec& clsProgramm::recordSpec()
             {QStringLiteral("cboSK"), QStringLiteral("skID"), FieldKind::Choice},
             {QStringLiteral("txtProbe"), QStringLiteral("probe"), FieldKind::Number, db::Value(0)},
             {QStringLiteral("chkSTyp"), QStringLiteral("auszeich"), FieldKind::Tick},
-        }};
+        },
+        QStringLiteral("treProgramm"), mainwindow::keys::Prog};
     return spec;
 }
 
@@ -50,7 +51,7 @@ const std::vector<Rule<frmProgramm>>& clsProgramm::rules()
 {
     static const std::vector<Rule<frmProgramm>> rules = {
         {QStringLiteral("Veuillez entrer une description!"),
-         [](const frmProgramm& f) { return f.txtDescription->text().isEmpty(); }, true},
+         [](const frmProgramm& f) { return isBlankText(f.txtDescription->text()); }, true},
         {QStringLiteral("Le pourcentage doit se situer entre 0-100!"),
          [](const frmProgramm& f) {
              if (!IsNumeric(f.txtpro->text()))
@@ -63,8 +64,9 @@ const std::vector<Rule<frmProgramm>>& clsProgramm::rules()
              }
          }},
         {QStringLiteral("Entrer le pourcentage!"), [](const frmProgramm& f) { return !IsNumeric(f.txtpro->text()); }},
+        // Trial shots are a count: a whole number from 0.
         {QStringLiteral("Le nombre de coups d'essai doit être numérique!"),
-         [](const frmProgramm& f) { return !IsNumeric(f.txtProbe->text()); }},
+         [](const frmProgramm& f) { return !countValue(f.txtProbe->text()); }},
     };
     return rules;
 }

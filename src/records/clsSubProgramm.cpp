@@ -27,6 +27,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Profil de document");
 const QString kShotRange = QStringLiteral("Zone de valeur nombre de coups 1-32767!");
+// The same range for the shots the criterion evaluates, naming that box.
+const QString kBestRange = QStringLiteral("Zone de valeur nombre de coups à évaluer 1-32767!");
 
 // The controls whose columns a passage of either kind writes, those of a detail passage only and
 // those of a result passage only.
@@ -37,18 +39,14 @@ const QStringList kDetailOnly = {QStringLiteral("cboWertung"),   QStringLiteral(
                                  QStringLiteral("cboKriterium")};
 const QStringList kResultOnly = {QStringLiteral("txttotal"), QStringLiteral("cboResSchuss")};
 
-// A shot count: numeric text, taken as a whole number, from 1 to 32767.
+// A shot count: numeric text, a whole number from 1 to 32767 (a fraction, a negative number or
+// one too large to convert is out of range).
 enum class Count { NotNumeric, OutOfRange, Valid };
 Count shotCount(const QString& text)
 {
     if (!IsNumeric(text))
         return Count::NotNumeric;
-    try {
-        const qint32 n = CLng(ParseNumber(text));
-        return n < 1 || n > 32767 ? Count::OutOfRange : Count::Valid;
-    } catch (const ConversionError&) {
-        return Count::OutOfRange;
-    }
+    return countValue(text, 1, 32767) ? Count::Valid : Count::OutOfRange;
 }
 
 // A numeric text as a whole number for comparing; a number beyond the whole numbers keeps its size.
@@ -108,7 +106,8 @@ const RecordSpec& clsSubProgramm::recordSpec()
             {QStringLiteral("cboResSchuss"), QStringLiteral("resschuesse"), FieldKind::Whole, db::Value(0)},
             {QStringLiteral("chkPAnzahl"), QStringLiteral("lCount"), FieldKind::Tick},
             {QStringLiteral("chkBest"), QStringLiteral("lbest"), FieldKind::Tick},
-        }};
+        },
+        QStringLiteral("treProgramm"), mainwindow::keys::Subp};
     return spec;
 }
 
@@ -116,7 +115,7 @@ const std::vector<Rule<frmSubProgramm>>& clsSubProgramm::rules()
 {
     using F = const frmSubProgramm&;
     static const std::vector<Rule<frmSubProgramm>> rules = {
-        {QStringLiteral("Descriptif pas saisi!"), [](F f) { return f.txtDescription->text().isEmpty(); }},
+        {QStringLiteral("Descriptif pas saisi!"), [](F f) { return isBlankText(f.txtDescription->text()); }},
         // A detail passage.
         {QStringLiteral("Veuillez sélectionner un profil de valeur!"),
          [](F f) { return detail(f) && f.cboWertung->currentIndex() < 0; }},
@@ -124,7 +123,7 @@ const std::vector<Rule<frmSubProgramm>>& clsSubProgramm::rules()
          [](F f) { return detail(f) && limited(f) && shotCount(f.cboAnzahl->currentText()) == Count::NotNumeric; }},
         {kShotRange,
          [](F f) { return detail(f) && limited(f) && shotCount(f.cboAnzahl->currentText()) == Count::OutOfRange; }},
-        {kShotRange, [](F f) { return byCriterion(f) && shotCount(f.txtAnzahl->text()) == Count::OutOfRange; }},
+        {kBestRange, [](F f) { return byCriterion(f) && shotCount(f.txtAnzahl->text()) == Count::OutOfRange; }},
         {QStringLiteral("Evaluer le max de coups doit être numérique!"),
          [](F f) { return byCriterion(f) && !IsNumeric(f.txtAnzahl->text()); }},
         {QStringLiteral("Clé de critère pas entrée!"), [](F f) { return byCriterion(f) && f.cboKriterium->currentIndex() < 0; }},

@@ -25,16 +25,6 @@ QString text(const frmWertung& f, int i)
     return f.txtField[i]->text();
 }
 
-// The value of a numeric box; none when it does not fit a number.
-std::optional<double> number(const QString& t)
-{
-    try {
-        return ParseNumber(t);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 // The texts of a profile's list item.
 QStringList itemTexts(const db::Row& row)
 {
@@ -55,24 +45,27 @@ const RecordSpec& clsWertung::recordSpec()
             {QStringLiteral("txtField(1)"), QStringLiteral("Scheibe"), FieldKind::Text},
             {QStringLiteral("txtField(2)"), QStringLiteral("Wertung"), FieldKind::Number},
             {QStringLiteral("txtField(3)"), QStringLiteral("figur"), FieldKind::Number, db::Value(0)},
-        }};
+        },
+        QStringLiteral("lstwertung")};
     return spec;
 }
 
 const std::vector<Rule<frmWertung>>& clsWertung::rules()
 {
     static const std::vector<Rule<frmWertung>> rules = {
-        {QStringLiteral("Veuillez ne pas entrer de descriptif!"), [](const frmWertung& f) { return text(f, 0).isEmpty(); }},
-        {QStringLiteral("Veuillez ne pas entrer de type de cible!"), [](const frmWertung& f) { return text(f, 1).isEmpty(); }},
+        {QStringLiteral("Veuillez ne pas entrer de descriptif!"), [](const frmWertung& f) { return isBlankText(text(f, 0)); }},
+        {QStringLiteral("Veuillez ne pas entrer de type de cible!"), [](const frmWertung& f) { return isBlankText(text(f, 1)); }},
+        // The value must fit its whole-number column.
         {QStringLiteral("Veuillez entrer un nombre de valeur max. correct!"),
-         [](const frmWertung& f) { return !IsNumeric(text(f, 2)); }},
+         [](const frmWertung& f) { return !longValue(text(f, 2)); }},
+        // The hit-figure threshold counts targets: a whole number from 0.
         {QStringLiteral("Veuillez entre un nombre correct de manequins touchés!"),
-         [](const frmWertung& f) { return !IsNumeric(text(f, 3)); }},
+         [](const frmWertung& f) { return !countValue(text(f, 3)); }},
         {QStringLiteral("Manequins touchés doit être <= valeur!"),
          [](const frmWertung& f) {
-             const auto value = IsNumeric(text(f, 2)) ? number(text(f, 2)) : std::nullopt;
-             const auto figur = IsNumeric(text(f, 3)) ? number(text(f, 3)) : std::nullopt;
-             return value && figur && *value < *figur;
+             const auto value = longValue(text(f, 2));
+             const auto figur = countValue(text(f, 3));
+             return value && figur && *value < double(*figur);
          }},
     };
     return rules;

@@ -1,5 +1,6 @@
 #include "platform/db/Recordset.h"
 #include "support/TestEnv.h"
+#include <QFile>
 
 using db::Connection;
 using db::DbError;
@@ -229,4 +230,132 @@ TEST_F(RecordsetTest, SeesChangesOfAnotherStation)
     EXPECT_THROW(rs.update(), DbError);
     rs.cancelUpdate();
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM gewehr")).toInt(), 1);
+}
+
+TEST_F(RecordsetTest, AnUpdateWritesOnlyTheFieldsThatDifferFromTheRowAsShown)
+{
+    conn->execute(QStringLiteral("INSERT INTO gewehr (description, faktor, aktiv) VALUES ('Fass 90', 100, -1)"));
+    Recordset rs(*conn);
+    rs.openTable(QStringLiteral("gewehr"));
+    const db::Row shown = rs.row();
+    // Another station changes the factor and the flag meanwhile.
+    Connection other(path);
+    other.execute(QStringLiteral("UPDATE gewehr SET faktor = 95, aktiv = 0"));
+    // Every field is set again; only the description differs from what was shown.
+    rs.setField(u"description", Value("Fass 57"));
+    rs.setField(u"faktor", Value(qint64(100)));
+    rs.setField(u"aktiv", Value(true));
+    rs.dropUnchanged(shown);
+    rs.update();
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT description, faktor, aktiv FROM gewehr"))[0].values(),
+              (std::vector<Value>{Value("Fass 57"), Value(95.0), Value(qint64(0))}));
+}
+
+TEST_F(RecordsetTest, SameStoredValueAsATable)
+{
+    struct Case {
+        Value a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {Value(), Value(""), true},           {Value(), Value::empty(), true}, {Value(""), Value("x"), false},
+        {Value(qint64(2)), Value(2.0), true}, {Value(2.5), Value(2.0), false}, {Value("2"), Value(qint64(2)), true},
+        {Value("abc"), Value("ABC"), false},  {Value(), Value(qint64(0)), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::sameStoredValue(c.a, c.b), c.same) << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
+}
+
+TEST_F(RecordsetTest, RestoringThePositionAfterAFailedInsertLeavesTheSetAtItsEndWithoutReading)
+{
+    conn->execute(QStringLiteral("INSERT INTO gewehr (description) VALUES ('A')"));
+    Recordset rs(*conn);
+    rs.openTable(QStringLiteral("gewehr"), QStringLiteral("gewehrID = -1"));
+    ASSERT_TRUE(rs.eof());
+    const Recordset::Position before = rs.savePosition();
+    {
+        db::Transaction tx(*conn);
+        rs.addNew();
+        rs.setField(u"description", Value("B"));
+        rs.update();
+        EXPECT_FALSE(rs.eof());
+        // The transaction rolls back here, as when a later write of the same save fails.
+    }
+    // Another station holds the file: restoring must not read.
+    Connection other(path);
+    other.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    rs.restorePosition(before);
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.editMode(), Recordset::EditMode::None);
+    other.executeScript(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(column(QStringLiteral("SELECT description FROM gewehr")), QStringList{"A"});
+}
+
+TEST(DbErrors, EachCommonFailureHasItsFrenchSentenceAndTheDatabaseTextBelow)
+{
+    struct Case {
+        int code;
+        const char* sqlite;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {26, "file is not a database", QStringLiteral("Ce fichier n'est pas une base de données.")},
+        {11, "database disk image is malformed",
+         QStringLiteral("La base de données est endommagée; réparez-la (Fichier, Réparer) ou reprenez une copie de sauvegarde.")},
+        {5, "database is locked",
+         QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.")},
+        {5 | (2 << 8), "database is locked", // an extended code of the same kind
+         QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.")},
+        {6, "database table is locked",
+         QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.")},
+        {8, "attempt to write a readonly database",
+         QStringLiteral("La base de données ne peut pas être modifiée: le fichier ou son dossier est protégé en écriture.")},
+        {13, "database or disk is full", QStringLiteral("Le disque est plein: la base de données ne peut pas être écrite.")},
+        {10, "disk I/O error", QStringLiteral("Erreur de lecture ou d'écriture sur le disque de la base de données.")},
+        {14, "unable to open database: /x/compactsh.mdb",
+         QStringLiteral("Le fichier de la base de données ne peut pas être ouvert ou créé.")},
+        {3, "access permission denied", QStringLiteral("L'accès à la base de données est refusé.")},
+    };
+    for (const Case& c : cases) {
+        const DbError e(QString::fromUtf8(c.sqlite), c.code);
+        EXPECT_EQ(e.message(), c.sentence + QStringLiteral("\r\n") + QString::fromUtf8(c.sqlite)) << c.code;
+        EXPECT_EQ(e.detail(), QString::fromUtf8(c.sqlite));
+    }
+    // Other failures keep their own text; a row gone has its sentence alone.
+    EXPECT_EQ(DbError(QStringLiteral("UNIQUE constraint failed: x.y"), 19).message(), QStringLiteral("UNIQUE constraint failed: x.y"));
+    EXPECT_EQ(DbError(QStringLiteral("gone"), db::kRecordGone).message(),
+              QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé."));
+}
+
+TEST(DbErrors, RealFailuresReachTheMapping)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("errs"));
+    // A text file named like a database.
+    const QString text = dir + QStringLiteral("/text.mdb");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Ceci n'est pas une base de données, seulement un texte assez long.\n").repeated(20));
+    }
+    try {
+        Connection c(text);
+        c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        ADD_FAILURE() << "a text file opened as a database";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ce fichier n'est pas une base de données.\r\n"))) << e.message().toStdString();
+    }
+    // The write lock of another station.
+    const QString path = dir + QStringLiteral("/t.db");
+    Connection c(path, Connection::Mode::ReadWriteCreate);
+    c.executeScript(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    c.setBusyTimeout(20);
+    Connection other(path);
+    other.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        c.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        ADD_FAILURE() << "written under another station's lock";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("La base de données est occupée"))) << e.message().toStdString();
+    }
+    other.executeScript(QStringLiteral("ROLLBACK"));
 }

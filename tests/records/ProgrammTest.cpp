@@ -158,6 +158,10 @@ TEST_F(ProgrammTest, EachRuleAsATableOfCases)
         {"P", "x", "0", {kPercent + "\r\n"}},
         {"P", "10", "", {kProbe + "\r\n"}},
         {"P", "10", "zwei", {kProbe + "\r\n"}},
+        {"P", "10", "-2", {kProbe + "\r\n"}},
+        {"P", "10", "2.5", {kProbe + "\r\n"}},
+        {"P", "10", "99999999999", {kProbe + "\r\n"}},
+        {"  ", "10", "0", {kDescription}},
         {"", "10", "0", {kDescription}},
         {"", "-5", "", {kDescription, kRange + "\r\n" + kProbe + "\r\n"}},
     };

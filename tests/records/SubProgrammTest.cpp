@@ -188,6 +188,7 @@ TEST_F(SubProgrammTest, EachRuleAsATableOfCases)
     const QString kMaxAbove = QStringLiteral("Le nombre de coups à évaluer est plus grand que le nombre de coups!");
     const QString kTotal = QStringLiteral("Le nombre max. de points obligés doit être numérique!");
     const QString kResShots = QStringLiteral("Nombre de coups doit être numérisé!");
+    const QString kBestRange = QStringLiteral("Zone de valeur nombre de coups à évaluer 1-32767!");
     auto criterion = [](const QString& shots, const QString& max, bool unlimited = false) {
         return [=](frmSubProgramm& f) {
             detailPassage(f, shots);
@@ -223,9 +224,15 @@ TEST_F(SubProgrammTest, EachRuleAsATableOfCases)
         {"32768 shots", [](frmSubProgramm& f) { detailPassage(f, "32768"); }, {kShotRange}},
         {"too large to convert", [](frmSubProgramm& f) { detailPassage(f, "99999999999"); }, {kShotRange}},
         {"shots not a number", [](frmSubProgramm& f) { detailPassage(f, "zehn"); }, {kShotsNumeric}},
+        {"shots a fraction", [](frmSubProgramm& f) { detailPassage(f, "2.5"); }, {kShotRange}},
+        {"shots negative", [](frmSubProgramm& f) { detailPassage(f, "-3"); }, {kShotRange}},
+        {"description of blanks", [](frmSubProgramm& f) { detailPassage(f, "10"), f.txtDescription->setText("   "); },
+         {QStringLiteral("Descriptif pas saisi!")}},
         {"maximum above the shots", criterion("10", "11"), {kMaxAbove}},
         {"maximum equal to the shots", criterion("10", "10"), {}},
-        {"maximum 0", criterion("10", "0"), {kShotRange}},
+        {"maximum 0", criterion("10", "0"), {kBestRange}},
+        {"maximum a fraction", criterion("10", "2.5"), {kBestRange}},
+        {"maximum negative", criterion("10", "-2"), {kBestRange}},
         {"maximum empty", criterion("10", ""), {kMaxNumeric}},
         {"no criterion chosen",
          [&](frmSubProgramm& f) {
@@ -234,11 +241,12 @@ TEST_F(SubProgrammTest, EachRuleAsATableOfCases)
          },
          {kCriterion}},
         {"unlimited: no shot count", criterion("", "40", true), {}},
-        {"unlimited: maximum range", criterion("", "40000", true), {kShotRange}},
+        {"unlimited: maximum range", criterion("", "40000", true), {kBestRange}},
         {"result as switched to", result("100", QString()), {kShotRange}},
         {"result with shots", result("100", "10"), {}},
         {"result without maximum", result("", "10"), {kTotal}},
         {"result shots not a number", result("100", "abc"), {kResShots}},
+        {"result shots a fraction", result("100", "1.5"), {kShotRange}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -188,7 +188,12 @@ TEST_F(WertungTest, EachRuleAsATableOfCases)
         {{"P", "A", "10", "10"}, {}},
         {{"P", "A", "9", "10"}, {kFigurAbove}},
         {{"P", "A", "-1.5", "+2"}, {kFigurAbove}},
-        {{"P", "A", "10", "-3"}, {}},
+        {{"P", "A", "10", "-3"}, {kFigurBad}},
+        {{"P", "A", "10", "2.5"}, {kFigurBad}},
+        {{"P", "A", "99999999999", "0"}, {kValueMissing}},
+        {{"P", "A", "2147483647", "2147483647"}, {}},
+        {{"   ", "A", "10", "0"}, {kNoDescription}},
+        {{"P", " ", "10", "0"}, {kTargetMissing}},
         {{"", "A", "10", "0"}, {kNoDescription}},
         {{"P", "", "10", "0"}, {kTargetMissing}},
         {{"P", "A", "", "0"}, {kValueMissing}},
@@ -215,16 +220,26 @@ TEST_F(WertungTest, EachRuleAsATableOfCases)
     }
 }
 
-TEST_F(WertungTest, FindenWithAnUnknownIdShowsTheDefaultsAndInserts)
+TEST_F(WertungTest, FindenWithAnUnknownIdShowsTheDefaultsButTheEditCommandNeverInserts)
 {
+    // The pattern itself: Finden with an id no row has is a new record.
+    {
+        std::shared_ptr<clsWertung> record = records::createCurrent(gclsWertung);
+        ASSERT_TRUE(record);
+        record->Finden(999);
+        EXPECT_TRUE(record->isNewRecord());
+        EXPECT_EQ(record->form().windowTitle(), QStringLiteral("Profil de valeur - [Défaut]"));
+        record->release();
+    }
+    // The edit command on an item whose row is gone: told, the item goes, nothing is inserted.
     select(window->lstwertung, addItem(window->lstwertung, QStringLiteral("gone"), 999));
-    onDialog<frmWertung>([](frmWertung& f) {
-        EXPECT_EQ(f.windowTitle(), QStringLiteral("Profil de valeur - [Défaut]"));
-        fill(f, {"Neu", "N", "3", "0"});
-        f.cmdAnwenden->click();
-    });
+    const QStringList before = table();
+    ui.answer(ui::Answer::OK);
     mnuWertungEdit_Click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT description FROM wertung WHERE wertungID > 1")), QStringList{"Neu"});
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé.")});
+    EXPECT_EQ(table(), before);
+    EXPECT_EQ(mainwindow::findItemByTag(window->lstwertung, 999), nullptr);
+    EXPECT_EQ(gclsWertung, nullptr);
 }
 
 TEST_F(WertungTest, WithAnEmptyListAndTableEditShowsTheDefaults)

@@ -9,9 +9,48 @@ namespace db {
 
 DbError::DbError(const QString& message, int code)
     : std::runtime_error(message.toStdString())
-    , m_message(message)
+    , m_detail(message)
     , m_code(code)
 {
+}
+
+QString DbError::sentenceFor(int code)
+{
+    if (code == kRecordGone)
+        return QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé.");
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("Ce fichier n'est pas une base de données.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("La base de données est endommagée; réparez-la (Fichier, Réparer) ou reprenez une copie de sauvegarde.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.");
+    case SQLITE_READONLY:
+        return QStringLiteral("La base de données ne peut pas être modifiée: le fichier ou son dossier est protégé en écriture.");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("L'accès à la base de données est refusé.");
+    case SQLITE_FULL:
+        return QStringLiteral("Le disque est plein: la base de données ne peut pas être écrite.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Erreur de lecture ou d'écriture sur le disque de la base de données.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Le fichier de la base de données ne peut pas être ouvert ou créé.");
+    default:
+        return QString();
+    }
+}
+
+QString DbError::describeFailure(int code, const QString& detail)
+{
+    const QString sentence = sentenceFor(code);
+    if (sentence.isEmpty())
+        return detail;
+    // A failure of our own has no database text worth a second line.
+    if (code == kRecordGone || detail.isEmpty() || detail == sentence)
+        return sentence;
+    return sentence + QStringLiteral("\r\n") + detail;
 }
 
 // ---- Row ---------------------------------------------------------------------------------
@@ -292,6 +331,11 @@ Value Connection::scalar(const QString& sql, const Params& params)
     if (st.step() && st.columnCount() > 0)
         return st.column(0);
     return Value();
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 qint64 Connection::lastInsertId() const

@@ -16,15 +16,29 @@ namespace db {
 
 using Params = std::vector<Value>;
 
-// Every SQLite failure surfaces as this exception, carrying SQLite's own message.
+// The code of a DbError raised when a row the program wants to change is gone (another station
+// deleted it).
+inline constexpr int kRecordGone = 0x10000;
+
+// Every SQLite failure surfaces as this exception, carrying SQLite's code and own message.
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, int code = 0);
-    QString message() const { return m_message; }
+    // What the person reads: for a common failure one French sentence, with the database's own
+    // text on a second line for support (describeFailure); otherwise the text itself.
+    QString message() const { return describeFailure(m_code, m_detail); }
+    // The database's own text.
+    QString detail() const { return m_detail; }
     int code() const { return m_code; }
+    bool recordGone() const { return m_code == kRecordGone; }
+
+    // The one mapping from a failure's code to the French sentence that tells it (empty for a
+    // failure that has none); and the message made of it and the database's text.
+    static QString sentenceFor(int code);
+    static QString describeFailure(int code, const QString& detail);
 
 private:
-    QString m_message;
+    QString m_detail;
     int m_code;
 };
 
@@ -106,6 +120,9 @@ public:
     // First column of the first row; Null when there is no row.
     Value scalar(const QString& sql, const Params& params = {});
     Statement prepare(const QString& sql) { return Statement(*this, sql); }
+
+    // How long a statement waits for another station's lock before it fails as busy (10 s).
+    void setBusyTimeout(int milliseconds);
 
     qint64 lastInsertId() const;
     int changes() const;

@@ -232,7 +232,7 @@ const Row& Recordset::current() const
         const bool found = st.step();
         if (!found) {
             st.reset();
-            throw DbError(QStringLiteral("The record no longer exists (deleted by another station)"));
+            throw DbError(QStringLiteral("The record no longer exists (deleted by another station)"), kRecordGone);
         }
         Row r = st.row();
         st.reset();
@@ -356,7 +356,7 @@ qint64 Recordset::update()
                                                    .arg(quotedTable(), sets.join(QStringLiteral(", "))),
                                                values);
             if (changed == 0)
-                throw DbError(QStringLiteral("The record no longer exists (deleted by another station)"));
+                throw DbError(QStringLiteral("The record no longer exists (deleted by another station)"), kRecordGone);
             // A new value of the key column moves the row to that key.
             const int k = m_keyColumn.isEmpty() ? -1 : indexOf(m_keyColumn);
             if (k >= 0 && m_dirty[size_t(k)] && !m_buffer[size_t(k)].isNull()) {
@@ -368,6 +368,27 @@ qint64 Recordset::update()
     m_cache.reset();
     cancelUpdate();
     return written;
+}
+
+void Recordset::dropUnchanged(const Row& shown)
+{
+    if (m_mode != EditMode::Edit)
+        return;
+    for (size_t i = 0; i < m_dirty.size(); ++i) {
+        if (!m_dirty[i])
+            continue;
+        const int j = shown.indexOf(m_fieldNames.at(int(i)));
+        if (j >= 0 && sameStoredValue(m_buffer[i], shown.at(j)))
+            m_dirty[i] = false;
+    }
+}
+
+void Recordset::restorePosition(const Position& p)
+{
+    cancelUpdate();
+    m_keys = p.keys;
+    m_pos = p.pos;
+    m_cache.reset();
 }
 
 void Recordset::deleteRecord()

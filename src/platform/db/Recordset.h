@@ -87,6 +87,21 @@ public:
     EditMode editMode() const { return m_mode; }
     // Deletes the current row; the set then stands on the row that followed it (EOF when none).
     void deleteRecord();
+    // Drops from the pending change every field whose value equals the one in `shown` (the row as
+    // it was read when the person began): an update then writes only what the person changed, and
+    // another station's change to any other column stays.
+    void dropUnchanged(const Row& shown);
+
+    // ---- undoing a failed write (table sets)
+    // Where the set stands and which rows it holds; taking it reads nothing from the database.
+    struct Position {
+        std::vector<qint64> keys;
+        int pos = -1;
+    };
+    Position savePosition() const { return {m_keys, m_pos}; }
+    // After a write rolled back: the set stands again where it stood before, holding the same rows,
+    // with no pending change; nothing is read from the database (it may be busy).
+    void restorePosition(const Position& p);
 
 private:
     int indexOf(QStringView name) const;

@@ -188,4 +188,17 @@ bool Value::operator==(const Value& other) const
     return m_v == other.m_v;
 }
 
+bool sameStoredValue(const Value& a, const Value& b)
+{
+    const bool blankA = a.isNullOrEmpty() || (a.isText() && a.toString().isEmpty());
+    const bool blankB = b.isNullOrEmpty() || (b.isText() && b.toString().isEmpty());
+    if (blankA || blankB)
+        return blankA == blankB;
+    if (a.isNumber() && b.isNumber())
+        return a.toDouble() == b.toDouble();
+    if (a.type() == b.type())
+        return a == b;
+    return a.toString() == b.toString();
+}
+
 } // namespace db

@@ -57,4 +57,8 @@ private:
     std::variant<std::monostate, EmptyTag, qint64, double, QString, QDateTime> m_v;
 };
 
+// Whether two values are the same stored value: Null, Empty and "" alike, numbers by value, a
+// number and a text by the text, texts exactly (a change of case is a change).
+bool sameStoredValue(const Value& a, const Value& b);
+
 } // namespace db
