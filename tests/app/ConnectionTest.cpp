@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QCoreApplication>
 
 using db::Connection;
 using db::StationList;
@@ -377,4 +379,43 @@ TEST_F(Station, TheRecountWithoutItsWindowGivesEveryShooterHisCategory)
     auto pc2 = otherStation();
     RecountAltersstufen(2011);
     EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE alterskatid = 9")).toInt(), 4);
+}
+
+namespace {
+
+// The process number of a process that has ended.
+qint64 endedPid()
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    p.waitForFinished();
+    return p.readAllStandardOutput().trimmed().toLongLong();
+}
+
+} // namespace
+
+// The program was killed on this very computer: its row is gone at once, not after two minutes.
+TEST_F(Station, ADeadRunOfThisComputerDoesNotBlockCompaction)
+{
+    const qint64 deadPid = endedPid();
+    ASSERT_GT(deadPid, 0);
+    open();
+    {
+        Connection c(path);
+        StationList(c, [this] { return ui.now(); }).join({QStringLiteral("PC1"), deadPid});
+    }
+    ui.answer(Answer::Yes);
+    ui.answer(Answer::OK);
+    mnuDateiKomp_Click();
+    EXPECT_EQ(ui.messageTexts().constLast(), QStringLiteral("Compression effectuée!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM stations WHERE pid = %1").arg(deadPid)), 0);
+}
+
+TEST(StationProcess, ARunOfThisComputerCountsOnlyWhileItsProcessRuns)
+{
+    EXPECT_TRUE(StationList::processRuns(QCoreApplication::applicationPid()));
+    const qint64 deadPid = endedPid();
+    ASSERT_GT(deadPid, 0);
+    EXPECT_FALSE(StationList::processRuns(deadPid));
+    EXPECT_FALSE(StationList::processRuns(0));
 }

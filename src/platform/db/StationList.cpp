@@ -1,8 +1,12 @@
 #include "platform/db/StationList.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTimeZone>
+
+#include <cerrno>
+#include <signal.h>
 
 namespace db {
 
@@ -73,9 +77,33 @@ void StationList::leave(const StationId& id)
     tr.commit();
 }
 
+bool StationList::processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    // A process number taken again by another program is not our run.
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    const QString ours = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return exe.isEmpty() || ours.isEmpty() || exe == ours;
+}
+
+bool StationList::deadHere(const StationId& id)
+{
+    return id.name == localName() && id.pid != QCoreApplication::applicationPid() && !processRuns(id.pid);
+}
+
 void StationList::removeGone()
 {
+    Transaction tr(m_conn);
     m_conn.execute(QStringLiteral("DELETE FROM stations WHERE lastseen < ? OR lastseen IS NULL"), {goneLimit()});
+    for (const Row& r : m_conn.query(QStringLiteral("SELECT station, pid FROM stations WHERE station = ?"), {localName()})) {
+        const StationId id{r.at(0).toString(), r.at(1).toInt()};
+        if (deadHere(id))
+            m_conn.execute(QStringLiteral("DELETE FROM stations WHERE station = ? AND pid = ?"), {id.name, id.pid});
+    }
+    tr.commit();
 }
 
 std::vector<StationEntry> StationList::live()
@@ -89,8 +117,11 @@ std::vector<StationEntry> StationList::live()
     // Read as text: the stamps are UTC, not the local time the date columns stand for elsewhere.
     for (const Row& r : m_conn.query(QStringLiteral("SELECT station, pid, CAST(opened AS TEXT), CAST(lastseen AS TEXT)"
                                                     " FROM stations WHERE lastseen >= ? ORDER BY rowid"),
-                                     {goneLimit()}))
-        result.push_back({{r.at(0).toString(), r.at(1).toInt()}, parse(r.at(2)), parse(r.at(3))});
+                                     {goneLimit()})) {
+        const StationId id{r.at(0).toString(), r.at(1).toInt()};
+        if (!deadHere(id))
+            result.push_back({id, parse(r.at(2)), parse(r.at(3))});
+    }
     return result;
 }
 

@@ -62,11 +62,17 @@ public:
     // Names of the live stations other than the given run.
     QStringList othersLive(const StationId& id);
 
+    // Whether a process of this computer still runs (a row of this computer whose process has
+    // ended belongs to a run that was killed: it counts as gone at once).
+    static bool processRuns(qint64 pid);
+
     QDateTime now() const;
 
 private:
     QString stamp(const QDateTime& utc) const;
     QString goneLimit() const;
+    // A row of this computer, not of this run, whose process has ended.
+    static bool deadHere(const StationId& id);
 
     Connection& m_conn;
     Clock m_clock;
