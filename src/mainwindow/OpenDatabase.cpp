@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -31,6 +32,8 @@ namespace {
 
 const QString kInProgramFolder = QStringLiteral("Dans ce fichier, on ne peut pas stocker.");
 const QString kWriteProtected = QStringLiteral("La base de données est protégée contre l'écriture!");
+// SQLite writes its journal beside the file: a folder it cannot write would fail the first save.
+const QString kFolderWriteProtected = QStringLiteral("Le dossier de la base de données est protégé contre l'écriture:\r\n%1");
 const QString kWrongVersion = QStringLiteral("La banque de données ne correspond pas à l'application!");
 
 // gReopen lives until the end of the Open command, whichever way it ends.
@@ -131,6 +134,11 @@ void mnuÖffnen_Click(frmmirel& w)
         refuseFile(w, kWriteProtected, ui::Icon::Exclamation);
         return;
     }
+    if (mainwindow::isFolderWriteProtected(path)) {
+        refuseFile(w, kFolderWriteProtected.arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                   ui::Icon::Exclamation);
+        return;
+    }
     openFile(w, path, dialogFileName);
 }
 
@@ -153,6 +161,11 @@ void mnuFile_Datei_Click(frmmirel& w, int index)
     gReopen = true;
     if (mainwindow::isWriteProtected(path)) {
         refuseFile(w, kWriteProtected, ui::Icon::Exclamation);
+        return;
+    }
+    if (mainwindow::isFolderWriteProtected(path)) {
+        refuseFile(w, kFolderWriteProtected.arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                   ui::Icon::Exclamation);
         return;
     }
     openFile(w, path, QString());
@@ -233,6 +246,12 @@ bool isWriteProtected(const QString& path)
     return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
 }
 
+bool isFolderWriteProtected(const QString& path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    return folder.exists() && (!(folder.permissions() & QFileDevice::WriteOwner) || !folder.isWritable());
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -247,7 +266,7 @@ QString databaseDialogFolder()
 
 QString databaseFileFilter()
 {
-    return QStringLiteral("Database Access 97 (*.mdb)");
+    return QStringLiteral("Banque de données Vantrel (*.mdb)");
 }
 
 void emptyViews(frmmirel& w)

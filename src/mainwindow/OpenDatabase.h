@@ -44,6 +44,9 @@ VersionRow readVersionRow(db::Connection& conn);
 
 // The owner's write permission of an existing file is clear.
 bool isWriteProtected(const QString& path);
+// Whether the folder of a database file cannot be written (its owner's write bit is clear, or this
+// program may not write it): SQLite needs its journal there.
+bool isFolderWriteProtected(const QString& path);
 // Both paths name the same existing file.
 bool sameFile(const QString& a, const QString& b);
 // The initial folder of the database dialogs: "LastPathDB", else the storage folder on the desktop.

@@ -95,6 +95,8 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
         std::function<QString()> make;
         QStringList messages;
         Icon icon;
+        // The message names the file's folder.
+        bool namesFolder = false;
     };
     const QString damagedText = "La base de données ne pouvait pas être réparée!";
     const std::vector<Case> cases = {
@@ -111,6 +113,18 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
              return p;
          },
          {"La base de données est protégée contre l'écriture!"}, Icon::Exclamation},
+        // SQLite writes its journal beside the file: a folder it cannot write is refused at once.
+        {"read-only folder",
+         [] {
+             const QString p = testenv::templateCopy("gewehrOP");
+             const QString dir = QFileInfo(p).absolutePath();
+             QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ExeGroup);
+             return p;
+         },
+         {},
+         Icon::Exclamation,
+         true},
         {"wrong version",
          [] {
              const QString p = testenv::templateCopy("gewehrB");
@@ -156,7 +170,7 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
         auto conn = gConnection;
         ui.clear();
         // A file beyond repair is told twice: the failed opening, then the failed repair.
-        const int told = c.messages.isEmpty() ? 2 : int(c.messages.size());
+        const int told = c.namesFolder ? 1 : c.messages.isEmpty() ? 2 : int(c.messages.size());
         for (int i = 0; i < told; ++i)
             ui.answer(Answer::OK);
         openInteractive(path);
@@ -177,7 +191,10 @@ TEST_F(OpenDatabase, RefusedFilesLeaveThePreviousDatabaseOpen)
         }
         const auto messages = ui.messages();
         ASSERT_FALSE(messages.empty());
-        if (c.messages.isEmpty())
+        if (c.namesFolder)
+            EXPECT_EQ(ui.messageTexts(), QStringList{"Le dossier de la base de données est protégé contre l'écriture:\r\n"
+                                                     + QFileInfo(path).absolutePath()});
+        else if (c.messages.isEmpty())
             EXPECT_EQ(messages.back().text, damagedText);
         else
             EXPECT_EQ(ui.messageTexts(), c.messages);
@@ -260,7 +277,7 @@ TEST_F(OpenDatabase, FieldShootingDatabaseKeepsTheStorageFolderOnTheDesktop)
     const QString path = testenv::templateCopy("gewehrFS");
     ui.answer(Answer::OK);
     openInteractive(path);
-    EXPECT_EQ(ui.messageTexts(), QStringList{"Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'."});
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Les fichiers de fichier se trouvent dans le dossier " + testenv::homeDir() + " avec le nom 'Vantrel Ablage'."});
     EXPECT_EQ(gDBTemplate, "FS");
     expectListsOf(path);
     EXPECT_GT(w.lstUebung->topLevelItemCount(), 0);
