@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
+#include <map>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -68,14 +69,14 @@ QString dayNumberText(const db::Value& v)
     return dt.isValid() ? QString::number(dayNumber(dt)) : QString();
 }
 
-// Items of a list view, appended in the statement's order in one go.
+// Items of a list view, appended in the statement's order in one go (their columns are aligned
+// as the list's, see connectLoaders).
 class ListFill {
 public:
-    ListFill(QTreeWidget* list, int image, std::initializer_list<int> centred = {})
+    ListFill(QTreeWidget* list, int image)
         : m_list(list)
         , m_image(image)
         , m_icon(listImage(ImageList::imgsmall, image))
-        , m_centred(centred)
     {
     }
 
@@ -85,8 +86,6 @@ public:
         item->setIcon(0, m_icon);
         item->setData(0, ImageRole, m_image);
         setItemTag(item, tag);
-        for (int c : m_centred)
-            item->setTextAlignment(c, Qt::AlignCenter);
         m_items.append(item);
     }
 
@@ -104,7 +103,6 @@ private:
     QTreeWidget* m_list;
     int m_image;
     QIcon m_icon;
-    std::vector<int> m_centred;
     QList<QTreeWidgetItem*> m_items;
 };
 
@@ -310,8 +308,34 @@ Query exerciseQuery(const QString& yearEntry)
     return q;
 }
 
+const std::vector<int>& centredColumns(const QString& listName)
+{
+    static const std::map<QString, std::vector<int>> table = {
+        {QStringLiteral("lstwertung"), {1, 2, 3}},
+        {QStringLiteral("lstSchuetzen"), {4, 8}},
+        {QStringLiteral("lstGewehr"), {1, 2}},
+        {QStringLiteral("lstMunition"), {1, 2}},
+    };
+    static const std::vector<int> none;
+    auto it = table.find(listName);
+    return it == table.end() ? none : it->second;
+}
+
 void connectLoaders(frmmirel& w)
 {
+    // Every item that enters a list, from a loader or from an editor, takes the list's alignment.
+    for (QTreeWidget* list : {w.lstwertung, w.lstSchuetzen, w.lstGewehr, w.lstMunition}) {
+        const std::vector<int>& centred = centredColumns(list->objectName());
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                         [list, &centred](const QModelIndex& parent, int first, int last) {
+                             if (parent.isValid())
+                                 return;
+                             for (int i = first; i <= last; ++i)
+                                 if (QTreeWidgetItem* item = list->topLevelItem(i))
+                                     for (int c : centred)
+                                         item->setTextAlignment(c, Qt::AlignCenter);
+                         });
+    }
     QObject::connect(w.cboJahr, &QComboBox::currentIndexChanged, &w, [](int index) {
         if (index >= 0)
             runChoice(cboJahr_Click);
@@ -339,7 +363,7 @@ void LoadWertung()
         "SELECT wertungID, description, Edit, wertung, scheibe, figur FROM wertung "
         "ORDER BY description COLLATE VANTREL_SORT"));
     w->lstwertung->clear();
-    ListFill fill(w->lstwertung, 21, {1, 2, 3});
+    ListFill fill(w->lstwertung, 21);
     while (st.step()) {
         const db::Row r = st.row();
         fill.add({text(r, u"description"), text(r, u"scheibe"), text(r, u"wertung"), wholeNumber(r.value(u"figur")),
@@ -656,7 +680,7 @@ void LoadSchuetzen(const Query& query)
     db::Statement st = conn().prepare(query.sql);
     st.bindAll(query.params);
     w->lstSchuetzen->clear();
-    ListFill fill(w->lstSchuetzen, 6, {4, 8});
+    ListFill fill(w->lstSchuetzen, 6);
     while (st.step()) {
         const db::Row r = st.row();
         const db::Value geb = r.value(u"geb");
@@ -816,7 +840,7 @@ void LoadGewehr()
         "kategorie.kategorie, munition.description AS munition "
         "FROM munition INNER JOIN (kategorie INNER JOIN gewehr ON kategorie.KategorieID = gewehr.kategorieID) "
         "ON munition.munID = gewehr.munID ORDER BY gewehr.description COLLATE VANTREL_SORT"));
-    ListFill fill(w->lstGewehr, 21, {1, 2});
+    ListFill fill(w->lstGewehr, 21);
     while (st.step()) {
         const db::Row r = st.row();
         fill.add({text(r, u"description"), text(r, u"kategorie"), text(r, u"faktor") + QStringLiteral(" %"),
@@ -833,7 +857,7 @@ void LoadMunition()
         return;
     db::Statement st = conn().prepare(QStringLiteral(
         "SELECT munID, description, kaliber, preis FROM munition ORDER BY description COLLATE VANTREL_SORT"));
-    ListFill fill(w->lstMunition, 21, {1, 2});
+    ListFill fill(w->lstMunition, 21);
     while (st.step()) {
         const db::Row r = st.row();
         fill.add({text(r, u"description"), text(r, u"kaliber"), amount(r.value(u"preis"))}, r.value(u"munID").toInt());

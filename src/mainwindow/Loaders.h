@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <vector>
 
 class frmmirel;
 
@@ -37,7 +38,11 @@ qint64 dayNumber(const QDateTime& value);
 // The text of a compulsory-results rule node ("Defi") from its settingPflicht row.
 QString pflichtRuleText(const db::Row& row);
 
-// Connects the choice of the filter combos (cboJahr, cboSchutze, cboSektion) to their handling;
+// The columns of a main-window list (by its object name) whose texts are centred.
+const std::vector<int>& centredColumns(const QString& listName);
+
+// Connects every list's items to its column alignment (whoever adds them) and the choice of the
+// filter combos (cboJahr, cboSchutze, cboSektion) to their handling;
 // a choice made in code runs it as a person's choice does.
 void connectLoaders(frmmirel& w);
 

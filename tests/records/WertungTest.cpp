@@ -171,6 +171,10 @@ TEST_F(WertungTest, AfterAnInsertTheNewItemIsSelectedAndCarriesTheNewId)
     EXPECT_EQ(item->text(0), QStringLiteral("Cible A10"));
     EXPECT_EQ(item->text(1), QStringLiteral("A"));
     EXPECT_EQ(item->text(3), QStringLiteral("9"));
+    // Aligned as the items the loader put there.
+    for (int c : {0, 1, 2, 3})
+        EXPECT_EQ(item->textAlignment(c), list->topLevelItem(0)->textAlignment(c)) << c;
+    EXPECT_EQ(item->textAlignment(1), int(Qt::AlignCenter));
     // Days since 30.12.1899; 08:09 rounds to the same day.
     EXPECT_EQ(item->text(5), QString::number(QDate(1899, 12, 30).daysTo(QDate(2025, 6, 7))));
 }
