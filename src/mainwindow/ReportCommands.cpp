@@ -75,6 +75,11 @@ void mnuDatDruck_Click(frmmirel& w)
                                               ui::Icon::Question, ui::Buttons::YesNo);
     if (answer != ui::Answer::Yes) {
         gPrintAll = false;
+        // A blank pane would print a blank page.
+        if (pane->address().isEmpty() || pane->address() == browser::ReportPane::kBlank) {
+            ui::Ui().msgBox(QStringLiteral("Aucun document n'est affiché: il n'y a rien à imprimer."), ui::Icon::Information);
+            return;
+        }
         pane->setFocus();
         if (!pane->printWithDialog() && !pane->lastError().isEmpty())
             ui::Ui().msgBox(pane->lastError(), ui::Icon::None, ui::Buttons::OK);

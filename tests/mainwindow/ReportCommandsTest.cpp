@@ -88,9 +88,27 @@ TEST_F(ReportCommands, AReportThatCannotBeShownIsTold)
     EXPECT_EQ(pane().address(), QStringLiteral("about:blank"));
 }
 
+TEST_F(ReportCommands, NoWithNothingShownSaysSoAndPrintsNothing)
+{
+    frmmirel& w = window();
+    ASSERT_EQ(pane().address(), QStringLiteral("about:blank"));
+    gPrintAll = true;
+    ui.answer(ui::Answer::No);
+    ui.answer(ui::Answer::OK);
+    mainwindow::mnuDatDruck_Click(w);
+    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("Tous les documents impriment?"),
+                                              QStringLiteral("Aucun document n'est affiché: il n'y a rien à imprimer.")}));
+    EXPECT_EQ(ui.messages()[1].icon, ui::Icon::Information);
+    EXPECT_FALSE(gPrintAll);
+}
+
 TEST_F(ReportCommands, NoPrintsTheShownDocumentThroughThePrinterDialog)
 {
     frmmirel& w = window();
+    fillList({report("a.html")});
+    QSignalSpy complete(&pane(), &browser::ReportPane::documentComplete);
+    w.cbobrowse->setCurrentIndex(1);
+    waitComplete(complete);
     gPrintAll = true;
     ui.answer(ui::Answer::No);
     bool dialogShown = false;
