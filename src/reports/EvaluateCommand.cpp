@@ -102,6 +102,35 @@ QString copyReplacing(const QString& source, const QString& target)
     return QString();
 }
 
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+// Copies a report into Archiv. An archived file of that name is never replaced: unless it is the
+// very same report, it keeps its place under its name followed by its date and time.
+QString archiveCopy(const QString& source, const QString& target)
+{
+    const QFileInfo old(target);
+    if (old.exists()) {
+        if (sameContent(source, target))
+            return QString();
+        const QString stamp = old.lastModified().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+        const QString suffix = old.suffix().isEmpty() ? QString() : QLatin1Char('.') + old.suffix();
+        QString kept;
+        for (int n = 1; kept.isEmpty() || QFileInfo::exists(kept); ++n)
+            kept = old.dir().filePath(old.completeBaseName() + QLatin1Char(' ') + stamp
+                                      + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + suffix);
+        if (!QFile::rename(target, kept))
+            return QStringLiteral("Le fichier %1 n'a pas pu être gardé sous %2.")
+                .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
+    }
+    return copyReplacing(source, target);
+}
+
 QFileInfoList reportFiles()
 {
     return QDir(AblageFolder(QStringLiteral("Reports")))
@@ -155,7 +184,7 @@ QString ArchiveReports()
     }
     const QDir archiv(AblageFolder(QStringLiteral("Archiv")));
     for (const QFileInfo& f : reportFiles()) {
-        const QString failure = copyReplacing(f.absoluteFilePath(), archiv.filePath(f.fileName()));
+        const QString failure = archiveCopy(f.absoluteFilePath(), archiv.filePath(f.fileName()));
         if (!failure.isEmpty())
             return failure;
     }

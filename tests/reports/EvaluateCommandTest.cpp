@@ -34,12 +34,20 @@ TEST_F(EvaluateTest, ReportsOfTheLastRunGoToArchivAndReportsHoldsTheNewList)
     writeFile(reportsDir() + QStringLiteral("/Ancien.html"), "<html>ancien</html>");
     writeFile(reportsDir() + QStringLiteral("/notes.txt"), "notes");
     writeFile(archivDir() + QStringLiteral("/Ancien.html"), "plus ancien");
+    {
+        // The older archived copy, of a known date.
+        QFile older(archivDir() + QStringLiteral("/Ancien.html"));
+        ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(older.setFileTime(QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)), QFileDevice::FileModificationTime));
+    }
 
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
 
     EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
-    EXPECT_EQ(files(archivDir()), (QStringList{QStringLiteral("Ancien.html"), QStringLiteral("TirdesectionMüller2024.html"),
-                                               QStringLiteral("notes.txt")}));
+    // The older copy keeps its place under its date and time; the new copy is there once.
+    EXPECT_EQ(files(archivDir()), (QStringList{QStringLiteral("Ancien 2024-05-01 10-20-30.html"), QStringLiteral("Ancien.html"),
+                                               QStringLiteral("TirdesectionMüller2024.html"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(readFile(archivDir() + QStringLiteral("/Ancien 2024-05-01 10-20-30.html")), QByteArray("plus ancien"));
     EXPECT_EQ(readFile(archivDir() + QStringLiteral("/Ancien.html")), QByteArray("<html>ancien</html>"));
     EXPECT_EQ(readFile(archivDir() + QStringLiteral("/TirdesectionMüller2024.html")),
               readFile(reportsDir() + QStringLiteral("/TirdesectionMüller2024.html")));
@@ -49,6 +57,28 @@ TEST_F(EvaluateTest, ReportsOfTheLastRunGoToArchivAndReportsHoldsTheNewList)
     EXPECT_EQ(w->cbobrowse->count(), 2);
     EXPECT_EQ(w->cbobrowse->currentText(), reportsDir() + QStringLiteral("/TirdesectionMüller2024.html"));
     EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+// Evaluating one profile twice: the second list never takes the first one's place in Archiv.
+TEST_F(EvaluateTest, ASecondRunOfOneProfileKeepsTheFirstListInArchiv)
+{
+    const QString name = QStringLiteral("TirdesectionMüller2024.html");
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    const QByteArray first = readFile(archivDir() + QLatin1Char('/') + name);
+    ASSERT_FALSE(first.isEmpty());
+    // The same data again gives the same list: nothing more is kept.
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    EXPECT_EQ(files(archivDir()), QStringList{name});
+
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET vorname = 'Jeanne' WHERE UserID = 1"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    const QStringList archived = files(archivDir());
+    ASSERT_EQ(archived.size(), 2) << archived.join(u'|').toStdString();
+    EXPECT_TRUE(archived[0].startsWith(QStringLiteral("TirdesectionMüller2024 "))) << archived[0].toStdString();
+    EXPECT_EQ(readFile(archivDir() + QLatin1Char('/') + archived[0]), first);
+    EXPECT_EQ(archived[1], name);
+    EXPECT_NE(readFile(archivDir() + QLatin1Char('/') + name), first);
+    EXPECT_EQ(readFile(archivDir() + QLatin1Char('/') + name), readFile(reportsDir() + QLatin1Char('/') + name));
 }
 
 TEST_F(EvaluateTest, ThePaneShowsTheNewListWhenEvaluateIsDone)
