@@ -69,6 +69,15 @@ void CreateAblage(const QString& base)
     }
 }
 
+QString AblageNotice(const QString& desktop)
+{
+    // Without a desktop folder the storage folder lies in the home folder: say where it is.
+    if (QDir::cleanPath(desktop) == shell::homeFolder())
+        return QStringLiteral("Les fichiers de fichier se trouvent dans le dossier %1 avec le nom 'Vantrel Ablage'.")
+            .arg(QDir::toNativeSeparators(desktop));
+    return QStringLiteral("Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'.");
+}
+
 void SettleAblage(const QString& dbTemplate)
 {
     if (dbTemplate != QLatin1String("FS")) {
@@ -83,6 +92,5 @@ void SettleAblage(const QString& dbTemplate)
     settings::set(setting::Ablageoption, QStringLiteral("4"));
     CreateAblage(desktop);
     if (dbTemplate == QLatin1String("FS"))
-        ui::Ui().msgBox(QStringLiteral("Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'."),
-                        ui::Icon::Information, ui::Buttons::OK);
+        ui::Ui().msgBox(AblageNotice(desktop), ui::Icon::Information, ui::Buttons::OK);
 }

@@ -46,3 +46,6 @@ void CreateAblage(const QString& base);
 // table version. A field-shooting database ("FS") always takes the desktop, with a message;
 // any other keeps the settled base, or settles the desktop when none is.
 void SettleAblage(const QString& dbTemplate);
+// The notice of a field-shooting database whose storage folder was put on the desktop (desktop:
+// the folder taken for it, the home folder when there is no desktop folder).
+QString AblageNotice(const QString& desktop);

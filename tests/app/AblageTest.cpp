@@ -144,13 +144,26 @@ TEST_F(AblageTest, FieldShootingDatabaseAlwaysTakesTheDesktop)
     EXPECT_EQ(settings::get(setting::Ablageoption), QStringLiteral("4"));
     EXPECT_EQ(tree(testenv::homeDir()), full);
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text,
-              QStringLiteral("Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'."));
+    // No desktop folder here: the notice names the folder used.
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Les fichiers de fichier se trouvent dans le dossier ") + testenv::homeDir()
+                                         + QStringLiteral(" avec le nom 'Vantrel Ablage'."));
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Information);
     // Another database opened afterwards keeps the desktop.
     SettleAblage(QStringLiteral("Standard"));
     EXPECT_EQ(settings::get(setting::Ablageverzeichnis), testenv::homeDir());
     EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+TEST_F(AblageTest, WithADesktopFolderTheNoticeSaysDesktop)
+{
+    const QString desktop = testenv::homeDir() + QStringLiteral("/Desktop");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    ui.answer(ui::Answer::OK);
+    SettleAblage(QStringLiteral("FS"));
+    QDir(desktop).removeRecursively();
+    EXPECT_EQ(settings::get(setting::Ablageverzeichnis), desktop);
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'.")});
 }
 
 TEST_F(AblageTest, AVanishedStoredBaseIsReportedAndLeftAsSet)

@@ -139,7 +139,7 @@ TEST_F(NewDatabase, FromEachTemplateAndFromTheCfgList)
 
         if (c.kind == "FS")
             EXPECT_EQ(ui.messageTexts(),
-                      QStringList{"Les fichiers de fichier se trouvent sur le Desktop avec le nom 'Vantrel Ablage'."});
+                      QStringList{"Les fichiers de fichier se trouvent dans le dossier " + testenv::homeDir() + " avec le nom 'Vantrel Ablage'."});
         else
             EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
         EXPECT_EQ(ui.calls().at(1).kind, "saveFile");
