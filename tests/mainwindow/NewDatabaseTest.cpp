@@ -10,6 +10,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -318,6 +319,19 @@ TEST_F(NewDatabase, AWriteProtectedTemplateGivesAWritableDatabase)
     EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::WriteOwner);
     EXPECT_EQ(gConnection->execute("UPDATE version SET bemerkung = 'neu'"), 1);
     EXPECT_EQ(QFileInfo(readOnly).permissions() & QFileDevice::WriteOwner, 0);
+}
+
+TEST_F(NewDatabase, ANameWithoutExtensionGetsMdbAndTheFilterNamesTheFormat)
+{
+    const QString dir = testenv::freshDir("ohne");
+    newDatabase(2, dir + "/Fest 2025");
+    EXPECT_EQ(gDBPath, dir + "/Fest 2025.mdb");
+    EXPECT_TRUE(QFileInfo::exists(dir + "/Fest 2025.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Fest 2025"));
+    const auto& calls = ui.calls();
+    const auto save = std::find_if(calls.begin(), calls.end(), [](const ui::UiCall& c) { return c.kind == "saveFile"; });
+    ASSERT_NE(save, calls.end());
+    EXPECT_EQ(save->filter, "Banque de données Vantrel (*.mdb)");
 }
 
 TEST_F(NewDatabase, OverwritingReplacesTheFileInOneStep)
