@@ -61,11 +61,13 @@ Placement readPlacement()
 {
     Placement p;
     // A value that is not a number (edited by hand) counts as missing.
-    auto read = [](const QString& key, double& value) {
+    auto read = [&p](const QString& key, double& value) {
         bool ok = false;
-        const double v = settings::get(key, QString::number(value)).trimmed().toFloat(&ok);
-        if (ok)
+        const double v = settings::get(key, QString()).trimmed().toFloat(&ok);
+        if (ok) {
             value = v;
+            p.stored = true;
+        }
     };
     read(setting::Left, p.left);
     read(setting::Top, p.top);
@@ -88,6 +90,10 @@ bool SubMain(const std::function<void(frmmirel&)>& registerCommands)
     w->action(QStringLiteral("mnuProgAdd"))->setEnabled(false);
     const Placement p = readPlacement();
     w->setPlacementTwips(QRectF(p.left, p.top, p.width, p.height));
+    // With this computer's fonts the menu bar, bands and status panels may need more on the
+    // first start than the default gives them.
+    if (!p.stored)
+        w->widenToContents();
     w->setWindowTitle(version::kCaptionNoDB);
     EnableMainWindow(*w);
     w->show();

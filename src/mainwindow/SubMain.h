@@ -28,5 +28,7 @@ struct Placement {
     double top = 500;
     double height = 7300;
     double width = 9800;
+    // Whether any of the four was stored (a later start); false on the first start.
+    bool stored = false;
 };
 Placement readPlacement();

@@ -32,6 +32,7 @@
 #include "platform/ui/UiServices.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -506,6 +508,26 @@ void frmmirel::setPlacementTwips(const QRectF& twips)
 {
     move(ui::twipsToPixels(twips.left()), ui::twipsToPixels(twips.top()));
     m_wantedFrameSize = ui::twipsToPixels(twips.width(), twips.height());
+    applyWantedFrameSize();
+}
+
+void frmmirel::widenToContents()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const int needed = std::max({menuBar()->sizeHint().width(), colmirel->sizeHint().width(),
+                                 stamirel->sizeHint().width()})
+        + frame.width();
+    QSize wanted = m_wantedFrameSize.isValid() ? m_wantedFrameSize : frameGeometry().size();
+    if (wanted.width() >= needed)
+        return;
+    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    wanted.setWidth(std::min(needed, screenArea.width()));
+    m_wantedFrameSize = wanted;
+    // Keep the position unless the wider window would leave the screen.
+    QPoint at = pos();
+    if (at.x() + wanted.width() > screenArea.right() + 1)
+        at.setX(std::max(screenArea.left(), screenArea.right() + 1 - wanted.width()));
+    move(at);
     applyWantedFrameSize();
 }
 

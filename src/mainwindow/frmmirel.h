@@ -113,6 +113,9 @@ public:
     // Placement of the window in twips (frame position and size), as the settings keep it.
     QRectF placementTwips() const;
     void setPlacementTwips(const QRectF& twips);
+    // First start: keeps the placement set unless the menu bar, the tool-bar bands or the status
+    // bar's panels need more width; then the window takes what they need, within the screen.
+    void widenToContents();
 
     const mainwindow::LayoutState& layoutState() const { return m_layout; }
     // The layout's input as measured on the window now.

@@ -3,10 +3,13 @@
 #include "mainwindow/SubMain.h"
 #include "app/frmSplash.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/CoolBar.h"
+#include "mainwindow/StatusBar.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -14,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -163,8 +168,17 @@ TEST_F(Startup, FirstStartShowsSplashThenTheWindowAtTheDefaultPlace)
     EXPECT_FALSE(gShowSplash);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), "Vantrel 1.0 - [Version Access]");
-    // 500, 500 twips; 9800 × 7300 twips outside.
-    EXPECT_EQ(w.frameGeometry(), QRect(33, 33, 653, 487));
+    // 500, 500 twips; 9800 × 7300 twips outside, wider only where the menu bar, the bands or the
+    // status panels need it, within the screen.
+    const QRect g = w.frameGeometry();
+    const int screenWidth = w.screen()->availableGeometry().width();
+    const int needed = std::max({653, w.menuBar()->sizeHint().width(), w.stamirel->sizeHint().width(),
+                                 w.colmirel->sizeHint().width()});
+    EXPECT_EQ(g.width(), std::min(needed, screenWidth)) << needed;
+    EXPECT_EQ(g.height(), 487);
+    // The position stays unless the wider window would leave the screen.
+    EXPECT_EQ(g.topLeft(), QPoint(std::min(33, screenWidth - g.width()), 33));
+    EXPECT_GE(w.menuBar()->width(), std::min(w.menuBar()->sizeHint().width(), screenWidth));
     EXPECT_FALSE(w.action("mnuProgAdd")->isEnabled());
     EXPECT_TRUE(w.fraMirel->isEnabled());
     for (const char* m : {"mnuDatei", "mnuUser", "mnuGewehr", "mnuWertung", "mnuProgramm", "mnuAuswertung",
