@@ -231,12 +231,17 @@ void clsRecordEditor::recordVanished(qint64 id)
 {
     m_gone = true;
     ui::Ui().beep();
-    reportFailure(db::DbError::sentenceFor(db::kRecordGone));
+    reportFailure(goneMessage());
     try {
         dropFromWindow(id);
     } catch (const db::DbError& e) {
         reportFailure(e.message());
     }
+}
+
+QString clsRecordEditor::goneMessage() const
+{
+    return db::DbError::sentenceFor(db::kRecordGone);
 }
 
 void clsRecordEditor::dropFromWindow(qint64 id)

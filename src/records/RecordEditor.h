@@ -180,6 +180,8 @@ protected:
     // Takes a record another station deleted out of the main window (by default from the spec's
     // view, else by reading the lists again).
     virtual void dropFromWindow(qint64 id);
+    // What tells that the record is gone.
+    virtual QString goneMessage() const;
 
     // ---- field helpers
     const Field& field(const QString& control) const;
