@@ -1,5 +1,6 @@
 #include "records/ProgrammeState.h"
 
+#include "records/clsKranz.h"
 #include "records/clsProgramm.h"
 #include "records/clsSubProgramm.h"
 #include "records/clsWertung.h"
@@ -7,10 +8,12 @@
 std::shared_ptr<clsWertung> gclsWertung;
 std::shared_ptr<clsProgramm> gclsProgramm;
 std::shared_ptr<clsSubProgramm> gclsSubProgramm;
+std::shared_ptr<clsKranz> gclsKranz;
 
 void resetProgrammeState()
 {
     gclsWertung.reset();
     gclsProgramm.reset();
     gclsSubProgramm.reset();
+    gclsKranz.reset();
 }

@@ -5,6 +5,7 @@
 class clsWertung;
 class clsProgramm;
 class clsSubProgramm;
+class clsKranz;
 
 // Program-wide state of the shooting programmes and their scoring.
 
@@ -12,6 +13,7 @@ class clsSubProgramm;
 extern std::shared_ptr<clsWertung> gclsWertung;
 extern std::shared_ptr<clsProgramm> gclsProgramm;
 extern std::shared_ptr<clsSubProgramm> gclsSubProgramm;
+extern std::shared_ptr<clsKranz> gclsKranz;
 
 // Back to the state of a fresh start (tests).
 void resetProgrammeState();

@@ -7,6 +7,7 @@
 #include "records/SectionCommands.h"
 #include "records/ShooterCommands.h"
 #include "records/WeaponCommands.h"
+#include "records/clsKranz.h"
 #include "records/frmInfoAlter.h"
 
 namespace {
@@ -35,6 +36,7 @@ void registerRecordsCommands(frmmirel& w)
 {
     registerProgrammeCommands(w);
     registerSectionCommands(w);
+    registerCrownCommands(w);
     registerAgeRecountWindow(w);
     registerWeaponCommands(w);
     registerShooterCommands(w);
