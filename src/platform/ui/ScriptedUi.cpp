@@ -116,9 +116,9 @@ QString ScriptedUi::openFile(const QString& title, const QString& folder, const 
     return nextFile(QStringLiteral("openFile"), title, folder, filter);
 }
 
-QString ScriptedUi::saveFile(const QString& title, const QString&, const QString&, const QString&)
+QString ScriptedUi::saveFile(const QString& title, const QString& folder, const QString& filter, const QString&)
 {
-    return nextFile(QStringLiteral("saveFile"), title);
+    return nextFile(QStringLiteral("saveFile"), title, folder, filter);
 }
 
 QString ScriptedUi::chooseFolder(const QString& title, const QString&)
