@@ -1,9 +1,12 @@
 #include "RecordsFixture.h"
 
+#include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
+#include "mainwindow/TreeHandling.h"
 #include "mainwindow/TreeKeys.h"
 #include "records/clsKranz.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
@@ -133,4 +136,21 @@ TEST_F(KranzTest, AVanishedRowIsToldTheTreeIsReadAgainAndNothingIsAdded)
     mnuProgKranz_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Cette limite de distinction n'existe plus!")});
     EXPECT_EQ(count(QStringLiteral("kranz")), rowsBefore - 2);
+}
+
+// The menu entry, and a double-click on a crown node, open the editor once its command is there.
+TEST_F(KranzTest, TheMenuEntryAndADoubleClickOnACrownNodeOpenTheEditor)
+{
+    MenuStateProgramm();
+    ASSERT_NE(window->action(QStringLiteral("mnuProgKranz")), nullptr);
+    EXPECT_TRUE(window->action(QStringLiteral("mnuProgKranz"))->isEnabled());
+    int opened = 0;
+    for (int i = 0; i < 2; ++i)
+        onDialog<frmKranz>([&](frmKranz& f) {
+            ++opened;
+            f.cmdVerwerfen->click();
+        });
+    window->action(QStringLiteral("mnuProgKranz"))->trigger();
+    TreeDblClick(*window, QStringLiteral("treProgramm"));
+    EXPECT_EQ(opened, 2);
 }
