@@ -2,8 +2,7 @@
 
 #include "app/SettingsKeys.h"
 #include "platform/settings/Settings.h"
-
-#include <QPrinterInfo>
+#include "reportengine/Printers.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ QString NthField(const QString& text, const QString& separator, int n)
 
 QString DefaultPrinterName()
 {
-    // CUPS knows the default printer; a printer name holds no commas there, so there is no
-    // "name,driver,port" entry to cut.
-    return QPrinterInfo::defaultPrinterName();
+    // The printers service knows the default printer (CUPS); a printer name holds no commas
+    // there, so there is no "name,driver,port" entry to cut.
+    return reportengine::printers().defaultName();
 }

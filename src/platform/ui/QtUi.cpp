@@ -140,6 +140,17 @@ QString QtUi::choosePrinter(const QString& current)
     return printer.printerName();
 }
 
+bool QtUi::printDialog(QPrinter& printer, QString& name)
+{
+    if (!name.isEmpty() && printer.outputFileName().isEmpty())
+        printer.setPrinterName(name);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = printer.outputFileName().isEmpty() ? printer.printerName() : QString();
+    return true;
+}
+
 std::unique_ptr<Progress> QtUi::progress(const QString& title, int minimum, int maximum)
 {
     return std::make_unique<QtProgress>(title, minimum, maximum);

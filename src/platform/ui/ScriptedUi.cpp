@@ -49,7 +49,8 @@ int ScriptedUi::beeps() const
 
 int ScriptedUi::pendingAnswers() const
 {
-    return int(m_answers.size() + m_inputs.size() + m_files.size() + m_modals.size() + m_popups.size());
+    return int(m_answers.size() + m_inputs.size() + m_files.size() + m_printDialogs.size() + m_modals.size()
+               + m_popups.size());
 }
 
 void ScriptedUi::clear()
@@ -57,6 +58,7 @@ void ScriptedUi::clear()
     m_answers.clear();
     m_inputs.clear();
     m_files.clear();
+    m_printDialogs.clear();
     m_modals.clear();
     m_popups.clear();
     m_calls.clear();
@@ -129,6 +131,21 @@ QString ScriptedUi::chooseFolder(const QString& title, const QString&)
 QString ScriptedUi::choosePrinter(const QString& current)
 {
     return nextFile(QStringLiteral("choosePrinter"), current);
+}
+
+bool ScriptedUi::printDialog(QPrinter&, QString& name)
+{
+    m_calls.push_back({QStringLiteral("printDialog"), name, Icon::None, Buttons::OKCancel, Answer::None, name});
+    if (m_printDialogs.empty()) {
+        m_unexpected << QStringLiteral("printDialog: ") + name;
+        return false;
+    }
+    const QString answer = m_printDialogs.front();
+    m_printDialogs.pop_front();
+    if (answer.isNull())
+        return false;
+    name = answer;
+    return true;
 }
 
 std::unique_ptr<Progress> ScriptedUi::progress(const QString& title, int, int)

@@ -11,7 +11,7 @@ namespace ui {
 // One call that reached the person.
 struct UiCall {
     QString kind; // "msgBox", "inputBox", "beep", "openFile", "saveFile", "chooseFolder",
-                  // "choosePrinter", "progress", "execModal", "popupMenu"
+                  // "choosePrinter", "printDialog", "progress", "execModal", "popupMenu"
     QString text; // message or prompt, dialog title, dialog class name
     Icon icon = Icon::None;
     Buttons buttons = Buttons::OK;
@@ -34,6 +34,12 @@ public:
     void answerInput(const QString& text) { m_inputs.push_back(text); }
     // Queues the result of the next file, folder or printer dialog ("" = cancelled).
     void answerFile(const QString& path) { m_files.push_back(path); }
+    // Queues the answer of the next printer dialog: the printer chosen, or a cancel.
+    void answerPrintDialog(const QString& printerName)
+    {
+        m_printDialogs.push_back(printerName.isNull() ? QStringLiteral("") : printerName);
+    }
+    void cancelPrintDialog() { m_printDialogs.push_back(QString()); }
     // Queues a handler for the next modal dialog; it drives the dialog and returns its result.
     void onModal(std::function<int(QDialog&)> handler) { m_modals.push_back(std::move(handler)); }
     // Queues a handler for the next popped-up menu.
@@ -63,6 +69,7 @@ public:
                      const QString& suggestedName) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     QString choosePrinter(const QString& current) override;
+    bool printDialog(QPrinter& printer, QString& name) override;
     std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
     int execModal(QDialog& dialog) override;
     QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override;
@@ -75,6 +82,7 @@ private:
     std::deque<Answer> m_answers;
     std::deque<QString> m_inputs;
     std::deque<QString> m_files;
+    std::deque<QString> m_printDialogs; // a null string is a cancel
     std::deque<std::function<int(QDialog&)>> m_modals;
     std::deque<std::function<QAction*(QMenu&)>> m_popups;
     std::function<void()> m_onEvents;

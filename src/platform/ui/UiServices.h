@@ -9,6 +9,7 @@
 class QAction;
 class QDialog;
 class QMenu;
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -55,6 +56,10 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
     // A printer name; empty when cancelled.
     virtual QString choosePrinter(const QString& current) = 0;
+    // The printer dialog on a printer the caller keeps, so that what is chosen there ("print to
+    // file", the paper) stays with it. name: in, the printer shown ("" = the default); out, the
+    // printer chosen ("" when printing to a file). False when cancelled.
+    virtual bool printDialog(QPrinter& printer, QString& name) = 0;
 
     virtual std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) = 0;
 

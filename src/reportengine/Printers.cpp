@@ -1,0 +1,234 @@
+#include "reportengine/Printers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+namespace reportengine {
+
+EngineError::EngineError(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+QString Printers::resolve(const QString& name)
+{
+    const QStringList names = installedNames();
+    if (name.isEmpty()) {
+        const QString def = defaultName();
+        if (!def.isEmpty())
+            return def;
+        if (names.isEmpty())
+            throw EngineError(QStringLiteral("Aucune imprimante n'est installée."));
+        throw EngineError(QStringLiteral("Aucune imprimante par défaut n'est définie."));
+    }
+    if (!names.contains(name))
+        throw EngineError(QStringLiteral("L'imprimante \"%1\" n'est pas installée.").arg(name));
+    return name;
+}
+
+namespace {
+
+Printers* s_installed = nullptr;
+
+QPageLayout fullPage(const QSizeF& paper)
+{
+    const QPageSize size(QSizeF(paper.width() / 1440.0, paper.height() / 1440.0), QPageSize::Inch,
+                         QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+// A painter that works in twips on any paged device.
+class DeviceJob : public PrintJob {
+public:
+    QPainter& painter() override { return m_painter; }
+    void newPage() override
+    {
+        if (!m_device->newPage())
+            throw EngineError(failure());
+        setUp();
+    }
+    void finish() override
+    {
+        if (m_painter.isActive() && !m_painter.end())
+            throw EngineError(failure());
+    }
+
+protected:
+    void begin(QPagedPaintDevice* device, const QString& where)
+    {
+        m_device = device;
+        m_where = where;
+        if (!m_painter.begin(device))
+            throw EngineError(failure());
+        setUp();
+    }
+    QString failure() const
+    {
+        return QStringLiteral("L'impression sur \"%1\" a échoué.").arg(m_where);
+    }
+    void setUp()
+    {
+        // 1440 twips an inch, whatever the device's own resolution.
+        m_painter.resetTransform();
+        const double scale = m_device->logicalDpiX() / 1440.0;
+        m_painter.scale(scale, m_device->logicalDpiY() / 1440.0);
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+
+    QPainter m_painter;
+    QPagedPaintDevice* m_device = nullptr;
+    QString m_where;
+};
+
+class PdfJob : public DeviceJob {
+public:
+    PdfJob(const QString& path, const QString& title, const QSizeF& paper)
+        : m_writer(path)
+    {
+        m_writer.setResolution(1440);
+        m_writer.setTitle(title);
+        m_writer.setCreator(QStringLiteral("Vantrel"));
+        m_writer.setPageLayout(fullPage(paper));
+        begin(&m_writer, QDir::toNativeSeparators(path));
+    }
+    ~PdfJob() override
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+
+private:
+    QPdfWriter m_writer;
+};
+
+class PrinterJob : public DeviceJob {
+public:
+    // Prints on `chosen` when the printer dialog ran on it, else on a printer of that name.
+    PrinterJob(const JobSpec& spec)
+    {
+        QPrinter* printer = spec.chosen;
+        if (!printer) {
+            m_own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            m_own->setPrinterName(spec.printerName);
+            printer = m_own.get();
+        }
+        printer->setFullPage(true);
+        printer->setDocName(spec.title);
+        printer->setPageLayout(fullPage(spec.paper));
+        const QString where = printer->outputFileName().isEmpty() ? spec.printerName : printer->outputFileName();
+        begin(printer, where);
+    }
+    ~PrinterJob() override
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_own;
+};
+
+QString fileNamePart(const QString& text)
+{
+    QString s = text;
+    s.replace(QRegularExpression(QStringLiteral("[^\\w\\- ]+")), QStringLiteral("_"));
+    s = s.simplified();
+    return s.isEmpty() ? QStringLiteral("job") : s;
+}
+
+// A new file name in `folder` for a job: "<title> - <printer>.pdf", numbered when taken.
+QString jobPath(const QString& folder, const QString& title, const QString& printer)
+{
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        throw EngineError(QStringLiteral("Le dossier d'impression \"%1\" ne peut pas être créé.")
+                              .arg(QDir::toNativeSeparators(folder)));
+    const QString stem = fileNamePart(title) + QStringLiteral(" - ") + fileNamePart(printer);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n);
+        if (!dir.exists(name))
+            return dir.filePath(name);
+    }
+}
+
+const QString kPdfPrinter = QStringLiteral("PDF");
+
+} // namespace
+
+std::unique_ptr<PrintJob> pdfJob(const QString& path, const QString& title, const QSizeF& paper)
+{
+    return std::make_unique<PdfJob>(path, title, paper);
+}
+
+Printers& printers()
+{
+    static QtPrinters qtPrinters;
+    return s_installed ? *s_installed : qtPrinters;
+}
+
+void setPrinters(Printers* p)
+{
+    s_installed = p;
+}
+
+QString QtPrinters::printDir()
+{
+    return qEnvironmentVariable("VANTREL_PRINT_DIR");
+}
+
+QStringList QtPrinters::installedNames()
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    if (names.isEmpty() && !printDir().isEmpty())
+        names << kPdfPrinter;
+    return names;
+}
+
+QString QtPrinters::defaultName()
+{
+    // CUPS knows the default printer; its names hold no commas to cut at.
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() && !printDir().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty())
+        name = kPdfPrinter;
+    return name;
+}
+
+std::unique_ptr<PrintJob> QtPrinters::startJob(const JobSpec& spec)
+{
+    const QString dir = printDir();
+    if (!dir.isEmpty())
+        return pdfJob(jobPath(dir, spec.title, spec.printerName), spec.title, spec.paper);
+    return std::make_unique<PrinterJob>(spec);
+}
+
+TestPrinters::TestPrinters(QString folder, QStringList names, QString defaultName)
+    : m_folder(std::move(folder))
+    , m_names(std::move(names))
+    , m_default(std::move(defaultName))
+{
+}
+
+void TestPrinters::setNames(QStringList names, QString defaultName)
+{
+    m_names = std::move(names);
+    m_default = std::move(defaultName);
+}
+
+std::unique_ptr<PrintJob> TestPrinters::startJob(const JobSpec& spec)
+{
+    const QString path = jobPath(m_folder, spec.title, spec.printerName);
+    auto job = pdfJob(path, spec.title, spec.paper);
+    m_jobs.push_back({spec.printerName, spec.title, path});
+    return job;
+}
+
+} // namespace reportengine

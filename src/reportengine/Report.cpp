@@ -1,0 +1,682 @@
+#include "reportengine/Report.h"
+
+#include "platform/ui/UiServices.h"
+#include "reportengine/Barcode.h"
+#include "reportengine/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace reportengine {
+
+// ---------------------------------------------------------------- data
+
+db::Value Recordset::Fields(const QString& name) const
+{
+    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+        return {};
+    const db::Row& row = m_rows[size_t(m_pos)];
+    if (m_derived)
+        for (const auto& [n, f] : *m_derived)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return f(row);
+    return row.value(name);
+}
+
+void DataControl::setSource(const QString& sql, const db::Params& params)
+{
+    if (!Connection)
+        throw EngineError(QStringLiteral("La source de données \"%1\" n'a pas de connexion.").arg(Name));
+    std::vector<db::Row> rows = Connection->query(sql, params);
+    m_source = sql;
+    setRows(std::move(rows));
+}
+
+void DataControl::setRows(std::vector<db::Row> rows)
+{
+    m_hasSource = true;
+    m_recordset.m_rows = std::move(rows);
+    m_recordset.m_pos = 0;
+    m_recordset.m_derived = &m_derived;
+}
+
+void DataControl::addDerived(const QString& name, std::function<db::Value(const db::Row&)> f)
+{
+    m_derived.emplace_back(name, std::move(f));
+    m_recordset.m_derived = &m_derived;
+}
+
+QString valueText(const db::Value& v)
+{
+    return v.toString();
+}
+
+SubReport::SubReport(QString name)
+    : Control(std::move(name))
+{
+}
+
+SubReport::~SubReport() = default;
+
+// ---------------------------------------------------------------- sections and report
+
+Label& Section::addLabel(const QString& name, const QString& caption, float left, float top, float width, float height)
+{
+    Label& l = add<Label>(name, left, top, width, height);
+    l.Caption = caption;
+    return l;
+}
+
+TextField& Section::addField(const QString& name, const QString& dataField, float left, float top, float width,
+                             float height)
+{
+    TextField& f = add<TextField>(name, left, top, width, height);
+    f.DataField = dataField;
+    return f;
+}
+
+Line& Section::addLine(const QString& name, float x1, float y1, float x2, float y2)
+{
+    Line& l = add<Line>(name, std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    return l;
+}
+
+OutputPrinter::OutputPrinter() = default;
+OutputPrinter::~OutputPrinter() = default;
+
+bool OutputPrinter::ShowPrinterDialog(QWidget*)
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QString name = PrinterName.isEmpty() ? printers().defaultName() : PrinterName;
+    if (!ui::Ui().printDialog(*m_printer, name))
+        return false;
+    PrinterName = name;
+    return true;
+}
+
+Report::Report(QString title)
+    : Title(std::move(title))
+{
+}
+
+Report::~Report() = default;
+
+Section& Report::addSection(Section::Kind kind, const QString& name, float height)
+{
+    m_sections.push_back(std::make_unique<Section>(kind, name, height));
+    return *m_sections.back();
+}
+
+Section* Report::section(const QString& name)
+{
+    for (auto& s : m_sections)
+        if (s->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return s.get();
+    return nullptr;
+}
+
+namespace {
+Section* sectionOf(const std::vector<std::unique_ptr<Section>>& sections, Section::Kind kind)
+{
+    for (auto& s : sections)
+        if (s->kind() == kind)
+            return s.get();
+    return nullptr;
+}
+} // namespace
+
+Section& Report::PageHeader()
+{
+    if (Section* s = sectionOf(m_sections, Section::Kind::PageHeader))
+        return *s;
+    throw EngineError(QStringLiteral("Le rapport \"%1\" n'a pas d'en-tête de page.").arg(Title));
+}
+
+Section& Report::Detail()
+{
+    if (Section* s = sectionOf(m_sections, Section::Kind::Detail))
+        return *s;
+    throw EngineError(QStringLiteral("Le rapport \"%1\" n'a pas de section de détail.").arg(Title));
+}
+
+Section& Report::PageFooter()
+{
+    if (Section* s = sectionOf(m_sections, Section::Kind::PageFooter))
+        return *s;
+    throw EngineError(QStringLiteral("Le rapport \"%1\" n'a pas de pied de page.").arg(Title));
+}
+
+Control* Report::find(const QString& name) const
+{
+    for (auto& s : m_sections)
+        for (auto& c : s->controls())
+            if (c->Name.compare(name, Qt::CaseInsensitive) == 0)
+                return c.get();
+    return nullptr;
+}
+
+DataControl* Report::dataControl() const
+{
+    for (auto& s : m_sections)
+        for (auto& c : s->controls())
+            if (c->kind() == Control::Kind::Data)
+                return static_cast<DataControl*>(c.get());
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- laying out
+
+namespace {
+
+// Text broken into lines: at CR, LF and CR LF, then at word boundaries within the width.
+struct Lines {
+    QFont font;
+    std::vector<QString> text;
+    std::vector<double> widths;
+    double lineHeight = 0;
+    double ascent = 0;
+};
+
+Lines breakLines(const QString& text, const QFont& font, double width)
+{
+    Lines out;
+    out.font = font;
+    const QFontMetricsF fm(font);
+    out.lineHeight = fm.lineSpacing();
+    out.ascent = fm.ascent();
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList paragraphs = t.split(QLatin1Char('\n'));
+    // A final line break ends the last line; it opens no empty one.
+    if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
+        paragraphs.removeLast();
+    for (const QString& p : paragraphs) {
+        if (p.isEmpty() || width <= 0) {
+            out.text.push_back(p);
+            out.widths.push_back(fm.horizontalAdvance(p));
+            continue;
+        }
+        QTextLayout layout(p, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            QString s = p.mid(line.textStart(), line.textLength());
+            while (!s.isEmpty() && s.back().isSpace())
+                s.chop(1);
+            out.text.push_back(s);
+            out.widths.push_back(fm.horizontalAdvance(s));
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+// Draws lines [first, last) of a text into a frame whose top left is the origin.
+void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, double frameWidth, double y0,
+               HAlign align)
+{
+    p.setFont(lines.font);
+    p.setPen(Qt::black);
+    for (size_t i = first; i < last; ++i) {
+        double x = 0;
+        if (align == HAlign::Center)
+            x = (frameWidth - lines.widths[i]) / 2;
+        else if (align == HAlign::Right)
+            x = frameWidth - lines.widths[i];
+        p.drawText(QPointF(x, y0 + double(i - first) * lines.lineHeight + lines.ascent), lines.text[i]);
+    }
+}
+
+// A text in its box, turned or not; lines that begin below the box are left out (the first is
+// always printed).
+struct Box {
+    explicit Box(const Control& c)
+        : Left(c.Left), Top(c.Top), Width(c.Width), Height(c.Height), Alignment(c.Alignment),
+          VerticalAlignment(c.VerticalAlignment), Turned(c.Turned)
+    {
+    }
+    float Left, Top, Width, Height;
+    HAlign Alignment;
+    VAlign VerticalAlignment;
+    bool Turned;
+};
+
+void drawTextBox(QPainter& p, const Box& c, const QString& text, const QFont& font)
+{
+    if (text.isEmpty())
+        return;
+    const double frameWidth = c.Turned ? c.Height : c.Width;
+    const double frameHeight = c.Turned ? c.Width : c.Height;
+    const Lines lines = breakLines(text, font, frameWidth);
+    size_t count = lines.text.size();
+    while (count > 1 && double(count - 1) * lines.lineHeight >= frameHeight)
+        --count;
+    const double used = double(count) * lines.lineHeight;
+    double y0 = 0;
+    if (used < frameHeight) {
+        if (c.VerticalAlignment == VAlign::Middle)
+            y0 = (frameHeight - used) / 2;
+        else if (c.VerticalAlignment == VAlign::Bottom)
+            y0 = frameHeight - used;
+    }
+    p.save();
+    p.translate(c.Left, c.Top);
+    if (c.Turned) {
+        p.translate(0, c.Height);
+        p.rotate(-90);
+    }
+    drawLines(p, lines, 0, count, frameWidth, y0, c.Alignment);
+    p.restore();
+}
+
+void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    const double side = std::min<double>(c.Height, fm.ascent());
+    const QRectF box(c.Left, c.Top + (c.Height - side) / 2, side, side);
+    p.save();
+    p.setPen(QPen(Qt::black, 10));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    if (c.Value) {
+        QPainterPath tick;
+        tick.moveTo(box.left() + side * 0.2, box.top() + side * 0.5);
+        tick.lineTo(box.left() + side * 0.42, box.top() + side * 0.78);
+        tick.lineTo(box.left() + side * 0.82, box.top() + side * 0.2);
+        p.setPen(QPen(Qt::black, std::max(12.0, side * 0.14)));
+        p.drawPath(tick);
+    }
+    p.restore();
+    if (!c.Caption.isEmpty()) {
+        const double gap = side * 0.4;
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(box.right() + gap, c.Top + (c.Height - fm.height()) / 2 + fm.ascent()), c.Caption);
+    }
+}
+
+// One piece of a band: drawn at the band's origin; spans [top, bottom) of the band.
+struct Piece {
+    double top = 0;
+    double bottom = 0;
+    std::function<void(QPainter&)> draw;
+};
+
+struct Band {
+    double height = 0;
+    std::vector<Piece> pieces;
+    // Heights at which the band may be cut across pages (line boundaries of growing text).
+    std::vector<double> cuts;
+
+    void drawPieces(QPainter& p, double x, double y, double shift, double from, double to) const
+    {
+        for (const Piece& piece : pieces) {
+            if (piece.top < from || piece.top >= to)
+                continue;
+            p.save();
+            p.translate(x, y - shift);
+            piece.draw(p);
+            p.restore();
+        }
+    }
+};
+
+void bindRow(Section& section, const Recordset& rs)
+{
+    for (auto& c : section.controls()) {
+        switch (c->kind()) {
+        case Control::Kind::TextField: {
+            auto& f = static_cast<TextField&>(*c);
+            if (f.DataField.isEmpty())
+                break;
+            const db::Value v = rs.Fields(f.DataField);
+            f.Text = f.OutputFormat ? f.OutputFormat(v) : valueText(v);
+            break;
+        }
+        case Control::Kind::Barcode: {
+            auto& b = static_cast<Barcode&>(*c);
+            if (!b.DataField.isEmpty())
+                b.Caption = valueText(rs.Fields(b.DataField));
+            break;
+        }
+        case Control::Kind::CheckBox: {
+            auto& b = static_cast<CheckBox&>(*c);
+            if (!b.DataField.isEmpty())
+                b.Value = rs.Fields(b.DataField).toBool();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+Band buildBand(Report& report, Section& section);
+
+// The detail of an embedded report, once per row of its source (once without one), stacked.
+std::vector<Band> subReportRows(Report& report)
+{
+    std::vector<Band> rows;
+    Section* detail = sectionOf(report.sections(), Section::Kind::Detail);
+    if (!detail)
+        return rows;
+    auto one = [&] {
+        if (detail->Format)
+            detail->Format();
+        if (detail->Visible)
+            rows.push_back(buildBand(report, *detail));
+    };
+    DataControl* data = report.dataControl();
+    if (data && data->hasSource()) {
+        Recordset& rs = data->recordset();
+        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+            bindRow(*detail, rs);
+            one();
+        }
+    } else {
+        one();
+    }
+    return rows;
+}
+
+Band buildBand(Report& report, Section& section)
+{
+    Band band;
+    band.height = section.Height;
+    for (auto& cp : section.controls()) {
+        Control& c = *cp;
+        if (!c.Visible)
+            continue;
+        const QFont font = qtFont(c.font, report.Normal);
+        const double top = c.Top;
+        const double bottom = double(c.Top) + c.Height;
+        switch (c.kind()) {
+        case Control::Kind::Label: {
+            const QString text = static_cast<Label&>(c).Caption;
+            const Box copy(c);
+            band.pieces.push_back({top, bottom, [copy, text, font](QPainter& p) { drawTextBox(p, copy, text, font); }});
+            break;
+        }
+        case Control::Kind::TextField: {
+            auto& f = static_cast<TextField&>(c);
+            if (f.CanGrow && !f.Turned) {
+                auto lines = std::make_shared<Lines>(breakLines(f.Text, font, f.Width));
+                const double grown = std::max<double>(f.Height, double(lines->text.size()) * lines->lineHeight);
+                band.height = std::max(band.height, double(section.Height) + grown - f.Height);
+                for (size_t i = 0; i < lines->text.size(); ++i) {
+                    const double lt = top + double(i) * lines->lineHeight;
+                    const float left = f.Left;
+                    const float width = f.Width;
+                    const HAlign align = f.Alignment;
+                    band.pieces.push_back({lt, lt + lines->lineHeight, [=](QPainter& p) {
+                                               p.translate(left, top);
+                                               drawLines(p, *lines, i, i + 1, width,
+                                                         double(i) * lines->lineHeight, align);
+                                           }});
+                    band.cuts.push_back(lt + lines->lineHeight);
+                }
+            } else {
+                const QString text = f.Text;
+                const Box copy(c);
+                band.pieces.push_back(
+                    {top, bottom, [copy, text, font](QPainter& p) { drawTextBox(p, copy, text, font); }});
+            }
+            break;
+        }
+        case Control::Kind::CheckBox: {
+            const CheckBox copy = static_cast<CheckBox&>(c);
+            band.pieces.push_back({top, bottom, [copy, font](QPainter& p) { drawCheckBox(p, copy, font); }});
+            break;
+        }
+        case Control::Kind::Barcode: {
+            auto& b = static_cast<Barcode&>(c);
+            const QRectF box(b.Left, b.Top, b.Width, b.Height);
+            // Upright when the box stands on its short side.
+            const bool upright = b.Height > b.Width;
+            const QString value = b.Caption;
+            band.pieces.push_back(
+                {top, bottom, [=](QPainter& p) { drawBarcode(p, box, value, upright, font); }});
+            break;
+        }
+        case Control::Kind::Line: {
+            auto& l = static_cast<Line&>(c);
+            const QLineF line(l.X1, l.Y1, l.X2, l.Y2);
+            const double weight = l.LineWeight;
+            band.pieces.push_back({std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()),
+                                   [line, weight](QPainter& p) {
+                                       p.setPen(QPen(Qt::black, weight, Qt::SolidLine, Qt::FlatCap));
+                                       p.drawLine(line);
+                                   }});
+            break;
+        }
+        case Control::Kind::SubReport: {
+            auto& s = static_cast<SubReport&>(c);
+            if (!s.Report)
+                break;
+            double y = top;
+            for (Band& row : subReportRows(*s.Report)) {
+                auto shared = std::make_shared<Band>(std::move(row));
+                const double x = s.Left;
+                const double rowTop = y;
+                band.pieces.push_back({rowTop, rowTop + shared->height, [shared, x, rowTop](QPainter& p) {
+                                           shared->drawPieces(p, x, rowTop, 0, -1e12, 1e12);
+                                       }});
+                y += shared->height;
+            }
+            break;
+        }
+        case Control::Kind::Data:
+            break;
+        }
+    }
+    return band;
+}
+
+// Lays bands onto pages.
+class Pager {
+public:
+    Pager(Report& report, PrintJob& job)
+        : m_report(report)
+        , m_job(job)
+        , m_header(sectionOf(report.sections(), Section::Kind::PageHeader))
+        , m_footer(sectionOf(report.sections(), Section::Kind::PageFooter))
+    {
+    }
+
+    void startPage()
+    {
+        if (m_report.CurrentPage > 0)
+            m_job.newPage();
+        ++m_report.CurrentPage;
+        m_top = m_report.PageMargins.MarginTop;
+        if (m_header) {
+            if (m_header->Format)
+                m_header->Format();
+            if (m_header->Visible) {
+                const Band band = buildBand(m_report, *m_header);
+                band.drawPieces(m_job.painter(), m_report.PageMargins.MarginLeft, m_top, 0, -1e12, 1e12);
+                m_top += band.height;
+            }
+        }
+        m_bottom = m_report.Paper.height() - m_report.PageMargins.MarginBottom;
+        if (m_footer && m_footer->Visible)
+            m_bottom -= m_footer->Height;
+        m_y = m_top;
+        m_rowHeight = 0;
+        m_column = 0;
+        m_hasDetail = false;
+    }
+
+    void endPage()
+    {
+        if (!m_footer)
+            return;
+        if (m_footer->Format)
+            m_footer->Format();
+        if (m_footer->Visible) {
+            const double y = m_report.Paper.height() - m_report.PageMargins.MarginBottom - m_footer->Height;
+            buildBand(m_report, *m_footer)
+                .drawPieces(m_job.painter(), m_report.PageMargins.MarginLeft, y, 0, -1e12, 1e12);
+        }
+    }
+
+    void place(const Band& band)
+    {
+        if (m_report.Columns > 1)
+            placeInColumns(band);
+        else
+            placeStacked(band);
+    }
+
+private:
+    void nextPage()
+    {
+        endPage();
+        startPage();
+    }
+
+    void placeInColumns(const Band& band)
+    {
+        const double columnWidth = m_report.ReportWidth / m_report.Columns;
+        if (m_column == 0 && m_hasDetail && m_y + band.height > m_bottom)
+            nextPage();
+        const double x = m_report.PageMargins.MarginLeft + columnWidth * m_column;
+        band.drawPieces(m_job.painter(), x, m_y, 0, -1e12, 1e12);
+        m_hasDetail = true;
+        m_rowHeight = std::max(m_rowHeight, band.height);
+        if (++m_column == m_report.Columns) {
+            m_column = 0;
+            m_y += m_rowHeight;
+            m_rowHeight = 0;
+        }
+    }
+
+    // The largest cut within `room` of the rest of a band (from `from` on) that no piece crosses.
+    double cutWithin(const Band& band, double from, double room) const
+    {
+        double best = -1;
+        for (double cut : band.cuts) {
+            if (cut <= from || cut - from > room || cut <= best)
+                continue;
+            bool crossed = false;
+            for (const Piece& piece : band.pieces)
+                if (piece.top >= from && piece.top < cut && piece.bottom > cut) {
+                    crossed = true;
+                    break;
+                }
+            if (!crossed)
+                best = cut;
+        }
+        return best;
+    }
+
+    void placeStacked(const Band& band)
+    {
+        const double x = m_report.PageMargins.MarginLeft;
+        double from = 0; // the part of the band already printed
+        for (;;) {
+            const double rest = band.height - from;
+            const double room = m_bottom - m_y;
+            if (rest <= room) {
+                band.drawPieces(m_job.painter(), x, m_y, from, from, 1e12);
+                m_y += rest;
+                m_hasDetail = true;
+                return;
+            }
+            const double cut = cutWithin(band, from, room);
+            if (cut > from) {
+                band.drawPieces(m_job.painter(), x, m_y, from, from, cut);
+                from = cut;
+                nextPage();
+                continue;
+            }
+            if (m_hasDetail) {
+                nextPage();
+                continue;
+            }
+            // Taller than a page and not to be cut: alone on its page, cut at the paper's edge.
+            band.drawPieces(m_job.painter(), x, m_y, from, from, 1e12);
+            m_y = m_bottom;
+            m_hasDetail = true;
+            return;
+        }
+    }
+
+    Report& m_report;
+    PrintJob& m_job;
+    Section* m_header;
+    Section* m_footer;
+    double m_top = 0;
+    double m_bottom = 0;
+    double m_y = 0;
+    double m_rowHeight = 0;
+    int m_column = 0;
+    bool m_hasDetail = false;
+};
+
+} // namespace
+
+void Report::printTo(PrintJob& job)
+{
+    CurrentPage = 0;
+    Pager pager(*this, job);
+    pager.startPage();
+    Section* detail = sectionOf(m_sections, Section::Kind::Detail);
+    if (detail) {
+        auto one = [&] {
+            if (detail->Format)
+                detail->Format();
+            if (detail->Visible)
+                pager.place(buildBand(*this, *detail));
+        };
+        DataControl* data = dataControl();
+        if (data && data->hasSource()) {
+            Recordset& rs = data->recordset();
+            for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+                bindRow(*detail, rs);
+                one();
+            }
+            rs.MoveFirst();
+        } else {
+            one();
+        }
+    }
+    pager.endPage();
+    m_pages = CurrentPage;
+    job.finish();
+}
+
+bool Report::PrintOut(bool showDialog)
+{
+    if (showDialog && !OutputPrinter.ShowPrinterDialog())
+        return false;
+    JobSpec spec;
+    spec.title = Title;
+    spec.paper = Paper;
+    QPrinter* chosen = OutputPrinter.dialogPrinter();
+    const bool toFile = chosen && !chosen->outputFileName().isEmpty();
+    spec.chosen = chosen;
+    spec.printerName = toFile ? OutputPrinter.PrinterName : printers().resolve(OutputPrinter.PrinterName);
+    std::unique_ptr<PrintJob> job = printers().startJob(spec);
+    printTo(*job);
+    return true;
+}
+
+} // namespace reportengine

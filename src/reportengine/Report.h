@@ -1,0 +1,290 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "reportengine/Printers.h"
+
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace reportengine {
+
+// Lengths are twips (1440 an inch, 567 a centimetre), single precision as the layouts give them.
+inline constexpr float kTwipsPerCm = 567.0f;
+// Pages are A4 portrait (the layouts store a Letter page; the machines print on A4).
+inline const QSizeF kA4(11906.0, 16838.0);
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+// A font as a layout gives it; an empty name or a size of 0 takes the report's style "Normal".
+struct Font {
+    QString name;
+    float size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+class Report;
+
+class Control {
+public:
+    enum class Kind { Label, TextField, CheckBox, Barcode, Line, SubReport, Data };
+
+    explicit Control(QString name)
+        : Name(std::move(name))
+    {
+    }
+    virtual ~Control() = default;
+    virtual Kind kind() const = 0;
+
+    QString Name;
+    float Left = 0;
+    float Top = 0;
+    float Width = 0;
+    float Height = 0;
+    bool Visible = true;
+    Font font;
+    HAlign Alignment = HAlign::Left;
+    VAlign VerticalAlignment = VAlign::Top;
+    // A quarter turn counter-clockwise: the text reads from bottom to top along the height.
+    bool Turned = false;
+};
+
+class Label : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Label; }
+    QString Caption;
+};
+
+class TextField : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::TextField; }
+    QString DataField;
+    QString Text;
+    // Turns the bound value into the printed text; empty: the value's own text.
+    std::function<QString(const db::Value&)> OutputFormat;
+    // Grows downwards with its text (and its section with it).
+    bool CanGrow = false;
+};
+
+class CheckBox : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::CheckBox; }
+    QString DataField;
+    QString Caption;
+    bool Value = false;
+};
+
+// Code 128; the value it encodes is its Caption, which code may replace.
+class Barcode : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Barcode; }
+    QString DataField;
+    QString Caption;
+};
+
+// A line from (X1, Y1) to (X2, Y2) within its section.
+class Line : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Line; }
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    float LineWeight = 15;
+};
+
+class SubReport : public Control {
+public:
+    explicit SubReport(QString name);
+    ~SubReport() override;
+    Kind kind() const override { return Kind::SubReport; }
+    // The embedded report; replacing it releases the one before.
+    std::unique_ptr<reportengine::Report> Report;
+};
+
+// The rows a data control read, one after the other.
+class Recordset {
+public:
+    // BOF and EOF of the record set (EOF is a C macro).
+    bool isBOF() const { return m_pos < 0 || m_rows.empty(); }
+    bool isEOF() const { return m_pos >= int(m_rows.size()) || m_rows.empty(); }
+    int RecordCount() const { return int(m_rows.size()); }
+    void MoveFirst() { m_pos = m_rows.empty() ? 0 : 0; }
+    void MoveNext() { ++m_pos; }
+    // A field of the current row, found without regard to case: a derived column first, then
+    // the query's columns; a missing field, or no current row, reads as Null.
+    db::Value Fields(const QString& name) const;
+
+private:
+    friend class DataControl;
+    std::vector<db::Row> m_rows;
+    int m_pos = 0;
+    const std::vector<std::pair<QString, std::function<db::Value(const db::Row&)>>>* m_derived = nullptr;
+};
+
+// The record source of a report: a query on a connection, read once when the source is set.
+class DataControl : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Data; }
+
+    db::Connection* Connection = nullptr;
+    // Runs the query with its bound values and keeps its rows; the record set stands on the first.
+    void setSource(const QString& sql, const db::Params& params = {});
+    // Rows given directly (what a query would have returned).
+    void setRows(std::vector<db::Row> rows);
+    QString Source() const { return m_source; }
+    // A column computed from each row; it hides a query column of the same name.
+    void addDerived(const QString& name, std::function<db::Value(const db::Row&)> f);
+
+    Recordset& recordset() { return m_recordset; }
+    const Recordset& recordset() const { return m_recordset; }
+    bool hasSource() const { return m_hasSource; }
+
+private:
+    QString m_source;
+    bool m_hasSource = false;
+    Recordset m_recordset;
+    std::vector<std::pair<QString, std::function<db::Value(const db::Row&)>>> m_derived;
+};
+
+class Section {
+public:
+    enum class Kind { PageHeader, Detail, PageFooter };
+
+    Section(Kind kind, QString name, float height)
+        : Name(std::move(name))
+        , Height(height)
+        , m_kind(kind)
+    {
+    }
+    Kind kind() const { return m_kind; }
+
+    QString Name;
+    float Height;
+    bool Visible = true;
+    // Raised before the section is laid out: once per record for the detail, once per page for
+    // header and footer.
+    std::function<void()> Format;
+
+    const std::vector<std::unique_ptr<Control>>& controls() const { return m_controls; }
+
+    template <class T>
+    T& add(const QString& name, float left, float top, float width, float height)
+    {
+        auto c = std::make_unique<T>(name);
+        c->Left = left;
+        c->Top = top;
+        c->Width = width;
+        c->Height = height;
+        T& ref = *c;
+        m_controls.push_back(std::move(c));
+        return ref;
+    }
+    Label& addLabel(const QString& name, const QString& caption, float left, float top, float width, float height);
+    TextField& addField(const QString& name, const QString& dataField, float left, float top, float width, float height);
+    Line& addLine(const QString& name, float x1, float y1, float x2, float y2);
+
+private:
+    Kind m_kind;
+    std::vector<std::unique_ptr<Control>> m_controls;
+};
+
+struct PageMarginsT {
+    float MarginLeft = 0;
+    float MarginTop = 0;
+    float MarginRight = 0;
+    float MarginBottom = 0;
+};
+
+class Report;
+
+// The printer a report prints on.
+class OutputPrinter {
+public:
+    OutputPrinter();
+    ~OutputPrinter();
+    // "" is the default printer.
+    QString PrinterName;
+    // The printer dialog on this report's printer; true when confirmed. The printer chosen there
+    // (or "print to file") is the one the next PrintOut uses.
+    bool ShowPrinterDialog(QWidget* owner = nullptr);
+    // The printer the dialog ran on; null before.
+    QPrinter* dialogPrinter() const { return m_printer.get(); }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+class Report {
+public:
+    explicit Report(QString title);
+    virtual ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    QString Title; // the job name
+    float ReportWidth = 0;
+    PageMarginsT PageMargins;
+    QSizeF Paper = kA4;
+    Font Normal{QStringLiteral("Arial"), 10, false, false};
+    // Details in columns, across first and then down.
+    int Columns = 1;
+    int CurrentPage = 0;
+    reportengine::OutputPrinter OutputPrinter;
+
+    // Raised by initialize(), which the layout's factory calls once it has built the report.
+    std::function<void()> Initialize;
+    void initialize()
+    {
+        if (Initialize)
+            Initialize();
+    }
+
+    Section& addSection(Section::Kind kind, const QString& name, float height);
+    Section* section(const QString& name);
+    Section& PageHeader();
+    Section& Detail();
+    Section& PageFooter();
+    const std::vector<std::unique_ptr<Section>>& sections() const { return m_sections; }
+
+    // A control of any section by its name (without regard to case); an EngineError when the
+    // layout has none of that name and kind.
+    Control* find(const QString& name) const;
+    template <class T>
+    T& control(const QString& name) const
+    {
+        if (auto* t = dynamic_cast<T*>(find(name)))
+            return *t;
+        throw EngineError(QStringLiteral("Le rapport \"%1\" n'a pas d'élément \"%2\".").arg(Title, name));
+    }
+    // The first data control: the record source of the detail.
+    DataControl* dataControl() const;
+
+    // Prints every page on the report's printer; with showDialog the printer dialog comes first
+    // (false returned when it is cancelled). Errors are EngineError (db::DbError from a query in
+    // a Format event passes through as it is).
+    bool PrintOut(bool showDialog = false);
+    // Prints into an open job (tests and previews).
+    void printTo(PrintJob& job);
+    // Pages printed by the last run.
+    int pageCount() const { return m_pages; }
+
+private:
+    std::vector<std::unique_ptr<Section>> m_sections;
+    int m_pages = 0;
+};
+
+// The text of a value as a text field prints it without an output format.
+QString valueText(const db::Value& v);
+
+} // namespace reportengine

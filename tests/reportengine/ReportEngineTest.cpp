@@ -1,0 +1,360 @@
+#include "reportengine/Barcode.h"
+#include "reportengine/Report.h"
+#include "support/PdfTools.h"
+
+#include <QImage>
+
+using namespace reportengine;
+using testenv::PdfWord;
+
+namespace {
+
+constexpr double kTol = 20; // twips
+
+db::Row row(const QStringList& names, std::vector<db::Value> values)
+{
+    return db::Row(std::make_shared<const QStringList>(names), std::move(values));
+}
+
+class ReportEngine : public testenv::PrinterTest {
+protected:
+    // A report with margins 1000 left, 700 top, no header or footer.
+    static std::unique_ptr<Report> plain(float detailHeight)
+    {
+        auto r = std::make_unique<Report>(QStringLiteral("Essai"));
+        r->ReportWidth = 9000;
+        r->PageMargins = {1000, 700, 700, 700};
+        r->addSection(Section::Kind::Detail, QStringLiteral("Detail"), detailHeight);
+        return r;
+    }
+    std::vector<PdfWord> print(Report& r)
+    {
+        r.PrintOut(false);
+        return testenv::pdfWords(lastPdf());
+    }
+    static const PdfWord& word(const std::vector<PdfWord>& words, const QString& text, int page = 0)
+    {
+        static const PdfWord none{};
+        const PdfWord* w = testenv::findWord(words, text, page);
+        EXPECT_NE(w, nullptr) << "word not printed: " << text.toStdString();
+        return w ? *w : none;
+    }
+};
+
+TEST_F(ReportEngine, ControlsPrintAtTheirPlaceWithThePageMargins)
+{
+    auto r = plain(3000);
+    Section& d = r->Detail();
+    d.addLabel(QStringLiteral("Label1"), QStringLiteral("Gauche"), 500, 300, 2000, 270);
+    d.addLabel(QStringLiteral("Label2"), QStringLiteral("Droite"), 3000, 300, 3000, 270).Alignment = HAlign::Right;
+    d.addLabel(QStringLiteral("Label3"), QStringLiteral("Milieu"), 3000, 900, 3000, 270).Alignment = HAlign::Center;
+    d.addField(QStringLiteral("Field1"), QString(), 200, 1500, 3000, 270).Text = QStringLiteral("Champ");
+    auto& box = d.add<CheckBox>(QStringLiteral("Check1"), 4000, 1500, 1500, 200);
+    box.Caption = QStringLiteral("Carte");
+    box.font = {QStringLiteral("Tahoma"), 7};
+    auto& hidden = d.addLabel(QStringLiteral("Label4"), QStringLiteral("Invisible"), 500, 2000, 2000, 270);
+    hidden.Visible = false;
+    auto& bottom = d.addLabel(QStringLiteral("Label5"), QStringLiteral("Bas"), 6000, 1800, 1000, 900);
+    bottom.VerticalAlignment = VAlign::Bottom;
+
+    const auto words = print(*r);
+    testenv::keepPreview(lastPdf(), QStringLiteral("engine-controls"));
+    const double x0 = 1000, y0 = 700;
+    const PdfWord& left = word(words, QStringLiteral("Gauche"));
+    EXPECT_NEAR(left.left, x0 + 500, kTol);
+    EXPECT_NEAR(left.top, y0 + 300, kTol);
+    EXPECT_NEAR(word(words, QStringLiteral("Droite")).right, x0 + 6000, kTol);
+    const PdfWord& mid = word(words, QStringLiteral("Milieu"));
+    EXPECT_NEAR((mid.left + mid.right) / 2, x0 + 4500, kTol);
+    EXPECT_NEAR(mid.top, y0 + 900, kTol);
+    const PdfWord& field = word(words, QStringLiteral("Champ"));
+    EXPECT_NEAR(field.left, x0 + 200, kTol);
+    EXPECT_NEAR(field.top, y0 + 1500, kTol);
+    // The caption follows the box within the control; 7 pt text.
+    const PdfWord& caption = word(words, QStringLiteral("Carte"));
+    EXPECT_GT(caption.left, x0 + 4000 + 100);
+    EXPECT_LT(caption.left, x0 + 4000 + 300);
+    EXPECT_NEAR(caption.bottom - caption.top, 7 * 20 * 1.16, 25);
+    EXPECT_EQ(testenv::findWord(words, QStringLiteral("Invisible")), nullptr);
+    EXPECT_NEAR(word(words, QStringLiteral("Bas")).bottom, y0 + 1800 + 900, kTol + 10);
+    EXPECT_EQ(testenv::pdfPageCount(words), 1);
+}
+
+TEST_F(ReportEngine, TurnedLabelReadsUpwardsFromTheBottomOfItsBox)
+{
+    auto r = plain(4000);
+    Label& l = r->Detail().addLabel(QStringLiteral("Label1"), QStringLiteral("Tourné"), 1485, 60, 360, 3510);
+    l.Turned = true;
+    const auto words = print(*r);
+    const PdfWord& w = word(words, QStringLiteral("Tourné"));
+    // Upright words: narrow and tall, the first letter at the box's bottom.
+    EXPECT_LT(w.right - w.left, 300);
+    EXPECT_GT(w.bottom - w.top, 500);
+    EXPECT_NEAR(w.bottom, 700 + 60 + 3510, kTol);
+    EXPECT_GE(w.left, 1000 + 1485 - kTol);
+    EXPECT_LE(w.right, 1000 + 1485 + 360 + kTol);
+}
+
+TEST_F(ReportEngine, FormatSeesBoundValuesAndKeepsWhatCodeSet)
+{
+    auto r = plain(600);
+    Section& d = r->Detail();
+    auto& data = d.add<DataControl>(QStringLiteral("data"), 0, 0, 480, 480);
+    d.addField(QStringLiteral("Field1"), QStringLiteral("NAMEN"), 0, 0, 2000, 270);
+    d.addField(QStringLiteral("Field2"), QStringLiteral("fehlt"), 2000, 0, 2000, 270);
+    d.addField(QStringLiteral("Field3"), QStringLiteral("sektion.description"), 4000, 0, 2000, 270);
+    d.addField(QStringLiteral("Field4"), QStringLiteral("geb"), 6000, 0, 1000, 270).OutputFormat =
+        [](const db::Value& v) { return v.toDateTime().toString(QStringLiteral("yyyy")); };
+    Label& note = d.addLabel(QStringLiteral("Label1"), QString(), 0, 300, 4000, 270);
+    TextField& field2 = r->control<TextField>(QStringLiteral("Field2"));
+    data.setRows({row({QStringLiteral("namen"), QStringLiteral("sektion.description"), QStringLiteral("geb")},
+                      {QStringLiteral("Muster"), QStringLiteral("Aarau"), QDate(1982, 5, 1)}),
+                  row({QStringLiteral("namen"), QStringLiteral("sektion.description"), QStringLiteral("geb")},
+                      {QStringLiteral("Meier"), QStringLiteral("Brugg"), QDate(1990, 1, 2)})});
+    QStringList seen;
+    int n = 0;
+    d.Format = [&] {
+        seen << r->control<TextField>(QStringLiteral("Field1")).Text + QLatin1Char('/')
+                + data.recordset().Fields(QStringLiteral("Namen")).toString() + QLatin1Char('/') + field2.Text;
+        // Set on the first row only: it stays on the second.
+        if (n++ == 0)
+            note.Caption = QStringLiteral("Note");
+    };
+    const auto words = print(*r);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Muster/Muster/"), QStringLiteral("Meier/Meier/")}));
+    EXPECT_NE(testenv::findWord(words, QStringLiteral("Aarau")), nullptr);
+    EXPECT_NE(testenv::findWord(words, QStringLiteral("1990")), nullptr);
+    int notes = 0;
+    for (const PdfWord& w : words)
+        notes += w.text == QLatin1String("Note");
+    EXPECT_EQ(notes, 2);
+    EXPECT_NEAR(word(words, QStringLiteral("Meier")).top - word(words, QStringLiteral("Muster")).top, 600, kTol);
+}
+
+TEST_F(ReportEngine, EmptySourceIsAtBeginAndEnd)
+{
+    auto r = plain(600);
+    auto& data = r->Detail().add<DataControl>(QStringLiteral("data"), 0, 0, 480, 480);
+    data.setRows({});
+    EXPECT_TRUE(data.recordset().isBOF());
+    EXPECT_TRUE(data.recordset().isEOF());
+    EXPECT_TRUE(data.recordset().Fields(QStringLiteral("x")).isNull());
+}
+
+TEST_F(ReportEngine, BandThatNoLongerFitsStartsANewPageWithHeaderAndFooter)
+{
+    auto r = plain(4000);
+    r->addSection(Section::Kind::PageHeader, QStringLiteral("PageHeader"), 500)
+        .addLabel(QStringLiteral("H"), QStringLiteral("Kopf"), 0, 0, 2000, 270);
+    Section& footer = r->addSection(Section::Kind::PageFooter, QStringLiteral("PageFooter"), 400);
+    Label& page = footer.addLabel(QStringLiteral("F"), QString(), 0, 0, 2000, 270);
+    footer.Format = [&] { page.Caption = QStringLiteral("Seite%1").arg(r->CurrentPage); };
+    auto& data = r->Detail().add<DataControl>(QStringLiteral("data"), 0, 0, 480, 480);
+    r->Detail().addField(QStringLiteral("Field1"), QStringLiteral("n"), 0, 0, 2000, 270);
+    std::vector<db::Row> rows;
+    for (int i = 1; i <= 4; ++i)
+        rows.push_back(row({QStringLiteral("n")}, {QStringLiteral("Zeile%1").arg(i)}));
+    data.setRows(rows);
+    // A4 16838 - 700 - 700 - 500 - 400 = 14538: three bands of 4000 fit, the fourth goes over.
+    const auto words = print(*r);
+    EXPECT_EQ(testenv::pdfPageCount(words), 2);
+    EXPECT_EQ(word(words, QStringLiteral("Zeile3")).page, 1);
+    const PdfWord& fourth = word(words, QStringLiteral("Zeile4"));
+    EXPECT_EQ(fourth.page, 2);
+    EXPECT_NEAR(fourth.top, 700 + 500, kTol);
+    EXPECT_NE(testenv::findWord(words, QStringLiteral("Kopf"), 2), nullptr);
+    EXPECT_NEAR(word(words, QStringLiteral("Seite1"), 1).top, 16838 - 700 - 400, kTol);
+    EXPECT_NE(testenv::findWord(words, QStringLiteral("Seite2"), 2), nullptr);
+}
+
+TEST_F(ReportEngine, BandTallerThanAPagePrintsAloneCutAtThePaperEdge)
+{
+    auto r = plain(20000);
+    r->Detail().addLabel(QStringLiteral("A"), QStringLiteral("Oben"), 0, 0, 2000, 270);
+    r->Detail().addLabel(QStringLiteral("B"), QStringLiteral("Unten"), 0, 19000, 2000, 270);
+    const auto words = print(*r);
+    EXPECT_EQ(testenv::pdfPageCount(words), 1);
+    EXPECT_NE(testenv::findWord(words, QStringLiteral("Oben")), nullptr);
+    EXPECT_EQ(testenv::findWord(words, QStringLiteral("Unten")), nullptr);
+}
+
+TEST_F(ReportEngine, ColumnsFillAcrossThenDown)
+{
+    auto r = plain(2103);
+    r->ReportWidth = 11900;
+    r->PageMargins = {0, 0, 0, 0};
+    r->Columns = 3;
+    auto& data = r->Detail().add<DataControl>(QStringLiteral("data"), 0, 0, 480, 480);
+    r->Detail().addField(QStringLiteral("Field1"), QStringLiteral("sPrint"), 405, 225, 3330, 1845);
+    std::vector<db::Row> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back(row({QStringLiteral("sPrint")}, {QStringLiteral("Etikette%1").arg(i)}));
+    data.setRows(rows);
+    const auto words = print(*r);
+    const double column = 11900.0 / 3;
+    const double expected[5][2] = {{405, 225}, {column + 405, 225}, {2 * column + 405, 225},
+                                   {405, 2103 + 225}, {column + 405, 2103 + 225}};
+    for (int i = 0; i < 5; ++i) {
+        const PdfWord& w = word(words, QStringLiteral("Etikette%1").arg(i + 1));
+        EXPECT_NEAR(w.left, expected[i][0], kTol) << i;
+        EXPECT_NEAR(w.top, expected[i][1], kTol) << i;
+    }
+}
+
+TEST_F(ReportEngine, SubReportStacksItsRowsFromItsTop)
+{
+    auto r = plain(3000);
+    SubReport& sub = r->Detail().add<SubReport>(QStringLiteral("sub"), 142, 1000, 4110, 142);
+    sub.Report = std::make_unique<Report>(QStringLiteral("Liste"));
+    Section& d = sub.Report->addSection(Section::Kind::Detail, QStringLiteral("Detail"), 450);
+    auto& data = d.add<DataControl>(QStringLiteral("data"), 0, 0, 480, 480);
+    d.addField(QStringLiteral("Field1"), QStringLiteral("description"), 135, 0, 1935, 225);
+    d.addField(QStringLiteral("Field2"), QStringLiteral("Karte"), 135, 225, 360, 225).Alignment = HAlign::Right;
+    data.setRows({row({QStringLiteral("description"), QStringLiteral("karte")}, {QStringLiteral("Eins"), 40}),
+                  row({QStringLiteral("description"), QStringLiteral("karte")}, {QStringLiteral("Zwei"), 42})});
+    const auto words = print(*r);
+    const PdfWord& first = word(words, QStringLiteral("Eins"));
+    EXPECT_NEAR(first.left, 1000 + 142 + 135, kTol);
+    EXPECT_NEAR(first.top, 700 + 1000, kTol);
+    EXPECT_NEAR(word(words, QStringLiteral("Zwei")).top, 700 + 1000 + 450, kTol);
+    EXPECT_NEAR(word(words, QStringLiteral("42")).right, 1000 + 142 + 135 + 360, kTol);
+    EXPECT_NEAR(word(words, QStringLiteral("42")).top, 700 + 1000 + 450 + 225, kTol);
+}
+
+TEST_F(ReportEngine, GrowingTextSplitsAtLineBoundariesAcrossPages)
+{
+    auto r = plain(255);
+    TextField& f = r->Detail().addField(QStringLiteral("Field1"), QString(), 0, 0, 9000, 225);
+    f.CanGrow = true;
+    f.font.size = 8;
+    QString text;
+    for (int i = 1; i <= 120; ++i)
+        text += QStringLiteral("Ligne%1").arg(i) + (i % 3 == 0 ? QStringLiteral("\r\n") : i % 3 == 1 ? QStringLiteral("\r") : QStringLiteral("\n"));
+    f.Text = text;
+    const auto words = print(*r);
+    EXPECT_EQ(testenv::pdfPageCount(words), 2);
+    int page = 1;
+    double previousTop = 0;
+    for (int i = 1; i <= 120; ++i) {
+        const PdfWord& w = word(words, QStringLiteral("Ligne%1").arg(i));
+        if (w.page != page) {
+            EXPECT_EQ(w.page, page + 1) << i;
+            EXPECT_NEAR(w.top, 700, kTol) << i;
+            page = w.page;
+        } else if (i > 1) {
+            EXPECT_GT(w.top, previousTop) << i;
+        }
+        EXPECT_LE(w.bottom, 16838 - 700 + 5) << i;
+        previousTop = w.top;
+    }
+}
+
+struct BarcodeCase {
+    const char* value;
+    bool upright;
+};
+
+TEST_F(ReportEngine, BarcodesReadBack)
+{
+    const BarcodeCase cases[] = {{"1012345641", false}, {"1234567", false}, {"121929", false},
+                                 {"1012345641", true},  {"1234567", true},  {"121929", true}};
+    for (const BarcodeCase& c : cases) {
+        auto r = plain(3000);
+        Barcode& b = c.upright ? r->Detail().add<Barcode>(QStringLiteral("Barcode1"), 1701, 200, 425, 2126)
+                               : r->Detail().add<Barcode>(QStringLiteral("Barcode1"), 283, 200, 1701, 425);
+        b.Caption = QString::fromLatin1(c.value);
+        b.font.size = 8;
+        r->PrintOut(false);
+        if (QLatin1String(c.value) == QLatin1String("1012345641"))
+            testenv::keepPreview(lastPdf(), c.upright ? QStringLiteral("engine-barcode-upright")
+                                                      : QStringLiteral("engine-barcode"));
+        const auto pages = testenv::pdfPages(lastPdf(), 300);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(testenv::decodeBarcodes(pages[0]), QStringList{QString::fromLatin1(c.value)})
+            << c.value << (c.upright ? " upright" : "");
+        // The digits are printed below (beside, when upright) the bars.
+        const auto words = testenv::pdfWords(lastPdf());
+        EXPECT_NE(testenv::findWord(words, QString::fromLatin1(c.value)), nullptr) << c.value;
+    }
+}
+
+TEST_F(ReportEngine, CheckBoxShowsItsBoundFlag)
+{
+    auto r = plain(600);
+    auto& data = r->Detail().add<DataControl>(QStringLiteral("data"), 0, 0, 480, 480);
+    r->Detail().add<CheckBox>(QStringLiteral("Check1"), 0, 0, 992, 200).DataField = QStringLiteral("KK");
+    data.setRows({row({QStringLiteral("kk")}, {true}), row({QStringLiteral("kk")}, {false})});
+    r->PrintOut(false);
+    const auto pages = testenv::pdfPages(lastPdf(), 100);
+    ASSERT_EQ(pages.size(), 1u);
+    // Dark pixels inside each box (the tick), frame excluded: 100 dpi is 14.4 twips a pixel.
+    auto inside = [&](double top) {
+        int dark = 0;
+        for (int y = int((700 + top + 40) / 14.4); y < int((700 + top + 120) / 14.4); ++y)
+            for (int x = int((1000 + 30) / 14.4); x < int((1000 + 120) / 14.4); ++x)
+                dark += qGray(pages[0].pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(inside(0), 0);
+    EXPECT_EQ(inside(600), 0);
+}
+
+TEST_F(ReportEngine, PrinterNotInstalledIsAnErrorAndPrintsNothing)
+{
+    auto r = plain(600);
+    r->Detail().addLabel(QStringLiteral("A"), QStringLiteral("x"), 0, 0, 100, 100);
+    r->OutputPrinter.PrinterName = QStringLiteral("Inconnue");
+    try {
+        r->PrintOut(false);
+        ADD_FAILURE() << "no error";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("L'imprimante \"Inconnue\" n'est pas installée."));
+    }
+    EXPECT_TRUE(printers->jobs().empty());
+}
+
+TEST_F(ReportEngine, NoPrinterAtAllIsAnError)
+{
+    printers->setNames({}, QString());
+    auto r = plain(600);
+    EXPECT_THROW(r->PrintOut(false), EngineError);
+    EXPECT_TRUE(printers->jobs().empty());
+}
+
+TEST_F(ReportEngine, EmptyNameIsTheDefaultPrinterAndTheJobCarriesTheTitle)
+{
+    auto r = plain(600);
+    r->Title = QStringLiteral("Vantrel Liste d'information");
+    r->PrintOut(false);
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    EXPECT_EQ(printers->jobs()[0].printerName, QStringLiteral("Bureau"));
+    EXPECT_EQ(printers->jobs()[0].title, QStringLiteral("Vantrel Liste d'information"));
+    EXPECT_EQ(printers->defaultName(), QStringLiteral("Bureau"));
+}
+
+TEST_F(ReportEngine, PrinterDialogChoosesThePrinterOrCancels)
+{
+    auto r = plain(600);
+    ui.cancelPrintDialog();
+    EXPECT_FALSE(r->PrintOut(true));
+    EXPECT_TRUE(printers->jobs().empty());
+    ui.answerPrintDialog(QStringLiteral("Etiquettes"));
+    EXPECT_TRUE(r->PrintOut(true));
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    EXPECT_EQ(printers->jobs()[0].printerName, QStringLiteral("Etiquettes"));
+    // The dialog showed the default printer first.
+    EXPECT_EQ(ui.calls().front().kind, QStringLiteral("printDialog"));
+    EXPECT_EQ(ui.calls().front().text, QStringLiteral("Bureau"));
+}
+
+TEST(ReportEngineCode128, EncodesWithStartCheckAndStop)
+{
+    Code128 code;
+    ASSERT_TRUE(encodeCode128(QStringLiteral("121929"), code));
+    // Start C, three digit pairs, check, stop: 11 + 3 * 11 + 11 + 13 modules.
+    EXPECT_EQ(code.modules, 68);
+    EXPECT_FALSE(encodeCode128(QString(), code));
+    EXPECT_FALSE(encodeCode128(QStringLiteral("é"), code));
+}
+
+} // namespace
