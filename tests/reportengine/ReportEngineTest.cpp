@@ -2,6 +2,7 @@
 #include "reportengine/Report.h"
 #include "support/PdfTools.h"
 
+#include <QDir>
 #include <QImage>
 
 using namespace reportengine;
@@ -345,6 +346,26 @@ TEST_F(ReportEngine, PrinterDialogChoosesThePrinterOrCancels)
     // The dialog showed the default printer first.
     EXPECT_EQ(ui.calls().front().kind, QStringLiteral("printDialog"));
     EXPECT_EQ(ui.calls().front().text, QStringLiteral("Bureau"));
+}
+
+// Without a printer a person still sees every printout: each job lands as a PDF in the folder.
+TEST_F(ReportEngine, PrintDirTakesEveryJobOfTheQtPrinters)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("printdir"));
+    qputenv("VANTREL_PRINT_DIR", dir.toUtf8());
+    QtPrinters qt;
+    setPrinters(&qt);
+    auto r = plain(600);
+    r->Title = QStringLiteral("Vantrel Liste d'information");
+    r->Detail().addLabel(QStringLiteral("A"), QStringLiteral("Imprimé"), 0, 0, 2000, 270);
+    r->PrintOut(false);
+    r->PrintOut(false);
+    qunsetenv("VANTREL_PRINT_DIR");
+    setPrinters(printers.get());
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("Vantrel Liste d_information - "))) << files[0].toStdString();
+    EXPECT_NE(testenv::findWord(testenv::pdfWords(QDir(dir).filePath(files[1])), QStringLiteral("Imprimé")), nullptr);
 }
 
 TEST(ReportEngineCode128, EncodesWithStartCheckAndStop)
