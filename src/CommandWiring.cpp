@@ -1,6 +1,7 @@
 #include "CommandWiring.h"
 
 #include "exchange/ExchangeCommands.h"
+#include "printing/PrintingCommands.h"
 #include "records/RecordsCommands.h"
 #include "reports/ReportsCommands.h"
 
@@ -9,4 +10,5 @@ void registerAllCommands(frmmirel& w)
     registerRecordsCommands(w);
     registerReportsCommands(w);
     registerExchangeCommands(w);
+    registerPrintingCommands(w);
 }

@@ -1,7 +1,12 @@
+#include "CommandWiring.h"
+#include "mainwindow/ListHandling.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
 #include "printing/rptInformationen.h"
 #include "support/PdfTools.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 
 namespace {
 
@@ -101,6 +106,25 @@ TEST_F(Informationen, EmptyListSaysSo)
     printing::printInformationen({});
     EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Pas d'entrées existant!")});
     EXPECT_TRUE(printers->jobs().empty());
+}
+
+// The protocol list's column header prints its lines through the registered printout.
+TEST_F(Informationen, ColumnClickOfTheProtocolListPrintsIt)
+{
+    resetMainState();
+    {
+        frmmirel w;
+        registerAllCommands(w);
+        for (const char* line : {"Erste Zeile", "Zweite Zeile"})
+            new QTreeWidgetItem(w.lstProtokoll, {QString::fromLatin1(line)});
+        ui.answerPrintDialog(QString());
+        ListColumnClick(w, QStringLiteral("lstProtokoll"), 1);
+    }
+    resetMainState();
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    EXPECT_EQ(printers->jobs()[0].printerName, QStringLiteral("Bureau"));
+    const QString text = testenv::pdfPageText(testenv::pdfWords(lastPdf()), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Erste Zeile Zweite Zeile"))) << text.toStdString();
 }
 
 } // namespace

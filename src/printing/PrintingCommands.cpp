@@ -1,0 +1,19 @@
+#include "printing/PrintingCommands.h"
+
+#include "mainwindow/MainState.h"
+#include "printing/rptInformationen.h"
+
+namespace {
+
+// A click on the protocol list's column header prints its lines.
+void registerProtocolPrint(frmmirel&)
+{
+    gMainHooks.printInformationen = printing::printInformationen;
+}
+
+} // namespace
+
+void registerPrintingCommands(frmmirel& w)
+{
+    registerProtocolPrint(w);
+}
