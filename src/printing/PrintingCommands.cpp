@@ -1,6 +1,7 @@
 #include "printing/PrintingCommands.h"
 
 #include "mainwindow/MainState.h"
+#include "printing/StandblattCommands.h"
 #include "printing/rptInformationen.h"
 
 namespace {
@@ -16,4 +17,5 @@ void registerProtocolPrint(frmmirel&)
 void registerPrintingCommands(frmmirel& w)
 {
     registerProtocolPrint(w);
+    printing::registerStandblattCommands(w);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+class frmmirel;
+
+namespace printing {
+
+// "Imprimer &feuille de stand individuelle" of the shooter menu: the dialog for the selected shooter.
+void mnuUserStandblatt_Click(frmmirel& w);
+// "Imprimer feuilles de &stand" of the File menu: the batch dialog.
+void mnuDatPrintStand_Click(frmmirel& w);
+void registerStandblattCommands(frmmirel& w);
+
+} // namespace printing
