@@ -38,6 +38,18 @@ CategoryFilter categoryFilter(int auswKat)
     return {};
 }
 
+int katOnly(int kategorieID)
+{
+    return 1000 + kategorieID;
+}
+
+std::optional<int> katAllBut(int kategorieID)
+{
+    if (kategorieID < 0 || kategorieID > kKatAllButMaxId)
+        return std::nullopt;
+    return kategorieID + 1;
+}
+
 bool passesCategoryFilter(int auswKat, const std::optional<int>& kategorieID)
 {
     const CategoryFilter f = categoryFilter(auswKat);

@@ -52,6 +52,12 @@ struct CategoryFilter {
 };
 CategoryFilter categoryFilter(int auswKat);
 bool passesCategoryFilter(int auswKat, const std::optional<int>& kategorieID);
+// The stored filter "only this category".
+int katOnly(int kategorieID);
+// The stored filter "every category but this one"; none for an id above 998, whose value would
+// read back as no filter or as "only" another category.
+std::optional<int> katAllBut(int kategorieID);
+inline constexpr int kKatAllButMaxId = 998;
 
 // kriterum_Schuss read as a 16-bit whole number (ConversionError beyond its range).
 int shotCount(double kriterumSchuss);

@@ -59,6 +59,14 @@ std::optional<int> optInt(const db::Value& v)
 
 } // namespace
 
+QStringList rankingPriorityTexts()
+{
+    QStringList out;
+    for (const auto& c : kCriteria)
+        out << QString::fromUtf16(c.text);
+    return out;
+}
+
 std::optional<RankingRule> readRankingRule(db::Connection& conn, int auswID)
 {
     const auto row = conn.queryOne(

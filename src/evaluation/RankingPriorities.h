@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace evaluation {
@@ -22,6 +23,9 @@ struct RankingRule {
     RankingPriority priorities[4];
 };
 std::optional<RankingRule> readRankingRule(db::Connection& conn, int auswID);
+
+// The fourteen criterion texts that give a key, in the order they are compared.
+QStringList rankingPriorityTexts();
 
 // The criteria whose key is a text (a series of values), numbered after the shooter loop.
 bool isTextCriterion(const QString& criterion);

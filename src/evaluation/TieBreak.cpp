@@ -198,7 +198,21 @@ MemberValues memberSums(int uebungID, int passage)
 // How a group key combines its members' values.
 enum class Walk { None, Series, Largest, Women, Men, Total };
 
-Walk walkOf(const QString& criterion, std::initializer_list<std::pair<const char16_t*, Walk>> table)
+using WalkTable = std::pair<const char16_t*, Walk>[5];
+const WalkTable kResultWalks = {{u"Meilleurs résultats individuels", Walk::Series},
+                                {u"Meilleur résultat individuel", Walk::Largest},
+                                {u"Meilleur résultat individuel féminin", Walk::Women},
+                                {u"Meilleur résultat individuel masculin", Walk::Men},
+                                {u"Meilleur résultat de groupe", Walk::Total}};
+const WalkTable kLowShotWalks = {{u"Meilleur coup de bas", Walk::Largest},
+                                 {u"Meilleurs coups de bas", Walk::Series},
+                                 {u"Meilleur coup de bas de tireur féminin", Walk::Women},
+                                 {u"Meilleur coup de bas de tireur masculin", Walk::Men},
+                                 {u"Somme de tous les meilleurs coups de bas", Walk::Total}};
+const char16_t* const kGroupTextCriteria[] = {u"Meilleurs résultats de groupe",
+                                              u"Meilleurs résultats individuels de Evaluation"};
+
+Walk walkOf(const QString& criterion, const WalkTable& table)
 {
     for (const auto& [text, walk] : table)
         if (criterion == QStringView(text))
@@ -235,7 +249,7 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
                            const QString& criterion, int strukturUebungID)
 {
     GroupKey key;
-    if (criterion == QStringLiteral("Meilleurs résultats de groupe")) {
+    if (criterion == QStringView(kGroupTextCriteria[0])) {
         key.isText = true;
         for (const db::Row& r : conn.query(QStringLiteral("SELECT resultatber FROM gruppen_ausgewertet"
                                                           " WHERE gruppenname = ? AND resultatber IS NOT NULL"),
@@ -243,7 +257,7 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
             key.text.add(r.at(0).toDouble());
         return key;
     }
-    if (criterion == QStringLiteral("Meilleurs résultats individuels de Evaluation")) {
+    if (criterion == QStringView(kGroupTextCriteria[1])) {
         // The weighted result of the member's first row in the exercise of his field.
         const MemberValues first{QStringLiteral("SELECT uebungID, userID, resultatber AS wert, Min(rowid)"
                                                 " FROM resultat_auswertung GROUP BY uebungID, userID"),
@@ -255,22 +269,14 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
                 key.text.add(*m.value);
         return key;
     }
-    const Walk walk = walkOf(criterion, {{u"Meilleurs résultats individuels", Walk::Series},
-                                         {u"Meilleur résultat individuel", Walk::Largest},
-                                         {u"Meilleur résultat individuel féminin", Walk::Women},
-                                         {u"Meilleur résultat individuel masculin", Walk::Men},
-                                         {u"Meilleur résultat de groupe", Walk::Total}});
+    const Walk walk = walkOf(criterion, kResultWalks);
     return walkMembers(conn, gruppenname, strukturUebungID, walk, key, memberSums(uebungID, passage));
 }
 
 GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
                                  const QString& criterion, int strukturUebungID)
 {
-    const Walk walk = walkOf(criterion, {{u"Meilleur coup de bas", Walk::Largest},
-                                         {u"Meilleurs coups de bas", Walk::Series},
-                                         {u"Meilleur coup de bas de tireur féminin", Walk::Women},
-                                         {u"Meilleur coup de bas de tireur masculin", Walk::Men},
-                                         {u"Somme de tous les meilleurs coups de bas", Walk::Total}});
+    const Walk walk = walkOf(criterion, kLowShotWalks);
     GroupKey key;
     key.text = TextKey(3, QStringLiteral("0"));
     // A member's low shot: the first of his distinct values; a member without one adds nothing.
@@ -278,6 +284,17 @@ GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppennam
                                                " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
                                 {uebungID}};
     return walkMembers(conn, gruppenname, strukturUebungID, walk, key, lowShots);
+}
+
+QStringList groupCriterionTexts()
+{
+    QStringList out;
+    for (const char16_t* t : kGroupTextCriteria)
+        out << QString::fromUtf16(t);
+    for (const WalkTable* table : {&kResultWalks, &kLowShotWalks})
+        for (const auto& [text, walk] : *table)
+            out << QString::fromUtf16(text);
+    return out;
 }
 
 } // namespace evaluation

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -77,5 +78,8 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
 // The key of a group for a low-shot criterion of the group rankings.
 GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
                                  const QString& criterion, int strukturUebungID);
+
+// The criterion texts that the group rankings recognise.
+QStringList groupCriterionTexts();
 
 } // namespace evaluation

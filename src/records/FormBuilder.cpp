@@ -1,5 +1,7 @@
 #include "records/FormBuilder.h"
 
+#include "platform/ui/Twips.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -81,8 +83,32 @@ bool hasLabel(const ControlSpec& c)
 
 } // namespace
 
+namespace {
+
+// A table that gives places: every control at its place within its parent, no layout.
+std::map<QString, QWidget*> placeControls(QWidget& window, const ControlTable& table)
+{
+    std::map<QString, QWidget*> controls;
+    for (const ControlSpec& c : table) {
+        QWidget* container = c.parent.isEmpty() ? &window : controls.at(c.parent);
+        QWidget* w = makeControl(c, container);
+        w->setObjectName(c.name);
+        if (!c.toolTip.isEmpty())
+            w->setToolTip(c.toolTip);
+        w->setGeometry(ui::twipsToPixels(c.twips));
+        controls[c.name] = w;
+    }
+    return controls;
+}
+
+} // namespace
+
 std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& table)
 {
+    for (const ControlSpec& c : table)
+        if (!c.twips.isNull())
+            return placeControls(window, table);
+
     std::map<QString, QWidget*> controls;
     std::map<QWidget*, QFormLayout*> forms;
     // The row of the control last placed in each container, for controls placed beside it.

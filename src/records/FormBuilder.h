@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -35,6 +36,9 @@ struct ControlSpec {
     QString toolTip = {};
     QStringList items = {}; // fixed entries of a list
     bool beside = false; // on the row of the control before it
+    // Place in twips within its parent (left, top, width, height). A table whose controls carry
+    // places is built by them instead of by a layout.
+    QRectF twips = {};
 };
 
 using ControlTable = std::vector<ControlSpec>;

@@ -1,0 +1,562 @@
+#include "records/clsAuswertung.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "app/Numbers.h"
+#include "evaluation/Counting.h"
+#include "evaluation/EvaluationState.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ImageLists.h"
+#include "mainwindow/StatusTexts.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "records/AuswertungTables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+using namespace records;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Profil d'évaluation");
+const QString kAllAges = QStringLiteral("(Toutes les Catégorie d'âge)");
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+db::Value codeValue(const QComboBox* list)
+{
+    const auto code = codeOf(list);
+    return code ? db::Value(*code) : db::Value();
+}
+
+// Null reads as no choice; a code no entry carries leaves the list as it was.
+void readCode(QComboBox* list, const db::Value& stored)
+{
+    if (const auto code = storedCode(stored))
+        selectCode(list, *code);
+    else
+        list->setCurrentIndex(-1);
+}
+
+// A list stored by its text: Null reads as no choice; a text no entry has leaves the list as it
+// was, or without a choice when `clearUnknown`.
+void readText(QComboBox* list, const db::Value& stored, bool clearUnknown)
+{
+    if (stored.isNullOrEmpty()) {
+        list->setCurrentIndex(-1);
+        return;
+    }
+    const int i = list->findText(stored.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0 || clearUnknown)
+        list->setCurrentIndex(i);
+}
+
+// The section filter as text on both sides: Null and the first entry (code 0) are "".
+QString sectionText(const std::optional<qint64>& code)
+{
+    return code && *code != 0 ? QString::number(*code) : QString();
+}
+
+int imageOf(qint64 report, int previous)
+{
+    switch (report) {
+    case 0:
+        return 10;
+    case 1:
+    case 6:
+    case 8:
+        return 12;
+    case 2:
+    case 7:
+        return 6;
+    case 3:
+        return 29;
+    case 4:
+        return 32;
+    case 5:
+        return 33;
+    default:
+        return previous;
+    }
+}
+
+qint64 count(const QString& sql, qint64 id)
+{
+    return gConnection->scalar(sql, {id}).toInt();
+}
+
+bool storedTypeIs(const ProfileInput& p, std::initializer_list<int> types)
+{
+    if (!p.storedId || !p.report)
+        return false;
+    for (int t : types)
+        if (*p.report == t)
+            return true;
+    return false;
+}
+
+} // namespace
+
+const RecordSpec& clsAuswertung::recordSpec()
+{
+    static const RecordSpec spec{
+        QStringLiteral("auswertung"), QStringLiteral("auswID"), kTitle, QStringLiteral("description"), true,
+        {
+            {QStringLiteral("txtdescription"), QStringLiteral("description"), FieldKind::Text},
+            {QStringLiteral("txtpro"), QStringLiteral("pro"), FieldKind::Number, db::Value(0)},
+            {QStringLiteral("cboStreich"), QStringLiteral("streich"), FieldKind::Number, db::Value(0)},
+            {QStringLiteral("chkRang"), QStringLiteral("kehren"), FieldKind::Tick},
+            {QStringLiteral("chkNull"), QStringLiteral("nullwert"), FieldKind::Tick},
+            {QStringLiteral("cboStellen"), QStringLiteral("stellen"), FieldKind::Number, db::Value(0)},
+            {QStringLiteral("chkStatistik"), QStringLiteral("statistik"), FieldKind::Tick},
+            {QStringLiteral("chkDetail"), QStringLiteral("detail"), FieldKind::Tick},
+            {QStringLiteral("txtAbbrechen"), QStringLiteral("abbrechen"), FieldKind::Number, db::Value(99999)},
+            {QStringLiteral("chkSumme"), QStringLiteral("showsum"), FieldKind::Tick},
+            {QStringLiteral("chkWohnort"), QStringLiteral("wohnort"), FieldKind::Tick},
+            {QStringLiteral("chkweiblich"), QStringLiteral("weiblich"), FieldKind::Tick},
+            {S("chkMännlich"), QStringLiteral("maennlich"), FieldKind::Tick},
+            {QStringLiteral("chkTyp"), QStringLiteral("schtyp"), FieldKind::Tick},
+            {QStringLiteral("chkTiefschuss"), QStringLiteral("tiefschuss"), FieldKind::Tick},
+        }};
+    return spec;
+}
+
+const std::vector<Rule<ProfileInput>>& clsAuswertung::rules()
+{
+    using P = const ProfileInput&;
+    static const std::vector<Rule<ProfileInput>> rules = {
+        {S("Descriptif pas saisi!"), [](P p) { return p.description.isEmpty(); }},
+        {S("Pourcentage pas numérique!"), [](P p) { return !IsNumeric(p.pro); }},
+        {S("Résultats tracés pas numériques!"), [](P p) { return !IsNumeric(p.streich); }},
+        {S("Sélectionner le type de tireur!"), [](P p) { return !p.shooterKindChosen; }},
+        {S("Pour ce type de rapport, 1 seul programme de tir peut être évalué!"),
+         [](P p) {
+             return storedTypeIs(p, {0, 2, 3})
+                 && count(QStringLiteral("SELECT count(*) FROM subauswertung WHERE auswID = ?"), *p.storedId) > 1;
+         }},
+        {S("Diviseur invalide!"), [](P p) { return p.report == 4 && (p.divisor == 3 || p.divisor == 4); }},
+        {S("Nombre de postes non numériques!"), [](P p) { return !IsNumeric(p.stellen); }},
+        {S("Place de tir pas saisie!"), [](P p) { return !p.placeChosen; }},
+        {S("Evaluation par secteur: Secteur et canton doivent être remplis oucanton rempli et office vide!"),
+         [](P p) { return p.kanton.isEmpty() && !p.amt.isEmpty(); }},
+        {S("Evaluation par région: Région et canton doivent être remplis oucanton rempli et office vide!"),
+         [](P p) { return p.kanton.isEmpty() && !p.bezirk.isEmpty(); }},
+        {S("Sélectionnez le région ou le secteur!"), [](P p) { return !p.amt.isEmpty() && !p.bezirk.isEmpty(); }},
+        {S("Interrompre le classement après...doit être numérique!"), [](P p) { return !IsNumeric(p.abbrechen); }},
+        {S("Le type de rapports ne pas modifier possible. Documents différents existant!"),
+         [](P p) {
+             return storedTypeIs(p, {8})
+                 && count(QStringLiteral("SELECT count(DISTINCT uebungen.progID) FROM uebungen INNER JOIN subauswertung "
+                                         "ON uebungen.uebungID = subauswertung.uebungID WHERE subauswertung.auswID = ?"),
+                          *p.storedId)
+                 > 1;
+         }},
+    };
+    return rules;
+}
+
+clsAuswertung::clsAuswertung()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+frmAuswertung& clsAuswertung::dlg() const
+{
+    return static_cast<frmAuswertung&>(const_cast<clsAuswertung*>(this)->form());
+}
+
+ProfileInput clsAuswertung::input() const
+{
+    const frmAuswertung& f = dlg();
+    ProfileInput p;
+    if (!isNewRecord())
+        p.storedId = myRecordset()->key();
+    p.report = codeOf(f.cboReport);
+    p.description = f.txtdescription->text();
+    p.pro = f.txtpro->text();
+    p.streich = f.cboStreich->currentText();
+    p.stellen = f.cboStellen->currentText();
+    p.abbrechen = f.txtAbbrechen->text();
+    p.shooterKindChosen = f.cboSchuetzen->currentIndex() >= 0;
+    p.placeChosen = f.cboPlatz->currentIndex() >= 0;
+    p.divisor = codeOf(f.cboDivisor);
+    p.kanton = f.txtKanton->text();
+    p.amt = f.txtAmt->text();
+    p.bezirk = f.txtBezirk->text();
+    return p;
+}
+
+void clsAuswertung::IsBlank()
+{
+    // The presets of a new profile count as entries: a new profile is always checked.
+    m_isBlank = false;
+}
+
+void clsAuswertung::ClearFields()
+{
+    frmAuswertung& f = dlg();
+    // The report type first: its rules preset controls that the defaults below then set.
+    if (f.cboReport->currentIndex() == 0)
+        f.cboReport_Click();
+    else
+        f.cboReport->setCurrentIndex(0);
+    clsRecordEditor::ClearFields();
+    f.cboSchuetzen->setCurrentIndex(0);
+    f.cboSektion->setCurrentIndex(0);
+    f.cboDivisor->setCurrentIndex(0);
+    f.cboKategorie->setCurrentIndex(0);
+    f.cboTyp->setCurrentIndex(0);
+    f.cboPlatz->setCurrentIndex(0);
+    f.txtAmt->clear();
+    f.txtKanton->clear();
+    f.txtBezirk->clear();
+    f.cboAlter->setCurrentIndex(0);
+    f.cboAlter_Click();
+    f.cboAlterUnd->setCurrentIndex(0);
+}
+
+void clsAuswertung::ReadFields()
+{
+    frmAuswertung& f = dlg();
+    // The report type first, the first age category before the second: each presets others.
+    readCode(f.cboReport, column(QStringLiteral("report")));
+    clsRecordEditor::ReadFields();
+    readText(f.cboSchuetzen, column(QStringLiteral("schuetzen")), false);
+    f.cboSektion->setCurrentIndex(0);
+    if (const auto sektion = storedCode(column(QStringLiteral("sektionID"))))
+        selectCode(f.cboSektion, *sektion);
+    readCode(f.cboDivisor, column(QStringLiteral("divisor")));
+    readCode(f.cboKategorie, column(QStringLiteral("kat")));
+    readText(f.cboTyp, column(QStringLiteral("styp")), false);
+    readText(f.cboPlatz, column(QStringLiteral("splatzausw")), true);
+    f.txtAmt->setText(NullToText(column(QStringLiteral("amt"))));
+    f.txtKanton->setText(NullToText(column(QStringLiteral("kanton"))));
+    f.txtBezirk->setText(NullToText(column(QStringLiteral("bezirk"))));
+    readCode(f.cboAlter, column(QStringLiteral("alterID")));
+    f.cboAlter_Click();
+    readCode(f.cboAlterUnd, column(QStringLiteral("alteridUnd")));
+}
+
+void clsAuswertung::CompareFields()
+{
+    clsRecordEditor::CompareFields();
+    const frmAuswertung& f = dlg();
+    auto text = [this](const QString& name) { return NullToText(column(name)); };
+    if (codeOf(f.cboReport) != storedCode(column(QStringLiteral("report")))) {
+        m_isChanged = true;
+        m_reportChanged = true;
+    }
+    if (f.cboSchuetzen->currentText() != text(QStringLiteral("schuetzen"))
+        || sectionText(codeOf(f.cboSektion)) != sectionText(storedCode(column(QStringLiteral("sektionID"))))
+        || codeOf(f.cboDivisor) != storedCode(column(QStringLiteral("divisor")))
+        || codeOf(f.cboKategorie) != storedCode(column(QStringLiteral("kat")))
+        || f.cboTyp->currentText() != text(QStringLiteral("styp"))
+        || f.cboPlatz->currentText() != text(QStringLiteral("splatzausw"))
+        || f.txtAmt->text() != text(QStringLiteral("amt")) || f.txtKanton->text() != text(QStringLiteral("kanton"))
+        || f.txtBezirk->text() != text(QStringLiteral("bezirk"))
+        || codeOf(f.cboAlter) != storedCode(column(QStringLiteral("alterID")))
+        || codeOf(f.cboAlterUnd) != storedCode(column(QStringLiteral("alteridUnd"))))
+        m_isChanged = true;
+}
+
+void clsAuswertung::WriteFields()
+{
+    clsRecordEditor::WriteFields();
+    const frmAuswertung& f = dlg();
+    db::Recordset* rs = myRecordset();
+    const db::Value report = codeValue(f.cboReport);
+    rs->setField(u"report", report);
+    if (!report.isNull())
+        m_image = imageOf(report.toInt(), m_image);
+    rs->setField(u"schuetzen", db::Value(f.cboSchuetzen->currentText()));
+    const auto sektion = codeOf(f.cboSektion);
+    rs->setField(u"sektionID", sektion && *sektion != 0 ? db::Value(*sektion) : db::Value());
+    rs->setField(u"divisor", codeValue(f.cboDivisor));
+    rs->setField(u"kat", codeValue(f.cboKategorie));
+    rs->setField(u"styp", db::Value(f.cboTyp->currentText()));
+    rs->setField(u"splatzausw", db::Value(f.cboPlatz->currentText()));
+    rs->setField(u"amt", TextToNull(f.txtAmt->text()));
+    rs->setField(u"kanton", TextToNull(f.txtKanton->text()));
+    rs->setField(u"bezirk", TextToNull(f.txtBezirk->text()));
+    rs->setField(u"alterID", codeValue(f.cboAlter));
+    rs->setField(u"alteridUnd", codeValue(f.cboAlterUnd));
+}
+
+void clsAuswertung::Validate(Failures& failures)
+{
+    const ProfileInput p = input();
+    check(rules(), p, failures);
+    m_dropRules = false;
+    if (failures.any() || !p.storedId)
+        return;
+    if (p.report != storedCode(column(QStringLiteral("report")))) {
+        ui::Ui().msgBox(S("Attention, la définition du classement a été réduite!"), ui::Icon::Information);
+        m_dropRules = true;
+    }
+}
+
+std::unique_ptr<RecordDialog> clsAuswertung::createForm()
+{
+    return std::make_unique<frmAuswertung>(*this);
+}
+
+void clsAuswertung::writeRelated(bool isNew, qint64 id)
+{
+    // In the transaction of the row: a failing write keeps the rules and the fields as they were.
+    if (!isNew && m_dropRules)
+        gConnection->execute(QStringLiteral("DELETE FROM rangprofil WHERE auswID = ?"), {id});
+    if (m_reportChanged)
+        gConnection->execute(QStringLiteral("UPDATE subauswertung SET feldID = 0 WHERE auswID = ?"), {id});
+}
+
+void clsAuswertung::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (!isNew)
+        currentAuswID = 0;
+    if (gfrmmirel) {
+        QTreeWidget* tree = gfrmmirel->treAuswertung;
+        const QString description = NullToText(column(QStringLiteral("description")));
+        if (isNew) {
+            addSelectedNode(tree, nullptr, mainwindow::keys::Ausw, id, description, m_image);
+        } else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Ausw, id))) {
+            node->setText(0, description);
+            mainwindow::setItemImage(node, mainwindow::imageListOf(tree->objectName()), m_image);
+        }
+    }
+    MenuStateAuswertung();
+}
+
+void clsAuswertung::refreshWithoutWrite()
+{
+    MenuStateAuswertung();
+}
+
+// ---- frmAuswertung ------------------------------------------------------------------------------
+
+const ControlTable& frmAuswertung::controlTable()
+{
+    auto numbers = [](int last) {
+        QStringList out;
+        for (int i = 0; i <= last; ++i)
+            out << QString::number(i);
+        return out;
+    };
+    static const ControlTable table = {
+        {QStringLiteral("fraDarstellung"), Ctl::Frame, S("Représentation")},
+        {QStringLiteral("cboReport"), Ctl::DropList, QStringLiteral("Type de rapport"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("txtdescription"), Ctl::Text, QStringLiteral("Descriptif"), QStringLiteral("fraDarstellung"), 50},
+        {QStringLiteral("cboStreich"), Ctl::ComboText, S("Nombre de résultats tracés"), QStringLiteral("fraDarstellung"), 0,
+         {}, numbers(10)},
+        {QStringLiteral("txtpro"), Ctl::Text, S("Pourcentage des résultants tracés"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("cboStellen"), Ctl::ComboText, S("Nombre de chiffres après la virgule"),
+         QStringLiteral("fraDarstellung"), 0, {}, numbers(4)},
+        {QStringLiteral("cboDivisor"), Ctl::DropList, S("Dividende / résultants"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("txtAbbrechen"), Ctl::Text, S("Classement à calculer par"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("lblResultate"), Ctl::Label, S("résultats"), QStringLiteral("fraDarstellung"), 0, {}, {}, true},
+        {QStringLiteral("chkStatistik"), Ctl::Check, S("Rapport statistique"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("chkDetail"), Ctl::Check, S("Informations en détail insérer"), QStringLiteral("fraDarstellung"),
+         0, {}, {}, true},
+        {QStringLiteral("chkRang"), Ctl::Check, S("Inverser classement"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("chkNull"), Ctl::Check, S("Résultats valeur zero à supprimer"), QStringLiteral("fraDarstellung"),
+         0, {}, {}, true},
+        {QStringLiteral("chkSumme"), Ctl::Check, S("Résultat total"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("chkWohnort"), Ctl::Check, S("Localité"), QStringLiteral("fraDarstellung"), 0, {}, {}, true},
+        {QStringLiteral("chkTyp"), Ctl::Check, S("Type d'tireur"), QStringLiteral("fraDarstellung")},
+        {QStringLiteral("chkTiefschuss"), Ctl::Check, S("Tir de bas"), QStringLiteral("fraDarstellung"), 0, {}, {}, true},
+        {QStringLiteral("fraAuswahl"), Ctl::Frame, S("Sélection")},
+        {QStringLiteral("cboSchuetzen"), Ctl::DropList, S("Tireurs"), QStringLiteral("fraAuswahl"), 0, {},
+         {S("(Tous les tireurs)"), S("Jeunes tireurs"), S("Tireurs licenciés"), S("Tireurs non licenciés"),
+          S("Tireurs hors société"), S("Membres de sociétés")}},
+        {QStringLiteral("lblSexe"), Ctl::Label, S("Sexe"), QStringLiteral("fraAuswahl")},
+        {QStringLiteral("chkweiblich"), Ctl::Check, S("Féminin"), QStringLiteral("fraAuswahl"), 0, {}, {}, true},
+        {S("chkMännlich"), Ctl::Check, S("Masculin"), QStringLiteral("fraAuswahl"), 0, {}, {}, true},
+        {QStringLiteral("cboTyp"), Ctl::DropList, S("Type de tireur"), QStringLiteral("fraAuswahl"), 0, {},
+         {S("(Pas défini)"), S("Typ A"), S("Typ B"), S("Typ C"), S("Typ D"), S("Typ E"), S("Typ F"), S("Typ G"),
+          S("Cours 0"), S("Cours 1"), S("Cours 2"), S("Cours 3"), S("Cours 4")}},
+        {QStringLiteral("cboAlter"), Ctl::DropList, S("Catégorie d'âge"), QStringLiteral("fraAuswahl")},
+        {QStringLiteral("lblOder"), Ctl::Label, S("ou"), QStringLiteral("fraAuswahl"), 0, {}, {}, true},
+        {QStringLiteral("cboAlterUnd"), Ctl::DropList, {}, QStringLiteral("fraAuswahl"), 0, {}, {}, true},
+        {QStringLiteral("cboSektion"), Ctl::DropList, S("Section"), QStringLiteral("fraAuswahl")},
+        {QStringLiteral("cboKategorie"), Ctl::DropList, S("Catégorie d'arme"), QStringLiteral("fraAuswahl")},
+        {QStringLiteral("cboPlatz"), Ctl::DropList, S("Place de tir"), QStringLiteral("fraAuswahl")},
+        {QStringLiteral("txtKanton"), Ctl::Text, S("Canton"), QStringLiteral("fraAuswahl"), 50},
+        {QStringLiteral("txtBezirk"), Ctl::Text, S("Région"), QStringLiteral("fraAuswahl"), 50, {}, {}, true},
+        {QStringLiteral("txtAmt"), Ctl::Text, S("Secteur"), QStringLiteral("fraAuswahl"), 50, {}, {}, true},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmAuswertung::frmAuswertung(clsAuswertung& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmAuswertung"));
+    setWindowTitle(kTitle);
+    cboReport = get<QComboBox>(QStringLiteral("cboReport"));
+    txtdescription = get<QLineEdit>(QStringLiteral("txtdescription"));
+    cboStreich = get<QComboBox>(QStringLiteral("cboStreich"));
+    txtpro = get<QLineEdit>(QStringLiteral("txtpro"));
+    cboStellen = get<QComboBox>(QStringLiteral("cboStellen"));
+    cboDivisor = get<QComboBox>(QStringLiteral("cboDivisor"));
+    txtAbbrechen = get<QLineEdit>(QStringLiteral("txtAbbrechen"));
+    chkStatistik = get<QCheckBox>(QStringLiteral("chkStatistik"));
+    chkDetail = get<QCheckBox>(QStringLiteral("chkDetail"));
+    chkRang = get<QCheckBox>(QStringLiteral("chkRang"));
+    chkNull = get<QCheckBox>(QStringLiteral("chkNull"));
+    chkSumme = get<QCheckBox>(QStringLiteral("chkSumme"));
+    chkWohnort = get<QCheckBox>(QStringLiteral("chkWohnort"));
+    chkTyp = get<QCheckBox>(QStringLiteral("chkTyp"));
+    chkTiefschuss = get<QCheckBox>(QStringLiteral("chkTiefschuss"));
+    cboSchuetzen = get<QComboBox>(QStringLiteral("cboSchuetzen"));
+    chkweiblich = get<QCheckBox>(QStringLiteral("chkweiblich"));
+    chkMaennlich = get<QCheckBox>(S("chkMännlich"));
+    cboTyp = get<QComboBox>(QStringLiteral("cboTyp"));
+    cboAlter = get<QComboBox>(QStringLiteral("cboAlter"));
+    cboAlterUnd = get<QComboBox>(QStringLiteral("cboAlterUnd"));
+    cboSektion = get<QComboBox>(QStringLiteral("cboSektion"));
+    cboKategorie = get<QComboBox>(QStringLiteral("cboKategorie"));
+    cboPlatz = get<QComboBox>(QStringLiteral("cboPlatz"));
+    txtKanton = get<QLineEdit>(QStringLiteral("txtKanton"));
+    txtBezirk = get<QLineEdit>(QStringLiteral("txtBezirk"));
+    txtAmt = get<QLineEdit>(QStringLiteral("txtAmt"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+
+    for (const ReportType& t : reportTypes())
+        addCoded(cboReport, t.label, t.code);
+    const QStringList divisors = {S("(Pas défini)"), S("Nombre de programmes de tir"),
+                                  S("Nombre de programmes de tir - Nombre de résultats de tir"),
+                                  S("Le meilleur résultat"), S("Nombre de totaux")};
+    for (int i = 0; i < divisors.size(); ++i)
+        addCoded(cboDivisor, divisors[i], i);
+    cboReport->setCurrentIndex(-1);
+    cboDivisor->setCurrentIndex(-1);
+
+    connect(cboReport, &QComboBox::currentIndexChanged, this, [this] { cboReport_Click(); });
+    connect(cboAlter, &QComboBox::currentIndexChanged, this, [this] { cboAlter_Click(); });
+    connect(chkweiblich, &QCheckBox::toggled, this, [this] { chkweiblich_Click(); });
+    connect(chkMaennlich, &QCheckBox::toggled, this, [this] { chkMaennlich_Click(); });
+}
+
+void frmAuswertung::Form_Load()
+{
+    RecordDialog::Form_Load();
+    const QSignalBlocker b1(cboAlter), b2(cboAlterUnd);
+    // Weapon categories, each as "only" and as "all but" (the latter where its code reads back).
+    const std::vector<db::Row> categories = gConnection->query(QStringLiteral(
+        "SELECT kategorie, KategorieID FROM kategorie WHERE schtyp = 0 ORDER BY kategorie COLLATE VANTREL_SORT"));
+    addCoded(cboKategorie, S("(Pas défini)"), 0);
+    for (const db::Row& r : categories)
+        addCoded(cboKategorie, S("Catégorie ") + NullToText(r.at(0)), evaluation::katOnly(int(r.at(1).toInt())));
+    for (const db::Row& r : categories)
+        if (const auto code = evaluation::katAllBut(int(r.at(1).toInt())))
+            addCoded(cboKategorie, S("<> Catégorie ") + NullToText(r.at(0)), *code);
+
+    addCoded(cboSektion, S("(Toutes les sections)"), 0);
+    for (const db::Row& r : gConnection->query(
+             QStringLiteral("SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
+        addCoded(cboSektion, NullToText(r.at(1)), r.at(0).toInt());
+
+    cboPlatz->addItem(S("(Toutes les places de tir)"));
+    for (const db::Row& r : gConnection->query(QStringLiteral(
+             "SELECT splatz FROM punkte WHERE splatz IS NOT NULL GROUP BY splatz ORDER BY splatz COLLATE VANTREL_SORT")))
+        cboPlatz->addItem(NullToText(r.at(0)));
+
+    addCoded(cboAlterUnd, kAllAges, 0);
+    addCoded(cboAlter, kAllAges, 0);
+    for (const db::Row& r : gConnection->query(
+             QStringLiteral("SELECT alterID, description FROM altersstufen ORDER BY description COLLATE VANTREL_SORT"))) {
+        addCoded(cboAlterUnd, NullToText(r.at(1)), r.at(0).toInt());
+        addCoded(cboAlter, NullToText(r.at(1)), r.at(0).toInt());
+    }
+    // No entry is chosen: the record class chooses them.
+    for (QComboBox* c : {cboKategorie, cboSektion, cboPlatz, cboAlter, cboAlterUnd})
+        c->setCurrentIndex(-1);
+}
+
+void frmAuswertung::cboReport_Click()
+{
+    const auto code = codeOf(cboReport);
+    if (!code)
+        return;
+    for (const QString& name : reportRuleControls()) {
+        const ControlRule rule = reportRule(name, int(*code));
+        QWidget* w = control(name);
+        if (rule.enable != ControlRule::Enable::Keep)
+            w->setEnabled(rule.enable == ControlRule::Enable::On);
+        switch (rule.preset) {
+        case ControlRule::Preset::None:
+            break;
+        case ControlRule::Preset::First:
+            if (auto* c = qobject_cast<QComboBox*>(w)) {
+                const QSignalBlocker block(c);
+                c->setCurrentIndex(0);
+            }
+            break;
+        case ControlRule::Preset::Clear:
+            if (auto* b = qobject_cast<QCheckBox*>(w))
+                b->setChecked(false);
+            break;
+        case ControlRule::Preset::Empty:
+        case ControlRule::Preset::Text:
+            if (auto* t = qobject_cast<QLineEdit*>(w))
+                t->setText(rule.text);
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                c->setEditText(rule.text);
+            break;
+        }
+        if (name == u"cboAlter" && rule.preset == ControlRule::Preset::First)
+            cboAlter_Click();
+    }
+}
+
+void frmAuswertung::cboAlter_Click()
+{
+    const auto code = codeOf(cboAlter);
+    if (code && *code > 0) {
+        cboAlterUnd->setEnabled(true);
+    } else {
+        const QSignalBlocker block(cboAlterUnd);
+        cboAlterUnd->setCurrentIndex(0);
+        cboAlterUnd->setEnabled(false);
+    }
+}
+
+void frmAuswertung::chkweiblich_Click()
+{
+    if (chkweiblich->isChecked())
+        chkMaennlich->setChecked(false);
+}
+
+void frmAuswertung::chkMaennlich_Click()
+{
+    if (chkMaennlich->isChecked())
+        chkweiblich->setChecked(false);
+}
+
+bool frmAuswertung::saveOnClose()
+{
+    if (!RecordDialog::saveOnClose())
+        return false;
+    if (gfrmmirel) {
+        QTreeWidget* tree = gfrmmirel->treAuswertung;
+        const int nodes = mainwindow::itemCount(tree);
+        if (nodes == 1)
+            selectItem(tree, tree->topLevelItem(0));
+        if (nodes >= 1)
+            ShowStatusAuswertung();
+    }
+    return true;
+}

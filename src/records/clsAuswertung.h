@@ -1,0 +1,114 @@
+#pragma once
+
+#include "records/RecordEditor.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class frmAuswertung;
+
+// What the rules of an evaluation profile read; built from the dialog, or by any caller.
+struct ProfileInput {
+    std::optional<qint64> storedId; // none for a new profile
+    std::optional<qint64> report;
+    QString description;
+    QString pro;
+    QString streich;
+    QString stellen;
+    QString abbrechen;
+    bool shooterKindChosen = false;
+    bool placeChosen = false;
+    std::optional<qint64> divisor;
+    QString kanton;
+    QString amt;
+    QString bezirk;
+};
+
+// The evaluation profile: one row of `auswertung`, edited in frmAuswertung.
+class clsAuswertung : public records::clsRecordEditor {
+public:
+    clsAuswertung();
+    static const records::RecordSpec& recordSpec();
+    // The rules of a closing, in their order (two of them read the profile's exercises).
+    static const std::vector<records::Rule<ProfileInput>>& rules();
+
+    // The tree picture of the report type last written.
+    int myImage() const { return m_image; }
+    // A comparison found the report type changed; stays set while the object lives.
+    bool myReportChanged() const { return m_reportChanged; }
+    // The rules' input as the dialog shows it.
+    ProfileInput input() const;
+
+protected:
+    void CompareFields() override;
+    void IsBlank() override;
+    void WriteFields() override;
+    void ClearFields() override;
+    void ReadFields() override;
+    void Validate(records::Failures& failures) override;
+    std::unique_ptr<records::RecordDialog> createForm() override;
+    void writeRelated(bool isNew, qint64 id) override;
+    void refreshAfterWrite(bool isNew, qint64 id) override;
+    void refreshWithoutWrite() override;
+
+private:
+    frmAuswertung& dlg() const;
+
+    int m_image = 0;
+    bool m_reportChanged = false;
+    // This save changes the type of a stored profile: its ranking rules go.
+    bool m_dropRules = false;
+};
+
+// "Profil d'évaluation": the options of one evaluation profile.
+class frmAuswertung : public records::RecordDialog {
+    Q_OBJECT
+public:
+    explicit frmAuswertung(clsAuswertung& record);
+    static const records::ControlTable& controlTable();
+
+    QComboBox* cboReport = nullptr;
+    QLineEdit* txtdescription = nullptr;
+    QComboBox* cboStreich = nullptr;
+    QLineEdit* txtpro = nullptr;
+    QComboBox* cboStellen = nullptr;
+    QComboBox* cboDivisor = nullptr;
+    QLineEdit* txtAbbrechen = nullptr;
+    QCheckBox* chkStatistik = nullptr;
+    QCheckBox* chkDetail = nullptr;
+    QCheckBox* chkRang = nullptr;
+    QCheckBox* chkNull = nullptr;
+    QCheckBox* chkSumme = nullptr;
+    QCheckBox* chkWohnort = nullptr;
+    QCheckBox* chkTyp = nullptr;
+    QCheckBox* chkTiefschuss = nullptr;
+    QComboBox* cboSchuetzen = nullptr;
+    QCheckBox* chkweiblich = nullptr;
+    QCheckBox* chkMaennlich = nullptr; // "chkMännlich"
+    QComboBox* cboTyp = nullptr;
+    QComboBox* cboAlter = nullptr;
+    QComboBox* cboAlterUnd = nullptr;
+    QComboBox* cboSektion = nullptr;
+    QComboBox* cboKategorie = nullptr;
+    QComboBox* cboPlatz = nullptr;
+    QLineEdit* txtKanton = nullptr;
+    QLineEdit* txtBezirk = nullptr;
+    QLineEdit* txtAmt = nullptr;
+    QPushButton* cmdVerwerfen = nullptr;
+    QPushButton* cmdUebernehmen = nullptr;
+
+    // Fills the lists from the database.
+    void Form_Load() override;
+    // Enables and presets the controls by the chosen report type.
+    void cboReport_Click();
+    // The second age category is usable only beside a real first one.
+    void cboAlter_Click();
+    void chkweiblich_Click();
+    void chkMaennlich_Click();
+
+protected:
+    bool saveOnClose() override;
+};
