@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "mainwindow/frmmirel.h"
 #include "records/ExerciseCommands.h"
+#include "records/AuswertungCommands.h"
 #include "records/ProgrammeCommands.h"
 #include "records/SectionCommands.h"
 #include "records/ShooterCommands.h"
@@ -37,6 +38,7 @@ void registerRecordsCommands(frmmirel& w)
     registerProgrammeCommands(w);
     registerSectionCommands(w);
     registerCrownCommands(w);
+    registerAuswertungCommands(w);
     registerAgeRecountWindow(w);
     registerWeaponCommands(w);
     registerShooterCommands(w);

@@ -3,5 +3,5 @@
 class frmmirel;
 
 // Connects the commands of the record editors (scoring profiles, programmes and their passages,
-// the age recount window) to the main window by name.
+// evaluation profiles, the age recount window) to the main window by name.
 void registerRecordsCommands(frmmirel& w);

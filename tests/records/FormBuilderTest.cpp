@@ -71,3 +71,21 @@ TEST(FormBuilder, TextBoxesSelectTheirWholeTextOnFocus)
     QApplication::processEvents();
     EXPECT_EQ(box->selectedText(), QStringLiteral("Cible B4"));
 }
+
+// A table that gives places in twips: each control at its place within its frame, no layout.
+TEST(FormBuilder, PlacesInTwipsWithinTheirFrame)
+{
+    const ControlTable table = {
+        {QStringLiteral("fraA"), Ctl::Frame, QStringLiteral("A"), {}, 0, {}, {}, false, QRectF(60, 90, 5115, 645)},
+        {QStringLiteral("cboA"), Ctl::DropList, {}, QStringLiteral("fraA"), 0, {}, {}, false, QRectF(90, 240, 4935, 315)},
+        {QStringLiteral("cmdOk"), Ctl::ExitButton, QStringLiteral("&Exit"), {}, 0, {}, {}, false, QRectF(4170, 4650, 1000, 375)},
+    };
+    QDialog dlg;
+    const auto controls = buildControls(dlg, table);
+    EXPECT_EQ(dlg.layout(), nullptr);
+    EXPECT_EQ(controls.at(QStringLiteral("fraA"))->geometry(), QRect(4, 6, 341, 43));
+    QWidget* box = controls.at(QStringLiteral("cboA"));
+    EXPECT_EQ(box->parentWidget(), controls.at(QStringLiteral("fraA")));
+    EXPECT_EQ(box->geometry(), QRect(6, 16, 329, 21));
+    EXPECT_EQ(controls.at(QStringLiteral("cmdOk"))->geometry(), QRect(278, 310, 67, 25));
+}
