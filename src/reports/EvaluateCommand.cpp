@@ -5,6 +5,7 @@
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/SectionRanking.h"
+#include "evaluation/groups/GroupChecks.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
@@ -17,6 +18,7 @@
 #include "reports/ReportFrame.h"
 #include "reports/ReportState.h"
 #include "reports/WriteEinzelrangliste.h"
+#include "reports/WriteGruppenrangliste.h"
 #include "reports/WriteRangliste.h"
 #include "reports/WriteSektionsrangliste.h"
 #include "reports/WriteStatistik.h"
@@ -39,17 +41,28 @@ using Writer = std::function<bool(db::Connection&, const evaluation::AuswertungC
 // The section ranking table some types build after the run, with or without the participant count.
 enum class SectionTable { None, WithCount, WithoutCount };
 
+// Checks before the run, outside its write transaction; a protocol line they add stops the
+// command before the run.
+using Check = std::function<void(db::Connection&, evaluation::Protocol&)>;
+
 struct Dispatch {
     int code;
     // The writer of the type; empty while it is not built.
     Writer writer;
     SectionTable sectionTable = SectionTable::None;
+    Check before = {};
 };
 
 const std::vector<Dispatch>& dispatchTable()
 {
     static const std::vector<Dispatch> table = {
-        {0, {}}, // WriteGruppenrangliste, after CheckGruppen
+        {0,
+         [](db::Connection& c, const evaluation::AuswertungContext& ctx) {
+             WriteGruppenrangliste(c, ctx);
+             return true;
+         },
+         SectionTable::None,
+         [](db::Connection& c, evaluation::Protocol& p) { evaluation::CheckGruppen(c, currentAuswID, p); }},
         {1, WriteRangliste},
         {2, [](db::Connection& c, const evaluation::AuswertungContext& ctx) {
              WriteEinzelrangliste(c, ctx);
@@ -70,10 +83,11 @@ constexpr int kFST = 5;
 // The statistics report that takes the place of the list when the profile asks for it (not for
 // type 5).
 const Writer kStatistics = WriteStatistik;
-// The types whose statistics report can be written; the group types need their group checks first.
+// The types whose statistics report can be written; the ranking over several programmes needs its
+// checks and reset first.
 bool statisticsFor(int code)
 {
-    return code != kFST && code != 0 && code != 4;
+    return code != kFST && code != 4;
 }
 
 void message(const QString& text)
@@ -295,17 +309,22 @@ bool Evaluate(frmmirel& w)
         }
 
         // The run and its report in one write transaction: a failure leaves the work tables as
-        // they were.
+        // they were. The checks of the type come before it (a message of theirs holds no lock);
+        // when they log a line there is no run.
         try {
-            db::Transaction tx(conn);
-            if (dispatch->sectionTable != SectionTable::None)
-                w.auswContext.auswSektion = -1;
-            if (evaluation::CreateRangierung(dispatch->code, w.auswContext, host)) {
+            if (dispatch->before)
+                dispatch->before(conn, host);
+            if (!dispatch->before || host.protocolCount() == 0) {
+                db::Transaction tx(conn);
                 if (dispatch->sectionTable != SectionTable::None)
-                    evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
-                                                        dispatch->sectionTable == SectionTable::WithCount);
-                done = writer(conn, w.auswContext);
-                tx.commit();
+                    w.auswContext.auswSektion = -1;
+                if (evaluation::CreateRangierung(dispatch->code, w.auswContext, host)) {
+                    if (dispatch->sectionTable != SectionTable::None)
+                        evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
+                                                            dispatch->sectionTable == SectionTable::WithCount);
+                    done = writer(conn, w.auswContext);
+                    tx.commit();
+                }
             }
         } catch (const std::exception& e) {
             done = false;

@@ -158,7 +158,8 @@ TEST_F(EvaluateTest, NoProfileIsTold)
 }
 
 // Every report type is dispatched: the built lists and the statistics are written, every other
-// type ends with a message, no run and no success line.
+// type ends with a message, no run and no success line. The group ranking by field (type 0) has
+// tests of its own.
 TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
 {
     const struct {
@@ -169,7 +170,6 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
     } cases[] = {
         {"1", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"2", 0, QStringLiteral("Classementgénéral2024.html"), {}},
-        {"0", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes\" ne peut pas encore être établi!")},
         {"3", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"4", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes à colonnes multiples\" ne peut pas "
                                     "encore être établi!")},
@@ -182,7 +182,6 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
         {"1", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"3", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"6", -1, QStringLiteral("Classementgénéral2024.html"), {}},
-        {"0", -1, {}, QStringLiteral("Le rapport statistique ne peut pas encore être établi!")},
         {"4", -1, {}, QStringLiteral("Le rapport statistique ne peut pas encore être établi!")},
         {"9", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!")},
         {"NULL", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est "

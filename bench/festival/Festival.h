@@ -1,0 +1,37 @@
+#pragma once
+
+#include "evaluation/RunHost.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+// The festival database every benchmark starts from, made in one place so that the figures of the
+// benchmarks stay comparable. What it makes stays as it is (same seed, same rows); data a later
+// benchmark needs is added after it, from a seed of its own.
+namespace bench {
+
+constexpr int kFestivalShooters = 10000;
+constexpr int kFestivalSections = 150;
+constexpr unsigned kFestivalSeed = 20240611;
+
+// A copy of the field-shooting template of the program folder as `name` in `folder`, writable;
+// "" when the template is not there (the message has been printed).
+QString copyFestivalTemplate(const QString& folder, const QString& name);
+
+// Fills a fresh copy of the field-shooting template: 10,000 shooters in 150 sections, the
+// template's programme shot by everyone and two programmes of 10 shots shot by about 60 % of them
+// (about 300,000 result rows), and a type-2 profile over the three exercises. Returns the profile.
+int generateFestival(db::Connection& c);
+
+// A run host that counts protocol lines and shows nothing.
+class SilentHost : public evaluation::RunHost {
+public:
+    void clearProtocol() override { lines = 0; }
+    void addProtocolLine(const QString&) override { ++lines; }
+    void showEvaluationPage() override {}
+    int profileNodeCount() const override { return 1; }
+    void setHourglass() override {}
+    int lines = 0;
+};
+
+} // namespace bench

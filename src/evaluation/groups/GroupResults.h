@@ -1,0 +1,98 @@
+#pragma once
+
+#include "evaluation/RankingPriorities.h"
+#include "evaluation/TextKey.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The group ranking by field: every group of the fields of a profile's exercises gets its group
+// result (the sum of its members' weighted results of the run) and, for each of the four
+// tie-break slots of the profile's ranking rule, an order key in which a larger value ranks the
+// group higher.
+namespace evaluation {
+
+// The criteria of a slot, by their stored texts (compared exactly).
+enum class GroupCriterion {
+    None,
+    BestResult,      // "Meilleur résultat individuel"
+    Results,         // "Meilleurs résultats individuels"
+    BestWoman,       // "Meilleur résultat individuel féminin"
+    BestMan,         // "Meilleur résultat individuel masculin"
+    Shots,           // "Meilleurs tirs"
+    BestLowShot,     // "Meilleur coup de bas"
+    LowShots,        // "Meilleurs coups de bas"
+    BestLowWoman,    // "Meilleur coup de bas de tireur féminin"
+    BestLowMan,      // "Meilleur coup de bas de tireur masculin"
+    Young,           // "Meilleur résultat individuel de tireur jeunes"
+    LowShotSum,      // "Somme de tous les meilleurs coups de bas"
+    AgeOldFirst,     // "Somme âge (âgés avant jeunes)"
+    AgeYoungFirst,   // "Somme âge (jeunes avant âgés)"
+};
+GroupCriterion groupCriterionOf(const QString& text);
+// The criteria whose key is a series of values (numbered after the last group).
+bool isTextKey(GroupCriterion c);
+// What a criterion reads of a member.
+bool readsResult(GroupCriterion c);
+bool readsLowShot(GroupCriterion c);
+
+// What one member brings to a slot.
+struct GroupMemberValues {
+    bool mann = false;
+    bool frau = false;
+    double result = 0;            // his result in the slot's exercise or passage; 0 without one
+    int lowShot = 0;              // his low shot in the slot's exercise; 0 without one
+    std::optional<int> dayNumber; // his birth date as days since 30 December 1899
+    std::vector<double> shots;    // his counted shots in the slot's exercise or passage
+};
+
+// The values a slot collects over the members of one group.
+struct GroupSlot {
+    double number = 0;
+    qint64 birth = 0;  // the birth day number of the member who set the best result
+    TextKey key;       // the series of the text criteria
+};
+// A fresh slot for the criterion (its key elements four digits wide for results, else three).
+GroupSlot startSlot(GroupCriterion c);
+// Adds one member to the slot as the criterion asks. A best value replaces the slot's number only
+// when strictly greater, so the first member read keeps it among equals; a member without a
+// birth date adds nothing to the age sums and gives the birth value 0 when he sets the best result.
+void addMember(GroupCriterion c, GroupSlot& slot, const GroupMemberValues& m);
+
+// The young key: the best result (a whole number, a half away from zero) followed by six digits
+// of the birth day number, as one whole number. 64 bits wide: a best result of 2148 or more fits.
+qint64 youngKey(double best, qint64 birth);
+
+// A group's stored keys.
+struct GroupKeys {
+    double sort[4] = {0, 0, 0, 0};
+    QString stringsort[4];
+};
+
+// One computed group of the profile.
+struct ComputedGroup {
+    int gruppenid = 0;
+    double resultatgrp = 0;
+    GroupKeys keys;
+    TextKey textKeys[4]; // the series of the text slots, numbered by numberGroupKeys
+};
+
+// The keys of a group from its slots: the number criteria store their number, the young
+// criterion its young key, the text criteria their series (cut to 250 characters; the number
+// is given later by numberGroupKeys). Without a rule every key is 0 and every text "".
+void finishGroup(const std::optional<RankingRule>& rule, const GroupSlot (&slotValues)[4], ComputedGroup& group);
+
+// The text slots' numbers: for each text slot, the dense numbers of the series of the groups
+// whose result is above 0 (an empty series 0, equal series one number, a larger series a larger
+// number), over all groups together; the others keep 0.
+void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<ComputedGroup>& groups);
+
+// CreateGruppenresultat: resets the group columns of every group, then computes and stores the
+// result and the keys of every group of the fields of the profile's exercises, from the work
+// tables of the run just made (runZufall). A few statements for the whole profile; the caller
+// holds the write transaction.
+void CreateGruppenresultat(db::Connection& conn, int auswID);
+
+} // namespace evaluation

@@ -1,0 +1,211 @@
+#include "reports/WriteGruppenrangliste.h"
+
+#include "evaluation/EvaluationState.h"
+#include "evaluation/groups/GroupResults.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportFrame.h"
+
+#include <QStringList>
+#include <map>
+
+namespace reports {
+
+namespace {
+
+const QString kFieldRule = QStringLiteral("<tr><td class=\"Normal\" colspan=\"7\"><hr size=\"1\"></td></tr>");
+
+struct Field {
+    int feldID = 0;
+    QString name;
+    db::Value anzahl;
+    QString exercise;
+    db::Value datum;
+};
+
+struct Group {
+    int gruppenid = 0;
+    QString name;
+    db::Value resultatgrp;
+};
+
+// A header cell of three lines.
+void headerCell(ReportFile& file, const char* width, const QString& content)
+{
+    file.lines({QStringLiteral("<td class=\"Normal\" width=\"") + QLatin1String(width) + QStringLiteral("\">"), content,
+                QStringLiteral("</td>")});
+}
+
+} // namespace
+
+void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+{
+    const int auswID = currentAuswID;
+    evaluation::CreateGruppenresultat(conn, auswID);
+
+    ReportFile file = OpenReportFile(ctx.auswDescription);
+    const ReportLogo logo = GetReportLogo();
+    WriteReportHead(file);
+    Write680Header(file, logo,
+                   QStringLiteral("<td class=\"Normal10\" align=\"right\" valign=\"bottom\">") + Html(ctx.auswDescription)
+                       + QStringLiteral("&nbsp;&nbsp; </td>"));
+
+    // The fields: those of every exercise of the profile, or the one field its first exercise row
+    // names (when it belongs to one of them). Each field once, by name.
+    const db::Value chosen = conn.scalar(
+        QStringLiteral("SELECT feldid FROM subauswertung WHERE auswID = ? ORDER BY subID LIMIT 1"), {auswID});
+    QString fieldsWhere = QStringLiteral(" WHERE f.uebungid IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)");
+    db::Params fieldParams{auswID};
+    if (!chosen.isNullOrEmpty() && chosen.toInt() != 0) {
+        fieldsWhere += QStringLiteral(" AND f.feldID = ?");
+        fieldParams.emplace_back(chosen.toInt());
+    }
+    std::vector<Field> fields;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT f.feldID, f.Feldname, f.anzahl, u.description, u.Datum"
+                                                      " FROM feld f INNER JOIN uebungen u ON u.uebungID = f.uebungid")
+                                           + fieldsWhere + QStringLiteral(" ORDER BY f.Feldname, f.feldID"),
+                                       fieldParams))
+        fields.push_back({int(r.at(0).toInt()), r.at(1).toString(), r.at(2), r.at(3).toString(), r.at(4)});
+    const bool schtyp = IsTrue(conn.scalar(QStringLiteral("SELECT schtyp FROM auswertung WHERE auswID = ?"), {auswID}));
+    const bool detail = ctx.auswDetail;
+
+    // The groups of those fields in rank order (equal groups by their id), their sections and, in
+    // the detailed layout, their members: one statement each.
+    const QString groupsOfFields = QStringLiteral("SELECT g.gruppenid FROM gruppen g WHERE g.feldid IN"
+                                                  " (SELECT f.feldID FROM feld f")
+                                   + fieldsWhere + QLatin1Char(')');
+    std::map<int, std::vector<Group>> groups;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT g.feldid, g.gruppenid, g.gruppenname, g.resultatgrp FROM gruppen g"
+                            " WHERE g.gruppenid IN (")
+                 + groupsOfFields
+                 + QStringLiteral(") ORDER BY g.feldid, g.resultatgrp DESC, g.sort1 DESC, g.sort2 DESC, g.sort3 DESC,"
+                                  " g.sort4 DESC, g.gruppenid"),
+             fieldParams))
+        groups[int(r.at(0).toInt())].push_back({int(r.at(1).toInt()), r.at(2).toString(), r.at(3)});
+
+    std::map<int, QStringList> sections;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT gd.gruppenid, se.description FROM gruppendefinition gd"
+                            " INNER JOIN schuetzen s ON s.UserID = gd.userid"
+                            " INNER JOIN sektion se ON se.sektionID = s.sektionID WHERE gd.gruppenid IN (")
+                 + groupsOfFields
+                 + QStringLiteral(") GROUP BY gd.gruppenid, se.description"
+                                  " ORDER BY gd.gruppenid, se.description COLLATE VANTREL_SORT"),
+             fieldParams))
+        sections[int(r.at(0).toInt())] << Html(r.at(1).toString());
+
+    // A member once per result and weapon of the run, provided he shot in an exercise of the
+    // profile; best result first, then the higher low shot of his first result row.
+    std::map<int, std::vector<db::Row>> members;
+    if (detail) {
+        db::Params params{auswID};
+        params.insert(params.end(), fieldParams.begin(), fieldParams.end());
+        for (db::Row& r : conn.query(
+                 QStringLiteral(
+                     "SELECT gd.gruppenid, ra.resultatber, s.namen, s.vorname, t.tiefschuss, s.geb, s.typ, w.description"
+                     " FROM gruppendefinition gd INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid"
+                     " INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID"
+                     " INNER JOIN schuetzen s ON s.UserID = ra.userID"
+                     " INNER JOIN (SELECT p.userID, p.tiefschuss, Min(p.punktID) FROM punkte p"
+                     " WHERE p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?) GROUP BY p.userID) t"
+                     " ON t.userID = ra.userID"
+                     " WHERE gd.gruppenid IN (")
+                     + groupsOfFields
+                     + QStringLiteral(") GROUP BY gd.gruppenid, ra.userID, ra.resultatber, ra.gewehrID"
+                                      " ORDER BY gd.gruppenid, ra.resultatber DESC, t.tiefschuss DESC,"
+                                      " s.namen COLLATE VANTREL_SORT, s.vorname COLLATE VANTREL_SORT, ra.userID"),
+                 params))
+            members[int(r.at(0).toInt())].push_back(std::move(r));
+    }
+
+    const QString cls = detail ? QStringLiteral("NormalFett") : QStringLiteral("Normal");
+    for (const Field& f : fields) {
+        file.lines({
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td>"),
+            QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td colspan=\"9\" class=\"Normal10\">") + Html(f.exercise) + QLatin1Char(' ')
+                + DateText(f.datum)
+                + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;") + Html(f.name)
+                + QStringLiteral("</td>"),
+            QStringLiteral("</tr>"),
+            kFieldRule,
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td class=\"Normal\" width=\"60\">Rang</td>"),
+        });
+        headerCell(file, "90",
+                   detail ? QStringLiteral("<p>Résultats Groupe<br>Résultats individuels</p>")
+                          : QStringLiteral("<p>Résultat Groupe</p>"));
+        headerCell(file, "200",
+                   detail ? QStringLiteral("<div align=\"left\">Groupe  / Tireur</div>")
+                          : QStringLiteral("<div align=\"left\">Groupe</div>"));
+        headerCell(file, "70", QStringLiteral("<div align=\"left\">Moyenne</div>"));
+        headerCell(file, "60",
+                   detail ? QStringLiteral("<div align=\"center\">Section / meilleur coup</div>")
+                          : QStringLiteral("<div align=\"left\">Section</div>"));
+        headerCell(file, "80",
+                   detail ? QStringLiteral("<div align=\"center\">Année de naissance</div>")
+                          : QStringLiteral("<div align=\"center\"></div>"));
+        headerCell(file, "120",
+                   !detail  ? QStringLiteral("<div align=\"left\"></div>")
+                   : schtyp ? QStringLiteral("<div align=\"left\">Cours</div>")
+                            : QStringLiteral("<div align=\"left\">Arme</div>"));
+        file.lines({QStringLiteral("</tr>"), kFieldRule});
+
+        RowColours colour(kRowWhite);
+        int rank = 0;
+        for (const Group& g : groups[f.feldID]) {
+            if (rank >= ctx.auswAbbrechen)
+                break;
+            ++rank;
+            const QString row = QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">");
+            // The average over the field's prescribed number of shooters; none without one.
+            const double anzahl = f.anzahl.isNullOrEmpty() ? 0 : f.anzahl.toDouble();
+            const QString average = anzahl != 0 ? Fmt(g.resultatgrp.toDouble() / anzahl, QStringLiteral("0.00"))
+                                                : QString();
+            file.lines({
+                row,
+                QStringLiteral("<td width=\"60\" class=\"Normal\">") + QString::number(rank) + QStringLiteral("</td>"),
+                QStringLiteral("<td class=\"Normal\" colspan=\"6\">"),
+                QStringLiteral("<table width=\"620\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
+                row,
+                QStringLiteral("<td width=\"90\" class=\"") + cls + QStringLiteral("\">"),
+                QStringLiteral("<div align=\"center\">") + Fmt(g.resultatgrp, ctx.sFormat) + QStringLiteral("</div>"),
+                QStringLiteral("</td>"),
+                QStringLiteral("<td width=\"200\" class=\"") + cls + QStringLiteral("\">") + Html(g.name)
+                    + QStringLiteral("</td>"),
+                QStringLiteral("<td width=\"70\" class=\"") + cls + QStringLiteral("\">"),
+                QStringLiteral("<div align=\"left\">") + average + QStringLiteral("</div>"),
+                QStringLiteral("</td>"),
+                QStringLiteral("<td colspan=\"3\" class=\"") + cls + QStringLiteral("\" width=\"260\">")
+                    + sections[g.gruppenid].join(QStringLiteral(", ")) + QStringLiteral("</td>"),
+                QStringLiteral("</tr>"),
+            });
+            if (detail)
+                for (const db::Row& m : members[g.gruppenid])
+                    file.lines({
+                        row,
+                        QStringLiteral("<td width=\"90\" class=\"Normal\"><div align=\"center\">")
+                            + Fmt(m.at(1), ctx.sFormat) + QStringLiteral("</div></td>"),
+                        QStringLiteral("<td colspan=\"2\" width=\"270\" class=\"Normal\">") + Html(m.at(2).toString())
+                            + QLatin1Char(' ') + Html(m.at(3).toString()) + QStringLiteral("</td>"),
+                        QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + Stored(m.at(4))
+                            + QStringLiteral("</div></td>"),
+                        QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"center\">") + Year(m.at(5))
+                            + QStringLiteral("</div></td>"),
+                        QStringLiteral("<td width=\"120\" class=\"Normal\">")
+                            + Html((schtyp ? m.at(6) : m.at(7)).toString()) + QStringLiteral("</td>"),
+                        QStringLiteral("</tr>"),
+                    });
+            file.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
+            colour.next();
+        }
+        file.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>"), QStringLiteral("<tr>"),
+                    QStringLiteral("<td>&nbsp;</td>"), QStringLiteral("</tr>")});
+    }
+    file.line(QStringLiteral("</table>"));
+    FinishReport(file);
+}
+
+} // namespace reports
