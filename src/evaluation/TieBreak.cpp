@@ -1,6 +1,7 @@
 #include "evaluation/TieBreak.h"
 
 #include "app/Numbers.h"
+#include "platform/db/Functions.h"
 
 #include <algorithm>
 
@@ -137,9 +138,15 @@ int TieBreakValues::GetTiefschuss(int userID, int uebungID)
 
 // ---- Group keys ----------------------------------------------------------------------------
 
+bool GroupNameLess::operator()(const QString& a, const QString& b) const
+{
+    return db::compareNoCase(a, b) < 0;
+}
+
 namespace {
 
 struct Member {
+    QString gruppenname;
     int uebungID = 0;
     int userID = 0;
     bool mann = false;
@@ -155,21 +162,34 @@ struct MemberValues {
     bool byExercise = false;
 };
 
-// The members of the group of that name in the fields of the structure exercise, or (structure
-// exercise none) every membership in a group of that name in any field, each with his value:
-// one statement for the whole group.
-std::vector<Member> members(db::Connection& conn, const QString& gruppenname, std::optional<int> strukturUebungID,
-                            const MemberValues& values)
+// The positions of the names asked for, a name compared as the database compares it.
+using NameIndex = std::map<QString, std::vector<size_t>, GroupNameLess>;
+NameIndex indexOf(const std::vector<QString>& names)
 {
-    QString sql = QStringLiteral(
-                      "SELECT f.uebungid, gd.userid, s.mann, v.wert FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
-                      " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                      " INNER JOIN schuetzen s ON s.UserID = gd.userid LEFT JOIN (")
+    NameIndex index;
+    for (size_t i = 0; i < names.size(); ++i)
+        index[names[i]].push_back(i);
+    return index;
+}
+
+// The members of the groups of those names in the fields of the structure exercise, or
+// (structure exercise none) every membership in a group of those names in any field, each with
+// his value: one statement for all names (a single name is bound, else every group is read).
+std::vector<Member> members(db::Connection& conn, const std::vector<QString>& names,
+                            std::optional<int> strukturUebungID, const MemberValues& values)
+{
+    QString sql = QStringLiteral("SELECT g.gruppenname, f.uebungid, gd.userid, s.mann, v.wert FROM feld f"
+                                 " INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                 " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                                 " INNER JOIN schuetzen s ON s.UserID = gd.userid LEFT JOIN (")
                   + values.select + QStringLiteral(") v ON v.userID = gd.userid")
                   + (values.byExercise ? QStringLiteral(" AND v.uebungID = f.uebungid") : QString())
-                  + QStringLiteral(" WHERE g.gruppenname = ?");
+                  + QStringLiteral(" WHERE g.gruppenname IS NOT NULL");
     db::Params params = values.params;
-    params.emplace_back(gruppenname);
+    if (names.size() == 1) {
+        sql += QStringLiteral(" AND g.gruppenname = ?");
+        params.emplace_back(names.front());
+    }
     if (strukturUebungID) {
         sql += QStringLiteral(" AND f.uebungid = ?");
         params.emplace_back(*strukturUebungID);
@@ -177,8 +197,8 @@ std::vector<Member> members(db::Connection& conn, const QString& gruppenname, st
     sql += QStringLiteral(" ORDER BY gd.gruppendefid");
     std::vector<Member> out;
     for (const db::Row& r : conn.query(sql, params))
-        out.push_back({int(r.at(0).toInt()), int(r.at(1).toInt()), r.at(2).toBool(),
-                       r.at(3).isNull() ? std::nullopt : std::optional<double>(r.at(3).toDouble())});
+        out.push_back({r.at(0).toString(), int(r.at(1).toInt()), int(r.at(2).toInt()), r.at(3).toBool(),
+                       r.at(4).isNull() ? std::nullopt : std::optional<double>(r.at(4).toDouble())});
     return out;
 }
 
@@ -222,40 +242,60 @@ Walk walkOf(const QString& criterion, const WalkTable& table)
 
 // Walks the members as the criterion asks: a series of elements, the largest value (it starts at
 // 0 and takes only larger values, empty ones skipped) or the total (an empty value counts 0).
-GroupKey walkMembers(db::Connection& conn, const QString& gruppenname, int strukturUebungID, Walk walk,
-                     GroupKey key, const MemberValues& values)
+std::vector<GroupKey> walkMembers(db::Connection& conn, const std::vector<QString>& names, int strukturUebungID,
+                                  Walk walk, GroupKey key, const MemberValues& values)
 {
-    if (walk == Walk::None)
-        return key;
     key.isText = walk == Walk::Series;
-    for (const Member& m : members(conn, gruppenname, strukturUebungID, values)) {
+    std::vector<GroupKey> keys(names.size(), key);
+    if (walk == Walk::None || names.empty())
+        return keys;
+    const NameIndex index = indexOf(names);
+    for (const Member& m : members(conn, names, strukturUebungID, values)) {
         if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
             continue;
-        if (walk == Walk::Series) {
-            if (m.value)
-                key.text.add(*m.value);
-        } else if (walk == Walk::Total) {
-            key.number += m.value.value_or(0.0);
-        } else if (m.value && *m.value > key.number) {
-            key.number = *m.value;
+        const auto at = index.find(m.gruppenname);
+        if (at == index.end())
+            continue;
+        for (size_t i : at->second) {
+            GroupKey& k = keys[i];
+            if (walk == Walk::Series) {
+                if (m.value)
+                    k.text.add(*m.value);
+            } else if (walk == Walk::Total) {
+                k.number += m.value.value_or(0.0);
+            } else if (m.value && *m.value > k.number) {
+                k.number = *m.value;
+            }
         }
     }
-    return key;
+    return keys;
 }
 
 } // namespace
 
-GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,
-                           const QString& criterion, int strukturUebungID)
+std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector<QString>& gruppennamen, int uebungID,
+                                         int passage, const QString& criterion, int strukturUebungID)
 {
-    GroupKey key;
+    GroupKey start;
     if (criterion == QStringView(kGroupTextCriteria[0])) {
-        key.isText = true;
-        for (const db::Row& r : conn.query(QStringLiteral("SELECT resultatber FROM gruppen_ausgewertet"
-                                                          " WHERE gruppenname = ? AND resultatber IS NOT NULL"),
-                                           {gruppenname}))
-            key.text.add(r.at(0).toDouble());
-        return key;
+        start.isText = true;
+        std::vector<GroupKey> keys(gruppennamen.size(), start);
+        if (gruppennamen.empty())
+            return keys;
+        const NameIndex index = indexOf(gruppennamen);
+        QString sql = QStringLiteral("SELECT gruppenname, resultatber FROM gruppen_ausgewertet WHERE resultatber IS NOT NULL");
+        db::Params params;
+        if (gruppennamen.size() == 1) {
+            sql += QStringLiteral(" AND gruppenname = ?");
+            params.emplace_back(gruppennamen.front());
+        }
+        for (const db::Row& r : conn.query(sql, params)) {
+            const auto at = index.find(r.at(0).toString());
+            if (at != index.end())
+                for (size_t i : at->second)
+                    keys[i].text.add(r.at(1).toDouble());
+        }
+        return keys;
     }
     if (criterion == QStringView(kGroupTextCriteria[1])) {
         // The weighted result of the member's first row in the exercise of his field.
@@ -263,27 +303,46 @@ GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int
                                                 " FROM resultat_auswertung GROUP BY uebungID, userID"),
                                  {},
                                  true};
-        key.isText = true;
-        for (const Member& m : members(conn, gruppenname, std::nullopt, first))
-            if (m.value)
-                key.text.add(*m.value);
-        return key;
+        start.isText = true;
+        std::vector<GroupKey> keys(gruppennamen.size(), start);
+        if (gruppennamen.empty())
+            return keys;
+        const NameIndex index = indexOf(gruppennamen);
+        for (const Member& m : members(conn, gruppennamen, std::nullopt, first)) {
+            const auto at = index.find(m.gruppenname);
+            if (at != index.end() && m.value)
+                for (size_t i : at->second)
+                    keys[i].text.add(*m.value);
+        }
+        return keys;
     }
     const Walk walk = walkOf(criterion, kResultWalks);
-    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, memberSums(uebungID, passage));
+    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, memberSums(uebungID, passage));
+}
+
+std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::vector<QString>& gruppennamen,
+                                               int uebungID, const QString& criterion, int strukturUebungID)
+{
+    const Walk walk = walkOf(criterion, kLowShotWalks);
+    GroupKey start;
+    start.text = TextKey(3, QStringLiteral("0"));
+    // A member's low shot: the first of his distinct values; a member without one adds nothing.
+    const MemberValues lowShots{QStringLiteral("SELECT userID, Min(tiefschuss) AS wert FROM punkte"
+                                               " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
+                                {uebungID}};
+    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, lowShots);
+}
+
+GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,
+                           const QString& criterion, int strukturUebungID)
+{
+    return GetGruppenSortKeys(conn, {gruppenname}, uebungID, passage, criterion, strukturUebungID).front();
 }
 
 GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
                                  const QString& criterion, int strukturUebungID)
 {
-    const Walk walk = walkOf(criterion, kLowShotWalks);
-    GroupKey key;
-    key.text = TextKey(3, QStringLiteral("0"));
-    // A member's low shot: the first of his distinct values; a member without one adds nothing.
-    const MemberValues lowShots{QStringLiteral("SELECT userID, Min(tiefschuss) AS wert FROM punkte"
-                                               " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
-                                {uebungID}};
-    return walkMembers(conn, gruppenname, strukturUebungID, walk, key, lowShots);
+    return GetGruppenTiefschussKeys(conn, {gruppenname}, uebungID, criterion, strukturUebungID).front();
 }
 
 QStringList groupCriterionTexts()

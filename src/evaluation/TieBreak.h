@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -71,11 +72,24 @@ struct GroupKey {
     TextKey text{4, QStringLiteral("0")};
 };
 
-// The key of a group (by its name) for a result criterion of the group rankings; the members are
-// those of the group in the fields of the structure exercise. An unknown criterion gives 0.
+// Group names compared as the database compares them (VANTREL_NOCASE): a group is its name.
+struct GroupNameLess {
+    bool operator()(const QString& a, const QString& b) const;
+};
+
+// The keys of groups (by their names) for a result criterion of the group rankings, in the order
+// of the names given; the members are those of the group in the fields of the structure exercise.
+// One statement for all names. An unknown criterion gives 0.
+std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector<QString>& gruppennamen, int uebungID,
+                                         int passage, const QString& criterion, int strukturUebungID);
+// The keys of groups for a low-shot criterion of the group rankings; one statement for all names.
+std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::vector<QString>& gruppennamen,
+                                               int uebungID, const QString& criterion, int strukturUebungID);
+
+// The key of one group (by its name) for a result criterion of the group rankings.
 GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,
                            const QString& criterion, int strukturUebungID);
-// The key of a group for a low-shot criterion of the group rankings.
+// The key of one group for a low-shot criterion of the group rankings.
 GroupKey GetGruppenTiefschussKey(db::Connection& conn, const QString& gruppenname, int uebungID,
                                  const QString& criterion, int strukturUebungID);
 

@@ -6,6 +6,7 @@
 #include "evaluation/EvaluationState.h"
 #include "evaluation/SectionRanking.h"
 #include "evaluation/groups/GroupChecks.h"
+#include "evaluation/groups/GroupRanking.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
@@ -19,6 +20,7 @@
 #include "reports/ReportState.h"
 #include "reports/WriteEinzelrangliste.h"
 #include "reports/WriteGruppenrangliste.h"
+#include "reports/WriteMultiGruppenrangliste.h"
 #include "reports/WriteRangliste.h"
 #include "reports/WriteSektionsrangliste.h"
 #include "reports/WriteStatistik.h"
@@ -45,12 +47,16 @@ enum class SectionTable { None, WithCount, WithoutCount };
 // command before the run.
 using Check = std::function<void(db::Connection&, evaluation::Protocol&)>;
 
+// A step inside the run's write transaction, before the run.
+using Step = std::function<void(db::Connection&)>;
+
 struct Dispatch {
     int code;
     // The writer of the type; empty while it is not built.
     Writer writer;
     SectionTable sectionTable = SectionTable::None;
     Check before = {};
+    Step prepare = {};
 };
 
 const std::vector<Dispatch>& dispatchTable()
@@ -69,7 +75,21 @@ const std::vector<Dispatch>& dispatchTable()
              return true;
          }},
         {3, WriteSektionsrangliste, SectionTable::WithCount},
-        {4, {}}, // CreateGruppenrangliste, after CheckGruppen and the field check
+        {4,
+         [](db::Connection& c, const evaluation::AuswertungContext& ctx) {
+             CreateGruppenrangliste(c, ctx);
+             return true;
+         },
+         SectionTable::None,
+         [](db::Connection& c, evaluation::Protocol& p) {
+             evaluation::CheckGruppen(c, currentAuswID, p);
+             evaluation::CheckGruppenFelder(c, currentAuswID, p);
+         },
+         // Every group of the database starts the ranking without results or keys.
+         [](db::Connection& c) {
+             c.execute(QStringLiteral("UPDATE gruppen SET resultatgrp = 0, sort1 = 0, sort2 = 0, sort3 = 0, sort4 = 0,"
+                                      " stringsort1 = '0', stringsort2 = '0', stringsort3 = '0', stringsort4 = '0'"));
+         }},
         {5, {}}, // WriteRapportFST, after frmSSV and the section ranking table
         {6, WriteRanglisteEinfach},
         {7, {}}, // WriteRanglistePassen
@@ -83,11 +103,10 @@ constexpr int kFST = 5;
 // The statistics report that takes the place of the list when the profile asks for it (not for
 // type 5).
 const Writer kStatistics = WriteStatistik;
-// The types whose statistics report can be written; the ranking over several programmes needs its
-// checks and reset first.
+// The types whose statistics report can be written (all but the federation report).
 bool statisticsFor(int code)
 {
-    return code != kFST && code != 4;
+    return code != kFST;
 }
 
 void message(const QString& text)
@@ -318,6 +337,8 @@ bool Evaluate(frmmirel& w)
                 db::Transaction tx(conn);
                 if (dispatch->sectionTable != SectionTable::None)
                     w.auswContext.auswSektion = -1;
+                if (dispatch->prepare)
+                    dispatch->prepare(conn);
                 if (evaluation::CreateRangierung(dispatch->code, w.auswContext, host)) {
                     if (dispatch->sectionTable != SectionTable::None)
                         evaluation::CreateSektionsrangliste(conn, w.auswContext, host,

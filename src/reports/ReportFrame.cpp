@@ -122,15 +122,11 @@ void WriteReportHead(ReportFile& file, const QStringList& classes)
     });
 }
 
-namespace {
-
 QString logoImage(const ReportLogo& logo)
 {
     return QStringLiteral("<img border=\"0\" src=\"") + Html(logo.source) + QStringLiteral("\" width=\"")
            + NumberText(logo.width) + QStringLiteral("\" height=\"") + NumberText(logo.height) + QStringLiteral("\">");
 }
-
-} // namespace
 
 void WriteRankingHeader(ReportFile& file, const ReportLogo& logo, int columns, const QString& heading)
 {

@@ -242,6 +242,34 @@ TEST_F(TieBreakTest, GroupKeys)
         EXPECT_EQ(text(evaluation::GetGruppenTiefschussKey(*conn, c.group, ex, criterion, ex)), QLatin1String(c.key));
     }
 
+    // The batch forms give for every name what the one-name forms give, in one statement each.
+    const std::vector<QString> names = {QStringLiteral("Les Ours"), aigle, QStringLiteral("Inconnu"),
+                                        QStringLiteral("l'aigle")};
+    for (const auto& c : sortCases) {
+        const QString criterion = QString::fromUtf16(c.criterion);
+        SCOPED_TRACE(criterion.toStdString());
+        const std::vector<GroupKey> batch = evaluation::GetGruppenSortKeys(*conn, names, ex, c.passage, criterion, ex);
+        ASSERT_EQ(batch.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const GroupKey one = evaluation::GetGruppenSortKey(*conn, names[i], ex, c.passage, criterion, ex);
+            EXPECT_EQ(text(batch[i]), text(one)) << names[i].toStdString();
+            EXPECT_EQ(batch[i].isText, one.isText);
+        }
+    }
+    for (const auto& c : lowCases) {
+        const QString criterion = QString::fromUtf16(c.criterion);
+        SCOPED_TRACE(criterion.toStdString());
+        const std::vector<GroupKey> batch = evaluation::GetGruppenTiefschussKeys(*conn, names, ex, criterion, ex);
+        ASSERT_EQ(batch.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(text(batch[i]), text(evaluation::GetGruppenTiefschussKey(*conn, names[i], ex, criterion, ex)))
+                << names[i].toStdString();
+    }
+    // A name differing only in case is the same group.
+    EXPECT_EQ(text(evaluation::GetGruppenSortKeys(*conn, names, ex, -1, QStringLiteral("Meilleur résultat individuel"),
+                                                  ex)[3]),
+              QStringLiteral("29"));
+
     // A group's members' shots appended to one key that the caller assembles.
     TieBreakValues v(*conn, 0, evaluation::RunKeyCurrent);
     evaluation::TextKey members(3);

@@ -171,8 +171,6 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
         {"1", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"2", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"3", 0, QStringLiteral("Classementgénéral2024.html"), {}},
-        {"4", 0, {}, QStringLiteral("Le type de rapport \"Classement par groupes à colonnes multiples\" ne peut pas "
-                                    "encore être établi!")},
         {"5", -1, {}, QStringLiteral("Le type de rapport \"Rapport FST\" ne peut pas encore être établi!")},
         {"6", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"7", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement\" ne peut pas encore être "
@@ -182,7 +180,6 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
         {"1", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"3", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"6", -1, QStringLiteral("Classementgénéral2024.html"), {}},
-        {"4", -1, {}, QStringLiteral("Le rapport statistique ne peut pas encore être établi!")},
         {"9", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!")},
         {"NULL", 0, {}, QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est "
                                        "établi!")},

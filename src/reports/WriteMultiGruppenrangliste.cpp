@@ -1,0 +1,261 @@
+#include "reports/WriteMultiGruppenrangliste.h"
+
+#include "evaluation/EvaluationState.h"
+#include "evaluation/TieBreak.h"
+#include "evaluation/groups/GroupRanking.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportFrame.h"
+
+#include <QStringList>
+#include <map>
+
+namespace reports {
+
+namespace {
+
+struct Exercise {
+    int uebungID = 0;
+    QString description;
+    db::Value datum;
+    db::Value faktorP;
+};
+
+// An exercise and a group name, the name compared as the database compares it.
+struct Key {
+    int uebungID;
+    QString name;
+};
+struct KeyLess {
+    bool operator()(const Key& a, const Key& b) const
+    {
+        if (a.uebungID != b.uebungID)
+            return a.uebungID < b.uebungID;
+        return evaluation::GroupNameLess()(a.name, b.name);
+    }
+};
+
+struct Member {
+    QString name;
+    db::Value resultatber;
+    QString third; // shooter type or weapon
+};
+
+const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
+
+} // namespace
+
+GroupColumnWidths groupColumnWidths(int exercises)
+{
+    return {exercises * 275 + 430, 2 * exercises + 1, 2 * exercises + 3};
+}
+
+void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+{
+    const int auswID = currentAuswID;
+    ReportFile file = OpenReportFile(ctx.auswDescription);
+    const ReportLogo logo = GetReportLogo();
+    const bool schtyp = IsTrue(conn.scalar(QStringLiteral("SELECT schtyp FROM auswertung WHERE auswID = ?"), {auswID}));
+
+    // The columns: the profile's exercises with rows in the run, one per programme factor.
+    std::vector<Exercise> exercises;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT sa.subID, u.description, u.Datum, ra.faktorP, u.uebungID FROM uebungen u"
+                            " INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID"
+                            " INNER JOIN resultat_auswertung ra ON ra.uebungID = u.uebungID WHERE sa.auswID = ?"
+                            " GROUP BY sa.subID, u.uebungID, ra.faktorP ORDER BY u.Datum, sa.subID, ra.faktorP"),
+             {auswID}))
+        exercises.push_back({int(r.at(4).toInt()), r.at(1).toString(), r.at(2), r.at(3)});
+    const GroupColumnWidths widths = groupColumnWidths(ctx.auswAnzahlUebungen);
+    const bool detail = ctx.auswDetail;
+
+    // What the cells show, read once: each group's result per exercise, its sections per exercise
+    // and, in the detailed layout, its members per exercise.
+    std::map<Key, QString, KeyLess> results;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT uebungID, gruppenname, resultatber, streich"
+                                                      " FROM gruppen_ausgewertet ORDER BY rowid"))) {
+        const QString value = Fmt(r.at(2), ctx.sFormat);
+        results.emplace(Key{int(r.at(0).toInt()), r.at(1).toString()},
+                        r.at(3).toBool() ? QStringLiteral("<s>") + value + QStringLiteral("</s>") : value);
+    }
+    std::map<Key, QStringList, KeyLess> sections;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT f.uebungid, g.gruppenname, se.description FROM feld f"
+                            " INNER JOIN gruppen g ON g.feldid = f.feldID"
+                            " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                            " INNER JOIN schuetzen s ON s.UserID = gd.userid"
+                            " INNER JOIN sektion se ON se.sektionID = s.sektionID WHERE f.uebungid IN (")
+                 + kProfileExercises
+                 + QStringLiteral(") GROUP BY f.uebungid, g.gruppenname, se.description"
+                                  " ORDER BY f.uebungid, se.description COLLATE VANTREL_SORT"),
+             {auswID}))
+        sections[{int(r.at(0).toInt()), r.at(1).toString()}] << Html(r.at(2).toString());
+    std::map<Key, std::vector<Member>, KeyLess> members;
+    if (detail)
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT f.uebungid, g.gruppenname, s.namen, s.vorname, w.description, ra.resultatber,"
+                                " s.typ FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                                " INNER JOIN schuetzen s ON s.UserID = gd.userid"
+                                " INNER JOIN resultat_auswertung ra ON ra.userID = s.UserID AND ra.uebungID = f.uebungid"
+                                " INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID WHERE f.uebungid IN (")
+                     + kProfileExercises
+                     + QStringLiteral(") ORDER BY f.uebungid, ra.resultatber DESC, s.namen COLLATE VANTREL_SORT,"
+                                      " s.vorname COLLATE VANTREL_SORT, s.UserID, ra.gewehrID"),
+                 {auswID}))
+            members[{int(r.at(0).toInt()), r.at(1).toString()}].push_back(
+                {r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), r.at(5),
+                 (schtyp ? r.at(6) : r.at(4)).toString()});
+    const std::vector<db::Row> groups = conn.query(QStringLiteral(
+        "SELECT gruppenname, total, subTotal, streichTotal, resultat, rang FROM gruppenrang ORDER BY rang"));
+    const auto lookup = [](const auto& map, const Key& key) {
+        const auto it = map.find(key);
+        return it == map.end() ? typename std::decay_t<decltype(map)>::mapped_type() : it->second;
+    };
+
+    WriteReportHead(file);
+    const QString image = logoImage(logo);
+    const QString rule = QStringLiteral("<tr><td colspan=\"") + QString::number(widths.ruleColspan)
+                         + QStringLiteral("\"><hr size=\"1\"></td></tr>");
+    const QString table = QStringLiteral("<table width=\"") + QString::number(widths.table)
+                          + QStringLiteral("\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
+    RowColours colour(kRowGrey);
+    int written = 0;
+    if (detail) {
+        file.lines({
+            QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"1\">"),
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td>"),
+            QStringLiteral("<table width=\"980\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td width=\"750\">") + image + QStringLiteral("</td>"),
+            QStringLiteral("<td class=\"Normal10\"><br>") + Html(ctx.auswDescription) + QStringLiteral("</td>"),
+            QStringLiteral("</tr>"),
+            QStringLiteral("</table>"),
+            QStringLiteral("</td>"),
+            QStringLiteral("</tr>"),
+        });
+        const QStringList line = {QStringLiteral("<tr>"), QStringLiteral("<td>"), QStringLiteral("<hr size=\"1\">"),
+                                  QStringLiteral("</td>"), QStringLiteral("</tr>")};
+        for (const QString& l : line)
+            file.line(l);
+        file.lines({QStringLiteral("<tr>"), QStringLiteral("<td>"), table, QStringLiteral("<tr>"),
+                    QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>"),
+                    QStringLiteral("<td class=\"Normal\" width=\"150\">Groupe</td>")});
+        for (const Exercise& e : exercises)
+            file.line(QStringLiteral("<td class=\"Normal\" width=\"275\"><div align=\"left\">") + Html(e.description)
+                      + QLatin1Char(' ') + DateText(e.datum) + QStringLiteral("<br>Facteur de programme de tir: ")
+                      + Fmt(e.faktorP, QStringLiteral("0.000")) + QStringLiteral("</div></td>"));
+        file.lines({
+            QStringLiteral("<td class=\"Normal\" width=\"60\"><div align=\"center\">Total de tous les programmes de tir</div></td>"),
+            QStringLiteral("<td class=\"Normal\" width=\"60\"><div align=\"center\">Total sans résultats tracés</div></td>"),
+            QStringLiteral("<td class=\"Normal\" width=\"60\"><div align=\"center\">Total des résultats tracés</div></td>"),
+            QStringLiteral("<td class=\"NormalFett\" width=\"60\"><div align=\"center\"><b>RESULTAT</b></div></td>"),
+            QStringLiteral("</tr>"),
+            QStringLiteral("</table>"),
+            QStringLiteral("</td>"),
+            QStringLiteral("</tr>"),
+        });
+        for (const QString& l : line)
+            file.line(l);
+        for (const db::Row& g : groups) {
+            if (written >= ctx.auswAbbrechen)
+                break;
+            const QString name = g.at(0).toString();
+            file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"), QStringLiteral("<td>"),
+                        table, QStringLiteral("<tr>"),
+                        QStringLiteral("<td width=\"40\" class=\"Normal\">") + Stored(g.at(5)) + QStringLiteral("</td>"),
+                        QStringLiteral("<td width=\"150\" class=\"NormalFett\">") + Html(name) + QStringLiteral("</td>")});
+            for (const Exercise& e : exercises) {
+                const Key key{e.uebungID, name};
+                file.lines({QStringLiteral("<td width=\"275\" align=\"left\" valign=\"top\">"),
+                            QStringLiteral("<table width=\"275\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
+                            QStringLiteral("<tr>"),
+                            QStringLiteral("<td class=\"NormalFett\" width=\"45\">") + lookup(results, key)
+                                + QStringLiteral("</td>"),
+                            QStringLiteral("<td colspan=\"2\" class=\"NormalFett\">")
+                                + lookup(sections, key).join(QStringLiteral(", ")) + QStringLiteral("</td>"),
+                            QStringLiteral("</tr>")});
+                for (const Member& m : lookup(members, key))
+                    file.lines({QStringLiteral("<tr>"),
+                                QStringLiteral("<td class=\"Normal\" width=\"45\">") + Fmt(m.resultatber, ctx.sFormat)
+                                    + QStringLiteral("</td>"),
+                                QStringLiteral("<td width=\"140\" class=\"Normal\">") + ShortHtml(m.name, 22)
+                                    + QStringLiteral("</td>"),
+                                QStringLiteral("<td width=\"90\" class=\"Normal\">") + Html(m.third) + QStringLiteral("</td>"),
+                                QStringLiteral("</tr>")});
+                file.lines({QStringLiteral("</table>"), QStringLiteral("</td>")});
+            }
+            file.lines({
+                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + Fmt(g.at(1), ctx.sFormat)
+                    + QStringLiteral("</div></td>"),
+                QStringLiteral("<td width=\"60\"><div align=\"center\" class=\"Normal\">") + Fmt(g.at(2), ctx.sFormat)
+                    + QStringLiteral("</div></td>"),
+                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + Fmt(g.at(3), ctx.sFormat)
+                    + QStringLiteral("</div></td>"),
+                QStringLiteral("<td width=\"60\" class=\"NormalFett\"><div align=\"center\">") + Fmt(g.at(4), ctx.sFormat)
+                    + QStringLiteral("</div></td>"),
+                QStringLiteral("</tr>"),
+                QStringLiteral("</table>"),
+                QStringLiteral("</td>"),
+                QStringLiteral("</tr>"),
+            });
+            colour.next();
+            ++written;
+        }
+    } else {
+        file.lines({
+            QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"1\">"),
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td width=\"750\" colspan=\"2\">") + image + QStringLiteral("</td>"),
+            QStringLiteral("<td colspan=\"") + QString::number(widths.titleColspan)
+                + QStringLiteral("\" class=\"Normal10\" align=\"right\"><br>") + Html(ctx.auswDescription)
+                + QStringLiteral("</td>"),
+            QStringLiteral("</tr>"),
+            rule,
+            QStringLiteral("<tr>"),
+            QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>"),
+            QStringLiteral("<td class=\"Normal\">Groupe</td>"),
+        });
+        for (const Exercise& e : exercises)
+            file.line(QStringLiteral("<td class=\"Normal\" colspan=\"2\">") + Html(e.description) + QStringLiteral("<BR>")
+                      + DateText(e.datum) + QStringLiteral("</td>"));
+        file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">Résultat</div></td>"),
+                    QStringLiteral("</tr>"), QStringLiteral("<tr>"),
+                    QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>"),
+                    QStringLiteral("<td class=\"Normal\" width=\"200\">&nbsp;</td>")});
+        for (size_t i = 0; i < exercises.size(); ++i)
+            file.lines({QStringLiteral("<td class=\"Normal\">Points&nbsp;&nbsp; </td>"),
+                        QStringLiteral("<td class=\"Normal\">Section</td>")});
+        file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\"></div></td>"),
+                    QStringLiteral("</tr>"), rule});
+        for (const db::Row& g : groups) {
+            if (written >= ctx.auswAbbrechen)
+                break;
+            const QString name = g.at(0).toString();
+            file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
+                        QStringLiteral("<td class=\"Normal\">") + Stored(g.at(5)) + QStringLiteral("</td>"),
+                        QStringLiteral("<td class=\"Normal\">") + Html(name) + QStringLiteral("</td>")});
+            for (const Exercise& e : exercises) {
+                const Key key{e.uebungID, name};
+                file.lines({QStringLiteral("<td class=\"Normal\">") + lookup(results, key) + QStringLiteral("</td>"),
+                            QStringLiteral("<td width=\"1000\" class=\"Normal\">")
+                                + lookup(sections, key).join(QStringLiteral(", ")) + QStringLiteral("</td>")});
+            }
+            file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">") + Fmt(g.at(4), ctx.sFormat)
+                            + QStringLiteral("</div></td>"),
+                        QStringLiteral("</tr>")});
+            colour.next();
+            ++written;
+        }
+    }
+    file.line(QStringLiteral("</table>"));
+    FinishReport(file);
+}
+
+void CreateGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+{
+    evaluation::CreateGruppenrang(conn, currentAuswID, ctx);
+    WriteMultiGruppenrangliste(conn, ctx);
+}
+
+} // namespace reports

@@ -1,0 +1,171 @@
+// The group ranking over several programmes (report type 4) through the Evaluate command: its
+// checks before the run, the reset of the groups, the widths, and the list byte for byte in the
+// detailed and the summary layout.
+#include "EvaluateFixture.h"
+
+#include "reports/WriteMultiGruppenrangliste.h"
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Evaluatio terminée avec succès!");
+const QString kBox = QStringLiteral("Le classement n'est pas complet car dans certains groupes tous les tireurs n'ont "
+                                    "pas tiré!\r\nLe classement sera tout de même établi!");
+
+// Groups over both exercises of the festival: "D'Artagnan" with other members in each exercise
+// and two sections in the first, "Les <As> & Co" (spelt in capitals in the second exercise) with a
+// member who shot with two weapons and members of 22 and 23 characters, "Solo" only in the
+// second exercise and "Vide" without any result. Profiles of type 4 over both exercises, one
+// result dropped, half of it counting, divided by 2: detailed with the weapon, detailed with the
+// shooter's type, and the summary.
+const char* kGroups = R"sql(
+INSERT INTO schuetzen (UserID, namen, vorname, geb, Ort, typ, gewehrID, sektionID, alterskatid, b, ssv, mann) VALUES
+    (5, 'Sans', 'Résultat', '1990-01-01 00:00:00', 'Nyon', 'Typ B', 1, 2, 3, 0, 0, -1),
+    (6, 'Rochat-Vuilleumier', 'Léa', '1991-02-02 00:00:00', 'Nyon', 'Typ C', 1, 1, 3, 0, 0, 0),
+    (7, 'Rochat-Vuilleumier', 'Lena', '1993-03-03 00:00:00', 'Nyon', 'Typ A', 1, 2, 3, 0, 0, 0),
+    (8, 'Sans', 'Tir', '1990-01-01 00:00:00', 'Nyon', 'Typ B', 1, 2, 3, 0, 0, -1);
+INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss, kranz, karte) VALUES
+    (6, 1, 1, 1, 1, 10, 8, 0, 0), (6, 1, 1, 1, 2, 10, 8, 0, 0), (6, 1, 1, 1, 3, 9, 8, 0, 0),
+    (6, 1, 1, 1, 4, 9, 8, 0, 0), (6, 1, 1, 1, 5, 9, 8, 0, 0),
+    (6, 1, 1, 2, 6, 8, 8, 0, 0), (6, 1, 1, 2, 7, 8, 8, 0, 0), (6, 1, 1, 2, 8, 8, 8, 0, 0),
+    (6, 1, 1, 2, 9, 8, 8, 0, 0), (6, 1, 1, 2, 10, 8, 8, 0, 0),
+    (7, 2, 2, 1, 1, 10, 6, 0, 0), (7, 2, 2, 1, 2, 10, 6, 0, 0), (7, 2, 2, 1, 3, 10, 6, 0, 0),
+    (7, 2, 2, 1, 4, 9, 6, 0, 0), (7, 2, 2, 1, 5, 6, 6, 0, 0);
+INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Champ 1', 2), (2, 2, 'Champ 2', 1);
+INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES
+    (1, 1, 'D''Artagnan'), (2, 1, 'Les <As> & Co'), (3, 1, 'Vide'),
+    (4, 2, 'D''Artagnan'), (5, 2, 'LES <AS> & CO'), (6, 2, 'Solo');
+INSERT INTO gruppendefinition (gruppenid, userid) VALUES
+    (1, 1), (1, 3), (2, 2), (2, 6), (3, 5), (3, 8), (4, 4), (5, 7), (6, 1);
+INSERT INTO auswertung (auswID, description, report, schuetzen, streich, pro, stellen, divisor, kat, styp, splatzausw,
+                        alterID, alteridUnd, abbrechen, detail, nullwert, schtyp) VALUES
+    (3, 'Groupes 2024 détail', 4, '(Tous les tireurs)', 1, 50, 1, 1, 0, '(Pas défini)', '(Toutes les places de tir)',
+     0, 0, 100, -1, 0, 0),
+    (4, 'Groupes 2024 cours', 4, '(Tous les tireurs)', 1, 50, 1, 1, 0, '(Pas défini)', '(Toutes les places de tir)',
+     0, 0, 100, -1, 0, -1),
+    (5, 'Groupes 2024 résumé', 4, '(Tous les tireurs)', 1, 50, 0, 1, 0, '(Pas défini)', '(Toutes les places de tir)',
+     0, 0, 100, 0, 0, 0);
+INSERT INTO subauswertung (subID, auswID, uebungID, namesumme, auswkranz, gewehr, auswsektion) VALUES
+    (4, 3, 1, 'Default', 0, -1, 0), (5, 3, 2, 'Default', 0, -1, 0),
+    (6, 4, 1, 'Default', 0, -1, 0), (7, 4, 2, 'Default', 0, -1, 0),
+    (8, 5, 1, 'Default', 0, -1, 0), (9, 5, 2, 'Default', 0, -1, 0);
+INSERT INTO rangprofil (auswID, typ1, typ2, parent2, strukturgrp2) VALUES
+    (3, 'Meilleurs résultats de groupe', 'Meilleur coup de bas', 1, 1),
+    (4, 'Meilleurs résultats de groupe', 'Meilleur coup de bas', 1, 1),
+    (5, 'Meilleurs résultats de groupe', 'Meilleur coup de bas', 1, 1);
+)sql";
+
+class MultiGroupRankingTest : public EvaluateTest {
+protected:
+    void SetUp() override
+    {
+        EvaluateTest::SetUp();
+        exec(QString::fromUtf8(kGroups));
+        LadenListen();
+    }
+};
+
+class MultiGroupGolden : public MultiGroupRankingTest,
+                         public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+};
+
+TEST_P(MultiGroupGolden, TheListMatchesItsGoldenFile)
+{
+    const auto [key, file] = GetParam();
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
+    ui.answer(ui::Answer::OK); // "Vide" has not shot
+    const bool done = evaluate(QString::fromLatin1(key));
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    ASSERT_TRUE(done) << ui.messageTexts().join(u'|').toStdString() << protocol().join(u'|').toStdString();
+    EXPECT_EQ(ui.messageTexts(), QStringList{kBox});
+    EXPECT_EQ(protocol(), QStringList{kSuccess});
+    ASSERT_EQ(files(reportsDir()), QStringList{QString::fromUtf8(file)});
+
+    QFile written(QDir(reportsDir()).filePath(QString::fromUtf8(file)));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/") + QString::fromUtf8(file));
+    if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QFile expected(golden);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
+    const QByteArray want = expected.readAll();
+    const QList<QByteArray> a = bytes.split('\n');
+    const QList<QByteArray> b = want.split('\n');
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) {
+            ADD_FAILURE() << "line " << i + 1 << "\n  written: " << shell::fromWindows1252(a[i]).toStdString()
+                          << "\n  golden:  " << shell::fromWindows1252(b[i]).toStdString();
+            break;
+        }
+    EXPECT_TRUE(bytes == want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, MultiGroupGolden,
+                         ::testing::Values(std::make_pair("Ausw3", "Groupes2024détail.html"),
+                                           std::make_pair("Ausw4", "Groupes2024cours.html"),
+                                           std::make_pair("Ausw5", "Groupes2024résumé.html")),
+                         [](const auto& info) {
+                             return info.index == 0 ? "Detailed" : info.index == 1 ? "DetailedWithTypes" : "Summary";
+                         });
+
+TEST(MultiGroupWidths, ByTheNumberOfExercises)
+{
+    const struct {
+        int exercises, table, title, rule;
+    } cases[] = {{10, 3180, 21, 23}, {2, 980, 5, 7}, {0, 430, 1, 3}};
+    for (const auto& c : cases) {
+        const reports::GroupColumnWidths w = reports::groupColumnWidths(c.exercises);
+        EXPECT_EQ(w.table, c.table) << c.exercises;
+        EXPECT_EQ(w.titleColspan, c.title) << c.exercises;
+        EXPECT_EQ(w.ruleColspan, c.rule) << c.exercises;
+    }
+}
+
+// An exercise with two fields stops the command before the run: the work tables stay as they
+// were, no list, no success line.
+TEST_F(MultiGroupRankingTest, MoreThanOneFieldStopsBeforeTheRun)
+{
+    ui.answer(ui::Answer::OK);
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw5")));
+    const QString work = QStringLiteral("SELECT (SELECT group_concat(gruppenname || '=' || resultat, ';') FROM gruppenrang),"
+                                        " (SELECT Count(*) FROM gruppen_ausgewertet),"
+                                        " (SELECT Sum(resultatber) FROM resultat_auswertung)");
+    const QStringList before = testenv::queryRows(gDBPath, work);
+    exec(QStringLiteral("INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (3, 2, 'Champ 3', 1);"
+                        " UPDATE punkte SET punkte = 0 WHERE userID = 1;"
+                        " UPDATE gruppen SET resultatgrp = 5"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(evaluate(QStringLiteral("Ausw5")));
+    EXPECT_EQ(protocol(), QStringList{QStringLiteral("Programme de tir Cible \"Art\": a plus d'un champ!")});
+    EXPECT_EQ(testenv::queryRows(gDBPath, work), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM gruppen WHERE resultatgrp = 5")), 6);
+    EXPECT_TRUE(files(reportsDir()).isEmpty());
+}
+
+// Every group of the database loses its results and keys before the run, also groups of other
+// exercises.
+TEST_F(MultiGroupRankingTest, TheResetClearsEveryGroup)
+{
+    exec(QStringLiteral("INSERT INTO uebungen (uebungID, progID, description, aktiv) VALUES (3, 1, 'Autre', -1);"
+                        " INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (9, 3, 'Ailleurs', 1);"
+                        " INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (9, 9, 'Ailleurs');"
+                        " UPDATE gruppen SET resultatgrp = 5, sort1 = 1, sort2 = 2, sort3 = 3, sort4 = 4,"
+                        " stringsort1 = 'a', stringsort2 = 'b', stringsort3 = 'c', stringsort4 = 'd'"));
+    ui.answer(ui::Answer::OK);
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw5")));
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT resultatgrp, sort1, sort2, sort3, sort4,"
+                                                         " stringsort1, stringsort2, stringsort3, stringsort4 FROM gruppen")),
+              QStringList{QStringLiteral("0|0|0|0|0|0|0|0|0")});
+    // "Vide" was ranked and left out; "D'Artagnan" ranks and shows.
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT gruppenname FROM gruppenrang ORDER BY rang")).size(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM gruppenrang WHERE gruppenname = 'D''Artagnan'")), 1);
+    EXPECT_FALSE(reportLines(QStringLiteral("Groupes2024résumé.html"))
+                     .filter(QStringLiteral("<td class=\"Normal\">D'Artagnan</td>"))
+                     .isEmpty());
+}
+
+} // namespace
