@@ -95,9 +95,9 @@ protected:
         insert(QStringLiteral("resultat_auswertung"), {{"zufall", evaluation::RunKeyCurrent}, {"uebungID", ex},
                                                        {"userID", user}, {"gewehrID", gewehr}, {"resultatber", sum}});
     }
-    void rule(const Fields& slots)
+    void rule(const Fields& slotFields)
     {
-        insert(QStringLiteral("rangprofil"), merged({{"auswID", ausw}}, slots));
+        insert(QStringLiteral("rangprofil"), merged({{"auswID", ausw}}, slotFields));
     }
     QStringList table(const QString& sql) { return testenv::queryRows(path, sql); }
     QStringList ranking()
