@@ -8,19 +8,16 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "printing/frmDrucker.h"
+#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace printing {
 
@@ -45,19 +42,86 @@ const char* const kSheetTypes[] = {
     "Feuille de stand Rances",
 };
 
-// Captions of chkDruck(0) .. chkDruck(5).
-const char* const kLines[6] = {"Nom, prénom", "Numéro de License", "Date de naissance", "Nom du groupe", "Arme",
-                               "Titre manifestation"};
-
 const QString kDesignSample = QStringLiteral(
     "Manifestation\r\nmodèle\r\n\r\nModèle Jean\r\nSection: section modèle\r\nLicense: 129233\r\n1958   A\r\n"
     "Grp: groupe modèle\r\n\r\nFusil d'assaut 90\r\n");
 
-QPlainTextEdit* preview(QWidget* parent)
+// A fixed dialog's title bar and borders: the outer heights the sheet types ask for less this
+// are the client heights (7860 outer over 7485 client for the batch dialog).
+constexpr int kFrameTwips = 375;
+
+using records::Ctl;
+
+records::ControlSpec at(const char* name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
 {
-    auto* t = new QPlainTextEdit(parent);
-    t->setPlainText(kDesignSample);
-    t->setEnabled(false);
+    records::ControlSpec c{QString::fromUtf8(name), kind, caption};
+    c.parent = QString::fromUtf8(parent);
+    c.twips = twips;
+    return c;
+}
+
+// The controls of both dialogs in twips. The batch dialog's group frame holds the shooter
+// filters; the single-shooter dialog's holds only the exercise, so everything below it lies
+// 750 twips higher (its buttons at 6300, the batch dialog's at 7050).
+records::ControlTable dialogTable(bool batch)
+{
+    const double dy = batch ? 0 : -750;
+    auto S = [](const char* t) { return QString::fromUtf8(t); };
+    records::ControlTable t;
+    t.push_back(at("fraAuswahl", Ctl::Frame, batch ? S("Choix") : S("Groupe"), "",
+                   {60, 60, 6075, batch ? 1425.0 : 675.0}));
+    if (batch) {
+        t.push_back(at("Label1", Ctl::Label, S("Type de tireur"), "fraAuswahl", {150, 360, 1065, 195}));
+        t.push_back(at("cboTyp", Ctl::DropList, {}, "fraAuswahl", {1920, 300, 1905, 315}));
+        t.push_back(at("chkLizenz", Ctl::Check, S("Licencié"), "fraAuswahl", {3900, 330, 915, 255}));
+        t.push_back(at("chkJung", Ctl::Check, S("Adolescent"), "fraAuswahl", {4890, 330, 1125, 225}));
+        t.push_back(at("Label2", Ctl::Label, S("Section"), "fraAuswahl", {150, 720, 825, 195}));
+        t.push_back(at("cboSektion", Ctl::DropList, {}, "fraAuswahl", {1920, 660, 4065, 315}));
+    }
+    const double groupTop = batch ? 1020 : 300;
+    t.push_back(at("Label3", Ctl::Label, S("Nom du groupe de"), "fraAuswahl", {150, groupTop + 60, 1515, 225}));
+    t.push_back(at("cboUebung", Ctl::DropList, {}, "fraAuswahl", {1920, groupTop, 4065, 315}));
+
+    t.push_back(at("Frame1", Ctl::Frame, S("Information feuille de stand"), "", {60, 1560 + dy, 6075, 1065}));
+    t.push_back(at("Label4", Ctl::Label, S("Type de feuille de stand"), "Frame1", {150, 360, 1755, 285}));
+    t.push_back(at("cboStandblatt", Ctl::DropList, {}, "Frame1", {1920, 300, 4065, 315}));
+    t.push_back(at("Label8(0)", Ctl::Label, S("Marge latérale à g. (mm)"), "Frame1", {150, 720, 1695, 195}));
+    t.push_back(at("txtRand", Ctl::Text, {}, "Frame1", {1920, 660, 555, 315}));
+    t.push_back(at("Label8(1)", Ctl::Label, S("Marge latérale en haut (mm)"), "Frame1", {3600, 720, 1725, 195}));
+    t.push_back(at("txtRandO", Ctl::Text, {}, "Frame1", {5400, 660, 585, 315}));
+
+    t.push_back(at("fraOption", Ctl::Frame, S("Options d'impression"), "", {60, 2700 + dy, 1905, 4275}));
+    t.push_back(at("chkDruck(5)", Ctl::Check, S("Titre manifestation"), "fraOption", {150, 300, 1665, 195}));
+    t.push_back(at("txtTitel", Ctl::MultiText, {}, "fraOption", {150, 540, 1515, 1275}));
+    t.push_back(at("chkDruck(0)", Ctl::Check, S("Nom, prénom"), "fraOption", {150, 1980, 1485, 225}));
+    t.push_back(at("chkDruck(1)", Ctl::Check, S("Numéro de License"), "fraOption", {150, 2220, 1725, 285}));
+    t.push_back(at("chkDruck(2)", Ctl::Check, S("Date de naissance"), "fraOption", {150, 2520, 1725, 225}));
+    t.push_back(at("chkDruck(3)", Ctl::Check, S("Nom du groupe"), "fraOption", {150, 2820, 1425, 195}));
+    t.push_back(at("chkDruck(4)", Ctl::Check, S("Arme"), "fraOption", {150, 3120, 1365, 195}));
+    t.push_back(at("chkFusszeile", Ctl::Check, S("Note de page"), "fraOption", {150, 3420, 1695, 195}));
+    t.push_back(at("chkChecksumme", Ctl::Check, S("Code de bar avec le total de contrôle"), "fraOption",
+                   {150, 3780, 1695, 375}));
+
+    t.push_back(at("Frame2", Ctl::Frame, S("Aperçu"), "", {2010, 2700 + dy, 4125, 4275}));
+    t.push_back(at("txtVorschau", Ctl::MultiText, {}, "Frame2", {120, 240, 1935, 2445}));
+    t.push_back(at("Line1", Ctl::DashedLine, {}, "Frame2", {2070, 240, 0, 2430}));
+    t.push_back(at("txtVorschauC", Ctl::MultiText, {}, "Frame2", {2100, 240, 1935, 2445}));
+    t.push_back(at("Label6", Ctl::Label, S("<"), "Frame2", {100, 2715, 195, 195}));
+    t.push_back(at("Label5", Ctl::Label, S("Largeur 7.5cm"), "Frame2", {1530, 2700, 1035, 195}));
+    t.push_back(at("Label7", Ctl::Label, S(">"), "Frame2", {3945, 2715, 105, 225}));
+    t.push_back(at("Line2", Ctl::Line, {}, "Frame2", {150, 2820, 3840, 0}));
+    t.push_back(at("Text2", Ctl::MultiText, {}, "Frame2", {120, 2940, 3915, 1245}));
+    t.push_back(at("chkKarte", Ctl::Check, S("Carte"), "Frame2", {180, 3390, 765, 225}));
+    t.push_back(at("chkKranz", Ctl::Check, S("Couronne"), "Frame2", {180, 3630, 1215, 225}));
+    t.push_back(at("chkKartec", Ctl::Check, S("Carte"), "Frame2", {2220, 3390, 765, 225}));
+    t.push_back(at("chkKranzc", Ctl::Check, S("Couronne"), "Frame2", {2220, 3630, 1335, 225}));
+    t.push_back(at("txtSchütze", Ctl::Text, {}, "Frame2", {1110, 3900, 2895, 225}));
+
+    if (!batch)
+        t.push_back(at("cmdSteuerung", Ctl::Button, S("&Selection d'imprimante / Marge latérale TEC"), "",
+                       {60, 7050 + dy, 3800, 375}));
+    t.push_back(at("cmdCancel", Ctl::CancelButton, S("&Cancel"), "", {3990, 7050 + dy, 1035, 375}));
+    t.push_back(at("cmdDrucken", Ctl::Button, S("&Imprimer"), "", {5070, 7050 + dy, 1065, 375}));
     return t;
 }
 
@@ -80,77 +144,43 @@ StandblattDialog::StandblattDialog(bool batch, QWidget* parent)
     , m_fieldShooting(gDBTemplate == QLatin1String("FS"))
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(this);
+    m_controls = records::buildControls(*this, dialogTable(batch));
+    setFixedSize(ui::twipsToPixels(batch ? 6195 : 6225, batch ? 7485 : 6735));
 
-    auto* fraAuswahl = new QGroupBox(batch ? QStringLiteral("Choix") : QStringLiteral("Groupe"), this);
-    fraAuswahl->setObjectName(QStringLiteral("fraAuswahl"));
-    auto* choice = new QFormLayout(fraAuswahl);
-    cboUebung = new QComboBox(fraAuswahl);
-    cboUebung->setObjectName(QStringLiteral("cboUebung"));
-    choice->addRow(QStringLiteral("Nom du groupe de"), cboUebung);
-    layout->addWidget(fraAuswahl);
-
-    auto* frame1 = new QGroupBox(QStringLiteral("Information feuille de stand"), this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* sheet = new QFormLayout(frame1);
-    cboStandblatt = new QComboBox(frame1);
-    cboStandblatt->setObjectName(QStringLiteral("cboStandblatt"));
+    cboUebung = control<QComboBox>("cboUebung");
+    cboStandblatt = control<QComboBox>("cboStandblatt");
     for (const char* t : kSheetTypes)
         cboStandblatt->addItem(QString::fromUtf8(t));
-    sheet->addRow(QStringLiteral("Type de feuille de stand"), cboStandblatt);
-    txtRand = new QLineEdit(QStringLiteral("0"), frame1);
-    txtRand->setObjectName(QStringLiteral("txtRand"));
-    txtRandO = new QLineEdit(QStringLiteral("0"), frame1);
-    txtRandO->setObjectName(QStringLiteral("txtRandO"));
-    sheet->addRow(QStringLiteral("Marge latérale à g. (mm)"), txtRand);
-    sheet->addRow(QStringLiteral("Marge latérale en haut (mm)"), txtRandO);
-    layout->addWidget(frame1);
-
-    auto* body = new QHBoxLayout;
-    fraOption = new QGroupBox(QStringLiteral("Options d'impression"), this);
-    fraOption->setObjectName(QStringLiteral("fraOption"));
-    auto* opts = new QVBoxLayout(fraOption);
+    cboStandblatt->setCurrentIndex(-1);
+    txtRand = control<QLineEdit>("txtRand");
+    txtRandO = control<QLineEdit>("txtRandO");
+    txtRand->setText(QStringLiteral("0"));
+    txtRandO->setText(QStringLiteral("0"));
+    fraOption = control<QGroupBox>("fraOption");
     for (int i = 0; i < 6; ++i) {
-        chkDruck[size_t(i)] = new QCheckBox(QString::fromUtf8(kLines[i]), fraOption);
-        chkDruck[size_t(i)]->setObjectName(QStringLiteral("chkDruck(%1)").arg(i));
+        chkDruck[size_t(i)] = control<QCheckBox>(QStringLiteral("chkDruck(%1)").arg(i));
         chkDruck[size_t(i)]->setChecked(true);
     }
-    txtTitel = new QPlainTextEdit(fraOption);
-    txtTitel->setObjectName(QStringLiteral("txtTitel"));
+    txtTitel = control<QPlainTextEdit>("txtTitel");
     txtTitel->setPlainText(StandblattOptions{}.title);
-    opts->addWidget(chkDruck[LineTitle]);
-    opts->addWidget(txtTitel);
-    for (int i = 0; i < 5; ++i)
-        opts->addWidget(chkDruck[size_t(i)]);
-    chkFusszeile = new QCheckBox(QStringLiteral("Note de page"), fraOption);
-    chkFusszeile->setObjectName(QStringLiteral("chkFusszeile"));
-    chkChecksumme = new QCheckBox(QStringLiteral("Code de bar avec le total de contrôle"), fraOption);
-    chkChecksumme->setObjectName(QStringLiteral("chkChecksumme"));
-    opts->addWidget(chkFusszeile);
-    opts->addWidget(chkChecksumme);
-    body->addWidget(fraOption);
-
-    Frame2 = new QGroupBox(QStringLiteral("Aperçu"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* halves = new QHBoxLayout(Frame2);
-    txtVorschau = preview(Frame2);
-    txtVorschau->setObjectName(QStringLiteral("txtVorschau"));
-    txtVorschauC = preview(Frame2);
-    txtVorschauC->setObjectName(QStringLiteral("txtVorschauC"));
-    halves->addWidget(txtVorschau);
-    halves->addWidget(txtVorschauC);
-    body->addWidget(Frame2);
-    layout->addLayout(body);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdDrucken = new QPushButton(QStringLiteral("&Imprimer"), this);
-    cmdDrucken->setObjectName(QStringLiteral("cmdDrucken"));
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdDrucken);
-    layout->addLayout(buttons);
+    chkFusszeile = control<QCheckBox>("chkFusszeile");
+    chkChecksumme = control<QCheckBox>("chkChecksumme");
+    Frame2 = control<QGroupBox>("Frame2");
+    txtVorschau = control<QPlainTextEdit>("txtVorschau");
+    txtVorschauC = control<QPlainTextEdit>("txtVorschauC");
+    txtVorschau->setPlainText(kDesignSample);
+    txtVorschauC->setPlainText(kDesignSample);
+    control<QPlainTextEdit>("Text2")->setPlainText(
+        QStringLiteral("Section       Paiement            Groupe\r\n86/86          344/344             53/53\r\n"));
+    auto* schuetze = control<QLineEdit>("txtSchütze");
+    schuetze->setText(QStringLiteral("Le Tireur: _____________________"));
+    schuetze->setFrame(false);
+    // The mock-up only shows; nothing in it takes input.
+    for (QWidget* w : Frame2->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w))
+            w->setEnabled(false);
+    cmdCancel = control<QPushButton>("cmdCancel");
+    cmdDrucken = control<QPushButton>("cmdDrucken");
 
     txtRand->installEventFilter(this);
     txtRandO->installEventFilter(this);
@@ -220,7 +250,10 @@ void StandblattDialog::cboStandblatt_Click()
     fraOption->setVisible(!v.compact);
     Frame2->setVisible(!v.compact);
     m_windowHeight = v.windowHeight;
-    setFixedHeight(ui::twipsToPixels(v.windowHeight));
+    setFixedHeight(ui::twipsToPixels(v.windowHeight - kFrameTwips));
+    for (const char* name : {"cmdCancel", "cmdDrucken", "cmdSteuerung"})
+        if (QWidget* b = m_controls.count(QString::fromLatin1(name)) ? m_controls.at(QString::fromLatin1(name)) : nullptr)
+            b->move(b->x(), ui::twipsToPixels(v.buttonTop));
     if (v.disableMargins) {
         txtRand->setEnabled(false);
         txtRandO->setEnabled(false);
@@ -308,9 +341,7 @@ frmStandblattEinzel::frmStandblattEinzel(const StandblattOpener& opener, QWidget
 {
     setObjectName(QStringLiteral("frmStandblattEinzel"));
     setWindowTitle(QStringLiteral("Imprimer feuilles de stand individuel"));
-    cmdSteuerung = new QPushButton(QStringLiteral("&Selection d'imprimante / Marge latérale TEC"), this);
-    cmdSteuerung->setObjectName(QStringLiteral("cmdSteuerung"));
-    static_cast<QBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout())->insertWidget(0, cmdSteuerung);
+    cmdSteuerung = control<QPushButton>("cmdSteuerung");
     connect(cmdSteuerung, &QPushButton::clicked, this, [this] { cmdSteuerung_Click(); });
 
     if (m_fieldShooting && !gStandblattAusMenue) {
@@ -365,26 +396,14 @@ frmPrintStandblaetter::frmPrintStandblaetter(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPrintStandblätter"));
     setWindowTitle(QStringLiteral("Imprimer feuilles de stand"));
-    auto* choice = static_cast<QFormLayout*>(findChild<QGroupBox*>(QStringLiteral("fraAuswahl"))->layout());
-    QWidget* frame = choice->parentWidget();
-    cboTyp = new QComboBox(frame);
-    cboTyp->setObjectName(QStringLiteral("cboTyp"));
+    cboTyp = control<QComboBox>("cboTyp");
     cboTyp->addItem(QStringLiteral("(Pas défini)"), 0);
     for (const char* t : {"Typ A", "Typ B", "Typ C", "Typ D", "Typ E", "Typ F", "Typ G", "Cours 0", "Cours 1",
                           "Cours 2", "Cours 3", "Cours 4"})
         cboTyp->addItem(QString::fromLatin1(t), 0);
-    cboSektion = new QComboBox(frame);
-    cboSektion->setObjectName(QStringLiteral("cboSektion"));
-    chkLizenz = new QCheckBox(QStringLiteral("Licencié"), frame);
-    chkLizenz->setObjectName(QStringLiteral("chkLizenz"));
-    chkJung = new QCheckBox(QStringLiteral("Adolescent"), frame);
-    chkJung->setObjectName(QStringLiteral("chkJung"));
-    auto* typeRow = new QHBoxLayout;
-    typeRow->addWidget(cboTyp);
-    typeRow->addWidget(chkLizenz);
-    typeRow->addWidget(chkJung);
-    choice->insertRow(0, QStringLiteral("Type de tireur"), typeRow);
-    choice->insertRow(1, QStringLiteral("Section"), cboSektion);
+    cboSektion = control<QComboBox>("cboSektion");
+    chkLizenz = control<QCheckBox>("chkLizenz");
+    chkJung = control<QCheckBox>("chkJung");
 
     // FillSektionen
     cboSektion->addItem(QStringLiteral("(Toutes les sections)"), 0);

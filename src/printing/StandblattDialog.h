@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <array>
+#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +61,19 @@ protected:
     // The run's view of the main window.
     StandblattHost& host();
 
+    // A control of the dialog's table by its name.
+    template <class T>
+    T* control(const QString& name) const
+    {
+        return qobject_cast<T*>(m_controls.at(name));
+    }
+    template <class T>
+    T* control(const char* name) const
+    {
+        return control<T>(QString::fromUtf8(name));
+    }
+
+    std::map<QString, QWidget*> m_controls;
     bool m_batch;
     bool m_fieldShooting;
     int m_windowHeight = 0;

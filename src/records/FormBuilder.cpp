@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -31,6 +33,28 @@ public:
                 QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
         return false;
     }
+};
+
+// A drawn line within its place; the widget is at least one pixel across so that it shows.
+class LineWidget : public QWidget {
+public:
+    LineWidget(bool dashed, QWidget* parent)
+        : QWidget(parent)
+        , m_dashed(dashed)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, m_dashed ? Qt::DashLine : Qt::SolidLine));
+        p.drawLine(0, 0, width() - 1, height() - 1);
+    }
+
+private:
+    bool m_dashed;
 };
 
 QWidget* makeControl(const ControlSpec& c, QWidget* parent)
@@ -62,6 +86,11 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent)
     }
     case Ctl::Check:
         return new QCheckBox(c.caption, parent);
+    case Ctl::MultiText:
+        return new QPlainTextEdit(parent);
+    case Ctl::Line:
+    case Ctl::DashedLine:
+        return new LineWidget(c.kind == Ctl::DashedLine, parent);
     case Ctl::Option:
         return new QRadioButton(c.caption, parent);
     case Ctl::Button:
@@ -95,7 +124,10 @@ std::map<QString, QWidget*> placeControls(QWidget& window, const ControlTable& t
         w->setObjectName(c.name);
         if (!c.toolTip.isEmpty())
             w->setToolTip(c.toolTip);
-        w->setGeometry(ui::twipsToPixels(c.twips));
+        QRect place = ui::twipsToPixels(c.twips);
+        if (c.kind == Ctl::Line || c.kind == Ctl::DashedLine)
+            place.setSize(place.size().expandedTo(QSize(1, 1)));
+        w->setGeometry(place);
         controls[c.name] = w;
     }
     return controls;

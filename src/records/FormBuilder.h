@@ -25,6 +25,10 @@ enum class Ctl {
     Button,
     ExitButton,   // "&Exit": the default button
     CancelButton, // "&Cancel"
+    MultiText,    // multi-line text box
+    Line,         // a line from the place's top left to its bottom right corner (a zero width or height
+                  // makes it upright or level)
+    DashedLine,
 };
 
 struct ControlSpec {

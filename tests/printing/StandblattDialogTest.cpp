@@ -4,6 +4,7 @@
 #include "mainwindow/frmmirel.h"
 #include "mainwindow/MainState.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/Twips.h"
 #include "printing/StandblattDialog.h"
 #include "support/TestEnv.h"
 
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -147,6 +149,39 @@ TEST_F(StandblattDialogs, BatchDialogFiltersAndTecTypesShrinkTheWindow)
     EXPECT_EQ(f.typ, QStringLiteral("Typ A"));
     EXPECT_TRUE(f.jung);
     EXPECT_FALSE(f.lizenz);
+}
+
+// Controls at their places in twips (15 to a pixel), within their frames; the buttons follow the
+// sheet type, and the single-shooter dialog lies 750 twips shorter than the batch dialog.
+TEST_F(StandblattDialogs, ControlsStandAtTheirPlacesInTwips)
+{
+    auto px = [](double left, double top, double width, double height) {
+        return ui::twipsToPixels(QRectF(left, top, width, height));
+    };
+    frmPrintStandblaetter batch;
+    EXPECT_EQ(batch.cboSektion->geometry(), px(1920, 660, 4065, 315));
+    EXPECT_EQ(batch.cboSektion->parentWidget()->objectName(), QStringLiteral("fraAuswahl"));
+    EXPECT_EQ(batch.txtRandO->geometry(), px(5400, 660, 585, 315));
+    EXPECT_EQ(batch.txtTitel->geometry(), px(150, 540, 1515, 1275));
+    EXPECT_EQ(batch.Frame2->geometry(), px(2010, 2700, 4125, 4275));
+    EXPECT_EQ(batch.cmdDrucken->geometry(), px(5070, 7050, 1065, 375));
+    EXPECT_EQ(batch.size(), ui::twipsToPixels(6195, 7485));
+    EXPECT_FALSE(batch.txtVorschau->isEnabled());
+    batch.cboStandblatt->setCurrentIndex(Tec25);
+    EXPECT_EQ(batch.cmdDrucken->geometry(), px(5070, 2700, 1065, 375));
+    EXPECT_EQ(batch.height(), ui::twipsToPixels(3500 - 375));
+    batch.cboStandblatt->setCurrentIndex(Blank202);
+    EXPECT_EQ(batch.cmdCancel->geometry(), px(3990, 7050, 1035, 375));
+
+    gStandblattAusMenue = true;
+    frmStandblattEinzel single;
+    EXPECT_EQ(single.cboUebung->geometry(), px(1920, 300, 4065, 315));
+    EXPECT_EQ(single.cboStandblatt->parentWidget()->geometry(), px(60, 810, 6075, 1065));
+    EXPECT_EQ(single.cmdCancel->geometry(), px(3990, 6300, 1035, 375));
+    EXPECT_EQ(single.width(), ui::twipsToPixels(6225.0));
+    single.cboStandblatt->setCurrentIndex(Tec300);
+    EXPECT_EQ(single.cmdSteuerung->geometry(), px(60, 2000, 3800, 375));
+    EXPECT_EQ(single.height(), ui::twipsToPixels(2800 - 375));
 }
 
 // The shooter menu opens the dialog for the selected shooter; the File menu the batch dialog.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -88,4 +89,20 @@ TEST(FormBuilder, PlacesInTwipsWithinTheirFrame)
     EXPECT_EQ(box->parentWidget(), controls.at(QStringLiteral("fraA")));
     EXPECT_EQ(box->geometry(), QRect(6, 16, 329, 21));
     EXPECT_EQ(controls.at(QStringLiteral("cmdOk"))->geometry(), QRect(278, 310, 67, 25));
+}
+
+// Multi-line boxes and lines at their places; a level or upright line keeps one pixel across.
+TEST(FormBuilder, MultiLineBoxesAndLinesInTwips)
+{
+    const ControlTable table = {
+        {QStringLiteral("txtNote"), Ctl::MultiText, {}, {}, 0, {}, {}, false, QRectF(150, 540, 1515, 1275)},
+        {QStringLiteral("Line1"), Ctl::DashedLine, {}, {}, 0, {}, {}, false, QRectF(2070, 240, 0, 2430)},
+        {QStringLiteral("Line2"), Ctl::Line, {}, {}, 0, {}, {}, false, QRectF(150, 2820, 3840, 0)},
+    };
+    QDialog dlg;
+    const auto controls = buildControls(dlg, table);
+    EXPECT_NE(qobject_cast<QPlainTextEdit*>(controls.at(QStringLiteral("txtNote"))), nullptr);
+    EXPECT_EQ(controls.at(QStringLiteral("txtNote"))->geometry(), QRect(10, 36, 101, 85));
+    EXPECT_EQ(controls.at(QStringLiteral("Line1"))->geometry(), QRect(138, 16, 1, 162));
+    EXPECT_EQ(controls.at(QStringLiteral("Line2"))->geometry(), QRect(10, 188, 256, 1));
 }
