@@ -6,6 +6,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "printing/StandblattDialog.h"
+#include "printing/StandblattLayouts.h"
 
 #include <QTreeWidget>
 
@@ -65,6 +66,7 @@ void mnuDatPrintStand_Click(frmmirel& w)
 
 void registerStandblattCommands(frmmirel& w)
 {
+    registerStandblattLayouts();
     w.setCommand(QStringLiteral("mnuUserStandblatt"), [&w] { mnuUserStandblatt_Click(w); });
     w.setCommand(QStringLiteral("mnuDatPrintStand"), [&w] { mnuDatPrintStand_Click(w); });
 }

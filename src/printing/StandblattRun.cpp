@@ -11,9 +11,14 @@ namespace printing {
 
 namespace {
 
-std::map<int, SheetLayout>& layouts()
+struct RegisteredLayout {
+    SheetLayout print;
+    SheetRows rows;
+};
+
+std::map<int, RegisteredLayout>& layouts()
 {
-    static std::map<int, SheetLayout> m;
+    static std::map<int, RegisteredLayout> m;
     return m;
 }
 
@@ -45,10 +50,10 @@ QString flagX(const char* column)
 
 } // namespace
 
-void setSheetLayout(int sheetType, SheetLayout layout)
+void setSheetLayout(int sheetType, SheetLayout layout, SheetRows rows)
 {
     if (layout)
-        layouts()[sheetType] = std::move(layout);
+        layouts()[sheetType] = {std::move(layout), std::move(rows)};
     else
         layouts().erase(sheetType);
 }
@@ -168,7 +173,11 @@ RunOutcome runStandblatt(db::Connection& conn, const StandblattOptions& options,
             conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1")
                              + (cond.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.sql),
                          cond.params);
-            job.rows = readShooters(conn, options, filter);
+            const auto registered = layouts().find(options.sheetType);
+            if (registered != layouts().end() && registered->second.rows)
+                job.rows = registered->second.rows(conn, options, filter);
+            else
+                job.rows = readShooters(conn, options, filter);
             tx.commit();
             if (!filter.single) {
                 CountingProtocol counting(host);
@@ -199,7 +208,7 @@ RunOutcome runStandblatt(db::Connection& conn, const StandblattOptions& options,
         return RunOutcome::NothingPrinted;
     }
     try {
-        return it->second(job) ? RunOutcome::Printed : RunOutcome::NothingPrinted;
+        return it->second.print(job) ? RunOutcome::Printed : RunOutcome::NothingPrinted;
     } catch (const std::exception&) {
         ui::Ui().msgBox(kInterrupted, ui::Icon::Critical);
         return RunOutcome::NothingPrinted;

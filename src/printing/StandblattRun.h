@@ -26,8 +26,11 @@ struct StandblattJob {
 
 // A sheet layout prints a job; true when something was printed. Its failures are exceptions.
 using SheetLayout = std::function<bool(StandblattJob&)>;
-// The layouts of the sheet types (0 to 5) register here.
-void setSheetLayout(int sheetType, SheetLayout layout);
+// The rows of a sheet that reads shooters its own way; read inside the run's transaction.
+using SheetRows = std::function<std::vector<db::Row>(db::Connection&, const StandblattOptions&, const ShooterFilter&)>;
+// The layouts of the sheet types (0 to 5) register here; without `rows` a layout gets the shooter
+// query's rows.
+void setSheetLayout(int sheetType, SheetLayout layout, SheetRows rows = {});
 
 enum class RunOutcome { Refused, NothingPrinted, Printed };
 

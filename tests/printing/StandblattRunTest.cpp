@@ -175,6 +175,9 @@ protected:
         c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (11, 1, 'Les As'), (12, 1, 'Les Rois')"));
         // Amrein is in both groups: the lower id names him.
         c.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (12, 2), (11, 2), (12, 1)"));
+        // Only the recording layout: the others stay unregistered whatever ran before.
+        for (int t = Blank297; t <= Rances; ++t)
+            setSheetLayout(t, {});
         setSheetLayout(Blank297, [this](StandblattJob& job) {
             jobs.push_back(job.rows);
             return !job.rows.empty();

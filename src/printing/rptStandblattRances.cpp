@@ -1,0 +1,195 @@
+#include "printing/rptStandblattRances.h"
+
+#include "mainwindow/MainState.h"
+#include "printing/StandblattLayouts.h"
+
+namespace printing {
+
+using namespace reportengine;
+
+namespace {
+
+const char* const kBoxes[4][2] = {
+    {"txtStich1", "txtStich1A"}, {"txtStich2", "txtStich2A"}, {"txtStich3", "txtStich3A"}, {"txtStich4", "txtStich4A"}};
+
+// The fields each print line shows on both halves, by the index of its tick box.
+const char* const kLineFields[6][2] = {
+    {"txtSchuetze", "txtSchuetzeA"},             {"txtLizenz", "txtLizenzA"}, {"txtAlterskategorie", "txtAlterskategorieA"},
+    {"txtGruppe", "txtGruppeA"},                 {"txtWaffe", "txtWaffeA"},   {"txtTitel", "txtTitelA"},
+};
+
+TextField& text(Section& d, const char* name, const char* data, float l, float t, float w, float h)
+{
+    return d.addField(QString::fromLatin1(name), QString::fromLatin1(data), l, t, w, h);
+}
+
+TextField& title(Section& d, const char* name, float l, float t, float w)
+{
+    // The query has no column "Titel": the box shows what the Format event writes.
+    TextField& f = text(d, name, "", l, t, w, 1000);
+    f.font.size = 14.5f;
+    f.Alignment = HAlign::Center;
+    f.VerticalAlignment = VAlign::Middle;
+    return f;
+}
+
+TextField& passage(Section& d, const char* name, float l, float t)
+{
+    TextField& f = text(d, name, "", l, t, 2370, 480);
+    f.Alignment = HAlign::Center;
+    return f;
+}
+
+CheckBox& check(Section& d, const char* name, const char* data, const char* caption, float l, float t, float w, float h)
+{
+    CheckBox& c = d.add<CheckBox>(QString::fromLatin1(name), l, t, w, h);
+    c.DataField = QString::fromLatin1(data);
+    c.Caption = QString::fromLatin1(caption);
+    return c;
+}
+
+Barcode& barcode(Section& d, const char* name, float t, float h)
+{
+    Barcode& b = d.add<Barcode>(QString::fromLatin1(name), 5150, t, 2835, h);
+    b.DataField = QStringLiteral("barcode");
+    b.font = {QStringLiteral("Arial"), 8, false, false};
+    return b;
+}
+
+// Jet's "&" treats Null as "".
+QString text(const char* column)
+{
+    return QStringLiteral("IFNULL(%1, '')").arg(QLatin1String(column));
+}
+
+} // namespace
+
+std::unique_ptr<Report> makeStandblattRances(const StandblattOptions& options)
+{
+    auto report = std::make_unique<Report>(QStringLiteral("Quillon Document"));
+    Report& r = *report;
+    r.ReportWidth = 10260;
+    Section& d = r.addSection(Section::Kind::Detail, QStringLiteral("Detail"), 11055);
+    barcode(d, "Barcode1", 1843, 566);
+    title(d, "txtTitel", 2551, 250, 7600);
+    text(d, "txtSektion", "Description", 2551, 1276, 4252, 283);
+    text(d, "txtSchuetze", "Schuetze", 2551, 1559, 4252, 284);
+    text(d, "txtGruppe", "Gruppe", 2551, 1843, 2500, 283);
+    check(d, "chkCarte", "kk", "Carte", 2551, 2126, 992, 283);
+    check(d, "chkCouronne", "ka", "Couronne", 3600, 2126, 1276, 283);
+    text(d, "txtLizenz", "Liz", 8250, 1276, 1900, 283);
+    text(d, "txtAlterskategorie", "Jahrgang", 8250, 1559, 1900, 284);
+    text(d, "txtWaffe", "Waffe", 8250, 1843, 1900, 283);
+    passage(d, "txtStich1", 2680, 2551);
+    passage(d, "txtStich2", 5050, 2551);
+    passage(d, "txtStich3", 7430, 2551);
+    barcode(d, "Barcode3", 9213, 567);
+    title(d, "txtTitelA", 2551, 7654, 7654);
+    text(d, "txtSektionA", "Description", 2551, 8646, 4252, 283);
+    text(d, "txtGruppeA", "Gruppe", 2551, 9213, 2551, 283);
+    check(d, "CheckBox1", "kk", "Carte", 2551, 9496, 992, 284);
+    check(d, "CheckBox2", "ka", "Couronne", 3543, 9496, 1276, 284);
+    text(d, "txtLizenzA", "Liz", 8250, 8646, 1985, 283);
+    text(d, "txtAlterskategorieA", "Jahrgang", 8250, 8929, 1985, 284);
+    text(d, "txtWaffeA", "Waffe", 8250, 9213, 1985, 283);
+    passage(d, "txtStich1A", 2680, 9930);
+    passage(d, "txtStich2A", 5050, 9930);
+    passage(d, "txtStich3A", 7430, 9930);
+    text(d, "txtSchuetzeA", "Schuetze", 2551, 8929, 4252, 284);
+    d.add<DataControl>(QStringLiteral("DataSchuetzen"), 3118, 7087, 992, 283);
+    passage(d, "txtStich4", 315, 2551);
+    passage(d, "txtStich4A", 315, 9930);
+
+    // The options come from the run, whichever dialog started it.
+    r.Initialize = [&r, options] {
+        r.control<Barcode>(QStringLiteral("Barcode1")).Visible = gPrintBarcode;
+        r.control<Barcode>(QStringLiteral("Barcode3")).Visible = gPrintBarcode;
+        for (int line = 0; line < 6; ++line)
+            for (const char* name : kLineFields[line])
+                r.find(QString::fromLatin1(name))->Visible = options.druck[size_t(line)];
+    };
+    r.initialize();
+    return report;
+}
+
+std::vector<db::Row> readRancesShooters(db::Connection& conn, const StandblattOptions&, const ShooterFilter& filter)
+{
+    const ShooterQuery cond = shooterCondition(filter);
+    QString sql = QStringLiteral("SELECT schuetzen.UserID, schuetzen.sektionID, sektion.description, ")
+        + text("schuetzen.namen") + QStringLiteral(" || ' ' || ") + text("schuetzen.vorname")
+        + QStringLiteral(" AS Schuetze, 'Grp: ' || ") + text("schuetzen.gruppenEt") + QStringLiteral(" AS Gruppe, 'Lic. Nr: ' || ")
+        + text("schuetzen.lizenzNo") + QStringLiteral(" AS Liz, ") + text("substr(schuetzen.geb, 1, 4)")
+        + QStringLiteral(" || '       ' || ") + text("altersstufen.kurz")
+        + QStringLiteral(" AS Jahrgang, gewehr.description AS Waffe, schuetzen.ka, schuetzen.kk, schuetzen.barcode,"
+                         " gewehr.gewehrID, schuetzen.alterskatid, schuetzen.jung, schuetzen.typ, schuetzen.lizenz"
+                         " FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
+                         " JOIN gewehr ON gewehr.gewehrID = schuetzen.gewehrID"
+                         " JOIN altersstufen ON altersstufen.alterID = schuetzen.alterskatid");
+    if (!cond.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + cond.sql;
+    sql += QStringLiteral(" ORDER BY sektion.description COLLATE VANTREL_SORT, Schuetze COLLATE VANTREL_SORT");
+    return conn.query(sql, cond.params);
+}
+
+PassageLimits::PassageLimits(db::Connection& conn)
+    : m_query(conn.prepare(QStringLiteral(
+          "SELECT uebungen.uebungID, gewehr.gewehrID, kranz.alterID, uebungen.description, kranz.kranz, kranz.karte"
+          " FROM gewehr JOIN kategorie ON gewehr.kategorieID = kategorie.KategorieID"
+          " JOIN kranz ON kategorie.KategorieID = kranz.kategorieID"
+          " JOIN programme ON programme.progID = kranz.progID"
+          " JOIN uebungen ON programme.progID = uebungen.progID"
+          " WHERE gewehr.gewehrID = ? AND kranz.alterID = ?"
+          " ORDER BY uebungen.description COLLATE VANTREL_SORT, uebungen.uebungID")))
+{
+}
+
+std::vector<db::Row> PassageLimits::rows(const db::Value& gewehrId, const db::Value& alterskatId)
+{
+    std::vector<db::Row> out;
+    m_query.reset();
+    m_query.bindAll({gewehrId, alterskatId});
+    while (m_query.step())
+        out.push_back(m_query.row());
+    m_query.reset();
+    return out;
+}
+
+bool printRancesSheet(StandblattJob& job)
+{
+    std::unique_ptr<Report> report = makeStandblattRances(job.options);
+    Report& r = *report;
+    r.dataControl()->setRows(job.rows);
+    // Both margins are the page's on this sheet.
+    const SheetMargins margins = sheetMargins(job.options);
+    r.PageMargins.MarginTop = margins.top;
+    r.PageMargins.MarginLeft = margins.left;
+
+    auto limits = std::make_shared<PassageLimits>(job.conn);
+    const Recordset& rs = r.dataControl()->recordset();
+    r.Detail().Format = [&r, &rs, &job, limits] {
+        const StandblattOptions& o = job.options;
+        for (const char* name : {"Barcode1", "Barcode3"}) {
+            auto& b = r.control<Barcode>(QString::fromLatin1(name));
+            b.Caption = sheetBarcode(o, b.Caption);
+        }
+        r.control<TextField>(QStringLiteral("txtTitel")).Text = gStandblattTitel;
+        r.control<TextField>(QStringLiteral("txtTitelA")).Text = gStandblattTitel;
+        std::vector<db::Row> rows;
+        if (o.fusszeile)
+            rows = limits->rows(rs.Fields(QStringLiteral("gewehrID")), rs.Fields(QStringLiteral("alterskatid")));
+        // Every box is written on every page, so nothing carries over from the shooter before.
+        for (size_t k = 0; k < 4; ++k) {
+            QString value;
+            if (k < rows.size()) {
+                const db::Row& row = rows[k];
+                value = valueText(row.value(u"description")) + QStringLiteral("\r\n") + valueText(row.value(u"karte"))
+                    + QLatin1Char('/') + valueText(row.value(u"kranz"));
+            }
+            for (const char* name : kBoxes[k])
+                r.control<TextField>(QString::fromLatin1(name)).Text = value;
+        }
+    };
+    return printSheets(r, job, true);
+}
+
+} // namespace printing

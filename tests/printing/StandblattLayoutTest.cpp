@@ -1,0 +1,463 @@
+#include "mainwindow/MainState.h"
+#include "platform/settings/Settings.h"
+#include "printing/StandblattLayouts.h"
+#include "printing/StandblattRun.h"
+#include "support/PdfTools.h"
+
+#include <QDateTime>
+
+using namespace printing;
+using testenv::PdfWord;
+
+namespace {
+
+constexpr double kTol = 30; // twips between a control's place and its printed word
+
+class NoHost : public StandblattHost {
+public:
+    void clearProtocol() override {}
+    void addProtocolLine(const QString&) override {}
+    void showEvaluationPage() override {}
+};
+
+// Three shooters of section "Aarau" (1) and "Brugg" (2), all with the assault rifle 90 (weapon
+// category 5), printed in the order Bron, Muster, Zaugg:
+// - Bron Léa: adolescent ("AD"), type "Cours 1", two limit rows of her own category and one of
+//   "Cours 1";
+// - Muster Hans: complete, veteran ("V"), five limit rows, licence and barcode 123456;
+// - Zaugg: no first name, no birth date, senior veteran ("SV"), three limit rows.
+class StandblattLayouts : public testenv::PrinterTest {
+protected:
+    void SetUp() override
+    {
+        PrinterTest::SetUp();
+        resetMainState();
+        resetStandblattState();
+        gPrintBarcode = true;
+        ui.setNow(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
+        registerStandblattLayouts();
+        conn = std::make_unique<db::Connection>(testenv::emptyDatabase());
+        auto& c = *conn;
+        c.execute(QStringLiteral("INSERT INTO sektion (sektionID, description) VALUES (1, 'Aarau'), (2, 'Brugg')"));
+        for (int p = 1; p <= 5; ++p) {
+            c.execute(QStringLiteral("INSERT INTO programme (progID, description) VALUES (?, ?)"), {p, QStringLiteral("P%1").arg(p)});
+            c.execute(QStringLiteral("INSERT INTO uebungen (uebungID, progID, description, mfach) VALUES (?, ?, ?, -1)"),
+                      {p, p, QStringLiteral("Tir %1").arg(p)});
+        }
+        c.execute(QStringLiteral("INSERT INTO programme (progID, description) VALUES (6, 'Cours')"));
+        c.execute(QStringLiteral("INSERT INTO uebungen (uebungID, progID, description, mfach) VALUES (6, 6, 'Tir cours', -1)"));
+        // kategorieID, alterID, programmes
+        const struct {
+            int kategorie;
+            int alter;
+            int fromProg, toProg;
+        } limits[] = {{5, 1, 1, 2}, {8, 1, 6, 6}, {5, 4, 1, 5}, {5, 5, 1, 3}};
+        for (const auto& l : limits)
+            for (int p = l.fromProg; p <= l.toProg; ++p)
+                c.execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte) VALUES (?, ?, ?, ?, ?)"),
+                          {p, l.kategorie, l.alter, 80 + p, 70 + p});
+        c.execute(QStringLiteral(
+            "INSERT INTO schuetzen (UserID, namen, vorname, geb, adresse, Ort, sektionID, gewehrID, alterskatid, typ,"
+            " lizenzNo, barcode, AHVA, AHVB, AHVC, AHVD, grade, einteilung, pflichtig25m, beitragop25m, beitragop50m,"
+            " pflichtig300m, beitragop300m, beitragfs300m, kk, ka) VALUES"
+            " (1, 'Muster', 'Hans', '1975-03-12 00:00:00', 'Rue Haute 4', 'Sion', 1, 6, 4, 'Typ A', '123456', 123456,"
+            "  '756', '1234', '5678', '97', 'Sgt', 'Cp fus 1', -1, -1, -1, -1, 0, -1, -1, 0),"
+            " (2, 'Zaugg', NULL, NULL, NULL, 'Brig', 2, 6, 5, 'Typ A', '777', 'X1',"
+            "  NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 0),"
+            " (3, 'Bron', 'Léa', '1998-06-01 00:00:00', NULL, 'Sion', 1, 6, 1, 'Cours 1', '4242', 42,"
+            "  NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 0)"));
+        options.title = QStringLiteral("Tir d'ouverture");
+        options.fusszeile = true;
+    }
+    void TearDown() override
+    {
+        for (int t = Blank297; t <= Rances; ++t)
+            setSheetLayout(t, {});
+        conn.reset();
+        resetMainState();
+        for (const QString& k : key::Standblattdrucker)
+            settings::set(k, QString());
+        PrinterTest::TearDown();
+    }
+
+    // One run: a single shooter (id > 0) or the batch of everyone; the words printed.
+    std::vector<PdfWord> run(int sheetType, int userId, const QString& left = QStringLiteral("0"),
+                             const QString& top = QStringLiteral("0"))
+    {
+        options.sheetType = sheetType;
+        options.randLinks = left;
+        options.randOben = top;
+        ShooterFilter filter;
+        filter.single = userId > 0;
+        filter.userId = userId;
+        const size_t before = printers->jobs().size();
+        outcome = runStandblatt(*conn, options, filter, host);
+        if (printers->jobs().size() == before)
+            return {};
+        return testenv::pdfWords(lastPdf());
+    }
+    static std::vector<const PdfWord*> all(const std::vector<PdfWord>& words, const QString& text, int page = 1)
+    {
+        std::vector<const PdfWord*> out;
+        for (const PdfWord& w : words)
+            if (w.text == text && w.page == page)
+                out.push_back(&w);
+        return out;
+    }
+    // The barcode read from a box of the printed page (twips from the paper corner).
+    QStringList barcodeIn(int page, QRectF twips)
+    {
+        if (m_renderedPdf != lastPdf()) {
+            m_renderedPdf = lastPdf();
+            m_pages = testenv::pdfPages(m_renderedPdf, 300);
+        }
+        const auto& pages = m_pages;
+        if (page > int(pages.size()))
+            return {};
+        const double k = 300.0 / 1440.0;
+        const QRect px = QRectF(twips.left() * k, twips.top() * k, twips.width() * k, twips.height() * k)
+                             .adjusted(-40, -40, 40, 40)
+                             .toRect();
+        return testenv::decodeBarcodes(pages[size_t(page - 1)].copy(px));
+    }
+
+    std::unique_ptr<db::Connection> conn;
+    StandblattOptions options;
+    NoHost host;
+    RunOutcome outcome = RunOutcome::NothingPrinted;
+
+private:
+    QString m_renderedPdf;
+    std::vector<QImage> m_pages;
+};
+
+// A printed word at a place, within kTol.
+#define EXPECT_AT(word, atLeft, atTop)                                                                                 \
+    do {                                                                                                               \
+        const PdfWord* w_ = (word);                                                                                    \
+        ASSERT_NE(w_, nullptr);                                                                                        \
+        EXPECT_NEAR(w_->left, (atLeft), kTol) << w_->text.toStdString();                                               \
+        EXPECT_NEAR(w_->top, (atTop), kTol) << w_->text.toStdString();                                                 \
+    } while (0)
+
+// ------------------------------------------------------------------ blank two-part sheet
+
+TEST_F(StandblattLayouts, BlankSheetBothLengthsAtTheirPlacesWithAndWithoutMargins)
+{
+    struct Case {
+        int type;
+        const char* left;
+        const char* top;
+        double shift, marginTop, lengthen;
+    };
+    const Case cases[] = {{Blank202, "0", "0", 0, 0, 0},
+                          {Blank297, "0", "0", 0, 0, 4925},
+                          {Blank297, "10", "5", 567, 283.5, 4925},
+                          {Blank202, "2", "10", 113.4, 567, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.left);
+        ui.answerPrintDialog(QStringLiteral("Bureau"));
+        const auto words = run(c.type, 1, QString::fromLatin1(c.left), QString::fromLatin1(c.top));
+        ASSERT_EQ(testenv::pdfPageCount(words), 1);
+        EXPECT_EQ(printers->jobs().back().title, QStringLiteral("Vantrel Imprimer feuilles de stand"));
+        // The shooter's text on both halves, from the top of the band whatever the length.
+        const auto tir = all(words, QStringLiteral("Tir"));
+        ASSERT_GE(tir.size(), 2u);
+        EXPECT_AT(tir[0], 225 + c.shift, 135 + c.marginTop);
+        const auto name = all(words, QStringLiteral("Muster"));
+        ASSERT_EQ(name.size(), 2u);
+        EXPECT_NEAR(name[1]->left, 2295 + c.shift, kTol);
+        EXPECT_AT(testenv::findWord(words, QStringLiteral("Le")), 283 + c.shift, 10700 + c.lengthen + c.marginTop);
+        const auto carte = all(words, QStringLiteral("Carte"));
+        ASSERT_EQ(carte.size(), 2u);
+        EXPECT_NEAR(carte[0]->top, 10025 + c.lengthen + c.marginTop, kTol);
+        EXPECT_GT(carte[0]->left, 283 + c.shift);
+        EXPECT_GT(carte[1]->left, 2409 + c.shift);
+        // Five limit rows grow the list upwards from its bottom edge, 400 twips each.
+        const double listTop = 9917 + c.lengthen - 142 - 5 * 400 + c.marginTop;
+        const auto rows = all(words, QStringLiteral("Tir"));
+        // Title on both halves, then "Tir 1" .. "Tir 5" in both columns.
+        EXPECT_EQ(rows.size(), 2u + 10u);
+        EXPECT_AT(rows[2], 142 + 135 + c.shift, listTop);
+        EXPECT_AT(rows[3], 142 + 2205 + c.shift, listTop);
+        EXPECT_EQ(barcodeIn(1, QRectF(283 + c.shift, 10275 + c.lengthen + c.marginTop, 1701, 425)),
+                  QStringList{QStringLiteral("123456")});
+        EXPECT_EQ(barcodeIn(1, QRectF(2409 + c.shift, 10275 + c.lengthen + c.marginTop, 1701, 425)),
+                  QStringList{QStringLiteral("123456")});
+    }
+    testenv::keepPreview(lastPdf(), QStringLiteral("rptStandblatt"));
+}
+
+// Each sheet gets the room of its own limit rows: Bron's three (two of her category and the
+// "Cours 1" row of her type) lift the list 1200 twips, Muster's five 2000, Zaugg's three 1200.
+TEST_F(StandblattLayouts, BlankSheetEachShooterGetsTheRoomOfHisOwnLimitRows)
+{
+    ui.answerPrintDialog(QStringLiteral("Etiquettes"));
+    const auto words = run(Blank297, 0);
+    ASSERT_EQ(testenv::pdfPageCount(words), 3);
+    EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Etiquettes"));
+    const int counts[] = {3, 5, 3};
+    for (int page = 1; page <= 3; ++page) {
+        const auto texts = all(words, QStringLiteral("Tir"), page);
+        const auto cours = all(words, QStringLiteral("cours"), page);
+        EXPECT_EQ(int(texts.size()) - 2, 2 * counts[page - 1]) << page;
+        EXPECT_EQ(cours.size(), page == 1 ? 2u : 0u) << page;
+        // The topmost limit row.
+        double top = 1e9;
+        for (size_t i = 2; i < texts.size(); ++i)
+            top = std::min(top, texts[i]->top);
+        EXPECT_NEAR(top, 14842 - 142 - 400 * counts[page - 1], kTol) << page;
+    }
+}
+
+TEST_F(StandblattLayouts, BlankSheetOptionsPageNoteAndCheckDigits)
+{
+    struct Case {
+        bool fusszeile;
+        bool checksumme;
+        bool barcodes;
+        int user;
+        QStringList code;
+    };
+    const Case cases[] = {
+        {true, true, true, 1, {QStringLiteral("1012345641")}},
+        {true, true, true, 3, {QStringLiteral("1000004234")}},
+        {true, true, true, 2, {QStringLiteral("0000000000")}},
+        {false, false, true, 1, {QStringLiteral("123456")}},
+        {true, true, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        options.fusszeile = c.fusszeile;
+        options.checksumme = c.checksumme;
+        gPrintBarcode = c.barcodes;
+        ui.answerPrintDialog(QStringLiteral("Bureau"));
+        const auto words = run(Blank202, c.user);
+        ASSERT_EQ(testenv::pdfPageCount(words), 1);
+        EXPECT_EQ(barcodeIn(1, QRectF(283, 10275, 1701, 425)), c.code);
+        EXPECT_EQ(testenv::findWord(words, QStringLiteral("Carte")) != nullptr, c.fusszeile);
+        EXPECT_EQ(all(words, QStringLiteral("Tir")).size() > 2, c.fusszeile);
+    }
+}
+
+TEST_F(StandblattLayouts, CancelledPrinterDialogPrintsNothingAndSaysNothing)
+{
+    for (int type : {Blank297, Rances, Tec25}) {
+        ui.cancelPrintDialog();
+        EXPECT_TRUE(run(type, 0).empty()) << type;
+        EXPECT_EQ(outcome, RunOutcome::NothingPrinted);
+    }
+    EXPECT_TRUE(printers->jobs().empty());
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST_F(StandblattLayouts, NoShooterIsToldBeforeAnyPrinterDialog)
+{
+    conn->execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 9 WHERE UserID = 1"));
+    for (int type = Blank297; type <= Rances; ++type) {
+        ui.answer(ui::Answer::OK);
+        EXPECT_TRUE(run(type, 1).empty()) << type;
+    }
+    EXPECT_EQ(ui.messageTexts(), QStringList(6, QStringLiteral("Pas trouvé de tireurs pour impression!")));
+    EXPECT_TRUE(printers->jobs().empty());
+}
+
+TEST_F(StandblattLayouts, TheSameRunTwiceGivesTheSameWordsAtTheSamePlaces)
+{
+    for (int type : {Blank297, Tec25, Tec300, Rances}) {
+        ui.answerPrintDialog(QStringLiteral("Bureau"));
+        ui.answerPrintDialog(QStringLiteral("Bureau"));
+        const auto first = run(type, 0, QStringLiteral("10"), QStringLiteral("5"));
+        const auto second = run(type, 0, QStringLiteral("10"), QStringLiteral("5"));
+        ASSERT_FALSE(first.empty()) << type;
+        ASSERT_EQ(first.size(), second.size()) << type;
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(first[i].text, second[i].text) << type;
+            EXPECT_NEAR(first[i].left, second[i].left, 1) << type;
+            EXPECT_NEAR(first[i].top, second[i].top, 1) << type;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ printed TEC sheets
+
+TEST(StandblattAgeCrosses, ExactCodeOneBoxEveryBoxWritten)
+{
+    const std::pair<const char*, int> cases[] = {{"A", 0}, {"V", 1}, {"SV", 2}, {"J", 3}, {"AD", 4},
+                                                 {"a", -1}, {"JJ", -1}, {"E", -1}, {"", -1}};
+    for (const auto& [kurz, box] : cases) {
+        const auto crosses = ageCrosses(QString::fromLatin1(kurz));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(crosses[size_t(i)], i == box ? QStringLiteral("X") : QString()) << kurz << i;
+    }
+}
+
+struct TecCase {
+    int type;
+    const char* left;
+    const char* top;
+    double shift, marginTop;
+    // Places of the printed values (design, before the shift).
+    double ahvLeft, ahvTop, nameLeft, nameTop, yearLeft, yearRight, yearTop, crossTop;
+    QRectF barcode;
+};
+
+TEST_F(StandblattLayouts, TecSheetsFillTheirBoxes)
+{
+    const TecCase cases[] = {
+        {Tec25, "0", "0", 0, 0, 3475, 600, 2625, 1335, 4550, 5400, 2325, 2685, QRectF(1300, 3500, 1701, 426)},
+        {Tec25, "10", "5", 567, 283.5, 3475, 600, 2625, 1335, 4550, 5400, 2325, 2685, QRectF(1300, 3500, 1701, 426)},
+        {Tec50, "10", "5", 567, 283.5, 3575, 500, 2725, 1235, 4600, 5450, 2255, 2585, QRectF(1400, 3400, 1701, 425)},
+        {Tec300, "10", "5", 567, 283.5, 1950, 600, 1370, 880, 2150, 2780, 250, -1, QRectF(1701, 4677, 425, 2126)},
+    };
+    for (const TecCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.left);
+        const auto words = run(c.type, 1, QString::fromLatin1(c.left), QString::fromLatin1(c.top));
+        ASSERT_EQ(testenv::pdfPageCount(words), 1);
+        // Single run: no printer dialog, the default printer when none is stored.
+        EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Bureau"));
+        EXPECT_AT(testenv::findWord(words, QStringLiteral("756.1234.5678.97")), c.ahvLeft + c.shift, c.ahvTop + c.marginTop);
+        // The surname prints once: on the 300 m sheet in its own box, else in the name line.
+        ASSERT_EQ(all(words, QStringLiteral("Muster")).size(), 1u);
+        EXPECT_AT(testenv::findWord(words, QStringLiteral("Muster")), c.nameLeft + c.shift, c.nameTop + c.marginTop);
+        const PdfWord* year = testenv::findWord(words, QStringLiteral("2012"));
+        ASSERT_NE(year, nullptr);
+        EXPECT_NEAR((year->left + year->right) / 2, (c.yearLeft + c.yearRight) / 2 + c.shift, kTol);
+        EXPECT_NEAR(year->top, c.yearTop + c.marginTop, kTol);
+        EXPECT_NE(testenv::findWord(words, QStringLiteral("1975")), nullptr);
+        const auto crosses = all(words, QStringLiteral("X"));
+        if (c.crossTop > 0) {
+            // "V" and the 25 m or 50 m PO mark; the 25 m sheet also prints the duty mark.
+            ASSERT_EQ(crosses.size(), c.type == Tec25 ? 3u : 2u);
+            bool veteran = false;
+            for (const PdfWord* x : crosses)
+                veteran |= std::abs(x->top - (c.crossTop + c.marginTop)) < kTol;
+            EXPECT_TRUE(veteran);
+        } else {
+            // 300 m: duty and TEC marks, not PO.
+            ASSERT_EQ(crosses.size(), 2u);
+            const double a = std::min(crosses[0]->top, crosses[1]->top);
+            const double b = std::max(crosses[0]->top, crosses[1]->top);
+            EXPECT_NEAR(a, 9850 + c.marginTop, kTol);
+            EXPECT_NEAR(b, 10200 + c.marginTop, kTol);
+        }
+        QRectF box = c.barcode.translated(c.shift, c.marginTop);
+        EXPECT_EQ(barcodeIn(1, box), QStringList{QStringLiteral("123456")});
+    }
+    testenv::keepPreview(lastPdf(), QStringLiteral("rptOriginal300m"));
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    run(Tec25, 0);
+    testenv::keepPreview(lastPdf(), QStringLiteral("rptOriginalFS"));
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    run(Tec50, 0);
+    testenv::keepPreview(lastPdf(), QStringLiteral("rptOriginal50m"));
+}
+
+TEST_F(StandblattLayouts, TecNameLineAgeCrossesAndMissingValues)
+{
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    const auto words = run(Tec25, 0);
+    ASSERT_EQ(testenv::pdfPageCount(words), 3);
+    // Bron, adolescent: the cross in the "AD" box only.
+    const auto bron = all(words, QStringLiteral("X"), 1);
+    ASSERT_EQ(bron.size(), 1u);
+    EXPECT_AT(bron[0], 7650, 3715);
+    // Zaugg: no first name, no birth date, a cross in "SV" only.
+    EXPECT_AT(testenv::findWord(words, QStringLiteral("Zaugg"), 3), 2625, 1335);
+    for (const PdfWord& w : words)
+        if (w.page == 3)
+            EXPECT_FALSE(w.text.size() == 4 && w.text.startsWith(QLatin1String("19"))) << w.text.toStdString();
+    const auto zaugg = all(words, QStringLiteral("X"), 3);
+    ASSERT_EQ(zaugg.size(), 1u);
+    EXPECT_AT(zaugg[0], 7650, 3025);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_EQ(all(words, QStringLiteral("2012"), page).size(), 1u) << page;
+}
+
+TEST_F(StandblattLayouts, TecPrinterStoredDefaultBatchDialogAndCheckDigits)
+{
+    settings::set(key::Standblattdrucker[1], QStringLiteral("Etiquettes"));
+    run(Tec50, 1);
+    EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Etiquettes"));
+    // A stored printer that is gone is told, and the sheet prints on the default printer.
+    settings::set(key::Standblattdrucker[1], QStringLiteral("Parti"));
+    ui.answer(ui::Answer::OK);
+    run(Tec50, 1);
+    EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Bureau"));
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("L'impression a été interrompue. Renchérissement d'imprimeur!")});
+    settings::set(key::Standblattdrucker[1], QString());
+
+    // Batch: the printer dialog, and one form of 12000 twips for each shooter.
+    options.checksumme = true;
+    ui.answerPrintDialog(QStringLiteral("Etiquettes"));
+    const auto words = run(Tec300, 0);
+    EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Etiquettes"));
+    ASSERT_EQ(testenv::pdfPageCount(words), 3);
+    EXPECT_AT(testenv::findWord(words, QStringLiteral("Muster"), 2), 1370, 880);
+    // The barcode follows the check-digit option, so that results entry reads it back.
+    EXPECT_EQ(barcodeIn(2, QRectF(1701, 4677, 425, 2126)), QStringList{QStringLiteral("1012345641")});
+    gPrintBarcode = false;
+    run(Tec300, 1);
+    EXPECT_EQ(barcodeIn(1, QRectF(1701, 4677, 425, 2126)), QStringList());
+}
+
+// ------------------------------------------------------------------ Rances sheet
+
+TEST_F(StandblattLayouts, RancesOnePagePerShooterWithBothHalvesAndPassageBoxes)
+{
+    options.checksumme = true;
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    const auto words = run(Rances, 0, QStringLiteral("10"), QStringLiteral("5"));
+    ASSERT_EQ(testenv::pdfPageCount(words), 3);
+    // Bron two passages, Muster five (the first four print), Zaugg three (after Muster's four).
+    const int boxes[] = {2, 4, 3};
+    const char* names[] = {"Bron", "Muster", "Zaugg"};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const auto name = all(words, QString::fromLatin1(names[page - 1]), page);
+        ASSERT_EQ(name.size(), 2u);
+        EXPECT_AT(name[0], 2551 + 567, 1559 + 283.5);
+        EXPECT_AT(name[1], 2551 + 567, 8929 + 283.5);
+        // Each filled box: the exercise, then card and crown limit; both halves alike.
+        for (int k = 1; k <= 4; ++k) {
+            const auto limit = all(words, QStringLiteral("%1/%2").arg(70 + k).arg(80 + k), page);
+            EXPECT_EQ(limit.size(), k <= boxes[page - 1] ? 2u : 0u) << k;
+        }
+        const auto title = all(words, QStringLiteral("d'ouverture"), page);
+        EXPECT_EQ(title.size(), 2u);
+    }
+    // Box 4 is the leftmost of its row.
+    const auto fourth = all(words, QStringLiteral("74/84"), 2);
+    ASSERT_EQ(fourth.size(), 2u);
+    EXPECT_LT(fourth[0]->left, 2680 + 567);
+    EXPECT_EQ(barcodeIn(2, QRectF(5150 + 567, 1843 + 283.5, 2835, 566)), QStringList{QStringLiteral("1012345641")});
+    EXPECT_EQ(barcodeIn(2, QRectF(5150 + 567, 9213 + 283.5, 2835, 567)), QStringList{QStringLiteral("1012345641")});
+    testenv::keepPreview(lastPdf(), QStringLiteral("rptStandblattRances"));
+}
+
+TEST_F(StandblattLayouts, RancesClearedLinesPageNoteOffAndCentredTitle)
+{
+    options.druck = {false, false, false, false, false, true};
+    options.fusszeile = false;
+    options.title = QStringLiteral("Tir\r\nde Rances");
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    const auto words = run(Rances, 1);
+    ASSERT_EQ(testenv::pdfPageCount(words), 1);
+    EXPECT_EQ(testenv::findWord(words, QStringLiteral("Muster")), nullptr);
+    EXPECT_EQ(testenv::findWord(words, QStringLiteral("Lic.")), nullptr);
+    EXPECT_EQ(testenv::findWord(words, QStringLiteral("71/81")), nullptr);
+    EXPECT_EQ(all(words, QStringLiteral("Aarau")).size(), 2u);
+    // Two centred lines in the 1000-twip box of the upper half.
+    const PdfWord* tir = testenv::findWord(words, QStringLiteral("Tir"));
+    const PdfWord* rances = testenv::findWord(words, QStringLiteral("Rances"));
+    ASSERT_NE(tir, nullptr);
+    ASSERT_NE(rances, nullptr);
+    EXPECT_NEAR((tir->left + tir->right) / 2, 2551 + 3800, kTol);
+    EXPECT_GT(rances->top, tir->top + 100);
+    EXPECT_GT(tir->top, 250);
+    EXPECT_LT(rances->top + 200, 1250);
+}
+
+} // namespace
