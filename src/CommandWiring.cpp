@@ -1,5 +1,6 @@
 #include "CommandWiring.h"
 
+#include "entry/EntryCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "printing/PrintingCommands.h"
 #include "records/RecordsCommands.h"
@@ -11,4 +12,5 @@ void registerAllCommands(frmmirel& w)
     registerReportsCommands(w);
     registerExchangeCommands(w);
     registerPrintingCommands(w);
+    registerEntryCommands(w);
 }

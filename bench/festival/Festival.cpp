@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <random>
 
 namespace bench {
@@ -141,6 +143,23 @@ int generateFestival(db::Connection& c)
     c.execute(QStringLiteral("UPDATE programme SET nopflicht = 20 WHERE progID = ?"), {sectionProg});
     tx.commit();
     return profile;
+}
+
+void addLicences(db::Connection& c)
+{
+    std::mt19937 rng(20250601);
+    std::vector<int> numbers(900000);
+    std::iota(numbers.begin(), numbers.end(), 100000);
+    std::shuffle(numbers.begin(), numbers.end(), rng);
+    db::Transaction tx(c);
+    db::Statement update
+        = c.prepare(QStringLiteral("UPDATE schuetzen SET lizenzNo = ?, barcode = ? WHERE UserID = ?"));
+    size_t next = 0;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT UserID FROM schuetzen ORDER BY UserID"))) {
+        const int licence = numbers.at(next++);
+        update.execute({QString::number(licence), licence, r.at(0).toInt()});
+    }
+    tx.commit();
 }
 
 } // namespace bench

@@ -23,6 +23,10 @@ QString copyFestivalTemplate(const QString& folder, const QString& name);
 // (about 300,000 result rows), and a type-2 profile over the three exercises. Returns the profile.
 int generateFestival(db::Connection& c);
 
+// Gives every shooter of the festival a distinct six-digit licence number and, from it, his barcode
+// value (what entry looks shooters up by), from a seed of its own so the festival stays as it was.
+void addLicences(db::Connection& c);
+
 // A run host that counts protocol lines and shows nothing.
 class SilentHost : public evaluation::RunHost {
 public:

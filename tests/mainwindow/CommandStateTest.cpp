@@ -346,7 +346,7 @@ TEST_F(CommandStateWindow, AMemberSwitchesEntriesWithACommandAndLeavesTheOthersO
     EXPECT_FALSE(w.action(QStringLiteral("mnuUserEtikette"))->isEnabled()) << "no command built yet";
     EXPECT_TRUE(button(1));
     EXPECT_TRUE(button(3));
-    EXPECT_FALSE(button(5)) << "no command built yet";
+    EXPECT_TRUE(button(5)) << "results entry is built";
 }
 
 TEST_F(CommandStateWindow, TheGroupsMemberSetsTheDeleteCaptionByTheSelectedNode)

@@ -36,22 +36,24 @@ TEST_F(MainToolBars, ToolBarsWaitForTheStartUpAndTheirCommands)
     EnableMainWindow(w);
     EXPECT_TRUE(w.toolBars->toolBar("tolGruppe")->isEnabled());
 
-    // The report commands, the storage folder and the shooter commands are built; results entry
-    // not yet.
+    // The report commands, the storage folder, the shooter commands and results entry are built;
+    // the group commands not yet.
     EXPECT_TRUE(button("tolStandblatt", "Print")->isEnabled());
     EXPECT_TRUE(button("tolStandblatt", "Vorschau")->isEnabled());
     EXPECT_TRUE(button("tolStandblatt", "Ablageordner")->isEnabled());
     EXPECT_TRUE(button("tolSchuetzen", "Edit")->isEnabled());
-    EXPECT_FALSE(button("tolSchuetzen", "Detail")->isEnabled());
+    EXPECT_TRUE(button("tolSchuetzen", "Detail")->isEnabled());
+    EXPECT_FALSE(w.action("mnuStandblatt")->isEnabled()) << "no database";
+    EXPECT_FALSE(button("tolGruppe", "FeldAdd")->isEnabled());
 
     // A command connected later makes its button usable, and the button runs it even where the
     // menu entry is disabled (no database).
     int runs = 0;
-    w.setCommand("mnuStandblatt", [&runs] { ++runs; });
-    EXPECT_FALSE(w.action("mnuStandblatt")->isEnabled());
-    QAction* edit = button("tolSchuetzen", "Detail");
-    EXPECT_TRUE(edit->isEnabled());
-    qobject_cast<QToolButton*>(w.toolBars->toolBar("tolSchuetzen")->widgetForAction(edit))->click();
+    w.setCommand("mnuGruppeFeldAdd", [&runs] { ++runs; });
+    EXPECT_FALSE(w.action("mnuGruppeFeldAdd")->isEnabled());
+    QAction* add = button("tolGruppe", "FeldAdd");
+    EXPECT_TRUE(add->isEnabled());
+    qobject_cast<QToolButton*>(w.toolBars->toolBar("tolGruppe")->widgetForAction(add))->click();
     EXPECT_EQ(runs, 1);
 }
 

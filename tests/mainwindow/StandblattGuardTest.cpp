@@ -260,6 +260,9 @@ TEST_F(Guard, WithoutAnyExerciseTheStartSaysSo)
 TEST_F(Guard, TheSheetIsReleasedWhenNoEntryFormIsThereToReleaseIt)
 {
     station("A", m_a);
+    window();
+    gMainHooks.showEingabe = nullptr;
+    gMainHooks.showEingabeB = nullptr;
     LockStandblatt();
     ASSERT_EQ(marks().size(), 1);
     StartEingabe();

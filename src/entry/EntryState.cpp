@@ -1,0 +1,16 @@
+#include "entry/EntryState.h"
+
+qint32 gAnzKranz = 0;
+qint32 gAnzKarte = 0;
+qint32 gAnzAKarte = 0;
+QString gAuszeichnungResultat;
+bool gAuszeichnungOK = true;
+
+void resetEntryState()
+{
+    gAnzKranz = 0;
+    gAnzKarte = 0;
+    gAnzAKarte = 0;
+    gAuszeichnungResultat.clear();
+    gAuszeichnungOK = true;
+}

@@ -1,0 +1,608 @@
+#include "entry/SheetWindow.h"
+
+#include "app/AppState.h"
+#include "app/Numbers.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/StandblattGuard.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "records/clsGewehr.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace entry {
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr int KindRole = Qt::UserRole + 10;
+
+const QString kSaveFailed = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n");
+
+// The points of a cell as the running total takes them: a numeric text as a whole number.
+qint64 cellPoints(const QString& text)
+{
+    if (!IsNumeric(text))
+        return 0;
+    try {
+        return qint64(Round(ParseNumber(text)));
+    } catch (const ConversionError&) {
+        return 0;
+    }
+}
+
+// Digits a points cell holds at most, so that a total stays a number.
+constexpr int kMaxDigits = 9;
+
+} // namespace
+
+SheetWindow::SheetWindow(frmmirel& main, bool unlimited, QWidget* parent)
+    : QDialog(parent)
+    , m_main(main)
+    , m_unlimited(unlimited)
+{
+    setWindowTitle(QStringLiteral("Récapitulation des résultats"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+}
+
+SheetWindow::~SheetWindow() = default;
+
+void SheetWindow::buildControls(QWidget* extras)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* weaponRow = new QHBoxLayout;
+    cboGewehr = new QComboBox(this);
+    cboGewehr->setObjectName(QStringLiteral("cboGewehr"));
+    cmdWaffe = new QPushButton(QStringLiteral("..."), this);
+    cmdWaffe->setObjectName(QStringLiteral("cmdWaffe"));
+    cmdWaffe->setFixedWidth(ui::twipsToPixels(375));
+    weaponRow->addWidget(cboGewehr, 1);
+    weaponRow->addWidget(cmdWaffe);
+    layout->addLayout(weaponRow);
+    if (extras)
+        layout->addWidget(extras);
+
+    grid = new QTableWidget(0, kColumns, this);
+    grid->setObjectName(m_unlimited ? QStringLiteral("flexunbegrenzt") : QStringLiteral("flexbegrenzt"));
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid->setColumnWidth(1, ui::twipsToPixels(2000));
+    for (int c = 2; c < kColumns; ++c)
+        grid->setColumnHidden(c, true);
+    grid->setMinimumHeight(ui::twipsToPixels(3600));
+    grid->installEventFilter(this);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QTableWidget::customContextMenuRequested, this, &SheetWindow::showContextMenu);
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] { grid_EnterCell(); });
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_settingTop)
+            m_topRow = v + 1;
+    });
+    layout->addWidget(grid, 1);
+
+    lblSchuetzeA = new QLabel(this);
+    lblSchuetzeA->setObjectName(QStringLiteral("lblSchützeA"));
+    lblUebungA = new QLabel(this);
+    lblUebungA->setObjectName(QStringLiteral("lblUebungA"));
+    layout->addWidget(lblSchuetzeA);
+    layout->addWidget(lblUebungA);
+    if (m_unlimited) {
+        lblDatumA = new QLabel(this);
+        lblDatumA->setObjectName(QStringLiteral("lblDatumA"));
+        layout->addWidget(lblDatumA);
+    }
+    lblPunkte = new QLabel(QStringLiteral("Total des points:"), this);
+    lblPunkte->setObjectName(QStringLiteral("lblPunkte"));
+    QFont bold = lblPunkte->font();
+    bold.setBold(true);
+    lblPunkte->setFont(bold);
+    layout->addWidget(lblPunkte);
+    Label1 = new QLabel(QStringLiteral("+ Prochain tireur"), this);
+    Label2 = new QLabel(QStringLiteral("-  Tireur précédent"), this);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+
+    auto* buttons = new QHBoxLayout;
+    cmdVerwerfen = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdVerwerfen->setObjectName(QStringLiteral("cmdVerwerfen"));
+    cmdUebernehmen = new QPushButton(QStringLiteral("&Exit"), this);
+    cmdUebernehmen->setObjectName(QStringLiteral("cmdUebernehmen"));
+    cmdVerwerfen->setAutoDefault(false);
+    cmdUebernehmen->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdVerwerfen);
+    buttons->addWidget(cmdUebernehmen);
+    layout->addLayout(buttons);
+    connect(cmdVerwerfen, &QPushButton::clicked, this, [this] { cmdVerwerfen_Click(); });
+    connect(cmdUebernehmen, &QPushButton::clicked, this, [this] { cmdUebernehmen_Click(); });
+    connect(cmdWaffe, &QPushButton::clicked, this, [this] { cmdWaffe_Click(); });
+    cboGewehr->installEventFilter(this);
+
+    mnuStandEingabe = new QMenu(QStringLiteral("Menu"), this);
+    mnuStandEingabe->setObjectName(m_unlimited ? QStringLiteral("mnuStandEingabeB") : QStringLiteral("mnuStandEingabe"));
+    mnuSave = mnuStandEingabe->addAction(m_unlimited ? QStringLiteral("Enregistrer &résultat")
+                                                     : QStringLiteral("&Enregistrer le résultat"));
+    mnuCancel = mnuStandEingabe->addAction(QStringLiteral("&Quitter la feuille de stand sans enregistrer"));
+    mnuStandEingabe->addSeparator();
+    mnuDel = mnuStandEingabe->addAction(QStringLiteral("&Supprimer résultat"));
+    connect(mnuSave, &QAction::triggered, this, [this] { cmdUebernehmen_Click(); });
+    connect(mnuCancel, &QAction::triggered, this, [this] { cmdVerwerfen_Click(); });
+    connect(mnuDel, &QAction::triggered, this, [this] { mnuDel_Click(); });
+}
+
+qint32 SheetWindow::faIndex(qint16 row, qint16 col) const
+{
+    return qint32(grid->columnCount()) * row + col;
+}
+
+QString SheetWindow::cellText(int row, int col) const
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void SheetWindow::setCellText(int row, int col, const QString& text)
+{
+    QTableWidgetItem* item = grid->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        if (col == 1)
+            item->setTextAlignment(Qt::AlignCenter);
+        grid->setItem(row, col, item);
+    }
+    item->setText(text);
+}
+
+int SheetWindow::rowCount() const
+{
+    return grid->rowCount();
+}
+
+int SheetWindow::currentRow() const
+{
+    return grid->currentRow();
+}
+
+void SheetWindow::setCurrentRow(int row)
+{
+    grid->setCurrentCell(row, 1);
+}
+
+int SheetWindow::topRow() const
+{
+    return m_topRow;
+}
+
+void SheetWindow::setTopRow(int row)
+{
+    m_topRow = std::max(1, row);
+    m_settingTop = true;
+    grid->verticalScrollBar()->setValue(m_topRow - 1);
+    m_settingTop = false;
+}
+
+RowKind SheetWindow::rowKind(int row) const
+{
+    const QTableWidgetItem* item = grid->item(row, 1);
+    if (row == 0)
+        return RowKind::Header;
+    return item ? RowKind(item->data(KindRole).toInt()) : RowKind::Line;
+}
+
+bool SheetWindow::isGrey(int row) const
+{
+    const RowKind kind = rowKind(row);
+    return kind == RowKind::Title || kind == RowKind::End || kind == RowKind::Header;
+}
+
+void SheetWindow::setRow(int row)
+{
+    grid->setCurrentCell(row, 1);
+}
+
+// ---- building the sheet
+
+void SheetWindow::buildSheet()
+{
+    m_building = true;
+    m_discard = false;
+    m_move = PendingMove::None;
+    QString shooterText;
+    if (gEingabeGruppe) {
+        const QTreeWidgetItem* node = mainwindow::selectedItem(m_main.treGruppen);
+        gUserID = 0;
+        if (node) {
+            gUserID = long(gConnection
+                               ->scalar(QStringLiteral("SELECT userid FROM gruppendefinition WHERE gruppendefid = ?"),
+                                        {mainwindow::itemTag(node)})
+                               .toInt());
+            shooterText = node->text(0);
+        }
+    } else if (const QTreeWidgetItem* item = mainwindow::selectedItem(m_main.lstSchuetzen)) {
+        gUserID = long(mainwindow::itemTag(item));
+        shooterText = item->text(0);
+    }
+    const QTreeWidgetItem* exerciseItem = mainwindow::selectedItem(m_main.lstUebung);
+    m_exercise = exerciseItem ? mainwindow::itemTag(exerciseItem) : 0;
+    showLabels(shooterText, exerciseItem ? exerciseItem->text(0) : QString(),
+               exerciseItem ? exerciseItem->text(1) : QString());
+
+    fillWeapons();
+    std::vector<qint64> weapons;
+    for (int i = 0; i < cboGewehr->count(); ++i)
+        weapons.push_back(cboGewehr->itemData(i).toLongLong());
+    const SheetData data = loadSheet(*gConnection, m_exercise, gUserID, m_unlimited, weapons);
+    chooseById(cboGewehr, data.weapon);
+
+    grid->clearContents();
+    grid->setRowCount(int(data.rows.size()));
+    const QBrush grey = palette().button();
+    for (int r = 0; r < int(data.rows.size()); ++r) {
+        const SheetRow& row = data.rows[size_t(r)];
+        setCellText(r, 0, row.label);
+        setCellText(r, 1, row.text);
+        setCellText(r, 2, row.maximum);
+        setCellText(r, 3, row.subId > 0 ? QString::number(row.subId) : QString());
+        setCellText(r, 4, row.punktId > 0 ? QString::number(row.punktId) : QString());
+        grid->item(r, 1)->setData(KindRole, int(row.kind));
+        if (row.isGrey())
+            grid->item(r, 1)->setBackground(grey);
+    }
+    showSheetExtras(data);
+    showTotal(1);
+    m_building = false;
+    m_inEnterCell = true;
+    if (grid->rowCount() > 2)
+        setRow(2);
+    m_inEnterCell = false;
+    setTopRow(1);
+    m_lastRow = 2;
+    m_replace = true;
+    grid->setFocus();
+}
+
+void SheetWindow::fillWeapons()
+{
+    cboGewehr->clear();
+    for (const auto& [id, description] : admittedWeapons(*gConnection, m_exercise))
+        cboGewehr->addItem(description, QVariant(qlonglong(id)));
+    cboGewehr->setCurrentIndex(-1);
+}
+
+void SheetWindow::showTotal(int fromRow)
+{
+    qint64 sum = 0;
+    for (int r = std::max(0, fromRow); r < grid->rowCount(); ++r)
+        if (rowKind(r) == RowKind::Line)
+            sum += cellPoints(cellText(r, 1));
+    lblPunkte->setText(QStringLiteral("Total des points: ") + QString::number(sum));
+}
+
+SheetInput SheetWindow::readSheet() const
+{
+    SheetInput s;
+    s.exercise = m_exercise;
+    s.shooter = gUserID;
+    s.weapon = cboGewehr->currentIndex() < 0 ? 0 : cboGewehr->currentData().toLongLong();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        SheetRow row;
+        row.kind = rowKind(r);
+        row.label = cellText(r, 0);
+        row.text = cellText(r, 1);
+        row.maximum = cellText(r, 2);
+        row.subId = cellText(r, 3).toLongLong();
+        row.punktId = cellText(r, 4).toLongLong();
+        s.rows.push_back(row);
+    }
+    readExtras(s);
+    return s;
+}
+
+// ---- keys and cells
+
+void SheetWindow::grid_KeyPress(int key)
+{
+    const int row = currentRow();
+    if (row >= 0 && !isGrey(row)) {
+        if (row != m_lastRow) {
+            m_replace = true;
+            m_lastRow = row;
+        }
+        if (key == '+' || key == '-') {
+            m_move = key == '+' ? PendingMove::Next : PendingMove::Previous;
+            if (queryUnload())
+                closeWindow();
+            return;
+        }
+        const bool digit = key >= '0' && key <= '9';
+        if (key == 8) {
+            const QString text = cellText(row, 1);
+            if (text.size() < 2) {
+                setCellText(row, 1, QString());
+            } else {
+                setCellText(row, 1, text.left(text.size() - 1));
+                m_replace = false;
+            }
+        } else if (key == 13) {
+            enterDown(row);
+        } else if (digit) {
+            QString text = cellText(row, 1);
+            if (m_replace) {
+                m_replace = false;
+                text.clear();
+            }
+            if (text.size() < kMaxDigits)
+                setCellText(row, 1, text + QChar(key));
+        }
+        if ((key == 8 || key == 13 || digit) && clearsMoveOnKeys())
+            m_move = PendingMove::None;
+    }
+    showTotal(2);
+}
+
+void SheetWindow::enterDown(int row)
+{
+    m_lastRow = row;
+    m_inEnterCell = true;
+    int next = row + 1;
+    if (next >= grid->rowCount() || isGrey(next)) {
+        m_replace = true;
+        if (next >= grid->rowCount() || rowKind(next) == RowKind::End) {
+            next = 2;
+        } else {
+            ++next;
+            if (topRow() != 1)
+                setTopRow(topRow() + 1);
+        }
+    }
+    setRow(next);
+    if (next > 12)
+        setTopRow(topRow() + 1);
+    else
+        setTopRow(1);
+    m_inEnterCell = false;
+}
+
+void SheetWindow::grid_EnterCell()
+{
+    if (m_inEnterCell || m_building)
+        return;
+    m_inEnterCell = true;
+    m_replace = true;
+    const int row = currentRow();
+    if (row >= 0 && grid->currentColumn() != 1)
+        setRow(row);
+    if (row >= 0 && (row <= 1 || isGrey(row))) {
+        if (row <= 1 || rowKind(row) == RowKind::End) {
+            setRow(2);
+            setTopRow(1);
+        } else {
+            setRow(row + 1);
+            if (topRow() != 1)
+                setTopRow(topRow() + 1);
+        }
+    }
+    m_inEnterCell = false;
+}
+
+void SheetWindow::control_KeyPress(int key)
+{
+    if (key != '+' && key != '-')
+        return;
+    m_move = key == '+' ? PendingMove::Next : PendingMove::Previous;
+    if (queryUnload())
+        closeWindow();
+}
+
+bool SheetWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == grid) {
+            int code = -1;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                code = 13;
+            else if (key->key() == Qt::Key_Backspace)
+                code = 8;
+            else if (key->text().size() == 1 && key->text().at(0).unicode() < 128 && key->text().at(0).isPrint())
+                code = key->text().at(0).unicode();
+            if (code >= 0) {
+                grid_KeyPress(code);
+                return true;
+            }
+        } else if (key->text() == QLatin1String("+") || key->text() == QLatin1String("-")) {
+            control_KeyPress(key->text().at(0).unicode());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SheetWindow::showContextMenu(const QPoint& pos)
+{
+    ui::Ui().popupMenu(*mnuStandEingabe, grid->viewport()->mapToGlobal(pos));
+}
+
+// ---- closing
+
+bool SheetWindow::queryUnload()
+{
+    if (m_discard)
+        return true;
+    SheetInput sheet = readSheet();
+    QStringList failed;
+    try {
+        failed = failures(sheet);
+    } catch (const db::DbError& e) {
+        failed << e.message();
+    }
+    if (!failed.isEmpty()) {
+        ui::Ui().beep();
+        ui::Ui().msgBox(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), ui::Icon::Information);
+        // A failed save settles the pending move: the next close closes.
+        m_move = PendingMove::None;
+        return false;
+    }
+    StoreResult result = StoreResult::Saved;
+    try {
+        beforeStore(sheet);
+        result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now());
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(kSaveFailed + e.message(), ui::Icon::Critical);
+        m_move = PendingMove::None;
+        return false;
+    }
+    if (result == StoreResult::Conflict) {
+        ui::Ui().msgBox(kConflictMessage, ui::Icon::Critical);
+        m_move = PendingMove::None;
+        try {
+            buildSheet();
+        } catch (const db::DbError& e) {
+            ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+        }
+        return false;
+    }
+    if (m_move != PendingMove::None) {
+        moveToShooter(m_move);
+        return false;
+    }
+    return true;
+}
+
+void SheetWindow::closeWindow()
+{
+    m_closed = true;
+    done(QDialog::Accepted);
+}
+
+void SheetWindow::closeBox()
+{
+    if (m_closed)
+        return;
+    if (queryUnload())
+        closeWindow();
+}
+
+void SheetWindow::reject()
+{
+    closeBox();
+}
+
+void SheetWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    closeBox();
+}
+
+void SheetWindow::cmdUebernehmen_Click()
+{
+    m_discard = false;
+    if (queryUnload())
+        closeWindow();
+}
+
+void SheetWindow::cmdVerwerfen_Click()
+{
+    if (!gStandblattGesperrt) {
+        try {
+            ReleaseStandblatt();
+        } catch (const db::DbError& e) {
+            ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+        }
+    }
+    m_discard = true;
+    closeWindow();
+}
+
+void SheetWindow::mnuDel_Click()
+{
+    ui::Ui().beep();
+    if (ui::Ui().msgBox(QStringLiteral("Voulez-vous vraiment supprimer la feuille de stand?"), ui::Icon::Information,
+                        ui::Buttons::YesNo, ui::Answer::No)
+        != ui::Answer::Yes)
+        return;
+    try {
+        deleteSheet(*gConnection, m_exercise, gUserID);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(QStringLiteral("La feuille de stand n'a pas pu être supprimée!\r\n") + e.message(),
+                        ui::Icon::Critical);
+        return;
+    }
+    m_discard = true;
+    closeWindow();
+}
+
+void SheetWindow::cmdWaffe_Click()
+{
+    const qint64 before = cboGewehr->currentIndex() < 0 ? 0 : cboGewehr->currentData().toLongLong();
+    const qint64 saved = addWeaponInteractively();
+    try {
+        fillWeapons();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Information);
+    }
+    cboGewehr->setFocus();
+    chooseById(cboGewehr, saved > 0 ? saved : before);
+}
+
+// ---- the next or previous shooter
+
+void SheetWindow::moveToShooter(PendingMove move)
+{
+    const bool next = move == PendingMove::Next;
+    if (gEingabeGruppe) {
+        QTreeWidgetItem* node = mainwindow::selectedItem(m_main.treGruppen);
+        QTreeWidgetItem* parent = node ? node->parent() : nullptr;
+        if (parent && parent->childCount() > 0) {
+            const int n = parent->childCount();
+            const int i = parent->indexOfChild(node);
+            m_main.treGruppen->setCurrentItem(parent->child(next ? (i + 1) % n : (i - 1 + n) % n));
+        }
+    } else {
+        QTreeWidget* list = m_main.lstSchuetzen;
+        const int n = list->topLevelItemCount();
+        if (n > 0) {
+            const int i = list->indexOfTopLevelItem(mainwindow::selectedItem(list));
+            list->setCurrentItem(list->topLevelItem(next ? (i + 1) % n : (i - 1 + n) % n));
+        }
+    }
+    grid->clearContents();
+    grid->setRowCount(2);
+    cboGewehr->clear();
+    resetExtras();
+    LockStandblatt();
+    if (gStandblattGesperrt) {
+        // The next sheet is open elsewhere: close as Cancel, leaving that station's guard alone.
+        m_discard = true;
+        closeWindow();
+        return;
+    }
+    try {
+        buildSheet();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
+}
+
+} // namespace entry

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "entry/Standblatt.h"
+
+#include <QDialog>
+
+class frmmirel;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+
+namespace entry {
+
+// What the keys "+" and "-" leave pending: after the save, the next or the previous shooter.
+enum class PendingMove { None, Next, Previous };
+
+// The stand-sheet entry window of one shooter in one exercise, shared by the limited (frmEingabe)
+// and the unlimited (frmEingabeB) form: the grid and its keys, the weapon list, the running total,
+// the close protocol (checks, save, guard), Cancel, Delete and the move to the next or previous
+// shooter of the main window's list. The sheet is the one of the main window's selections; the
+// caller has taken its guard.
+class SheetWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~SheetWindow() override;
+
+    QComboBox* cboGewehr = nullptr;
+    QPushButton* cmdWaffe = nullptr;
+    QTableWidget* grid = nullptr;
+    QLabel* lblSchuetzeA = nullptr;
+    QLabel* lblUebungA = nullptr;
+    QLabel* lblDatumA = nullptr; // the unlimited form only
+    QLabel* lblPunkte = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* cmdVerwerfen = nullptr;
+    QPushButton* cmdUebernehmen = nullptr;
+    QMenu* mnuStandEingabe = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuCancel = nullptr;
+    QAction* mnuDel = nullptr;
+
+    // The flat index of a grid cell: columns × row + column.
+    qint32 faIndex(qint16 row, qint16 col) const;
+    QString cellText(int row, int col) const;
+    void setCellText(int row, int col, const QString& text);
+    int rowCount() const;
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The first row shown (1 while the grid is not scrolled).
+    int topRow() const;
+    bool isGrey(int row) const;
+    RowKind rowKind(int row) const;
+
+    // Builds the sheet of the present selection (load, and after a move).
+    void buildSheet();
+
+    // A key typed in the grid (its character code: 8 Backspace, 13 Enter, "+", "-", digits).
+    void grid_KeyPress(int key);
+    // The current cell changed.
+    void grid_EnterCell();
+    // "+" or "-" typed in the weapon list or a wish box.
+    void control_KeyPress(int key);
+    void cmdUebernehmen_Click();
+    void cmdVerwerfen_Click();
+    void mnuDel_Click();
+    void cmdWaffe_Click();
+    // The window's close box (and Esc): closes as "&Exit" does.
+    void closeBox();
+
+    bool discarded() const { return m_discard; }
+    PendingMove pendingMove() const { return m_move; }
+    bool replaceFlag() const { return m_replace; }
+    // The window has closed (its modal run ended).
+    bool isClosed() const { return m_closed; }
+    qint64 exercise() const { return m_exercise; }
+
+    void reject() override;
+
+protected:
+    SheetWindow(frmmirel& main, bool unlimited, QWidget* parent);
+    // Builds the controls; the subclass adds its own to `extras` (above the grid) before the grid.
+    void buildControls(QWidget* extras);
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // What the forms differ in.
+    virtual void resetExtras() {}
+    virtual void showSheetExtras(const SheetData&) {}
+    virtual void readExtras(SheetInput&) const {}
+    virtual QStringList failures(const SheetInput& sheet) = 0;
+    // Before the rows are written, after the checks passed (the computed figure flag).
+    virtual void beforeStore(SheetInput&) {}
+    virtual StoreOptions storeOptions() const = 0;
+    virtual bool clearsMoveOnKeys() const { return true; }
+    virtual void showLabels(const QString& shooter, const QString& exerciseText, const QString& date) = 0;
+
+    frmmirel& m_main;
+    bool m_unlimited;
+
+private:
+    SheetInput readSheet() const;
+    // The close protocol; true when the window may close.
+    bool queryUnload();
+    void closeWindow();
+    void fillWeapons();
+    void showTotal(int fromRow);
+    void moveToShooter(PendingMove move);
+    void setRow(int row);
+    void setTopRow(int row);
+    void enterDown(int row);
+    void showContextMenu(const QPoint& pos);
+
+    bool m_discard = false;
+    PendingMove m_move = PendingMove::None;
+    bool m_replace = true;
+    int m_lastRow = 2;
+    bool m_closed = false;
+    bool m_inEnterCell = false;
+    bool m_building = false;
+    bool m_settingTop = false;
+    int m_topRow = 1;
+    qint64 m_exercise = 0;
+};
+
+} // namespace entry

@@ -1,0 +1,416 @@
+#include "entry/Standblatt.h"
+
+#include "app/Numbers.h"
+#include "entry/Auszeichnung.h"
+#include "platform/db/StationList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace entry {
+
+namespace {
+
+struct Passage {
+    qint64 subId = 0;
+    QString description;
+    qint64 schuesse = 0;
+    db::Value wertung;
+    bool res = false;
+    db::Value total;
+};
+
+const QString kPassages = QStringLiteral(
+    "SELECT subprogramme.subID, subprogramme.schuesse, subprogramme.description, wertung.wertung,"
+    " subprogramme.res, subprogramme.total FROM (subprogramme INNER JOIN wertung"
+    " ON subprogramme.wertungID = wertung.wertungID) INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
+    " WHERE uebungen.uebungID = ? ORDER BY subprogramme.subID");
+
+std::vector<Passage> readPassages(db::Connection& conn, qint64 exercise)
+{
+    std::vector<Passage> passages;
+    for (const db::Row& r : conn.query(kPassages, {exercise}))
+        passages.push_back({r[0].toInt(), r[2].toString(), r[1].toInt(), r[3], r[4].toBool(), r[5]});
+    return passages;
+}
+
+QString shotLabel(qint64 n)
+{
+    return QString::number(n) + QStringLiteral(". Coup");
+}
+
+SheetRow titleRow(const Passage& p)
+{
+    SheetRow row;
+    row.kind = RowKind::Title;
+    row.text = p.description;
+    row.subId = p.subId;
+    return row;
+}
+
+SheetRow endRow()
+{
+    SheetRow row;
+    row.kind = RowKind::End;
+    row.text = QStringLiteral("Fin du programme");
+    return row;
+}
+
+SheetRow line(const QString& label, const QString& maximum, qint64 subId)
+{
+    SheetRow row;
+    row.label = label;
+    row.maximum = maximum;
+    row.subId = subId;
+    return row;
+}
+
+// A number as the checks take it: a whole number (a half to even); none for a text that is no
+// number or too large.
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    try {
+        const double v = Round(ParseNumber(text));
+        if (!std::isfinite(v) || std::fabs(v) > 9e15)
+            return std::nullopt;
+        return qint64(v);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+db::Value numberValue(const QString& text)
+{
+    if (!IsNumeric(text))
+        return db::Value();
+    try {
+        const double v = ParseNumber(text);
+        if (v == std::floor(v) && std::fabs(v) < 9e15)
+            return qint64(v);
+        return v;
+    } catch (const ConversionError&) {
+        return db::Value();
+    }
+}
+
+bool listed(const std::vector<qint64>& weapons, qint64 id)
+{
+    return id > 0 && std::find(weapons.begin(), weapons.end(), id) != weapons.end();
+}
+
+} // namespace
+
+std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise)
+{
+    std::vector<std::pair<qint64, QString>> weapons;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT DISTINCT gewehr.gewehrID, gewehr.description FROM gewehr"
+                                                      " INNER JOIN ZugelasseneWaffen ON gewehr.gewehrID = ZugelasseneWaffen.gewehrID"
+                                                      " WHERE ZugelasseneWaffen.uebungID = ?"
+                                                      " ORDER BY gewehr.description COLLATE VANTREL_SORT, gewehr.gewehrID"),
+                                       {exercise}))
+        weapons.emplace_back(r[0].toInt(), r[1].toString());
+    return weapons;
+}
+
+SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool unlimited,
+                    const std::vector<qint64>& weapons)
+{
+    SheetData sheet;
+    SheetRow header;
+    header.kind = RowKind::Header;
+    header.label = unlimited ? QStringLiteral("Illimité") : QStringLiteral("Limité");
+    sheet.rows.push_back(header);
+
+    std::vector<Passage> passages = readPassages(conn, exercise);
+    if (unlimited && passages.size() > 1)
+        passages.resize(1);
+
+    // Every stored row of the sheet at once, passage by passage in the order of pos.
+    std::map<qint64, std::vector<db::Row>> stored;
+    for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
+                                                " aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
+                                                " ORDER BY subID, pos, punktID"),
+                                 {exercise, shooter}))
+        stored[r[1].toInt()].push_back(std::move(r));
+    const qint64 ownWeapon
+        = conn.scalar(QStringLiteral("SELECT gewehrID FROM schuetzen WHERE UserID = ?"), {shooter}).toInt();
+
+    if (!unlimited) {
+        std::set<std::pair<bool, bool>> kinds;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.res, subprogramme.detail FROM subprogramme"
+                                                          " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
+                                                          " WHERE uebungen.uebungID = ?"),
+                                           {exercise}))
+            kinds.insert({r[0].toBool(), r[1].toBool()});
+        sheet.figurComputed = kinds.size() == 1 && kinds.begin()->second;
+    }
+    const std::optional<db::Row> defaults
+        = unlimited ? std::nullopt
+                    : conn.queryOne(QStringLiteral("SELECT kok, ka, kk FROM settingstandblatt ORDER BY rowid LIMIT 1"));
+
+    for (const Passage& p : passages) {
+        sheet.rows.push_back(titleRow(p));
+        const std::vector<db::Row>& rows = stored[p.subId];
+        const QString maximum = numberText(!unlimited && p.res ? p.total : p.wertung);
+        const QString label = p.res && !unlimited ? QStringLiteral("Résultat") : QString();
+        auto labelFor = [&](qint64 n) { return label.isEmpty() ? shotLabel(n) : label; };
+        if (rows.empty()) {
+            if (sheet.weapon == 0 && listed(weapons, ownWeapon))
+                sheet.weapon = ownWeapon;
+            if (!unlimited) {
+                const qint64 count = p.res ? 1 : p.schuesse;
+                for (qint64 n = 1; n <= count; ++n)
+                    sheet.rows.push_back(line(labelFor(n), maximum, p.subId));
+                if (defaults) {
+                    sheet.beide = (*defaults)[0].toBool();
+                    sheet.kranz = (*defaults)[1].toBool();
+                    sheet.karte = (*defaults)[2].toBool();
+                }
+            }
+        } else {
+            const db::Row& first = rows.front();
+            if (sheet.weapon == 0 && listed(weapons, first[2].toInt()))
+                sheet.weapon = first[2].toInt();
+            if (!unlimited) {
+                sheet.beide = first[4].toBool();
+                sheet.kranz = first[5].toBool();
+                sheet.karte = first[6].toBool();
+                sheet.tief = numberText(first[7]);
+                sheet.figur = first[8].toBool();
+            }
+            qint64 n = 0;
+            for (const db::Row& r : rows) {
+                SheetRow l = line(labelFor(++n), maximum, p.subId);
+                l.text = numberText(r[3]);
+                l.punktId = r[0].toInt();
+                sheet.rows.push_back(l);
+            }
+        }
+        if (unlimited) {
+            // Room for 99 shots; a sheet stored with more shows them all and one empty line.
+            const qint64 lines = qint64(rows.size()) >= kUnlimitedLines ? qint64(rows.size()) + 1 : kUnlimitedLines;
+            for (qint64 n = qint64(rows.size()) + 1; n <= lines; ++n)
+                sheet.rows.push_back(line(shotLabel(n), maximum, p.subId));
+        }
+    }
+    sheet.rows.push_back(endRow());
+    return sheet;
+}
+
+GroupRule readGroupRule(db::Connection& conn, qint64 exercise, qint64 shooter, qint64 weapon)
+{
+    GroupRule rule;
+    rule.member = !conn.scalar(QStringLiteral("SELECT 1 FROM (feld INNER JOIN gruppen ON feld.feldID = gruppen.feldid)"
+                                              " INNER JOIN gruppendefinition ON gruppen.gruppenid = gruppendefinition.gruppenid"
+                                              " WHERE feld.uebungid = ? AND gruppendefinition.userid = ? LIMIT 1"),
+                                  {exercise, shooter})
+                        .isNull();
+    if (rule.member)
+        rule.weaponAdmitted
+            = !conn.scalar(QStringLiteral("SELECT 1 FROM ((feld INNER JOIN felddefinition ON feld.feldID = felddefinition.feldid)"
+                                          " INNER JOIN gruppen ON feld.feldID = gruppen.feldid)"
+                                          " INNER JOIN gruppendefinition ON gruppen.gruppenid = gruppendefinition.gruppenid"
+                                          " WHERE feld.uebungid = ? AND felddefinition.gewehrid = ?"
+                                          " AND gruppendefinition.userid = ? LIMIT 1"),
+                              {exercise, weapon, shooter})
+                   .isNull();
+    return rule;
+}
+
+MinimumRule readMinimumRule(db::Connection& conn, qint64 exercise)
+{
+    const std::optional<db::Row> r = conn.queryOne(
+        QStringLiteral("SELECT subprogramme.auswerten_kriterien, subprogramme.kriterum_Schuss FROM (subprogramme"
+                       " INNER JOIN wertung ON subprogramme.wertungID = wertung.wertungID) INNER JOIN uebungen"
+                       " ON subprogramme.progID = uebungen.progID WHERE uebungen.uebungID = ?"
+                       " ORDER BY subprogramme.subID LIMIT 1"),
+        {exercise});
+    if (!r)
+        return {};
+    return {(*r)[0].toBool(), (*r)[1].toInt()};
+}
+
+QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group)
+{
+    QStringList failures;
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const SheetRow& row = sheet.rows[r];
+        if (!row.isEntryLine())
+            continue;
+        const QString n = QString::number(r + 1);
+        const std::optional<qint64> points = wholeNumber(row.text);
+        if (row.text.trimmed().isEmpty() || !points) {
+            failures << QStringLiteral("Points en ligne ") + n + QStringLiteral(" non placé!");
+            continue;
+        }
+        const std::optional<qint64> maximum = wholeNumber(row.maximum);
+        if (maximum && *points > *maximum)
+            failures << QStringLiteral("max. de points en ligne ") + n + QStringLiteral(" est avec ") + row.maximum
+                            + QStringLiteral(" déterminé!");
+    }
+    if (sheet.weapon == 0)
+        failures << QStringLiteral("Type de fusil indéterminé!");
+    else if (group.member && !group.weaponAdmitted)
+        failures << QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!");
+    if (sheet.tief.trimmed().isEmpty()) {
+        failures << QStringLiteral("Le meilleur coup doit être >=0!");
+    } else if (!IsNumeric(sheet.tief)) {
+        failures << QStringLiteral("Le meilleur coup doit être numérique!");
+    } else {
+        const std::optional<qint64> low = wholeNumber(sheet.tief);
+        if (!low || *low < 0 || *low > 32768)
+            failures << QStringLiteral("Zone d'évaluation des meilleurs coups 0-32768!");
+    }
+    if (!sheet.beide && !sheet.karte && !sheet.kranz)
+        failures << QStringLiteral("Choisir au moins option d'évaluation de couronne!");
+    return failures;
+}
+
+QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum)
+{
+    QStringList failures;
+    qint64 filled = 0;
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const SheetRow& row = sheet.rows[r];
+        if (row.kind != RowKind::Line || row.text.trimmed().isEmpty())
+            continue;
+        ++filled;
+        const std::optional<qint64> points = wholeNumber(row.text);
+        const std::optional<qint64> maximum = wholeNumber(row.maximum);
+        if (points && maximum && *points > *maximum)
+            failures << QStringLiteral("Max de points en ligne ") + QString::number(r + 1) + QStringLiteral(" est avec ")
+                            + row.maximum + QStringLiteral(" déterminé!");
+    }
+    if (sheet.weapon == 0)
+        failures << QStringLiteral("Type de fusil indéterminé!");
+    if (minimum.demanded && filled < minimum.shots)
+        failures << QStringLiteral("Au min. ") + QString::number(minimum.shots) + QStringLiteral(" saisir les coups!");
+    return failures;
+}
+
+bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db::Value>& figureBySubId)
+{
+    for (const SheetRow& row : rows) {
+        if (!row.isEntryLine())
+            continue;
+        const auto f = figureBySubId.find(row.subId);
+        if (f == figureBySubId.end() || f->second.isNullOrEmpty())
+            continue;
+        const std::optional<qint64> points = wholeNumber(row.text);
+        if (points && double(*points) < f->second.toDouble())
+            return false;
+    }
+    return true;
+}
+
+std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise)
+{
+    std::map<qint64, db::Value> figures;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.subID, wertung.figur FROM (subprogramme"
+                                                      " INNER JOIN wertung ON subprogramme.wertungID = wertung.wertungID)"
+                                                      " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
+                                                      " WHERE uebungen.uebungID = ?"),
+                                       {exercise}))
+        figures[r[0].toInt()] = r[1];
+    return figures;
+}
+
+StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const StoreOptions& options, const QDateTime& now)
+{
+    auto written = [&](const SheetRow& row) {
+        return options.skipEmptyLines ? row.kind == RowKind::Line : row.isEntryLine();
+    };
+    std::set<qint64> known;
+    std::set<qint64> shown;
+    for (const SheetRow& row : sheet.rows)
+        if (row.kind == RowKind::Line) {
+            shown.insert(row.subId);
+            if (row.punktId > 0)
+                known.insert(row.punktId);
+        }
+
+    db::Transaction t(conn);
+    // Another station may have stored this sheet since it was built: then adding lines would double
+    // its rows, and a row the sheet updates may be gone.
+    std::set<qint64> present;
+    for (const db::Row& r :
+         conn.query(QStringLiteral("SELECT punktID, subID FROM punkte WHERE uebungID = ? AND userID = ?"),
+                    {sheet.exercise, sheet.shooter})) {
+        present.insert(r[0].toInt());
+        if (shown.count(r[1].toInt()) && !known.count(r[0].toInt()))
+            return StoreResult::Conflict;
+    }
+    for (qint64 id : known)
+        if (!present.count(id))
+            return StoreResult::Conflict;
+
+    QString set = QStringLiteral("uebungID = ?, subID = ?, userID = ?, gewehrID = ?, punkte = ?, pos = ?");
+    QString columns = QStringLiteral("uebungID, subID, userID, gewehrID, punkte, pos");
+    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
+    if (options.writeWishes) {
+        set += QStringLiteral(", beide = ?, kranz = ?, karte = ?, tiefschuss = ?, aFigur = ?");
+        columns += QStringLiteral(", beide, kranz, karte, tiefschuss, aFigur");
+        marks += QStringLiteral(", ?, ?, ?, ?, ?");
+    }
+    columns += QStringLiteral(", Edit");
+    marks += QStringLiteral(", ?");
+    if (!options.stampAddedOnly)
+        set += QStringLiteral(", Edit = ?");
+    db::Statement update = conn.prepare(QStringLiteral("UPDATE punkte SET ") + set + QStringLiteral(" WHERE punktID = ?"));
+    db::Statement insert = conn.prepare(QStringLiteral("INSERT INTO punkte (") + columns + QStringLiteral(") VALUES (")
+                                        + marks + QStringLiteral(")"));
+    db::Statement remove = conn.prepare(QStringLiteral("DELETE FROM punkte WHERE punktID = ?"));
+    const db::Value stamp(now);
+    const db::Value low = numberValue(sheet.tief);
+
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const SheetRow& row = sheet.rows[r];
+        if (!written(row))
+            continue;
+        if (options.skipEmptyLines && row.text.trimmed().isEmpty()) {
+            if (row.punktId > 0)
+                remove.execute({row.punktId});
+            continue;
+        }
+        db::Params values{sheet.exercise, row.subId, sheet.shooter, sheet.weapon, numberValue(row.text), qint64(r)};
+        if (options.writeWishes)
+            values.insert(values.end(), {db::Value(sheet.beide), db::Value(sheet.kranz), db::Value(sheet.karte), low,
+                                         db::Value(sheet.figur)});
+        if (row.punktId > 0) {
+            if (!options.stampAddedOnly)
+                values.push_back(stamp);
+            values.push_back(row.punktId);
+            if (update.execute(values) != 1)
+                return StoreResult::Conflict;
+        } else {
+            values.push_back(stamp);
+            insert.execute(values);
+        }
+    }
+    if (options.releaseGuard)
+        conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
+                     {sheet.shooter, sheet.exercise, db::StationList::localName()});
+    t.commit();
+    return StoreResult::Saved;
+}
+
+void deleteSheet(db::Connection& conn, qint64 exercise, qint64 shooter)
+{
+    db::Transaction t(conn);
+    conn.execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ? AND userID = ?"), {exercise, shooter});
+    conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
+                 {shooter, exercise, db::StationList::localName()});
+    t.commit();
+}
+
+void saveDefaultWishes(db::Connection& conn, bool beide, bool kranz, bool karte)
+{
+    db::Transaction t(conn);
+    if (conn.execute(QStringLiteral("UPDATE settingstandblatt SET kok = ?, ka = ?, kk = ?"), {beide, kranz, karte}) == 0)
+        conn.execute(QStringLiteral("INSERT INTO settingstandblatt (kok, ka, kk) VALUES (?, ?, ?)"), {beide, kranz, karte});
+    t.commit();
+}
+
+} // namespace entry

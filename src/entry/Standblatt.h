@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+// A stand sheet: the results of one shooter in one exercise, one line per shot or passage total,
+// as the entry windows show it in their grid and store it as rows of table punkte.
+namespace entry {
+
+enum class RowKind { Header, Title, Line, End };
+
+// One grid row. An entry line carries its maximum; title, end and header rows carry none.
+struct SheetRow {
+    RowKind kind = RowKind::Line;
+    QString label;      // column 0: "3. Coup", "Résultat", the header's "Limité"
+    QString text;       // column 1: the points; the passage description; "Fin du programme"
+    QString maximum;    // column 2
+    qint64 subId = 0;   // column 3
+    qint64 punktId = 0; // column 4: the stored row the line shows; 0 = not stored
+    bool isEntryLine() const { return kind == RowKind::Line && !maximum.isEmpty(); }
+    bool isGrey() const { return kind == RowKind::Title || kind == RowKind::End; }
+};
+
+// The sheet as built from the database: rows indexed by grid row (row 0 the header), the weapon
+// it starts with and the values of its boxes.
+struct SheetData {
+    std::vector<SheetRow> rows;
+    qint64 weapon = 0; // 0 = none chosen
+    bool beide = false;
+    bool kranz = false;
+    bool karte = false;
+    QString tief = QStringLiteral("0");
+    bool figur = false;
+    // Every passage is entered shot by shot: the figure flag is computed on saving.
+    bool figurComputed = false;
+};
+
+inline constexpr int kUnlimitedLines = 99;
+
+// Builds the sheet of a shooter in an exercise. Limited: for each passage (in the order of its id)
+// a title row, then its stored lines in the order of pos, or its empty lines (one "Résultat" line
+// for a passage total, else one line per shot); the wishes, low shot and figure flag come from the
+// stored rows (new passages take the default wishes), the last passage deciding. Unlimited: the one
+// passage with 99 lines, stored lines first; more stored lines than that are all shown, with one
+// empty line after them. admittedWeapons: the weapons the window lists (the stored or the
+// shooter's weapon is chosen only when listed).
+SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool unlimited,
+                    const std::vector<qint64>& admittedWeapons);
+
+// The weapons admitted for the exercise, in the order of their description: id and description.
+std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise);
+
+// What is saved: the sheet as typed.
+struct SheetInput {
+    qint64 exercise = 0;
+    qint64 shooter = 0;
+    qint64 weapon = 0; // 0 = none chosen
+    bool beide = false;
+    bool kranz = false;
+    bool karte = false;
+    QString tief;
+    bool figur = false;
+    std::vector<SheetRow> rows;
+};
+
+// Facts from the database that the checks need.
+struct GroupRule {
+    bool member = false;          // the shooter is in a group of a field of the exercise
+    bool weaponAdmitted = true;   // the chosen weapon is admitted in such a field
+};
+struct MinimumRule {
+    bool demanded = false;
+    qint64 shots = 0;
+};
+GroupRule readGroupRule(db::Connection& conn, qint64 exercise, qint64 shooter, qint64 weapon);
+MinimumRule readMinimumRule(db::Connection& conn, qint64 exercise);
+
+// The failures of a sheet, in the order the person reads them (grid order, weapon, low shot,
+// wishes for a limited sheet; grid order, weapon, minimum for an unlimited one). Empty: it saves.
+QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group);
+QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum);
+
+// The all-figures flag computed from the lines: every line's points reach the figure value of its
+// passage (a passage without one never clears it).
+bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db::Value>& figureBySubId);
+std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise);
+
+// How a window stores its sheet.
+struct StoreOptions {
+    // Wishes, low shot and figure flag are written (limited sheets).
+    bool writeWishes = true;
+    // Empty lines are passed over and an emptied stored line's row is deleted (unlimited sheets);
+    // otherwise every entry line is written.
+    bool skipEmptyLines = false;
+    // The stamp goes on added rows only (multiple entry); otherwise on every written row.
+    bool stampAddedOnly = false;
+    // This station's guard row of the sheet is released in the same transaction.
+    bool releaseGuard = true;
+};
+
+enum class StoreResult { Saved, Conflict };
+
+// Writes the sheet in one transaction: a line with a row id updates that row of the sheet, a line
+// without one adds a row. Nothing is written and Conflict returned when another station changed
+// the sheet meanwhile: a passage the sheet shows holds a row the sheet does not know (an added line
+// would double it) or a stored row is gone. A failing statement rolls everything back and throws.
+StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const StoreOptions& options,
+                       const QDateTime& now);
+
+// Deletes every row of the shooter in the exercise and this station's guard row of the sheet, in
+// one transaction.
+void deleteSheet(db::Connection& conn, qint64 exercise, qint64 shooter);
+
+// Stores the default wishes of new sheets (the one row of settingstandblatt; made when missing).
+void saveDefaultWishes(db::Connection& conn, bool beide, bool kranz, bool karte);
+
+inline const QString kConflictMessage
+    = QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!");
+
+} // namespace entry

@@ -1,0 +1,104 @@
+// The award check of one shooter in one exercise.
+#include "EntryFixture.h"
+
+#include "entry/Auszeichnung.h"
+
+using namespace entry;
+
+TEST(Awards, DecisionByTotalLimitsWishesAndFigures)
+{
+    const AwardLimits limits{85.0, 80.0, 90.0};
+    const struct {
+        double total;
+        AwardWishes wishes;
+        Awards awards;
+    } cases[] = {
+        {85, {false, true, false, false}, {true, false, false}},  // crown at the limit
+        {84, {false, true, false, false}, {false, false, false}}, // one below
+        {84, {false, true, true, true}, {true, true, false}},     // all figures replace the points limit
+        {99, {false, false, false, true}, {false, false, false}}, // no wish, nothing
+        {89, {true, false, false, true}, {false, false, false}},  // figures do not make a special card
+        {90, {true, true, true, false}, {true, true, true}},      // all three at once
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decideAwards(c.total, limits, c.wishes), c.awards) << c.total;
+    EXPECT_EQ(decideAwards(200, {std::nullopt, 80.0, std::nullopt}, {true, true, true, false}), (Awards{false, true, false}))
+        << "a limit without a value never counts by points";
+}
+
+namespace {
+
+class Auszeichnung : public EntryTest {
+protected:
+    // One result row of shooter 1: points, weapon and the wishes of the sheet.
+    void result(qint64 exercise, double points, bool kranz, bool karte, bool beide, bool figur = false, qint64 weapon = 6)
+    {
+        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte,"
+                                            " beide, aFigur) VALUES (1, ?, 0, ?, 2, ?, ?, ?, ?, ?)"),
+                             {exercise, weapon, points, kranz, karte, beide, figur});
+    }
+};
+
+} // namespace
+
+TEST_F(Auszeichnung, TheShootersWeaponCategoryAndAgeCategoryChooseTheLimits)
+{
+    // Fass 90 is category E (5); shooter 1 is in age category 2.
+    gConnection->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+                                        " (1, 5, 2, 85, 80, 90), (1, 1, 2, 1, 1, 1), (1, 5, 3, 1, 1, 1)"));
+    result(10, 60, true, true, true);
+    result(10, 25, true, true, true);
+    const AwardCheck c = CheckAuszeichnung(*gConnection, 10, 1, false);
+    EXPECT_TRUE(c.hasResults && c.limitsFound);
+    EXPECT_EQ(c.total, 85);
+    EXPECT_EQ(c.distance, QStringLiteral("300m"));
+    EXPECT_EQ(c.awards, (Awards{true, true, false}));
+    EXPECT_EQ(gAnzKranz, 1);
+    EXPECT_EQ(gAnzKarte, 1);
+    EXPECT_EQ(gAnzAKarte, 0);
+    EXPECT_EQ(gAuszeichnungResultat, QStringLiteral("85  "));
+    EXPECT_TRUE(gAuszeichnungOK);
+}
+
+TEST_F(Auszeichnung, CourseTypeProgrammesJudgeByTheCategoryNamedAsTheShootersType)
+{
+    gConnection->execute(QStringLiteral("UPDATE programme SET auszeich = -1 WHERE progID = 2"));
+    gConnection->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+                                        " (2, 9, 2, 40, 30, 50), (2, 5, 2, 1, 1, 1)"));
+    result(20, 45, true, false, false);
+    EXPECT_EQ(CheckAuszeichnung(*gConnection, 20, 1, false).awards, (Awards{true, false, false})) << "Cours 2";
+    EXPECT_EQ(gAnzKranz, 1);
+
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET typ = 'Cours 9' WHERE UserID = 1"));
+    const AwardCheck none = CheckAuszeichnung(*gConnection, 20, 1, false);
+    EXPECT_FALSE(none.limitsFound);
+    EXPECT_EQ(gAnzKranz, 1);
+    EXPECT_EQ(gAuszeichnungResultat, QStringLiteral("45  45  ")) << "the total is collected all the same";
+    EXPECT_EQ(none.distance, QString()) << "a description without digits gives no distance";
+}
+
+TEST_F(Auszeichnung, ResultsOfSeveralExercisesAreCollectedInOrder)
+{
+    result(10, 85, false, false, false);
+    result(30, 92, false, false, false);
+    CheckAuszeichnung(*gConnection, 10, 1, true);
+    CheckAuszeichnung(*gConnection, 30, 1, true);
+    CheckAuszeichnung(*gConnection, 20, 1, true); // no results there: no effect
+    EXPECT_EQ(gAuszeichnungResultat, QStringLiteral("85  92  "));
+}
+
+TEST_F(Auszeichnung, AShooterWithoutAgeCategoryIsToldOutsideABatch)
+{
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 0 WHERE UserID = 1"));
+    result(10, 85, true, true, true);
+    CheckAuszeichnung(*gConnection, 10, 1, true);
+    EXPECT_TRUE(gAuszeichnungOK);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    ui.answer(ui::Answer::OK);
+    const AwardCheck c = CheckAuszeichnung(*gConnection, 10, 1, false);
+    EXPECT_TRUE(c.ageCategoryMissing);
+    EXPECT_FALSE(gAuszeichnungOK);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Tireur ne peut être attribué à aucune catégorie d'âge!"});
+    EXPECT_EQ(gAuszeichnungResultat, QStringLiteral("85  85  "));
+}

@@ -1,0 +1,187 @@
+// The unlimited stand-sheet window, and the save's behaviour when another station or the database
+// gets in the way.
+#include "EntryFixture.h"
+
+#include "entry/frmEingabe.h"
+#include "mainwindow/StandblattGuard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace entry;
+
+namespace {
+
+class EingabeB : public EntryTest {
+protected:
+    template <typename Form = frmEingabeB>
+    std::unique_ptr<Form> open()
+    {
+        LockStandblatt();
+        EXPECT_FALSE(gStandblattGesperrt);
+        return std::make_unique<Form>(*window);
+    }
+    static void type(SheetWindow& w, int row, const QString& keys)
+    {
+        w.setCurrentRow(row);
+        for (QChar c : keys)
+            w.grid_KeyPress(c.unicode());
+    }
+    // Stores n rows of shooter 1 in exercise 30, saved from grid rows 10, 20, ... (so they move up).
+    void storeUnlimited(int n)
+    {
+        db::Transaction t(*gConnection);
+        for (int i = 0; i < n; ++i)
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte,"
+                                                " kranz) VALUES (?, 1, 30, 31, 1, ?, ?, -1)"),
+                                 {1000 + i, 10 * (i + 1), i % 11});
+        t.commit();
+    }
+    QStringList ids() const { return rows(QStringLiteral("SELECT punktID FROM punkte ORDER BY punktID")); }
+};
+
+} // namespace
+
+TEST_F(EingabeB, ANewSheetHas99LinesAndEnterOnTheLastGoesBackToTheFirst)
+{
+    select(1, 30);
+    auto w = open();
+    ASSERT_EQ(w->rowCount(), 102);
+    EXPECT_EQ(w->cellText(0, 0), QStringLiteral("Illimité"));
+    EXPECT_EQ(w->cellText(1, 1), QStringLiteral("Libre"));
+    EXPECT_EQ(w->cellText(2, 0), QStringLiteral("1. Coup"));
+    EXPECT_EQ(w->cellText(100, 0), QStringLiteral("99. Coup"));
+    EXPECT_EQ(w->cellText(100, 2), QStringLiteral("10"));
+    EXPECT_EQ(w->cellText(101, 1), QStringLiteral("Fin du programme"));
+    EXPECT_EQ(w->lblSchuetzeA->text(), QStringLiteral("Tireur: Muster Hans"));
+    EXPECT_EQ(w->lblDatumA->text(), QStringLiteral("Date du tir: 03.05.2024"));
+    w->setCurrentRow(100);
+    w->grid_KeyPress(13);
+    EXPECT_EQ(w->currentRow(), 2);
+    EXPECT_EQ(w->topRow(), 1);
+}
+
+TEST_F(EingabeB, TheMinimumOfShotsAndOnlyFilledLinesAreWritten)
+{
+    select(1, 30);
+    auto w = open();
+    for (int row : {2, 3, 4})
+        type(*w, row, QStringLiteral("9"));
+    ui.answer(ui::Answer::OK);
+    w->cmdUebernehmen_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Au min. 5 saisir les coups!\r\n"});
+    EXPECT_FALSE(w->isClosed());
+    type(*w, 5, QStringLiteral("10"));
+    type(*w, 9, QStringLiteral("7"));
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(sheet(1, 30), (QStringList{"31|2|9|6", "31|3|9|6", "31|4|9|6", "31|5|10|6", "31|9|7|6"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT kranz, karte, beide, tiefschuss, aFigur FROM punkte")),
+              QStringList{"0|0|0|NULL|0"})
+        << "the unlimited sheet writes no wishes";
+    EXPECT_TRUE(guards().isEmpty());
+}
+
+TEST_F(EingabeB, StoredRowsMoveUpAnEmptiedLineIsDeletedAndTheOthersKeepTheirIds)
+{
+    storeUnlimited(12);
+    select(1, 30);
+    auto w = open();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(w->cellText(2 + i, 4), QString::number(1000 + i));
+    EXPECT_EQ(w->cellText(14, 1), QString());
+    type(*w, 4, QString(QChar(8)));
+    EXPECT_EQ(w->cellText(4, 1), QString());
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    QStringList expected;
+    for (int i = 0; i < 12; ++i)
+        if (i != 2)
+            expected << QString::number(1000 + i);
+    EXPECT_EQ(ids(), expected);
+    EXPECT_EQ(rows(QStringLiteral("SELECT pos FROM punkte WHERE punktID = 1011")), QStringList{"13"});
+
+    // Opened again, they fill lines 1 to 11 without a gap.
+    auto again = open();
+    EXPECT_EQ(again->cellText(4, 4), QStringLiteral("1003"));
+    EXPECT_EQ(again->cellText(13, 1), QString());
+    again->cmdVerwerfen_Click();
+}
+
+TEST_F(EingabeB, MoreThan99StoredRowsAreAllShownWithOneEmptyLine)
+{
+    storeUnlimited(120);
+    select(1, 30);
+    auto w = open();
+    ASSERT_EQ(w->rowCount(), 124);
+    EXPECT_EQ(w->cellText(121, 4), QStringLiteral("1119"));
+    EXPECT_EQ(w->cellText(122, 0), QStringLiteral("121. Coup"));
+    EXPECT_EQ(w->cellText(122, 1), QString());
+    EXPECT_EQ(w->cellText(123, 1), QStringLiteral("Fin du programme"));
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(ids().size(), 120) << "nothing of the sheet is lost";
+}
+
+TEST_F(EingabeB, AFailureMidSaveRollsEverythingBackAndKeepsTheSheetAndItsGuard)
+{
+    gConnection->execute(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON punkte WHEN NEW.pos = 7"
+                                        " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    auto w = open<frmEingabe>();
+    for (int row = 2; row <= 7; ++row)
+        type(*w, row, QStringLiteral("9"));
+    type(*w, 9, QStringLiteral("80"));
+    w->chkKranz->setChecked(true);
+    ui.answer(ui::Answer::OK);
+    w->cmdUebernehmen_Click();
+    EXPECT_FALSE(w->isClosed());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messageTexts().value(0).startsWith(QStringLiteral("La feuille de stand n'a pas pu être enregistrée!")));
+    EXPECT_EQ(ui.messages().front().icon, ui::Icon::Critical);
+    EXPECT_TRUE(sheet(1, 10).isEmpty());
+    EXPECT_EQ(guards(), QStringList{"1|10"});
+    EXPECT_EQ(w->cellText(7, 1), QStringLiteral("9"));
+
+    gConnection->execute(QStringLiteral("DROP TRIGGER fail"));
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(sheet(1, 10).size(), 7);
+}
+
+TEST_F(EingabeB, ASheetChangedByAnotherStationIsNotWrittenAndIsShownAgain)
+{
+    const QString conflict
+        = QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!");
+    auto other = db::Connection::open(gDBPath);
+
+    // Shown new, stored elsewhere meanwhile: adding the lines would double the sheet.
+    auto w = open<frmEingabe>();
+    for (int row = 2; row <= 7; ++row)
+        type(*w, row, QStringLiteral("9"));
+    type(*w, 9, QStringLiteral("80"));
+    w->chkKranz->setChecked(true);
+    other->execute(QStringLiteral("INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte)"
+                                  " VALUES (500, 1, 10, 12, 1, 9, 77)"));
+    ui.answer(ui::Answer::OK);
+    w->cmdUebernehmen_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{conflict});
+    EXPECT_EQ(ui.messages().front().icon, ui::Icon::Critical);
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_EQ(sheet(1, 10), QStringList{"12|9|77|1"});
+    EXPECT_EQ(guards(), QStringList{"1|10"});
+    EXPECT_EQ(w->cellText(9, 1), QStringLiteral("77")) << "the sheet is built again from the database";
+    EXPECT_EQ(w->cellText(9, 4), QStringLiteral("500"));
+
+    // A stored row gone meanwhile.
+    for (int row = 2; row <= 7; ++row)
+        type(*w, row, QStringLiteral("8"));
+    other->execute(QStringLiteral("DELETE FROM punkte WHERE punktID = 500"));
+    ui.answer(ui::Answer::OK);
+    w->cmdUebernehmen_Click();
+    EXPECT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_TRUE(sheet(1, 10).isEmpty());
+    EXPECT_EQ(guards(), QStringList{"1|10"});
+    other.reset();
+}

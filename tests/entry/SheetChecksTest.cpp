@@ -1,0 +1,122 @@
+// The checks of a stand sheet and the computed figure flag, without a window.
+#include "entry/Standblatt.h"
+
+#include <gtest/gtest.h>
+
+using namespace entry;
+
+namespace {
+
+SheetRow title()
+{
+    SheetRow r;
+    r.kind = RowKind::Title;
+    return r;
+}
+
+SheetRow shot(const char* points, const char* maximum = "10", qint64 sub = 1)
+{
+    SheetRow r;
+    r.text = QString::fromLatin1(points);
+    r.maximum = QString::fromLatin1(maximum);
+    r.subId = sub;
+    return r;
+}
+
+// A limited sheet: header, title, the lines, end; a weapon, low shot 0 and the crown wished.
+SheetInput limited(std::vector<SheetRow> lines)
+{
+    SheetInput s;
+    s.weapon = 6;
+    s.tief = QStringLiteral("0");
+    s.kranz = true;
+    SheetRow header;
+    header.kind = RowKind::Header;
+    s.rows = {header, title()};
+    s.rows.insert(s.rows.end(), lines.begin(), lines.end());
+    SheetRow end;
+    end.kind = RowKind::End;
+    s.rows.push_back(end);
+    return s;
+}
+
+QString joined(const QStringList& l)
+{
+    return l.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+TEST(SheetChecks, LinesAreNumberedFromTheHeaderAndTheMaximumIsReachedAtEquality)
+{
+    EXPECT_EQ(joined(limitedFailures(limited({shot("10"), shot("11")}), {})),
+              QStringLiteral("max. de points en ligne 4 est avec 10 déterminé!"));
+    EXPECT_EQ(joined(limitedFailures(limited({shot("11"), shot("10")}), {})),
+              QStringLiteral("max. de points en ligne 3 est avec 10 déterminé!"));
+    EXPECT_TRUE(limitedFailures(limited({shot("10"), shot("0")}), {}).isEmpty());
+}
+
+TEST(SheetChecks, LowShotFrom0To32768)
+{
+    const struct {
+        const char* low;
+        const char* message; // "" = passes
+    } cases[] = {
+        {"0", ""},
+        {"32768", ""},
+        {"32769", "Zone d'évaluation des meilleurs coups 0-32768!"},
+        {"-1", "Zone d'évaluation des meilleurs coups 0-32768!"},
+        {"", "Le meilleur coup doit être >=0!"},
+        {"abc", "Le meilleur coup doit être numérique!"},
+    };
+    for (const auto& c : cases) {
+        SheetInput s = limited({shot("9")});
+        s.tief = QString::fromLatin1(c.low);
+        EXPECT_EQ(joined(limitedFailures(s, {})), QString::fromUtf8(c.message)) << c.low;
+    }
+}
+
+TEST(SheetChecks, EveryFailureInOneListInGridOrderTheWishLast)
+{
+    SheetInput s = limited({shot(""), shot("7"), shot("")});
+    s.kranz = false;
+    EXPECT_EQ(limitedFailures(s, {}),
+              (QStringList{"Points en ligne 3 non placé!", "Points en ligne 5 non placé!",
+                           "Choisir au moins option d'évaluation de couronne!"}));
+}
+
+TEST(SheetChecks, WeaponAndTheGroupWeaponRule)
+{
+    SheetInput s = limited({shot("9")});
+    EXPECT_TRUE(limitedFailures(s, {true, true}).isEmpty()) << "a group member with an admitted weapon";
+    EXPECT_EQ(joined(limitedFailures(s, {true, false})), QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!"));
+    s.weapon = 0;
+    EXPECT_EQ(joined(limitedFailures(s, {true, false})), QStringLiteral("Type de fusil indéterminé!"));
+}
+
+TEST(SheetChecks, UnlimitedSheetsCheckFilledLinesAndTheMinimum)
+{
+    auto sheet = [](int filled, const char* first = "9") {
+        std::vector<SheetRow> lines;
+        for (int i = 0; i < 99; ++i)
+            lines.push_back(shot(i == 0 ? first : i < filled ? "9" : ""));
+        return limited(lines);
+    };
+    const MinimumRule five{true, 5};
+    EXPECT_EQ(joined(unlimitedFailures(sheet(3), five)), QStringLiteral("Au min. 5 saisir les coups!"));
+    EXPECT_TRUE(unlimitedFailures(sheet(5), five).isEmpty());
+    EXPECT_TRUE(unlimitedFailures(sheet(1), {}).isEmpty()) << "no minimum demanded";
+    EXPECT_TRUE(unlimitedFailures(sheet(0, ""), {}).isEmpty()) << "an empty sheet is no failure";
+    EXPECT_EQ(joined(unlimitedFailures(sheet(5, "11"), five)), QStringLiteral("Max de points en ligne 3 est avec 10 déterminé!"));
+    SheetInput noWeapon = sheet(5);
+    noWeapon.weapon = 0;
+    EXPECT_EQ(joined(unlimitedFailures(noWeapon, five)), QStringLiteral("Type de fusil indéterminé!"));
+}
+
+TEST(SheetChecks, AllFiguresHitWhenEveryShotReachesItsPassagesFigureValue)
+{
+    const std::map<qint64, db::Value> figures{{1, 8.0}, {2, db::Value()}};
+    EXPECT_TRUE(allFiguresHit(limited({shot("8"), shot("10")}).rows, figures));
+    EXPECT_FALSE(allFiguresHit(limited({shot("8"), shot("7")}).rows, figures));
+    EXPECT_TRUE(allFiguresHit(limited({shot("8"), shot("0", "10", 2)}).rows, figures)) << "a passage without figure value";
+}
