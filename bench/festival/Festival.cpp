@@ -27,7 +27,7 @@ QString copyFestivalTemplate(const QString& folder, const QString& name)
 // The festival: the field-shooting template's programme (18 shots scored 0 to 4) shot by every
 // shooter, and two programmes of 10 shots scored 0 to 10 (one with a best-three passage) shot by
 // about 60 % of them: about 300,000 result rows. Returns the profile that takes all three.
-int generateFestival(db::Connection& c)
+int generateFestival(db::Connection& c, int shooterCount)
 {
     std::mt19937 rng(kFestivalSeed);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -79,7 +79,7 @@ int generateFestival(db::Connection& c)
         int weapon;
     };
     std::vector<Shooter> shooters;
-    for (int i = 0; i < kFestivalShooters; ++i) {
+    for (int i = 0; i < shooterCount; ++i) {
         const bool male = pick(0, 99) < 80;
         const int age = pick(1, 5);
         const int weapon = pick(1, 6);

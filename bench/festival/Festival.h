@@ -21,7 +21,8 @@ QString copyFestivalTemplate(const QString& folder, const QString& name);
 // Fills a fresh copy of the field-shooting template: 10,000 shooters in 150 sections, the
 // template's programme shot by everyone and two programmes of 10 shots shot by about 60 % of them
 // (about 300,000 result rows), and a type-2 profile over the three exercises. Returns the profile.
-int generateFestival(db::Connection& c);
+// With fewer shooters the festival is the first of them, drawn from the same seed.
+int generateFestival(db::Connection& c, int shooters = kFestivalShooters);
 
 // Gives every shooter of the festival a distinct six-digit licence number and, from it, his barcode
 // value (what entry looks shooters up by), from a seed of its own so the festival stays as it was.

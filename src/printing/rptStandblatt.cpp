@@ -152,6 +152,9 @@ bool printBlankSheet(StandblattJob& job)
         list.Top = listBottom - kListHeight - kLimitRow * n;
         list.Height = kListHeight + kLimitRow * n;
         list.Report = makeProgramme();
+        // Rows stack at the room they are given, so that the last one ends at the list's bottom
+        // edge and never on the boxes below (the two lines of a row take less than 400 twips).
+        list.Report->Detail().Height = kLimitRow;
         list.Report->dataControl()->setRows(std::move(rows));
         barcode1.Caption = sheetBarcode(o, barcode1.Caption);
         barcode3.Caption = sheetBarcode(o, barcode3.Caption);

@@ -104,6 +104,14 @@ protected:
                 out.push_back(&w);
         return out;
     }
+    // Whether a word with that text lies at a place of a page.
+    static bool printedAt(const std::vector<PdfWord>& words, const QString& text, double left, double top, int page = 1)
+    {
+        for (const PdfWord& w : words)
+            if (w.page == page && w.text == text && std::abs(w.left - left) < kTol && std::abs(w.top - top) < kTol)
+                return true;
+        return false;
+    }
     // The barcode read from a box of the printed page (twips from the paper corner).
     QStringList barcodeIn(int page, QRectF twips)
     {
@@ -185,8 +193,10 @@ TEST_F(StandblattLayouts, BlankSheetBothLengthsAtTheirPlacesWithAndWithoutMargin
                   QStringList{QStringLiteral("123456")});
         EXPECT_EQ(barcodeIn(1, QRectF(2409 + c.shift, 10275 + c.lengthen + c.marginTop, 1701, 425)),
                   QStringList{QStringLiteral("123456")});
+        if (c.shift == 0)
+            testenv::keepPreview(lastPdf(), c.type == Blank297 ? QStringLiteral("rptStandblatt")
+                                                               : QStringLiteral("rptStandblatt-202"));
     }
-    testenv::keepPreview(lastPdf(), QStringLiteral("rptStandblatt"));
 }
 
 // Each sheet gets the room of its own limit rows: Bron's three (two of her category and the
@@ -208,6 +218,10 @@ TEST_F(StandblattLayouts, BlankSheetEachShooterGetsTheRoomOfHisOwnLimitRows)
         for (size_t i = 2; i < texts.size(); ++i)
             top = std::min(top, texts[i]->top);
         EXPECT_NEAR(top, 14842 - 142 - 400 * counts[page - 1], kTol) << page;
+        // Nothing of the list reaches the boxes.
+        for (const PdfWord& w : words)
+            if (w.page == page && w.top > top - kTol && w.top < 14950 - kTol)
+                EXPECT_LT(w.bottom, 14950 + 5) << w.text.toStdString() << page;
     }
 }
 
@@ -281,6 +295,47 @@ TEST_F(StandblattLayouts, TheSameRunTwiceGivesTheSameWordsAtTheSamePlaces)
 }
 
 // ------------------------------------------------------------------ printed TEC sheets
+
+// Muster's values in the boxes of each TEC sheet (design places); the left margin moves them
+// right, the top margin down.
+struct Placed {
+    const char* text;
+    double left, top;
+};
+
+TEST_F(StandblattLayouts, TecSheetsPrintEveryFieldAtItsPlace)
+{
+    const std::vector<Placed> sheet25 = {
+        {"Sgt", 2625, 600},   {"756.1234.5678.97", 3475, 600}, {"1975", 7190, 600}, {"Cp", 2625, 980},
+        {"Muster", 2625, 1335}, {"Rue", 2625, 1685},            {"Sion", 2625, 2035},
+        {"Aarau", 650, 2700}, {"X", 7650, 2685} /* V */,       {"X", 5150, 3725} /* PO */,
+        {"X", 7650, 4070} /* duty */};
+    const std::vector<Placed> sheet50 = {
+        {"Sgt", 2725, 500},   {"756.1234.5678.97", 3575, 500}, {"1975", 7290, 500}, {"Cp", 2725, 880},
+        {"Muster", 2725, 1235}, {"Rue", 2725, 1585},            {"Sion", 2725, 1935}, {"Aarau", 750, 2600},
+        {"X", 7775, 2585},    {"X", 5125, 3680}};
+    const std::vector<Placed> sheet300 = {
+        {"Aarau", 25, 250},   {"Sgt", 1370, 600}, {"756.1234.5678.97", 1950, 600}, {"Muster", 1370, 880},
+        {"1975", 3750, 880},  {"Hans", 1370, 1180}, {"Cp", 1370, 1480},            {"Rue", 1370, 1750},
+        {"Sion", 1370, 2030}, {"X", 2150, 9850} /* TEC */, {"X", 0, 10200} /* duty */};
+    const std::pair<int, const std::vector<Placed>*> sheets[] = {{Tec25, &sheet25}, {Tec50, &sheet50}, {Tec300, &sheet300}};
+    const std::tuple<const char*, const char*, double, double> margins[] = {{"0", "0", 0, 0}, {"10", "5", 567, 283.5}};
+    for (const auto& [type, placed] : sheets)
+        for (const auto& [left, top, dx, dy] : margins) {
+            SCOPED_TRACE(type);
+            SCOPED_TRACE(left);
+            const auto words = run(type, 1, QString::fromLatin1(left), QString::fromLatin1(top));
+            int crosses = 0;
+            for (const Placed& p : *placed) {
+                if (p.left >= 0)
+                    EXPECT_TRUE(printedAt(words, QString::fromUtf8(p.text), p.left + dx, p.top + dy)) << p.text;
+                crosses += QLatin1String(p.text) == QLatin1String("X");
+            }
+            // Nothing else is crossed, and the hidden fields print nothing.
+            EXPECT_EQ(int(all(words, QStringLiteral("X")).size()), crosses);
+            EXPECT_EQ(all(words, QStringLiteral("Muster")).size(), 1u);
+        }
+}
 
 TEST(StandblattAgeCrosses, ExactCodeOneBoxEveryBoxWritten)
 {
@@ -428,6 +483,12 @@ TEST_F(StandblattLayouts, RancesOnePagePerShooterWithBothHalvesAndPassageBoxes)
         const auto title = all(words, QStringLiteral("d'ouverture"), page);
         EXPECT_EQ(title.size(), 2u);
     }
+    // Every field of both halves of Muster's page, moved by both page margins.
+    const Placed halves[] = {{"Aarau", 2551, 1276}, {"Grp:", 2551, 1843}, {"Lic.", 8250, 1276}, {"1975", 8250, 1559},
+                             {"Fass", 8250, 1843},  {"Aarau", 2551, 8646}, {"Grp:", 2551, 9213}, {"Lic.", 8250, 8646},
+                             {"1975", 8250, 8929},  {"Fass", 8250, 9213}};
+    for (const Placed& p : halves)
+        EXPECT_TRUE(printedAt(words, QString::fromLatin1(p.text), p.left + 567, p.top + 283.5, 2)) << p.text << p.top;
     // Box 4 is the leftmost of its row.
     const auto fourth = all(words, QStringLiteral("74/84"), 2);
     ASSERT_EQ(fourth.size(), 2u);

@@ -1,0 +1,105 @@
+// Times a batch print of blank two-part stand sheets: 1,000 shooters of the festival generator,
+// page note and check digits on, every sheet with its limit list and two barcodes, through the
+// test printer into one PDF. The last line reads "standsheets_s=… rows_s=…": the whole run, and
+// its database part (options, work data, marks, the shooter rows and every sheet's limit rows,
+// without drawing a page).
+
+#include "mainwindow/MainState.h"
+#include "platform/browser/ReportPane.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUi.h"
+#include "printing/StandblattLayouts.h"
+#include "printing/StandblattRun.h"
+#include "printing/rptStandblatt.h"
+#include "reportengine/Printers.h"
+
+#include "Festival.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kShooters = 1000;
+
+class NoHost : public printing::StandblattHost {
+public:
+    void clearProtocol() override {}
+    void addProtocolLine(const QString&) override { ++lines; }
+    void showEvaluationPage() override {}
+    int lines = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    browser::prepareApplication();
+    QApplication app(argc, argv);
+    ui::ScriptedUi ui;
+    ui::setUi(&ui);
+
+    QTemporaryDir dir;
+    const QString path = bench::copyFestivalTemplate(dir.path(), QStringLiteral("fete.mdb"));
+    if (path.isEmpty())
+        return 1;
+    db::Connection conn(path);
+    bench::generateFestival(conn, kShooters);
+    // Every exercise open to multiple entry, so that each sheet lists its limits; barcodes as the
+    // schema upgrade gives them.
+    conn.execute(QStringLiteral("UPDATE uebungen SET mfach = -1"));
+    conn.execute(QStringLiteral("UPDATE schuetzen SET barcode = UserID"));
+    gPrintBarcode = true;
+
+    reportengine::TestPrinters printers(dir.filePath(QStringLiteral("print")), {QStringLiteral("Bureau")},
+                                        QStringLiteral("Bureau"));
+    reportengine::setPrinters(&printers);
+
+    printing::StandblattOptions options;
+    options.sheetType = printing::Blank297;
+    options.fusszeile = true;
+    options.checksumme = true;
+    printing::ShooterFilter batch;
+    batch.single = false;
+    NoHost host;
+
+    // The database part: a layout that reads every sheet's limit rows and draws nothing.
+    int sheets = 0;
+    int limitRows = 0;
+    printing::setSheetLayout(printing::Blank297, [&](printing::StandblattJob& job) {
+        printing::CrownLimits limits(job.conn);
+        for (const db::Row& r : job.rows)
+            limitRows += int(limits.rows(r.value(u"kategorieID"), r.value(u"alterID"), r.value(u"typ")).size());
+        sheets = int(job.rows.size());
+        return true;
+    });
+    double rows = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        printing::runStandblatt(conn, options, batch, host);
+        rows = std::min(rows, t.nsecsElapsed() / 1e9);
+    }
+
+    printing::registerStandblattLayouts();
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    QElapsedTimer t;
+    t.start();
+    const printing::RunOutcome outcome = printing::runStandblatt(conn, options, batch, host);
+    const double whole = t.nsecsElapsed() / 1e9;
+    if (outcome != printing::RunOutcome::Printed || printers.jobs().size() != 1) {
+        std::fprintf(stderr, "the run printed nothing: %s\n", qPrintable(ui.messageTexts().join(QStringLiteral(" | "))));
+        return 1;
+    }
+    std::printf("%d sheets, %d limit rows, %lld bytes of PDF\n", sheets, limitRows,
+                qint64(QFileInfo(printers.jobs().front().pdfPath).size()));
+    std::printf("standsheets_s=%.3f rows_s=%.3f\n", whole, rows);
+    reportengine::setPrinters(nullptr);
+    ui::setUi(nullptr);
+    return 0;
+}
