@@ -5,12 +5,11 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "printing/StandblattOptions.h"
+#include "records/FormBuilder.h"
 #include "reportengine/Printers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,17 +18,48 @@ namespace printing {
 namespace {
 
 const char* const kDistance[3] = {"25m", "50m", "300m"};
+const char kLetter[3] = {'A', 'B', 'C'};
+// The label arrays of the rows: 25 m, 50 m, 300 m; index 0, 1, 2 for the three frames.
+const char* const kRowLabel[3] = {"Label2", "Label3", "Label1"};
 
-QGroupBox* frame(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+using records::Ctl;
+
+records::ControlSpec at(const QString& name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
 {
-    auto* f = new QGroupBox(caption, parent);
-    f->setGeometry(ui::twipsToPixels(QRectF(left, top, width, height)));
-    return f;
+    records::ControlSpec c{name, kind, caption};
+    c.parent = QString::fromLatin1(parent);
+    c.twips = twips;
+    return c;
 }
 
-void place(QWidget* w, int left, int top, int width, int height)
+// Three frames side by side, one row per sheet in each.
+records::ControlTable drucker()
 {
-    w->setGeometry(ui::twipsToPixels(QRectF(left, top, width, height)));
+    records::ControlTable t;
+    t.push_back(at(QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Selection d'imprimante"), "", {60, 120, 6675, 1395}));
+    t.push_back(at(QStringLiteral("Frame2"), Ctl::Frame, QStringLiteral("Marge latérale à g. (mm)"), "", {6840, 120, 3375, 1395}));
+    t.push_back(at(QStringLiteral("Frame3"), Ctl::Frame, QStringLiteral("Marge latérale en haut (mm)"), "",
+                   {10320, 120, 3375, 1395}));
+    for (int i = 0; i < 3; ++i) {
+        const QString distance = QString::fromLatin1(kDistance[i]);
+        const double labelTop = 360 + 360 * i;
+        const double boxTop = 240 + 360 * i;
+        const QString letter(QLatin1Char(kLetter[i]));
+        t.push_back(at(QStringLiteral("%1(0)").arg(QLatin1String(kRowLabel[i])), Ctl::Label,
+                       QStringLiteral("Imprimeur feuille de stand TEC ") + distance, "Frame1", {150, labelTop, 2700, 195}));
+        t.push_back(at(QStringLiteral("cboDrucker") + letter, Ctl::DropList, {}, "Frame1", {2880, boxTop, 3675, 315}));
+        const char* frames[2] = {"Frame2", "Frame3"};
+        const QString boxes[2] = {QStringLiteral("txtRand"), QStringLiteral("txtRandOben")};
+        for (int f = 0; f < 2; ++f) {
+            t.push_back(at(QStringLiteral("%1(%2)").arg(QLatin1String(kRowLabel[i])).arg(f + 1), Ctl::Label,
+                           QStringLiteral("feuille de stand TEC ") + distance, frames[f], {150, labelTop, 1950, 195}));
+            t.push_back(at(boxes[f] + letter, Ctl::Text, {}, frames[f], {2160, boxTop, 615, 315}));
+            t.push_back(at(QStringLiteral("Label%1").arg(4 + 3 * f + i), Ctl::Label, QStringLiteral("mm"), frames[f],
+                           {2880, boxTop + 60, 400, 195}));
+        }
+    }
+    t.push_back(at(QStringLiteral("cmdExit"), Ctl::ExitButton, QStringLiteral("&Exit"), "", {12720, 1560, 975, 375}));
+    return t;
 }
 
 } // namespace
@@ -40,41 +70,18 @@ frmDrucker::frmDrucker(QWidget* parent)
     setObjectName(QStringLiteral("frmDrucker"));
     setWindowTitle(QStringLiteral("Imprimeur"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const auto controls = records::buildControls(*this, drucker());
     setFixedSize(ui::twipsToPixels(13785, 2040));
-
-    QGroupBox* frame1 = frame(this, QStringLiteral("Selection d'imprimante"), 60, 120, 6675, 1395);
-    QGroupBox* frame2 = frame(this, QStringLiteral("Marge latérale à g. (mm)"), 6840, 120, 3375, 1395);
-    QGroupBox* frame3 = frame(this, QStringLiteral("Marge latérale en haut (mm)"), 10320, 120, 3375, 1395);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    frame3->setObjectName(QStringLiteral("Frame3"));
 
     // Printers in the order the system lists them; the three lists are equal.
     const QStringList printers = reportengine::printers().installedNames();
     const QString defaultPrinter = reportengine::printers().defaultName();
-    const char letters[3] = {'A', 'B', 'C'};
     for (int i = 0; i < 3; ++i) {
-        const int top = 240 + 360 * i;
-        const QString distance = QString::fromLatin1(kDistance[i]);
-        auto* label = new QLabel(QStringLiteral("Imprimeur feuille de stand TEC ") + distance, frame1);
-        place(label, 150, 360 * i + 360 - 120, 2700, 315);
-        cboDrucker[size_t(i)] = new QComboBox(frame1);
-        cboDrucker[size_t(i)]->setObjectName(QStringLiteral("cboDrucker") + QLatin1Char(letters[i]));
+        const QString letter(QLatin1Char(kLetter[i]));
+        cboDrucker[size_t(i)] = qobject_cast<QComboBox*>(controls.at(QStringLiteral("cboDrucker") + letter));
+        txtRand[size_t(i)] = qobject_cast<QLineEdit*>(controls.at(QStringLiteral("txtRand") + letter));
+        txtRandOben[size_t(i)] = qobject_cast<QLineEdit*>(controls.at(QStringLiteral("txtRandOben") + letter));
         cboDrucker[size_t(i)]->addItems(printers);
-        place(cboDrucker[size_t(i)], 2880, top, 3675, 315);
-
-        txtRand[size_t(i)] = new QLineEdit(frame2);
-        txtRand[size_t(i)]->setObjectName(QStringLiteral("txtRand") + QLatin1Char(letters[i]));
-        place(txtRand[size_t(i)], 2160, top, 615, 315);
-        txtRandOben[size_t(i)] = new QLineEdit(frame3);
-        txtRandOben[size_t(i)]->setObjectName(QStringLiteral("txtRandOben") + QLatin1Char(letters[i]));
-        place(txtRandOben[size_t(i)], 2160, top, 615, 315);
-        for (QGroupBox* f : {frame2, frame3}) {
-            auto* row = new QLabel(QStringLiteral("feuille de stand TEC ") + distance, f);
-            place(row, 150, 360 * i + 360 - 120, 1950, 315);
-            auto* mm = new QLabel(QStringLiteral("mm"), f);
-            place(mm, 2880, top, 400, 315);
-        }
 
         // A stored printer is found exactly (case counts); none stored: the default printer.
         const QString stored = settings::get(key::Standblattdrucker[size_t(i)]);
@@ -86,10 +93,7 @@ frmDrucker::frmDrucker(QWidget* parent)
         txtRandOben[size_t(i)]->setText(randOben.isEmpty() ? QStringLiteral("0") : randOben);
     }
 
-    cmdExit = new QPushButton(QStringLiteral("&Exit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setDefault(true);
-    place(cmdExit, 12720, 1560, 975, 375);
+    cmdExit = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdExit")));
     connect(cmdExit, &QPushButton::clicked, this, &frmDrucker::cmdExit_Click);
 }
 

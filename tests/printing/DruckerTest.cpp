@@ -1,10 +1,13 @@
 #include "platform/settings/Settings.h"
+#include "platform/ui/Twips.h"
 #include "printing/StandblattOptions.h"
 #include "printing/frmDrucker.h"
 #include "support/PdfTools.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace printing;
 
@@ -72,6 +75,37 @@ TEST_F(Drucker, WithoutAnyPrinterItClosesAndStoresNoPrinter)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     EXPECT_EQ(settings::get(key::Standblattdrucker[0], QStringLiteral("nothing")), QStringLiteral("nothing"));
     EXPECT_EQ(settings::get(key::StandblattRand[1]), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+// The controls at their places in twips within their frames; the row labels by their arrays.
+TEST_F(Drucker, ControlsStandAtTheirPlacesInTwips)
+{
+    auto px = [](double left, double top, double width, double height) {
+        return ui::twipsToPixels(QRectF(left, top, width, height));
+    };
+    frmDrucker w;
+    EXPECT_EQ(w.size(), ui::twipsToPixels(13785, 2040));
+    EXPECT_EQ(w.cboDrucker[1]->geometry(), px(2880, 600, 3675, 315));
+    EXPECT_EQ(w.cboDrucker[1]->parentWidget()->objectName(), QStringLiteral("Frame1"));
+    EXPECT_EQ(w.txtRandOben[2]->geometry(), px(2160, 960, 615, 315));
+    EXPECT_EQ(w.txtRandOben[2]->parentWidget()->geometry(), px(10320, 120, 3375, 1395));
+    EXPECT_EQ(w.cmdExit->geometry(), px(12720, 1560, 975, 375));
+    EXPECT_TRUE(w.cmdExit->isDefault());
+    const std::tuple<const char*, const char*, double> labels[] = {
+        {"Label2(0)", "Imprimeur feuille de stand TEC 25m", 360},
+        {"Label3(1)", "feuille de stand TEC 50m", 720},
+        {"Label1(2)", "feuille de stand TEC 300m", 1080},
+    };
+    for (const auto& [name, text, top] : labels) {
+        auto* label = w.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QString::fromLatin1(text));
+        EXPECT_EQ(label->geometry().topLeft(), px(150, top, 0, 0).topLeft()) << name;
+    }
 }
 
 } // namespace
