@@ -347,6 +347,21 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
     }
 }
 
+void showChangedStructure(frmmirel& w)
+{
+    if (!gConnection)
+        return;
+    ReloadListen();
+    w.setWindowTitle(QStringLiteral("Vantrel 1.0 - [") + gDBPath + QStringLiteral("]"));
+    ui::Ui().processEvents();
+    gSchiessjahr = findShootingYear(*gConnection);
+    {
+        mainwindow::WaitCursor wait;
+        RecountAltersstufen(gSchiessjahr);
+    }
+    ui::Ui().processEvents();
+}
+
 void ShowNoDatabase(frmmirel& w)
 {
     gDBPath.clear();

@@ -65,6 +65,12 @@ void takeVersionRow(frmmirel& w, const VersionRow& row);
 // the age-category recount and the storage folder by database kind.
 void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName);
 
+// What opening the same file again shows, done on the live connection after a change of structure
+// has been committed (an age category added or deleted, a scheme loaded): every list and tree read
+// again, the shooting year, the age-category recount. The connection stays open, so no record set
+// of a dialog still open loses it.
+void showChangedStructure(frmmirel& w);
+
 // The state without a database: no path, no connection, empty views, the caption of no database,
 // unlocked, and MenuStateNoDB.
 void ShowNoDatabase(frmmirel& w);

@@ -1,5 +1,6 @@
 #include "records/ProgrammeState.h"
 
+#include "records/clsAltersstufe.h"
 #include "records/clsKranz.h"
 #include "records/clsProgramm.h"
 #include "records/clsSubProgramm.h"
@@ -9,6 +10,7 @@ std::shared_ptr<clsWertung> gclsWertung;
 std::shared_ptr<clsProgramm> gclsProgramm;
 std::shared_ptr<clsSubProgramm> gclsSubProgramm;
 std::shared_ptr<clsKranz> gclsKranz;
+std::shared_ptr<clsAltersstufe> gclsAltersstufe;
 
 void resetProgrammeState()
 {
@@ -16,4 +18,5 @@ void resetProgrammeState()
     gclsProgramm.reset();
     gclsSubProgramm.reset();
     gclsKranz.reset();
+    gclsAltersstufe.reset();
 }

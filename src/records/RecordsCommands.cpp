@@ -8,7 +8,10 @@
 #include "records/SectionCommands.h"
 #include "records/ShooterCommands.h"
 #include "records/WeaponCommands.h"
+#include "records/clsAltersstufe.h"
 #include "records/clsKranz.h"
+#include "records/frmSaveKranz.h"
+#include "records/frmSchemaAlter.h"
 #include "records/frmInfoAlter.h"
 
 namespace {
@@ -31,6 +34,14 @@ void registerAgeRecountWindow(frmmirel& w)
     QObject::connect(&w, &QObject::destroyed, [] { gAppHooks.recountWindow = nullptr; });
 }
 
+// Age categories, their schemes and the named crown-limit sets.
+void registerAgeCommands(frmmirel& w)
+{
+    registerAgeCategoryCommands(w);
+    registerAgeSchemeCommands(w);
+    registerCrownSetCommands(w);
+}
+
 } // namespace
 
 void registerRecordsCommands(frmmirel& w)
@@ -38,6 +49,7 @@ void registerRecordsCommands(frmmirel& w)
     registerProgrammeCommands(w);
     registerSectionCommands(w);
     registerCrownCommands(w);
+    registerAgeCommands(w);
     registerAuswertungCommands(w);
     registerAgeRecountWindow(w);
     registerWeaponCommands(w);
