@@ -12,6 +12,7 @@
 #include "records/clsKranz.h"
 #include "records/frmSaveKranz.h"
 #include "records/frmSchemaAlter.h"
+#include "records/frmSektionMerge.h"
 #include "records/frmInfoAlter.h"
 
 namespace {
@@ -55,4 +56,5 @@ void registerRecordsCommands(frmmirel& w)
     registerWeaponCommands(w);
     registerShooterCommands(w);
     registerExerciseCommands(w);
+    registerSectionMergeCommands(w);
 }
