@@ -107,7 +107,7 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent)
 
 bool hasLabel(const ControlSpec& c)
 {
-    return c.kind == Ctl::Text || c.kind == Ctl::DropList || c.kind == Ctl::ComboText;
+    return c.kind == Ctl::Text || c.kind == Ctl::MultiText || c.kind == Ctl::DropList || c.kind == Ctl::ComboText;
 }
 
 } // namespace

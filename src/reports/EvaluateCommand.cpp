@@ -22,6 +22,10 @@
 #include "reports/WriteGruppenrangliste.h"
 #include "reports/WriteMultiGruppenrangliste.h"
 #include "reports/WriteRangliste.h"
+#include "reports/WriteRapportFST.h"
+#include "reports/frmSSV.h"
+#include "reports/WriteRanglistePassen.h"
+#include "reports/WriteRanglisteSummen.h"
 #include "reports/WriteSektionsrangliste.h"
 #include "reports/WriteStatistik.h"
 
@@ -90,10 +94,11 @@ const std::vector<Dispatch>& dispatchTable()
              c.execute(QStringLiteral("UPDATE gruppen SET resultatgrp = 0, sort1 = 0, sort2 = 0, sort3 = 0, sort4 = 0,"
                                       " stringsort1 = '0', stringsort2 = '0', stringsort3 = '0', stringsort4 = '0'"));
          }},
-        {5, {}}, // WriteRapportFST, after frmSSV and the section ranking table
+        // Canton and remark are asked for before the command does anything (frmSSV).
+        {5, WriteRapportFST, SectionTable::WithoutCount},
         {6, WriteRanglisteEinfach},
-        {7, {}}, // WriteRanglistePassen
-        {8, {}}, // WriteRanglisteSummen
+        {7, WriteRanglistePassen},
+        {8, WriteRanglisteSummen},
     };
     return table;
 }
@@ -168,6 +173,16 @@ QFileInfoList reportFiles()
 {
     return QDir(AblageFolder(QStringLiteral("Reports")))
         .entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The profile of the evaluation tree's selected node, or the profile above the selected exercise;
+// 0 when none is selected.
+int selectedProfile(frmmirel& w)
+{
+    QTreeWidgetItem* node = mainwindow::selectedItem(w.treAuswertung);
+    if (node && !mainwindow::itemKey(node).startsWith(mainwindow::keys::Ausw))
+        node = node->parent();
+    return node ? int(mainwindow::itemTag(node)) : 0;
 }
 
 // The hourglass for the whole command, taken back on every path.
@@ -246,6 +261,15 @@ bool Evaluate(frmmirel& w)
         return false;
     }
     db::Connection& conn = *gConnection;
+
+    // The federation report asks for its canton and remark first: Cancel leaves the reports, the
+    // archive and the work tables as they were.
+    if (const int auswID = selectedProfile(w)) {
+        const db::Value report = conn.scalar(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
+        if (!report.isNullOrEmpty() && report.toDouble() == double(kFST) && !askFederationReport())
+            return false;
+    }
+
     mainwindow::WindowRunHost host(w);
     bool done = false;
     {
@@ -269,15 +293,13 @@ bool Evaluate(frmmirel& w)
             message(QStringLiteral("Pas de profils d'évaluation disponibles!"));
             return false;
         }
-        QTreeWidgetItem* node = mainwindow::selectedItem(w.treAuswertung);
-        if (node && !mainwindow::itemKey(node).startsWith(mainwindow::keys::Ausw))
-            node = node->parent();
-        if (!node) {
+        const int selected = selectedProfile(w);
+        if (!selected) {
             host.restoreCursor();
             message(QStringLiteral("Choisissez d'abord un profil d'évaluation!"));
             return false;
         }
-        currentAuswID = int(mainwindow::itemTag(node));
+        currentAuswID = selected;
 
         // The profile needs exercise rows, and fewer dropped results than rows that may be dropped.
         const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM auswertung a INNER JOIN subauswertung sa"

@@ -91,6 +91,14 @@ QString ShortHtml(const QString& text, int limit)
     return Html(ShortText(text, limit));
 }
 
+QString ResultWithOldwert(const db::Value& resultat, const db::Value& oldwert, const QString& sFormat)
+{
+    QString text = Fmt(resultat, sFormat);
+    if (!oldwert.isNullOrEmpty() && oldwert.toDouble() != 0)
+        text += QStringLiteral(" / ") + Stored(oldwert);
+    return text;
+}
+
 QString AwardMarks(bool kranz, bool karte, bool akarte)
 {
     QString m;

@@ -44,6 +44,10 @@ QString ShortHtml(const QString& text, int limit);
 // with its leading blank.
 QString AwardMarks(bool kranz, bool karte, bool akarte);
 
+// A ranking result with its value before translation: the result through the pattern, then
+// " / " and the stored value when there is one other than 0.
+QString ResultWithOldwert(const db::Value& resultat, const db::Value& oldwert, const QString& sFormat);
+
 // The two row backgrounds of the lists.
 inline const QString kRowGrey = QStringLiteral("#EFEDED");
 inline const QString kRowWhite = QStringLiteral("#FFFFFF");

@@ -148,11 +148,18 @@ QString logoCell680(const ReportLogo& logo)
 
 void Write680Header(ReportFile& file, const ReportLogo& logo, const QString& headingCell)
 {
+    WriteWideHeader(file, logo, 680, headingCell);
+}
+
+void WriteWideHeader(ReportFile& file, const ReportLogo& logo, int width, const QString& headingCell)
+{
+    const QString w = QString::number(width);
     file.lines({
-        QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
+        QStringLiteral("<table width=\"") + w + QStringLiteral("\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
         QStringLiteral("<tr>"),
         QStringLiteral("<td>"),
-        QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
+        QStringLiteral("<table width=\"") + w
+            + QStringLiteral("\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
         QStringLiteral("<tr>"),
         logoCell680(logo),
         headingCell,

@@ -106,6 +106,8 @@ void WriteRankingHeader(ReportFile& file, const ReportLogo& logo, int columns, c
 // The 680-pixel header: the outer table is opened, the logo and the writer's heading cell (a whole
 // line of HTML) in a table of their own, then an empty row.
 void Write680Header(ReportFile& file, const ReportLogo& logo, const QString& headingCell);
+// The same header at another width (the lists whose width follows their columns).
+void WriteWideHeader(ReportFile& file, const ReportLogo& logo, int width, const QString& headingCell);
 // The logo's picture tag, for writers that place it in a cell of their own.
 QString logoImage(const ReportLogo& logo);
 // The logo cell of the 680-pixel header.

@@ -3,6 +3,7 @@
 #include "evaluation/AuswertungContext.h"
 #include "platform/db/Connection.h"
 
+#include <QString>
 #include <functional>
 
 // Program-wide state of the ranking lists and the evaluation command.
@@ -24,6 +25,12 @@ struct ReportHooks {
     SectionWriter writeSektionsstatistik;
 };
 extern ReportHooks gReportHooks;
+
+// The federation report's settings as its dialog (frmSSV) last confirmed them: confirmed at all,
+// the canton as typed, and the remark ready for the report (escaped, "<BR>" per line break).
+extern bool ssvOK;
+extern QString ssvKanton;
+extern QString ssvBemerkung;
 
 // Back to the state of a fresh start (tests).
 void resetReportState();

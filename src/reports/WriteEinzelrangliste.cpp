@@ -48,6 +48,14 @@ QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses)
     return line;
 }
 
+void CopyOldwert(db::Connection& conn)
+{
+    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET oldwert = p.oldwert"
+                                " FROM punkte p"
+                                " WHERE p.punktID = (SELECT Min(q.punktID) FROM punkte q"
+                                "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"));
+}
+
 void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
 {
     ReportFile file = OpenReportFile(ctx.auswDescription);
@@ -141,9 +149,7 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
     rule(file);
 
     // Results before translation, for every row of the work table.
-    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET oldwert = p.oldwert"
-                                " FROM (SELECT userID, uebungID, oldwert FROM punkte GROUP BY userID, uebungID) p"
-                                " WHERE p.userID = resultat_auswertung.userID AND p.uebungID = resultat_auswertung.uebungID"));
+    CopyOldwert(conn);
 
     if (ex) {
         const QString nullwert = ctx.auswNullwert ? QStringLiteral(" AND r.resultat > 0") : QString();
@@ -161,9 +167,7 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
         RowColours colour(kRowWhite);
         while (st.step()) {
             const db::Row r = st.row();
-            QString points = Fmt(r.at(1), ctx.sFormat);
-            if (!r.at(15).isNullOrEmpty() && r.at(15).toDouble() != 0)
-                points += QStringLiteral(" / ") + Stored(r.at(15));
+            const QString points = ResultWithOldwert(r.at(1), r.at(15), ctx.sFormat);
             QString last;
             if (tiefschuss) {
                 if (!r.at(16).isNullOrEmpty() && r.at(16).toDouble() != 0)

@@ -18,4 +18,9 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
 // exercises joined by ", "; "Calcul" alone when there is none.
 QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses);
 
+// Copies the result before translation (punkte.oldwert) into every work row of the same shooter
+// and exercise. Of a shooter's several result rows in an exercise the first stored one (lowest
+// punktID) gives the value, so the copy never depends on the order the database reads them in.
+void CopyOldwert(db::Connection& conn);
+
 } // namespace reports

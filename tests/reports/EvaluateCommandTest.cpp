@@ -2,6 +2,10 @@
 // question, archive again.
 #include "EvaluateFixture.h"
 
+#include "reports/frmSSV.h"
+
+#include <QLineEdit>
+
 #include "mainwindow/ReportCommands.h"
 #include "platform/browser/ReportPane.h"
 
@@ -171,12 +175,13 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
         {"1", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"2", 0, QStringLiteral("Classementgénéral2024.html"), {}},
         {"3", 0, QStringLiteral("Classementgénéral2024.html"), {}},
-        {"5", -1, {}, QStringLiteral("Le type de rapport \"Rapport FST\" ne peut pas encore être établi!")},
+        // The federation report, never the statistics.
+        {"5", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"6", 0, QStringLiteral("Classementgénéral2024.html"), {}},
-        {"7", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement\" ne peut pas encore être "
-                                    "établi!")},
-        {"8", 0, {}, QStringLiteral("Le type de rapport \"Classement de grade d'ajustement à colonnes multiples\" ne "
-                                    "peut pas encore être établi!")},
+        {"7", 0, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"8", 0, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"7", -1, QStringLiteral("Classementgénéral2024.html"), {}},
+        {"8", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"1", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"3", -1, QStringLiteral("Classementgénéral2024.html"), {}},
         {"6", -1, QStringLiteral("Classementgénéral2024.html"), {}},
@@ -192,6 +197,13 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
         ui.clear();
         if (c.file.isEmpty())
             ui.answer(ui::Answer::OK);
+        if (QLatin1String(c.report) == QLatin1String("5"))
+            ui.onModal([](QDialog& d) {
+                auto& f = static_cast<frmSSV&>(d);
+                f.txtKanton->setText(QStringLiteral("VD"));
+                f.cmdWeiter_Click();
+                return f.result();
+            });
         const bool done = evaluate(QStringLiteral("Ausw1"));
         EXPECT_EQ(done, !c.file.isEmpty());
         if (c.file.isEmpty()) {
