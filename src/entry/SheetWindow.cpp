@@ -248,7 +248,12 @@ void SheetWindow::buildSheet()
     std::vector<qint64> weapons;
     for (int i = 0; i < cboGewehr->count(); ++i)
         weapons.push_back(cboGewehr->itemData(i).toLongLong());
-    const SheetData data = loadSheet(*gConnection, m_exercise, gUserID, m_unlimited, weapons);
+    showSheet(loadSheet(*gConnection, m_exercise, gUserID, m_unlimited, weapons));
+}
+
+void SheetWindow::showSheet(const SheetData& data)
+{
+    m_building = true;
     chooseById(cboGewehr, data.weapon);
 
     grid->clearContents();
@@ -325,7 +330,7 @@ void SheetWindow::grid_KeyPress(int key)
             m_replace = true;
             m_lastRow = row;
         }
-        if (key == '+' || key == '-') {
+        if ((key == '+' || key == '-') && movesOnPlusMinus()) {
             m_move = key == '+' ? PendingMove::Next : PendingMove::Previous;
             if (queryUnload())
                 closeWindow();

@@ -56,6 +56,10 @@ public:
 
     // Builds the sheet of the present selection (load, and after a move).
     void buildSheet();
+    // Puts a built sheet into the grid and the controls; the cursor on the first line.
+    void showSheet(const SheetData& data);
+    // The sheet as the grid and the controls hold it now.
+    SheetInput readSheet() const;
 
     // A key typed in the grid (its character code: 8 Backspace, 13 Enter, "+", "-", digits).
     void grid_KeyPress(int key);
@@ -95,18 +99,20 @@ protected:
     virtual void beforeStore(SheetInput&) {}
     virtual StoreOptions storeOptions() const = 0;
     virtual bool clearsMoveOnKeys() const { return true; }
+    // Whether "+" and "-" in the grid save and move to the next or previous shooter.
+    virtual bool movesOnPlusMinus() const { return true; }
+    // The close protocol; true when the window may close.
+    virtual bool queryUnload();
+    void closeWindow();
+    void fillWeapons();
+    void showTotal(int fromRow);
     virtual void showLabels(const QString& shooter, const QString& exerciseText, const QString& date) = 0;
 
     frmmirel& m_main;
     bool m_unlimited;
+    qint64 m_exercise = 0;
 
 private:
-    SheetInput readSheet() const;
-    // The close protocol; true when the window may close.
-    bool queryUnload();
-    void closeWindow();
-    void fillWeapons();
-    void showTotal(int fromRow);
     void moveToShooter(PendingMove move);
     void setRow(int row);
     void setTopRow(int row);
@@ -122,7 +128,6 @@ private:
     bool m_building = false;
     bool m_settingTop = false;
     int m_topRow = 1;
-    qint64 m_exercise = 0;
 };
 
 } // namespace entry

@@ -1,5 +1,6 @@
 #include "entry/Standblatt.h"
 
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "entry/Auszeichnung.h"
 #include "platform/db/StationList.h"
@@ -197,6 +198,140 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     }
     sheet.rows.push_back(endRow());
     return sheet;
+}
+
+SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shooter, const std::vector<qint64>& weapons)
+{
+    SheetData sheet;
+    SheetRow header;
+    header.kind = RowKind::Header;
+    header.label = QStringLiteral("Limité");
+    sheet.rows.push_back(header);
+
+    std::vector<Passage> passages;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT subprogramme.subID, subprogramme.schuesse, subprogramme.description, wertung.wertung,"
+                            " subprogramme.res, subprogramme.total FROM (subprogramme LEFT JOIN wertung"
+                            " ON subprogramme.wertungID = wertung.wertungID) INNER JOIN uebungen"
+                            " ON subprogramme.progID = uebungen.progID WHERE uebungen.uebungID = ? ORDER BY subprogramme.subID"),
+             {exercise}))
+        passages.push_back({r[0].toInt(), r[2].toString(), r[1].toInt(), r[3], r[4].toBool(), r[5]});
+    std::map<qint64, std::vector<db::Row>> stored;
+    for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
+                                                " aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
+                                                " ORDER BY subID, pos, punktID"),
+                                 {exercise, shooter}))
+        stored[r[1].toInt()].push_back(std::move(r));
+    const std::optional<db::Row> own
+        = conn.queryOne(QStringLiteral("SELECT gewehrID, ka, kk, ak FROM schuetzen WHERE UserID = ?"), {shooter});
+    std::set<std::pair<bool, bool>> kinds;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.res, subprogramme.detail FROM subprogramme"
+                                                      " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
+                                                      " WHERE uebungen.uebungID = ?"),
+                                       {exercise}))
+        kinds.insert({r[0].toBool(), r[1].toBool()});
+    sheet.figurComputed = kinds.size() == 1 && kinds.begin()->second;
+
+    for (const Passage& p : passages) {
+        sheet.rows.push_back(titleRow(p));
+        const std::vector<db::Row>& rows = stored[p.subId];
+        const QString maximum = numberText(p.res ? p.total : p.wertung);
+        auto labelFor = [&](qint64 n) { return p.res ? QStringLiteral("Résultat") : shotLabel(n); };
+        if (rows.empty()) {
+            sheet.tief = QStringLiteral("0");
+            sheet.figur = false;
+            if (!weapons.empty())
+                sheet.weapon = weapons.front();
+            if (own && listed(weapons, (*own)[0].toInt()))
+                sheet.weapon = (*own)[0].toInt();
+            const qint64 count = p.res ? 1 : p.schuesse;
+            for (qint64 n = 1; n <= count; ++n)
+                sheet.rows.push_back(line(labelFor(n), maximum, p.subId));
+            sheet.kranz = own && (*own)[1].toBool();
+            sheet.karte = own && (*own)[2].toBool();
+            sheet.beide = own && (*own)[3].toBool();
+        } else {
+            const db::Row& first = rows.front();
+            if (listed(weapons, first[2].toInt()))
+                sheet.weapon = first[2].toInt();
+            sheet.beide = first[4].toBool();
+            sheet.kranz = first[5].toBool();
+            sheet.karte = first[6].toBool();
+            sheet.tief = numberText(first[7]);
+            sheet.figur = first[8].toBool();
+            qint64 n = 0;
+            for (const db::Row& r : rows) {
+                SheetRow l = line(labelFor(++n), maximum, p.subId);
+                l.text = numberText(r[3]);
+                l.punktId = r[0].toInt();
+                sheet.rows.push_back(l);
+            }
+        }
+    }
+    SheetRow end = endRow();
+    end.text = QStringLiteral("Fin de programme");
+    sheet.rows.push_back(end);
+    return sheet;
+}
+
+QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, const std::optional<QString>& fieldShootingExercise)
+{
+    QStringList failures;
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const SheetRow& row = sheet.rows[r];
+        if (!row.isEntryLine())
+            continue;
+        const QString n = QString::number(r + 1);
+        const std::optional<qint64> points = wholeNumber(row.text);
+        if (row.text.trimmed().isEmpty() || !points) {
+            failures << QStringLiteral("Points en ligne ") + n + QStringLiteral(" pas placé!");
+            continue;
+        }
+        const std::optional<qint64> maximum = wholeNumber(row.maximum);
+        if (maximum && *points > *maximum)
+            failures << QStringLiteral("nombre de points max. en ligne ") + n + QStringLiteral(" est avec ") + row.maximum
+                            + QStringLiteral(" déterminé!");
+    }
+    if (sheet.weapon == 0)
+        failures << QStringLiteral("Type de fusil pas déterminé!");
+    else if (group.member && !group.weaponAdmitted)
+        failures << QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!");
+    if (sheet.tief.trimmed().isEmpty()) {
+        failures << QStringLiteral("Le meilleur coup doit être >=0!");
+    } else if (!IsNumeric(sheet.tief)) {
+        failures << QStringLiteral("Le meilleur coup doit être numérique!");
+    } else {
+        const std::optional<qint64> low = wholeNumber(sheet.tief);
+        if (!low || *low < 0 || *low > 32768)
+            failures << QStringLiteral("Zone d'évaluation des meilleurs coups 0-32768!");
+    }
+    if (!sheet.beide && !sheet.karte && !sheet.kranz)
+        failures << QStringLiteral("Sélectionner au moins une option d'évaluation de désir de distinction!");
+    if (fieldShootingExercise)
+        failures << QStringLiteral("Le programme a ") + *fieldShootingExercise + QStringLiteral(" déjà tiré des Tireurs!");
+    return failures;
+}
+
+bool anyStoredLine(const SheetInput& sheet)
+{
+    return std::any_of(sheet.rows.begin(), sheet.rows.end(), [](const SheetRow& r) { return r.isEntryLine() && r.punktId > 0; });
+}
+
+bool anyPoints(const SheetInput& sheet)
+{
+    return std::any_of(sheet.rows.begin(), sheet.rows.end(),
+                       [](const SheetRow& r) { return r.isEntryLine() && !r.text.trimmed().isEmpty(); });
+}
+
+bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const std::vector<SheetRow>& rows)
+{
+    if (DigitsOnly(exerciseDescription) != QLatin1String("300"))
+        return false;
+    qint64 sum = 0;
+    for (const SheetRow& r : rows)
+        if (r.isEntryLine())
+            sum += wholeNumber(r.text).value_or(0);
+    return sum < 54 ? false : figur;
 }
 
 GroupRule readGroupRule(db::Connection& conn, qint64 exercise, qint64 shooter, qint64 weapon)

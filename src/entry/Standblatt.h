@@ -54,6 +54,13 @@ inline constexpr int kUnlimitedLines = 99;
 SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool unlimited,
                     const std::vector<qint64>& admittedWeapons);
 
+// The sheet as multiple entry shows it: passages without a scoring profile are listed too (their
+// lines carry no maximum and are neither checked nor written); a new passage takes the shooter's
+// standing wishes, low shot "0", no figure flag, and the shooter's weapon when listed, else the
+// first one listed; the end row reads "Fin de programme".
+SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shooter,
+                            const std::vector<qint64>& admittedWeapons);
+
 // The weapons admitted for the exercise, in the order of their description: id and description.
 std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise);
 
@@ -86,6 +93,17 @@ MinimumRule readMinimumRule(db::Connection& conn, qint64 exercise);
 // wishes for a limited sheet; grid order, weapon, minimum for an unlimited one). Empty: it saves.
 QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group);
 QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum);
+
+// Multiple entry: its own texts, and in field shooting a new sheet is refused for a shooter who
+// has results in an exercise (fieldShootingExercise: the description of the first of them).
+QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group,
+                             const std::optional<QString>& fieldShootingExercise);
+// Whether any line of the sheet is stored, and whether any line holds points.
+bool anyStoredLine(const SheetInput& sheet);
+bool anyPoints(const SheetInput& sheet);
+// Field shooting: the figure flag of a 300 m exercise holds from a total of 54; any other exercise
+// of such a database stores it cleared.
+bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const std::vector<SheetRow>& rows);
 
 // The all-figures flag computed from the lines: every line's points reach the figure value of its
 // passage (a passage without one never clears it).

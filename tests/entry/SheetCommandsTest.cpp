@@ -133,5 +133,5 @@ TEST_F(SheetCommands, F2RefusesWithoutAnExerciseForMultipleEntry)
     mnuDatMStandblatt_Click(*window, show);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(ui.messageTexts().size(), 2);
-    EXPECT_FALSE(window->hasCommand(QStringLiteral("mnuDatMStandblatt"))) << "connected once its window exists";
+    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuDatMStandblatt"))) << "connected with its window";
 }

@@ -1,0 +1,669 @@
+#include "entry/frmMStandblatt.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "entry/ShooterLookup.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace entry {
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n");
+
+void tell(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information);
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent, const QString& tip = {})
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+QLineEdit* box(const QString& name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+std::map<QString, std::function<void(frmMStandblatt&)>>& multipleEntryCommands()
+{
+    static std::map<QString, std::function<void(frmMStandblatt&)>> commands;
+    return commands;
+}
+
+frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
+    : SheetWindow(main, false, parent)
+{
+    auto* extras = new QWidget(this);
+    auto* layout = new QGridLayout(extras);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* fraUebung = new QGroupBox(QStringLiteral("Programmes de tir"), extras);
+    auto* exerciseLayout = new QVBoxLayout(fraUebung);
+    lstUebungM = new QTreeWidget(fraUebung);
+    lstUebungM->setObjectName(QStringLiteral("lstUebungM"));
+    lstUebungM->setHeaderLabels({QStringLiteral("Schiessprogramm"), QStringLiteral("Datum")});
+    lstUebungM->setRootIsDecorated(false);
+    exerciseLayout->addWidget(lstUebungM);
+    layout->addWidget(fraUebung, 0, 0);
+
+    auto* fraSuchen = new QGroupBox(QStringLiteral("Tireur"), extras);
+    auto* searchOuter = new QVBoxLayout(fraSuchen);
+    auto* fraSearch = new QGroupBox(QStringLiteral("Rechercher tireur"), fraSuchen);
+    auto* search = new QGridLayout(fraSearch);
+    cboSektion = new QComboBox(fraSearch);
+    cboSektion->setObjectName(QStringLiteral("cboSektion"));
+    txtLizenz = box(QStringLiteral("txtLizenz"), fraSearch);
+    cmdLizenz = button(QStringLiteral("cmdLizenz"), QStringLiteral(">"), fraSearch);
+    txtName = box(QStringLiteral("txtName"), fraSearch);
+    cmdNamen = button(QStringLiteral("cmdNamen"), QStringLiteral(">"), fraSearch);
+    cmdAddSchuetze = button(QStringLiteral("cmdAddSchuetze"), QStringLiteral("+"), fraSearch, QStringLiteral("Insérer tireur"));
+    cmdEditSchuetzeM
+        = button(QStringLiteral("cmdEditSchuetzeM"), QStringLiteral("..."), fraSearch, QStringLiteral("Traiter le tireur"));
+    txtBarcode = box(QStringLiteral("txtBarcode"), fraSearch);
+    QPalette white = txtBarcode->palette();
+    white.setColor(QPalette::Text, Qt::white);
+    txtBarcode->setPalette(white);
+    cmdSuchen = button(QStringLiteral("cmdSuchen"), QStringLiteral("&Anzeigen Standblatt"), fraSearch);
+    cmdSuchen->hide();
+    search->addWidget(new QLabel(QStringLiteral("Section"), fraSearch), 0, 0);
+    search->addWidget(cboSektion, 0, 1, 1, 3);
+    search->addWidget(new QLabel(QStringLiteral("License numéro"), fraSearch), 1, 0);
+    search->addWidget(txtLizenz, 1, 1);
+    search->addWidget(cmdLizenz, 1, 2);
+    search->addWidget(new QLabel(QStringLiteral("&Nom du tireur"), fraSearch), 2, 0);
+    search->addWidget(txtName, 2, 1);
+    search->addWidget(cmdNamen, 2, 2);
+    search->addWidget(cmdEditSchuetzeM, 2, 3);
+    search->addWidget(cmdAddSchuetze, 2, 4);
+    search->addWidget(new QLabel(QStringLiteral("Code de &bar"), fraSearch), 3, 0);
+    search->addWidget(txtBarcode, 3, 1);
+    auto* nav = new QHBoxLayout;
+    cmdFirst = button(QStringLiteral("cmdFirst"), QStringLiteral("|<"), fraSearch);
+    cmdZurueck = button(QStringLiteral("cmdZurück"), QStringLiteral("<"), fraSearch);
+    lblNavigation = new QLabel(fraSearch);
+    lblNavigation->setObjectName(QStringLiteral("lblNavigation"));
+    lblNavigation->setAlignment(Qt::AlignCenter);
+    cmdVorwaerts = button(QStringLiteral("cmdVorwärts"), QStringLiteral(">"), fraSearch);
+    cmdLast = button(QStringLiteral("cmdLast"), QStringLiteral(">|"), fraSearch);
+    nav->addWidget(cmdFirst);
+    nav->addWidget(cmdZurueck);
+    nav->addWidget(lblNavigation, 1);
+    nav->addWidget(cmdVorwaerts);
+    nav->addWidget(cmdLast);
+    search->addLayout(nav, 4, 0, 1, 5);
+    searchOuter->addWidget(fraSearch);
+    txtUserID = box(QStringLiteral("txtUserID"), fraSuchen);
+    txtUserID->hide();
+    auto* fraAuswertung = new QGroupBox(QStringLiteral("Imprimer"), fraSuchen);
+    auto* prints = new QHBoxLayout(fraAuswertung);
+    cmdSofort = button(QStringLiteral("cmdSofort"), QStringLiteral("&Paiement direct"), fraAuswertung);
+    cmdKarte = button(QStringLiteral("cmdKarte"), QStringLiteral("&Distinction"), fraAuswertung);
+    cmdEtikette = button(QStringLiteral("cmdEtikette"), QStringLiteral("&Imprimer feuille de stand"), fraAuswertung);
+    for (QPushButton* b : {cmdSofort, cmdKarte, cmdEtikette}) {
+        b->setEnabled(false);
+        prints->addWidget(b);
+    }
+    searchOuter->addWidget(fraAuswertung);
+    cmdKontrolle = button(QStringLiteral("cmdKontrolle"), QStringLiteral("&Liste de contrôle"), fraSuchen);
+    cmdKontrolle->setEnabled(multipleEntryCommands().count(QStringLiteral("cmdKontrolle")) > 0);
+    searchOuter->addWidget(cmdKontrolle);
+    layout->addWidget(fraSuchen, 0, 1, 3, 1);
+
+    chkFigur = new QCheckBox(QStringLiteral("Tous les mane- quins touchés"), extras);
+    chkFigur->setObjectName(QStringLiteral("chkFigur"));
+    txtTief = box(QStringLiteral("txtTief"), extras);
+    txtTief->setText(QStringLiteral("0"));
+    QFont bold = txtTief->font();
+    bold.setBold(true);
+    txtTief->setFont(bold);
+    auto* low = new QHBoxLayout;
+    low->addWidget(chkFigur);
+    low->addWidget(new QLabel(QStringLiteral("Coup de bas"), extras));
+    low->addWidget(txtTief);
+    layout->addLayout(low, 1, 0);
+    fraKranz = new QGroupBox(QStringLiteral("Distinction souhaitée"), extras);
+    fraKranz->setObjectName(QStringLiteral("fraKranz"));
+    auto* wishes = new QHBoxLayout(fraKranz);
+    chkBeide = new QCheckBox(QStringLiteral("Carte spécial"), fraKranz);
+    chkKarte = new QCheckBox(QStringLiteral("Carte"), fraKranz);
+    chkKranz = new QCheckBox(QStringLiteral("Couronne"), fraKranz);
+    for (QCheckBox* c : {chkBeide, chkKarte, chkKranz}) {
+        wishes->addWidget(c);
+        connect(c, &QCheckBox::clicked, this, [this] { wishBox_Click(); });
+    }
+    layout->addWidget(fraKranz, 2, 0);
+    lblSchuetzeJg = new QLabel(extras);
+    lblSchuetzeJg->setObjectName(QStringLiteral("lblSchuetzeJg"));
+    lblSektion = new QLabel(extras);
+    lblSektion->setObjectName(QStringLiteral("lblSektion"));
+    layout->addWidget(lblSchuetzeJg, 3, 0);
+    layout->addWidget(lblSektion, 4, 0);
+
+    buildControls(extras);
+    setWindowTitle(QStringLiteral("Saisie multiple de résultats"));
+    cmdWaffe->hide();
+    cmdVerwerfen->hide();
+    Label1->hide();
+    Label2->hide();
+    grid->setContextMenuPolicy(Qt::NoContextMenu);
+
+    menuBar = new QMenuBar(this);
+    mnuDelete = menuBar->addAction(QStringLiteral("&Supprimer résultat"));
+    mnuDelete->setEnabled(false);
+    QMenu* mnuBarcode = menuBar->addMenu(QStringLiteral("Code de &bar"));
+    mnuReadBarcode = mnuBarcode->addAction(QStringLiteral("Entrée code de bar"));
+    mnuReadBarcode->setShortcut(QKeySequence(Qt::Key_F9));
+    mnuPrintBarcode = mnuBarcode->addAction(QStringLiteral("Imprimer un code de bar activé"));
+    mnuPrintBarcode->setCheckable(true);
+    static_cast<QVBoxLayout*>(this->layout())->setMenuBar(menuBar);
+
+    connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
+    connect(mnuReadBarcode, &QAction::triggered, this, [this] { mnuReadBarcode_Click(); });
+    connect(mnuPrintBarcode, &QAction::triggered, this, [this] { mnuPrintBarcode_Click(); });
+    connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
+    connect(cmdFirst, &QPushButton::clicked, this, [this] { cmdFirst_Click(); });
+    connect(cmdZurueck, &QPushButton::clicked, this, [this] { cmdZurueck_Click(); });
+    connect(cmdVorwaerts, &QPushButton::clicked, this, [this] { cmdVorwaerts_Click(); });
+    connect(cmdLast, &QPushButton::clicked, this, [this] { cmdLast_Click(); });
+    connect(cmdLizenz, &QPushButton::clicked, this, [this] { txtLizenz_Enter(); });
+    connect(cmdNamen, &QPushButton::clicked, this, [this] { txtName_Enter(); });
+    connect(txtLizenz, &QLineEdit::returnPressed, this, [this] { txtLizenz_Enter(); });
+    connect(txtName, &QLineEdit::returnPressed, this, [this] { txtName_Enter(); });
+    connect(txtBarcode, &QLineEdit::returnPressed, this, [this] { txtBarcode_Enter(); });
+    connect(lstUebungM, &QTreeWidget::itemClicked, this, [this] { lstUebungM_Click(); });
+    connect(cboSektion, qOverload<int>(&QComboBox::activated), this, [this] { cboSektion_Click(); });
+    connect(cboGewehr, qOverload<int>(&QComboBox::activated), this, [this] { cboGewehr_Validate(); });
+    for (QLineEdit* e : {txtLizenz, txtName})
+        e->installEventFilter(this);
+    for (QLineEdit* e : {txtLizenz, txtName, txtBarcode, txtTief})
+        e->installEventFilter(this);
+    for (const auto& [name, command] : multipleEntryCommands()) {
+        if (QPushButton* b = findChild<QPushButton*>(name))
+            connect(b, &QPushButton::clicked, this, [this, command = command] { command(*this); });
+    }
+
+    // Opening.
+    bKeinBlatt = true;
+    gUserID = 0;
+    txtUserID->setText(QStringLiteral("0"));
+    for (const db::Row& r : gConnection->query(QStringLiteral(
+             "SELECT DISTINCT uebungen.uebungID, uebungen.description, uebungen.Datum FROM uebungen"
+             " INNER JOIN subprogramme ON uebungen.progID = subprogramme.progID"
+             " WHERE uebungen.mfach <> 0 AND uebungen.verweigern = 0 AND subprogramme.unbegrenzt = 0"
+             " ORDER BY uebungen.description COLLATE VANTREL_SORT, uebungen.Datum, uebungen.uebungID"))) {
+        auto* item = new QTreeWidgetItem(lstUebungM, {r[1].toString(), FormatDate(r[2], QStringLiteral("dd.mm.yyyy"))});
+        mainwindow::setItemTag(item, r[0].toInt());
+    }
+    if (lstUebungM->topLevelItemCount() > 0)
+        selectExerciseItem(1);
+    m_exercise = currentExercise();
+    cboSektion->addItem(QStringLiteral("(Toutes les sections)"), QVariant(qlonglong(0)));
+    for (const db::Row& r : gConnection->query(
+             QStringLiteral("SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT, sektionID")))
+        cboSektion->addItem(r[1].toString(), QVariant(qlonglong(r[0].toInt())));
+    cboSektion->setCurrentIndex(0);
+    cboSektion_Click();
+    fillWeapons();
+    if (m_nav.empty()) {
+        lblNavigation->clear();
+        cmdEditSchuetzeM->setEnabled(false);
+        cmdAddSchuetze->setEnabled(false);
+    } else {
+        const QTreeWidgetItem* selected = mainwindow::selectedItem(m_main.lstSchuetzen);
+        txtUserID->setText(QString::number(selected ? mainwindow::itemTag(selected) : m_nav.front()));
+        cmdSuchen_Click();
+    }
+    fraKranz->setEnabled(gDBTemplate != QLatin1String("FS"));
+    mnuPrintBarcode->setChecked(gPrintBarcode);
+}
+
+qint64 frmMStandblatt::currentExercise() const
+{
+    const QTreeWidgetItem* item = iUebungIndex > 0 ? lstUebungM->topLevelItem(iUebungIndex - 1) : nullptr;
+    return item ? mainwindow::itemTag(item) : 0;
+}
+
+QString frmMStandblatt::currentExerciseText() const
+{
+    const QTreeWidgetItem* item = iUebungIndex > 0 ? lstUebungM->topLevelItem(iUebungIndex - 1) : nullptr;
+    return item ? item->text(0) : QString();
+}
+
+int frmMStandblatt::exerciseCount() const
+{
+    return lstUebungM->topLevelItemCount();
+}
+
+void frmMStandblatt::selectExerciseItem(int index)
+{
+    if (QTreeWidgetItem* item = lstUebungM->topLevelItem(index - 1)) {
+        lstUebungM->setCurrentItem(item);
+        iUebungIndex = qint16(index);
+    }
+}
+
+qint64 frmMStandblatt::section() const
+{
+    return cboSektion->currentIndex() < 0 ? 0 : cboSektion->currentData().toLongLong();
+}
+
+// ---- the current shooter and his sheet
+
+bool frmMStandblatt::CheckOpen()
+{
+    const qint64 id = txtUserID->text().trimmed().toLongLong();
+    const db::Value found = gConnection->scalar(QStringLiteral("SELECT schuetzen.UserID FROM schuetzen INNER JOIN sektion"
+                                                               " ON sektion.sektionID = schuetzen.sektionID"
+                                                               " WHERE schuetzen.UserID = ?"),
+                                                {id});
+    if (found.isNull()) {
+        tell(kShooterNotFound);
+        selectExerciseItem(iUebungIndex);
+        return false;
+    }
+    gUserID = long(id);
+    txtUserID->setText(QString::number(id));
+    const QTreeWidgetItem* item = lstUebungM->currentItem();
+    if (item)
+        iUebungIndex = qint16(lstUebungM->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) + 1);
+    return true;
+}
+
+void frmMStandblatt::LoadStandblatt()
+{
+    m_exercise = currentExercise();
+    fillWeapons();
+    if (gUserID == 0)
+        return;
+    const std::optional<db::Row> shooter = gConnection->queryOne(
+        QStringLiteral("SELECT schuetzen.namen, schuetzen.vorname, schuetzen.geb, schuetzen.alterskatid, sektion.description"
+                       " FROM schuetzen INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+                       " WHERE schuetzen.UserID = ?"),
+        {qint64(gUserID)});
+    if (!shooter)
+        return;
+    const bool noAgeCategory = (*shooter)[3].toInt() == 0;
+    if (noAgeCategory)
+        tell(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a."
+                            " Examiner date de naissance!"));
+    grid->setEnabled(!noAgeCategory);
+    lblSektion->setText((*shooter)[4].toString().left(28));
+    lblUebungA->setText(currentExerciseText().left(28));
+    lblSchuetzeA->setText(((*shooter)[0].toString() + QLatin1Char(' ') + (*shooter)[1].toString()).left(28));
+    lblSchuetzeJg->setText(QStringLiteral("Date naissance: ") + FormatDate((*shooter)[2], QStringLiteral("dd.mm.yyyy")));
+
+    std::vector<qint64> weapons;
+    for (int i = 0; i < cboGewehr->count(); ++i)
+        weapons.push_back(cboGewehr->itemData(i).toLongLong());
+    const bool before[3] = {chkBeide->isChecked(), chkKarte->isChecked(), chkKranz->isChecked()};
+    m_loading = true;
+    showSheet(loadMultipleSheet(*gConnection, m_exercise, gUserID, weapons));
+    if (gDBTemplate == QLatin1String("FS")) {
+        chkKarte->setChecked(true);
+        chkKranz->setChecked(true);
+        chkBeide->setChecked(false);
+    }
+    m_loading = false;
+    // The boxes a load changed become the shooter's standing wishes, written once.
+    if (before[0] != chkBeide->isChecked() || before[1] != chkKarte->isChecked() || before[2] != chkKranz->isChecked())
+        writeWishes();
+    mnuDelete->setEnabled(true);
+    for (QPushButton* b : {cmdSofort, cmdKarte, cmdEtikette})
+        b->setEnabled(multipleEntryCommands().count(b->objectName()) > 0);
+    if (!bKeinBlatt) {
+        if (noAgeCategory)
+            cboGewehr->setFocus();
+        else
+            grid->setFocus();
+    }
+    bKeinBlatt = false;
+}
+
+void frmMStandblatt::showSheetExtras(const SheetData& data)
+{
+    chkFigur->setEnabled(!data.figurComputed);
+    chkFigur->setChecked(data.figur);
+    txtTief->setText(data.tief);
+    chkBeide->setChecked(data.beide);
+    chkKranz->setChecked(data.kranz);
+    chkKarte->setChecked(data.karte);
+}
+
+void frmMStandblatt::readExtras(SheetInput& sheet) const
+{
+    sheet.beide = chkBeide->isChecked();
+    sheet.kranz = chkKranz->isChecked();
+    sheet.karte = chkKarte->isChecked();
+    sheet.tief = txtTief->text();
+    sheet.figur = chkFigur->isChecked();
+}
+
+StoreOptions frmMStandblatt::storeOptions() const
+{
+    StoreOptions o;
+    o.stampAddedOnly = true;
+    o.releaseGuard = false;
+    return o;
+}
+
+void frmMStandblatt::SaveStandblatt()
+{
+    SheetInput sheet = readSheet();
+    sheet.exercise = currentExercise();
+    const bool stored = anyStoredLine(sheet);
+    if (!stored && !anyPoints(sheet)) {
+        // A new sheet without entries: nothing to store, the operator goes on.
+        bSaveOK = true;
+        return;
+    }
+    QStringList failed;
+    try {
+        std::optional<QString> otherExercise;
+        if (gDBTemplate == QLatin1String("FS") && !stored) {
+            const db::Value first = gConnection->scalar(
+                QStringLiteral("SELECT uebungen.description FROM uebungen INNER JOIN punkte"
+                               " ON uebungen.uebungID = punkte.uebungID WHERE punkte.userID = ?"
+                               " GROUP BY punkte.uebungID, uebungen.description ORDER BY Min(punkte.punktID) LIMIT 1"),
+                {sheet.shooter});
+            if (!first.isNull())
+                otherExercise = first.toString();
+        }
+        const GroupRule group = sheet.weapon == 0 ? GroupRule{}
+                                                  : readGroupRule(*gConnection, sheet.exercise, sheet.shooter, sheet.weapon);
+        failed = multipleFailures(sheet, group, otherExercise);
+    } catch (const db::DbError& e) {
+        failed << e.message();
+    }
+    if (!failed.isEmpty()) {
+        ui::Ui().beep();
+        tell(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        bSaveOK = false;
+        selectExerciseItem(iUebungIndex);
+        return;
+    }
+    StoreResult result = StoreResult::Saved;
+    try {
+        if (!chkFigur->isEnabled())
+            sheet.figur = allFiguresHit(sheet.rows, readFigureValues(*gConnection, sheet.exercise));
+        if (gDBTemplate == QLatin1String("FS"))
+            sheet.figur = fieldShootingFigure(sheet.figur, currentExerciseText(), sheet.rows);
+        chkFigur->setChecked(sheet.figur);
+        result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now());
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(kSaveFailed + e.message(), ui::Icon::Critical);
+        bSaveOK = false;
+        return;
+    }
+    if (result == StoreResult::Conflict) {
+        ui::Ui().msgBox(kConflictMessage, ui::Icon::Critical);
+        try {
+            LoadStandblatt();
+        } catch (const db::DbError& e) {
+            ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+        }
+        // A new sheet stored elsewhere: the operator goes on with that station's entries. A stored
+        // row gone meanwhile: he stays on the sheet shown again, so no result is lost unseen.
+        bSaveOK = !stored;
+        return;
+    }
+    bSaveOK = true;
+}
+
+bool frmMStandblatt::queryUnload()
+{
+    if (bKeinBlatt)
+        return true;
+    SaveStandblatt();
+    return bSaveOK;
+}
+
+// ---- choosing the shooter
+
+void frmMStandblatt::cmdSuchen_Click()
+{
+    if (bKeinBlatt)
+        bSaveOK = true;
+    else
+        SaveStandblatt();
+    if (!bSaveOK)
+        return;
+    if (!CheckOpen()) {
+        LoadStandblatt();
+        return;
+    }
+    LoadStandblatt();
+    if (m_nav.empty())
+        return;
+    const auto it = std::find(m_nav.begin(), m_nav.end(), qint64(gUserID));
+    m_navPos = it == m_nav.end() ? 0 : int(it - m_nav.begin());
+    showNavigationLabel();
+}
+
+void frmMStandblatt::openNavigation()
+{
+    m_nav = navigationSet(*gConnection, section());
+    lCountGeladen = qint32(m_nav.size());
+    m_navPos = m_nav.empty() ? -1 : 0;
+}
+
+void frmMStandblatt::showNavigationLabel()
+{
+    if (m_nav.empty())
+        lblNavigation->clear();
+    else
+        lblNavigation->setText(QStringLiteral("Tireur %1 de %2").arg(m_navPos + 1).arg(lCountGeladen));
+}
+
+void frmMStandblatt::cboSektion_Click()
+{
+    openNavigation();
+    showNavigationLabel();
+    if (m_nav.empty() || bKeinBlatt)
+        return;
+    txtUserID->setText(QString::number(m_nav.front()));
+    cmdSuchen_Click();
+}
+
+void frmMStandblatt::moveAndShow(int position)
+{
+    if (m_nav.empty())
+        return;
+    m_navPos = std::clamp(position, 0, int(m_nav.size()) - 1);
+    showNavigationLabel();
+    txtUserID->setText(QString::number(m_nav.at(size_t(m_navPos))));
+    if (bKeinBlatt)
+        bSaveOK = true;
+    else
+        SaveStandblatt();
+    if (bSaveOK && CheckOpen())
+        LoadStandblatt();
+}
+
+void frmMStandblatt::cmdFirst_Click()
+{
+    moveAndShow(0);
+}
+
+void frmMStandblatt::cmdZurueck_Click()
+{
+    moveAndShow(m_navPos - 1);
+}
+
+void frmMStandblatt::cmdVorwaerts_Click()
+{
+    moveAndShow(m_navPos + 1);
+}
+
+void frmMStandblatt::cmdLast_Click()
+{
+    moveAndShow(int(m_nav.size()) - 1);
+}
+
+void frmMStandblatt::lstUebungM_Click()
+{
+    cmdSuchen_Click();
+}
+
+void frmMStandblatt::txtLizenz_Enter()
+{
+    const Lookup found = findByLicence(*gConnection, section(), txtLizenz->text());
+    if (!found.message.isEmpty()) {
+        tell(found.message);
+    } else {
+        txtUserID->setText(QString::number(found.userId));
+        cmdSuchen_Click();
+    }
+    txtLizenz->clear();
+}
+
+void frmMStandblatt::txtName_Enter()
+{
+    if (txtName->text().isEmpty()) {
+        tell(QStringLiteral("Veuillez entrer un nom!"));
+        return;
+    }
+    const std::vector<qint64> hits = findByName(*gConnection, section(), txtName->text());
+    if (hits.empty()) {
+        tell(QStringLiteral("Aucun tireur trouvé!"));
+        return;
+    }
+    txtUserID->setText(QString::number(hits.front()));
+    cmdSuchen_Click();
+}
+
+void frmMStandblatt::txtBarcode_Enter()
+{
+    const Lookup found = findByBarcode(*gConnection, section(), txtBarcode->text(), barcodeCheckDigits(*gConnection));
+    if (!found.message.isEmpty()) {
+        tell(found.message);
+    } else {
+        txtUserID->setText(QString::number(found.userId));
+        cmdSuchen_Click();
+    }
+    txtBarcode->clear();
+}
+
+void frmMStandblatt::mnuReadBarcode_Click()
+{
+    txtBarcode->setFocus();
+}
+
+void frmMStandblatt::mnuPrintBarcode_Click()
+{
+    const bool on = !gPrintBarcode;
+    try {
+        gConnection->execute(QStringLiteral("UPDATE version SET printbarcode = ?"), {on});
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+        mnuPrintBarcode->setChecked(gPrintBarcode);
+        return;
+    }
+    gPrintBarcode = on;
+    mnuPrintBarcode->setChecked(on);
+}
+
+void frmMStandblatt::mnuDelete_Click()
+{
+    if (ui::Ui().msgBox(QStringLiteral("Voulez-vous vraiment supprimer l'actuelle feuille de stand?"), ui::Icon::Question,
+                        ui::Buttons::YesNo, ui::Answer::Yes)
+        != ui::Answer::Yes)
+        return;
+    try {
+        db::Transaction t(*gConnection);
+        gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ? AND userID = ?"),
+                             {currentExercise(), qint64(gUserID)});
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(QStringLiteral("La feuille de stand n'a pas pu être supprimée!\r\n") + e.message(),
+                        ui::Icon::Critical);
+        return;
+    }
+    grid->clearContents();
+    grid->setRowCount(2);
+    bKeinBlatt = true;
+    if (CheckOpen())
+        LoadStandblatt();
+}
+
+void frmMStandblatt::cboGewehr_Validate()
+{
+    if (gUserID == 0 || cboGewehr->currentIndex() < 0)
+        return;
+    const qint64 weapon = cboGewehr->currentData().toLongLong();
+    try {
+        gConnection->execute(QStringLiteral("UPDATE schuetzen SET gewehrID = ? WHERE UserID = ?"
+                                            " AND (gewehrID IS NULL OR gewehrID <> ?)"),
+                             {weapon, qint64(gUserID), weapon});
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+        return;
+    }
+    if (QTreeWidgetItem* item = mainwindow::findItemByTag(m_main.lstSchuetzen, gUserID))
+        item->setText(3, cboGewehr->currentText());
+}
+
+void frmMStandblatt::wishBox_Click()
+{
+    if (!m_loading)
+        writeWishes();
+}
+
+void frmMStandblatt::writeWishes()
+{
+    if (gUserID == 0)
+        return;
+    try {
+        gConnection->execute(QStringLiteral("UPDATE schuetzen SET kk = ?, ka = ?, ak = ? WHERE UserID = ?"),
+                             {chkKarte->isChecked(), chkKranz->isChecked(), chkBeide->isChecked(), qint64(gUserID)});
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
+}
+
+bool frmMStandblatt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid)
+        return SheetWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn)
+        if (auto* e = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, e, [e] { e->selectAll(); });
+    if (event->type() == QEvent::KeyPress && (watched == txtLizenz || watched == txtName)) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        // Characters that would break the lookups' patterns never reach the box.
+        if (text.size() == 1 && QStringLiteral("\"%'*?").contains(text))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace entry

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "entry/SheetWindow.h"
+
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QMenuBar;
+class QTreeWidget;
+
+namespace entry {
+
+class frmMStandblatt;
+
+// The buttons of the print frame and the control list, connected by name ("cmdSofort", "cmdKarte",
+// "cmdEtikette", "cmdKontrolle") by the subsystems that print; a button without a command stays
+// disabled.
+std::map<QString, std::function<void(frmMStandblatt&)>>& multipleEntryCommands();
+
+// "Saisie multiple de résultats": one shooter's sheet after the other in one window, the shooter
+// found by section navigation, licence number, name or the barcode of his stand sheet. Every change
+// of shooter or exercise saves the sheet shown first and goes on only when that save succeeded. It
+// takes no guard: a sheet stored meanwhile by another station is caught when saving.
+class frmMStandblatt : public SheetWindow {
+    Q_OBJECT
+public:
+    explicit frmMStandblatt(frmmirel& main, QWidget* parent = nullptr);
+
+    QTreeWidget* lstUebungM = nullptr;
+    QComboBox* cboSektion = nullptr;
+    QLineEdit* txtLizenz = nullptr;
+    QPushButton* cmdLizenz = nullptr;
+    QLineEdit* txtName = nullptr;
+    QPushButton* cmdNamen = nullptr;
+    QPushButton* cmdAddSchuetze = nullptr;
+    QPushButton* cmdEditSchuetzeM = nullptr;
+    QLineEdit* txtBarcode = nullptr;
+    QPushButton* cmdSuchen = nullptr;
+    QPushButton* cmdFirst = nullptr;
+    QPushButton* cmdZurueck = nullptr;
+    QPushButton* cmdVorwaerts = nullptr;
+    QPushButton* cmdLast = nullptr;
+    QLabel* lblNavigation = nullptr;
+    QLineEdit* txtUserID = nullptr;
+    QPushButton* cmdSofort = nullptr;
+    QPushButton* cmdKarte = nullptr;
+    QPushButton* cmdEtikette = nullptr;
+    QPushButton* cmdKontrolle = nullptr;
+    QCheckBox* chkFigur = nullptr;
+    QLineEdit* txtTief = nullptr;
+    QGroupBox* fraKranz = nullptr;
+    QCheckBox* chkBeide = nullptr;
+    QCheckBox* chkKarte = nullptr;
+    QCheckBox* chkKranz = nullptr;
+    QLabel* lblSchuetzeJg = nullptr;
+    QLabel* lblSektion = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QAction* mnuDelete = nullptr;
+    QAction* mnuReadBarcode = nullptr;
+    QAction* mnuPrintBarcode = nullptr;
+
+    // The window's state.
+    qint32 lCountGeladen = 0;
+    qint16 iUebungIndex = 0; // from 1; 0 while the list is empty
+    bool bKeinBlatt = true;
+    bool bSaveOK = false;
+
+    // For the printing windows: the current exercise and the count of listed exercises.
+    qint64 currentExercise() const;
+    QString currentExerciseText() const;
+    int exerciseCount() const;
+    // The navigation position (from 1; 0 while the set is empty) and the set.
+    int navigationPosition() const { return m_navPos + 1; }
+    const std::vector<qint64>& navigationIds() const { return m_nav; }
+
+    bool CheckOpen();
+    void LoadStandblatt();
+    void SaveStandblatt();
+
+    void cmdSuchen_Click();
+    void cboSektion_Click();
+    void cmdFirst_Click();
+    void cmdZurueck_Click();
+    void cmdVorwaerts_Click();
+    void cmdLast_Click();
+    void lstUebungM_Click();
+    void txtLizenz_Enter();
+    void txtName_Enter();
+    void txtBarcode_Enter();
+    void mnuReadBarcode_Click();
+    void mnuPrintBarcode_Click();
+    void mnuDelete_Click();
+    // The weapon chosen becomes the shooter's own weapon.
+    void cboGewehr_Validate();
+    // A wish box changed by the person: the shooter's standing wishes are stored at once.
+    void wishBox_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool queryUnload() override;
+    bool movesOnPlusMinus() const override { return false; }
+    QStringList failures(const SheetInput&) override { return {}; }
+    StoreOptions storeOptions() const override;
+    void showLabels(const QString&, const QString&, const QString&) override {}
+    void showSheetExtras(const SheetData& data) override;
+    void readExtras(SheetInput& sheet) const override;
+
+private:
+    qint64 section() const;
+    void openNavigation();
+    void showNavigationLabel();
+    void moveAndShow(int position);
+    void writeWishes();
+    void selectExerciseItem(int index);
+
+    std::vector<qint64> m_nav;
+    int m_navPos = -1;
+    bool m_loading = false;
+};
+
+} // namespace entry

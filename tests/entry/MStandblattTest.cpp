@@ -1,0 +1,223 @@
+// The multiple-entry window: opening, moving between shooters, the save and its refusals, the
+// lookups, deleting a sheet and closing.
+#include "EntryFixture.h"
+
+#include "entry/frmMStandblatt.h"
+#include "entry/SheetCommands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace entry;
+
+namespace {
+
+const QString kStamp = QStringLiteral("2024-05-01 14:30:00");
+
+class MStandblatt : public EntryTest {
+protected:
+    void SetUp() override
+    {
+        EntryTest::SetUp();
+        // Exercises 10 and 20 are entered in multiple entry; shooter 2 wishes crown and card.
+        gConnection->executeScript(QStringLiteral("UPDATE uebungen SET mfach = -1 WHERE uebungID IN (10, 20, 30);"
+                                                  "UPDATE schuetzen SET ka = -1, kk = -1, lizenzNo = '4711', barcode = 42"
+                                                  " WHERE UserID = 2;"));
+    }
+    std::unique_ptr<frmMStandblatt> open() { return std::make_unique<frmMStandblatt>(*window); }
+    static void type(SheetWindow& w, int row, const QString& keys)
+    {
+        w.setCurrentRow(row);
+        for (QChar c : keys)
+            w.grid_KeyPress(c.unicode());
+    }
+    // Exercise 20: rows 2 to 4 and 6 to 7 are its five shots.
+    static void fillFigures(frmMStandblatt& w, const QString& points)
+    {
+        for (int row : {2, 3, 4, 6, 7})
+            type(w, row, points);
+    }
+};
+
+} // namespace
+
+TEST_F(MStandblatt, OpensOnTheMainWindowsShooterAndTheFirstExerciseOfItsList)
+{
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Saisie multiple de résultats"));
+    ASSERT_EQ(w->lstUebungM->topLevelItemCount(), 2) << "the unlimited exercise is not listed";
+    EXPECT_EQ(w->lstUebungM->topLevelItem(0)->text(0), QStringLiteral("Figures"));
+    EXPECT_EQ(w->lstUebungM->topLevelItem(0)->text(1), QStringLiteral("02.05.2024"));
+    EXPECT_EQ(w->currentExercise(), 20);
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_FALSE(w->bKeinBlatt);
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
+    EXPECT_EQ(w->cboSektion->itemText(0), QStringLiteral("(Toutes les sections)"));
+    EXPECT_EQ(w->lblSchuetzeA->text(), QStringLiteral("Muster Hans"));
+    EXPECT_EQ(w->lblSektion->text(), QStringLiteral("Aarau"));
+    EXPECT_EQ(w->cellText(8, 1), QStringLiteral("Fin de programme"));
+    EXPECT_EQ(w->cboGewehr->currentData().toLongLong(), 6);
+    EXPECT_FALSE(w->chkFigur->isEnabled());
+    EXPECT_FALSE(w->cmdKarte->isEnabled()) << "printing connects it";
+    w->grid_KeyPress('+');
+    EXPECT_FALSE(w->isClosed()) << "\"+\" does nothing here";
+}
+
+TEST_F(MStandblatt, MovingOnSavesEachSheetOnceAndAnEmptyNewSheetSavesNothing)
+{
+    auto w = open();
+    fillFigures(*w, QStringLiteral("9"));
+    w->chkKranz->setChecked(true);
+    ui.answer(ui::Answer::OK);
+    w->cmdVorwaerts_Click(); // Ohne Kat, without age category
+    EXPECT_EQ(sheet(1, 20).size(), 5);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Edit, aFigur FROM punkte")), QStringList{kStamp + "|-1"});
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Saisie de résultat pas possible, puisque les contacteurs aucune catégorie"
+                                             " d'âges n'a. Examiner date de naissance!"});
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 3 de 3"));
+    EXPECT_FALSE(w->grid->isEnabled());
+
+    w->cmdFirst_Click(); // Beispiel Anna: her standing wishes
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_TRUE(w->chkKranz->isChecked() && w->chkKarte->isChecked() && !w->chkBeide->isChecked());
+    ui.answer(ui::Answer::OK);
+    w->cmdLast_Click();
+    EXPECT_EQ(gUserID, 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"5"});
+
+    // Back on the stored sheet: corrected, it keeps its first stamp.
+    w->txtUserID->setText(QStringLiteral("1"));
+    w->cmdSuchen_Click();
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("9"));
+    ui.setNow(kNow.addSecs(600));
+    type(*w, 2, QStringLiteral("10"));
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT pos, punkte, Edit FROM punkte WHERE pos = 2")), QStringList{"2|10|" + kStamp});
+    EXPECT_EQ(sheet(1, 20).size(), 5);
+}
+
+TEST_F(MStandblatt, ARefusedSaveKeepsTheSheetAndTheExercise)
+{
+    auto w = open();
+    type(*w, 2, QStringLiteral("11"));
+    w->chkKranz->setChecked(false);
+    w->chkKarte->setChecked(false);
+    w->chkBeide->setChecked(false);
+    ui.answer(ui::Answer::OK);
+    w->lstUebungM->setCurrentItem(w->lstUebungM->topLevelItem(1));
+    w->lstUebungM_Click();
+    EXPECT_FALSE(w->bSaveOK);
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{"nombre de points max. en ligne 3 est avec 10 déterminé!\r\nPoints en ligne 4 pas placé!\r\n"
+                          "Points en ligne 5 pas placé!\r\nPoints en ligne 7 pas placé!\r\nPoints en ligne 8 pas placé!\r\n"
+                          "Sélectionner au moins une option d'évaluation de désir de distinction!\r\n"});
+    EXPECT_EQ(w->currentExercise(), 20);
+    EXPECT_EQ(w->lstUebungM->currentItem(), w->lstUebungM->topLevelItem(0)) << "the click is undone";
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("11"));
+    EXPECT_TRUE(sheet(1, 20).isEmpty());
+    ui.answer(ui::Answer::OK);
+    w->closeBox();
+    EXPECT_FALSE(w->isClosed());
+}
+
+TEST_F(MStandblatt, LicenceAndBarcodeOpenTheirShootersSheet)
+{
+    gConnection->execute(QStringLiteral("UPDATE print SET verein = '1' WHERE kartentyp = 1010"));
+    auto w = open();
+    w->txtBarcode->setText(QStringLiteral("1000004234"));
+    w->txtBarcode_Enter();
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 1 de 3"));
+    EXPECT_TRUE(w->txtBarcode->text().isEmpty());
+
+    ui.answer(ui::Answer::OK);
+    w->txtBarcode->setText(QStringLiteral("1000004200"));
+    w->txtBarcode_Enter();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Le secteur de validité code de bar ne réalise pas!"});
+    EXPECT_EQ(gUserID, 2);
+
+    w->txtLizenz->setText(QStringLiteral("4711"));
+    w->txtLizenz_Enter();
+    EXPECT_EQ(gUserID, 2);
+    w->txtName->setText(QStringLiteral("mus"));
+    w->txtName_Enter();
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
+}
+
+TEST_F(MStandblatt, ASheetStoredElsewhereMeanwhileIsShownInsteadOfDoubled)
+{
+    auto other = db::Connection::open(gDBPath);
+    auto w = open();
+    fillFigures(*w, QStringLiteral("8"));
+    w->chkKranz->setChecked(true);
+    other->execute(QStringLiteral("INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte)"
+                                  " VALUES (700, 1, 20, 21, 6, 2, 5)"));
+    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::OK); // the next shooter has no age category
+    w->cmdVorwaerts_Click();
+    EXPECT_EQ(ui.messageTexts().value(0),
+              QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!"));
+    EXPECT_EQ(sheet(1, 20), QStringList{"21|2|5|6"});
+
+    // A stored row deleted meanwhile: nothing written, the operator stays on the sheet shown again.
+    w->txtUserID->setText(QStringLiteral("1"));
+    ui.clear();
+    w->cmdFirst_Click();
+    w->txtUserID->setText(QStringLiteral("1"));
+    w->cmdSuchen_Click();
+    ASSERT_EQ(gUserID, 1);
+    EXPECT_EQ(w->cellText(2, 4), QStringLiteral("700"));
+    for (int row : {2, 4, 5})
+        type(*w, row, QStringLiteral("7"));
+    w->chkKranz->setChecked(true);
+    other->execute(QStringLiteral("DELETE FROM punkte WHERE punktID = 700"));
+    ui.answer(ui::Answer::OK);
+    w->cmdVorwaerts_Click();
+    EXPECT_FALSE(w->bSaveOK);
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_TRUE(sheet(1, 20).isEmpty());
+    other.reset();
+}
+
+TEST_F(MStandblatt, DeletingTheSheetShowsItNewAndTheNextSaveAddsNewRows)
+{
+    auto w = open();
+    fillFigures(*w, QStringLiteral("9"));
+    w->chkKranz->setChecked(true);
+    w->cmdSuchen_Click();
+    const QStringList before = rows(QStringLiteral("SELECT punktID FROM punkte ORDER BY punktID"));
+    ASSERT_EQ(before.size(), 5);
+    ui.answer(ui::Answer::No);
+    w->mnuDelete_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT punktID FROM punkte ORDER BY punktID")), before);
+    ui.answer(ui::Answer::Yes);
+    w->mnuDelete_Click();
+    EXPECT_TRUE(sheet(1, 20).isEmpty());
+    EXPECT_EQ(w->cellText(2, 1), QString());
+    EXPECT_EQ(w->cellText(2, 4), QString());
+    fillFigures(*w, QStringLiteral("7"));
+    w->chkKranz->setChecked(true);
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE punktID > %1").arg(before.last())), QStringList{"5"});
+}
+
+TEST_F(MStandblatt, F2OpensTheWindow)
+{
+    ui.onModal([](QDialog& d) {
+        auto* w = dynamic_cast<frmMStandblatt*>(&d);
+        EXPECT_NE(w, nullptr) << d.metaObject()->className();
+        if (w)
+            w->cmdUebernehmen_Click();
+        return 0;
+    });
+    EXPECT_TRUE(window->runCommand(QStringLiteral("mnuDatMStandblatt")));
+    EXPECT_EQ(ui.calls().back().kind, QStringLiteral("execModal"));
+}
