@@ -176,7 +176,7 @@ std::unique_ptr<Report> makeOriginal(int sheetType)
     return report;
 }
 
-bool printTecSheet(StandblattJob& job)
+std::unique_ptr<Report> prepareTecSheet(StandblattJob& job)
 {
     const int type = job.options.sheetType;
     const TecSheet& sheet = sheetOf(type);
@@ -212,7 +212,13 @@ bool printTecSheet(StandblattJob& job)
         format();
         barcode.Caption = sheetBarcode(job.options, barcode.Caption);
     };
-    return printSheets(r, job, batch);
+    return report;
+}
+
+bool printTecSheet(StandblattJob& job)
+{
+    std::unique_ptr<Report> report = prepareTecSheet(job);
+    return printSheets(*report, job, !job.filter.single);
 }
 
 } // namespace printing

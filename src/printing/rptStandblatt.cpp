@@ -117,7 +117,7 @@ std::vector<db::Row> CrownLimits::rows(const db::Value& kategorie, const db::Val
     return out;
 }
 
-bool printBlankSheet(StandblattJob& job)
+std::unique_ptr<Report> prepareBlankSheet(StandblattJob& job)
 {
     std::unique_ptr<Report> report = makeStandblatt();
     Report& r = *report;
@@ -165,7 +165,13 @@ bool printBlankSheet(StandblattJob& job)
                 r.find(QString::fromLatin1(name))->Visible = false;
         }
     };
-    return printSheets(r, job, true);
+    return report;
+}
+
+bool printBlankSheet(StandblattJob& job)
+{
+    std::unique_ptr<Report> report = prepareBlankSheet(job);
+    return printSheets(*report, job, true);
 }
 
 } // namespace printing

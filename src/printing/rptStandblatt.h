@@ -27,6 +27,8 @@ private:
 };
 
 // Prints the blank sheets of a job.
+// The report of a job with its rows, margins, printer and events, ready to print.
+std::unique_ptr<reportengine::Report> prepareBlankSheet(StandblattJob& job);
 bool printBlankSheet(StandblattJob& job);
 
 } // namespace printing

@@ -154,7 +154,7 @@ std::vector<db::Row> PassageLimits::rows(const db::Value& gewehrId, const db::Va
     return out;
 }
 
-bool printRancesSheet(StandblattJob& job)
+std::unique_ptr<Report> prepareRancesSheet(StandblattJob& job)
 {
     std::unique_ptr<Report> report = makeStandblattRances(job.options);
     Report& r = *report;
@@ -189,7 +189,13 @@ bool printRancesSheet(StandblattJob& job)
                 r.control<TextField>(QString::fromLatin1(name)).Text = value;
         }
     };
-    return printSheets(r, job, true);
+    return report;
+}
+
+bool printRancesSheet(StandblattJob& job)
+{
+    std::unique_ptr<Report> report = prepareRancesSheet(job);
+    return printSheets(*report, job, true);
 }
 
 } // namespace printing

@@ -26,6 +26,8 @@ private:
     db::Statement m_query;
 };
 
+// The report of a job with its rows, margins, printer and events, ready to print.
+std::unique_ptr<reportengine::Report> prepareRancesSheet(StandblattJob& job);
 bool printRancesSheet(StandblattJob& job);
 
 } // namespace printing

@@ -2,6 +2,9 @@
 #include "platform/settings/Settings.h"
 #include "printing/StandblattLayouts.h"
 #include "printing/StandblattRun.h"
+#include "printing/rptOriginal.h"
+#include "printing/rptStandblatt.h"
+#include "printing/rptStandblattRances.h"
 #include "support/PdfTools.h"
 
 #include <QDateTime>
@@ -147,6 +150,67 @@ private:
         EXPECT_NEAR(w_->left, (atLeft), kTol) << w_->text.toStdString();                                               \
         EXPECT_NEAR(w_->top, (atTop), kTol) << w_->text.toStdString();                                                 \
     } while (0)
+
+// ------------------------------------------------------------------ geometry of every layout
+
+// What a run makes of a layout before it prints: the left margin moves the listed controls and
+// widens the report (blank and TEC sheets) or is the page's (Rances); the batch band of the TEC
+// sheets. Each run starts from the design values.
+TEST_F(StandblattLayouts, MarginsMoveTheControlsWidenTheReportAndSetTheBand)
+{
+    using Prepare = std::unique_ptr<reportengine::Report> (*)(StandblattJob&);
+    struct Case {
+        int type;
+        bool batch;
+        const char* left;
+        const char* top;
+        double width, marginLeft, marginTop, band;
+        std::vector<std::pair<const char*, double>> lefts;
+        std::vector<std::pair<const char*, double>> tops;
+    };
+    const Case cases[] = {
+        {Tec25, false, "10", "5", 8787, 0, 283.5, 5100,
+         {{"Field1", 4042}, {"Barcode1", 1867}, {"txtA", 8217}, {"Field9", 2735}, {"Field4", 5853}, {"dataSchuetzen", 283}},
+         {{"Field1", 600}}},
+        {Tec25, true, "0", "0", 8220, 0, 0, 12000, {{"Field1", 3475}}, {}},
+        {Tec50, false, "10", "5", 8787, 0, 283.5, 5220,
+         {{"Field1", 4142}, {"Field24", 3292}, {"txtJJ", 8342}, {"Field9", 6970}, {"Field10", 7775}}, {}},
+        {Tec300, false, "10", "5", 4812, 0, 283.5, 10725,
+         {{"Field12", 592}, {"Barcode1", 2268}, {"Field11", 4317}, {"Field8", 567}, {"dataSchuetzen", 810}},
+         {{"Barcode1", 4677}}},
+        {Tec300, true, "2.5", "3.5", 4358.4, 0, 226.8, 12000, {{"Field12", 138.4}}, {}},
+        {Blank297, false, "2", "10", 4388.4, 0, 567, 15800,
+         {{"Field1", 338.4}, {"Field2", 2408.4}, {"subProgramm", 255.4}, {"Barcode3", 2522.4}, {"Label1", 396.4}},
+         {{"Field1", 135}, {"CheckBox1", 14950}, {"Barcode1", 15200}, {"Label1", 15625}, {"subProgramm", 14700}}},
+        {Blank202, true, "0", "0", 4275, 0, 0, 10875, {{"CheckBox3", 2409}},
+         {{"CheckBox4", 10025}, {"Barcode3", 10275}, {"Label1", 10700}, {"subProgramm", 9775}}},
+        {Rances, false, "10", "5", 10260, 567, 283.5, 11055, {{"txtTitel", 2551}, {"txtStich4", 315}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.batch);
+        options.sheetType = c.type;
+        options.randLinks = QString::fromLatin1(c.left);
+        options.randOben = QString::fromLatin1(c.top);
+        ShooterFilter filter;
+        filter.single = !c.batch;
+        filter.userId = 1;
+        StandblattJob job{*conn, options, filter, {}};
+        const Prepare prepare = c.type <= Blank202 ? prepareBlankSheet : c.type == Rances ? prepareRancesSheet : prepareTecSheet;
+        // Twice: the second run starts from the design values again.
+        for (int round = 0; round < 2; ++round) {
+            const auto report = prepare(job);
+            EXPECT_NEAR(report->ReportWidth, c.width, 0.01);
+            EXPECT_NEAR(report->PageMargins.MarginLeft, c.marginLeft, 0.01);
+            EXPECT_NEAR(report->PageMargins.MarginTop, c.marginTop, 0.01);
+            EXPECT_NEAR(report->Detail().Height, c.band, 0.01);
+            for (const auto& [name, left] : c.lefts)
+                EXPECT_NEAR(report->find(QString::fromLatin1(name))->Left, left, 0.01) << name;
+            for (const auto& [name, top] : c.tops)
+                EXPECT_NEAR(report->find(QString::fromLatin1(name))->Top, top, 0.01) << name;
+        }
+    }
+}
 
 // ------------------------------------------------------------------ blank two-part sheet
 
