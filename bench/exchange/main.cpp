@@ -1,18 +1,18 @@
 // Times the two exchange-file exports on a field-shooting festival (10,000 shooters in 150
 // sections, one exercise of 10 result rows per shooter) beside their floors: a plain insert of the
 // same number of rows by one prepared statement in one transaction. The last line reads
-// "qxs_export_s=… floor_qxs_s=… qxp_export_s=… floor_qxp_s=…".
+// "qxs_export_s=… floor_qxs_s=… qxp_export_s=… floor_qxp_s=…", in seconds of CPU time.
 
 #include "exchange/ExchangeExport.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -58,19 +58,26 @@ int generate(db::Connection& c)
     return exercise;
 }
 
+// CPU time of this process: the figures stay comparable on a machine busy with other work.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 // A plain insert of n rows of the width of a record by one prepared statement in one transaction.
 double floorSeconds(db::Connection& c, int n)
 {
     c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS floor_rows (a INTEGER, b TEXT, c TEXT, d INTEGER)"));
     c.execute(QStringLiteral("DELETE FROM floor_rows"));
-    QElapsedTimer t;
-    t.start();
+    const double start = cpuSeconds();
     db::Transaction tx(c);
     db::Statement st(c, QStringLiteral("INSERT INTO floor_rows VALUES (?, ?, ?, ?)"));
     for (int i = 0; i < n; ++i)
         st.execute({i, QStringLiteral("Name%1").arg(i), QStringLiteral("1.%1.0001").arg(i % kSections), i % 5});
     tx.commit();
-    return t.nsecsElapsed() / 1e9;
+    return cpuSeconds() - start;
 }
 
 template <typename F>
@@ -78,10 +85,9 @@ double best(F&& f)
 {
     double b = 1e9;
     for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double start = cpuSeconds();
         f();
-        b = std::min(b, t.nsecsElapsed() / 1e9);
+        b = std::min(b, cpuSeconds() - start);
     }
     return b;
 }
@@ -107,8 +113,11 @@ int main(int argc, char** argv)
     const double qxp = best([&] {
         results = exchange::exportProgramme(conn, {exercise, 0}, dir.filePath(QStringLiteral("p.qxp")));
     });
-    const double floorQxs = best([&] { floorSeconds(conn, kShooters); });
-    const double floorQxp = best([&] { floorSeconds(conn, kShooters * kShots); });
+    double floorQxs = 1e9, floorQxp = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        floorQxs = std::min(floorQxs, floorSeconds(conn, kShooters));
+        floorQxp = std::min(floorQxp, floorSeconds(conn, kShooters * kShots));
+    }
     std::printf("exported %d shooters and %d results\n", shooters, results);
     std::printf("qxs_export_s=%.3f floor_qxs_s=%.3f qxp_export_s=%.3f floor_qxp_s=%.3f\n", qxs, floorQxs, qxp, floorQxp);
     return 0;

@@ -32,14 +32,18 @@ const QString kMembersWithoutResults = QStringLiteral(
     "SELECT g.userid FROM gruppendefinition g JOIN schuetzen m ON m.UserID = g.userid"
     " LEFT JOIN punkte p ON p.userID = g.userid GROUP BY g.userid HAVING SUM(p.punkte) IS NULL");
 
-void appendRecords(QStringList& lines, int tag, const std::vector<db::Row>& rows)
+// The records of one query, formatted as the statement steps; returns their number.
+int appendRecords(db::Connection& conn, shell::EncodedLines& lines, int tag, const QString& sql,
+                  const db::Params& params = {})
 {
-    lines << writeRecords(tag, rows);
+    db::Statement st(conn, sql);
+    st.bindAll(params);
+    return writeRecords(tag, st, lines);
 }
 
 } // namespace
 
-ExportLines shooterFileLines(db::Connection& conn, const ShooterExportChoice& c)
+int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::EncodedLines& lines)
 {
     // The shooter condition from fixed parts; every value is bound.
     QStringList parts;
@@ -55,48 +59,46 @@ ExportLines shooterFileLines(db::Connection& conn, const ShooterExportChoice& c)
     if (c.lizenz)
         parts << QStringLiteral("schuetzen.lizenz <> 0");
     if (c.uebungID != 0) {
-        parts << QStringLiteral("punkte.uebungID = ?");
+        parts << QStringLiteral("EXISTS (SELECT 1 FROM punkte WHERE punkte.userID = schuetzen.UserID AND punkte.uebungID = ?)");
         params.push_back(c.uebungID);
     }
     const QString where = parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     // Shooters without a section, a weapon or a weapon category are left out, and with an exercise
     // chosen those without a result in it.
-    const QString from = QStringLiteral(
-                             " FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
-                             " JOIN gewehr ON gewehr.gewehrID = schuetzen.gewehrID"
-                             " JOIN kategorie ON gewehr.kategorieID = kategorie.KategorieID")
-                         + (c.uebungID != 0 ? QStringLiteral(" JOIN punkte ON schuetzen.UserID = punkte.userID") : QString());
+    // Every join is to one row, so a shooter comes once without grouping.
+    const QString from = QStringLiteral(" FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
+                                        " JOIN gewehr ON gewehr.gewehrID = schuetzen.gewehrID"
+                                        " JOIN kategorie ON gewehr.kategorieID = kategorie.KategorieID");
 
-    ExportLines out;
-    appendRecords(out.lines, 10,
-                  conn.query(QStringLiteral("SELECT ") + kSectionColumns + from + where
+    int mainRecords = 0;
+    appendRecords(conn, lines, 10,
+                  QStringLiteral("SELECT ") + kSectionColumns + from + where
                                  + QStringLiteral(" GROUP BY sektion.sektionID ORDER BY sektion.sektionID"),
-                             params));
-    appendRecords(out.lines, 10,
-                  conn.query(QStringLiteral("SELECT ") + kSectionColumns
+                             params);
+    appendRecords(conn, lines, 10,
+                  QStringLiteral("SELECT ") + kSectionColumns
                                  + QStringLiteral(" FROM sektion WHERE sektion.sektionID IN (SELECT m.sektionID FROM schuetzen m"
                                                   " WHERE m.UserID IN (")
-                                 + kMembersWithoutResults + QStringLiteral(")) ORDER BY sektion.sektionID")));
-    appendRecords(out.lines, 13,
-                  conn.query(QStringLiteral("SELECT munID, description, kaliber, preis FROM munition ORDER BY munID")));
-    appendRecords(out.lines, 11,
-                  conn.query(QStringLiteral(
-                      "SELECT gewehrID, description, kategorieID, faktor, munID FROM gewehr ORDER BY gewehrID")));
-    const auto shooters = conn.query(QStringLiteral("SELECT ") + kShooterColumns + from + where
-                                         + QStringLiteral(" GROUP BY schuetzen.UserID ORDER BY schuetzen.UserID"),
-                                     params);
-    const auto members = conn.query(
+                                 + kMembersWithoutResults + QStringLiteral(")) ORDER BY sektion.sektionID"));
+    appendRecords(conn, lines, 13,
+                  QStringLiteral("SELECT munID, description, kaliber, preis FROM munition ORDER BY munID"));
+    appendRecords(conn, lines, 11,
+                  QStringLiteral(
+                      "SELECT gewehrID, description, kategorieID, faktor, munID FROM gewehr ORDER BY gewehrID"));
+    mainRecords = appendRecords(conn, lines, 12,
+                                    QStringLiteral("SELECT ") + kShooterColumns + from + where
+                                        + QStringLiteral(" ORDER BY schuetzen.UserID"),
+                                    params);
+    mainRecords += appendRecords(
+        conn, lines, 12,
         QStringLiteral("SELECT ") + kShooterColumns
-        + QStringLiteral(" FROM schuetzen LEFT JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
-                         " WHERE schuetzen.UserID IN (")
-        + kMembersWithoutResults + QStringLiteral(") ORDER BY schuetzen.UserID"));
-    appendRecords(out.lines, 12, shooters);
-    appendRecords(out.lines, 12, members);
-    out.mainRecords = int(shooters.size() + members.size());
-    return out;
+            + QStringLiteral(" FROM schuetzen LEFT JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+                             " WHERE schuetzen.UserID IN (")
+            + kMembersWithoutResults + QStringLiteral(") ORDER BY schuetzen.UserID"));
+    return mainRecords;
 }
 
-ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice& c)
+int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell::EncodedLines& lines)
 {
     const bool one = c.sektionID != 0;
     db::Params byExercise{c.uebungID};
@@ -105,7 +107,7 @@ ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice
         byChoice.push_back(c.sektionID);
     const QString shooterSection = one ? QStringLiteral(" AND schuetzen.sektionID = ?") : QString();
 
-    ExportLines out;
+    int mainRecords = 0;
     // Ammunition and weapons of the results: those the results were shot with, of shooters whose
     // own weapon (and, for the ammunition, its ammunition) exists; then those of the fields'
     // weapons not yet written.
@@ -138,64 +140,63 @@ ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice
                        " JOIN gewehr ON gewehr.gewehrID = felddefinition.gewehrid"
                        " WHERE feld.uebungid = ? GROUP BY felddefinition.gewehrid ORDER BY felddefinition.gewehrid"),
         byExercise);
-    auto appendNew = [&out](int tag, const std::vector<db::Row>& first, const std::vector<db::Row>& more,
+    auto appendNew = [&lines](int tag, const std::vector<db::Row>& first, const std::vector<db::Row>& more,
                             const QString& key) {
         std::set<qint64> written;
         for (const db::Row& r : first) {
-            out.lines << writeRecord(tag, r);
+            lines << writeRecord(tag, r);
             written.insert(r.value(key).toInt());
         }
         for (const db::Row& r : more)
             if (written.insert(r.value(key).toInt()).second)
-                out.lines << writeRecord(tag, r);
+                lines << writeRecord(tag, r);
     };
     appendNew(13, resultAmmo, fieldAmmo, QStringLiteral("munID"));
     appendNew(11, resultWeapons, fieldWeapons, QStringLiteral("gewehrID"));
 
-    appendRecords(out.lines, 21,
-                  conn.query(QStringLiteral("SELECT wertung.wertungID, wertung.description, wertung.wertung, wertung.scheibe,"
+    appendRecords(conn, lines, 21,
+                  QStringLiteral("SELECT wertung.wertungID, wertung.description, wertung.wertung, wertung.scheibe,"
                                             " wertung.figur FROM uebungen JOIN subprogramme ON subprogramme.progID = uebungen.progID"
                                             " JOIN wertung ON wertung.wertungID = subprogramme.wertungID"
                                             " WHERE uebungen.uebungID = ? GROUP BY wertung.wertungID ORDER BY wertung.wertungID"),
-                             byExercise));
-    appendRecords(out.lines, 22,
-                  conn.query(QStringLiteral("SELECT programme.progID, programme.description, programme.nopflicht, programme.probe"
+                             byExercise);
+    appendRecords(conn, lines, 22,
+                  QStringLiteral("SELECT programme.progID, programme.description, programme.nopflicht, programme.probe"
                                             " FROM programme JOIN uebungen ON uebungen.progID = programme.progID"
                                             " WHERE uebungen.uebungID = ?"),
-                             byExercise));
-    appendRecords(out.lines, 23,
-                  conn.query(QStringLiteral("SELECT subprogramme.* FROM uebungen"
+                             byExercise);
+    appendRecords(conn, lines, 23,
+                  QStringLiteral("SELECT subprogramme.* FROM uebungen"
                                             " JOIN subprogramme ON subprogramme.progID = uebungen.progID"
                                             " WHERE uebungen.uebungID = ? ORDER BY subprogramme.subID"),
-                             byExercise));
+                             byExercise);
     const auto exercise = conn.queryOne(QStringLiteral("SELECT * FROM uebungen WHERE uebungID = ?"), byExercise);
     if (exercise)
-        out.lines << writeRecord(24, *exercise);
+        lines << writeRecord(24, *exercise);
     // A result without a place of its own carries the exercise's place.
     const db::Value place = exercise ? exercise->value(u"platz") : db::Value();
     db::Params resultParams{place, c.uebungID};
     if (one)
         resultParams.push_back(c.sektionID);
-    db::Statement results(conn,
+    mainRecords = appendRecords(
+        conn, lines, 25,
         QStringLiteral("SELECT punkte.uebungID, punkte.subID, schuetzen.lizenzNo, punkte.gewehrID, punkte.pos,"
                        " punkte.punkte, punkte.beide, punkte.kranz, punkte.karte, sektion.verein,"
                        " sektion.description AS sektion, punkte.tiefschuss, punkte.afigur, punkte.oldwert,"
                        " CASE WHEN COALESCE(punkte.sPlatz, '') <> '' THEN punkte.sPlatz ELSE ? END AS splatz"
                        " FROM punkte JOIN schuetzen ON schuetzen.UserID = punkte.userID"
                        " JOIN sektion ON sektion.sektionID = schuetzen.sektionID WHERE punkte.uebungID = ?")
-            + shooterSection + QStringLiteral(" ORDER BY punkte.punktID"));
-    // The largest block: formatted as the statement steps, without keeping its rows.
-    results.bindAll(resultParams);
-    out.mainRecords = writeRecords(25, results, out.lines);
-    appendRecords(out.lines, 26,
-                  conn.query(QStringLiteral("SELECT meldungen.uebungID, sektion.verein, meldungen.anzahl,"
+            + shooterSection + QStringLiteral(" ORDER BY punkte.punktID"),
+        resultParams);
+    appendRecords(conn, lines, 26,
+                  QStringLiteral("SELECT meldungen.uebungID, sektion.verein, meldungen.anzahl,"
                                             " sektion.description AS sektion FROM meldungen"
                                             " JOIN sektion ON sektion.sektionID = meldungen.sektionID WHERE meldungen.uebungID = ?")
                                  + (one ? QStringLiteral(" AND meldungen.sektionID = ?") : QString())
                                  + QStringLiteral(" ORDER BY meldungen.meldeID"),
-                             byChoice));
+                             byChoice);
     if (one)
-        return out;
+        return mainRecords;
 
     // The group competition: each field, its weapons, then each group directly followed by its
     // members. Read in three statements and nested here.
@@ -218,47 +219,63 @@ ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice
         byExercise);
     for (const db::Row& f : fields) {
         const qint64 feldID = f.value(u"feldID").toInt();
-        out.lines << writeRecord(27, f);
+        lines << writeRecord(27, f);
         for (const db::Row& w : weapons)
             if (w.value(u"feldid").toInt() == feldID)
-                out.lines << writeRecord(28, w);
+                lines << writeRecord(28, w);
         for (const db::Row& g : groups) {
             if (g.value(u"feldid").toInt() != feldID)
                 continue;
-            out.lines << writeRecord(29, g);
+            lines << writeRecord(29, g);
             const qint64 gruppenID = g.value(u"gruppenid").toInt();
             auto first = std::lower_bound(members.begin(), members.end(), gruppenID,
                                           [](const db::Row& m, qint64 id) { return m.value(u"gruppenid").toInt() < id; });
             for (auto m = first; m != members.end() && m->value(u"gruppenid").toInt() == gruppenID; ++m)
-                out.lines << writeRecord(30, *m);
+                lines << writeRecord(30, *m);
         }
     }
-    return out;
+    return mainRecords;
+}
+
+ExportLines shooterFileLines(db::Connection& conn, const ShooterExportChoice& choice)
+{
+    ExportLines e;
+    e.mainRecords = shooterRecords(conn, choice, e.lines);
+    return e;
+}
+
+ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice& choice)
+{
+    ExportLines e;
+    e.mainRecords = programmeRecords(conn, choice, e.lines);
+    return e;
 }
 
 namespace {
 
-int writeOrRemove(const ExportLines& e, const QString& path)
+// A file without its main records is not kept: one of that name is removed.
+template <typename Records>
+int writeOrRemove(const QString& path, Records&& records)
 {
-    if (e.mainRecords == 0) {
-        // A file without its main records is not kept.
+    int n = 0;
+    if (!shell::writeLinesAsMade(path, [&](shell::EncodedLines& lines) {
+            n = records(lines);
+            return n > 0;
+        }))
         QFile::remove(path);
-        return 0;
-    }
-    shell::writeLines(path, e.lines);
-    return e.mainRecords;
+    return n;
 }
 
 } // namespace
 
 int exportShooters(db::Connection& conn, const ShooterExportChoice& choice, const QString& path)
 {
-    return writeOrRemove(shooterFileLines(conn, choice), path);
+    return writeOrRemove(path, [&](shell::EncodedLines& lines) { return shooterRecords(conn, choice, lines); });
 }
 
 int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, const QString& path)
 {
-    return writeOrRemove(programmeFileLines(conn, choice), path);
+    return writeOrRemove(path, [&](shell::EncodedLines& lines) { return programmeRecords(conn, choice, lines); });
 }
 
 std::vector<ExerciseEntry> exportableExercises(db::Connection& conn)

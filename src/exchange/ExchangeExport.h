@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/shell/TextFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,14 +27,17 @@ struct ProgrammeExportChoice {
 };
 
 struct ExportLines {
-    QStringList lines;
+    shell::EncodedLines lines;
     int mainRecords = 0; // shooter records (.qxs) or result records (.qxp)
 };
 
 // The lines of the shooter file (.qxs): sections, sections of group members without results,
-// ammunition, weapons, shooters, group members without results.
+// ammunition, weapons, shooters, group members without results. Returns the main records.
+int shooterRecords(db::Connection& conn, const ShooterExportChoice& choice, shell::EncodedLines& lines);
+// The lines of the programme file (.qxp) of one exercise. Returns the main records.
+int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& choice, shell::EncodedLines& lines);
+// The same, kept in memory.
 ExportLines shooterFileLines(db::Connection& conn, const ShooterExportChoice& choice);
-// The lines of the programme file (.qxp) of one exercise.
 ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice& choice);
 
 // Writes the file (through a temporary name, so a failure leaves no half file) and returns the

@@ -112,33 +112,54 @@ QString singleByteText(const QString& text)
     return plain ? text : shell::fromWindows1252(shell::toWindows1252(text, shell::Unmappable::QuestionMark));
 }
 
-QString rightAligned(const QString& text, int width)
+void pad(QString& line, qsizetype n, char16_t c)
 {
-    return text.rightJustified(width, QLatin1Char(' '), false);
+    if (n > 0)
+        line.resize(line.size() + n, QChar(c));
 }
 
-QString numberText(const Layout& l, const Field& f, const db::Value& value)
+void appendNumber(QString& line, const Layout& l, const Field& f, const db::Value& value)
 {
     // Whole numbers as they are; a fraction rounds a half away from zero.
-    QString text;
+    char buf[32];
+    QString fraction;
+    QLatin1StringView digitsText;
     bool negative = false;
-    if (value.type() == db::Value::Type::Int) {
-        const qint64 n = value.toInt();
+    // A stored whole number, also one held as a real, takes the integer path.
+    const double real = value.type() == db::Value::Type::Double ? value.toDouble() : 0.0;
+    const bool whole = value.type() == db::Value::Type::Int
+                       || (value.type() == db::Value::Type::Double && std::trunc(real) == real && std::fabs(real) < 1e15);
+    if (whole) {
+        const qint64 n = value.type() == db::Value::Type::Int ? value.toInt() : qint64(real);
         negative = n < 0;
-        text = QString::number(negative ? -n : n);
+        const auto r = std::to_chars(buf, buf + sizeof buf, negative ? -(unsigned long long)n : (unsigned long long)n);
+        digitsText = QLatin1StringView(buf, r.ptr - buf);
     } else {
         const double v = value.toDouble();
-        text = FormatNumber(std::fabs(v), QStringLiteral("0"));
-        negative = v < 0 && text != QLatin1String("0");
+        fraction = FormatNumber(std::fabs(v), QStringLiteral("0"));
+        negative = v < 0 && fraction != QLatin1String("0");
     }
+    const qsizetype size = fraction.isNull() ? digitsText.size() : fraction.size();
     const int digits = negative ? f.width - 1 : f.width;
-    if (text.size() < digits)
-        text = text.rightJustified(digits, QLatin1Char('0'));
-    if (text.size() > digits)
+    if (size > digits) {
+        const QString text = fraction.isNull() ? QString(digitsText) : fraction;
         throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la valeur %2 (au plus %3 chiffres).")
                                 .arg(fieldName(l, f), (negative ? QStringLiteral("-") : QString()) + text)
                                 .arg(digits));
-    return negative ? QStringLiteral("-") + text : text;
+    }
+    if (negative)
+        line += QLatin1Char('-');
+    pad(line, digits - size, u'0');
+    if (fraction.isNull())
+        line += digitsText;
+    else
+        line += fraction;
+}
+
+void appendRightAligned(QString& line, const QString& text, int width)
+{
+    pad(line, width - text.size(), u' ');
+    line += text;
 }
 
 int startColumn(const Layout& l, size_t index)
@@ -244,37 +265,53 @@ QString valueText(double value)
     return text;
 }
 
-QString formatField(const Layout& l, const Field& f, const db::Value& value)
+namespace {
+
+// Appends one field in place: a line of many fields is built without a string for each field.
+void appendField(QString& line, const Layout& l, const Field& f, const db::Value& value)
 {
     const bool missing = value.isNullOrEmpty() || (value.isText() && value.toString().isEmpty());
     switch (f.kind) {
     case K::Number:
-        return numberText(l, f, missing ? db::Value(0) : value);
+        appendNumber(line, l, f, missing ? db::Value(0) : value);
+        return;
     case K::NumberOrBlank:
-        return missing ? QString(f.width, QLatin1Char(' ')) : numberText(l, f, value);
-    case K::Flag:
-        return !missing && value.toDouble() != 0 ? QStringLiteral("  Ja") : QStringLiteral("Nein");
-    case K::Date: {
         if (missing)
-            return QString(f.width, QLatin1Char(' '));
+            pad(line, f.width, u' ');
+        else
+            appendNumber(line, l, f, value);
+        return;
+    case K::Flag:
+        line += !missing && value.toDouble() != 0 ? QLatin1StringView("  Ja") : QLatin1StringView("Nein");
+        return;
+    case K::Date: {
+        if (missing) {
+            pad(line, f.width, u' ');
+            return;
+        }
         const QDateTime dt = value.isDateTime() ? value.toDateTime() : db::Value::parseDateTime(value.toString());
         if (!dt.isValid())
             throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la date « %2 ».")
                                     .arg(fieldName(l, f), value.toString()));
-        return dt.toString(QStringLiteral("dd.MM.yyyy"));
+        line += dt.toString(QStringLiteral("dd.MM.yyyy"));
+        return;
     }
     case K::ValueText: {
-        if (missing)
-            return QString(f.width, QLatin1Char(' '));
+        if (missing) {
+            pad(line, f.width, u' ');
+            return;
+        }
         const QString text = valueText(value.toDouble());
         if (text.size() > f.width)
             throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la valeur %2 (au plus %3 caractères).")
                                     .arg(fieldName(l, f), text)
                                     .arg(f.width));
-        return rightAligned(text, f.width);
+        appendRightAligned(line, text, f.width);
+        return;
     }
     case K::Blank:
-        return QString(f.width, QLatin1Char(' '));
+        pad(line, f.width, u' ');
+        return;
     case K::Text:
     case K::TextCut: {
         QString text = missing ? QString() : singleByteText(value.toString());
@@ -285,12 +322,23 @@ QString formatField(const Layout& l, const Field& f, const db::Value& value)
                                         .arg(f.width));
             text.truncate(f.width);
         }
-        return rightAligned(text, f.width);
+        appendRightAligned(line, text, f.width);
+        return;
     }
     case K::TextToEnd:
-        return missing ? QString() : singleByteText(value.toString());
+        if (!missing)
+            line += singleByteText(value.toString());
+        return;
     }
-    return {};
+}
+
+} // namespace
+
+QString formatField(const Layout& l, const Field& f, const db::Value& value)
+{
+    QString text;
+    appendField(text, l, f, value);
+    return text;
 }
 
 QString writeRecord(int tag, const std::vector<db::Value>& values)
@@ -301,7 +349,7 @@ QString writeRecord(int tag, const std::vector<db::Value>& values)
     QString line = tagText(tag);
     line.reserve(l->length());
     for (size_t i = 0; i < values.size(); ++i)
-        line += formatField(*l, l->fields[i], values[i]);
+        appendField(line, *l, l->fields[i], values[i]);
     return line;
 }
 
@@ -321,15 +369,17 @@ std::vector<int> fieldColumns(const Layout& l, const std::function<int(const QSt
     return columns;
 }
 
+// Formats into line, whose buffer is reused from record to record.
 template <typename ValueAt>
-QString formatLine(const Layout& l, const QString& tagPart, const std::vector<int>& columns, ValueAt&& valueAt)
+void formatLine(QString& line, const Layout& l, const QString& tagPart, const std::vector<int>& columns,
+                ValueAt&& valueAt)
 {
     static const db::Value none;
-    QString line = tagPart;
+    line.resize(0);
     line.reserve(l.length() + 8);
+    line += tagPart;
     for (size_t i = 0; i < l.fields.size(); ++i)
-        line += formatField(l, l.fields[i], columns[i] < 0 ? none : valueAt(columns[i]));
-    return line;
+        appendField(line, l, l.fields[i], columns[i] < 0 ? none : valueAt(columns[i]));
 }
 
 const Layout& requireLayout(int tag)
@@ -352,12 +402,15 @@ QStringList writeRecords(int tag, const std::vector<db::Row>& rows)
     const std::vector<int> columns = fieldColumns(l, [&rows](const QString& n) { return rows.front().indexOf(n); });
     const QString tagPart = tagText(tag);
     lines.reserve(qsizetype(rows.size()));
-    for (const db::Row& row : rows)
-        lines << formatLine(l, tagPart, columns, [&row](int c) -> const db::Value& { return row.at(c); });
+    for (const db::Row& row : rows) {
+        QString line;
+        formatLine(line, l, tagPart, columns, [&row](int c) -> const db::Value& { return row.at(c); });
+        lines << line;
+    }
     return lines;
 }
 
-int writeRecords(int tag, db::Statement& st, QStringList& lines)
+int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines)
 {
     const Layout& l = requireLayout(tag);
     const std::vector<int> columns = fieldColumns(l, [&st](const QString& n) {
@@ -368,8 +421,10 @@ int writeRecords(int tag, db::Statement& st, QStringList& lines)
     });
     const QString tagPart = tagText(tag);
     int count = 0;
+    QString line;
     while (st.step()) {
-        lines << formatLine(l, tagPart, columns, [&st](int c) { return st.column(c); });
+        formatLine(line, l, tagPart, columns, [&st](int c) { return st.column(c); });
+        lines << line;
         ++count;
     }
     return count;

@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace shell {
+class EncodedLines;
+}
+
 namespace db {
 class Row;
 class Statement;
@@ -69,7 +73,7 @@ QString writeRecord(int tag, const db::Row& row);
 // The record lines of the rows of one query.
 QStringList writeRecords(int tag, const std::vector<db::Row>& rows);
 // The record lines of the rows a prepared statement steps through, appended; returns their number.
-int writeRecords(int tag, db::Statement& st, QStringList& lines);
+int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines);
 // The record line from the values in the order of the record's fields.
 QString writeRecord(int tag, const std::vector<db::Value>& values);
 

@@ -87,10 +87,10 @@ protected:
         testenv::UiTest::TearDown();
     }
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
-    QStringList tags(const QStringList& lines, const QString& tag)
+    QStringList tags(const shell::EncodedLines& lines, const QString& tag)
     {
         QStringList out;
-        for (const QString& l : lines)
+        for (const QString& l : shell::fromWindows1252(lines.bytes()).split(QStringLiteral("\r\n")))
             if (l.startsWith(tag))
                 out << l;
         return out;

@@ -110,6 +110,34 @@ TEST(TextFiles, FailuresSayWhichFileAndLeaveNoPartialFile)
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
 }
 
+TEST(TextFiles, LinesWrittenAsMadeEqualTheWholeFileAndAFillThatGivesUpChangesNothing)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("text"));
+    const QString path = dir + QStringLiteral("/gross.txt");
+    // More than one piece passes to the file: the pieces must join without a byte lost or doubled.
+    QStringList lines;
+    for (int i = 0; i < 12000; ++i)
+        lines << QStringLiteral("%1 Müller € ").arg(i, 6, 10, QLatin1Char('0')).repeated(3) + QStringLiteral("a\nb");
+    writeLines(path, lines);
+    const QByteArray whole = readBytes(path);
+    ASSERT_GT(whole.size(), 512 * 1024);
+    EXPECT_TRUE(writeLinesAsMade(path, [&lines](EncodedLines& out) {
+        out << lines;
+        return true;
+    }));
+    EXPECT_EQ(readBytes(path), whole);
+    EXPECT_TRUE(whole.startsWith("000000 M\xFCller \x80 "));
+    EXPECT_TRUE(whole.endsWith("a\r\nb\r\n"));
+
+    // Lines already made are dropped with the temporary copy; the old file stays as it was.
+    EXPECT_FALSE(writeLinesAsMade(path, [&lines](EncodedLines& out) {
+        out << lines << lines;
+        return false;
+    }));
+    EXPECT_EQ(readBytes(path), whole);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("gross.txt")});
+}
+
 TEST_F(FoldersTest, DesktopAndDocumentsFallBackToHome)
 {
     const QString home = testenv::homeDir();

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <ctime>
 
 namespace db {
 
@@ -229,9 +230,27 @@ Row Statement::row() const
 
 // ---- Connection --------------------------------------------------------------------------
 
+namespace {
+
+// Stored dates become local date-times through mktime, and glibc re-reads the zone file on every
+// such call while TZ is unset. Naming the same file once keeps the zone and drops the re-reads.
+void pinLocalTimeZone()
+{
+    static const bool pinned = [] {
+        if (!qEnvironmentVariableIsSet("TZ"))
+            qputenv("TZ", ":/etc/localtime");
+        tzset();
+        return true;
+    }();
+    (void)pinned;
+}
+
+} // namespace
+
 Connection::Connection(const QString& path, Mode mode)
     : m_path(path)
 {
+    pinLocalTimeZone();
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case Mode::ReadWrite:

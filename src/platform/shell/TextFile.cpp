@@ -1,5 +1,7 @@
 #include "platform/shell/TextFile.h"
 
+#include <string>
+
 #include <cstring>
 
 #include <QFile>
@@ -75,18 +77,18 @@ bool inWindows1252(char32_t ch)
     return encodeChar(ch) >= 0;
 }
 
-QByteArray toWindows1252(const QString& text, Unmappable mode)
+namespace {
+
+// Encodes into out (cleared first); only a character reference needs more than one byte a character.
+void encodeWindows1252(std::string& out, QStringView text, Unmappable mode)
 {
-    // Written into a buffer of the text's size; only a character reference makes it grow.
+    out.clear();
     const qsizetype n = text.size();
-    QByteArray out(n, Qt::Uninitialized);
-    char* p = out.data();
-    qsizetype j = 0;
-    const QChar* d = text.constData();
+    const QChar* d = text.data();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t ch = d[i].unicode();
         if (ch < 0x80) {
-            p[j++] = char(ch);
+            out.push_back(char(ch));
             continue;
         }
         if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
@@ -94,18 +96,21 @@ QByteArray toWindows1252(const QString& text, Unmappable mode)
             ++i;
         }
         const int b = encodeChar(ch);
-        if (b >= 0 || mode == Unmappable::QuestionMark) {
-            p[j++] = b >= 0 ? char(b) : '?';
-            continue;
-        }
-        const QByteArray ref = "&#" + QByteArray::number(uint(ch)) + ';';
-        out.resize(out.size() + ref.size());
-        p = out.data();
-        std::memcpy(p + j, ref.constData(), size_t(ref.size()));
-        j += ref.size();
+        if (b >= 0 || mode == Unmappable::QuestionMark)
+            out.push_back(b >= 0 ? char(b) : '?');
+        else
+            out += "&#" + std::to_string(uint32_t(ch)) + ';';
     }
-    out.resize(j);
-    return out;
+}
+
+} // namespace
+
+QByteArray toWindows1252(const QString& text, Unmappable mode)
+{
+    std::string out;
+    out.reserve(size_t(text.size()));
+    encodeWindows1252(out, text, mode);
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QString fromWindows1252(const QByteArray& bytes)
@@ -138,20 +143,65 @@ void writeFileBytes(const QString& path, const QByteArray& bytes)
         throw FileError(QStringLiteral("Le fichier « %1 » ne peut pas être écrit: %2").arg(path, file.errorString()));
 }
 
+void EncodedLines::add(const QString& line)
+{
+    const QString text = normalizedLineEnds(line);
+    if (m_encoding == Encoding::Utf8) {
+        const QByteArray utf8 = text.toUtf8();
+        m_scratch.assign(utf8.constData(), size_t(utf8.size()));
+    } else {
+        encodeWindows1252(m_scratch, text, m_mode);
+    }
+    m_bytes += m_scratch;
+    m_bytes += "\r\n";
+    ++m_count;
+    // Passed on in pieces of this size, the buffer is reused instead of growing.
+    if (m_target && m_bytes.size() >= 256 * 1024)
+        pass();
+}
+
+void EncodedLines::pass()
+{
+    if (!m_failed && !m_bytes.empty())
+        m_failed = m_target->write(m_bytes.data(), qint64(m_bytes.size())) != qint64(m_bytes.size());
+    m_bytes.clear();
+}
+
+bool EncodedLines::finish()
+{
+    if (m_target)
+        pass();
+    return !m_failed;
+}
+
+EncodedLines& EncodedLines::operator<<(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        add(line);
+    return *this;
+}
+
+bool writeLinesAsMade(const QString& path, const std::function<bool(EncodedLines&)>& fill, Encoding encoding,
+                      Unmappable mode)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Le fichier « %1 » ne peut pas être écrit: %2").arg(path, file.errorString()));
+    EncodedLines lines(&file, encoding, mode);
+    if (!fill(lines)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!lines.finish() || !file.commit())
+        throw FileError(QStringLiteral("Le fichier « %1 » ne peut pas être écrit: %2").arg(path, file.errorString()));
+    return true;
+}
+
 void writeLines(const QString& path, const QStringList& lines, Encoding encoding, Unmappable mode)
 {
-    // Encoded line by line: a large file never stands twice in memory as text.
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (const QString& line : lines) {
-        const QString text = normalizedLineEnds(line);
-        bytes += encoding == Encoding::Utf8 ? text.toUtf8() : toWindows1252(text, mode);
-        bytes += "\r\n";
-    }
-    writeFileBytes(path, bytes);
+    EncodedLines out(nullptr, encoding, mode);
+    out << lines;
+    writeFileBytes(path, out.bytes());
 }
 
 QString readTextFile(const QString& path, Encoding encoding)

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 // Text files in the fixed formats of the system: windows-1252 with CR LF, written as a whole.
 namespace shell {
@@ -40,6 +44,47 @@ void writeTextFile(const QString& path, const QString& text, Encoding encoding =
                    Unmappable mode = Unmappable::QuestionMark);
 // The bytes as the whole file, through a temporary name as writeTextFile. Throws FileError.
 void writeFileBytes(const QString& path, const QByteArray& bytes);
+// Lines encoded as they are added, each followed by CR LF (line ends inside a line become CR LF).
+// Kept in memory, or, with a target, passed on to it in pieces so that a large file never stands
+// in memory as a whole.
+class EncodedLines {
+public:
+    explicit EncodedLines(QIODevice* target = nullptr, Encoding encoding = Encoding::Windows1252,
+                          Unmappable mode = Unmappable::QuestionMark)
+        : m_target(target)
+        , m_encoding(encoding)
+        , m_mode(mode)
+    {
+    }
+    void add(const QString& line);
+    EncodedLines& operator<<(const QString& line)
+    {
+        add(line);
+        return *this;
+    }
+    EncodedLines& operator<<(const QStringList& lines);
+    // The bytes not yet passed on (all of them without a target).
+    QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    qsizetype count() const { return m_count; }
+    // Passes the rest on to the target; false when any write to it failed.
+    bool finish();
+
+private:
+    void pass();
+
+    QIODevice* m_target;
+    Encoding m_encoding;
+    Unmappable m_mode;
+    std::string m_bytes;
+    std::string m_scratch;
+    qsizetype m_count = 0;
+    bool m_failed = false;
+};
+// Writes the file through a temporary name as writeFileBytes, handing fill the lines to add as
+// they are made. When fill returns false the temporary copy is dropped and the file stays as it
+// was; returns whether the file was written. Throws FileError.
+bool writeLinesAsMade(const QString& path, const std::function<bool(EncodedLines&)>& fill,
+                      Encoding encoding = Encoding::Windows1252, Unmappable mode = Unmappable::QuestionMark);
 // Each line followed by CR LF.
 void writeLines(const QString& path, const QStringList& lines, Encoding encoding = Encoding::Windows1252,
                 Unmappable mode = Unmappable::QuestionMark);
