@@ -12,6 +12,7 @@
 #include "records/clsKranz.h"
 #include "records/frmSaveKranz.h"
 #include "records/frmSchemaAlter.h"
+#include "records/frmHelfer.h"
 #include "records/frmSektionMerge.h"
 #include "records/frmInfoAlter.h"
 
@@ -43,6 +44,13 @@ void registerAgeCommands(frmmirel& w)
     registerCrownSetCommands(w);
 }
 
+// The shooter tools, the merges of shooters and sections, and the conversion of an exercise.
+void registerMergeAndToolCommands(frmmirel& w)
+{
+    registerSectionMergeCommands(w);
+    registerShooterToolCommands(w);
+}
+
 } // namespace
 
 void registerRecordsCommands(frmmirel& w)
@@ -56,5 +64,5 @@ void registerRecordsCommands(frmmirel& w)
     registerWeaponCommands(w);
     registerShooterCommands(w);
     registerExerciseCommands(w);
-    registerSectionMergeCommands(w);
+    registerMergeAndToolCommands(w);
 }
