@@ -14,6 +14,7 @@
 #include "records/frmSchemaAlter.h"
 #include "records/frmHelfer.h"
 #include "records/frmSektionMerge.h"
+#include "records/frmUserMerge.h"
 #include "records/frmInfoAlter.h"
 
 namespace {
@@ -49,6 +50,7 @@ void registerMergeAndToolCommands(frmmirel& w)
 {
     registerSectionMergeCommands(w);
     registerShooterToolCommands(w);
+    registerUserMergeCommands(w);
 }
 
 } // namespace

@@ -165,13 +165,13 @@ TEST_F(Logo, TheChosenPictureBecomesTheLogoSetting)
     }
 }
 
-TEST_F(Logo, TheToolBarRunsTheLogoChoiceAndTheMergeWhileTheOtherToolsWait)
+TEST_F(Logo, TheToolBarRunsTheLogoChoiceAndTheSpecialTools)
 {
     frmmirel& w = window();
     mainwindow::ToolBars& bars = *w.toolBars;
-    EXPECT_TRUE(bars.specialTool(QStringLiteral("sMerge"))->isEnabled());
-    for (const char* tool : {"sTypInter", "sTypEdit", "sNamen"})
-        EXPECT_FALSE(bars.specialTool(QString::fromLatin1(tool))->isEnabled()) << tool;
+    // The records folder connects the course tools and the duplicates window.
+    for (const char* tool : {"sMerge", "sTypInter", "sTypEdit", "sNamen"})
+        EXPECT_TRUE(bars.specialTool(QString::fromLatin1(tool))->isEnabled()) << tool;
 
     // Without a database the merge only says so.
     ui.answer(ui::Answer::OK);

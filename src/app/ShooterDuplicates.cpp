@@ -1,0 +1,80 @@
+#include "app/ShooterDuplicates.h"
+
+#include "app/Shooters.h"
+
+namespace duplicates {
+
+std::vector<Member> duplicateList(db::Connection& conn)
+{
+    std::vector<Member> members;
+    // Groups are counted over every shooter; only members of an existing section are listed.
+    db::Statement st = conn.prepare(QStringLiteral(
+        "WITH g AS (SELECT namen, vorname, YEAR(geb) AS jahr, "
+        "  row_number() OVER (ORDER BY namen COLLATE VANTREL_SORT, vorname COLLATE VANTREL_SORT, YEAR(geb)) AS nr "
+        "  FROM schuetzen GROUP BY namen, vorname, YEAR(geb) HAVING count(UserID) > 1) "
+        "SELECT s.UserID, s.namen, s.vorname, s.adresse, s.Ort, s.geb, s.lizenzNo, k.description, g.nr "
+        "FROM g INNER JOIN schuetzen s ON s.namen = g.namen AND s.vorname = g.vorname AND YEAR(s.geb) IS g.jahr "
+        "INNER JOIN sektion k ON k.sektionID = s.sektionID "
+        "ORDER BY g.nr, s.geb, s.lizenzNo, s.UserID"));
+    while (st.step()) {
+        const db::Row r = st.row();
+        Member m;
+        m.userID = r.at(0).toInt();
+        m.namen = r.at(1).toString();
+        m.vorname = r.at(2).toString();
+        m.adresse = r.at(3).toString();
+        m.ort = r.at(4).toString();
+        m.geb = r.at(5).toDateTime();
+        m.lizenzNo = r.at(6).toString();
+        m.sektion = r.at(7).toString();
+        m.group = int(r.at(8).toInt());
+        members.push_back(std::move(m));
+    }
+    return members;
+}
+
+MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate)
+{
+    db::Transaction tx(conn);
+    if (kept == duplicate
+        || conn.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE UserID IN (?, ?)"), {kept, duplicate}).toInt() < 2)
+        return MergeOutcome::Gone;
+    if (conn.queryOne(QStringLiteral("SELECT 1 FROM punkte d WHERE d.userID = ? AND EXISTS "
+                                     "(SELECT 1 FROM punkte k WHERE k.userID = ? AND k.uebungID = d.uebungID) LIMIT 1"),
+                      {duplicate, kept}))
+        return MergeOutcome::SharedExercise;
+    if (conn.queryOne(QStringLiteral("SELECT 1 FROM gruppendefinition dd INNER JOIN gruppen dg ON dg.gruppenid = dd.gruppenid "
+                                     "INNER JOIN feld df ON df.feldID = dg.feldid "
+                                     "WHERE dd.userid = ? AND EXISTS (SELECT 1 FROM gruppendefinition kd "
+                                     "INNER JOIN gruppen kg ON kg.gruppenid = kd.gruppenid INNER JOIN feld kf ON kf.feldID = kg.feldid "
+                                     "WHERE kd.userid = ? AND kf.uebungid = df.uebungid) LIMIT 1"),
+                      {duplicate, kept}))
+        return MergeOutcome::SharedGroups;
+    // A stand sheet open on a station would save its results for a shooter that is gone.
+    if (conn.queryOne(QStringLiteral("SELECT 1 FROM checknetwork WHERE userid IN (?, ?) LIMIT 1"), {kept, duplicate}))
+        return MergeOutcome::SheetOpen;
+    conn.execute(QStringLiteral("UPDATE punkte SET userID = ? WHERE userID = ?"), {kept, duplicate});
+    conn.execute(QStringLiteral("UPDATE gruppendefinition SET userid = ? WHERE userid = ?"), {kept, duplicate});
+    conn.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID = ?"), {duplicate});
+    tx.commit();
+    return MergeOutcome::Merged;
+}
+
+QString refusalLine(MergeOutcome outcome, const QString& lizenzNo, const QString& namen, const QString& vorname)
+{
+    const QString who = QStringLiteral("Licence-No.: ") + lizenzNo + QLatin1Char(' ') + namen + QLatin1Char(' ') + vorname;
+    switch (outcome) {
+    case MergeOutcome::SharedExercise:
+        return who + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!");
+    case MergeOutcome::SharedGroups:
+        return who + QStringLiteral(" des groupes différents ont. Ne pas réunir possible!");
+    case MergeOutcome::SheetOpen:
+        return who + QStringLiteral(" ") + shooters::kSheetOpen;
+    case MergeOutcome::Merged:
+    case MergeOutcome::Gone:
+        break;
+    }
+    return QString();
+}
+
+} // namespace duplicates
