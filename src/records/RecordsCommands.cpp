@@ -13,6 +13,7 @@
 #include "records/frmSaveKranz.h"
 #include "records/frmSchemaAlter.h"
 #include "records/frmHelfer.h"
+#include "records/frmKonvert.h"
 #include "records/frmSektionMerge.h"
 #include "records/frmUserMerge.h"
 #include "records/frmInfoAlter.h"
@@ -51,6 +52,7 @@ void registerMergeAndToolCommands(frmmirel& w)
     registerSectionMergeCommands(w);
     registerShooterToolCommands(w);
     registerUserMergeCommands(w);
+    registerConversionCommands(w);
 }
 
 } // namespace

@@ -467,10 +467,11 @@ TEST_F(ExerciseCommandsTest, TheCommandsAreConnectedToMenuToolBarAndList)
         EXPECT_TRUE(window->hasCommand(QString::fromLatin1(name))) << name;
     }
     EXPECT_TRUE(window->action(QStringLiteral("mnuUebungEdit"))->isEnabled());
-    // The weapons and sections parts provide their windows; conversion and merge still wait.
+    // The weapons, sections and conversion parts provide their windows; the merge still waits.
     EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuUebungWaffen")));
     EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuSchiessMeldung")));
-    for (const char* name : {"mnuSchiessKonv", "mnuSchiessZusammen"}) {
+    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuSchiessKonv")));
+    for (const char* name : {"mnuSchiessZusammen"}) {
         EXPECT_FALSE(window->hasCommand(QString::fromLatin1(name))) << name;
         EXPECT_FALSE(window->action(QString::fromLatin1(name))->isEnabled()) << name;
     }

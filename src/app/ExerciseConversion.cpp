@@ -1,0 +1,161 @@
+#include "app/ExerciseConversion.h"
+
+#include "app/Converters.h"
+
+#include <set>
+
+namespace conversion {
+
+namespace {
+
+Passage passageOf(const db::Row& r)
+{
+    Passage p;
+    p.subID = r.value(u"subID").toInt();
+    p.description = NullToText(r.value(u"description"));
+    p.res = r.value(u"res").toBool();
+    p.schuesse = NullToText(r.value(u"schuesse"));
+    const db::Value max = p.res ? r.value(u"total") : r.value(u"wertung");
+    if (!max.isNullOrEmpty())
+        p.maximum = max.toDouble();
+    return p;
+}
+
+const QString kPassageColumns = QStringLiteral(
+    "SELECT s.subID, s.description, s.res, s.schuesse, s.total, w.wertung FROM subprogramme s "
+    "LEFT JOIN wertung w ON w.wertungID = s.wertungID ");
+
+} // namespace
+
+bool unlimitedProgramme(db::Connection& conn, qint64 uebungID)
+{
+    const db::Value v = conn.scalar(QStringLiteral("SELECT s.unbegrenzt FROM uebungen u INNER JOIN subprogramme s "
+                                                   "ON s.progID = u.progID WHERE u.uebungID = ? ORDER BY s.subID LIMIT 1"),
+                                    {uebungID});
+    return v.toBool();
+}
+
+std::vector<Passage> exercisePassages(db::Connection& conn, qint64 uebungID)
+{
+    std::vector<Passage> out;
+    for (const db::Row& r : conn.query(kPassageColumns + QStringLiteral("INNER JOIN uebungen u ON u.progID = s.progID "
+                                                                        "WHERE u.uebungID = ? ORDER BY s.description COLLATE VANTREL_SORT, s.subID"),
+                                       {uebungID}))
+        out.push_back(passageOf(r));
+    return out;
+}
+
+std::vector<Programme> candidates(db::Connection& conn, qint64 uebungID)
+{
+    std::vector<Programme> out;
+    const db::Value n = conn.scalar(
+        QStringLiteral("SELECT count(*) FROM subprogramme s INNER JOIN uebungen u ON u.progID = s.progID WHERE u.uebungID = ?"),
+        {uebungID});
+    const bool unlimited = unlimitedProgramme(conn, uebungID);
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT p.progID, p.description FROM programme p INNER JOIN subprogramme s ON s.progID = p.progID "
+                            "WHERE (s.unbegrenzt <> 0) = ? GROUP BY p.progID HAVING count(s.subID) = ? "
+                            "ORDER BY p.description COLLATE VANTREL_SORT, p.progID"),
+             {unlimited ? 1 : 0, n}))
+        out.push_back({r.at(0).toInt(), NullToText(r.at(1))});
+    return out;
+}
+
+std::vector<Passage> programmePassages(db::Connection& conn, qint64 progID)
+{
+    std::vector<Passage> out;
+    for (const db::Row& r : conn.query(
+             kPassageColumns + QStringLiteral("WHERE s.progID = ? ORDER BY s.description COLLATE VANTREL_SORT, s.subID"), {progID}))
+        out.push_back(passageOf(r));
+    return out;
+}
+
+std::optional<double> highestResult(db::Connection& conn, qint64 uebungID, qint64 subID)
+{
+    const db::Value v = conn.scalar(QStringLiteral("SELECT max(punkte) FROM punkte WHERE uebungID = ? AND subID = ?"),
+                                    {uebungID, subID});
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+PairCheck checkPair(const Passage& old, const Passage& neu, std::optional<double> highestOld)
+{
+    if (old.schuesse != neu.schuesse || old.res != neu.res)
+        return PairCheck::TypeOrShots;
+    if (highestOld && neu.maximum && *highestOld > *neu.maximum)
+        return PairCheck::AboveMaximum;
+    return PairCheck::Fits;
+}
+
+PairingProblem pairingProblem(const std::vector<qint64>& oldSubIDs, const std::map<qint64, qint64>& pairs)
+{
+    std::set<qint64> targets;
+    for (qint64 old : oldSubIDs) {
+        const auto it = pairs.find(old);
+        if (it == pairs.end() || it->second <= 0)
+            return PairingProblem::Unassigned;
+    }
+    for (qint64 old : oldSubIDs)
+        if (!targets.insert(pairs.at(old)).second)
+            return PairingProblem::TwoIntoOne;
+    return PairingProblem::None;
+}
+
+Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID, const std::map<qint64, qint64>& pairs,
+                        const QString& ownStation)
+{
+    db::Transaction tx(conn);
+    if (!conn.queryOne(QStringLiteral("SELECT 1 FROM uebungen WHERE uebungID = ?"), {uebungID})
+        || !conn.queryOne(QStringLiteral("SELECT 1 FROM programme WHERE progID = ?"), {newProgID}))
+        return Outcome::Gone;
+    std::vector<qint64> olds;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT s.subID FROM subprogramme s INNER JOIN uebungen u "
+                                                      "ON u.progID = s.progID WHERE u.uebungID = ?"),
+                                       {uebungID}))
+        olds.push_back(r.at(0).toInt());
+    switch (pairingProblem(olds, pairs)) {
+    case PairingProblem::Unassigned:
+        return Outcome::Unassigned;
+    case PairingProblem::TwoIntoOne:
+        return Outcome::TwoIntoOne;
+    case PairingProblem::None:
+        break;
+    }
+    // The new passages must belong to the new programme.
+    for (qint64 old : olds)
+        if (!conn.queryOne(QStringLiteral("SELECT 1 FROM subprogramme WHERE subID = ? AND progID = ?"),
+                           {pairs.at(old), newProgID}))
+            return Outcome::Unassigned;
+    if (conn.queryOne(QStringLiteral("SELECT 1 FROM checknetwork WHERE uebungid = ? AND coalesce(station, '') <> ? LIMIT 1"),
+                      {uebungID, ownStation}))
+        return Outcome::SheetOpen;
+    // One statement: a swap of two passages cannot put both into one.
+    QString cases;
+    db::Params params;
+    for (qint64 old : olds) {
+        cases += QStringLiteral(" WHEN ? THEN ?");
+        params.push_back(old);
+        params.push_back(pairs.at(old));
+    }
+    db::Params moveParams = params;
+    moveParams.push_back(uebungID);
+    conn.execute(QStringLiteral("UPDATE punkte SET subID = CASE subID") + cases
+                     + QStringLiteral(" ELSE subID END WHERE uebungID = ?"),
+                 moveParams);
+    // The ranking rules' passage columns follow, for the profiles that take this exercise.
+    for (int i = 1; i <= 4; ++i) {
+        const QString col = QStringLiteral("subID%1").arg(i);
+        db::Params p = params;
+        p.push_back(uebungID);
+        conn.execute(QStringLiteral("UPDATE rangprofil SET %1 = CASE %1").arg(col) + cases
+                         + QStringLiteral(" ELSE %1 END WHERE auswID IN (SELECT auswID FROM subauswertung WHERE uebungID = ?)")
+                               .arg(col),
+                     p);
+    }
+    conn.execute(QStringLiteral("UPDATE uebungen SET progID = ? WHERE uebungID = ?"), {newProgID, uebungID});
+    tx.commit();
+    return Outcome::Converted;
+}
+
+} // namespace conversion
