@@ -1,0 +1,8 @@
+#include "evaluation/competition/CompetitionState.h"
+
+std::vector<evaluation::competition::StakeEntry> gDoppelgeldListe;
+
+void ResetDoppelgeldListe()
+{
+    gDoppelgeldListe.clear();
+}

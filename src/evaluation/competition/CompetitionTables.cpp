@@ -1,0 +1,107 @@
+#include "evaluation/competition/CompetitionTables.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace evaluation::competition {
+
+void ClearWettkampfTabellen(db::Connection& conn)
+{
+    for (const char* table :
+         {"resultat_bschiessen", "rangierung_bschiessen", "gruppen_bschiessen", "sektionsrangliste_bschiessen", "punktauszahlung"})
+        conn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+}
+
+void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAkarte)
+{
+    const QString columns = QStringLiteral("zufall, uebungID, userID, gewehrID, resultat, resultatber, faktorP, progewehr, "
+                                           "kategorie, streich, sektionadd, kranz, karte, faktorkranz, oldwert");
+    conn.execute(QStringLiteral("INSERT INTO resultat_bschiessen (%1, subWettID%2) SELECT %1, ?%2 FROM resultat_auswertung")
+                     .arg(columns, withAkarte ? QStringLiteral(", akarte") : QString()),
+                 {subWettID});
+    conn.execute(QStringLiteral("INSERT INTO rangierung_bschiessen (zufall, UserID, total, subTotal, streichTotal, resultat, "
+                                "rang, sort2, sort3, sort4, sort5, subWettID) SELECT zufall, UserID, total, subTotal, "
+                                "streichTotal, resultat, rang, sort2, sort3, sort4, sort5, ? FROM rangierung"),
+                 {subWettID});
+}
+
+void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID)
+{
+    conn.execute(QStringLiteral("INSERT INTO gruppen_bschiessen (gruppenid, resultat, sort2, sort3, sort4, sort5, subWettID) "
+                                "SELECT gruppenid, resultatgrp, sort1, sort2, sort3, sort4, ? FROM gruppen "
+                                "WHERE resultatgrp > 0"),
+                 {subWettID});
+}
+
+void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID)
+{
+    const QString columns = QStringLiteral("sektionID, uebungid, rang, sektion, anzschuetzen, anzPflicht, sumPflicht, anzmin, "
+                                           "sumNoPflicht, proNoPflicht, ak, sk, sorta, sortb, sortc, sortd");
+    conn.execute(QStringLiteral("INSERT INTO sektionsrangliste_bschiessen (%1, subWettID) SELECT %1, ? FROM sektionsrangliste")
+                     .arg(columns),
+                 {subWettID});
+}
+
+namespace {
+
+void numberRows(db::Connection& conn, const QString& table, const std::vector<qint64>& rowids)
+{
+    db::Statement st = conn.prepare(QStringLiteral("UPDATE %1 SET rang = ? WHERE rowid = ?").arg(table));
+    qint64 rang = 0;
+    for (qint64 rowid : rowids)
+        st.execute({++rang, rowid});
+}
+
+} // namespace
+
+void RankWettkampfGruppen(db::Connection& conn, qint64 subWettID)
+{
+    std::vector<qint64> rowids;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT rowid FROM gruppen_bschiessen WHERE subWettID = ? "
+                                                      "ORDER BY resultat DESC, sort2 DESC, sort3 DESC, sort4 DESC, "
+                                                      "sort5 DESC, gruppenid"),
+                                       {subWettID}))
+        rowids.push_back(r.at(0).toInt());
+    numberRows(conn, QStringLiteral("gruppen_bschiessen"), rowids);
+}
+
+void RankWettkampfSektionen(db::Connection& conn, qint64 subWettID)
+{
+    const auto mode = conn.queryOne(
+        QStringLiteral("SELECT bargaben.katweise, subauswertung.sk, subauswertung.auswSekundar FROM bargaben "
+                       "INNER JOIN subwettkampf ON bargaben.bargabenID = subwettkampf.bargabenid "
+                       "INNER JOIN subauswertung ON subwettkampf.auswID = subauswertung.auswID "
+                       "WHERE subwettkampf.subwettID = ? ORDER BY subauswertung.subID LIMIT 1"),
+        {subWettID});
+    const bool byCategory = mode && mode->at(0).toBool();
+    const bool byClass = mode && mode->at(1).toBool();
+    const bool secondary = mode && mode->at(2).toBool();
+    // The ranking group of each competing row: all in one, the strength class, or the category.
+    const QString group = !byCategory ? QStringLiteral("0")
+                          : byClass   ? QStringLiteral("b.sk")
+                          : secondary ? QStringLiteral("s.ligaSekID")
+                                      : QStringLiteral("s.ligaID");
+    std::set<qint64> categories;
+    if (byCategory && !byClass)
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT ligaID FROM liga")))
+            categories.insert(r.at(0).toInt());
+    std::map<qint64, std::vector<qint64>> groups;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT b.rowid, %1 FROM sektionsrangliste_bschiessen b LEFT JOIN sektion s ON b.sektionID = s.sektionID "
+                            "WHERE b.subWettID = ? AND b.ak = 0 ORDER BY b.sektion DESC, b.sorta DESC, b.sortb DESC, "
+                            "b.sortc DESC, b.sortd DESC, b.sektionID, b.uebungid")
+                 .arg(group),
+             {subWettID})) {
+        // A class left empty, or a category no league names, gets no rank.
+        if (r.at(1).isNull() || (byCategory && !byClass && !categories.count(r.at(1).toInt())))
+            continue;
+        groups[r.at(1).toInt()].push_back(r.at(0).toInt());
+    }
+    for (const auto& [key, rowids] : groups)
+        numberRows(conn, QStringLiteral("sektionsrangliste_bschiessen"), rowids);
+}
+
+} // namespace evaluation::competition

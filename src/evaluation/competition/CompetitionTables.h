@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QtGlobal>
+
+// The competition work tables: the engine's rankings of every evaluation of a competition kept
+// side by side, told apart by subWettID, with their ranks numbered per evaluation. They run in the
+// caller's transaction; every value is bound.
+namespace evaluation::competition {
+
+// Empties the four work tables and punktauszahlung.
+void ClearWettkampfTabellen(db::Connection& conn);
+// Copies the engine's resultat_auswertung and rangierung under the evaluation; akarte only when
+// asked (report types 0 to 2).
+void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAkarte);
+// Copies the groups that have a result.
+void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID);
+// Copies the section ranking sektionsrangliste (built by CreateSektionsrangliste).
+void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID);
+// Numbers the evaluation's groups 1, 2, 3 … by result and keys (ties by group id).
+void RankWettkampfGruppen(db::Connection& conn, qint64 subWettID);
+// Numbers the evaluation's sections that compete, in one ranking, per strength class or per
+// section category, as its prize table and profile ask (ties by section and exercise).
+void RankWettkampfSektionen(db::Connection& conn, qint64 subWettID);
+
+} // namespace evaluation::competition

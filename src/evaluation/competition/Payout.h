@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The payout of one competition evaluation as a pure computation over plain data: which rows of
+// a ranking or which results get a prize, how much, and how often each point range paid. Every
+// amount is whole cents.
+namespace evaluation::competition {
+
+inline const QString kMismatchLine =
+    QStringLiteral("Tableau de répartition non conforme au type de rapport du profil d'évaluation!");
+
+// The mode flags of a prize table.
+struct PrizeTableFlags {
+    bool katweise = false;
+    bool punktweise = false;
+    bool akatid = false;
+    bool akarte = false;
+};
+
+enum class PayoutMode { PlainRank, RankByCategory, PointsWeapon, PointsAge, SpecialCard };
+
+// The mode a table pays in for an evaluation with this factor flag and report type; none when the
+// pair does not fit (a table fitting no mode at all included): the mismatch.
+std::optional<PayoutMode> payoutMode(const PrizeTableFlags& flags, bool anwendf, int reportType);
+
+// A rank prize (subbargaben), in the order of its key.
+struct RankPrize {
+    int category = 0; // 0 none, 1 to 4
+    double rang = 0;
+    qint64 cents = 0;
+    bool apply = false;
+};
+
+// A ranking row (a group, a shooter or a section) in the order of its rank.
+struct RankedRow {
+    qint64 key = 0;   // the work table's rowid
+    double rang = 0;
+    int category = 0; // a section's category (table by section category only)
+};
+
+// A result row of the evaluation (point-wise tables).
+struct ResultRow {
+    qint64 key = 0;
+    int uebungID = 0;
+    int gewehrID = 0;
+    double resultat = 0;
+    int alterID = 0;      // the shooter's age category
+    bool male = false;    // the shooter's mann flag
+    bool specialCard = false; // the result's akarte flag
+    // The lowest special-card limit of the result's programme, weapon category and age category;
+    // none when there is no crown-limit row for them.
+    std::optional<double> specialCardLimit;
+};
+
+// A point prize (subpunktweise), in the order of its key.
+struct PointPrize {
+    qint64 id = 0;
+    double punkte = 0;
+    double bis = 0;
+    int gewehrID = 0; // a weapon, or an age category in a table by age category
+    qint64 cents = 0;
+    bool mann = false;
+    bool frau = false;
+};
+
+struct PayoutInput {
+    PayoutMode mode = PayoutMode::PlainRank;
+    double prorang = 0;    // percent of the participants that get a prize whatever the money
+    qint64 available = 0;  // cents
+    qint64 participants = 0;
+    std::vector<RankPrize> rankPrizes;
+    std::vector<RankedRow> ranking; // plain: every paid-eligible row; by category: with category
+    std::vector<ResultRow> results;
+    std::vector<PointPrize> pointPrizes;
+};
+
+struct PayoutResult {
+    std::map<qint64, qint64> prizes; // row key -> cents, paid rows only
+    std::map<qint64, qint64> counts; // point prize id -> payouts
+    qint64 total = 0;                // cents
+};
+
+PayoutResult computePayout(const PayoutInput& in);
+
+} // namespace evaluation::competition
