@@ -2,10 +2,15 @@
 // barcodes): an 18-line sheet (two passages of 9 shots) built and saved through the store service
 // for 200 shooters, first new, then stored; a stored sheet loaded. The floor is a prepared INSERT
 // of the same 18 rows in one transaction. The last line reads "save_ms=… load_ms=… insert_ms=…"
-// (averages per sheet).
+// (averages per sheet), followed by the multiple-entry figures: "msave_ms=…" (an 18-line sheet saved
+// with the multiple-entry options, new and stored), "barcode_ms=… licence_ms=… name_ms=…" (the lookup
+// services; the name with its hit list) and "select_ms=…" (the floor: a prepared SELECT of one UserID
+// by barcode).
 
 #include "Festival.h"
 
+#include "entry/ShooterLookup.h"
+#include "entry/StandblattNummer.h"
 #include "entry/Standblatt.h"
 #include "platform/db/Connection.h"
 
@@ -54,7 +59,7 @@ int main(int argc, char** argv)
     const qint64 exercise = conn.lastInsertId();
     conn.execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) SELECT ?, gewehrID FROM gewehr"), {exercise});
     std::vector<qint64> shooters;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT UserID FROM schuetzen ORDER BY UserID LIMIT ?"), {3 * kSheets}))
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT UserID FROM schuetzen ORDER BY UserID LIMIT ?"), {4 * kSheets}))
         shooters.push_back(r.at(0).toInt());
     std::vector<qint64> weapons;
     for (const auto& w : entry::admittedWeapons(conn, exercise))
@@ -119,6 +124,58 @@ int main(int argc, char** argv)
         tx.commit();
         insertMs += ms(t);
     }
-    std::printf("save_ms=%.2f load_ms=%.2f insert_ms=%.2f\n", saveMs / saves, loadMs / kSheets, insertMs / kSheets);
+    // Multiple entry: its save options, on sheets of further shooters, new then stored.
+    entry::StoreOptions multiple;
+    multiple.stampAddedOnly = true;
+    multiple.releaseGuard = false;
+    double msaveMs = 0;
+    int msaves = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kSheets; ++i) {
+            const qint64 shooter = shooters.at(size_t(2 * kSheets + i));
+            const entry::SheetData data = entry::loadMultipleSheet(conn, exercise, shooter, weapons);
+            QElapsedTimer s;
+            s.start();
+            if (entry::storeSheet(conn, toInput(data, shooter, pass + i), multiple, now) != entry::StoreResult::Saved) {
+                std::fprintf(stderr, "multiple-entry sheet of %lld not saved\n", shooter);
+                return 1;
+            }
+            msaveMs += ms(s);
+            ++msaves;
+        }
+
+    // Lookups of every 50th shooter by barcode (as a stand-sheet number), licence and name.
+    std::vector<db::Row> people = conn.query(QStringLiteral("SELECT UserID, barcode, lizenzNo, namen || ' ' || vorname"
+                                                            " FROM schuetzen ORDER BY UserID"));
+    double barcodeMs = 0, licenceMs = 0, nameMs = 0, selectMs = 0;
+    int lookups = 0;
+    db::Statement select = conn.prepare(QStringLiteral("SELECT UserID FROM schuetzen WHERE barcode = ?"));
+    for (size_t i = 0; i < people.size(); i += 50) {
+        const db::Row& p = people[i];
+        QElapsedTimer t;
+        t.start();
+        const entry::Lookup byCode = entry::findByBarcode(conn, 0, entry::CreateBarcode(p.at(1).toString()), true);
+        barcodeMs += ms(t);
+        t.restart();
+        const entry::Lookup byLicence = entry::findByLicence(conn, 0, p.at(2).toString());
+        licenceMs += ms(t);
+        t.restart();
+        const std::vector<db::Row> byName = entry::findRowsByName(conn, 0, p.at(3).toString());
+        nameMs += ms(t);
+        t.restart();
+        select.reset();
+        select.bind(1, p.at(1));
+        select.step();
+        selectMs += ms(t);
+        if (byCode.userId != p.at(0).toInt() || byLicence.userId != p.at(0).toInt() || byName.empty()) {
+            std::fprintf(stderr, "lookup of %lld failed\n", p.at(0).toInt());
+            return 1;
+        }
+        ++lookups;
+    }
+    std::printf("save_ms=%.2f load_ms=%.2f insert_ms=%.2f msave_ms=%.2f barcode_ms=%.3f licence_ms=%.3f name_ms=%.3f"
+                " select_ms=%.3f\n",
+                saveMs / saves, loadMs / kSheets, insertMs / kSheets, msaveMs / msaves, barcodeMs / lookups,
+                licenceMs / lookups, nameMs / lookups, selectMs / lookups);
     return 0;
 }

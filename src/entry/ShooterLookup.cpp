@@ -39,13 +39,21 @@ Lookup findByLicence(db::Connection& conn, qint64 section, const QString& text)
     return firstOf(conn, QStringLiteral("lizenzNo = ? AND (? = 0 OR sektionID = ?)"), {text, section, section});
 }
 
+std::vector<db::Row> findRowsByName(db::Connection& conn, qint64 section, const QString& text)
+{
+    return conn.query(QStringLiteral("SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.Ort,"
+                                     " schuetzen.geb, schuetzen.lizenz, schuetzen.lizenzNo, sektion.description AS sektion"
+                                     " FROM sektion INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
+                                     " WHERE (? = 0 OR schuetzen.sektionID = ?)"
+                                     " AND (schuetzen.namen || ' ' || schuetzen.vorname) LIKE ? ESCAPE '\\'")
+                          + kNavigationOrder,
+                      {section, section, db::likePatternFromTyped(text + QLatin1Char('*'))});
+}
+
 std::vector<qint64> findByName(db::Connection& conn, qint64 section, const QString& text)
 {
     std::vector<qint64> ids;
-    for (const db::Row& r : conn.query(kNavigation
-                                           + QStringLiteral(" AND (schuetzen.namen || ' ' || schuetzen.vorname) LIKE ? ESCAPE '\\'")
-                                           + kNavigationOrder,
-                                       {section, section, db::likePatternFromTyped(text + QLatin1Char('*'))}))
+    for (const db::Row& r : findRowsByName(conn, section, text))
         ids.push_back(r[0].toInt());
     return ids;
 }

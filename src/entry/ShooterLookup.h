@@ -28,6 +28,9 @@ Lookup findByLicence(db::Connection& conn, qint64 section, const QString& text);
 // The shooters whose name, a blank and first name begin with the text (any letter case; "*" and
 // "?" are wildcards, every other character stands for itself), in the navigation order.
 std::vector<qint64> findByName(db::Connection& conn, qint64 section, const QString& text);
+// The same hits as rows for the search list: UserID, namen, vorname, Ort, geb, lizenz, lizenzNo, and
+// the section's name as `sektion`.
+std::vector<db::Row> findRowsByName(db::Connection& conn, qint64 section, const QString& text);
 // The barcode value a scanned or typed code stands for. With check digits the code must be a
 // stand-sheet number: ten digits, beginning "10", a multiple of 97; its digits 3 to 8 are the value.
 // Without, the code is the value itself. None when the code is no such number.

@@ -3,6 +3,9 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "entry/ShooterLookup.h"
+#include "entry/frmFindUser.h"
+#include "records/ShooterState.h"
+#include "records/clsUser.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -197,6 +200,8 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     connect(cmdLast, &QPushButton::clicked, this, [this] { cmdLast_Click(); });
     connect(cmdLizenz, &QPushButton::clicked, this, [this] { txtLizenz_Enter(); });
     connect(cmdNamen, &QPushButton::clicked, this, [this] { txtName_Enter(); });
+    connect(cmdAddSchuetze, &QPushButton::clicked, this, [this] { cmdAddSchuetze_Click(); });
+    connect(cmdEditSchuetzeM, &QPushButton::clicked, this, [this] { cmdEditSchuetzeM_Click(); });
     connect(txtLizenz, &QLineEdit::returnPressed, this, [this] { txtLizenz_Enter(); });
     connect(txtName, &QLineEdit::returnPressed, this, [this] { txtName_Enter(); });
     connect(txtBarcode, &QLineEdit::returnPressed, this, [this] { txtBarcode_Enter(); });
@@ -552,12 +557,72 @@ void frmMStandblatt::txtName_Enter()
         tell(QStringLiteral("Veuillez entrer un nom!"));
         return;
     }
-    const std::vector<qint64> hits = findByName(*gConnection, section(), txtName->text());
+    const std::vector<db::Row> hits = findRowsByName(*gConnection, section(), txtName->text());
     if (hits.empty()) {
         tell(QStringLiteral("Aucun tireur trouvé!"));
         return;
     }
-    txtUserID->setText(QString::number(hits.front()));
+    {
+        frmFindUser list(*this, hits);
+        ui::Ui().execModal(list);
+    }
+    ui::Ui().processEvents();
+    cmdSuchen_Click();
+}
+
+void frmMStandblatt::reopenNavigationOverAll()
+{
+    m_nav = navigationSet(*gConnection, 0);
+    lCountGeladen = qint32(m_nav.size());
+    m_navPos = m_nav.empty() ? -1 : 0;
+    lblNavigation->setText(m_nav.empty() ? QString() : QStringLiteral("Tireur 1 von %1").arg(lCountGeladen));
+}
+
+namespace {
+
+// The shooter editor on a shooter (-1: a new one); the id it saved, 0 when none.
+qint64 editShooter(qint64 id)
+{
+    std::shared_ptr<clsUser> record = records::createCurrent(gclsUser);
+    if (!record)
+        return 0;
+    record->Finden(id);
+    if (!record->usable()) {
+        record->release();
+        return 0;
+    }
+    records::execModal(record->form());
+    return record->savedId();
+}
+
+} // namespace
+
+void frmMStandblatt::cmdAddSchuetze_Click()
+{
+    cmdSuchen_Click();
+    if (!bSaveOK)
+        return;
+    const qint64 saved = editShooter(-1);
+    if (saved <= 0)
+        return;
+    if (cboSektion->currentIndex() != 0) {
+        cboSektion->setCurrentIndex(0);
+        cboSektion_Click();
+    } else {
+        openNavigation();
+        showNavigationLabel();
+    }
+    txtUserID->setText(QString::number(saved));
+    cmdSuchen_Click();
+}
+
+void frmMStandblatt::cmdEditSchuetzeM_Click()
+{
+    cmdSuchen_Click();
+    gEditAusSuche = false;
+    if (!bSaveOK || gUserID == 0)
+        return;
+    editShooter(gUserID);
     cmdSuchen_Click();
 }
 

@@ -93,6 +93,10 @@ public:
     void mnuReadBarcode_Click();
     void mnuPrintBarcode_Click();
     void mnuDelete_Click();
+    void cmdAddSchuetze_Click();
+    void cmdEditSchuetzeM_Click();
+    // After a delete in the search list: the navigation set over every section, "Tireur 1 von n".
+    void reopenNavigationOverAll();
     // The weapon chosen becomes the shooter's own weapon.
     void cboGewehr_Validate();
     // A wish box changed by the person: the shooter's standing wishes are stored at once.

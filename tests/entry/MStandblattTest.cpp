@@ -2,6 +2,7 @@
 // lookups, deleting a sheet and closing.
 #include "EntryFixture.h"
 
+#include "entry/frmFindUser.h"
 #include "entry/frmMStandblatt.h"
 #include "entry/SheetCommands.h"
 
@@ -145,8 +146,16 @@ TEST_F(MStandblatt, LicenceAndBarcodeOpenTheirShootersSheet)
     w->txtLizenz->setText(QStringLiteral("4711"));
     w->txtLizenz_Enter();
     EXPECT_EQ(gUserID, 2);
+    ui.onModal([](QDialog& d) {
+        auto* list = dynamic_cast<frmFindUser*>(&d);
+        EXPECT_NE(list, nullptr) << d.metaObject()->className();
+        if (list)
+            list->cmdWeiter_Click();
+        return 1;
+    });
     w->txtName->setText(QStringLiteral("mus"));
     w->txtName_Enter();
+    EXPECT_TRUE(w->txtName->text().isEmpty());
     EXPECT_EQ(gUserID, 1);
     EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
 }
@@ -220,4 +229,36 @@ TEST_F(MStandblatt, F2OpensTheWindow)
     });
     EXPECT_TRUE(window->runCommand(QStringLiteral("mnuDatMStandblatt")));
     EXPECT_EQ(ui.calls().back().kind, QStringLiteral("execModal"));
+}
+
+TEST_F(MStandblatt, WeaponWishesAndBarcodePrintingAreStoredAtOnce)
+{
+    auto w = open();
+    gConnection->executeScript(QStringLiteral("CREATE TEMP TABLE writes (n INTEGER); INSERT INTO writes VALUES (0);"
+                                              "CREATE TEMP TRIGGER counted AFTER UPDATE ON schuetzen"
+                                              " BEGIN UPDATE writes SET n = n + 1; END;"));
+    auto writes = [] { return gConnection->scalar(QStringLiteral("SELECT n FROM writes")).toInt(); };
+
+    // The weapon he already has writes nothing; another one becomes his, also in the main list.
+    w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(QVariant(qlonglong(6))));
+    w->cboGewehr_Validate();
+    EXPECT_EQ(writes(), 0);
+    w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(QVariant(qlonglong(1))));
+    w->cboGewehr_Validate();
+    EXPECT_EQ(rows(QStringLiteral("SELECT gewehrID FROM schuetzen WHERE UserID = 1")), QStringList{"1"});
+    EXPECT_EQ(mainwindow::findItemByTag(window->lstSchuetzen, 1)->text(3), QStringLiteral("Fusil standard"));
+
+    // A click on a wish box stores the three boxes as his standing wishes.
+    w->chkBeide->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ka, kk, ak FROM schuetzen WHERE UserID = 1")), QStringList{"0|0|-1"});
+
+    // A load that changes the boxes writes them once: Beispiel Anna's own wishes are crown and card.
+    const qint64 before = writes();
+    w->cmdFirst_Click();
+    EXPECT_EQ(writes(), before + 1);
+
+    EXPECT_FALSE(w->mnuPrintBarcode->isChecked());
+    w->mnuPrintBarcode_Click();
+    EXPECT_TRUE(gPrintBarcode);
+    EXPECT_EQ(rows(QStringLiteral("SELECT printbarcode FROM version")), QStringList{"-1"});
 }
