@@ -456,6 +456,22 @@ db::Value clsRecordEditor::column(const QString& name) const
     return m_rs->field(name);
 }
 
+void clsRecordEditor::requireUnchangedSinceShown() const
+{
+    if (!m_shownKey || !m_shown)
+        return;
+    const auto stored = gConnection->queryOne(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_spec.table, m_spec.keyColumn), {*m_shownKey});
+    if (!stored)
+        throw db::DbError(QStringLiteral("The record no longer exists (deleted by another station)"), db::kRecordGone);
+    for (const QString& name : stored->columnNames())
+        if (m_shown->has(name) && !db::sameStoredValue(stored->value(name), m_shown->value(name)))
+            throw std::runtime_error(
+                QStringLiteral("Une autre station a modifié cet enregistrement depuis qu'il est affiché; rien n'a été "
+                               "enregistré. Fermez le dialogue avec \"&Cancel\" et ouvrez-le à nouveau.")
+                    .toStdString());
+}
+
 const Field& clsRecordEditor::field(const QString& controlName) const
 {
     for (const Field& f : m_spec.fields)

@@ -194,6 +194,9 @@ protected:
     // The stored value of a column of the record as it was shown (read when Display showed it).
     db::Value column(const QString& name) const;
     void stampEdit();
+    // Inside a save that writes every value: refuses (throws) when the shown record was deleted
+    // or another station changed it since it was shown, so that its change is never overwritten.
+    void requireUnchangedSinceShown() const;
 
     bool m_isBlank = true;
     bool m_isChanged = false;
@@ -322,8 +325,11 @@ protected:
         for (const QString& line : serviceRules(dialogValues(), ownId()))
             failures.add(line);
     }
-    qint64 writeRecord(bool) override
+    qint64 writeRecord(bool isNew) override
     {
+        // The service writes all values, not only the changed ones.
+        if (!isNew)
+            requireUnchangedSinceShown();
         const qint64 id = serviceSave(dialogValues(), ownId());
         reposition(id);
         return id;

@@ -232,6 +232,56 @@ TEST_F(WeaponsTest, UnchangedExitWritesNothingAndANewWeaponIsTheLastItemSelected
               QStringList{"2025-06-07 08:09:10"});
 }
 
+TEST_F(WeaponsTest, AWeaponAnotherStationChangedOrDeletedMeanwhileIsNeverOverwritten)
+{
+    // The weapon's save writes every value: another station's change must not be overwritten.
+    QTreeWidget* list = window->lstGewehr;
+    select(list, list->topLevelItem(2));
+    const qint64 id = mainwindow::itemTag(list->topLevelItem(2));
+    auto other = db::Connection::open(gDBPath);
+    onDialog<frmGewehr>([&](frmGewehr& f) {
+        other->execute(QStringLiteral("UPDATE gewehr SET faktor = 77 WHERE gewehrID = ?"), {id});
+        f.txtDescription->setText(QStringLiteral("Changée ici"));
+        f.cmdUebernehmen->click();
+        // Refused and told; the dialog keeps what was typed.
+        EXPECT_FALSE(f.closed());
+        EXPECT_EQ(f.txtDescription->text(), QStringLiteral("Changée ici"));
+        f.cmdVerwerfen->click();
+    });
+    ui.answer(ui::Answer::OK);
+    mnuGewehrEdit_Click();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts()[0].startsWith(QStringLiteral("Une autre station a modifié cet enregistrement")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT faktor FROM gewehr WHERE gewehrID = %1").arg(id)), QStringList{"77"});
+    EXPECT_EQ(count(QStringLiteral("gewehr WHERE description = 'Changée ici'")), 0);
+
+    // Reopened, it shows the other station's value and saves the change.
+    onDialog<frmGewehr>([&](frmGewehr& f) {
+        EXPECT_EQ(f.txtfaktor->text(), QStringLiteral("77"));
+        f.txtDescription->setText(QStringLiteral("Changée ici"));
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuGewehrEdit_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT description, faktor FROM gewehr WHERE gewehrID = %1").arg(id)),
+              QStringList{"Changée ici|77"});
+
+    // Deleted meanwhile: told as gone, and nothing is inserted in its place.
+    const qint64 weaponsBefore = count(QStringLiteral("gewehr"));
+    ui.clear();
+    onDialog<frmGewehr>([&](frmGewehr& f) {
+        other->execute(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = ?"), {id});
+        f.txtDescription->setText(QStringLiteral("Encore"));
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    ui.answer(ui::Answer::OK);
+    mnuGewehrEdit_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé.")});
+    EXPECT_EQ(count(QStringLiteral("gewehr")), weaponsBefore - 1);
+    EXPECT_EQ(mainwindow::findItemByTag(list, id), nullptr);
+}
+
 TEST_F(WeaponsTest, AmmunitionButtonChoosesTheNewAmmunitionOrThePreviousChoice)
 {
     onDialog<frmGewehr>([&](frmGewehr& f) {
