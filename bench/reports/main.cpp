@@ -3,7 +3,9 @@
 // (type 2), the simple multi-column list (type 6), the passage list (type 7, detailed) and the
 // programme-column list (type 8, averages), and the statistics report. The exercises carry two
 // summary groups ("Campagne" and "Stand"). The last line reads
-// "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=…" (best of two rounds each).
+// "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=… sektionen_s=…" (best of two rounds
+// each); the last is the per-section reports of a grouped run (150 files, every exercise's
+// section average computed per section).
 
 #include "app/SettingsKeys.h"
 #include "evaluation/AuswertungContext.h"
@@ -17,6 +19,7 @@
 #include "reports/WriteRangliste.h"
 #include "reports/WriteRanglistePassen.h"
 #include "reports/WriteRanglisteSummen.h"
+#include "reports/WriteSektionsberichte.h"
 #include "reports/WriteStatistik.h"
 
 #include "Festival.h"
@@ -35,7 +38,8 @@ namespace {
 
 // A profile over the festival profile's exercises with the report type and options given; the
 // first exercise forms the summary group "Campagne", the others "Stand".
-int addProfile(db::Connection& c, int festival, const char* name, int report, bool detail, bool showsum, bool statistik)
+int addProfile(db::Connection& c, int festival, const char* name, int report, bool detail, bool showsum, bool statistik,
+               bool averages)
 {
     db::Transaction tx(c);
     c.execute(QStringLiteral(
@@ -45,12 +49,12 @@ int addProfile(db::Connection& c, int festival, const char* name, int report, bo
               {name, report, showsum, detail, statistik});
     const int profile = int(c.lastInsertId());
     c.execute(QStringLiteral("INSERT INTO subauswertung (auswID, uebungID, feldID, mUebungID, faktorID, namesumme,"
-                             " auswkranz, gewehr)"
+                             " auswkranz, gewehr, auswsektion)"
                              " SELECT ?, uebungID, 0, 0, 0,"
                              "  CASE WHEN subID = (SELECT Min(subID) FROM subauswertung WHERE auswID = ?)"
-                             "   THEN 'Campagne' ELSE 'Stand' END, auswkranz, gewehr"
+                             "   THEN 'Campagne' ELSE 'Stand' END, auswkranz, gewehr, ?"
                              " FROM subauswertung WHERE auswID = ? ORDER BY subID"),
-              {profile, festival, festival});
+              {profile, festival, averages, festival});
     tx.commit();
     return profile;
 }
@@ -78,26 +82,27 @@ int main(int argc, char** argv)
     const struct {
         const char* key;
         int report;
-        bool detail, showsum, statistik;
+        bool detail, showsum, statistik, grouped;
         Writer write;
     } cases[] = {
-        {"einzel_s", 2, false, false, false, reports::WriteEinzelrangliste},
-        {"einfach_s", 6, false, false, false, [](auto& c, auto& x) { reports::WriteRanglisteEinfach(c, x); }},
-        {"passen_s", 7, true, false, false, [](auto& c, auto& x) { reports::WriteRanglistePassen(c, x); }},
-        {"summen_s", 8, false, true, false, [](auto& c, auto& x) { reports::WriteRanglisteSummen(c, x); }},
-        {"statistik_s", 1, false, false, true, [](auto& c, auto& x) { reports::WriteStatistik(c, x); }},
+        {"einzel_s", 2, false, false, false, false, reports::WriteEinzelrangliste},
+        {"einfach_s", 6, false, false, false, false, [](auto& c, auto& x) { reports::WriteRanglisteEinfach(c, x); }},
+        {"passen_s", 7, true, false, false, false, [](auto& c, auto& x) { reports::WriteRanglistePassen(c, x); }},
+        {"summen_s", 8, false, true, false, false, [](auto& c, auto& x) { reports::WriteRanglisteSummen(c, x); }},
+        {"statistik_s", 1, false, false, true, false, [](auto& c, auto& x) { reports::WriteStatistik(c, x); }},
+        {"sektionen_s", 2, false, false, false, true, [](auto& c, auto& x) { reports::WriteSektionsberichte(c, x); }},
     };
 
     bench::SilentHost host;
     QString line;
     for (const auto& c : cases) {
-        const int profile = addProfile(conn, festival, c.key, c.report, c.detail, c.showsum, c.statistik);
+        const int profile = addProfile(conn, festival, c.key, c.report, c.detail, c.showsum, c.statistik, c.grouped);
         evaluation::AuswertungContext ctx;
         currentAuswID = profile;
         double best = 1e9;
         for (int round = 0; round < 2; ++round) {
             evaluation::EvaluationRun run(conn, ctx, host);
-            if (!run.run(profile, c.report, false)) {
+            if (!run.run(profile, c.report, c.grouped)) {
                 std::fprintf(stderr, "the run of %s failed: %s\n", c.key,
                              qPrintable(ui.messageTexts().join(QStringLiteral(" | "))));
                 return 1;
@@ -113,7 +118,8 @@ int main(int argc, char** argv)
         }
         const QFileInfo written(QDir(dir.path() + QStringLiteral("/Vantrel Ablage/Reports"))
                                     .filePath(QString::fromLatin1(c.key) + QStringLiteral(".html")));
-        std::printf("%s: %lld bytes, %s\n", c.key, qint64(written.size()),
+        std::printf("%s: %lld bytes, %lld files, %s\n", c.key, qint64(written.size()),
+                    qint64(QDir(dir.path() + QStringLiteral("/Vantrel Ablage/Reports")).entryList(QDir::Files).size()),
                     ui.messageTexts().isEmpty() ? "no message" : qPrintable(ui.messageTexts().join(QStringLiteral(" | "))));
         std::fflush(stdout);
         ui.clear();
