@@ -1,7 +1,21 @@
 #include "reports/ReportState.h"
 
+#include "reports/WriteSektionsberichte.h"
+
+namespace {
+
+// The writers built so far; a test may take one away.
+ReportHooks defaultHooks()
+{
+    ReportHooks h;
+    h.writeSektionsberichte = reports::WriteSektionsberichte;
+    return h;
+}
+
+} // namespace
+
 bool fromTagesliste = false;
-ReportHooks gReportHooks;
+ReportHooks gReportHooks = defaultHooks();
 bool ssvOK = false;
 QString ssvKanton;
 QString ssvBemerkung;
@@ -9,7 +23,7 @@ QString ssvBemerkung;
 void resetReportState()
 {
     fromTagesliste = false;
-    gReportHooks = {};
+    gReportHooks = defaultHooks();
     ssvOK = false;
     ssvKanton.clear();
     ssvBemerkung.clear();

@@ -4,6 +4,7 @@
 #include "evaluation/EvaluationState.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
+#include "reports/WriteSektionsrangliste.h"
 
 namespace reports {
 
@@ -56,6 +57,63 @@ void CopyOldwert(db::Connection& conn)
                                 "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"));
 }
 
+void CopyTiefschuss(db::Connection& conn, int auswID)
+{
+    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET tiefschuss = p.tiefschuss"
+                                " FROM punkte p"
+                                " WHERE p.punktID = (SELECT Min(q.punktID) FROM punkte q"
+                                "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"
+                                " AND resultat_auswertung.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"),
+                 {auswID});
+}
+
+void WriteSectionAverageBlock(ReportFile& file, const SectionAverageBlock& b)
+{
+    auto cell = [](const QString& content) {
+        return QStringLiteral("<td class=\"Normal\"><div align=\"center\">") + content + QStringLiteral("</div></td>");
+    };
+    const SectionFigureTexts t = sectionFigureTexts(b.anzschuetzen, b.anzmin, b.anzPflicht, b.sumPflicht,
+                                                    b.sumNoPflicht, b.proNoPflicht, b.sektion);
+    const bool none = b.sektion.isNullOrEmpty() || b.sektion.toDouble() == 0;
+    file.lines({
+        QStringLiteral("<tr>"),
+        b.spacerCell,
+        QStringLiteral("</tr>"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td>"),
+        QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"FFFFFF\">"),
+        QStringLiteral("<tr>"),
+        b.title,
+        QStringLiteral("</tr>"),
+        QStringLiteral("<tr><td colspan=\"8\"><hr size=\"1\"></td></tr>"),
+        QStringLiteral("<tr>"),
+        cell(b.sk ? QStringLiteral("Classe de force") : QStringLiteral("Tireurs inscrits")),
+        cell(QStringLiteral("Tireurs effectifs")),
+        cell(b.minimumLabel),
+        cell(QStringLiteral("Résultats obligatoires")),
+        cell(QStringLiteral("Somme des résultats obligatoires")),
+        cell(QStringLiteral("Somme des résultats facultatifs")),
+        cell(QStringLiteral("Pourcentage des résultats facultatifs")),
+        cell(QStringLiteral("Moyenne de section")),
+        QStringLiteral("</tr>"),
+        QStringLiteral("<tr><td colspan=\"8\"><hr size=\"1\"></td></tr>"),
+        QStringLiteral("<tr>"),
+        cell(Stored(b.first)),
+        cell(t.anzschuetzen),
+        cell(t.anzmin),
+        cell(t.anzPflicht),
+        cell(t.sumPflicht),
+        cell(t.sumNoPflicht),
+        QStringLiteral("<td class=\"Normal\"><div align=\"center\">") + Stored(b.proNoPflicht) + QStringLiteral(" %</div></td>"),
+        QStringLiteral("<td class=\"Normal\"><div align=\"center\" class=\"NormalFett\">") + t.average
+            + (none ? QStringLiteral(" n.r.</div></td>") : QStringLiteral("</div></td>")),
+        QStringLiteral("</tr>"),
+        QStringLiteral("</table>"),
+        QStringLiteral("</td>"),
+        QStringLiteral("</tr>"),
+    });
+}
+
 void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
 {
     ReportFile file = OpenReportFile(ctx.auswDescription);
@@ -78,11 +136,7 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
                             : QStringLiteral("Evaluation catégories de sections");
 
     if (tiefschuss)
-        conn.execute(QStringLiteral("UPDATE resultat_auswertung SET tiefschuss = p.tiefschuss"
-                                    " FROM (SELECT userID, uebungID, tiefschuss FROM punkte GROUP BY userID, uebungID) p"
-                                    " WHERE p.userID = resultat_auswertung.userID AND p.uebungID = resultat_auswertung.uebungID"
-                                    " AND resultat_auswertung.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"),
-                     {auswID});
+        CopyTiefschuss(conn, auswID);
     const QString calcul = calculationLine(conn, auswID, sk);
 
     WriteReportHead(file);
@@ -199,49 +253,21 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
 
     if (block) {
         const db::Row& e = *ex;
-        const QString f3 = QStringLiteral("0.000");
-        auto cell = [](const QString& content) {
-            return QStringLiteral("<td class=\"Normal\"><div align=\"center\">") + content + QStringLiteral("</div></td>");
-        };
-        const bool none = e.at(3).isNullOrEmpty() || e.at(3).toDouble() == 0;
-        file.lines({
-            QStringLiteral("<tr>"),
-            QStringLiteral("<td height=\"25\">&nbsp;</td>"),
-            QStringLiteral("</tr>"),
-            QStringLiteral("<tr>"),
-            QStringLiteral("<td>"),
-            QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"FFFFFF\">"),
-            QStringLiteral("<tr>"),
-            QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section ") + Html(category)
-                + QStringLiteral("&nbsp;").repeated(29) + Html(calcul) + QStringLiteral("</td>"),
-            QStringLiteral("</tr>"),
-            QStringLiteral("<tr><td colspan=\"8\"><hr size=\"1\"></td></tr>"),
-            QStringLiteral("<tr>"),
-            cell(sk ? QStringLiteral("Classe de force") : QStringLiteral("Tireurs inscrits")),
-            cell(QStringLiteral("Tireurs effectifs")),
-            cell(QStringLiteral("Résultats obligatoires minimum")),
-            cell(QStringLiteral("Résultats obligatoires")),
-            cell(QStringLiteral("Somme des résultats obligatoires")),
-            cell(QStringLiteral("Somme des résultats facultatifs")),
-            cell(QStringLiteral("Pourcentage des résultats facultatifs")),
-            cell(QStringLiteral("Moyenne de section")),
-            QStringLiteral("</tr>"),
-            QStringLiteral("<tr><td colspan=\"8\"><hr size=\"1\"></td></tr>"),
-            QStringLiteral("<tr>"),
-            cell(Stored(sk ? e.at(10) : e.at(13))),
-            cell(Stored(e.at(4))),
-            cell(Stored(e.at(7))),
-            cell(Stored(e.at(5))),
-            cell(Fmt(e.at(6), f3)),
-            cell(Fmt(e.at(8), f3)),
-            QStringLiteral("<td class=\"Normal\"><div align=\"center\">") + Stored(e.at(9)) + QStringLiteral(" %</div></td>"),
-            QStringLiteral("<td class=\"Normal\"><div align=\"center\" class=\"NormalFett\">") + Fmt(e.at(3), f3)
-                + (none ? QStringLiteral(" n.r.</div></td>") : QStringLiteral("</div></td>")),
-            QStringLiteral("</tr>"),
-            QStringLiteral("</table>"),
-            QStringLiteral("</td>"),
-            QStringLiteral("</tr>"),
-        });
+        SectionAverageBlock b;
+        b.spacerCell = QStringLiteral("<td height=\"25\">&nbsp;</td>");
+        b.title = QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section ") + Html(category)
+                  + QStringLiteral("&nbsp;").repeated(29) + Html(calcul) + QStringLiteral("</td>");
+        b.sk = sk;
+        b.minimumLabel = QStringLiteral("Résultats obligatoires minimum");
+        b.first = sk ? e.at(10) : e.at(13);
+        b.anzschuetzen = e.at(4);
+        b.anzmin = e.at(7);
+        b.anzPflicht = e.at(5);
+        b.sumPflicht = e.at(6);
+        b.sumNoPflicht = e.at(8);
+        b.proNoPflicht = e.at(9);
+        b.sektion = e.at(3);
+        WriteSectionAverageBlock(file, b);
     }
     file.line(QStringLiteral("</table>"));
     FinishReport(file);

@@ -2,6 +2,7 @@
 
 #include "evaluation/AuswertungContext.h"
 #include "platform/db/Connection.h"
+#include "reports/ReportFrame.h"
 
 namespace reports {
 
@@ -22,5 +23,20 @@ QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses);
 // and exercise. Of a shooter's several result rows in an exercise the first stored one (lowest
 // punktID) gives the value, so the copy never depends on the order the database reads them in.
 void CopyOldwert(db::Connection& conn);
+// Copies the low shot stored with a shooter's result (punkte.tiefschuss) into his work rows of the
+// profile's exercises; of several result rows the first stored one gives the value.
+void CopyTiefschuss(db::Connection& conn, int auswID);
+
+// The section-average block under a single-programme list: the spacer row, the title cell, the
+// heads and the section's figures in one row.
+struct SectionAverageBlock {
+    QString spacerCell;   // the cell of the row before the block
+    QString title;        // the title cell, a whole line
+    bool sk = false;      // strength classes: the first column shows the class
+    QString minimumLabel; // the head of the minimum of compulsory results
+    // The class (sk) or the registered shooters, and the exercise row's figures.
+    db::Value first, anzschuetzen, anzmin, anzPflicht, sumPflicht, sumNoPflicht, proNoPflicht, sektion;
+};
+void WriteSectionAverageBlock(ReportFile& file, const SectionAverageBlock& block);
 
 } // namespace reports

@@ -6,7 +6,9 @@
 #include "reports/ReportFrame.h"
 #include "reports/WriteEinzelrangliste.h"
 
+#include <algorithm>
 #include <map>
+
 
 namespace reports {
 
@@ -216,6 +218,9 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
             QStringLiteral("<td class=\"Normal\" colspan=\"") + columns + QStringLiteral("\">"),
             QStringLiteral("<table width=\"365\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
         });
+        std::map<qint64, qint64> rankOf;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT UserID, rang FROM rangierung")))
+            rankOf.emplace(r.at(0).toInt(), r.at(1).toInt());
         for (const PassageRun& run : passageRuns(passages)) {
             QStringList marks;
             db::Params params{uebungID};
@@ -223,34 +228,50 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
                 marks << QStringLiteral("?");
                 params.emplace_back(subID);
             }
-            const std::vector<db::Row> best = conn.query(
-                QStringLiteral("SELECT p.userID, Sum(p.punkte), r.rang, s.namen, s.vorname, s.geb FROM punkte p"
-                               " INNER JOIN rangierung r ON p.userID = r.UserID"
-                               " INNER JOIN schuetzen s ON r.UserID = s.UserID"
-                               " WHERE p.uebungID = ? AND p.subID IN (")
-                    + marks.join(QLatin1Char(','))
-                    + QStringLiteral(") GROUP BY p.userID, r.rang, s.namen, s.vorname, s.geb"
-                                     " ORDER BY Sum(p.punkte) DESC, r.rang LIMIT 3"),
-                params);
+            // Most points first, equal sums by overall rank; ranked shooters only.
+            struct Best {
+                qint64 userID;
+                db::Value total;
+                qint64 rang;
+            };
+            std::vector<Best> best;
+            for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, Sum(punkte) FROM punkte"
+                                                              " WHERE uebungID = ? AND subID IN (")
+                                                   + marks.join(QLatin1Char(','))
+                                                   + QStringLiteral(") GROUP BY userID"),
+                                               params)) {
+                const auto rank = rankOf.find(r.at(0).toInt());
+                if (rank != rankOf.end())
+                    best.push_back({r.at(0).toInt(), r.at(1), rank->second});
+            }
+            const size_t shown = std::min<size_t>(3, best.size());
+            std::partial_sort(best.begin(), best.begin() + qsizetype(shown), best.end(), [](const Best& a, const Best& b) {
+                const double x = a.total.toDouble(), y = b.total.toDouble();
+                return x != y ? x > y : a.rang < b.rang;
+            });
+            best.resize(shown);
             file.line(QStringLiteral("<tr class=\"Normal\"><td colspan=\"5\" height=\"25\" class=\"NormalFett\">")
                       + Html(run.kind) + QStringLiteral("</td></tr>"));
             RowColours runColour(kRowGrey);
             int position = 0;
-            for (const db::Row& b : best) {
-                const auto group = groupOf.find(b.at(0).toInt());
+            for (const Best& b : best) {
+                const auto group = groupOf.find(b.userID);
+                const std::optional<db::Row> who = conn.queryOne(
+                    QStringLiteral("SELECT namen, vorname, geb FROM schuetzen WHERE UserID = ?"), {b.userID});
+                auto field = [&](int i) { return who ? who->at(i) : db::Value(); };
                 file.lines({
                     QStringLiteral("<tr class=\"Normal\" bgcolor=\"") + runColour.current() + QStringLiteral("\">"),
                     QStringLiteral("<td width=\"40\">") + QString::number(++position) + QStringLiteral("</td>"),
                     QStringLiteral("<td width=\"130\">")
-                        + ShortHtml(b.at(3).toString() + QLatin1Char(' ') + b.at(4).toString(), 20)
+                        + ShortHtml(field(0).toString() + QLatin1Char(' ') + field(1).toString(), 20)
                         + QStringLiteral("</td>"),
-                    QStringLiteral("<td width=\"50\"><div align=\"center\">") + Year(b.at(5))
+                    QStringLiteral("<td width=\"50\"><div align=\"center\">") + Year(field(2))
                         + QStringLiteral("</div></td>"),
                     group == groupOf.end()
                         ? QStringLiteral("<td width=\"100\"></td>")
                         : QStringLiteral("<td width=\"100\"><div align=\"left\">") + Html(group->second)
                               + QStringLiteral("</div></td>"),
-                    QStringLiteral("<td width=\"45\" class=\"NormalFett\"><div align=\"center\">") + Stored(b.at(1))
+                    QStringLiteral("<td width=\"45\" class=\"NormalFett\"><div align=\"center\">") + Stored(b.total)
                         + QStringLiteral("</div></td>"),
                     QStringLiteral("</tr>"),
                 });

@@ -141,7 +141,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
                             " FROM rangierung r INNER JOIN schuetzen s ON s.UserID = r.UserID"
                             " INNER JOIN sektion k ON k.sektionID = s.sektionID"
                             " INNER JOIN altersstufen a ON a.alterID = s.alterskatid"
-                            " WHERE EXISTS (SELECT 1 FROM resultat_auswertung ra WHERE ra.userID = r.UserID)")
+                            " WHERE r.UserID IN (SELECT userID FROM resultat_auswertung)")
                  + nullwert + QStringLiteral(" ORDER BY r.rang LIMIT ?"),
              {std::max(0, ctx.auswAbbrechen)})) {
         const qint64 user = r.at(7).toInt();

@@ -1,0 +1,298 @@
+#include "reports/WriteSektionsberichte.h"
+
+#include "app/Converters.h"
+#include "evaluation/EvaluationState.h"
+#include "evaluation/SectionAverage.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/ReportCommands.h"
+#include "platform/browser/ReportPane.h"
+#include "platform/ui/UiServices.h"
+#include "mainwindow/WindowRunHost.h"
+#include "mainwindow/frmmirel.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportFrame.h"
+#include "reports/WriteEinzelrangliste.h"
+
+#include <map>
+
+namespace reports {
+
+std::vector<SectionReportEntry> sectionsWithResults(db::Connection& conn)
+{
+    std::vector<SectionReportEntry> out;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT s.sektionID, s.description, s.verein, l.description, l2.description"
+                            " FROM sektion s INNER JOIN liga l ON l.ligaID = s.ligaID"
+                            " LEFT JOIN liga l2 ON l2.ligaID = s.ligaSekID"
+                            " WHERE s.sektionID IN (SELECT sc.sektionID FROM schuetzen sc"
+                            "  INNER JOIN resultat_auswertung ra ON ra.userID = sc.UserID)"
+                            " ORDER BY s.description, s.sektionID"))) {
+        SectionReportEntry e;
+        e.sektionID = r.at(0).toInt();
+        e.description = r.at(1).toString();
+        e.verein = r.at(2).toString();
+        e.liga = r.at(3).toString();
+        e.ligaSek = r.at(4).toString();
+        e.number = int(out.size()) + 1;
+        out.push_back(e);
+    }
+    return out;
+}
+
+QString sectionReportBase(const QString& verein, const QString& description, int number, bool statistics)
+{
+    return CleanFileName(verein.mid(7, 2)) + CleanFileName(description)
+           + (statistics ? QStringLiteral("Stat") : QString()) + QString::number(number);
+}
+
+namespace {
+
+// The options of the profile's row of an exercise (its first row when it has several).
+struct ExerciseOptions {
+    bool auswsektion = false, sk = false, auswSekundar = false;
+    bool effektiv = false, flagSport = false, sumFlag = false, divmin = false;
+};
+
+// The protocol list of the main window; lines are only counted without one (benchmarks).
+class ProtocolOfWindow : public evaluation::Protocol {
+public:
+    void clearProtocol() override {}
+    void addProtocolLine(const QString& line) override
+    {
+        if (gfrmmirel)
+            mainwindow::addProtocolLine(*gfrmmirel, line);
+    }
+};
+
+const char* const kOpen[9] = {
+    "<td class=\"Normal\" width=\"40\">",
+    "<td class=\"Normal\">",
+    "<td class=\"Normal\" width=\"50\"><div align=\"center\">",
+    "<td class=\"Normal\" width=\"70\"><div align=\"center\">",
+    "<td class=\"Normal\" width=\"50\"><div align=\"center\">",
+    "<td class=\"Normal\" width=\"100\"><div align=\"center\">",
+    "<td class=\"Normal\" width=\"50\"><div align=\"center\">",
+    "<td class=\"Normal\"><div align=\"left\">",
+    "<td class=\"Normal\" width=\"10\"><div align=\"right\">",
+};
+
+QString cell(int column, const QString& content)
+{
+    return QString::fromLatin1(kOpen[column]) + content
+           + (column < 2 ? QStringLiteral("</td>") : QStringLiteral("</div></td>"));
+}
+
+void rule9(ReportFile& file)
+{
+    file.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"9\">"), QStringLiteral("<hr size=\"1\">"),
+                QStringLiteral("</td>"), QStringLiteral("</tr>")});
+}
+
+} // namespace
+
+bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungContext& runContext)
+{
+    const int auswID = currentAuswID;
+    evaluation::AuswertungContext ctx = runContext;
+
+    QString profile;
+    bool wohnort = false, schtyp = false, tiefschuss = false;
+    qint64 stellen = 0;
+    if (const auto p = conn.queryOne(
+            QStringLiteral("SELECT description, wohnort, schtyp, tiefschuss, stellen FROM auswertung WHERE auswID = ?"),
+            {auswID})) {
+        profile = p->at(0).toString();
+        wohnort = IsTrue(p->at(1));
+        schtyp = IsTrue(p->at(2));
+        tiefschuss = IsTrue(p->at(3));
+        stellen = p->at(4).toInt();
+    }
+    const QString sFormat = evaluation::formatForDecimals(stellen);
+
+    const std::vector<SectionReportEntry> sections = sectionsWithResults(conn);
+    if (sections.empty()) {
+        // Nothing to show: the list reloaded and the pane blank.
+        if (gfrmmirel) {
+            LoadReportList();
+            if (browser::ReportPane* pane = mainwindow::reportPane(*gfrmmirel))
+                pane->blank();
+        }
+        return false;
+    }
+    if (tiefschuss)
+        CopyTiefschuss(conn, auswID);
+
+    std::map<qint64, ExerciseOptions> options;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT uebungID, auswsektion, sk, auswSekundar, effektiv, flagSport, sumFlag, divmin"
+                            " FROM subauswertung WHERE auswID = ? ORDER BY subID DESC"),
+             {auswID}))
+        options[r.at(0).toInt()] = {IsTrue(r.at(1)), IsTrue(r.at(2)), IsTrue(r.at(3)), IsTrue(r.at(4)),
+                                    IsTrue(r.at(5)), IsTrue(r.at(6)), IsTrue(r.at(7))};
+    bool anyAverage = false;
+    bool anyStrength = false;
+    for (const auto& [id, o] : options) {
+        anyAverage = anyAverage || o.auswsektion;
+        anyStrength = anyStrength || (o.auswsektion && o.sk);
+    }
+    const QString calculation = anyAverage ? calculationLine(conn, auswID, false) : QString();
+    const QString strengthCalculation = anyStrength ? calculationLine(conn, auswID, true) : QString();
+
+    // The exercises of every section and every listed row: two reads for the whole run.
+    struct Exercise {
+        qint64 uebungID;
+        db::Value datum;
+        QString description;
+        qint64 rows;
+    };
+    std::map<qint64, std::vector<Exercise>> exercisesOf;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT sc.sektionID, ra.uebungID, u.Datum, u.description, Count(ra.userID)"
+                            " FROM uebungen u INNER JOIN resultat_auswertung ra ON u.uebungID = ra.uebungID"
+                            " INNER JOIN schuetzen sc ON sc.UserID = ra.userID"
+                            " GROUP BY sc.sektionID, ra.uebungID, u.Datum, u.description"
+                            " ORDER BY sc.sektionID, u.description, ra.uebungID")))
+        exercisesOf[r.at(0).toInt()].push_back({r.at(1).toInt(), r.at(2), r.at(3).toString(), r.at(4).toInt()});
+    std::map<std::pair<qint64, qint64>, std::vector<db::Row>> rowsOf; // section, exercise
+    for (db::Row& r : conn.query(
+             QStringLiteral("SELECT sc.sektionID, ra.uebungID, r.rang, sc.namen, sc.vorname, ra.resultatber, sc.geb,"
+                            " a.kurz, g.description, ra.kranz, ra.karte, ra.akarte, k.description, sc.b, sc.ssv,"
+                            " ra.oldwert, sc.Ort, sc.typ, ra.tiefschuss"
+                            " FROM resultat_auswertung ra INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID"
+                            " INNER JOIN schuetzen sc ON sc.UserID = ra.userID"
+                            " INNER JOIN sektion k ON k.sektionID = sc.sektionID"
+                            " INNER JOIN altersstufen a ON a.alterID = sc.alterskatid"
+                            " INNER JOIN rangierung r ON r.UserID = ra.userID"
+                            " ORDER BY sc.sektionID, ra.uebungID, r.rang, ra.gewehrID")))
+        rowsOf[{r.at(0).toInt(), r.at(1).toInt()}].push_back(std::move(r));
+
+    ProtocolOfWindow protocol;
+    const ReportLogo logo = GetReportLogo();
+    QString last;
+    for (const SectionReportEntry& s : sections) {
+        ReportFile file = OpenReportFile(sectionReportBase(s.verein, s.description, s.number, false));
+        WriteReportHead(file, {styles::Normal, styles::Normal10, styles::NormalFettAt10, styles::GrossFett});
+        Write680Header(file, logo,
+                       QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">&nbsp;&nbsp;")
+                           + Html(profile)
+                           + QStringLiteral("&nbsp;&nbsp;&nbsp;<br>Evaluation groupée&nbsp;&nbsp;&nbsp;<br>"
+                                            "<span class=\"NormalFett\">Section: ")
+                           + Html(s.description) + QStringLiteral("</span>&nbsp;&nbsp;&nbsp;</td>"));
+        for (const Exercise& e : exercisesOf[s.sektionID]) {
+            file.lines({
+                QStringLiteral("<tr>"),
+                QStringLiteral("<td>"),
+                QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
+                QStringLiteral("<tr>"),
+                QStringLiteral("<td colspan=\"9\" class=\"Normal10\">") + Html(e.description) + QLatin1Char(' ')
+                    + DateText(e.datum) + QStringLiteral("</td>"),
+                QStringLiteral("</tr>"),
+            });
+            rule9(file);
+            file.line(QStringLiteral("<tr>"));
+            const QString heads[9] = {
+                QStringLiteral("Rang"),
+                QStringLiteral("Tireur"),
+                QStringLiteral("Points"),
+                QStringLiteral("Année de naissance"),
+                QStringLiteral("Catégorie d'âge"),
+                schtyp ? QStringLiteral("Cours") : QStringLiteral("Arme"),
+                QStringLiteral("Distinc- tion"),
+                wohnort ? QStringLiteral("Localité") : QStringLiteral("Section"),
+                tiefschuss ? QStringLiteral("&nbsp;T") : QStringLiteral("&nbsp;"),
+            };
+            for (int c = 0; c < 9; ++c)
+                file.line(cell(c, heads[c]));
+            file.line(QStringLiteral("</tr>"));
+            rule9(file);
+
+            // The section's average in the exercise, computed for it where the exercise asks.
+            const auto o = options.find(e.uebungID);
+            const bool average = o != options.end() && o->second.auswsektion;
+            if (average) {
+                ctx.auswSektion = int(s.sektionID);
+                if (o->second.sk && !ctx.fieldShooting)
+                    conn.execute(QStringLiteral("UPDATE sektion SET durchschnitt = ? WHERE sektionID = ?"),
+                                 {e.rows, s.sektionID});
+                evaluation::SectionAverageCall call;
+                call.Auswerten = true;
+                call.uebungID = int(e.uebungID);
+                call.effektiv = o->second.effektiv;
+                call.flagSport = o->second.flagSport;
+                call.sumFlag = o->second.sumFlag;
+                call.divmin = o->second.divmin;
+                call.sKlasse = o->second.sk;
+                call.bSekundaer = o->second.auswSekundar;
+                evaluation::CreateSektionsdurchschnitt(conn, ctx, protocol, call);
+            }
+
+            RowColours colour(kRowWhite);
+            int position = 0;
+            for (const db::Row& r : rowsOf[{s.sektionID, e.uebungID}]) {
+                QString last9;
+                if (tiefschuss) {
+                    if (!r.at(18).isNullOrEmpty() && r.at(18).toDouble() != 0)
+                        last9 = Stored(r.at(18));
+                } else if (IsTrue(r.at(13)) && IsTrue(r.at(14))) {
+                    last9 = QStringLiteral("B");
+                }
+                file.line(QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"));
+                file.lines({
+                    cell(0, QString::number(++position)),
+                    cell(1, ShortHtml(r.at(3).toString() + QLatin1Char(' ') + r.at(4).toString(), 40)),
+                    cell(2, ResultWithOldwert(r.at(5), r.at(15), sFormat)),
+                    cell(3, Year(r.at(6))),
+                    cell(4, Html(r.at(7).toString())),
+                    cell(5, Html((schtyp ? r.at(17) : r.at(8)).toString())),
+                    cell(6, AwardMarks(IsTrue(r.at(9)), IsTrue(r.at(10)), IsTrue(r.at(11)))),
+                    cell(7, wohnort ? Html(r.at(16).toString()) : ShortHtml(r.at(12).toString(), 28)),
+                    cell(8, last9),
+                    QStringLiteral("</tr>"),
+                });
+                colour.next();
+            }
+            file.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
+
+            if (average) {
+                const bool sk = o->second.sk;
+                const QString league = o->second.auswSekundar ? s.ligaSek : s.liga;
+                SectionAverageBlock block;
+                block.spacerCell = QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>");
+                block.title = QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section  ") + Html(league)
+                              + QStringLiteral("&nbsp;").repeated(22) + Html(sk ? strengthCalculation : calculation)
+                              + QStringLiteral("</td>");
+                block.sk = sk;
+                block.minimumLabel = QStringLiteral("Min. de résultats obligatoires");
+                // The exercise row as the computation left it, with the section's registration
+                // row; without one the registrations cell stays empty.
+                if (const auto f = conn.queryOne(
+                        QStringLiteral("SELECT u.sk, m.anzahl, u.anzschuetzen, u.anzmin, u.anzPflicht, u.sumPflicht,"
+                                       " u.sumNoPflicht, u.proNoPflicht, u.sektion FROM uebungen u"
+                                       " LEFT JOIN meldungen m ON m.uebungID = u.uebungID AND m.sektionID = ?"
+                                       " WHERE u.uebungID = ? ORDER BY m.meldeID LIMIT 1"),
+                        {s.sektionID, e.uebungID})) {
+                    block.first = sk ? f->at(0) : f->at(1);
+                    block.anzschuetzen = f->at(2);
+                    block.anzmin = f->at(3);
+                    block.anzPflicht = f->at(4);
+                    block.sumPflicht = f->at(5);
+                    block.sumNoPflicht = f->at(6);
+                    block.proNoPflicht = f->at(7);
+                    block.sektion = f->at(8);
+                }
+                WriteSectionAverageBlock(file, block);
+            }
+            file.lines({QStringLiteral("<tr>"), QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>"),
+                        QStringLiteral("</tr>")});
+        }
+        file.lines({QStringLiteral("</table>"), QStringLiteral("</body>"), QStringLiteral("</html>")});
+        file.save();
+        last = file.path();
+    }
+    ui::Ui().processEvents();
+    ShowReport(last, true);
+    return true;
+}
+
+} // namespace reports
