@@ -1,6 +1,7 @@
 #include "exchange/ExchangeCommands.h"
 
 #include "exchange/ExportWindows.h"
+#include "exchange/ImportSchuetzen.h"
 #include "mainwindow/frmmirel.h"
 
 namespace {
@@ -11,9 +12,15 @@ void registerExportCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuDatExpSchiess"), mnuDatExpSchiess_Click);
 }
 
+void registerShooterImportCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuExtImpSchuetzen"), mnuExtImpSchuetzen_Click);
+}
+
 } // namespace
 
 void registerExchangeCommands(frmmirel& w)
 {
     registerExportCommands(w);
+    registerShooterImportCommands(w);
 }

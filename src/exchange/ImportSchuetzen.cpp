@@ -1,0 +1,334 @@
+#include "exchange/ImportSchuetzen.h"
+
+#include "app/Ablage.h"
+#include "app/AgeRecount.h"
+#include "app/AppSettings.h"
+#include "app/AppState.h"
+#include "app/SchemaUpgrade.h"
+#include "app/SettingsKeys.h"
+#include "exchange/ExchangeState.h"
+#include "exchange/ImportMapping.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/WaitCursor.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/UiServices.h"
+#include "records/ExerciseState.h"
+#include "records/FormBuilder.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+
+using records::Ctl;
+
+namespace {
+
+void info(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+template <typename T>
+T* child(const std::map<QString, QWidget*>& controls, const char* name)
+{
+    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
+}
+
+ui::CellGrid* addGrid(QGroupBox* frame, const char* name)
+{
+    auto* grid = new ui::CellGrid(frame);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setMinimumSize(300, 140);
+    qobject_cast<QFormLayout*>(frame->layout())->addRow(grid);
+    grid->hide();
+    return grid;
+}
+
+QComboBox* addFloatingList(QGroupBox* frame, ui::CellGrid* grid, const char* name)
+{
+    auto* list = new QComboBox(frame);
+    list->setObjectName(QString::fromLatin1(name));
+    grid->setFloatingList(list);
+    return list;
+}
+
+// "(Etablir à nouveau)" with 0, then the rows of the query (id, description).
+void fillList(QComboBox* list, const QString& sql)
+{
+    list->clear();
+    list->addItem(exchange::kCreateNew, qint64(0));
+    for (const db::Row& r : gConnection->query(sql))
+        list->addItem(r.at(1).toString(), r.at(0).toInt());
+}
+
+QStringList entriesOf(const QComboBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i);
+    return out;
+}
+
+void setHeadings(ui::CellGrid* grid, const std::vector<std::pair<int, QString>>& widths)
+{
+    for (const auto& [col, heading] : widths)
+        grid->setTextMatrix(0, col, heading);
+}
+
+// The mapping of one row: column idCol the entry's id, column idCol + 1 its text.
+void assign(ui::CellGrid* grid, const QComboBox* list, int row, int index, int idCol)
+{
+    grid->setTextMatrix(row, idCol, QString::number(list->itemData(index).toLongLong()));
+    grid->setTextMatrix(row, idCol + 1, list->itemText(index));
+}
+
+void prefill(ui::CellGrid* grid, const QComboBox* list, int textCol, const std::vector<exchange::MappingPair>& pairs)
+{
+    const QStringList entries = entriesOf(list);
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (const int i = exchange::prefillEntry(grid->textMatrix(r, textCol), entries, pairs); i >= 0)
+            assign(grid, list, r, i, 4);
+}
+
+void connectGrid(ui::CellGrid* grid, QComboBox* list)
+{
+    grid->enterCell = [grid](int row, int col) {
+        if (col == 5)
+            grid->showListAt(row, col);
+        else
+            grid->hideList();
+    };
+    grid->listChosen = [grid, list](int row, int index) {
+        if (index >= 0 && row >= 1)
+            assign(grid, list, row, index, 4);
+        grid->hideList();
+    };
+}
+
+} // namespace
+
+frmImportSchuetzen::frmImportSchuetzen(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmImportSchuetzen"));
+    setWindowTitle(QStringLiteral("Import tireurs"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const records::ControlTable table = {
+        {QStringLiteral("fraMunition"), Ctl::Frame, QStringLiteral("Attribution de munition")},
+        {QStringLiteral("fraWaffe"), Ctl::Frame, QStringLiteral("Attribution armes")},
+        {QStringLiteral("cmdImport"), Ctl::Button, QStringLiteral("&Importer")},
+        {QStringLiteral("cmdCancel"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+    };
+    const auto c = records::buildControls(*this, table);
+    fraMunition = child<QGroupBox>(c, "fraMunition");
+    fraWaffe = child<QGroupBox>(c, "fraWaffe");
+    cmdImport = child<QPushButton>(c, "cmdImport");
+    cmdCancel = child<QPushButton>(c, "cmdCancel");
+    flexMun = addGrid(fraMunition, "flexMun");
+    flexWaffen = addGrid(fraWaffe, "flexWaffen");
+    cboMun = addFloatingList(fraMunition, flexMun, "cboMun");
+    cboWaffe = addFloatingList(fraWaffe, flexWaffen, "cboWaffe");
+    connectGrid(flexMun, cboMun);
+    connectGrid(flexWaffen, cboWaffe);
+    cmdImport->setDefault(true);
+    cmdImport->setEnabled(false);
+    connect(cmdImport, &QPushButton::clicked, this, &frmImportSchuetzen::cmdImport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmImportSchuetzen::cmdCancel_Click);
+}
+
+long frmImportSchuetzen::faIndex(int row, int col) const
+{
+    return flexWaffen->faIndex(row, col);
+}
+
+long frmImportSchuetzen::faIndexMun(int row, int col) const
+{
+    return flexMun->faIndex(row, col);
+}
+
+long frmImportSchuetzen::findID(const QString& wert) const
+{
+    for (int r = 1; r < flexWaffen->rowCount(); ++r)
+        if (flexWaffen->textArray(faIndex(r, 0)) == wert)
+            return flexWaffen->textArray(faIndex(r, 4)).toLong();
+    return 0;
+}
+
+void frmImportSchuetzen::Form_Load()
+{
+    anzSektionen = 0;
+    importGestartet = false;
+    flexMun->setShape(1, 6);
+    flexWaffen->setShape(1, 7);
+    for (int col = 0; col < 6; ++col)
+        flexMun->setColWidth(col, col == 1 || col == 5 ? 2100 : 0);
+    for (int col = 0; col < 7; ++col)
+        flexWaffen->setColWidth(col, col == 3 || col == 5 ? 2100 : 0);
+    setHeadings(flexMun, {{1, QStringLiteral("Fichier Import mun.")}, {5, QStringLiteral("Banque de données mun.")}});
+    setHeadings(flexWaffen, {{3, QStringLiteral("Fichier Import arme")}, {5, QStringLiteral("Banque de données arme")}});
+    if (gfrmmirel)
+        move(gfrmmirel->x() + (gfrmmirel->width() - width()) / 2, gfrmmirel->y() + (gfrmmirel->height() - height()) / 2);
+    try {
+        const auto munPairs = exchange::readMappingFile(exchange::kMapMunition);
+        const auto waffenPairs = exchange::readMappingFile(exchange::kMapWaffen);
+        fillList(cboMun, QStringLiteral("SELECT munID, description FROM munition ORDER BY description"));
+        fillList(cboWaffe, QStringLiteral("SELECT gewehrID, description FROM gewehr ORDER BY description"));
+
+        if (gKomplettMode) {
+            comImportFileName = gImportDatei;
+        } else {
+            QString folder = settings::get(setting::LastPath);
+            if (folder.isEmpty())
+                folder = AblageFolder();
+            comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), folder,
+                                                  QStringLiteral("Fichier Import tireurs (*.qxs)"));
+        }
+        if (comImportFileName.isEmpty())
+            return;
+        {
+            const mainwindow::WaitCursor wait;
+            m_file = exchange::readShooterFile(*gConnection, comImportFileName);
+        }
+        fillGrids();
+        prefill(flexMun, cboMun, 1, munPairs);
+        prefill(flexWaffen, cboWaffe, 3, waffenPairs);
+    } catch (const exchange::ImportFailure& e) {
+        info(e.message());
+        return;
+    } catch (const db::DbError& e) {
+        info(exchange::kImportFailed + QStringLiteral("\r\n") + e.message());
+        return;
+    }
+    m_loaded = true;
+    cmdImport->setEnabled(true);
+    flexMun->show();
+    flexWaffen->show();
+}
+
+void frmImportSchuetzen::fillGrids()
+{
+    // One row per record; a file without weapons or ammunition leaves no empty row to assign.
+    flexMun->setShape(int(m_file.ammunition.size()) + 1, 6);
+    for (size_t i = 0; i < m_file.ammunition.size(); ++i) {
+        const exchange::AmmunitionRecord& a = m_file.ammunition[i];
+        const int r = int(i) + 1;
+        flexMun->setTextArray(faIndexMun(r, 0), QString::number(a.munID));
+        flexMun->setTextArray(faIndexMun(r, 1), a.description);
+        flexMun->setTextArray(faIndexMun(r, 2), a.kaliber);
+        flexMun->setTextArray(faIndexMun(r, 3), a.preis);
+    }
+    flexWaffen->setShape(int(m_file.weapons.size()) + 1, 7);
+    for (size_t i = 0; i < m_file.weapons.size(); ++i) {
+        const exchange::WeaponRecord& w = m_file.weapons[i];
+        const int r = int(i) + 1;
+        flexWaffen->setTextArray(faIndex(r, 0), QString::number(w.gewehrID));
+        flexWaffen->setTextArray(faIndex(r, 1), QString::number(w.kategorieID));
+        flexWaffen->setTextArray(faIndex(r, 2), QString::number(w.faktor));
+        flexWaffen->setTextArray(faIndex(r, 3), w.description);
+        flexWaffen->setTextArray(faIndex(r, 6), QString::number(w.munID));
+    }
+}
+
+bool frmImportSchuetzen::Form_Activate()
+{
+    // Nothing to import: no file chosen, or (in the complete import) a file that could not be read.
+    if (comImportFileName.isEmpty() || (gKomplettMode && !m_loaded)) {
+        gAnzDatensaetze = 0;
+        close(QDialog::Rejected);
+        return false;
+    }
+    if (gKomplettMode)
+        cmdImport_Click();
+    return !m_closed;
+}
+
+void frmImportSchuetzen::cmdImport_Click()
+{
+    if (!m_loaded)
+        return;
+    anzSchuetzen = 0;
+    QString missing;
+    for (int r = 1; r < flexWaffen->rowCount(); ++r)
+        if (flexWaffen->textArray(faIndex(r, 5)).isEmpty())
+            missing += QStringLiteral("Ligne %1: Attribution des armes pas définie!\r\n").arg(r);
+    for (int r = 1; r < flexMun->rowCount(); ++r)
+        if (flexMun->textArray(faIndexMun(r, 5)).isEmpty())
+            missing += QStringLiteral("Ligne %1: Attribution des munitions pas définie!\r\n").arg(r);
+    if (!missing.isEmpty()) {
+        info(missing);
+        return;
+    }
+    importGestartet = true;
+
+    exchange::ShooterImportMapping mapping;
+    for (int r = 1; r < flexWaffen->rowCount(); ++r)
+        mapping.weapons.push_back(flexWaffen->textArray(faIndex(r, 4)).toLongLong());
+    for (int r = 1; r < flexMun->rowCount(); ++r)
+        mapping.ammunition.push_back(flexMun->textArray(faIndexMun(r, 4)).toLongLong());
+
+    exchange::ShooterImportResult result;
+    gAnzDatensaetze = 0;
+    try {
+        const mainwindow::WaitCursor wait(true);
+        result = exchange::importShooterFile(*gConnection, m_file, mapping, ui::Ui().now());
+    } catch (const db::DbError& e) {
+        info(exchange::kImportFailed + QStringLiteral("\r\n") + e.message());
+        return;
+    }
+    for (size_t i = 0; i < result.weaponIds.size(); ++i)
+        flexWaffen->setTextArray(faIndex(int(i) + 1, 4), QString::number(result.weaponIds[i]));
+    for (size_t i = 0; i < result.ammunitionIds.size(); ++i)
+        flexMun->setTextArray(faIndexMun(int(i) + 1, 4), QString::number(result.ammunitionIds[i]));
+    anzSektionen = result.sections;
+    anzSchuetzen = result.shooters;
+    gAnzDatensaetze = result.shooters;
+    SaveLastPath(comImportFileName);
+    ui::Ui().processEvents();
+    close(QDialog::Accepted);
+}
+
+void frmImportSchuetzen::cmdCancel_Click()
+{
+    gAnzDatensaetze = 0;
+    close(QDialog::Rejected);
+}
+
+void frmImportSchuetzen::close(int result)
+{
+    m_closed = true;
+    done(result);
+}
+
+void frmImportSchuetzen::Form_Unload()
+{
+    // The complete import refreshes and recounts itself once at its end.
+    if (gKomplettMode)
+        return;
+    if (anzSchuetzen > 0 || anzSektionen > 0)
+        ReloadListen();
+    if (importGestartet)
+        RecountAltersstufen(ui::Ui().now().date().year());
+}
+
+int showImportSchuetzen()
+{
+    frmImportSchuetzen f(gfrmmirel);
+    f.Form_Load();
+    if (f.Form_Activate())
+        ui::Ui().execModal(f);
+    f.Form_Unload();
+    return f.anzSchuetzen;
+}
+
+void mnuExtImpSchuetzen_Click()
+{
+    if (!gConnection)
+        return;
+    showImportSchuetzen();
+    FillBarcodes();
+}

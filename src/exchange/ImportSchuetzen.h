@@ -1,0 +1,68 @@
+#pragma once
+
+#include "exchange/ShooterImport.h"
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+namespace ui {
+class CellGrid;
+}
+
+// "Import tireurs": a shooter file (.qxs) into the open database. Loading asks for the file (the
+// complete import hands it over in gImportDatei), reads and checks it whole and prefills the two
+// mapping grids; "&Importer" writes everything in one transaction and closes the window.
+class frmImportSchuetzen : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmImportSchuetzen(QWidget* parent = nullptr);
+
+    QGroupBox* fraMunition = nullptr;
+    QGroupBox* fraWaffe = nullptr;
+    ui::CellGrid* flexMun = nullptr;
+    ui::CellGrid* flexWaffen = nullptr;
+    QComboBox* cboMun = nullptr;
+    QComboBox* cboWaffe = nullptr;
+    QPushButton* cmdImport = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    // The file being read; "" when none was chosen.
+    QString comImportFileName;
+
+    int anzSektionen = 0;
+    int anzSchuetzen = 0;
+    bool importGestartet = false;
+
+    void Form_Load();
+    // Closes the window when there is nothing to import; in complete mode starts the import.
+    // False when the window is closed afterwards.
+    bool Form_Activate();
+    void cmdImport_Click();
+    void cmdCancel_Click();
+    // What follows the closing: the main window's lists and the age categories.
+    void Form_Unload();
+
+    long faIndex(int row, int col) const;
+    long faIndexMun(int row, int col) const;
+    // The database weapon (column 4) of the first weapon row whose file number (column 0) is wert.
+    long findID(const QString& wert) const;
+
+    bool closed() const { return m_closed; }
+
+private:
+    void close(int result);
+    void fillGrids();
+    bool m_loaded = false;
+    bool m_closed = false;
+    exchange::ShooterFile m_file;
+};
+
+// Shows the shooter import as its callers do (the File menu, the complete import): loads it, lets
+// it activate, shows it while it stays open, runs its closing. Returns the shooters imported.
+int showImportSchuetzen();
+
+// "&Import tireurs Vantrel": the shooter import, then barcodes for shooters without one.
+void mnuExtImpSchuetzen_Click();

@@ -1,0 +1,375 @@
+#include "exchange/ShooterImport.h"
+
+#include "app/SectionServices.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/ImportMapping.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <map>
+
+namespace exchange {
+
+namespace {
+
+// Text compares as the database compares it (VANTREL_NOCASE): without regard to case, accents
+// kept apart.
+QString key(const QString& text)
+{
+    return text.toCaseFolded();
+}
+
+int fieldIndex(const Layout& l, const QString& name)
+{
+    for (size_t i = 0; i < l.fields.size(); ++i)
+        if (l.fields[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int fieldColumn(const Layout& l, const QString& name)
+{
+    int col = 4;
+    for (const Field& f : l.fields) {
+        if (f.name == name)
+            return col;
+        col += f.width;
+    }
+    return -1;
+}
+
+class LineReader {
+public:
+    LineReader(const QString& path, int lineNo, const QString& line)
+        : m_file(QFileInfo(path).fileName())
+        , m_lineNo(lineNo)
+        , m_line(line)
+    {
+    }
+
+    [[noreturn]] void fail(const QString& why) const
+    {
+        throw ImportFailure(QStringLiteral("Fichier %1, ligne %2: %3").arg(m_file).arg(m_lineNo).arg(why));
+    }
+
+    std::vector<db::Value> record() const
+    {
+        try {
+            return readRecord(m_line);
+        } catch (const ExchangeError& e) {
+            fail(e.message());
+        }
+    }
+
+    // A whole number the record cannot do without: present and a number.
+    qint64 number(int tag, const std::vector<db::Value>& values, const QString& name) const
+    {
+        const Layout& l = *layoutOf(tag);
+        const int col = fieldColumn(l, name);
+        if (m_line.size() < col)
+            fail(QStringLiteral("Enregistrement %1+, colonne %2 (%3): la ligne finit avant ce champ.")
+                     .arg(tag)
+                     .arg(col)
+                     .arg(name));
+        const db::Value v = values[size_t(fieldIndex(l, name))];
+        if (v.isNullOrEmpty())
+            fail(QStringLiteral("Enregistrement %1+, colonne %2 (%3): le champ est vide, pas un nombre entier.")
+                     .arg(tag)
+                     .arg(col)
+                     .arg(name));
+        return v.toInt();
+    }
+
+    // Leading blanks removed, as the mapping grids show the description.
+    QString leftTrimmed(int tag, const QString& name) const
+    {
+        const Layout& l = *layoutOf(tag);
+        const int col = fieldColumn(l, name);
+        QString t = m_line.mid(col - 1, l.fields[size_t(fieldIndex(l, name))].width);
+        qsizetype i = 0;
+        while (i < t.size() && t[i].isSpace())
+            ++i;
+        return t.mid(i);
+    }
+
+private:
+    QString m_file;
+    int m_lineNo;
+    QString m_line;
+};
+
+QString numberOrZero(const db::Value& v)
+{
+    return v.isNumber() ? valueText(v.toDouble()) : QStringLiteral("0");
+}
+
+QString textOf(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? QString() : v.toString();
+}
+
+// The shooter columns: written always, only from a line longer than 254, only from one longer
+// than 351 characters. Flags are -1/0 from the reader already.
+enum class Conv { Text, TextOrNull, Flag, Date };
+struct ShooterColumn {
+    const char* name;
+    Conv conv;
+    int fromLength; // written when the line is longer than this
+};
+const std::vector<ShooterColumn>& shooterColumns()
+{
+    static const std::vector<ShooterColumn> cols = {
+        {"lizenzNo", Conv::Text, 0},        {"namen", Conv::Text, 0},           {"vorname", Conv::Text, 0},
+        {"adresse", Conv::TextOrNull, 0},   {"Ort", Conv::TextOrNull, 0},       {"geb", Conv::Date, 0},
+        {"mann", Conv::Flag, 0},            {"frau", Conv::Flag, 0},            {"lizenz", Conv::Flag, 0},
+        {"club", Conv::Flag, 0},            {"jung", Conv::Flag, 0},            {"aktiv", Conv::Flag, 0},
+        {"passiv", Conv::Flag, 0},          {"ssv", Conv::Flag, 0},             {"b", Conv::Flag, 0},
+        {"typ", Conv::TextOrNull, 0},             {"AHVA", Conv::TextOrNull, 254},    {"AHVB", Conv::TextOrNull, 254},
+        {"AHVC", Conv::TextOrNull, 254},    {"AHVD", Conv::TextOrNull, 254},    {"einteilung", Conv::TextOrNull, 254},
+        {"grade", Conv::TextOrNull, 254},   {"pflichtig300m", Conv::Flag, 254}, {"beitragop300m", Conv::Flag, 254},
+        {"beitragfs300m", Conv::Flag, 254}, {"pflichtig25m", Conv::Flag, 254},  {"beitragop25m", Conv::Flag, 254},
+        {"beitragfs25m", Conv::Flag, 254},  {"subof", Conv::Flag, 254},         {"beitragop50m", Conv::Flag, 254},
+        {"beitragfs50m", Conv::Flag, 254},  {"offen", Conv::Flag, 351},
+    };
+    return cols;
+}
+
+db::Value convert(Conv conv, const db::Value& v)
+{
+    switch (conv) {
+    case Conv::Text:
+        return db::Value(textOf(v));
+    case Conv::TextOrNull:
+    case Conv::Date:
+        return v.isNullOrEmpty() ? db::Value() : v;
+    case Conv::Flag:
+        return db::Value(!v.isNullOrEmpty() && v.toInt() != 0);
+    }
+    return {};
+}
+
+// 0: the columns written always; 1: and those of a line over 254; 2: and offen.
+int columnSet(int length)
+{
+    return length > 351 ? 2 : length > 254 ? 1 : 0;
+}
+
+std::vector<const ShooterColumn*> columnsOf(int set)
+{
+    const int limit = set == 2 ? 351 : set == 1 ? 254 : 0;
+    std::vector<const ShooterColumn*> out;
+    for (const ShooterColumn& c : shooterColumns())
+        if (c.fromLength <= limit)
+            out.push_back(&c);
+    return out;
+}
+
+} // namespace
+
+ShooterFile readShooterFile(db::Connection& conn, const QString& path)
+{
+    QStringList lines;
+    try {
+        lines = shell::readLines(path, shell::Encoding::Windows1252);
+    } catch (const shell::FileError& e) {
+        throw ImportFailure(e.message());
+    }
+    std::map<QString, bool> clubs; // the club numbers of the database and of the file
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT verein FROM sektion WHERE verein IS NOT NULL")))
+        clubs[key(r.at(0).toString())] = true;
+
+    ShooterFile file;
+    file.path = path;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const LineReader in(path, i + 1, line);
+        if (line.isEmpty())
+            in.fail(QStringLiteral("la ligne est vide."));
+        const int tag = tagOf(line);
+        if (tag < 0)
+            in.fail(QStringLiteral("« %1 » n'est pas un numéro d'enregistrement.").arg(line.left(2)));
+        switch (tag) {
+        case 10: {
+            const auto v = in.record();
+            in.number(10, v, QStringLiteral("ligaID"));
+            SectionRecord s;
+            s.line = i + 1;
+            s.verein = textOf(fieldValue(10, v, QStringLiteral("verein")));
+            s.description = textOf(fieldValue(10, v, QStringLiteral("description")));
+            s.ligaID = fieldValue(10, v, QStringLiteral("ligaID"));
+            s.ssv = fieldValue(10, v, QStringLiteral("ssv"));
+            s.durchschnitt = fieldValue(10, v, QStringLiteral("durchschnitt"));
+            s.JahrA = fieldValue(10, v, QStringLiteral("JahrA"));
+            s.JahrB = fieldValue(10, v, QStringLiteral("JahrB"));
+            s.JahrC = fieldValue(10, v, QStringLiteral("JahrC"));
+            s.ligaSekID = fieldValue(10, v, QStringLiteral("ligaSekID"));
+            // A section written twice (a group member's section) is the same section.
+            if (std::none_of(file.sections.begin(), file.sections.end(),
+                             [&](const SectionRecord& o) { return key(o.verein) == key(s.verein); }))
+                file.sections.push_back(s);
+            clubs[key(s.verein)] = true;
+            break;
+        }
+        case 11: {
+            const auto v = in.record();
+            WeaponRecord w;
+            w.gewehrID = in.number(11, v, QStringLiteral("gewehrID"));
+            w.kategorieID = in.number(11, v, QStringLiteral("kategorieID"));
+            w.faktor = in.number(11, v, QStringLiteral("faktor"));
+            w.description = in.leftTrimmed(11, QStringLiteral("description"));
+            w.munID = in.number(11, v, QStringLiteral("munID"));
+            file.weapons.push_back(w);
+            break;
+        }
+        case 13: {
+            const auto v = in.record();
+            AmmunitionRecord a;
+            a.munID = in.number(13, v, QStringLiteral("munID"));
+            a.description = in.leftTrimmed(13, QStringLiteral("description"));
+            a.kaliber = numberOrZero(fieldValue(13, v, QStringLiteral("kaliber")));
+            a.preis = numberOrZero(fieldValue(13, v, QStringLiteral("preis")));
+            file.ammunition.push_back(a);
+            break;
+        }
+        case 12: {
+            ShooterRecord s;
+            s.line = i + 1;
+            s.length = int(line.size());
+            s.values = in.record();
+            in.number(12, s.values, QStringLiteral("gewehrID"));
+            const QString club = textOf(fieldValue(12, s.values, QStringLiteral("verein")));
+            if (!clubs.count(key(club)))
+                in.fail(QStringLiteral("Enregistrement 12+, colonne 206: aucune section n'a le numéro de club « %1 ».")
+                            .arg(club));
+            file.shooters.push_back(std::move(s));
+            break;
+        }
+        default:
+            break; // records of the programme file
+        }
+    }
+    return file;
+}
+
+ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& file,
+                                      const ShooterImportMapping& mapping, const QDateTime& now)
+{
+    ShooterImportResult result;
+    db::Transaction tx(conn);
+
+    // Sections by club number: the database's first, then those the file adds.
+    std::map<QString, qint64> sections;
+    for (const db::Row& r :
+         conn.query(QStringLiteral("SELECT sektionID, verein FROM sektion WHERE verein IS NOT NULL ORDER BY sektionID")))
+        sections.emplace(key(r.at(1).toString()), r.at(0).toInt());
+    for (const SectionRecord& s : file.sections) {
+        if (sections.count(key(s.verein)))
+            continue;
+        QStringList cols = {QStringLiteral("description"), QStringLiteral("ligaID"), QStringLiteral("verein"),
+                            QStringLiteral("ssv")};
+        db::Params params = {s.description, s.ligaID, s.verein, db::Value(!s.ssv.isNullOrEmpty() && s.ssv.toInt() != 0)};
+        // What the record does not carry is left to the table's defaults.
+        const std::pair<const char*, const db::Value*> optional[] = {{"durchschnitt", &s.durchschnitt},
+                                                                     {"JahrA", &s.JahrA},
+                                                                     {"JahrB", &s.JahrB},
+                                                                     {"JahrC", &s.JahrC},
+                                                                     {"ligaSekID", &s.ligaSekID}};
+        for (const auto& [name, value] : optional)
+            if (!value->isNullOrEmpty()) {
+                cols << QString::fromLatin1(name);
+                params.push_back(*value);
+            }
+        conn.execute(QStringLiteral("INSERT INTO sektion (%1) VALUES (%2)")
+                         .arg(cols.join(QStringLiteral(", ")), QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                     params);
+        const qint64 id = conn.lastInsertId();
+        addSectionRegistrations(conn, id);
+        sections.emplace(key(s.verein), id);
+        ++result.sections;
+    }
+
+    // Ammunition first: a new weapon may point at ammunition created in this run.
+    result.ammunitionIds.resize(file.ammunition.size());
+    for (size_t i = 0; i < file.ammunition.size(); ++i) {
+        const AmmunitionRecord& a = file.ammunition[i];
+        qint64 id = i < mapping.ammunition.size() ? mapping.ammunition[i] : 0;
+        if (id == 0) {
+            conn.execute(QStringLiteral("INSERT INTO munition (description, kaliber, preis) VALUES (?, ?, ?)"),
+                         {a.description, a.kaliber, a.preis}); // the column's type converts the text
+            id = conn.lastInsertId();
+        }
+        result.ammunitionIds[i] = id;
+    }
+    result.weaponIds.resize(file.weapons.size());
+    for (size_t i = 0; i < file.weapons.size(); ++i) {
+        const WeaponRecord& w = file.weapons[i];
+        qint64 id = i < mapping.weapons.size() ? mapping.weapons[i] : 0;
+        if (id == 0) {
+            // The weapon's ammunition: the first ammunition record of its number; none when absent.
+            db::Value munID;
+            for (size_t k = 0; k < file.ammunition.size(); ++k)
+                if (file.ammunition[k].munID == w.munID) {
+                    munID = result.ammunitionIds[k];
+                    break;
+                }
+            conn.execute(
+                QStringLiteral("INSERT INTO gewehr (description, kategorieID, faktor, munID, Edit) VALUES (?, ?, ?, ?, ?)"),
+                {w.description, w.kategorieID, w.faktor, munID, now});
+            id = conn.lastInsertId();
+        }
+        result.weaponIds[i] = id;
+    }
+    auto weaponOf = [&](qint64 fileNumber) -> qint64 {
+        for (size_t i = 0; i < file.weapons.size(); ++i)
+            if (file.weapons[i].gewehrID == fileNumber)
+                return result.weaponIds[i];
+        return 0;
+    };
+
+    // Shooters by section and licence number; a licence never set matches nothing.
+    std::map<std::pair<qint64, QString>, qint64> shooters;
+    for (const db::Row& r : conn.query(QStringLiteral(
+             "SELECT UserID, sektionID, lizenzNo FROM schuetzen WHERE lizenzNo IS NOT NULL AND sektionID IS NOT NULL "
+             "ORDER BY UserID")))
+        shooters.emplace(std::make_pair(r.at(1).toInt(), key(r.at(2).toString())), r.at(0).toInt());
+
+    std::map<int, db::Statement> inserts, updates;
+    for (int set = 0; set < 3; ++set) {
+        QStringList names;
+        for (const ShooterColumn* c : columnsOf(set))
+            names << QString::fromLatin1(c->name);
+        names << QStringLiteral("sektionID") << QStringLiteral("gewehrID");
+        inserts.emplace(set, conn.prepare(QStringLiteral("INSERT INTO schuetzen (%1) VALUES (%2)")
+                                              .arg(names.join(QStringLiteral(", ")),
+                                                   QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")))));
+        updates.emplace(set, conn.prepare(QStringLiteral("UPDATE schuetzen SET %1 = ? WHERE UserID = ?")
+                                              .arg(names.join(QStringLiteral(" = ?, ")))));
+    }
+    for (const ShooterRecord& s : file.shooters) {
+        const int set = columnSet(s.length);
+        db::Params params;
+        for (const ShooterColumn* c : columnsOf(set))
+            params.push_back(convert(c->conv, fieldValue(12, s.values, QString::fromLatin1(c->name))));
+        const QString club = textOf(fieldValue(12, s.values, QStringLiteral("verein")));
+        const qint64 sektionID = sections.at(key(club));
+        params.push_back(sektionID);
+        params.push_back(weaponOf(fieldValue(12, s.values, QStringLiteral("gewehrID")).toInt()));
+        const auto k = std::make_pair(sektionID, key(textOf(fieldValue(12, s.values, QStringLiteral("lizenzNo")))));
+        if (const auto it = shooters.find(k); it != shooters.end()) {
+            params.push_back(it->second);
+            updates.at(set).execute(params);
+        } else {
+            inserts.at(set).execute(params);
+            shooters.emplace(k, conn.lastInsertId());
+        }
+        ++result.shooters;
+    }
+    inserts.clear();
+    updates.clear();
+    tx.commit();
+    return result;
+}
+
+} // namespace exchange

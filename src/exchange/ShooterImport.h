@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The shooter exchange file (.qxs) into a database: read and checked once, as a whole, into
+// records in memory; then written in one transaction from those records and the mapping of its
+// weapons and ammunition.
+namespace exchange {
+
+struct SectionRecord {
+    int line = 0;
+    QString verein; // trimmed club number
+    QString description;
+    db::Value ligaID, ssv, durchschnitt, JahrA, JahrB, JahrC, ligaSekID;
+};
+
+struct WeaponRecord {
+    qint64 gewehrID = 0;
+    qint64 kategorieID = 0;
+    qint64 faktor = 0;
+    QString description; // leading blanks removed
+    qint64 munID = 0;
+};
+
+struct AmmunitionRecord {
+    qint64 munID = 0;
+    QString description; // leading blanks removed
+    QString kaliber;     // decimal text with ".", "0" when the field is no number
+    QString preis;
+};
+
+struct ShooterRecord {
+    int line = 0;
+    int length = 0;                  // characters of the line: which columns it carries
+    std::vector<db::Value> values;   // as readRecord gives them
+};
+
+struct ShooterFile {
+    QString path;
+    std::vector<SectionRecord> sections; // one per club number, the first record of each
+    std::vector<WeaponRecord> weapons;
+    std::vector<AmmunitionRecord> ammunition;
+    std::vector<ShooterRecord> shooters;
+};
+
+// Reads the whole file. A line that is no record (tag not a number, an empty line), a field that
+// does not convert (a number, a birth date that is no valid dd.mm.yyyy), a line that ends before a
+// number field, or a shooter whose club number names no section of the file or of the database
+// throws ImportFailure naming the file, the line and the field. Reads the database's club numbers
+// only; writes nothing.
+ShooterFile readShooterFile(db::Connection& conn, const QString& path);
+
+// The database entry each file weapon and ammunition is mapped to: its id, or 0 to create it.
+struct ShooterImportMapping {
+    std::vector<qint64> weapons;    // by the file's weapon records, in order
+    std::vector<qint64> ammunition; // by the file's ammunition records, in order
+};
+
+struct ShooterImportResult {
+    int sections = 0;  // sections created (each with its registrations)
+    int shooters = 0;  // shooter records written
+    // The id each weapon and ammunition record ends with (the new row's id where one was created).
+    std::vector<qint64> weaponIds;
+    std::vector<qint64> ammunitionIds;
+};
+
+// Writes the file in one transaction: the missing sections with a registration for every exercise,
+// the ammunition and weapons mapped to 0, then every shooter record, updating the shooter of the
+// same licence number in the same section or adding one. On any failure nothing is written and the
+// error (db::DbError) goes to the caller. `now` stamps the new weapons.
+ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& file,
+                                      const ShooterImportMapping& mapping, const QDateTime& now);
+
+} // namespace exchange

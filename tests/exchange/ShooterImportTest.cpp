@@ -1,0 +1,398 @@
+#include "app/AppState.h"
+#include "app/SettingsKeys.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/ExchangeState.h"
+#include "exchange/ImportMapping.h"
+#include "exchange/ImportSchuetzen.h"
+#include "exchange/ShooterImport.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/TextFile.h"
+#include "platform/ui/CellGrid.h"
+#include "records/ExerciseState.h"
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// What the golden shooter file was written from (the export tests' database, its shooters part).
+const char* kSource = R"sql(
+DELETE FROM munition; DELETE FROM gewehr; DELETE FROM sektion; DELETE FROM schuetzen;
+INSERT INTO munition (munID, description, kaliber, preis) VALUES (1, 'GP 11', 7.5, 0.45), (2, 'GP 90', 5.56, 0.5),
+    (3, 'Pistole 9mm', 9, 0.3);
+INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES (1, 'Karabiner 31', 4, 1, 100),
+    (2, 'Fass 90', 1, 2, 100), (3, 'Pistole 75', 1, 3, 100), (4, 'Standardgewehr', 1, 1, 95);
+INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID, durchschnitt, JahrA, JahrB, JahrC, ssv)
+    VALUES (1, 'Müller & Söhne', '1.23.4567', 1, 5, 91.5, 20, 21, 19, -1), (2, 'Tell Altdorf', '1.04.0001', 2, 5, NULL, 8, 9, 10, 0);
+INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, adresse, Ort, geb, mann, lizenz, club, aktiv, gewehrID, sektionID,
+    typ, AHVA, AHVB, AHVC, AHVD, einteilung, offen) VALUES
+    (1, '111111', 'Muster', 'Hans', NULL, 'Zürich', '1970-03-05 00:00:00', -1, -1, -1, -1, 1, 1, 'E', '756', '1234', '5678', '97', 'Zug 3', -1),
+    (2, '222222', 'Keller', 'Anna', 'Dorfstr. 2', 'Uster', '1985-11-20 00:00:00', 0, 0, -1, 0, 2, 1, 'V', NULL, NULL, NULL, NULL, NULL, 0),
+    (3, '333333', 'Tell', 'Walter', 'Platz 1', 'Altdorf', NULL, -1, -1, 0, -1, 2, 2, NULL, NULL, NULL, NULL, NULL, NULL, 0),
+    (4, '444444', 'Ohne', 'Resultat', 'Weg 4', 'Altdorf', '2001-01-01 00:00:00', -1, 0, 0, 0, 2, 2, NULL, NULL, NULL, NULL, NULL, NULL, 0);
+)sql";
+
+const char* kSections = "SELECT description, verein, ligaID, ssv, JahrA, JahrB, JahrC, ligaSekID FROM sektion ORDER BY verein";
+const char* kAmmunition = "SELECT description, kaliber, preis FROM munition ORDER BY description";
+const char* kWeapons = "SELECT g.description, g.kategorieID, g.faktor, m.description FROM gewehr g LEFT JOIN munition m "
+                       "ON m.munID = g.munID ORDER BY g.description";
+const char* kShooters
+    = "SELECT s.lizenzNo, namen, vorname, adresse, Ort, geb, mann, frau, lizenz, club, jung, aktiv, passiv, k.verein, "
+      "g.description, s.ssv, b, typ, AHVA, AHVB, AHVC, AHVD, einteilung, grade, pflichtig300m, beitragop300m, "
+      "beitragfs300m, pflichtig25m, beitragop25m, beitragfs25m, subof, beitragop50m, beitragfs50m, offen "
+      "FROM schuetzen s LEFT JOIN sektion k ON k.sektionID = s.sektionID LEFT JOIN gewehr g ON g.gewehrID = s.gewehrID "
+      "ORDER BY s.lizenzNo, k.verein";
+
+class ShooterImportTest : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        resetExchangeState();
+        resetExerciseState();
+        path = testenv::emptyDatabase();
+        gConnection = std::make_shared<db::Connection>(path);
+        gConnection->executeScript(QStringLiteral(
+            "DELETE FROM munition; DELETE FROM gewehr; DELETE FROM sektion; DELETE FROM schuetzen; DELETE FROM meldungen;"));
+        source = testenv::emptyDatabase();
+        folder = testenv::freshDir(QStringLiteral("import"));
+        // The mapping files of the tests lie in a program folder of their own.
+        programDir = testenv::freshDir(QStringLiteral("program"));
+        qputenv("VANTREL_PROGRAM_DIR", programDir.toUtf8());
+        mapping(exchange::kMapMunition, {});
+        mapping(exchange::kMapWaffen, {});
+    }
+    void TearDown() override
+    {
+        qunsetenv("VANTREL_PROGRAM_DIR");
+        resetAppState();
+        resetExchangeState();
+        resetExerciseState();
+        testenv::UiTest::TearDown();
+    }
+    void mapping(const QString& name, const QStringList& lines)
+    {
+        shell::writeLines(QDir(programDir).filePath(name), lines);
+    }
+    QString write(const QString& name, const QStringList& lines)
+    {
+        const QString p = QDir(folder).filePath(name);
+        shell::writeLines(p, lines);
+        return p;
+    }
+    QStringList rows(const char* sql) { return testenv::queryRows(path, QString::fromLatin1(sql)); }
+    QStringList dump()
+    {
+        QStringList out;
+        for (const char* t : {"sektion", "meldungen", "munition", "gewehr", "schuetzen"})
+            out << testenv::queryRows(path, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(t)));
+        return out;
+    }
+    // Imports through the window's road, every row assigned "create" where the prefill left it empty.
+    int importAll(const QString& file)
+    {
+        ui.answerFile(file);
+        ui.onModal([](QDialog& d) {
+            auto& f = static_cast<frmImportSchuetzen&>(d);
+            for (ui::CellGrid* g : {f.flexMun, f.flexWaffen})
+                for (int r = 1; r < g->rowCount(); ++r)
+                    if (g->textMatrix(r, 5).isEmpty()) {
+                        g->setTextMatrix(r, 4, QStringLiteral("0"));
+                        g->setTextMatrix(r, 5, exchange::kCreateNew);
+                    }
+            f.cmdImport_Click();
+            return 1;
+        });
+        mnuExtImpSchuetzen_Click();
+        return gAnzDatensaetze;
+    }
+    QString path, source, folder, programDir;
+};
+
+// A shooter record from named values (the rest empty), cut to `length` characters when given.
+QString shooterLine(const std::map<QString, db::Value>& values, int length = -1)
+{
+    const exchange::Layout& l = *exchange::layoutOf(12);
+    std::vector<db::Value> v;
+    for (const exchange::Field& f : l.fields) {
+        const auto it = values.find(f.name);
+        v.push_back(it == values.end() ? db::Value() : it->second);
+    }
+    const QString line = exchange::writeRecord(12, v);
+    return length < 0 ? line : line.left(length);
+}
+
+QString sectionLine(qint64 id, const QString& name, const QString& club)
+{
+    return exchange::writeRecord(10, {id, 1, name, club, 0, 0, 0, 0, 0, 5});
+}
+
+const QString kWeapon = QStringLiteral("11+00000000000100000000000100100                                 Fass 90000000000001");
+const QString kAmmo = QStringLiteral("13+000000000001        5.56         0.5                         GP 90");
+
+} // namespace
+
+TEST(ImportMapping, PrefillTakesTheExactEntryElseTheLastPairThatNamesOne)
+{
+    const QStringList entries = {exchange::kCreateNew, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("GP 90")};
+    using P = std::vector<exchange::MappingPair>;
+    struct Case {
+        const char* what;
+        QString file;
+        P pairs;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"exact", "GP 90", {{"GP 90", "A"}}, 3},
+        {"no blank", "GP90", {}, -1},
+        {"case counts", "gp 90", {}, -1},
+        {"a pair bridges", "GP90", {{"GP90", "GP 90"}}, 3},
+        {"X;A then X;B, both exist", "X", {{"X", "A"}, {"X", "B"}}, 2},
+        {"X;A then X;B, only A exists", "X", {{"X", "A"}, {"X", "C"}}, 1},
+        {"a pair naming no entry", "X", {{"X", "Z"}}, -1},
+        {"a line without ';'", "X", {{"X", ""}}, -1},
+        {"the create entry", "(Etablir à nouveau)", {}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exchange::prefillEntry(c.file, entries, c.pairs), c.expected) << c.what;
+    EXPECT_EQ(exchange::mappingField(QStringLiteral("X"), 2), QString());
+    EXPECT_EQ(exchange::mappingField(QStringLiteral("X;B"), 2), QStringLiteral("B"));
+}
+
+TEST_F(ShooterImportTest, TheGoldenFileGivesBackItsSectionsAmmunitionWeaponsAndShooters)
+{
+    const QString golden = testenv::sourcePath(QStringLiteral("exchange/golden/tireurs.qxs"));
+    {
+        db::Connection c(source);
+        c.executeScript(QString::fromUtf8(kSource));
+    }
+    // Walter Tell has no birth date: the recount after the import says so.
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(importAll(golden), 5);
+    for (const char* sql : {kSections, kAmmunition, kWeapons, kShooters})
+        EXPECT_EQ(rows(sql), testenv::queryRows(source, QString::fromLatin1(sql))) << sql;
+    // The file carries the participant average as a whole number.
+    EXPECT_EQ(rows("SELECT durchschnitt FROM sektion ORDER BY verein"), QStringList({"0", "92"}));
+    // Every new section is registered for every exercise: none here.
+    EXPECT_EQ(settings::get(setting::LastPath), QFileInfo(golden).absolutePath() + QStringLiteral("/"));
+
+    // Again: every entry is found by its name now, and nothing changes.
+    const QStringList before = dump();
+    ui.answerFile(golden);
+    ui.answer(ui::Answer::OK);
+    ui.onModal([](QDialog& d) {
+        static_cast<frmImportSchuetzen&>(d).cmdImport_Click();
+        return 1;
+    });
+    mnuExtImpSchuetzen_Click();
+    EXPECT_EQ(gAnzDatensaetze, 5);
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(ShooterImportTest, TheMappingCheckNamesEveryUnassignedRowInOneBoxAndWritesNothing)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO gewehr (description) VALUES ('Fass 90')"));
+    const QString file = write(QStringLiteral("t.qxs"),
+                               {sectionLine(1, "Club", "1.1"), kAmmo, kWeapon,
+                                QStringLiteral("11+00000000000200000000000100100                                 Fass 57000000000001"),
+                                QStringLiteral("11+00000000000300000000000100100                                 Fass 58000000000001"),
+                                shooterLine({{"lizenzNo", "1"}, {"namen", "A"}, {"verein", "1.1"}, {"gewehrID", 1}})});
+    const QStringList before = dump();
+    ui.answerFile(file);
+    ui.onModal([](QDialog& d) {
+        auto& f = static_cast<frmImportSchuetzen&>(d);
+        EXPECT_EQ(f.flexWaffen->textMatrix(1, 5), QStringLiteral("Fass 90"));
+        f.cmdImport_Click();
+        EXPECT_FALSE(f.closed());
+        f.cmdCancel_Click();
+        return 0;
+    });
+    ui.answer(ui::Answer::OK);
+    mnuExtImpSchuetzen_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList({"Ligne 2: Attribution des armes pas définie!\r\n"
+                                              "Ligne 3: Attribution des armes pas définie!\r\n"
+                                              "Ligne 1: Attribution des munitions pas définie!\r\n"}));
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(gAnzDatensaetze, 0);
+}
+
+TEST_F(ShooterImportTest, ShootersAreUpdatedByLicenceAndSectionAndAddedOtherwise)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO sektion (sektionID, description, verein) VALUES (1, 'Eins', '1.1'), (2, 'Zwei', '2.2');"
+        "INSERT INTO schuetzen (UserID, lizenzNo, namen, sektionID, barcode, alterskatid, Edit, adresse, AHVA, einteilung, offen)"
+        " VALUES (10, '500', 'Alt', 1, 4711, 3, '2020-01-01 10:00:00', 'Weg 1', '756', 'Zug 1', -1),"
+        " (20, '600', 'Kurz', 1, 4712, 2, '2020-01-02 10:00:00', 'Weg 2', '756', 'Zug 2', -1);"));
+    const auto line = [](const char* licence, const char* club, const char* name, int length = -1) {
+        return shooterLine({{"lizenzNo", licence}, {"namen", name}, {"verein", club}, {"gewehrID", 1}, {"mann", -1},
+                            {"AHVA", "111"}, {"einteilung", "Zug 9"}, {"offen", 0}},
+                           length);
+    };
+    const QString p = write(QStringLiteral("u.qxs"),
+                            {kAmmo, kWeapon, line("500", "2.2", "Andere Sektion"), line("500", "1.1", "Erst"),
+                             line("500", "1.1", "Zweit"), line("600", "1.1", "Kurz neu", 254)});
+    const exchange::ShooterFile file = exchange::readShooterFile(*gConnection, p);
+    const auto result = exchange::importShooterFile(*gConnection, file, {{0}, {0}}, QDateTime({2024, 5, 1}, {8, 30}));
+    EXPECT_EQ(result.shooters, 4);
+    const qint64 weapon = result.weaponIds.at(0);
+    // The other section's licence gives a new shooter; ours keep id, barcode, age category and stamp;
+    // the second record's values win; an empty address clears the stored one; a line of 254
+    // characters leaves AHV ... offen as they were.
+    EXPECT_EQ(rows("SELECT UserID, namen, sektionID, gewehrID, barcode, alterskatid, Edit, adresse, AHVA, einteilung, offen, mann "
+                   "FROM schuetzen ORDER BY UserID"),
+              QStringList({QStringLiteral("10|Zweit|1|%1|4711|3|2020-01-01 10:00:00|NULL|111|Zug 9|0|-1").arg(weapon),
+                           QStringLiteral("20|Kurz neu|1|%1|4712|2|2020-01-02 10:00:00|NULL|756|Zug 2|-1|-1").arg(weapon),
+                           QStringLiteral("21|Andere Sektion|2|%1|NULL|NULL|NULL|NULL|111|Zug 9|0|-1").arg(weapon)}));
+    // The new weapon points at the ammunition created with it and carries the time of the import.
+    EXPECT_EQ(rows("SELECT g.description, m.description, g.Edit FROM gewehr g JOIN munition m ON m.munID = g.munID"),
+              QStringList({"Fass 90|GP 90|2024-05-01 08:30:00"}));
+}
+
+TEST_F(ShooterImportTest, TheLaterAhvPlacesWinOnALongLine)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));
+    QString older = shooterLine({{"lizenzNo", "9"}, {"verein", "1.1"}, {"AHVA", "756"}, {"AHVB", "1234"}});
+    // The older places 254-264 hold another number; a line of 355 characters stops before the later ones.
+    older.replace(253, 11, QStringLiteral("1112233344 "));
+    const QString file = write(QStringLiteral("a.qxs"), {older, older.left(355).replace(3, 20, QStringLiteral("                   8"))});
+    ASSERT_EQ(exchange::importShooterFile(*gConnection, exchange::readShooterFile(*gConnection, file), {}, {}).shooters, 2);
+    EXPECT_EQ(rows("SELECT lizenzNo, AHVA, AHVB, AHVC, AHVD FROM schuetzen ORDER BY lizenzNo"),
+              QStringList({"8|111|22|333|44", "9|756|1234|NULL|NULL"}));
+}
+
+TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNothing)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));
+    QStringList lines = {sectionLine(2, "Neu", "3.3"), kAmmo, kWeapon};
+    for (int i = 0; i < 3; ++i)
+        lines << shooterLine({{"lizenzNo", QString::number(i)}, {"verein", "1.1"}, {"gewehrID", 1}});
+    QString bad = shooterLine({{"lizenzNo", "7"}, {"verein", "1.1"}, {"gewehrID", 1}});
+    bad.replace(143, 10, QStringLiteral("31.02.1990"));
+    lines << bad;
+    const QString dateFile = write(QStringLiteral("datum.qxs"), lines);
+    struct Case {
+        QString file;
+        QString where;
+    };
+    QStringList emptyLine = lines.mid(0, 4);
+    emptyLine << QString() << lines.mid(4);
+    QStringList letters = lines.mid(0, 2);
+    letters << QStringLiteral("xy+") << lines.mid(2);
+    QStringList shortWeapon = lines.mid(0, 2);
+    shortWeapon << kWeapon.left(70) << lines.mid(3);
+    QStringList badNumber = lines.mid(0, 2);
+    badNumber << QString(kWeapon).replace(5, 3, QStringLiteral("abc")) << lines.mid(3);
+    const std::vector<Case> cases = {
+        {dateFile, "Fichier datum.qxs, ligne 7: Enregistrement 12+, colonne 144"},
+        {write("vide.qxs", emptyLine), "Fichier vide.qxs, ligne 5: la ligne est vide."},
+        {write("lettres.qxs", letters), "Fichier lettres.qxs, ligne 3: « xy » n'est pas"},
+        {write("court.qxs", shortWeapon), "Fichier court.qxs, ligne 3: Enregistrement 11+, colonne 73 (munID)"},
+        {write("nombre.qxs", badNumber), "Fichier nombre.qxs, ligne 3: Enregistrement 11+, colonne 4"},
+    };
+    const QStringList before = dump();
+    for (const Case& c : cases) {
+        ui.clear();
+        ui.answerFile(c.file);
+        ui.answer(ui::Answer::OK);
+        ui.onModal([](QDialog& d) {
+            auto& f = static_cast<frmImportSchuetzen&>(d);
+            EXPECT_FALSE(f.cmdImport->isEnabled());
+            f.cmdImport_Click();
+            f.cmdCancel_Click();
+            return 0;
+        });
+        mnuExtImpSchuetzen_Click();
+        ASSERT_EQ(ui.messageTexts().size(), 1) << c.where.toStdString();
+        const QString text = ui.messageTexts().front();
+        EXPECT_TRUE(text.startsWith(exchange::kImportFailed + QStringLiteral("\r\n") + c.where)) << text.toStdString();
+        EXPECT_EQ(dump(), before) << c.where.toStdString();
+    }
+}
+
+TEST_F(ShooterImportTest, TheGridsAssignByHandAndThroughTheMappingFile)
+{
+    gConnection->executeScript(QStringLiteral("INSERT INTO munition (description) VALUES ('GP 90'), ('GP 11');"
+                                              "INSERT INTO gewehr (description) VALUES ('Sturmgewehr 90');"));
+    mapping(exchange::kMapWaffen, {QStringLiteral("Fass 90;Sturmgewehr 90"), QStringLiteral("Fass 90;Nirgends")});
+    const QString file = write(QStringLiteral("g.qxs"), {kAmmo, kWeapon});
+    ui.answerFile(file);
+    ui.onModal([](QDialog& d) {
+        auto& f = static_cast<frmImportSchuetzen&>(d);
+        EXPECT_EQ(f.flexWaffen->textMatrix(1, 5), QStringLiteral("Sturmgewehr 90"));
+        EXPECT_EQ(f.flexMun->textMatrix(1, 5), QStringLiteral("GP 90"));
+        EXPECT_EQ(f.findID(QStringLiteral("1")), f.flexWaffen->textMatrix(1, 4).toLong());
+        EXPECT_EQ(f.findID(QStringLiteral("2")), 0);
+        // A cell outside the mapping column hides the list; the mapping cell shows it on its entry.
+        f.flexMun->enterCell(1, 5);
+        EXPECT_TRUE(f.cboMun->isVisibleTo(&f));
+        EXPECT_EQ(f.cboMun->currentText(), QStringLiteral("GP 90"));
+        f.flexMun->enterCell(1, 1);
+        EXPECT_FALSE(f.cboMun->isVisibleTo(&f));
+        f.flexMun->enterCell(1, 5);
+        f.flexMun->chooseInList(f.cboMun->findText(QStringLiteral("GP 11")));
+        EXPECT_EQ(f.flexMun->textMatrix(1, 5), QStringLiteral("GP 11"));
+        EXPECT_EQ(f.flexMun->textMatrix(1, 4), f.cboMun->itemData(f.cboMun->findText(QStringLiteral("GP 11"))).toString());
+        f.cmdImport_Click();
+        return 1;
+    });
+    mnuExtImpSchuetzen_Click();
+    EXPECT_EQ(rows("SELECT description FROM munition ORDER BY munID"), QStringList({"GP 90", "GP 11"}));
+}
+
+TEST_F(ShooterImportTest, TheCompleteImportReadsItsFileAndImportsOnActivation)
+{
+    gConnection->executeScript(QStringLiteral("INSERT INTO munition (description) VALUES ('GP 90');"
+                                              "INSERT INTO gewehr (description) VALUES ('Fass 90');"
+                                              "INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1');"));
+    gKomplettMode = true;
+    gImportDatei = write(QStringLiteral("k.qxs"),
+                         {kAmmo, kWeapon, shooterLine({{"lizenzNo", "1"}, {"verein", "1.1"}, {"gewehrID", 1}})});
+    // Fully prefilled: no dialog, no box, no modal window.
+    EXPECT_EQ(showImportSchuetzen(), 1);
+    EXPECT_TRUE(ui.calls().empty());
+
+    // A row left unassigned: the check's box, then the person completes the mapping.
+    gImportDatei = write(QStringLiteral("k2.qxs"),
+                         {kAmmo, QString(kWeapon).replace(QStringLiteral("Fass 90"), QStringLiteral("Fass 57")),
+                          shooterLine({{"lizenzNo", "2"}, {"verein", "1.1"}, {"gewehrID", 1}})});
+    ui.answer(ui::Answer::OK);
+    ui.onModal([](QDialog& d) {
+        auto& f = static_cast<frmImportSchuetzen&>(d);
+        f.flexWaffen->enterCell(1, 5);
+        f.flexWaffen->chooseInList(f.cboWaffe->findText(QStringLiteral("Fass 90")));
+        f.cmdImport_Click();
+        return 1;
+    });
+    EXPECT_EQ(showImportSchuetzen(), 1);
+    EXPECT_EQ(rows("SELECT lizenzNo, g.description FROM schuetzen s JOIN gewehr g ON g.gewehrID = s.gewehrID "
+                   "ORDER BY lizenzNo"),
+              QStringList({"1|Fass 90", "2|Fass 90"}));
+
+    // A file that cannot be read closes after its message, without an import.
+    gImportDatei = write(QStringLiteral("k3.qxs"), {QStringLiteral("zz")});
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(showImportSchuetzen(), 0);
+    EXPECT_EQ(gAnzDatensaetze, 0);
+}
+
+TEST_F(ShooterImportTest, AMissingMappingFileIsNamedAndTheWindowClosesWithoutAsking)
+{
+    QFile::remove(QDir(programDir).filePath(exchange::kMapWaffen));
+    ui.answer(ui::Answer::OK);
+    mnuExtImpSchuetzen_Click();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().front().contains(exchange::kMapWaffen));
+}
