@@ -48,7 +48,9 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
     }
 
     // The members' results: any member (with a shooter row) of a group in the field of an
-    // exercise of the profile who has no result row in that exercise.
+    // exercise of the profile who has no result row in that exercise. The member's own few rows
+    // are searched ("+" keeps the planner off the exercise index, which would scan every result
+    // of the exercise for each member).
     const qint64 exercises = conn.scalar(QStringLiteral("SELECT Count(*) FROM subauswertung sa INNER JOIN uebungen u"
                                                         " ON u.uebungID = sa.uebungID WHERE sa.auswID = ?"),
                                          {auswID})
@@ -65,7 +67,7 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
                                          " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
                                          " INNER JOIN schuetzen s ON s.UserID = gd.userid"
                                          " WHERE sa.auswID = ? AND NOT EXISTS (SELECT 1 FROM punkte p"
-                                         " WHERE p.userID = gd.userid AND p.uebungID = sa.uebungID))"),
+                                         " WHERE p.userID = gd.userid AND +p.uebungID = sa.uebungID))"),
                                      {auswID})
                              .toBool();
     if (missing)
