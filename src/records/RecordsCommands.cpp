@@ -16,6 +16,7 @@
 #include "records/frmKonvert.h"
 #include "records/frmSektionMerge.h"
 #include "records/frmUserMerge.h"
+#include "records/frmZusammen.h"
 #include "records/frmInfoAlter.h"
 
 namespace {
@@ -46,13 +47,14 @@ void registerAgeCommands(frmmirel& w)
     registerCrownSetCommands(w);
 }
 
-// The shooter tools, the merges of shooters and sections, and the conversion of an exercise.
+// The shooter tools, the merges of shooters, sections and exercises, and the conversion of an exercise.
 void registerMergeAndToolCommands(frmmirel& w)
 {
     registerSectionMergeCommands(w);
     registerShooterToolCommands(w);
     registerUserMergeCommands(w);
     registerConversionCommands(w);
+    registerExerciseMergeCommands(w);
 }
 
 } // namespace

@@ -467,14 +467,9 @@ TEST_F(ExerciseCommandsTest, TheCommandsAreConnectedToMenuToolBarAndList)
         EXPECT_TRUE(window->hasCommand(QString::fromLatin1(name))) << name;
     }
     EXPECT_TRUE(window->action(QStringLiteral("mnuUebungEdit"))->isEnabled());
-    // The weapons, sections and conversion parts provide their windows; the merge still waits.
-    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuUebungWaffen")));
-    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuSchiessMeldung")));
-    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuSchiessKonv")));
-    for (const char* name : {"mnuSchiessZusammen"}) {
-        EXPECT_FALSE(window->hasCommand(QString::fromLatin1(name))) << name;
-        EXPECT_FALSE(window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    }
+    // The weapons, sections, conversion and merge parts provide their windows.
+    for (const char* name : {"mnuUebungWaffen", "mnuSchiessMeldung", "mnuSchiessKonv", "mnuSchiessZusammen"})
+        EXPECT_TRUE(window->hasCommand(QString::fromLatin1(name))) << name;
     bool shown = false;
     provideExerciseWindow(*window, ExerciseWindow::ZugelasseneWaffen, [&] { shown = true; });
     MenuStateUebung();
