@@ -1,6 +1,7 @@
 #include "printing/PrintingCommands.h"
 
 #include "mainwindow/MainState.h"
+#include "printing/EtikettenCommands.h"
 #include "printing/StandblattCommands.h"
 #include "printing/rptInformationen.h"
 
@@ -18,4 +19,5 @@ void registerPrintingCommands(frmmirel& w)
 {
     registerProtocolPrint(w);
     printing::registerStandblattCommands(w);
+    printing::registerEtikettenCommands(w);
 }

@@ -343,7 +343,7 @@ TEST_F(CommandStateWindow, AMemberSwitchesEntriesWithACommandAndLeavesTheOthersO
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserEdit"))->isEnabled());
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserDel"))->isEnabled());
     EXPECT_TRUE(w.action(QStringLiteral("mnuUserProp"))->isEnabled());
-    EXPECT_FALSE(w.action(QStringLiteral("mnuUserEtikette"))->isEnabled()) << "no command built yet";
+    EXPECT_TRUE(w.action(QStringLiteral("mnuUserEtikette"))->isEnabled()) << "the single label is built";
     EXPECT_TRUE(button(1));
     EXPECT_TRUE(button(3));
     EXPECT_TRUE(button(5)) << "results entry is built";

@@ -490,9 +490,9 @@ TEST_F(ShootersTest, CommandsAreConnectedByName)
     registerRecordsCommands(*window);
     for (const char* n : names)
         EXPECT_TRUE(window->hasCommand(n)) << n;
-    // The printing folder connects the stand sheet; the labels wait for their own commands.
+    // The printing folder connects the stand sheet and the single label.
     EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuUserStandblatt")));
-    EXPECT_FALSE(window->hasCommand(QStringLiteral("mnuUserEtikette")));
+    EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuUserEtikette")));
     onDialog<frmUser>([](frmUser& f) { f.cmdVerwerfen->click(); });
     EXPECT_TRUE(window->runCommand(QStringLiteral("mnuUserAdd")));
     EXPECT_EQ(gclsUser, nullptr);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -148,6 +149,24 @@ bool QtUi::printDialog(QPrinter& printer, QString& name)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     name = printer.outputFileName().isEmpty() ? printer.printerName() : QString();
+    return true;
+}
+
+bool QtUi::chooseFont(FontChoice& font)
+{
+    QFont start(font.name);
+    if (font.size > 0)
+        start.setPointSizeF(font.size);
+    start.setBold(font.bold);
+    start.setItalic(font.italic);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
+    if (!ok)
+        return false;
+    font.name = chosen.family();
+    font.size = chosen.pointSizeF();
+    font.bold = chosen.bold();
+    font.italic = chosen.italic();
     return true;
 }
 

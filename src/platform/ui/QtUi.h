@@ -17,6 +17,7 @@ public:
     QString chooseFolder(const QString& title, const QString& folder) override;
     QString choosePrinter(const QString& current) override;
     bool printDialog(QPrinter& printer, QString& name) override;
+    bool chooseFont(FontChoice& font) override;
     std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
     int execModal(QDialog& dialog) override;
     QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override;

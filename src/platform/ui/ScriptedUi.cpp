@@ -49,7 +49,7 @@ int ScriptedUi::beeps() const
 
 int ScriptedUi::pendingAnswers() const
 {
-    return int(m_answers.size() + m_inputs.size() + m_files.size() + m_printDialogs.size() + m_modals.size()
+    return int(m_answers.size() + m_inputs.size() + m_files.size() + m_printDialogs.size() + m_fonts.size() + m_modals.size()
                + m_popups.size());
 }
 
@@ -59,6 +59,7 @@ void ScriptedUi::clear()
     m_inputs.clear();
     m_files.clear();
     m_printDialogs.clear();
+    m_fonts.clear();
     m_modals.clear();
     m_popups.clear();
     m_calls.clear();
@@ -131,6 +132,22 @@ QString ScriptedUi::chooseFolder(const QString& title, const QString&)
 QString ScriptedUi::choosePrinter(const QString& current)
 {
     return nextFile(QStringLiteral("choosePrinter"), current);
+}
+
+bool ScriptedUi::chooseFont(FontChoice& font)
+{
+    m_calls.push_back({QStringLiteral("chooseFont"), font.name, Icon::None, Buttons::OKCancel, Answer::None, font.name});
+    m_fontShown = font;
+    if (m_fonts.empty()) {
+        m_unexpected << QStringLiteral("chooseFont: ") + font.name;
+        return false;
+    }
+    const std::optional<FontChoice> answer = m_fonts.front();
+    m_fonts.pop_front();
+    if (!answer)
+        return false;
+    font = *answer;
+    return true;
 }
 
 bool ScriptedUi::printDialog(QPrinter&, QString& name)

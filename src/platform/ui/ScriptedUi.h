@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -11,7 +12,7 @@ namespace ui {
 // One call that reached the person.
 struct UiCall {
     QString kind; // "msgBox", "inputBox", "beep", "openFile", "saveFile", "chooseFolder",
-                  // "choosePrinter", "printDialog", "progress", "execModal", "popupMenu"
+                  // "choosePrinter", "printDialog", "chooseFont", "progress", "execModal", "popupMenu"
     QString text; // message or prompt, dialog title, dialog class name
     Icon icon = Icon::None;
     Buttons buttons = Buttons::OK;
@@ -40,6 +41,11 @@ public:
         m_printDialogs.push_back(printerName.isNull() ? QStringLiteral("") : printerName);
     }
     void cancelPrintDialog() { m_printDialogs.push_back(QString()); }
+    // Queues the answer of the next font dialog: the font chosen, or a cancel.
+    void answerFont(const FontChoice& font) { m_fonts.push_back(font); }
+    void cancelFont() { m_fonts.push_back(std::nullopt); }
+    // The font the last font dialog was opened on.
+    const FontChoice& lastFontShown() const { return m_fontShown; }
     // Queues a handler for the next modal dialog; it drives the dialog and returns its result.
     void onModal(std::function<int(QDialog&)> handler) { m_modals.push_back(std::move(handler)); }
     // Queues a handler for the next popped-up menu.
@@ -70,6 +76,7 @@ public:
     QString chooseFolder(const QString& title, const QString& folder) override;
     QString choosePrinter(const QString& current) override;
     bool printDialog(QPrinter& printer, QString& name) override;
+    bool chooseFont(FontChoice& font) override;
     std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
     int execModal(QDialog& dialog) override;
     QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override;
@@ -83,6 +90,8 @@ private:
     std::deque<QString> m_inputs;
     std::deque<QString> m_files;
     std::deque<QString> m_printDialogs; // a null string is a cancel
+    std::deque<std::optional<FontChoice>> m_fonts; // nothing is a cancel
+    FontChoice m_fontShown;
     std::deque<std::function<int(QDialog&)>> m_modals;
     std::deque<std::function<QAction*(QMenu&)>> m_popups;
     std::function<void()> m_onEvents;

@@ -20,6 +20,14 @@ enum class Answer { None, OK, Cancel, Yes, No, Retry, Abort, Ignore };
 
 inline const QString kAppTitle = QStringLiteral("Vantrel");
 
+// A font as the font dialog shows it; the size in points, fractions allowed.
+struct FontChoice {
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
 // A progress display for long work; closes when destroyed.
 class Progress {
 public:
@@ -60,6 +68,8 @@ public:
     // file", the paper) stays with it. name: in, the printer shown ("" = the default); out, the
     // printer chosen ("" when printing to a file). False when cancelled.
     virtual bool printDialog(QPrinter& printer, QString& name) = 0;
+    // The font dialog, opened on `font`; false when cancelled (then `font` is left as it was).
+    virtual bool chooseFont(FontChoice& font) = 0;
 
     virtual std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) = 0;
 

@@ -1,0 +1,39 @@
+#include "printing/EtikettenCommands.h"
+
+#include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "printing/EtikettenDialogs.h"
+
+#include <QTreeWidget>
+
+namespace printing {
+
+namespace {
+
+void mnuUserEtikette_Click(frmmirel& w)
+{
+    const QTreeWidgetItem* item = mainwindow::selectedItem(w.lstSchuetzen);
+    if (!item)
+        return;
+    gUserID = long(qint32(mainwindow::itemTag(item)));
+    frmEinzelEtikette dialog(&w);
+    ui::Ui().execModal(dialog);
+}
+
+void mnuDruckEtiketten_Click(frmmirel& w)
+{
+    frmEtiketten dialog(&w);
+    ui::Ui().execModal(dialog);
+}
+
+} // namespace
+
+void registerEtikettenCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuUserEtikette"), [&w] { mnuUserEtikette_Click(w); });
+    w.setCommand(QStringLiteral("mnuDruckEtiketten"), [&w] { mnuDruckEtiketten_Click(w); });
+}
+
+} // namespace printing

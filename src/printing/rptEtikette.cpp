@@ -1,0 +1,21 @@
+#include "printing/rptEtikette.h"
+
+namespace printing {
+
+using namespace reportengine;
+
+std::unique_ptr<Report> makeEtikette()
+{
+    auto report = std::make_unique<Report>(QStringLiteral("Vantrel  Imprimer étiquettes"));
+    Report& r = *report;
+    r.ReportWidth = 11900;
+    r.PageMargins = {0, 0, 0, 0};
+    r.Columns = 3;
+    Section& detail = r.addSection(Section::Kind::Detail, QStringLiteral("Detail"), 2103);
+    detail.add<DataControl>(QStringLiteral("DataControl1"), 0, 0, 0, 0);
+    detail.addField(QStringLiteral("Field1"), QStringLiteral("sPrint"), 405, 225, 3330, 1845);
+    r.initialize();
+    return report;
+}
+
+} // namespace printing
