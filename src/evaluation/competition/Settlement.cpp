@@ -74,6 +74,20 @@ std::vector<StakeEntry> stakeEntries(qint64 subWettID, qint64 preis, bool byAge,
     return out;
 }
 
+Money moneyOf(const MoneyInput& in)
+{
+    Money m;
+    m.doppelgeld = in.stakeMoney - in.kostenmun;
+    m.available = percentOf(m.doppelgeld, in.anwendf ? in.proanw : in.prodoppel) + in.sponsor + in.passed;
+    return m;
+}
+
+qint64 restOf(const MoneyInput& in, qint64 paid)
+{
+    const Money m = moneyOf(in);
+    return m.available - (in.anwendf ? 0 : in.passed) - paid;
+}
+
 std::optional<std::vector<qint64>> settlingOrder(const std::vector<LinkedEvaluation>& evaluations)
 {
     std::set<qint64> ids;
@@ -425,19 +439,18 @@ SettlementOutcome CreateWettkampfAbrechnung(db::Connection& conn, Protocol& prot
                 gDoppelgeldListe.push_back(s);
                 money += s.money;
             }
-            const qint64 doppelgeld = money - kostenmun;
             // Rests passed on: every evaluation linked to this one was settled before it.
             qint64 passed = 0;
             for (const Evaluation& x : evaluations)
                 if (x.wettlink == e.id && x.id != e.id && rests.count(x.id) && rests[x.id] > 0)
                     passed += rests[x.id];
-            const qint64 share = percentOf(doppelgeld, e.anwendf ? e.proanw : e.prodoppel);
-            const qint64 available = share + e.sponsor + passed;
-            const auto paid = CreateAuszahlung(conn, protocol, e.id, *e.report, available, participants);
+            const MoneyInput mi{money, kostenmun, e.anwendf, e.proanw, e.prodoppel, e.sponsor, passed};
+            const Money m = moneyOf(mi);
+            const qint64 doppelgeld = m.doppelgeld;
+            const auto paid = CreateAuszahlung(conn, protocol, e.id, *e.report, m.available, participants);
             if (!paid)
                 throw Stopped();
-            // With the minimum share the passed-on rests are not part of the rest.
-            const qint64 rest = share + e.sponsor + (e.anwendf ? passed : 0) - *paid;
+            const qint64 rest = restOf(mi, *paid);
             rests[e.id] = rest;
             conn.execute(QStringLiteral("UPDATE subwettkampf SET kostenmun = ?, doppelgeld = ?, restbetrag = ?, "
                                         "ausbezahlt = ? WHERE subwettID = ?"),

@@ -34,6 +34,25 @@ qint64 percentOf(qint64 cents, double percent);
 // earlier part).
 std::vector<qint64> apportion(qint64 total, const std::vector<qint64>& weights);
 
+// The money of one evaluation: its double money (the stake money less the ammunition), the amount
+// available for prizes (the share of the double money, the sponsors, the rests passed on) and the
+// rest after the payout (with the minimum share the passed-on rests do not enter the rest).
+struct MoneyInput {
+    qint64 stakeMoney = 0; // the sum of its stake lines
+    qint64 kostenmun = 0;
+    bool anwendf = false;
+    double proanw = 0;
+    double prodoppel = 0;
+    qint64 sponsor = 0;
+    qint64 passed = 0; // positive rests of the evaluations that pass theirs to it
+};
+struct Money {
+    qint64 doppelgeld = 0;
+    qint64 available = 0;
+};
+Money moneyOf(const MoneyInput& in);
+qint64 restOf(const MoneyInput& in, qint64 paid);
+
 // The order of settlement: each evaluation after every one that passes its rest to it (links to
 // evaluations outside the list are ignored); among those ready, wettlink descending, then subwettID.
 // None for a circle of links.

@@ -82,6 +82,31 @@ TEST(SettlementParts, StakeLinesShareTheAmmunitionInCents)
     EXPECT_EQ(percentOf(333, 50), 167); // 1.665 shows as 1.67
 }
 
+// The cases of the settlement, in cents: double money, amount available, rest.
+TEST(SettlementParts, MoneyOfAnEvaluation)
+{
+    struct Case {
+        const char* what;
+        MoneyInput in;
+        qint64 paid;
+        qint64 doppelgeld, available, rest;
+    };
+    const Case cases[] = {
+        {"factor 60 %, sponsor 100", {100000, 0, true, 60, 0, 10000, 0}, 65000, 100000, 70000, 5000},
+        {"with 200 of ammunition", {100000, 20000, true, 60, 0, 10000, 0}, 0, 80000, 58000, 58000},
+        {"factor with a passed-on rest", {100000, 0, true, 60, 0, 0, 4000}, 70000, 100000, 64000, -6000},
+        {"minimum 50 % and a passed-on rest", {100000, 0, false, 0, 50, 0, 4000}, 52000, 100000, 54000, -2000},
+        {"empty competition", {0, 0, true, 100, 0, 2500, 1500}, 0, 0, 4000, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Money m = moneyOf(c.in);
+        EXPECT_EQ(m.doppelgeld, c.doppelgeld);
+        EXPECT_EQ(m.available, c.available);
+        EXPECT_EQ(restOf(c.in, c.paid), c.rest);
+    }
+}
+
 TEST(SettlementParts, OrderFollowsThePassedOnRests)
 {
     struct Case {
