@@ -34,12 +34,6 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-db::Value codeValue(const QComboBox* list)
-{
-    const auto code = codeOf(list);
-    return code ? db::Value(*code) : db::Value();
-}
-
 // Null reads as no choice; a code no entry carries leaves the list as it was.
 void readCode(QComboBox* list, const db::Value& stored)
 {
@@ -91,21 +85,6 @@ int imageOf(qint64 report, int previous)
     }
 }
 
-qint64 count(const QString& sql, qint64 id)
-{
-    return gConnection->scalar(sql, {id}).toInt();
-}
-
-bool storedTypeIs(const ProfileInput& p, std::initializer_list<int> types)
-{
-    if (!p.storedId || !p.report)
-        return false;
-    for (int t : types)
-        if (*p.report == t)
-            return true;
-    return false;
-}
-
 } // namespace
 
 const RecordSpec& clsAuswertung::recordSpec()
@@ -132,42 +111,8 @@ const RecordSpec& clsAuswertung::recordSpec()
     return spec;
 }
 
-const std::vector<Rule<ProfileInput>>& clsAuswertung::rules()
-{
-    using P = const ProfileInput&;
-    static const std::vector<Rule<ProfileInput>> rules = {
-        {S("Descriptif pas saisi!"), [](P p) { return p.description.isEmpty(); }},
-        {S("Pourcentage pas numérique!"), [](P p) { return !IsNumeric(p.pro); }},
-        {S("Résultats tracés pas numériques!"), [](P p) { return !IsNumeric(p.streich); }},
-        {S("Sélectionner le type de tireur!"), [](P p) { return !p.shooterKindChosen; }},
-        {S("Pour ce type de rapport, 1 seul programme de tir peut être évalué!"),
-         [](P p) {
-             return storedTypeIs(p, {0, 2, 3})
-                 && count(QStringLiteral("SELECT count(*) FROM subauswertung WHERE auswID = ?"), *p.storedId) > 1;
-         }},
-        {S("Diviseur invalide!"), [](P p) { return p.report == 4 && (p.divisor == 3 || p.divisor == 4); }},
-        {S("Nombre de postes non numériques!"), [](P p) { return !IsNumeric(p.stellen); }},
-        {S("Place de tir pas saisie!"), [](P p) { return !p.placeChosen; }},
-        {S("Evaluation par secteur: Secteur et canton doivent être remplis oucanton rempli et office vide!"),
-         [](P p) { return p.kanton.isEmpty() && !p.amt.isEmpty(); }},
-        {S("Evaluation par région: Région et canton doivent être remplis oucanton rempli et office vide!"),
-         [](P p) { return p.kanton.isEmpty() && !p.bezirk.isEmpty(); }},
-        {S("Sélectionnez le région ou le secteur!"), [](P p) { return !p.amt.isEmpty() && !p.bezirk.isEmpty(); }},
-        {S("Interrompre le classement après...doit être numérique!"), [](P p) { return !IsNumeric(p.abbrechen); }},
-        {S("Le type de rapports ne pas modifier possible. Documents différents existant!"),
-         [](P p) {
-             return storedTypeIs(p, {8})
-                 && count(QStringLiteral("SELECT count(DISTINCT uebungen.progID) FROM uebungen INNER JOIN subauswertung "
-                                         "ON uebungen.uebungID = subauswertung.uebungID WHERE subauswertung.auswID = ?"),
-                          *p.storedId)
-                 > 1;
-         }},
-    };
-    return rules;
-}
-
 clsAuswertung::clsAuswertung()
-    : clsRecordEditor(recordSpec())
+    : ServiceEditor(recordSpec())
 {
 }
 
@@ -176,25 +121,53 @@ frmAuswertung& clsAuswertung::dlg() const
     return static_cast<frmAuswertung&>(const_cast<clsAuswertung*>(this)->form());
 }
 
-ProfileInput clsAuswertung::input() const
+auswertung::ProfileValues clsAuswertung::dialogValues() const
 {
     const frmAuswertung& f = dlg();
-    ProfileInput p;
-    if (!isNewRecord())
-        p.storedId = myRecordset()->key();
-    p.report = codeOf(f.cboReport);
-    p.description = f.txtdescription->text();
-    p.pro = f.txtpro->text();
-    p.streich = f.cboStreich->currentText();
-    p.stellen = f.cboStellen->currentText();
-    p.abbrechen = f.txtAbbrechen->text();
-    p.shooterKindChosen = f.cboSchuetzen->currentIndex() >= 0;
-    p.placeChosen = f.cboPlatz->currentIndex() >= 0;
-    p.divisor = codeOf(f.cboDivisor);
-    p.kanton = f.txtKanton->text();
-    p.amt = f.txtAmt->text();
-    p.bezirk = f.txtBezirk->text();
-    return p;
+    auswertung::ProfileValues v;
+    v.report = codeOf(f.cboReport);
+    v.description = f.txtdescription->text();
+    v.pro = f.txtpro->text();
+    v.streich = f.cboStreich->currentText();
+    v.stellen = f.cboStellen->currentText();
+    v.abbrechen = f.txtAbbrechen->text();
+    v.kehren = f.chkRang->isChecked();
+    v.nullwert = f.chkNull->isChecked();
+    v.statistik = f.chkStatistik->isChecked();
+    v.detail = f.chkDetail->isChecked();
+    v.showsum = f.chkSumme->isChecked();
+    v.wohnort = f.chkWohnort->isChecked();
+    v.weiblich = f.chkweiblich->isChecked();
+    v.maennlich = f.chkMaennlich->isChecked();
+    v.schtyp = f.chkTyp->isChecked();
+    v.tiefschuss = f.chkTiefschuss->isChecked();
+    if (f.cboSchuetzen->currentIndex() >= 0)
+        v.schuetzen = f.cboSchuetzen->currentText();
+    v.sektionID = codeOf(f.cboSektion);
+    v.divisor = codeOf(f.cboDivisor);
+    v.kat = codeOf(f.cboKategorie);
+    v.styp = f.cboTyp->currentText();
+    if (f.cboPlatz->currentIndex() >= 0)
+        v.splatzausw = f.cboPlatz->currentText();
+    v.kanton = f.txtKanton->text();
+    v.amt = f.txtAmt->text();
+    v.bezirk = f.txtBezirk->text();
+    v.alterID = codeOf(f.cboAlter);
+    v.alteridUnd = codeOf(f.cboAlterUnd);
+    return v;
+}
+
+QStringList clsAuswertung::serviceRules(const auswertung::ProfileValues& values, qint64 ownId)
+{
+    return auswertung::profileRuleFailures(*gConnection, values, ownId);
+}
+
+qint64 clsAuswertung::serviceSave(const auswertung::ProfileValues& values, qint64 ownId)
+{
+    const qint64 id = auswertung::saveProfile(*gConnection, values, ownId);
+    if (values.report)
+        m_image = imageOf(*values.report, m_image);
+    return id;
 }
 
 void clsAuswertung::IsBlank()
@@ -270,54 +243,17 @@ void clsAuswertung::CompareFields()
         m_isChanged = true;
 }
 
-void clsAuswertung::WriteFields()
-{
-    clsRecordEditor::WriteFields();
-    const frmAuswertung& f = dlg();
-    db::Recordset* rs = myRecordset();
-    const db::Value report = codeValue(f.cboReport);
-    rs->setField(u"report", report);
-    if (!report.isNull())
-        m_image = imageOf(report.toInt(), m_image);
-    rs->setField(u"schuetzen", db::Value(f.cboSchuetzen->currentText()));
-    const auto sektion = codeOf(f.cboSektion);
-    rs->setField(u"sektionID", sektion && *sektion != 0 ? db::Value(*sektion) : db::Value());
-    rs->setField(u"divisor", codeValue(f.cboDivisor));
-    rs->setField(u"kat", codeValue(f.cboKategorie));
-    rs->setField(u"styp", db::Value(f.cboTyp->currentText()));
-    rs->setField(u"splatzausw", db::Value(f.cboPlatz->currentText()));
-    rs->setField(u"amt", TextToNull(f.txtAmt->text()));
-    rs->setField(u"kanton", TextToNull(f.txtKanton->text()));
-    rs->setField(u"bezirk", TextToNull(f.txtBezirk->text()));
-    rs->setField(u"alterID", codeValue(f.cboAlter));
-    rs->setField(u"alteridUnd", codeValue(f.cboAlterUnd));
-}
-
 void clsAuswertung::Validate(Failures& failures)
 {
-    const ProfileInput p = input();
-    check(rules(), p, failures);
-    m_dropRules = false;
-    if (failures.any() || !p.storedId)
-        return;
-    if (p.report != storedCode(column(QStringLiteral("report")))) {
+    ServiceEditor::Validate(failures);
+    // Told before anything is written; the save itself drops the rules without a word.
+    if (!failures.any() && auswertung::changesReportType(*gConnection, dialogValues(), ownId()))
         ui::Ui().msgBox(S("Attention, la définition du classement a été réduite!"), ui::Icon::Information);
-        m_dropRules = true;
-    }
 }
 
 std::unique_ptr<RecordDialog> clsAuswertung::createForm()
 {
     return std::make_unique<frmAuswertung>(*this);
-}
-
-void clsAuswertung::writeRelated(bool isNew, qint64 id)
-{
-    // In the transaction of the row: a failing write keeps the rules and the fields as they were.
-    if (!isNew && m_dropRules)
-        gConnection->execute(QStringLiteral("DELETE FROM rangprofil WHERE auswID = ?"), {id});
-    if (m_reportChanged)
-        gConnection->execute(QStringLiteral("UPDATE subauswertung SET feldID = 0 WHERE auswID = ?"), {id});
 }
 
 void clsAuswertung::refreshAfterWrite(bool isNew, qint64 id)

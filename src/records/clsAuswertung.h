@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/AuswertungService.h"
 #include "records/RecordEditor.h"
 
 #include <optional>
@@ -10,47 +11,29 @@ class QLineEdit;
 class QPushButton;
 class frmAuswertung;
 
-// What the rules of an evaluation profile read; built from the dialog, or by any caller.
-struct ProfileInput {
-    std::optional<qint64> storedId; // none for a new profile
-    std::optional<qint64> report;
-    QString description;
-    QString pro;
-    QString streich;
-    QString stellen;
-    QString abbrechen;
-    bool shooterKindChosen = false;
-    bool placeChosen = false;
-    std::optional<qint64> divisor;
-    QString kanton;
-    QString amt;
-    QString bezirk;
-};
-
-// The evaluation profile: one row of `auswertung`, edited in frmAuswertung.
-class clsAuswertung : public records::clsRecordEditor {
+// The evaluation profile: one row of `auswertung`, edited in frmAuswertung and saved through the
+// profile save service.
+class clsAuswertung : public records::ServiceEditor<auswertung::ProfileValues> {
 public:
     clsAuswertung();
     static const records::RecordSpec& recordSpec();
-    // The rules of a closing, in their order (two of them read the profile's exercises).
-    static const std::vector<records::Rule<ProfileInput>>& rules();
 
     // The tree picture of the report type last written.
     int myImage() const { return m_image; }
     // A comparison found the report type changed; stays set while the object lives.
     bool myReportChanged() const { return m_reportChanged; }
-    // The rules' input as the dialog shows it.
-    ProfileInput input() const;
+    auswertung::ProfileValues dialogValues() const override;
 
 protected:
+    QStringList serviceRules(const auswertung::ProfileValues& values, qint64 ownId) override;
+    qint64 serviceSave(const auswertung::ProfileValues& values, qint64 ownId) override;
     void CompareFields() override;
     void IsBlank() override;
-    void WriteFields() override;
+    void WriteFields() override {}
     void ClearFields() override;
     void ReadFields() override;
     void Validate(records::Failures& failures) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
-    void writeRelated(bool isNew, qint64 id) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
     void refreshWithoutWrite() override;
 
@@ -59,8 +42,6 @@ private:
 
     int m_image = 0;
     bool m_reportChanged = false;
-    // This save changes the type of a stored profile: its ranking rules go.
-    bool m_dropRules = false;
 };
 
 // "Profil d'évaluation": the options of one evaluation profile.

@@ -72,7 +72,7 @@ const RecordSpec& clsRang::recordSpec()
 }
 
 clsRang::clsRang()
-    : clsRecordEditor(recordSpec())
+    : ServiceEditor(recordSpec())
 {
 }
 
@@ -81,22 +81,29 @@ frmRangeditor& clsRang::dlg() const
     return static_cast<frmRangeditor&>(const_cast<clsRang*>(this)->form());
 }
 
-void clsRang::WriteFields()
-{
-    myRecordset()->setField(u"auswID", db::Value(m_profile));
-    clsRecordEditor::WriteFields();
-}
-
-void clsRang::Validate(Failures& failures)
+auswertung::RankingValues clsRang::dialogValues() const
 {
     const frmRangeditor& f = dlg();
+    // A list entry with id 0 stands for none, as the field table reads it.
+    auto chosen = [](const QComboBox* box) -> std::optional<qint64> {
+        const auto id = codeOf(box);
+        return id && *id != 0 ? id : std::nullopt;
+    };
+    auswertung::RankingValues v;
     for (int i = 0; i < 4; ++i)
-        if (evaluation::takesExercise(f.cboRangliste[i]->currentText()) && f.cboProgramm[i]->currentIndex() < 0)
-            failures.add(priority(i) + S(" pas d'exercice sélectionné!"));
-    for (int i = 0; i < 4; ++i)
-        if (f.cboRangliste[i]->currentText() != kNoCriterion && f.cboGrp[i]->isEnabled()
-            && f.cboGrp[i]->currentIndex() < 0)
-            failures.add(priority(i) + S(" pas de structure de groupe sélectionnée!"));
+        v.priorities[i] = {f.cboRangliste[i]->currentText(), chosen(f.cboProgramm[i]), chosen(f.cboTeil[i]),
+                           chosen(f.cboGrp[i])};
+    return v;
+}
+
+QStringList clsRang::serviceRules(const auswertung::RankingValues& values, qint64)
+{
+    return auswertung::rankingRuleFailures(*gConnection, m_profile, values);
+}
+
+qint64 clsRang::serviceSave(const auswertung::RankingValues& values, qint64 ownId)
+{
+    return auswertung::saveRanking(*gConnection, m_profile, values, ownId != -1);
 }
 
 std::unique_ptr<RecordDialog> clsRang::createForm()

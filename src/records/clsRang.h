@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/AuswertungService.h"
 #include "records/RecordEditor.h"
 
 #include <array>
@@ -10,8 +11,8 @@ class frmRangeditor;
 
 // The ranking rules of an evaluation profile: its one row of `rangprofil` (the 2nd to 5th
 // priority), edited in frmRangeditor. The profile is given by whoever opens it, and its node's
-// text titles the dialog.
-class clsRang : public records::clsRecordEditor {
+// text titles the dialog. Saved through the save service of ranking rules.
+class clsRang : public records::ServiceEditor<auswertung::RankingValues> {
 public:
     clsRang();
     static const records::RecordSpec& recordSpec();
@@ -22,10 +23,12 @@ public:
         m_profileName = name;
     }
     qint64 profile() const { return m_profile; }
+    auswertung::RankingValues dialogValues() const override;
 
 protected:
-    void WriteFields() override;
-    void Validate(records::Failures& failures) override;
+    QStringList serviceRules(const auswertung::RankingValues& values, qint64 ownId) override;
+    qint64 serviceSave(const auswertung::RankingValues& values, qint64 ownId) override;
+    void WriteFields() override {}
     std::unique_ptr<records::RecordDialog> createForm() override;
     QString defaultCaption() const override;
     QString recordCaption() const override;

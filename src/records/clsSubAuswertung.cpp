@@ -35,12 +35,6 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-db::Value codeValue(const QComboBox* list)
-{
-    const auto code = codeOf(list);
-    return code ? db::Value(*code) : db::Value();
-}
-
 std::optional<qint64> reportOf(qint64 auswID)
 {
     const auto row = gConnection->queryOne(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
@@ -85,51 +79,8 @@ const RecordSpec& clsSubAuswertung::recordSpec()
     return spec;
 }
 
-QStringList clsSubAuswertung::failures(const SubInput& in)
-{
-    QStringList out;
-    if (!in.exercise)
-        out << S("Veuillez sélectionner un programme de tir!");
-    if (!in.fieldChosen)
-        out << S("Veuillez sélectionner un champ (regroupement)!");
-    if (in.summe.isEmpty())
-        out << S("Le total ne peut pas être vide!");
-    if (in.pro && !IsNumeric(in.proText))
-        out << S("Veuillez entrer le pourcentage de points!");
-    if (in.exercise) {
-        for (const db::Row& r : gConnection->query(
-                 QStringLiteral("SELECT subID FROM subauswertung WHERE auswID = ? AND uebungID = ? ORDER BY subID"),
-                 {in.parent, *in.exercise}))
-            if (!in.storedId || r.at(0).toInt() != *in.storedId)
-                out << S("Ce programme de tir est déjà disponible!");
-    }
-    const auto report = reportOf(in.parent);
-    if (!in.storedId && oneOf(report, {0, 2, 3, 5, 7})
-        && gConnection->scalar(QStringLiteral("SELECT count(*) FROM subauswertung WHERE auswID = ?"), {in.parent}).toInt()
-               >= 1)
-        out << S("Pour ce type de rapport, 1 seul programme de tir peut être inséré!");
-    if (in.sektion && !in.countingChosen)
-        out << S("Type pour la détermination de nombre de résultats obligatoires manque!");
-    if ((in.attachedIndex > 0 && in.mergeIndex == 0) || (in.attachedIndex == 0 && in.mergeIndex > 0))
-        out << S("Pour l'attachement d'un programme, le tableau et le profil de tir sont à définir!");
-    if (report == 8 && in.exercise) {
-        // The programme of the profile's first exercise, the edited row as stored among them.
-        const auto first = gConnection->queryOne(
-            QStringLiteral("SELECT uebungen.progID FROM uebungen INNER JOIN subauswertung ON uebungen.uebungID = "
-                           "subauswertung.uebungID WHERE subauswertung.auswID = ? ORDER BY subauswertung.subID LIMIT 1"),
-            {in.parent});
-        if (first) {
-            const auto chosen = gConnection->queryOne(QStringLiteral("SELECT progID FROM uebungen WHERE uebungID = ?"),
-                                                      {*in.exercise});
-            if (!chosen || NullToText(chosen->at(0)) != NullToText(first->at(0)))
-                out << S("Seulement des programmes avec un même Template peuvent être attachés à ce rapport!");
-        }
-    }
-    return out;
-}
-
 clsSubAuswertung::clsSubAuswertung()
-    : clsRecordEditor(recordSpec())
+    : ServiceEditor(recordSpec())
 {
 }
 
@@ -138,23 +89,44 @@ frmSubAuswertung& clsSubAuswertung::dlg() const
     return static_cast<frmSubAuswertung&>(const_cast<clsSubAuswertung*>(this)->form());
 }
 
-SubInput clsSubAuswertung::input() const
+auswertung::SubValues clsSubAuswertung::dialogValues() const
 {
     const frmSubAuswertung& f = dlg();
-    SubInput in;
-    in.parent = m_parent;
-    if (!isNewRecord())
-        in.storedId = myRecordset()->key();
-    in.exercise = codeOf(f.cboUebung);
-    in.fieldChosen = f.cboFeld->currentIndex() >= 0;
-    in.summe = f.txtSumme->text();
-    in.pro = f.chkpro->isChecked();
-    in.proText = f.txtpro->text();
-    in.sektion = f.chkSektion->isChecked();
-    in.countingChosen = f.Check1->isChecked() || f.Check2->isChecked() || f.chkSK->isChecked();
-    in.attachedIndex = f.cboMUebung->currentIndex();
-    in.mergeIndex = f.cboMerge->currentIndex();
-    return in;
+    auswertung::SubValues v;
+    v.uebungID = codeOf(f.cboUebung);
+    v.feldID = codeOf(f.cboFeld);
+    v.mUebungID = codeOf(f.cboMUebung);
+    v.faktorID = codeOf(f.cboMerge);
+    v.namesumme = f.txtSumme->text();
+    v.hoch = f.chkpro->isChecked();
+    v.punkte = f.txtpro->text();
+    v.gewehr = f.chkgewehr->isChecked();
+    v.auswsektion = f.chkSektion->isChecked();
+    v.auswSekundar = f.chkSekundar->isChecked();
+    v.auswkranz = f.chkKranz->isChecked();
+    v.effektiv = f.Check2->isChecked();
+    v.gemeldet = f.Check1->isChecked();
+    v.sumFlag = f.chkAnrechnen->isChecked();
+    v.setkranz = f.chkSetKranz->isChecked();
+    v.nokill = f.chkNoKill->isChecked();
+    v.flagSport = f.Option1->isChecked();
+    v.flagOrdonanz = f.Option2->isChecked();
+    v.divmin = f.Option3->isChecked();
+    v.divNull = f.Option4->isChecked();
+    v.sk = f.chkSK->isChecked();
+    v.attachedIndex = f.cboMUebung->currentIndex();
+    v.mergeIndex = f.cboMerge->currentIndex();
+    return v;
+}
+
+QStringList clsSubAuswertung::serviceRules(const auswertung::SubValues& values, qint64 ownId)
+{
+    return auswertung::subRuleFailures(*gConnection, m_parent, values, ownId);
+}
+
+qint64 clsSubAuswertung::serviceSave(const auswertung::SubValues& values, qint64 ownId)
+{
+    return auswertung::saveSub(*gConnection, m_parent, values, ownId);
 }
 
 void clsSubAuswertung::ClearFields()
@@ -203,24 +175,6 @@ void clsSubAuswertung::CompareFields()
         if (stored && codeOf(list) != stored)
             m_isChanged = true;
     }
-}
-
-void clsSubAuswertung::WriteFields()
-{
-    const frmSubAuswertung& f = dlg();
-    db::Recordset* rs = myRecordset();
-    rs->setField(u"auswID", db::Value(m_parent));
-    clsRecordEditor::WriteFields();
-    rs->setField(u"uebungID", codeValue(f.cboUebung));
-    rs->setField(u"feldID", codeValue(f.cboFeld));
-    rs->setField(u"faktorID", codeValue(f.cboMerge));
-    rs->setField(u"mUebungID", codeValue(f.cboMUebung));
-}
-
-void clsSubAuswertung::Validate(Failures& failures)
-{
-    for (const QString& line : clsSubAuswertung::failures(input()))
-        failures.add(line);
 }
 
 std::unique_ptr<RecordDialog> clsSubAuswertung::createForm()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/AuswertungService.h"
 #include "records/RecordEditor.h"
 
 #include <optional>
@@ -13,41 +14,25 @@ class QPushButton;
 class QRadioButton;
 class frmSubAuswertung;
 
-// What the rules of a profile exercise read; built from the dialog, or by any caller.
-struct SubInput {
-    qint64 parent = 0;                 // the profile
-    std::optional<qint64> storedId;    // none for a new row
-    std::optional<qint64> exercise;    // uebungID
-    bool fieldChosen = false;
-    QString summe;
-    bool pro = false;
-    QString proText;
-    bool sektion = false;
-    bool countingChosen = false;       // one of the three counting methods
-    int attachedIndex = 0;             // cboMUebung
-    int mergeIndex = 0;                // cboMerge
-};
-
-// An exercise of an evaluation profile: one row of `subauswertung`, edited in frmSubAuswertung.
-// Its profile is given by whoever opens it.
-class clsSubAuswertung : public records::clsRecordEditor {
+// An exercise of an evaluation profile: one row of `subauswertung`, edited in frmSubAuswertung and
+// saved through the save service of profile exercises. Its profile is given by whoever opens it.
+class clsSubAuswertung : public records::ServiceEditor<auswertung::SubValues> {
 public:
     clsSubAuswertung();
     static const records::RecordSpec& recordSpec();
-    // The failed rules' messages, in their order (a repeated exercise once per row that has it).
-    static QStringList failures(const SubInput& input);
 
     void setParentProfile(qint64 auswID) { m_parent = auswID; }
     qint64 parentProfile() const { return m_parent; }
-    SubInput input() const;
+    auswertung::SubValues dialogValues() const override;
 
 protected:
+    QStringList serviceRules(const auswertung::SubValues& values, qint64 ownId) override;
+    qint64 serviceSave(const auswertung::SubValues& values, qint64 ownId) override;
     void CompareFields() override;
     void IsBlank() override;
-    void WriteFields() override;
+    void WriteFields() override {}
     void ClearFields() override;
     void ReadFields() override;
-    void Validate(records::Failures& failures) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     QString recordCaption() const override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
