@@ -374,7 +374,6 @@ void registerPaymentCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuBarAuszeichnung"), mnuBarAuszeichnung_Click);
     // Editors and the evaluation register through the provide functions once they stand.
     QObject::connect(&w, &QObject::destroyed, [] { gCompetitionHooks = {}; });
-    MenuStateZahlung();
 }
 
 void providePaymentEditors(frmmirel& w, CompetitionEditors editors)
@@ -383,12 +382,10 @@ void providePaymentEditors(frmmirel& w, CompetitionEditors editors)
     gCompetitionHooks.editEvaluation = std::move(editors.editEvaluation);
     w.setCommand(QStringLiteral("mnuBarWettAdd"), mnuBarWettAdd_Click);
     w.setCommand(QStringLiteral("mnuBarWettAuswAdd"), mnuBarWettAuswAdd_Click);
-    MenuStateZahlung();
 }
 
 void provideCompetitionEvaluation(frmmirel& w, std::function<void(qint64)> evaluate)
 {
     gCompetitionHooks.evaluateCompetition = std::move(evaluate);
     w.setCommand(QStringLiteral("mnuBarAuswGruppiert"), mnuBarAuswGruppiert_Click);
-    MenuStateZahlung();
 }
