@@ -187,7 +187,7 @@ void checkResults(const QString& sql, const QString& lineEnd)
     host.clearProtocol();
     qint64 previous = 0;
     for (const db::Row& r : rows) {
-        const qint64 user = r.value(u"userID").toInt();
+        const qint64 user = r.at(0).toInt();
         if (user == previous) {
             addProtocolLine(*w,
                             S("Tireur: ") + NullToText(r.value(u"namen")) + QLatin1Char(' ') + NullToText(r.value(u"vorname"))

@@ -27,10 +27,10 @@ enum class FieldKind {
     Text,   // a text box (or the text of an editable list) holding a text column
     Number, // a text box holding a number column; compared by value, "" is Null
     Whole,  // as Number, for a whole-number column: written rounded to a whole number
-    Amount, // a text box holding an amount: shown "0.00", compared as shown (in cents), "" is Null
     Choice, // a drop-down list: the chosen entry's item data is the id; no entry or item data 0 is Null
     Tick,   // a tick box on a Yes/No column
     Option, // an option button on a Yes/No column
+    Amount, // a text box holding an amount: shown "0.00", compared as shown (in cents), "" is Null
 };
 
 struct Field {
