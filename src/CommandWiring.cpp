@@ -1,5 +1,6 @@
 #include "CommandWiring.h"
 
+#include "competition/CompetitionCommands.h"
 #include "entry/EntryCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "printing/PrintingCommands.h"
@@ -13,4 +14,5 @@ void registerAllCommands(frmmirel& w)
     registerExchangeCommands(w);
     registerPrintingCommands(w);
     registerEntryCommands(w);
+    registerCompetitionCommands(w);
 }

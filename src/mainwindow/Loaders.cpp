@@ -628,19 +628,19 @@ void LoadSubPunktweise()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    // A table by points names weapons, one by age category names age categories (its gewehrID
-    // column holds an alterID): first the one kind, then the other.
+    // Tables by points and for the special card name weapons, one by age category names age
+    // categories (its gewehrID column holds an alterID): first the one kind, then the other.
     db::Statement st = conn().prepare(QStringLiteral(
         "SELECT * FROM ("
         "SELECT 0 AS art, subpunktweise.punktwID, subpunktweise.bargabenID, subpunktweise.punkte, "
         "subpunktweise.bis, gewehr.description, subpunktweise.preis "
         "FROM (subpunktweise INNER JOIN gewehr ON subpunktweise.gewehrID = gewehr.gewehrID) "
-        "INNER JOIN bargaben ON subpunktweise.bargabenID = bargaben.bargabenID WHERE bargaben.punktweise <> 0 "
+        "INNER JOIN bargaben ON subpunktweise.bargabenID = bargaben.bargabenID WHERE (bargaben.punktweise <> 0 OR bargaben.akarte <> 0) "
         "UNION ALL "
         "SELECT 1 AS art, subpunktweise.punktwID, subpunktweise.bargabenID, subpunktweise.punkte, "
         "subpunktweise.bis, altersstufen.description, subpunktweise.preis "
         "FROM (subpunktweise INNER JOIN bargaben ON subpunktweise.bargabenID = bargaben.bargabenID) "
-        "INNER JOIN altersstufen ON subpunktweise.gewehrID = altersstufen.alterID WHERE bargaben.punktweise = 0"
+        "INNER JOIN altersstufen ON subpunktweise.gewehrID = altersstufen.alterID WHERE bargaben.punktweise = 0 AND bargaben.akarte = 0"
         ") ORDER BY art, punkte DESC, description COLLATE VANTREL_SORT, preis DESC"));
     TreeFill fill(w->treZahlung, false);
     while (st.step()) {

@@ -497,6 +497,9 @@ void clsRecordEditor::put(const Field& f, const db::Value& value)
     case FieldKind::Whole:
         setTextOf(w, NullToText(value));
         break;
+    case FieldKind::Amount:
+        setTextOf(w, value.isNullOrEmpty() ? QString() : FormatNumber(value.toDouble(), QStringLiteral("0.00")));
+        break;
     case FieldKind::Choice: {
         auto* c = qobject_cast<QComboBox*>(w);
         // Null: the "not set" entry (item data 0) when the list has one, else no entry.
@@ -517,6 +520,7 @@ db::Value clsRecordEditor::take(const Field& f) const
     case FieldKind::Text:
         return db::Value(textOf(w));
     case FieldKind::Number:
+    case FieldKind::Amount:
     case FieldKind::Whole: {
         const QString t = textOf(w);
         if (t.isEmpty())
@@ -539,6 +543,21 @@ bool clsRecordEditor::differs(const Field& f, const db::Value& value, bool byVal
 {
     const QWidget* w = control(f);
     switch (f.kind) {
+    case FieldKind::Amount:
+        if (byValue) {
+            // As "0.00" shows them: 12.5 typed against 12.50 stored is no change.
+            const QString t = textOf(w);
+            if (value.isNullOrEmpty() || t.isEmpty())
+                return value.isNullOrEmpty() != t.isEmpty();
+            if (!IsNumeric(t))
+                return true;
+            try {
+                return Cents(ParseNumber(t)) != Cents(value.toDouble());
+            } catch (const ConversionError&) {
+                return true;
+            }
+        }
+        return textOf(w) != NullToText(value);
     case FieldKind::Number:
     case FieldKind::Whole:
         if (byValue) {

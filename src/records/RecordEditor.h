@@ -30,6 +30,7 @@ enum class FieldKind {
     Choice, // a drop-down list: the chosen entry's item data is the id; no entry or item data 0 is Null
     Tick,   // a tick box on a Yes/No column
     Option, // an option button on a Yes/No column
+    Amount, // a text box holding an amount: shown "0.00", compared as shown (in cents), "" is Null
 };
 
 struct Field {
@@ -240,7 +241,8 @@ public:
     // The load step: runs once, when the record class first touches the dialog (the record set
     // already stands on the record or at its end). It clears the cancel flag; dialogs add theirs.
     virtual void Form_Load();
-    void cmdExit_Click();
+    // A dialog may fill what its "&Exit" alone fills before the save.
+    virtual void cmdExit_Click();
     void cmdCancel_Click();
     bool cancelFlag() const { return m_cancel; }
     // Whether the last attempt to close went through.

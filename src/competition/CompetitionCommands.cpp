@@ -1,0 +1,8 @@
+#include "competition/CompetitionCommands.h"
+
+#include "competition/PaymentCommands.h"
+
+void registerCompetitionCommands(frmmirel& w)
+{
+    registerPaymentCommands(w);
+}

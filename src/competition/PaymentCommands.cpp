@@ -1,0 +1,391 @@
+#include "competition/PaymentCommands.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "competition/PaymentState.h"
+#include "competition/PaymentTree.h"
+#include "competition/clsBargaben.h"
+#include "competition/clsBargabenDetail.h"
+#include "competition/clsDoppel.h"
+#include "competition/clsEinsatz.h"
+#include "competition/clsPunktweise.h"
+#include "evaluation/EvaluationState.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/WaitCursor.h"
+#include "mainwindow/WindowRunHost.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "reports/EvaluateCommand.h"
+
+#include <QTreeWidget>
+#include <vector>
+
+using namespace mainwindow;
+
+namespace {
+
+constexpr int kPageAuswertung = 5;
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString kLinkedToCompetition = S("Suppression impossible! Des liens existent dans les évaluations de concours!");
+const QString kLinkedToExercise = S("Suppression impossible! Des liens existent dans les programmes de tir!");
+
+void tell(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+bool confirm(const QString& text)
+{
+    return ui::Ui().msgBox(text, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes, ui::kAppTitle)
+           == ui::Answer::Yes;
+}
+
+// The payments tree with the evaluation page in view; null without a main window.
+QTreeWidget* paymentPage()
+{
+    if (!gfrmmirel)
+        return nullptr;
+    gfrmmirel->showPage(kPageAuswertung);
+    return gfrmmirel->treZahlung;
+}
+
+bool exists(const QString& sql, qint64 id)
+{
+    return gConnection->queryOne(sql, {id}).has_value();
+}
+
+// ---- the node kinds ----------------------------------------------------------------------------
+
+// What a delete does: the refusal lines of its reference checks (read again inside the
+// transaction), its question, and its statements, all with the node's id.
+struct DeleteRule {
+    std::vector<std::pair<QString, QString>> refusals; // check statement, refusal line
+    QString question;                                  // "" = none
+    QStringList statements;                            // in order, dependent rows first
+};
+
+// One kind of node of the payments tree: how Edit opens it and how Delete removes it.
+struct PaymentKind {
+    QString prefix;
+    std::function<void(qint64 id)> edit;
+    DeleteRule remove;
+};
+
+void editMissing()
+{
+    tell(S("Les concours ne peuvent pas encore être traités!"));
+}
+
+const std::vector<PaymentKind>& paymentKinds()
+{
+    using namespace keys;
+    static const std::vector<PaymentKind> kinds = {
+        {Eins, [](qint64 id) { records::openExisting(gclsEinsatz, id); },
+         {{{QStringLiteral("SELECT 1 FROM subwettkampf WHERE doppelID = ?"), kLinkedToCompetition}},
+          {},
+          {QStringLiteral("DELETE FROM doppelgeld WHERE doppelid = ?"), QStringLiteral("DELETE FROM doppel WHERE doppelID = ?")}}},
+        {Dopp, [](qint64 id) { records::openExisting(gclsDoppel, id); },
+         {{}, {}, {QStringLiteral("DELETE FROM doppelgeld WHERE geldid = ?")}}},
+        // A prize table goes with all its entries, rank prizes and point prizes alike.
+        {Barg, [](qint64 id) { records::openExisting(gclsBargaben, id); },
+         {{{QStringLiteral("SELECT 1 FROM subwettkampf WHERE bargabenid = ?"), kLinkedToCompetition},
+           {QStringLiteral("SELECT 1 FROM uebungen WHERE vTabelle = ?"), kLinkedToExercise}},
+          S("Le tableau de distribution sera entièrement supprimé!\r\nSupprimer quand-même?"),
+          {QStringLiteral("DELETE FROM subpunktweise WHERE bargabenID = ?"),
+           QStringLiteral("DELETE FROM subbargaben WHERE bargabenID = ?"),
+           QStringLiteral("DELETE FROM bargaben WHERE bargabenID = ?")}}},
+        {SBar, [](qint64 id) { records::openExisting(gclsBargabenDetail, id); },
+         {{}, {}, {QStringLiteral("DELETE FROM subbargaben WHERE subbargabenID = ?")}}},
+        {SPun, [](qint64 id) { records::openExisting(gclsPunktweise, id); },
+         {{}, {}, {QStringLiteral("DELETE FROM subpunktweise WHERE punktwID = ?")}}},
+        {Wett,
+         [](qint64 id) {
+             if (gCompetitionHooks.editCompetition)
+                 gCompetitionHooks.editCompetition(id);
+             else
+                 editMissing();
+         },
+         {{},
+          S("Tout le concours sera supprimé!\r\nSupprimer quand-même?"),
+          {QStringLiteral("DELETE FROM subwettkampf WHERE wettkampfid = ?"),
+           QStringLiteral("DELETE FROM wettkampf WHERE wettkampfID = ?")}}},
+        {SWet,
+         [](qint64 id) {
+             if (gCompetitionHooks.editEvaluation)
+                 gCompetitionHooks.editEvaluation(id);
+             else
+                 editMissing();
+         },
+         {{{QStringLiteral("SELECT 1 FROM subwettkampf WHERE wettlink = ?"), kLinkedToCompetition}},
+          {},
+          {QStringLiteral("DELETE FROM subwettkampf WHERE subwettID = ?")}}},
+    };
+    return kinds;
+}
+
+const PaymentKind* kindOf(const QTreeWidgetItem* node)
+{
+    const QString prefix = nodeKind(node);
+    for (const PaymentKind& k : paymentKinds())
+        if (k.prefix == prefix)
+            return &k;
+    return nullptr;
+}
+
+QString refusalText(const DeleteRule& rule, qint64 id)
+{
+    QString text;
+    for (const auto& [check, line] : rule.refusals)
+        if (exists(check, id))
+            text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+// True when the rows are gone; a refusal, a No or a failure is told and changes nothing.
+bool deleteRecord(const DeleteRule& rule, qint64 id)
+{
+    QString refused = refusalText(rule, id);
+    if (refused.isEmpty() && !rule.question.isEmpty() && !confirm(rule.question))
+        return false;
+    if (refused.isEmpty()) {
+        db::Transaction tx(*gConnection);
+        // Another station may have linked the record meanwhile.
+        refused = refusalText(rule, id);
+        if (refused.isEmpty()) {
+            for (const QString& statement : rule.statements)
+                gConnection->execute(statement, {id});
+            tx.commit();
+            return true;
+        }
+        tx.rollback();
+    }
+    tell(refused);
+    return false;
+}
+
+// ---- the two checks ----------------------------------------------------------------------------
+
+// Lists each shooter once per combination of the compared columns beyond the first; the query
+// gives one row per shooter and combination, ordered by shooter.
+void checkResults(const QString& sql, const QString& lineEnd)
+{
+    frmmirel* w = gfrmmirel;
+    if (!w || !paymentPage())
+        return;
+    const WaitCursor wait(true);
+    WindowRunHost host(*w);
+    const std::vector<db::Row> rows = gConnection->query(sql);
+    host.clearProtocol();
+    qint64 previous = 0;
+    for (const db::Row& r : rows) {
+        const qint64 user = r.at(0).toInt();
+        if (user == previous) {
+            addProtocolLine(*w,
+                            S("Tireur: ") + NullToText(r.value(u"namen")) + QLatin1Char(' ') + NullToText(r.value(u"vorname"))
+                                + QStringLiteral(" (") + FormatDate(r.value(u"geb"), QStringLiteral("dd.MM.yyyy"))
+                                + QStringLiteral(") ") + NullToText(r.value(u"description")) + lineEnd,
+                            kProtocolWarning);
+            ui::Ui().processEvents();
+        }
+        previous = user;
+    }
+    if (host.protocolCount() == 0)
+        addProtocolLine(*w, S("Pas trouvé d'erreur!"), kProtocolSuccess);
+}
+
+// The competition of the selected node: a competition node, or the parent of an evaluation node.
+qint64 selectedCompetition()
+{
+    const QTreeWidgetItem* node = payments::contextNode(keys::Wett);
+    return node ? itemTag(node) : 0;
+}
+
+// gruppiertMode on for the object's life, off again on every path.
+struct GroupedMode {
+    GroupedMode() { gruppiertMode = true; }
+    ~GroupedMode() { gruppiertMode = false; }
+    GroupedMode(const GroupedMode&) = delete;
+    GroupedMode& operator=(const GroupedMode&) = delete;
+};
+
+QString failureText(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+// ---- the add family ----------------------------------------------------------------------------
+
+void mnuBarEinsatzAdd_Click()
+{
+    if (paymentPage())
+        records::openEditor(gclsEinsatz, qint64(-1));
+}
+
+void mnuBarDoppelAdd_Click()
+{
+    if (paymentPage() && payments::contextNode(keys::Eins))
+        records::openEditor(gclsDoppel, qint64(-1));
+}
+
+void mnuBargabenAdd_Click()
+{
+    if (paymentPage())
+        records::openEditor(gclsBargaben, qint64(-1));
+}
+
+void mnuBarAddDetail_Click()
+{
+    if (!paymentPage())
+        return;
+    const qint64 table = payments::contextId(keys::Barg);
+    const auto modes =
+        gConnection->queryOne(QStringLiteral("SELECT punktweise, akatid, akarte FROM bargaben WHERE bargabenID = ?"), {table});
+    if (!modes)
+        return;
+    const bool punktweise = modes->at(0).toBool();
+    const bool akatid = modes->at(1).toBool();
+    const bool akarte = modes->at(2).toBool();
+    if (!punktweise && !akatid && !akarte) {
+        records::openEditor(gclsBargabenDetail, qint64(-1));
+        return;
+    }
+    if (akarte && exists(QStringLiteral("SELECT 1 FROM subpunktweise WHERE bargabenID = ?"), table)) {
+        tell(S("Au maximum une entrée possible!"));
+        return;
+    }
+    records::openEditor(gclsPunktweise, qint64(-1));
+}
+
+void mnuBarWettAdd_Click()
+{
+    if (paymentPage() && gCompetitionHooks.editCompetition)
+        gCompetitionHooks.editCompetition(-1);
+}
+
+void mnuBarWettAuswAdd_Click()
+{
+    if (paymentPage() && payments::contextNode(keys::Wett) && gCompetitionHooks.editEvaluation)
+        gCompetitionHooks.editEvaluation(-1);
+}
+
+// ---- edit and delete ---------------------------------------------------------------------------
+
+void mnuBarEdit_Click()
+{
+    if (!gfrmmirel)
+        return;
+    const QTreeWidgetItem* node = selectedItem(gfrmmirel->treZahlung);
+    if (const PaymentKind* kind = kindOf(node))
+        kind->edit(itemTag(node));
+}
+
+void mnuBarDel_Click()
+{
+    QTreeWidget* tree = paymentPage();
+    if (!tree)
+        return;
+    QTreeWidgetItem* node = selectedItem(tree);
+    const PaymentKind* kind = kindOf(node);
+    if (!kind)
+        return;
+    try {
+        if (!deleteRecord(kind->remove, itemTag(node)))
+            return;
+    } catch (const db::DbError& e) {
+        tell(e.message());
+        return;
+    }
+    delete node;
+    MenuStateZahlung();
+}
+
+// ---- the checks --------------------------------------------------------------------------------
+
+void mnuBarCheck_Click()
+{
+    checkResults(QStringLiteral("SELECT DISTINCT punkte.userID, punkte.gewehrID, schuetzen.namen, schuetzen.vorname, "
+                                "schuetzen.geb, sektion.description FROM sektion INNER JOIN (schuetzen INNER JOIN punkte "
+                                "ON schuetzen.UserID = punkte.userID) ON sektion.sektionID = schuetzen.sektionID "
+                                "ORDER BY punkte.userID"),
+                 S(" n'a pas tiré avec la même arme!"));
+}
+
+void mnuBarAuszeichnung_Click()
+{
+    checkResults(QStringLiteral("SELECT DISTINCT punkte.userID, punkte.kranz, punkte.karte, punkte.beide, schuetzen.namen, "
+                                "schuetzen.vorname, schuetzen.geb, sektion.description FROM sektion INNER JOIN (schuetzen "
+                                "INNER JOIN punkte ON schuetzen.UserID = punkte.userID) ON sektion.sektionID = "
+                                "schuetzen.sektionID ORDER BY punkte.userID"),
+                 S(" a un souhait de distinction différent!"));
+}
+
+// ---- the grouped competition evaluation --------------------------------------------------------
+
+void mnuBarAuswGruppiert_Click()
+{
+    if (!gfrmmirel || !gCompetitionHooks.evaluateCompetition)
+        return;
+    const qint64 competition = selectedCompetition();
+    if (competition == 0)
+        return;
+    // The earlier reports go to Archiv before Reports is emptied; one that could not be archived
+    // stays where it is.
+    QString failure = reports::ArchiveReports();
+    if (failure.isEmpty())
+        failure = reports::EmptyReports();
+    LoadReportList();
+    if (!failure.isEmpty()) {
+        ui::Ui().msgBox(failure, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+        return;
+    }
+    const GroupedMode grouped;
+    try {
+        gCompetitionHooks.evaluateCompetition(competition);
+    } catch (const std::exception& e) {
+        ui::Ui().msgBox(S("L'évaluation du concours a échoué: ") + failureText(e), ui::Icon::Critical, ui::Buttons::OK,
+                        ui::Answer::None, ui::kAppTitle);
+    }
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void registerPaymentCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuBarEinsatzAdd"), mnuBarEinsatzAdd_Click);
+    w.setCommand(QStringLiteral("mnuBarDoppelAdd"), mnuBarDoppelAdd_Click);
+    w.setCommand(QStringLiteral("mnuBargabenAdd"), mnuBargabenAdd_Click);
+    w.setCommand(QStringLiteral("mnuBarAddDetail"), mnuBarAddDetail_Click);
+    w.setCommand(QStringLiteral("mnuBarEdit"), mnuBarEdit_Click);
+    w.setCommand(QStringLiteral("mnuBarDel"), mnuBarDel_Click);
+    w.setCommand(QStringLiteral("mnuBarCheck"), mnuBarCheck_Click);
+    w.setCommand(QStringLiteral("mnuBarAuszeichnung"), mnuBarAuszeichnung_Click);
+    // Editors and the evaluation register through the provide functions once they stand.
+    QObject::connect(&w, &QObject::destroyed, [] { gCompetitionHooks = {}; });
+}
+
+void providePaymentEditors(frmmirel& w, CompetitionEditors editors)
+{
+    gCompetitionHooks.editCompetition = std::move(editors.editCompetition);
+    gCompetitionHooks.editEvaluation = std::move(editors.editEvaluation);
+    w.setCommand(QStringLiteral("mnuBarWettAdd"), mnuBarWettAdd_Click);
+    w.setCommand(QStringLiteral("mnuBarWettAuswAdd"), mnuBarWettAuswAdd_Click);
+}
+
+void provideCompetitionEvaluation(frmmirel& w, std::function<void(qint64)> evaluate)
+{
+    gCompetitionHooks.evaluateCompetition = std::move(evaluate);
+    w.setCommand(QStringLiteral("mnuBarAuswGruppiert"), mnuBarAuswGruppiert_Click);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class clsEinsatz;
+class clsDoppel;
+class clsBargaben;
+class clsBargabenDetail;
+class clsPunktweise;
+
+// Program-wide state of the payments tree: the instance of each record class whose dialog is
+// open; empty otherwise.
+extern std::shared_ptr<clsEinsatz> gclsEinsatz;
+extern std::shared_ptr<clsDoppel> gclsDoppel;
+extern std::shared_ptr<clsBargaben> gclsBargaben;
+extern std::shared_ptr<clsBargabenDetail> gclsBargabenDetail;
+extern std::shared_ptr<clsPunktweise> gclsPunktweise;
+
+// What the competition editors and the competition evaluation give the payments commands once
+// they stand (see providePaymentEditors, provideCompetitionEvaluation); empty until then.
+struct CompetitionHooks {
+    // Opens the competition editor on a record (-1: a new one).
+    std::function<void(qint64 wettkampfID)> editCompetition;
+    // Opens the competition-evaluation editor on a record (-1: a new one under the selected
+    // competition).
+    std::function<void(qint64 subwettID)> editEvaluation;
+    // The competition evaluation command on one competition.
+    std::function<void(qint64 wettkampfID)> evaluateCompetition;
+};
+extern CompetitionHooks gCompetitionHooks;
+
+// Back to the state of a fresh start (tests).
+void resetPaymentState();
