@@ -5,12 +5,17 @@
 // summary groups ("Campagne" and "Stand"). The last line reads
 // "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=… sektionen_s=…" (best of two rounds
 // each); the last is the per-section reports of a grouped run (150 files, every exercise's
-// section average computed per section).
+// section average computed per section). Before them, "sektionsrangliste_s=…": the section
+// ranking table with its list (type 3, detailed by strength classes, every section registered for
+// every exercise). The festival has no compulsory-results rules, so every section's figures are
+// zero and the list holds its blocks without rows: the figure times the table's computation over
+// the 150 sections and three exercises, not the writing of ranked rows.
 
 #include "app/SettingsKeys.h"
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
+#include "evaluation/SectionRanking.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
@@ -20,6 +25,7 @@
 #include "reports/WriteRanglistePassen.h"
 #include "reports/WriteRanglisteSummen.h"
 #include "reports/WriteSektionsberichte.h"
+#include "reports/WriteSektionsrangliste.h"
 #include "reports/WriteStatistik.h"
 
 #include "Festival.h"
@@ -33,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -59,6 +66,29 @@ int addProfile(db::Connection& c, int festival, const char* name, int report, bo
     return profile;
 }
 
+// Every section registered for every exercise, and strength classes for the first programme, from
+// a seed of their own.
+void addSectionData(db::Connection& c)
+{
+    db::Transaction tx(c);
+    std::mt19937 rng(20250412);
+    std::uniform_int_distribution<int> registered(5, 60);
+    const auto sections = c.query(QStringLiteral("SELECT sektionID FROM sektion ORDER BY sektionID"));
+    const auto exercises = c.query(QStringLiteral("SELECT uebungID FROM uebungen ORDER BY uebungID"));
+    db::Statement reg = c.prepare(QStringLiteral("INSERT INTO meldungen (sektionID, uebungID, anzahl) VALUES (?, ?, ?)"));
+    for (const db::Row& s : sections)
+        for (const db::Row& e : exercises)
+            reg.execute({s.at(0), e.at(0), registered(rng)});
+    c.execute(QStringLiteral("INSERT INTO skprofil (description, basis) VALUES ('Classes de force', 100)"));
+    const qint64 sk = c.lastInsertId();
+    c.execute(QStringLiteral("INSERT INTO skdef (skprofilID, sk, von, bis, abstufung, minimal) VALUES"
+                             " (?, 3, 0, 20, 1, 1), (?, 2, 21, 45, 1, 2), (?, 1, 46, 99999, 1, 3)"),
+              {sk, sk, sk});
+    c.execute(QStringLiteral("UPDATE programme SET SKID = ? WHERE progID = (SELECT progID FROM uebungen WHERE uebungID = 1)"),
+              {sk});
+    tx.commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,14 +107,22 @@ int main(int argc, char** argv)
         return 1;
     db::Connection conn(path);
     const int festival = bench::generateFestival(conn);
+    addSectionData(conn);
+    bench::SilentHost host;
 
-    using Writer = std::function<void(db::Connection&, const evaluation::AuswertungContext&)>;
+    using Writer = std::function<void(db::Connection&, evaluation::AuswertungContext&)>;
     const struct {
         const char* key;
         int report;
         bool detail, showsum, statistik, grouped;
         Writer write;
     } cases[] = {
+        {"sektionsrangliste_s", 3, true, false, false, false,
+         [&host](auto& c, auto& x) {
+             x.auswSektion = -1;
+             evaluation::CreateSektionsrangliste(c, x, host, true);
+             reports::WriteSektionsrangliste(c, x);
+         }},
         {"einzel_s", 2, false, false, false, false, reports::WriteEinzelrangliste},
         {"einfach_s", 6, false, false, false, false, [](auto& c, auto& x) { reports::WriteRanglisteEinfach(c, x); }},
         {"passen_s", 7, true, false, false, false, [](auto& c, auto& x) { reports::WriteRanglistePassen(c, x); }},
@@ -93,10 +131,13 @@ int main(int argc, char** argv)
         {"sektionen_s", 2, false, false, false, true, [](auto& c, auto& x) { reports::WriteSektionsberichte(c, x); }},
     };
 
-    bench::SilentHost host;
     QString line;
     for (const auto& c : cases) {
         const int profile = addProfile(conn, festival, c.key, c.report, c.detail, c.showsum, c.statistik, c.grouped);
+        if (c.report == 3) // section averages by strength classes: on the first exercise row
+            conn.execute(QStringLiteral("UPDATE subauswertung SET auswsektion = -1, sk = -1 WHERE auswID = ? AND subID ="
+                                        " (SELECT Min(subID) FROM subauswertung WHERE auswID = ?)"),
+                         {profile, profile});
         evaluation::AuswertungContext ctx;
         currentAuswID = profile;
         double best = 1e9;
