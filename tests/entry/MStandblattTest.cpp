@@ -262,3 +262,48 @@ TEST_F(MStandblatt, WeaponWishesAndBarcodePrintingAreStoredAtOnce)
     EXPECT_TRUE(gPrintBarcode);
     EXPECT_EQ(rows(QStringLiteral("SELECT printbarcode FROM version")), QStringList{"-1"});
 }
+
+TEST_F(MStandblatt, NavigationKeepsItsEndsAndTheSectionChangeOpensOnlyOnceASheetWasShown)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (sektionID, description) VALUES (2, 'Brugg')"));
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET sektionID = 2 WHERE UserID = 3"));
+    auto w = open();
+    ASSERT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
+    w->cmdFirst_Click();
+    w->cmdZurueck_Click();
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 1 de 3")) << "previous on the first stays";
+    EXPECT_EQ(gUserID, 2);
+    ui.answer(ui::Answer::OK); // shooter 3 has no age category
+    w->cmdLast_Click();
+    ui.answer(ui::Answer::OK);
+    w->cmdVorwaerts_Click();
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 3 de 3")) << "next on the last stays";
+    EXPECT_EQ(gUserID, 3);
+
+    // Brugg: its first (and only) shooter is opened.
+    w->cboSektion->setCurrentIndex(w->cboSektion->findText(QStringLiteral("Brugg")));
+    ui.answer(ui::Answer::OK);
+    w->cboSektion_Click();
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 1 de 1"));
+    EXPECT_EQ(gUserID, 3);
+}
+
+TEST_F(MStandblatt, BeforeAnySheetTheSectionChangeOpensNothing)
+{
+    // The main window's shooter has no section: no sheet is shown at opening.
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET sektionID = 99 WHERE UserID = 1"));
+    ui.answer(ui::Answer::OK);
+    auto w = open();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Tireur pas trouvé!"});
+    EXPECT_TRUE(w->bKeinBlatt);
+    EXPECT_EQ(gUserID, 0);
+    w->cboSektion_Click();
+    EXPECT_TRUE(w->bKeinBlatt);
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 1 de 2"));
+    w->cmdFirst_Click();
+    EXPECT_FALSE(w->bKeinBlatt);
+    EXPECT_EQ(gUserID, 2);
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
+}

@@ -120,3 +120,28 @@ TEST(SheetChecks, AllFiguresHitWhenEveryShotReachesItsPassagesFigureValue)
     EXPECT_FALSE(allFiguresHit(limited({shot("8"), shot("7")}).rows, figures));
     EXPECT_TRUE(allFiguresHit(limited({shot("8"), shot("0", "10", 2)}).rows, figures)) << "a passage without figure value";
 }
+
+TEST(SheetChecks, MultipleEntryTextsAndTheFieldShootingRules)
+{
+    SheetInput s = limited({shot(""), shot("11")});
+    s.weapon = 0;
+    s.kranz = false;
+    EXPECT_EQ(multipleFailures(s, {}, QStringLiteral("Tir A")),
+              (QStringList{"Points en ligne 3 pas placé!", "nombre de points max. en ligne 4 est avec 10 déterminé!",
+                           "Type de fusil pas déterminé!",
+                           "Sélectionner au moins une option d'évaluation de désir de distinction!",
+                           "Le programme a Tir A déjà tiré des Tireurs!"}));
+
+    // The figure flag of field shooting: at 300 m it holds from a total of 54; elsewhere never.
+    std::vector<SheetRow> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(shot("9"));
+    const std::vector<SheetRow> total54 = limited(lines).rows;
+    lines.back().text = QStringLiteral("8");
+    const std::vector<SheetRow> total53 = limited(lines).rows;
+    EXPECT_TRUE(fieldShootingFigure(true, QStringLiteral("Tir en campagne 300"), total54));
+    EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir en campagne 300"), total53));
+    EXPECT_FALSE(fieldShootingFigure(false, QStringLiteral("300 m"), total54)) << "the flag is never set by the total";
+    EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir 300m 2024"), total54)) << "digits 3002024";
+    EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir 50 m"), total54));
+}
