@@ -294,7 +294,13 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
         params.reserve(36);
         for (const auto& [conv, at] : places[set])
             params.push_back(convert(conv, s.values[at]));
-        const qint64 sektionID = sections.at(key(textOf(s.values[vereinAt])));
+        // The file was checked against the sections when it was read; another station may have
+        // removed one since.
+        const QString club = textOf(s.values[vereinAt]);
+        const auto section = sections.find(key(club));
+        if (section == sections.end())
+            throw ImportFailure(QStringLiteral("Ligne %1: aucune section n'a le numéro de club « %2 ».").arg(s.line).arg(club));
+        const qint64 sektionID = section->second;
         params.push_back(sektionID);
         params.push_back(weaponOf(s.values[gewehrAt].toInt()));
         const auto k = std::make_pair(sektionID, key(textOf(s.values[lizenzAt])));
