@@ -1,10 +1,15 @@
 // Times the two exchange-file exports on a field-shooting festival (10,000 shooters in 150
 // sections, one exercise of 10 result rows per shooter) beside their floors: a plain insert of the
 // same number of rows by one prepared statement in one transaction. The last line reads
-// "qxs_export_s=… floor_qxs_s=… qxp_export_s=… floor_qxp_s=…", in seconds of CPU time.
+// "qxs_export_s=… floor_qxs_s=… qxp_export_s=… floor_qxp_s=… qxs_import_s=… floor_qxs_import_s=…", in
+// seconds of CPU time. The import of the shooter file into a fresh database of the same template
+// (read, check, one transaction) stands beside a floor of its own: the file's lines read and as
+// many shooter rows inserted from their raw fields.
 
 #include "exchange/ExchangeExport.h"
+#include "exchange/ShooterImport.h"
 #include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +97,48 @@ double best(F&& f)
     return b;
 }
 
+// What any import of the shooter file must at least do: read its lines and insert as many rows of
+// the shooter's columns, taken as they stand, by one prepared statement in one transaction.
+void importFloor(const QString& target, const QString& file)
+{
+    db::Connection to(target);
+    const QStringList lines = shell::readLines(file, shell::Encoding::Windows1252);
+    db::Transaction tx(to);
+    QStringList marks;
+    for (int i = 0; i < 34; ++i)
+        marks << QStringLiteral("?");
+    db::Statement st(to, QStringLiteral("INSERT INTO schuetzen (lizenzNo, namen, vorname, adresse, Ort, geb, mann, frau, lizenz,"
+                                        " club, jung, aktiv, passiv, ssv, b, typ, AHVA, AHVB, AHVC, AHVD, einteilung, grade,"
+                                        " pflichtig300m, beitragop300m, beitragfs300m, pflichtig25m, beitragop25m,"
+                                        " beitragfs25m, subof, beitragop50m, beitragfs50m, offen, sektionID, gewehrID)"
+                                        " VALUES (%1)")
+                             .arg(marks.join(QStringLiteral(", "))));
+    static const int widths[] = {20, 30, 30, 30, 30, 10, 4, 4, 4, 4, 4, 4, 4, 4, 4, 10, 3, 4,
+                                 4,  3,  40, 10, 4,  4,  4, 4, 4, 4, 4, 4, 4, 4, 12, 12};
+    for (const QString& line : lines) {
+        if (!line.startsWith(QStringLiteral("12")))
+            continue;
+        db::Params p;
+        int col = 3;
+        for (int w : widths) {
+            p.push_back(line.mid(col, w));
+            col += w;
+        }
+        st.execute(p);
+    }
+    tx.commit();
+}
+
+// A fresh copy of the template for one import.
+QString freshCopy(const QTemporaryDir& dir, const QString& source)
+{
+    static int n = 0;
+    const QString target = dir.filePath(QStringLiteral("frisch%1.mdb").arg(++n));
+    QFile::copy(source, target);
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    return target;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +165,26 @@ int main(int argc, char** argv)
         floorQxs = std::min(floorQxs, floorSeconds(conn, kShooters));
         floorQxp = std::min(floorQxp, floorSeconds(conn, kShooters * kShots));
     }
-    std::printf("exported %d shooters and %d results\n", shooters, results);
-    std::printf("qxs_export_s=%.3f floor_qxs_s=%.3f qxp_export_s=%.3f floor_qxp_s=%.3f\n", qxs, floorQxs, qxp, floorQxp);
+    const QString qxsFile = dir.filePath(QStringLiteral("t.qxs"));
+    int imported = 0;
+    double qxsImport = 1e9, floorImport = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        // The copies are made outside the timed part.
+        const QString target = freshCopy(dir, source), floorTarget = freshCopy(dir, source);
+        double start = cpuSeconds();
+        {
+            db::Connection to(target);
+            const exchange::ShooterFile file = exchange::readShooterFile(to, qxsFile);
+            imported = exchange::importShooterFile(to, file, {}, QDateTime::currentDateTime()).shooters;
+        }
+        qxsImport = std::min(qxsImport, cpuSeconds() - start);
+        start = cpuSeconds();
+        importFloor(floorTarget, qxsFile);
+        floorImport = std::min(floorImport, cpuSeconds() - start);
+    }
+    std::printf("exported %d shooters and %d results, imported %d shooters\n", shooters, results, imported);
+    std::printf("qxs_export_s=%.3f floor_qxs_s=%.3f qxp_export_s=%.3f floor_qxp_s=%.3f qxs_import_s=%.3f "
+                "floor_qxs_import_s=%.3f\n",
+                qxs, floorQxs, qxp, floorQxp, qxsImport, floorImport);
     return 0;
 }

@@ -279,6 +279,9 @@ void frmImportSchuetzen::cmdImport_Click()
     } catch (const db::DbError& e) {
         info(exchange::kImportFailed + QStringLiteral("\r\n") + e.message());
         return;
+    } catch (const exchange::ImportFailure& e) {
+        info(e.message());
+        return;
     }
     for (size_t i = 0; i < result.weaponIds.size(); ++i)
         flexWaffen->setTextArray(faIndex(int(i) + 1, 4), QString::number(result.weaponIds[i]));

@@ -3,12 +3,14 @@
 #include "app/SectionServices.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
+#include "exchange/RecordLine.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 namespace exchange {
 
@@ -21,84 +23,13 @@ QString key(const QString& text)
     return text.toCaseFolded();
 }
 
-int fieldIndex(const Layout& l, const QString& name)
+QString leftTrimmed(const QString& t)
 {
-    for (size_t i = 0; i < l.fields.size(); ++i)
-        if (l.fields[i].name == name)
-            return int(i);
-    return -1;
+    qsizetype i = 0;
+    while (i < t.size() && t[i].isSpace())
+        ++i;
+    return t.mid(i);
 }
-
-int fieldColumn(const Layout& l, const QString& name)
-{
-    int col = 4;
-    for (const Field& f : l.fields) {
-        if (f.name == name)
-            return col;
-        col += f.width;
-    }
-    return -1;
-}
-
-class LineReader {
-public:
-    LineReader(const QString& path, int lineNo, const QString& line)
-        : m_file(QFileInfo(path).fileName())
-        , m_lineNo(lineNo)
-        , m_line(line)
-    {
-    }
-
-    [[noreturn]] void fail(const QString& why) const
-    {
-        throw ImportFailure(QStringLiteral("Fichier %1, ligne %2: %3").arg(m_file).arg(m_lineNo).arg(why));
-    }
-
-    std::vector<db::Value> record() const
-    {
-        try {
-            return readRecord(m_line);
-        } catch (const ExchangeError& e) {
-            fail(e.message());
-        }
-    }
-
-    // A whole number the record cannot do without: present and a number.
-    qint64 number(int tag, const std::vector<db::Value>& values, const QString& name) const
-    {
-        const Layout& l = *layoutOf(tag);
-        const int col = fieldColumn(l, name);
-        if (m_line.size() < col)
-            fail(QStringLiteral("Enregistrement %1+, colonne %2 (%3): la ligne finit avant ce champ.")
-                     .arg(tag)
-                     .arg(col)
-                     .arg(name));
-        const db::Value v = values[size_t(fieldIndex(l, name))];
-        if (v.isNullOrEmpty())
-            fail(QStringLiteral("Enregistrement %1+, colonne %2 (%3): le champ est vide, pas un nombre entier.")
-                     .arg(tag)
-                     .arg(col)
-                     .arg(name));
-        return v.toInt();
-    }
-
-    // Leading blanks removed, as the mapping grids show the description.
-    QString leftTrimmed(int tag, const QString& name) const
-    {
-        const Layout& l = *layoutOf(tag);
-        const int col = fieldColumn(l, name);
-        QString t = m_line.mid(col - 1, l.fields[size_t(fieldIndex(l, name))].width);
-        qsizetype i = 0;
-        while (i < t.size() && t[i].isSpace())
-            ++i;
-        return t.mid(i);
-    }
-
-private:
-    QString m_file;
-    int m_lineNo;
-    QString m_line;
-};
 
 QString numberOrZero(const db::Value& v)
 {
@@ -184,12 +115,8 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
     file.path = path;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        const LineReader in(path, i + 1, line);
-        if (line.isEmpty())
-            in.fail(QStringLiteral("la ligne est vide."));
-        const int tag = tagOf(line);
-        if (tag < 0)
-            in.fail(QStringLiteral("« %1 » n'est pas un numéro d'enregistrement.").arg(line.left(2)));
+        const RecordLine in(path, i + 1, line);
+        const int tag = in.tag();
         switch (tag) {
         case 10: {
             const auto v = in.record();
@@ -218,7 +145,7 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
             w.gewehrID = in.number(11, v, QStringLiteral("gewehrID"));
             w.kategorieID = in.number(11, v, QStringLiteral("kategorieID"));
             w.faktor = in.number(11, v, QStringLiteral("faktor"));
-            w.description = in.leftTrimmed(11, QStringLiteral("description"));
+            w.description = leftTrimmed(in.raw(11, QStringLiteral("description")));
             w.munID = in.number(11, v, QStringLiteral("munID"));
             file.weapons.push_back(w);
             break;
@@ -227,7 +154,7 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
             const auto v = in.record();
             AmmunitionRecord a;
             a.munID = in.number(13, v, QStringLiteral("munID"));
-            a.description = in.leftTrimmed(13, QStringLiteral("description"));
+            a.description = leftTrimmed(in.raw(13, QStringLiteral("description")));
             a.kaliber = numberOrZero(fieldValue(13, v, QStringLiteral("kaliber")));
             a.preis = numberOrZero(fieldValue(13, v, QStringLiteral("preis")));
             file.ammunition.push_back(a);
@@ -347,16 +274,36 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
         updates.emplace(set, conn.prepare(QStringLiteral("UPDATE schuetzen SET %1 = ? WHERE UserID = ?")
                                               .arg(names.join(QStringLiteral(" = ?, ")))));
     }
+    // Each column's place among the record's values, found once.
+    const Layout& record = *layoutOf(12);
+    auto indexOf = [&record](const QString& name) {
+        for (size_t i = 0; i < record.fields.size(); ++i)
+            if (record.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        throw std::logic_error("shooter record without the column");
+    };
+    std::map<int, std::vector<std::pair<Conv, size_t>>> places;
+    for (int set = 0; set < 3; ++set)
+        for (const ShooterColumn* c : columnsOf(set))
+            places[set].push_back({c->conv, indexOf(QString::fromLatin1(c->name))});
+    const size_t vereinAt = indexOf(QStringLiteral("verein")), gewehrAt = indexOf(QStringLiteral("gewehrID")),
+                 lizenzAt = indexOf(QStringLiteral("lizenzNo"));
     for (const ShooterRecord& s : file.shooters) {
         const int set = columnSet(s.length);
         db::Params params;
-        for (const ShooterColumn* c : columnsOf(set))
-            params.push_back(convert(c->conv, fieldValue(12, s.values, QString::fromLatin1(c->name))));
-        const QString club = textOf(fieldValue(12, s.values, QStringLiteral("verein")));
-        const qint64 sektionID = sections.at(key(club));
+        params.reserve(36);
+        for (const auto& [conv, at] : places[set])
+            params.push_back(convert(conv, s.values[at]));
+        // The file was checked against the sections when it was read; another station may have
+        // removed one since.
+        const QString club = textOf(s.values[vereinAt]);
+        const auto section = sections.find(key(club));
+        if (section == sections.end())
+            throw ImportFailure(QStringLiteral("Ligne %1: aucune section n'a le numéro de club « %2 ».").arg(s.line).arg(club));
+        const qint64 sektionID = section->second;
         params.push_back(sektionID);
-        params.push_back(weaponOf(fieldValue(12, s.values, QStringLiteral("gewehrID")).toInt()));
-        const auto k = std::make_pair(sektionID, key(textOf(fieldValue(12, s.values, QStringLiteral("lizenzNo")))));
+        params.push_back(weaponOf(s.values[gewehrAt].toInt()));
+        const auto k = std::make_pair(sektionID, key(textOf(s.values[lizenzAt])));
         if (const auto it = shooters.find(k); it != shooters.end()) {
             params.push_back(it->second);
             updates.at(set).execute(params);

@@ -75,7 +75,7 @@ struct ShooterImportResult {
 // Writes the file in one transaction: the missing sections with a registration for every exercise,
 // the ammunition and weapons mapped to 0, then every shooter record, updating the shooter of the
 // same licence number in the same section or adding one. On any failure nothing is written and the
-// error (db::DbError) goes to the caller. `now` stamps the new weapons.
+// error (db::DbError, or ImportFailure for a section gone since the reading) goes to the caller. `now` stamps the new weapons.
 ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& file,
                                       const ShooterImportMapping& mapping, const QDateTime& now);
 

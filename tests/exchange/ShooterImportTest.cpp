@@ -261,6 +261,17 @@ TEST_F(ShooterImportTest, ShootersAreUpdatedByLicenceAndSectionAndAddedOtherwise
               QStringList({"Fass 90|GP 90|2024-05-01 08:30:00"}));
 }
 
+TEST_F(ShooterImportTest, ASectionRemovedAfterTheReadingRefusesTheWholeImport)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));
+    const QString p = write(QStringLiteral("weg.qxs"), {kAmmo, kWeapon, shooterLine({{"lizenzNo", "1"}, {"verein", "1.1"}})});
+    const exchange::ShooterFile file = exchange::readShooterFile(*gConnection, p);
+    gConnection->execute(QStringLiteral("DELETE FROM sektion"));
+    const QStringList before = dump();
+    EXPECT_THROW(exchange::importShooterFile(*gConnection, file, {}, {}), exchange::ImportFailure);
+    EXPECT_EQ(dump(), before);
+}
+
 TEST_F(ShooterImportTest, TheLaterAhvPlacesWinOnALongLine)
 {
     gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ui {
+class CellGrid;
+}
+
+// "Import programme de tir": a programme file (.qxp) into the open database. Loading asks for the
+// file (the complete import hands it over in gImportDatei), reads its master lines into the grids
+// and hidden labels and prefills every mapping from the names of this database and the five
+// mapping files; the person corrects the mappings under the rules of the scoring profiles and
+// passages.
+class frmImportProgramme : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmImportProgramme(QWidget* parent = nullptr);
+
+    QGroupBox* fraZuweisung = nullptr;
+    QGroupBox* fraImport = nullptr;
+    QGroupBox* fraMunition = nullptr;
+    QGroupBox* fraWaffe = nullptr;
+    QGroupBox* fraWertung = nullptr;
+    QGroupBox* fraVorlage = nullptr;
+    QLabel* lblVorlage = nullptr;
+    QLabel* lblSchiess = nullptr;
+    QLabel* lblProgId = nullptr;
+    QLabel* lblNoPflicht = nullptr;
+    QLabel* lblProbe = nullptr;
+    QLabel* lblProgIdNew = nullptr;
+    QLabel* lblUebungIDNew = nullptr;
+    QComboBox* cboVorlage = nullptr;
+    QLineEdit* txtResultat = nullptr;
+    QPlainTextEdit* txtError = nullptr;
+    ui::CellGrid* flexMun = nullptr;
+    ui::CellGrid* flexWaffen = nullptr;
+    ui::CellGrid* flexWertung = nullptr;
+    ui::CellGrid* flexVorlage = nullptr;
+    ui::CellGrid* flexSchiess = nullptr;
+    QComboBox* cboMun = nullptr;
+    QComboBox* cboWaffe = nullptr;
+    QComboBox* cboWertung = nullptr;
+    QComboBox* cboSub = nullptr;
+    QPushButton* cmdImport = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QString comImportFileName;
+
+    void Form_Load();
+    // Closes the window when no file was chosen (or, in the complete import, none could be read).
+    // False when the window is closed afterwards.
+    bool Form_Activate();
+    void cmdCancel_Click();
+    // Keeps the minimum result for the next import.
+    void Form_Unload();
+    // The database programme chosen (by the person or by the prefill).
+    void cboVorlage_Click();
+
+    long faIndexMunition(int row, int col) const;
+    long faIndexWaffen(int row, int col) const;
+    long faIndexWertung(int row, int col) const;
+    long faIndexVorlage(int row, int col) const;
+
+    bool loaded() const { return m_loaded; }
+    bool closed() const { return m_closed; }
+
+private:
+    void close(int result);
+    void chooseWertung(int row, int index);
+    void chooseSub(int row, int index);
+    bool m_loaded = false;
+    bool m_closed = false;
+};

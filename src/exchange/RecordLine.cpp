@@ -1,0 +1,89 @@
+#include "exchange/RecordLine.h"
+
+#include "exchange/ExchangeFormat.h"
+#include "exchange/ImportMapping.h"
+
+#include <QFileInfo>
+
+namespace exchange {
+
+namespace {
+
+int fieldWidth(int tag, const QString& name)
+{
+    for (const Field& f : layoutOf(tag)->fields)
+        if (f.name == name)
+            return f.width;
+    return 0;
+}
+
+} // namespace
+
+int fieldColumn(int tag, const QString& name)
+{
+    int col = 4;
+    for (const Field& f : layoutOf(tag)->fields) {
+        if (f.name == name)
+            return col;
+        col += f.width;
+    }
+    return -1;
+}
+
+RecordLine::RecordLine(const QString& path, int lineNo, const QString& line)
+    : m_file(QFileInfo(path).fileName())
+    , m_lineNo(lineNo)
+    , m_line(line)
+{
+}
+
+void RecordLine::fail(const QString& why) const
+{
+    throw ImportFailure(QStringLiteral("Fichier %1, ligne %2: %3").arg(m_file).arg(m_lineNo).arg(why));
+}
+
+int RecordLine::tag() const
+{
+    if (m_line.isEmpty())
+        fail(QStringLiteral("la ligne est vide."));
+    const int t = tagOf(m_line);
+    if (t < 0)
+        fail(QStringLiteral("« %1 » n'est pas un numéro d'enregistrement.").arg(m_line.left(2)));
+    return t;
+}
+
+std::vector<db::Value> RecordLine::record() const
+{
+    return record(m_line);
+}
+
+std::vector<db::Value> RecordLine::record(const QString& line) const
+{
+    try {
+        return readRecord(line);
+    } catch (const ExchangeError& e) {
+        fail(e.message());
+    }
+}
+
+qint64 RecordLine::number(int tag, const std::vector<db::Value>& values, const QString& name) const
+{
+    const db::Value v = fieldValue(tag, values, name);
+    if (!v.isNullOrEmpty())
+        return v.toInt();
+    const int col = fieldColumn(tag, name);
+    if (m_line.size() < col)
+        fail(QStringLiteral("Enregistrement %1+, colonne %2 (%3): la ligne finit avant ce champ.").arg(tag).arg(col).arg(name));
+    fail(QStringLiteral("Enregistrement %1+, colonne %2 (%3): le champ est vide, pas un nombre entier.")
+             .arg(tag)
+             .arg(col)
+             .arg(name));
+}
+
+QString RecordLine::raw(int tag, const QString& name) const
+{
+    const int col = fieldColumn(tag, name);
+    return col < 0 ? QString() : m_line.mid(col - 1, fieldWidth(tag, name));
+}
+
+} // namespace exchange
