@@ -147,6 +147,7 @@ public:
             parent->addChild(node);
         else
             m_tree->addTopLevelItem(node);
+        stampAdded(m_tree, node);
         m_byKey.insert(key, node);
         return node;
     }

@@ -30,6 +30,18 @@ void setItemTag(QTreeWidgetItem* item, qint64 id)
     item->setData(0, TagRole, id);
 }
 
+void stampAdded(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const qint64 next = tree->property("nodesAdded").toLongLong() + 1;
+    tree->setProperty("nodesAdded", next);
+    item->setData(0, AddedRole, next);
+}
+
+qint64 addedOrder(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, AddedRole).toLongLong() : 0;
+}
+
 QString nodeKind(const QTreeWidgetItem* item)
 {
     return itemKey(item).left(4);

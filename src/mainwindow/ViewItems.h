@@ -12,6 +12,8 @@ namespace mainwindow {
 
 inline constexpr int KeyRole = Qt::UserRole;
 inline constexpr int TagRole = Qt::UserRole + 1;
+// Qt::UserRole + 2 is the picture (ImageLists.h).
+inline constexpr int AddedRole = Qt::UserRole + 3;
 
 QString itemKey(const QTreeWidgetItem* item);
 // The record id; 0 when the item carries none (the groups-tree root).
@@ -19,6 +21,11 @@ qint64 itemTag(const QTreeWidgetItem* item);
 bool hasTag(const QTreeWidgetItem* item);
 void setItemKey(QTreeWidgetItem* item, const QString& key);
 void setItemTag(QTreeWidgetItem* item, qint64 id);
+// A tree keeps no order of addition of its own; the groups-tree search walks its nodes in that
+// order, so every node added by a loader or an editor gets the next number of its tree.
+void stampAdded(QTreeWidget* tree, QTreeWidgetItem* item);
+// The node's number of addition; 0 for a node that got none.
+qint64 addedOrder(const QTreeWidgetItem* item);
 // The first four characters of the Key; "" for no item.
 QString nodeKind(const QTreeWidgetItem* item);
 

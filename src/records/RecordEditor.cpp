@@ -678,6 +678,7 @@ QTreeWidgetItem* addSelectedNode(QTreeWidget* tree, QTreeWidgetItem* parent, con
     mainwindow::setItemKey(node, mainwindow::nodeKey(prefix, id));
     mainwindow::setItemTag(node, id);
     mainwindow::setItemImage(node, mainwindow::imageListOf(tree->objectName()), image);
+    mainwindow::stampAdded(tree, node);
     selectItem(tree, node);
     return node;
 }

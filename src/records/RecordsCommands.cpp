@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "mainwindow/frmmirel.h"
 #include "records/ExerciseCommands.h"
+#include "records/GroupCommands.h"
 #include "records/AuswertungCommands.h"
 #include "records/ProgrammeCommands.h"
 #include "records/SectionCommands.h"
@@ -71,4 +72,5 @@ void registerRecordsCommands(frmmirel& w)
     registerShooterCommands(w);
     registerExerciseCommands(w);
     registerMergeAndToolCommands(w);
+    registerGroupCommands(w);
 }

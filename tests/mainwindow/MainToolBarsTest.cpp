@@ -36,15 +36,15 @@ TEST_F(MainToolBars, ToolBarsWaitForTheStartUpAndTheirCommands)
     EnableMainWindow(w);
     EXPECT_TRUE(w.toolBars->toolBar("tolGruppe")->isEnabled());
 
-    // The report commands, the storage folder, the shooter commands and results entry are built;
-    // the group commands not yet.
+    // The report commands, the storage folder, the shooter commands, results entry and the group
+    // commands are built.
     EXPECT_TRUE(button("tolStandblatt", "Print")->isEnabled());
     EXPECT_TRUE(button("tolStandblatt", "Vorschau")->isEnabled());
     EXPECT_TRUE(button("tolStandblatt", "Ablageordner")->isEnabled());
     EXPECT_TRUE(button("tolSchuetzen", "Edit")->isEnabled());
     EXPECT_TRUE(button("tolSchuetzen", "Detail")->isEnabled());
     EXPECT_FALSE(w.action("mnuStandblatt")->isEnabled()) << "no database";
-    EXPECT_FALSE(button("tolGruppe", "FeldAdd")->isEnabled());
+    EXPECT_TRUE(button("tolGruppe", "FeldAdd")->isEnabled());
 
     // A command connected later makes its button usable, and the button runs it even where the
     // menu entry is disabled (no database).
