@@ -230,7 +230,8 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
                      all);
         // Every row of a translated shooter carries his untranslated total.
         conn.execute(QStringLiteral("DROP TABLE IF EXISTS temp.merge_totals"));
-        conn.execute(QStringLiteral("CREATE TEMP TABLE merge_totals AS SELECT userID, sum(oldwert) AS total FROM punkte "
+        conn.execute(QStringLiteral("CREATE TEMP TABLE merge_totals (userID INTEGER PRIMARY KEY, total REAL)"));
+        conn.execute(QStringLiteral("INSERT INTO temp.merge_totals (userID, total) SELECT userID, sum(oldwert) FROM punkte "
                                     "WHERE uebungID = ? AND changewert <> 0 GROUP BY userID"),
                      {r.target});
         conn.execute(QStringLiteral("UPDATE punkte SET oldwert = (SELECT total FROM temp.merge_totals t WHERE t.userID = punkte.userID) "

@@ -9,12 +9,14 @@ std::vector<Member> duplicateList(db::Connection& conn)
     std::vector<Member> members;
     // Groups are counted over every shooter; only members of an existing section are listed.
     db::Statement st = conn.prepare(QStringLiteral(
-        "WITH g AS (SELECT namen, vorname, YEAR(geb) AS jahr, "
-        "  row_number() OVER (ORDER BY namen COLLATE VANTREL_SORT, vorname COLLATE VANTREL_SORT, YEAR(geb)) AS nr "
-        "  FROM schuetzen GROUP BY namen, vorname, YEAR(geb) HAVING count(UserID) > 1) "
+        "WITH a AS (SELECT UserID, YEAR(geb) AS jahr, "
+        "  count(*) OVER w AS n, min(namen) OVER w AS gnamen, min(vorname) OVER w AS gvorname FROM schuetzen "
+        "  WINDOW w AS (PARTITION BY namen, vorname, YEAR(geb))), "
+        // Every member of a group carries the group's own spelling, so the group gets one number.
+        "g AS (SELECT UserID, dense_rank() OVER (ORDER BY gnamen COLLATE VANTREL_SORT, gvorname COLLATE VANTREL_SORT, "
+        "  jahr) AS nr FROM a WHERE n > 1) "
         "SELECT s.UserID, s.namen, s.vorname, s.adresse, s.Ort, s.geb, s.lizenzNo, k.description, g.nr "
-        "FROM g INNER JOIN schuetzen s ON s.namen = g.namen AND s.vorname = g.vorname AND YEAR(s.geb) IS g.jahr "
-        "INNER JOIN sektion k ON k.sektionID = s.sektionID "
+        "FROM g INNER JOIN schuetzen s ON s.UserID = g.UserID INNER JOIN sektion k ON k.sektionID = s.sektionID "
         "ORDER BY g.nr, s.geb, s.lizenzNo, s.UserID"));
     while (st.step()) {
         const db::Row r = st.row();

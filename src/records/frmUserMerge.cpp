@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 constexpr int kGroupColumn = 7;
@@ -179,6 +181,15 @@ void frmUserMerge::mnuAutomatisch_Click()
     const int last = lstZiel->topLevelItem(count - 1)->text(kGroupColumn).toInt();
     progressBar->setMinimum(0);
     progressBar->setMaximum(last);
+    // One write for the whole run: each duplicate is still merged or refused on its own (a savepoint).
+    std::optional<db::Transaction> run;
+    try {
+        run.emplace(*gConnection);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(QStringLiteral("La réunion des tireurs a échoué!\r\n") + e.message(), ui::Icon::Critical);
+        m_automatic = false;
+        return;
+    }
     for (int n = 1; n <= last; ++n) {
         lstZiel->clearSelection();
         const QString key = QString::number(n);
@@ -189,6 +200,12 @@ void frmUserMerge::mnuAutomatisch_Click()
         ui::Ui().processEvents();
         mnuZusammen_Click();
     }
+    try {
+        run->commit();
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(QStringLiteral("La réunion des tireurs a échoué!\r\n") + e.message(), ui::Icon::Critical);
+    }
+    run.reset();
     m_automatic = false;
     progressBar->setValue(0);
     rebuild();
