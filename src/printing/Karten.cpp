@@ -1,0 +1,256 @@
+#include "printing/Karten.h"
+
+#include "app/Converters.h"
+#include "mainwindow/MainState.h"
+#include "platform/ui/UiServices.h"
+
+namespace printing {
+
+namespace {
+
+using reportengine::HAlign;
+
+constexpr reportengine::PageMarginsT kInch = {1440, 1440, 1440, 1440};
+
+CardLabel turned(const char* name, float left, float top, float width, float height, float size = 0, bool bold = false)
+{
+    CardLabel l{name, left, top, width, height, size, bold};
+    l.turned = true;
+    return l;
+}
+
+const std::vector<CardLayout>& layouts()
+{
+    static const std::vector<CardLayout> all = {
+        {1, "rptPrintKarte", "Vantrel Imprimer la carte", 7380, 3345, {1440, 0, 1440, 1440},
+         {{"lblDistanz", 1485, 1440, 3510, 360},
+          {"lblSchuetze", 1485, 2160, 3510, 360},
+          {"lblSektion", 1485, 2835, 3510, 450},
+          {"lblResultat", 5625, 1440, 1665, 360, 16, true},
+          {"lblJahrgang", 5625, 2115, 1665, 360},
+          {"lblDatum", 5625, 2835, 1665, 360}}},
+        {2, "rptAuszeichnung", "Vantrel Imprimer la carte", 6975, 3240, kInch,
+         {{"lblSchuetze", 3090, 1450, 2895, 270},
+          {"lblJahrgang", 6210, 1450, 765, 270},
+          {"lblAusgabe", 3105, 1845, 3870, 270},
+          {"lblDatum", 3105, 2280, 3870, 270}}},
+        {3, "rptKarteFSNeu", "Vantrel Imprimer la carte", 5790, 4575, kInch,
+         {{"lblDistanz", 1080, 1540, 960, 360},
+          {"lblSchuetze", 1080, 2530, 4470, 360},
+          {"lblSektion", 1080, 3565, 3060, 450},
+          {"lblResultat", 2925, 1495, 1035, 360, 16, true},
+          {"lblJahrgang", 4950, 1540, 645, 360},
+          {"lblDatum", 4670, 3565, 1100, 360}}},
+        {4, "rptKarteFShoch", "Vantrel Kartendruck", 3345, 7380, {0, 0, 0, 0},
+         {turned("lblDistanz", 1485, 2100, 360, 3510),
+          turned("lblSchuetze", 2205, 2100, 360, 3510),
+          turned("lblSektion", 2880, 2100, 450, 3510),
+          turned("lblResultat", 1485, 60, 360, 1400, 16, true),
+          turned("lblJahrgang", 2205, 60, 360, 1400),
+          turned("lblDatum", 2880, 60, 360, 1400)}},
+        {5, "rptZKSV", "Auszeichnung Vantrel", 6840, 3645, kInch,
+         {{"lblSchuetze", 0, 1640, 3827, 284},
+          {"lblJahrgang", 5900, 1640, 765, 270},
+          {"lblAusgabe", 100, 2350, 3827, 283},
+          {"lblDatum", 4950, 3350, 1843, 284}}},
+        {6, "rptSHKSV", "Auszeichnung Vantrel", 5190, 6555, kInch,
+         {{"lblSchuetze", 0, 3402, 5102, 283},
+          {"lblSektion", 0, 3750, 5102, 283},
+          {"lblAusgabe", 0, 4770, 5102, 284},
+          {"lblDatum", 0, 6130, 2835, 283},
+          {"lblAnlass", 0, 4080, 5102, 283},
+          {"lblDistanz", 0, 4430, 5102, 284}}},
+        {7, "rptSKSG", "Auszeichnung Vantrel", 8040, 2790, kInch,
+         {{"lblSchuetze", 5386, 1200, 2600, 425},
+          {"lblJahrgang", 5386, 1750, 708, 283},
+          {"lblAusgabe", 142, 709, 3827, 283, 0, false, HAlign::Left, false, false},
+          {"lblDatum", 5386, 2275, 1842, 283}}},
+        {8, "rptForch", "Auszeichnung Vantrel", 6675, 7800, kInch,
+         {{"lblSchuetze", 1500, 6135, 4960, 283},
+          {"lblTreffer", 4400, 7325, 1000, 426, 14.5f, true, HAlign::Right},
+          {"lblSektion", 1500, 6800, 4960, 283},
+          {"lblDatum", 1500, 7440, 1842, 284}}},
+        {9, "rptGKSV", "Auszeichnung Vantrel", 8565, 4110, kInch,
+         {{"lblSchuetze", 3000, 1900, 2895, 270},
+          {"lblJahrgang", 7125, 1900, 765, 270},
+          {"lblWohnort", 3260, 2765, 4252, 283},
+          {"lblDatum", 500, 2780, 1276, 283},
+          {"lblAusgabe", 4200, 3715, 4252, 283, 0, true}}},
+        {10, "rptRomande", "Auszeichnung Vantrel", 8115, 3630, {1440, 1440, 0, 1440},
+         {{"lblSchuetze", 4536, 1950, 3600, 284},
+          {"lblDatum", 4536, 2750, 1843, 284}}},
+    };
+    return all;
+}
+
+QString storedYear(const db::Row& stored)
+{
+    const db::Value geb = stored.value(u"geb");
+    return geb.isNullOrEmpty() ? QString() : FormatDate(geb, QStringLiteral("yyyy"));
+}
+
+QString storedShooter(const db::Row& stored)
+{
+    return NullToText(stored.value(u"namen")) + QLatin1Char(' ') + NullToText(stored.value(u"vorname"));
+}
+
+} // namespace
+
+const CardLayout* cardLayout(int cardType)
+{
+    for (const CardLayout& l : layouts())
+        if (l.cardType == cardType)
+            return &l;
+    return nullptr;
+}
+
+std::unique_ptr<reportengine::Report> makeCard(int cardType)
+{
+    const CardLayout* layout = cardLayout(cardType);
+    if (!layout)
+        return nullptr;
+    auto report = std::make_unique<reportengine::Report>(QString::fromUtf8(layout->title));
+    report->ReportWidth = layout->printWidth;
+    report->PageMargins = layout->margins;
+    reportengine::Section& detail =
+        report->addSection(reportengine::Section::Kind::Detail, QStringLiteral("Detail"), layout->detailHeight);
+    for (const CardLabel& c : layout->labels) {
+        reportengine::Label& l = detail.addLabel(QString::fromLatin1(c.name), QString(), c.left, c.top, c.width, c.height);
+        l.font.size = c.size;
+        l.font.bold = c.bold;
+        l.Alignment = c.align;
+        l.Visible = c.visible;
+        if (c.turned) {
+            l.Turned = true;
+            l.VerticalAlignment = reportengine::VAlign::Bottom;
+        }
+    }
+    report->initialize();
+    return report;
+}
+
+bool usesStoredShooter(int cardType, bool batch)
+{
+    return cardType == 1 || cardType == 4 || cardType == 9 || (cardType == 3 && !batch);
+}
+
+std::map<QString, QString> cardCaptions(const KartenRequest& r, const db::Row& stored, const QString& competition,
+                                        const QDate& today)
+{
+    const QString date = FormatDate(QDateTime(today, QTime()), QStringLiteral("dd.mm.yyyy"));
+    std::map<QString, QString> c;
+    auto set = [&c](const char* label, const QString& text) { c[QString::fromLatin1(label)] = text; };
+    switch (r.kartenTyp) {
+    case 1:
+    case 3:
+    case 4:
+        if (r.kartenTyp == 3 && r.batch)
+            break;
+        set("lblDistanz", r.distanz);
+        set("lblSchuetze", storedShooter(stored));
+        set("lblSektion", NullToText(stored.value(u"description")));
+        set("lblResultat", r.resultat);
+        set("lblJahrgang", storedYear(stored));
+        set("lblDatum", date);
+        break;
+    case 2:
+        set("lblSchuetze", r.schuetze);
+        set("lblJahrgang", r.jahrgang);
+        set("lblAusgabe", r.ausgabe);
+        set("lblDatum", FormatDate(QDateTime(today, QTime()), QStringLiteral("dd. mmmm yyyy")));
+        break;
+    case 5:
+    case 7:
+        set("lblSchuetze", r.schuetze);
+        set("lblJahrgang", r.jahrgang);
+        set("lblAusgabe", r.sektion);
+        set("lblDatum", date);
+        break;
+    case 6:
+        set("lblSchuetze", r.schuetze);
+        set("lblSektion", r.sektion);
+        set("lblAnlass", competition);
+        set("lblDistanz", r.distanz);
+        set("lblAusgabe", r.ausgabe);
+        set("lblDatum", date);
+        break;
+    case 8:
+        set("lblSchuetze", r.schuetze);
+        set("lblTreffer", r.resultat);
+        set("lblSektion", r.sektion);
+        set("lblDatum", date);
+        break;
+    case 9:
+        set("lblSchuetze", storedShooter(stored));
+        set("lblJahrgang", storedYear(stored));
+        set("lblWohnort", NullToSpace(stored.value(u"Ort")));
+        set("lblDatum", date);
+        set("lblAusgabe", r.ausgabe);
+        break;
+    case 10:
+        set("lblSchuetze", r.schuetze);
+        set("lblDatum", date);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+float cardMarginTwips(qint16 millimetres)
+{
+    return float(double(millimetres) / 10.0 * 567.0);
+}
+
+CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& r)
+{
+    const QDate today = ui::Ui().now().date();
+    if (r.kartenTyp == 3 && r.batch) {
+        // Typed text goes in as bound values: a quote or an apostrophe cannot break the statement.
+        db::Transaction tx(conn);
+        conn.execute(QStringLiteral("INSERT INTO batchkarte (Distanz, Reusltat, Jahrgang, Schuetze, Verein, Datum)"
+                                    " VALUES (?, ?, ?, ?, ?, ?)"),
+                     {r.distanz, r.resultat, r.jahrgang, r.schuetze, r.sektion,
+                      FormatDate(QDateTime(today, QTime()), QStringLiteral("dd.mm.yyyy"))});
+        conn.execute(QStringLiteral("UPDATE schuetzen SET printkarte = -1 WHERE UserID = ?"), {r.userId});
+        tx.commit();
+        return CardOutcome::Recorded;
+    }
+    if (!cardLayout(r.kartenTyp))
+        return CardOutcome::Nothing;
+
+    db::Row stored;
+    if (usesStoredShooter(r.kartenTyp, r.batch)) {
+        const auto rows = conn.query(
+            QStringLiteral("SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.adresse, schuetzen.Ort,"
+                           " schuetzen.geb, schuetzen.mann, schuetzen.frau, schuetzen.lizenz, schuetzen.lizenzNo,"
+                           " sektion.description AS description FROM sektion JOIN schuetzen"
+                           " ON sektion.sektionID = schuetzen.sektionID WHERE schuetzen.UserID = ?"),
+            {qint64(gUserID)});
+        if (rows.empty())
+            throw CardError(QStringLiteral("La carte n'a pas été imprimée: le tireur %1 n'a pas été trouvé.").arg(gUserID));
+        stored = rows.front();
+    }
+    QString competition;
+    if (r.kartenTyp == 6) {
+        const auto rows = conn.query(QStringLiteral("SELECT description FROM wettkampf ORDER BY wettkampfID LIMIT 1"));
+        if (!rows.empty())
+            competition = NullToText(rows.front().value(u"description"));
+    }
+
+    // A fresh layout per card, released on every path, so each card starts from the stored design.
+    std::unique_ptr<reportengine::Report> report = makeCard(r.kartenTyp);
+    report->OutputPrinter.PrinterName = r.drucker;
+    const float shift = cardMarginTwips(r.rand);
+    report->PageMargins.MarginLeft = 0;
+    report->ReportWidth = report->ReportWidth + shift;
+    for (const auto& control : report->Detail().controls())
+        if (control->kind() == reportengine::Control::Kind::Label)
+            control->Left = control->Left + shift;
+    for (const auto& [name, text] : cardCaptions(r, stored, competition, today))
+        report->control<reportengine::Label>(name).Caption = text;
+    report->PrintOut(false);
+    return CardOutcome::Printed;
+}
+
+} // namespace printing

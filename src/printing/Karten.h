@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "reportengine/Report.h"
+
+#include <QDate>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace printing {
+
+// One label of a card layout, in twips from the top left corner of the card.
+struct CardLabel {
+    const char* name;
+    float left, top, width, height;
+    float size = 0; // 0: the style "Normal" (Arial 10)
+    bool bold = false;
+    reportengine::HAlign align = reportengine::HAlign::Left;
+    // Reads from bottom to top, aligned to the bottom of its box.
+    bool turned = false;
+    bool visible = true;
+};
+
+// A card design: title (the job name), print width, band height, stored page margins, labels.
+struct CardLayout {
+    int cardType;
+    const char* name;
+    const char* title;
+    float printWidth;
+    float detailHeight;
+    reportengine::PageMarginsT margins;
+    std::vector<CardLabel> labels;
+};
+
+// The layout of a card type 1 to 10; null for any other number.
+const CardLayout* cardLayout(int cardType);
+// A fresh report of that layout, every label empty; null for a type outside 1 to 10.
+std::unique_ptr<reportengine::Report> makeCard(int cardType);
+
+// The eleven values a card is printed from.
+struct KartenRequest {
+    qint32 kartenTyp = 0;
+    QString drucker;       // the printer's name; "" = the default printer
+    qint16 rand = 0;       // the card's margin in millimetres
+    bool batch = false;    // type 3 is then recorded for the joint printout
+    QString schuetze;      // shooter text
+    QString jahrgang;      // year of birth
+    QString sektion;       // section
+    QString distanz;       // distance
+    QString ausgabe;       // issuing centre
+    QString resultat;      // results
+    qint32 userId = 0;     // the shooter a batch card is recorded for
+};
+
+// A card that cannot be printed; its message is the one a person sees.
+class CardError : public std::runtime_error {
+public:
+    explicit CardError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Whether a card type prints the stored shooter row of gUserID (in place of the arguments).
+bool usesStoredShooter(int cardType, bool batch);
+
+// The captions of a card, by label name: from the request, the stored shooter row (types 1, 3, 4
+// and 9), the name of the first competition (type 6) and today's date. Empty for a type outside
+// 1 to 10 and for type 3 in batch mode (which is recorded, not printed).
+std::map<QString, QString> cardCaptions(const KartenRequest& request, const db::Row& stored, const QString& competition,
+                                        const QDate& today);
+
+// The margin in twips: millimetres / 10 * 567.
+float cardMarginTwips(qint16 millimetres);
+
+enum class CardOutcome { Nothing, Printed, Recorded };
+
+// Prints one award card, or records a card of type 3 in batch mode (a `batchkarte` row and the
+// shooter's printed-cards flag, in one transaction). Failures are exceptions (CardError for a
+// shooter row that is missing, db::DbError, reportengine::EngineError); the caller tells them.
+CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& request);
+
+} // namespace printing
