@@ -274,7 +274,23 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     return sheet;
 }
 
-QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, const std::optional<QString>& fieldShootingExercise)
+namespace {
+
+// The two windows that take a limited sheet word the same checks apart.
+struct LimitedTexts {
+    const char16_t* pointsMissing;   // "Points en ligne " n …
+    const char16_t* pointsTooHigh;   // … n " est avec " max " déterminé!"
+    const char16_t* noWeapon;
+    const char16_t* noWish;
+};
+
+constexpr LimitedTexts kSingleSheetTexts{u" non placé!", u"max. de points en ligne ", u"Type de fusil indéterminé!",
+                                         u"Choisir au moins option d'évaluation de couronne!"};
+constexpr LimitedTexts kMultipleEntryTexts{u" pas placé!", u"nombre de points max. en ligne ",
+                                           u"Type de fusil pas déterminé!",
+                                           u"Sélectionner au moins une option d'évaluation de désir de distinction!"};
+
+QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group, const LimitedTexts& texts)
 {
     QStringList failures;
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
@@ -284,16 +300,16 @@ QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, co
         const QString n = QString::number(r + 1);
         const std::optional<qint64> points = wholeNumber(row.text);
         if (row.text.trimmed().isEmpty() || !points) {
-            failures << QStringLiteral("Points en ligne ") + n + QStringLiteral(" pas placé!");
+            failures << QStringLiteral("Points en ligne ") + n + QString::fromUtf16(texts.pointsMissing);
             continue;
         }
         const std::optional<qint64> maximum = wholeNumber(row.maximum);
         if (maximum && *points > *maximum)
-            failures << QStringLiteral("nombre de points max. en ligne ") + n + QStringLiteral(" est avec ") + row.maximum
+            failures << QString::fromUtf16(texts.pointsTooHigh) + n + QStringLiteral(" est avec ") + row.maximum
                             + QStringLiteral(" déterminé!");
     }
     if (sheet.weapon == 0)
-        failures << QStringLiteral("Type de fusil pas déterminé!");
+        failures << QString::fromUtf16(texts.noWeapon);
     else if (group.member && !group.weaponAdmitted)
         failures << QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!");
     if (sheet.tief.trimmed().isEmpty()) {
@@ -306,10 +322,23 @@ QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, co
             failures << QStringLiteral("Zone d'évaluation des meilleurs coups 0-32768!");
     }
     if (!sheet.beide && !sheet.karte && !sheet.kranz)
-        failures << QStringLiteral("Sélectionner au moins une option d'évaluation de désir de distinction!");
+        failures << QString::fromUtf16(texts.noWish);
+    return failures;
+}
+
+} // namespace
+
+QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, const std::optional<QString>& fieldShootingExercise)
+{
+    QStringList failures = limitedSheetFailures(sheet, group, kMultipleEntryTexts);
     if (fieldShootingExercise)
         failures << QStringLiteral("Le programme a ") + *fieldShootingExercise + QStringLiteral(" déjà tiré des Tireurs!");
     return failures;
+}
+
+QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group)
+{
+    return limitedSheetFailures(sheet, group, kSingleSheetTexts);
 }
 
 bool anyStoredLine(const SheetInput& sheet)
@@ -365,42 +394,6 @@ MinimumRule readMinimumRule(db::Connection& conn, qint64 exercise)
     if (!r)
         return {};
     return {(*r)[0].toBool(), (*r)[1].toInt()};
-}
-
-QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group)
-{
-    QStringList failures;
-    for (size_t r = 0; r < sheet.rows.size(); ++r) {
-        const SheetRow& row = sheet.rows[r];
-        if (!row.isEntryLine())
-            continue;
-        const QString n = QString::number(r + 1);
-        const std::optional<qint64> points = wholeNumber(row.text);
-        if (row.text.trimmed().isEmpty() || !points) {
-            failures << QStringLiteral("Points en ligne ") + n + QStringLiteral(" non placé!");
-            continue;
-        }
-        const std::optional<qint64> maximum = wholeNumber(row.maximum);
-        if (maximum && *points > *maximum)
-            failures << QStringLiteral("max. de points en ligne ") + n + QStringLiteral(" est avec ") + row.maximum
-                            + QStringLiteral(" déterminé!");
-    }
-    if (sheet.weapon == 0)
-        failures << QStringLiteral("Type de fusil indéterminé!");
-    else if (group.member && !group.weaponAdmitted)
-        failures << QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!");
-    if (sheet.tief.trimmed().isEmpty()) {
-        failures << QStringLiteral("Le meilleur coup doit être >=0!");
-    } else if (!IsNumeric(sheet.tief)) {
-        failures << QStringLiteral("Le meilleur coup doit être numérique!");
-    } else {
-        const std::optional<qint64> low = wholeNumber(sheet.tief);
-        if (!low || *low < 0 || *low > 32768)
-            failures << QStringLiteral("Zone d'évaluation des meilleurs coups 0-32768!");
-    }
-    if (!sheet.beide && !sheet.karte && !sheet.kranz)
-        failures << QStringLiteral("Choisir au moins option d'évaluation de couronne!");
-    return failures;
 }
 
 QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum)
