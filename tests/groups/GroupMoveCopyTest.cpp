@@ -144,6 +144,11 @@ TEST_F(GroupsTest, FieldModeReplacesTheTargetAndNoChangesNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM gruppendefinition WHERE gruppenid NOT IN (SELECT gruppenid FROM gruppen)")),
               QStringList{"0"});
     EXPECT_EQ(node(QStringLiteral("Feld220"))->text(0), QStringLiteral("Feld A"));
+    // The source field keeps its rows and ids.
+    for (const QString& row : before)
+        if (row.startsWith(QStringLiteral("F|201|")) || row.startsWith(QStringLiteral("W|501|"))
+            || row.startsWith(QStringLiteral("G|301|")) || row.startsWith(QStringLiteral("M|401|")) || row.startsWith(QStringLiteral("M|402|")))
+            EXPECT_TRUE(structure().contains(row)) << row.toStdString();
 }
 
 TEST_F(GroupsTest, FieldCopyClashesAreRefusedWithOneMessage)
