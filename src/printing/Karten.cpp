@@ -1,6 +1,7 @@
 #include "printing/Karten.h"
 
 #include "app/Converters.h"
+#include "app/Numbers.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
 
@@ -251,6 +252,51 @@ CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& r)
         report->control<reportengine::Label>(name).Caption = text;
     report->PrintOut(false);
     return CardOutcome::Printed;
+}
+
+std::unique_ptr<reportengine::Report> makeKarteBatchNeuFS()
+{
+    auto report = std::make_unique<reportengine::Report>(QStringLiteral("Vantrel Imprimer la carte"));
+    report->ReportWidth = 11800;
+    reportengine::Section& d =
+        report->addSection(reportengine::Section::Kind::Detail, QStringLiteral("Detail"), 8400);
+    d.add<reportengine::DataControl>(QStringLiteral("dataKarten"), 315, 1395, 480, 480);
+    const struct {
+        const char* name;
+        const char* field;
+        float left, top, width, height, size;
+    } fields[] = {{"Field1", "Distanz", 1080, 2935, 945, 315, 10},   {"Field2", "Reusltat", 2970, 2890, 1035, 360, 16},
+                  {"Field3", "Jahrgang", 4995, 2935, 630, 315, 10},  {"Field4", "Schuetze", 1080, 3925, 4545, 315, 10},
+                  {"Field5", "verein", 1080, 4960, 3105, 315, 10},   {"Field6", "Datum", 4600, 4960, 1100, 315, 10}};
+    for (const auto& f : fields)
+        d.addField(QString::fromLatin1(f.name), QString::fromLatin1(f.field), f.left, f.top, f.width, f.height).font.size =
+            f.size;
+    report->initialize();
+    return report;
+}
+
+bool printBatchKarten(db::Connection& conn, const QString& printer, const QString& margin)
+{
+    const QString sql = QStringLiteral("SELECT Verein, Schuetze, Distanz, Reusltat, Jahrgang, Datum FROM batchkarte"
+                                       " ORDER BY Verein COLLATE VANTREL_SORT, Schuetze COLLATE VANTREL_SORT");
+    std::unique_ptr<reportengine::Report> report = makeKarteBatchNeuFS();
+    report->OutputPrinter.PrinterName = printer;
+    if (IsNumeric(margin)) {
+        const float shift = float(ParseNumber(margin) / 10.0 * 567.0);
+        report->PageMargins.MarginLeft = 0;
+        for (int i = 1; i <= 6; ++i) {
+            auto& f = report->control<reportengine::TextField>(QStringLiteral("Field%1").arg(i));
+            f.Left = f.Left + shift;
+        }
+    }
+    auto& data = report->control<reportengine::DataControl>(QStringLiteral("dataKarten"));
+    data.Connection = &conn;
+    data.setSource(sql);
+    if (data.recordset().RecordCount() == 0) {
+        ui::Ui().msgBox(QStringLiteral("Aucun tireur trouvé avec carte!"), ui::Icon::Information);
+        return false;
+    }
+    return report->PrintOut(false);
 }
 
 } // namespace printing

@@ -89,4 +89,13 @@ enum class CardOutcome { Nothing, Printed, Recorded };
 // shooter row that is missing, db::DbError, reportengine::EngineError); the caller tells them.
 CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& request);
 
+// The joint printout of the batch cards of layout 3: one card per `batchkarte` row, three fields a
+// line, ordered by section and shooter.
+std::unique_ptr<reportengine::Report> makeKarteBatchNeuFS();
+
+// Prints the recorded batch cards on `printer`, moved right by a numeric margin (mm) with the page
+// margin 0; a margin that is no number leaves the layout as designed. "Aucun tireur trouvé avec
+// carte!" when nothing was recorded. True when printed; failures are exceptions.
+bool printBatchKarten(db::Connection& conn, const QString& printer, const QString& margin);
+
 } // namespace printing

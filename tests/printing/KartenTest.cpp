@@ -250,3 +250,46 @@ TEST_F(Cards, TheFirstCompetitionNamesTypeSix)
     EXPECT_NE(testenv::findWord(words, QStringLiteral("cantonal")), nullptr);
     EXPECT_EQ(testenv::findWord(words, QStringLiteral("Second")), nullptr);
 }
+
+// The recorded cards of layout 3 in one report: ordered by section and shooter, moved by the margin.
+TEST_F(Cards, BatchCardsPrintTogetherMovedByTheMargin)
+{
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(printBatchKarten(*conn, QStringLiteral("Etiquettes"), QStringLiteral("12")));
+    ASSERT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Aucun tireur trouvé avec carte!")});
+    EXPECT_TRUE(printers->jobs().empty());
+
+    const struct {
+        const char* schuetze;
+        const char* sektion;
+    } cards[] = {{"Zaugg Eva", "Aarau"}, {"Bron Léa", "Brugg"}, {"Amrein Urs", "Aarau"}};
+    for (const auto& c : cards) {
+        KartenRequest r = request(3);
+        r.batch = true;
+        r.schuetze = QString::fromUtf8(c.schuetze);
+        r.sektion = QString::fromUtf8(c.sektion);
+        ASSERT_EQ(PrintKarten(*conn, r), CardOutcome::Recorded);
+    }
+    ASSERT_TRUE(printBatchKarten(*conn, QStringLiteral("Etiquettes"), QStringLiteral("12")));
+    EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Etiquettes"));
+    const QString pdf = testenv::keepPreview(lastPdf(), QStringLiteral("rptKarteBatchNeuFS"));
+    const auto words = testenv::pdfWords(pdf);
+    // One 8400-twip card after the other: Amrein, Zaugg (Aarau), then Bron (Brugg) on the next page.
+    const char* order[] = {"Amrein", "Zaugg", "Bron"};
+    for (int i = 0; i < 3; ++i) {
+        const PdfWord* w = testenv::findWord(words, QString::fromLatin1(order[i]));
+        ASSERT_NE(w, nullptr) << order[i];
+        EXPECT_EQ(w->page, i / 2 + 1) << order[i];
+        EXPECT_NEAR(w->top, (i % 2) * 8400 + 3925, kTol) << order[i];
+        EXPECT_NEAR(w->left, 1080 + 680.4, kTol) << order[i];
+    }
+    const PdfWord* date = testenv::findWord(words, QStringLiteral("05.03.2012"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_NEAR(date->left, 4600 + 680.4, kTol);
+
+    // A margin that is no number leaves the layout's own page margin.
+    ASSERT_TRUE(printBatchKarten(*conn, QStringLiteral("Etiquettes"), QStringLiteral("x")));
+    const PdfWord* w = testenv::findWord(testenv::pdfWords(lastPdf()), QStringLiteral("Amrein"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->left, 1080, kTol);
+}
