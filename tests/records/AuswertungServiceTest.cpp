@@ -2,6 +2,11 @@
 
 #include "evaluation/RankingCriteria.h"
 #include "records/AuswertungService.h"
+#include "records/clsAuswertung.h"
+#include "records/clsSubAuswertung.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 // The three saves without any dialog: values and the parent profile in, the row and its side
 // effects out; a refused save writes nothing. The evaluation tree stays as it is.
@@ -174,4 +179,41 @@ TEST_F(AuswertungServiceTest, RankingRulesSaveWithTheirChecks)
     groups.priorities[1].strukturgrp = 1;
     saveRanking(*gConnection, g, groups, false);
     EXPECT_EQ(rows(QStringLiteral("SELECT strukturgrp2 FROM rangprofil WHERE auswID = %1").arg(g)), QStringList{"1"});
+}
+
+// The dialogs save through the services and still never overwrite another station's change to
+// the row they show: the save is refused, the dialog stays open and the other change stays.
+TEST_F(AuswertungServiceTest, DialogsRefuseARowAnotherStationChanged)
+{
+    const QString profile = QStringLiteral("SELECT description, kanton FROM auswertung WHERE auswID = 1");
+    const QString original = rows(QStringLiteral("SELECT description FROM auswertung WHERE auswID = 1")).value(0);
+    selectNode(mainwindow::keys::Ausw, 1);
+    onDialog<frmAuswertung>([&](frmAuswertung& f) {
+        gConnection->execute(QStringLiteral("UPDATE auswertung SET kanton = 'ZH' WHERE auswID = 1"));
+        f.txtdescription->setText(QStringLiteral("Changé"));
+        f.cmdUebernehmen->click();
+        EXPECT_FALSE(f.closed());
+        f.cmdVerwerfen->click();
+    });
+    ui.answer(ui::Answer::OK);
+    mnuAuswertungEdit_Click();
+    EXPECT_EQ(rows(profile), QStringList{original + QStringLiteral("|ZH")});
+
+    selectNode(mainwindow::keys::Suba, 1);
+    onDialog<frmSubAuswertung>([&](frmSubAuswertung& f) {
+        gConnection->execute(QStringLiteral("UPDATE subauswertung SET nokill = -1 WHERE subID = 1"));
+        f.txtSumme->setText(QStringLiteral("Total"));
+        f.cmdUebernehmen->click();
+        EXPECT_FALSE(f.closed());
+        f.cmdVerwerfen->click();
+    });
+    ui.answer(ui::Answer::OK);
+    mnuAuswertungEdit_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT namesumme <> 'Total', nokill FROM subauswertung WHERE subID = 1")),
+              QStringList{"1|-1"});
+
+    const QStringList texts = ui.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    for (const QString& t : texts)
+        EXPECT_TRUE(t.startsWith(QStringLiteral("Une autre station a modifié cet enregistrement"))) << t.toStdString();
 }
