@@ -178,8 +178,8 @@ protected:
     virtual void refreshAfterWrite(bool isNew, qint64 id) = 0;
     // The refresh of the classes that refresh also when nothing was written.
     virtual void refreshWithoutWrite();
-    // Takes a record another station deleted out of the main window (by default from the spec's
-    // view, else by reading the lists again).
+    // Takes a record another station deleted out of the main window (by default from the view named
+    // in its RecordSpec, else by reading the lists again).
     virtual void dropFromWindow(qint64 id);
     // What tells that the record is gone.
     virtual QString goneMessage() const;
