@@ -96,6 +96,26 @@ void guarded(F&& command)
     }
 }
 
+// The edit command of a profile tree: an empty tree opens the profile editor on the defaults; else
+// the selected node opens the profile's editor or its entry's.
+template <typename Profile, typename Entry>
+void editProfileOrEntry(QTreeWidget* tree, const QString& profileKind, std::shared_ptr<Profile>& profile,
+                        std::shared_ptr<Entry>& entry)
+{
+    gfrmmirel->showPage(kPageEntree);
+    if (tree->topLevelItemCount() == 0) {
+        openEditor(profile, std::nullopt);
+        return;
+    }
+    QTreeWidgetItem* node = selectedItem(tree);
+    if (!node)
+        return;
+    if (nodeKind(node) == profileKind)
+        openEditor(profile, itemTag(node));
+    else
+        openEditor(entry, itemTag(node));
+}
+
 } // namespace
 
 // ---- sections -----------------------------------------------------------------------------------
@@ -166,21 +186,8 @@ void showMeldeliste()
 
 void mnuExtFaktorEdit_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    QTreeWidget* tree = gfrmmirel->treFaktor;
-    if (tree->topLevelItemCount() == 0) {
-        openEditor(gclsFaktor, std::nullopt);
-        return;
-    }
-    QTreeWidgetItem* node = selectedItem(tree);
-    if (!node)
-        return;
-    if (nodeKind(node) == mainwindow::keys::Fapr)
-        openEditor(gclsFaktor, itemTag(node));
-    else
-        openEditor(gclsSubFaktor, itemTag(node));
+    if (gfrmmirel)
+        editProfileOrEntry(gfrmmirel->treFaktor, mainwindow::keys::Fapr, gclsFaktor, gclsSubFaktor);
 }
 
 void mnuExtFaktorAdd_Click()
@@ -336,21 +343,8 @@ void mnuMin_Click()
 
 void mnuExtSKedit_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    QTreeWidget* tree = gfrmmirel->treSK;
-    if (tree->topLevelItemCount() == 0) {
-        openEditor(gclsSK, std::nullopt);
-        return;
-    }
-    QTreeWidgetItem* node = selectedItem(tree);
-    if (!node)
-        return;
-    if (nodeKind(node) == mainwindow::keys::Skpr)
-        openEditor(gclsSK, itemTag(node));
-    else
-        openEditor(gclsSubSK, itemTag(node));
+    if (gfrmmirel)
+        editProfileOrEntry(gfrmmirel->treSK, mainwindow::keys::Skpr, gclsSK, gclsSubSK);
 }
 
 void mnuExtSkAdd_Click()
@@ -387,21 +381,8 @@ void mnuExtSkDel_Click()
 
 void mnuExtSpezEdit_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    QTreeWidget* tree = gfrmmirel->treSKSpez;
-    if (tree->topLevelItemCount() == 0) {
-        openEditor(gclsSKSpez, std::nullopt);
-        return;
-    }
-    QTreeWidgetItem* node = selectedItem(tree);
-    if (!node)
-        return;
-    if (nodeKind(node) == mainwindow::keys::Bepr)
-        openEditor(gclsSKSpez, itemTag(node));
-    else
-        openEditor(gclsSKSubSpez, itemTag(node));
+    if (gfrmmirel)
+        editProfileOrEntry(gfrmmirel->treSKSpez, mainwindow::keys::Bepr, gclsSKSpez, gclsSKSubSpez);
 }
 
 void mnuExtSpezAdd_Click()
