@@ -3,6 +3,10 @@
 
 #include "entry/frmFindUser.h"
 #include "entry/frmMStandblatt.h"
+#include "mainwindow/MainState.h"
+#include "records/ShooterState.h"
+#include "records/clsGewehr.h"
+#include "records/clsUser.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,4 +109,63 @@ TEST_F(SearchList, DeleteRefusesTheCurrentShooterAndOneWithResultsAndTakesMember
         << "memberships go with the shooter";
     EXPECT_EQ(mainwindow::findItemByTag(window->lstSchuetzen, 9), nullptr);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM schuetzen")), QStringList{"4"});
+}
+
+TEST_F(SearchList, EditRewritesTheRowOnlyWhenTheEditorSaves)
+{
+    gSchiessjahr = 2024;
+    auto zoeRow = [](frmFindUser& list) {
+        QStringList texts;
+        for (int c = 0; c < 6; ++c)
+            texts << list.lstSchuetzen->topLevelItem(2)->text(c);
+        return texts;
+    };
+    lookup([&](frmFindUser& list) {
+        list.lstSchuetzen->setCurrentItem(list.lstSchuetzen->topLevelItem(2)); // Zoe
+        const QStringList before = zoeRow(list);
+        EXPECT_EQ(before, (QStringList{"Muster Zoe", "", "", "Nein", "", "Aarau"}));
+
+        // Left without saving: the row stays.
+        ui.onModal([](QDialog& d) {
+            auto* f = dynamic_cast<frmUser*>(&d);
+            EXPECT_NE(f, nullptr) << d.metaObject()->className();
+            if (f) {
+                f->txtField[4]->setText(QStringLiteral("Nulle part"));
+                f->cmdVerwerfen->click();
+            }
+            return 0;
+        });
+        list.cmdEditSchuetze->click();
+        EXPECT_EQ(zoeRow(list), before);
+
+        // Saved with what the editor needs (birth date, weapon) and a new home and section.
+        ui.onModal([](QDialog& d) {
+            auto* f = dynamic_cast<frmUser*>(&d);
+            EXPECT_NE(f, nullptr) << d.metaObject()->className();
+            if (!f)
+                return 0;
+            EXPECT_TRUE(gEditAusSuche) << "the editor knows it was opened from the search list";
+            f->txtField[2]->setText(QStringLiteral("01.02.1990"));
+            f->txtField[4]->setText(QStringLiteral("Lenzburg"));
+            chooseById(f->cboSektion, 2);
+            chooseById(f->cboGewehr, 1);
+            f->cmdUebernehmen->click();
+            EXPECT_TRUE(f->closed());
+            return int(d.result());
+        });
+        list.mnuEditUser_Click();
+        EXPECT_FALSE(gEditAusSuche);
+        // The editor gives her a produced licence number; the row shows what was stored.
+        const QString licence = gConnection->scalar(QStringLiteral("SELECT lizenzNo FROM schuetzen WHERE UserID = 9")).toString();
+        EXPECT_FALSE(licence.isEmpty());
+        EXPECT_EQ(zoeRow(list), (QStringList{"Muster Zoe", "Lenzburg", "01.02.1990", "Nein", licence, "Brugg"}));
+        EXPECT_EQ(list.lstSchuetzen->topLevelItemCount(), 3);
+        EXPECT_EQ(mainwindow::itemTag(list.lstSchuetzen->topLevelItem(2)), 9);
+        list.cmdCancel_Click();
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ort, geb, sektionID, gewehrID FROM schuetzen WHERE UserID = 9")),
+              QStringList{"Lenzburg|1990-02-01 00:00:00|2|1"});
+    EXPECT_EQ(gUserID, 1) << "cancel shows the current shooter again";
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
+    gSchiessjahr = 0;
 }

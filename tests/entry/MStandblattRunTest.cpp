@@ -1,0 +1,282 @@
+// Multiple entry as the operator uses it: one run at the keyboard through the shown window, a new
+// shooter added from it, and the sheets its loader builds for uncommon programmes.
+#include "EntryFixture.h"
+
+#include "entry/frmFindUser.h"
+#include "entry/frmMStandblatt.h"
+#include "records/clsGewehr.h"
+#include "records/clsUser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace entry;
+
+namespace {
+
+const QString kStamp = QStringLiteral("2024-05-01 14:30:00");
+
+class MStandblattRun : public EntryTest {
+protected:
+    void SetUp() override
+    {
+        EntryTest::SetUp();
+        gSchiessjahr = 2024;
+        // Exercises 10, 20 and 30 are entered in multiple entry; stand sheets carry the check digits.
+        // Beispiel Anna (2) wishes crown and card and has barcode 42; Muster Hans (1) holds licence 0815.
+        gConnection->executeScript(QStringLiteral("UPDATE uebungen SET mfach = -1 WHERE uebungID IN (10, 20, 30);"
+                                                  "UPDATE print SET verein = '1' WHERE kartentyp = 1010;"
+                                                  "UPDATE schuetzen SET ka = -1, kk = -1, barcode = 42 WHERE UserID = 2;"
+                                                  "UPDATE schuetzen SET lizenzNo = '0815' WHERE UserID = 1;"));
+    }
+    void TearDown() override
+    {
+        gSchiessjahr = 0;
+        EntryTest::TearDown();
+    }
+    // Types into the widget that has the focus: "\r" is Enter, "\b" Backspace.
+    static void keys(const QString& text)
+    {
+        for (QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "no widget has the focus";
+            if (c == QLatin1Char('\r'))
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (c == QLatin1Char('\b'))
+                QTest::keyClick(focus, Qt::Key_Backspace);
+            else
+                QTest::keyClick(focus, c.toLatin1());
+        }
+    }
+    static QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    // The rows of every stored sheet: user, exercise, passage, pos, points, weapon, stamp.
+    QStringList allRows() const
+    {
+        return rows(QStringLiteral("SELECT userID, uebungID, subID, pos, punkte, gewehrID, Edit FROM punkte"
+                                   " ORDER BY userID, uebungID, subID, pos"));
+    }
+};
+
+} // namespace
+
+TEST_F(MStandblattRun, AKeyboardRunThroughThreeSheetsStoresEachOnce)
+{
+    frmMStandblatt w(*window);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(gUserID, 1);
+    ASSERT_EQ(w.currentExercise(), 20);
+
+    // F9, the scanned stand-sheet number of Beispiel Anna, Enter: her sheet, the cursor in the grid.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    ASSERT_EQ(QApplication::focusWidget(), w.txtBarcode);
+    keys(QStringLiteral("1000004234\r"));
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_EQ(w.lblNavigation->text(), QStringLiteral("Tireur 1 de 3"));
+    EXPECT_TRUE(w.txtBarcode->text().isEmpty());
+    ASSERT_EQ(QApplication::focusWidget(), w.grid);
+    EXPECT_EQ(w.currentRow(), 2);
+
+    // Her five shots; "7 5" makes 75, Backspace takes the 5 back; Enter walks past the title of the
+    // second passage and from the last line back to the first.
+    keys(QStringLiteral("75\b\r9\r8\r10\r6\r"));
+    EXPECT_EQ(w.currentRow(), 2);
+    const QStringList typed{w.cellText(2, 1), w.cellText(3, 1), w.cellText(4, 1), w.cellText(6, 1), w.cellText(7, 1)};
+    EXPECT_EQ(typed, (QStringList{"7", "9", "8", "10", "6"}));
+    EXPECT_EQ(w.lblPunkte->text(), QStringLiteral("Total des points: 40"));
+
+    // Muster Hans by his licence (the apostrophe never reaches the box): her sheet is stored.
+    w.txtLizenz->setFocus();
+    keys(QStringLiteral("08'15"));
+    EXPECT_EQ(w.txtLizenz->text(), QStringLiteral("0815"));
+    keys(QStringLiteral("\r"));
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w.lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
+    EXPECT_EQ(allRows(), (QStringList{"2|20|21|2|7|1|" + kStamp, "2|20|21|3|9|1|" + kStamp, "2|20|21|4|8|1|" + kStamp,
+                                      "2|20|22|6|10|1|" + kStamp, "2|20|22|7|6|1|" + kStamp}));
+    ASSERT_EQ(QApplication::focusWidget(), w.grid);
+    keys(QStringLiteral("5\r5\r5\r5\r5\r"));
+    // He has no standing wish: the crown, ticked with the space bar.
+    w.chkKranz->setFocus();
+    keys(QStringLiteral(" "));
+    EXPECT_TRUE(w.chkKranz->isChecked());
+
+    // "beis" and Enter in the name box, Enter in the search list: his sheet stored, hers shown.
+    ui.onModal([](QDialog& d) {
+        auto* list = dynamic_cast<frmFindUser*>(&d);
+        EXPECT_NE(list, nullptr) << d.metaObject()->className();
+        if (!list)
+            return 0;
+        d.show();
+        list->lstSchuetzen->setFocus();
+        EXPECT_EQ(list->lstSchuetzen->topLevelItemCount(), 1);
+        QTest::keyClick(list->lstSchuetzen, Qt::Key_Return);
+        EXPECT_TRUE(list->isClosed()) << "Enter takes the selected shooter";
+        return int(d.result());
+    });
+    w.txtName->setFocus();
+    keys(QStringLiteral("beis\r"));
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*), sum(punkte), min(kranz) FROM punkte WHERE userID = 1")),
+              QStringList{"5|25|-1"});
+    EXPECT_EQ(w.cellText(6, 1), QStringLiteral("10"));
+
+    // A correction on her stored sheet, then "next" (by the space bar on the button): it is stored
+    // in place, keeping its stamp, and his stored sheet comes back.
+    ui.setNow(kNow.addSecs(900));
+    ASSERT_EQ(QApplication::focusWidget(), w.grid);
+    keys(QStringLiteral("\r3"));
+    EXPECT_EQ(w.cellText(3, 1), QStringLiteral("3"));
+    w.cmdVorwaerts->setFocus();
+    keys(QStringLiteral(" "));
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w.lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
+    EXPECT_EQ(w.cellText(2, 1), QStringLiteral("5"));
+    EXPECT_TRUE(w.chkKranz->isChecked());
+
+    // "&Exit" by its access key: the unchanged sheet is saved once more and the window closes.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    for (int i = 0; i < 50 && !w.isClosed(); ++i)
+        QTest::qWait(20); // an access key clicks its button after a short animation
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT userID, uebungID, count(*), count(DISTINCT pos), sum(punkte) FROM punkte"
+                                  " GROUP BY userID, uebungID ORDER BY userID")),
+              (QStringList{"1|20|5|5|25", "2|20|5|5|34"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Edit FROM punkte")), QStringList{kStamp});
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(MStandblattRun, ANewShooterSwitchesTheSectionFilterToAllSections)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (sektionID, description) VALUES (2, 'Brugg')"));
+    frmMStandblatt w(*window);
+    w.cboSektion->setCurrentIndex(w.cboSektion->findText(QStringLiteral("Aarau")));
+    w.cboSektion_Click();
+    ASSERT_EQ(gUserID, 2);
+
+    // The editor left without saving: nothing changes.
+    ui.onModal([](QDialog& d) {
+        auto* f = dynamic_cast<frmUser*>(&d);
+        EXPECT_NE(f, nullptr) << d.metaObject()->className();
+        if (f)
+            f->cmdVerwerfen->click();
+        return 0;
+    });
+    w.cmdAddSchuetze_Click();
+    EXPECT_EQ(w.cboSektion->currentText(), QStringLiteral("Aarau"));
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM schuetzen")), QStringList{"3"});
+
+    // A new shooter of Brugg: the filter shows every section and his sheet is open.
+    ui.onModal([](QDialog& d) {
+        auto* f = dynamic_cast<frmUser*>(&d);
+        EXPECT_NE(f, nullptr) << d.metaObject()->className();
+        if (!f)
+            return 0;
+        f->txtField[0]->setText(QStringLiteral("Neu"));
+        f->txtField[1]->setText(QStringLiteral("Nina"));
+        f->txtField[2]->setText(QStringLiteral("01.02.1990"));
+        chooseById(f->cboSektion, 2);
+        chooseById(f->cboGewehr, 1);
+        f->cmdUebernehmen->click();
+        EXPECT_TRUE(f->closed());
+        return int(d.result());
+    });
+    w.cmdAddSchuetze_Click();
+    const QStringList added = rows(QStringLiteral("SELECT UserID, sektionID FROM schuetzen WHERE namen = 'Neu'"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.front().section(QLatin1Char('|'), 1, 1), QStringLiteral("2"));
+    EXPECT_EQ(w.cboSektion->currentIndex(), 0);
+    EXPECT_EQ(w.cboSektion->currentText(), QStringLiteral("(Toutes les sections)"));
+    EXPECT_EQ(QString::number(gUserID), added.front().section(QLatin1Char('|'), 0, 0));
+    EXPECT_EQ(w.lblSchuetzeA->text(), QStringLiteral("Neu Nina"));
+    EXPECT_EQ(w.lblSektion->text(), QStringLiteral("Brugg"));
+    EXPECT_EQ(w.lblNavigation->text(), QStringLiteral("Tireur 3 de 4"));
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+    EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(MStandblattRun, StoredRowsOfTwoWeaponsAreShownInOrderAndTheFirstOnesWeaponIsTheSheets)
+{
+    // Passage 22 holds two rows of two weapons, stored out of order; passage 21 nothing.
+    gConnection->execute(QStringLiteral(
+        "INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte, beide, kranz, karte, tiefschuss, aFigur)"
+        " VALUES (500, 1, 20, 22, 6, 7, 4, 0, 0, -1, 3, 0), (501, 1, 20, 22, 1, 6, 9, 0, 0, -1, 3, 0)"));
+    frmMStandblatt w(*window);
+    ASSERT_EQ(gUserID, 1);
+    struct Row {
+        const char* label;
+        const char* points;
+        const char* id;
+    };
+    const Row expected[] = {{"", "Figures 1", ""},  {"1. Coup", "", ""},    {"2. Coup", "", ""},
+                            {"3. Coup", "", ""},    {"", "Figures 2", ""},  {"1. Coup", "9", "501"},
+                            {"2. Coup", "4", "500"}, {"", "Fin de programme", ""}};
+    ASSERT_EQ(w.rowCount(), 9);
+    for (int r = 1; r < 9; ++r) {
+        SCOPED_TRACE(r);
+        const Row& e = expected[r - 1];
+        EXPECT_EQ(w.cellText(r, 0), QString::fromUtf8(e.label));
+        EXPECT_EQ(w.cellText(r, 1), QString::fromUtf8(e.points));
+        EXPECT_EQ(w.cellText(r, 4), QString::fromUtf8(e.id));
+    }
+    // The last passage decides: its first stored row's weapon and wishes, not his own weapon 6.
+    EXPECT_EQ(w.cboGewehr->currentData().toLongLong(), 1);
+    EXPECT_TRUE(w.chkKarte->isChecked() && !w.chkKranz->isChecked() && !w.chkBeide->isChecked());
+    EXPECT_EQ(w.txtTief->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.lblPunkte->text(), QStringLiteral("Total des points: 13"));
+
+    // Filled and saved: the stored rows keep their ids and weapons are made one, the new ones are added.
+    for (int row : {2, 3, 4}) {
+        w.setCurrentRow(row);
+        w.grid_KeyPress('8');
+    }
+    w.cmdUebernehmen_Click();
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1 AND uebungID = 20")), QStringList{"5"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT punktID, gewehrID FROM punkte WHERE punktID IN (500, 501) ORDER BY punktID")),
+              (QStringList{"500|1", "501|1"}));
+}
+
+TEST_F(MStandblattRun, APassageOfNoShotsShowsOnlyItsTitleAndTheCursorStartsOnRowTwo)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO programme (progID, description, auszeich) VALUES (6, 'Vide', 0), (7, 'Rien', 0);"
+        "INSERT INTO subprogramme (subID, progID, description, schuesse, res, detail, total, wertungID, unbegrenzt,"
+        "                          auswerten_kriterien, kriterum_Schuss) VALUES"
+        " (61, 6, 'Sans coups', 0, 0, -1, NULL, 1, 0, 0, NULL), (62, 6, 'Deux coups', 2, 0, -1, NULL, 1, 0, 0, NULL),"
+        " (71, 7, 'Rien', 0, 0, -1, NULL, 1, 0, 0, NULL);"
+        "INSERT INTO uebungen (uebungID, progID, description, Datum, verweigern, mfach) VALUES"
+        " (60, 6, 'AA Vide', '2024-05-06 00:00:00', 0, -1), (70, 7, 'AB Rien', '2024-05-07 00:00:00', 0, -1);"
+        "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (60, 1), (60, 6), (70, 1), (70, 6);"));
+    frmMStandblatt w(*window);
+    ASSERT_EQ(w.currentExercise(), 60);
+    const QStringList shown{w.cellText(1, 1), w.cellText(2, 1), w.cellText(3, 0), w.cellText(4, 0), w.cellText(5, 1)};
+    EXPECT_EQ(shown, (QStringList{"Sans coups", "Deux coups", "1. Coup", "2. Coup", "Fin de programme"}));
+    EXPECT_EQ(w.rowCount(), 6);
+    EXPECT_EQ(w.currentRow(), 2) << "the title of the next passage";
+    w.grid_KeyPress('7');
+    EXPECT_EQ(w.cellText(2, 1), QStringLiteral("Deux coups")) << "a title takes no points";
+    EXPECT_EQ(w.lblPunkte->text(), QStringLiteral("Total des points: 0"));
+
+    // A programme of no shots at all: the end row follows its title, nothing is stored.
+    w.lstUebungM->setCurrentItem(w.lstUebungM->topLevelItem(1));
+    w.lstUebungM_Click();
+    ASSERT_EQ(w.currentExercise(), 70);
+    EXPECT_EQ(w.rowCount(), 3);
+    EXPECT_EQ(w.cellText(2, 1), QStringLiteral("Fin de programme"));
+    EXPECT_EQ(w.currentRow(), 2);
+    w.cmdUebernehmen_Click();
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
+}
