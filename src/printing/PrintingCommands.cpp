@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainState.h"
 #include "printing/EtikettenCommands.h"
+#include "printing/KartenCommands.h"
 #include "printing/StandblattCommands.h"
 #include "printing/rptInformationen.h"
 
@@ -20,4 +21,5 @@ void registerPrintingCommands(frmmirel& w)
     registerProtocolPrint(w);
     printing::registerStandblattCommands(w);
     printing::registerEtikettenCommands(w);
+    printing::registerKartenCommands(w);
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 namespace printing {
@@ -28,6 +29,49 @@ records::ControlSpec at(const QString& name, Ctl kind, const QString& caption, c
     c.twips = twips;
     return c;
 }
+
+// A double-headed arrow over the words "Seitenrand links" written upwards in blue, a grey rule at
+// the right edge: the margin is the distance from the left edge of the card.
+class MarginPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int w = width();
+        const int h = height();
+        const int ruleX = w - 2;
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
+        p.drawLine(ruleX, 0, ruleX, h);
+        // The arrow spans the picture, its heads at both ends.
+        const int y = qMax(4, w / 4);
+        const int head = qMax(3, w / 6);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(1, y, ruleX - 1, y);
+        p.drawLine(1, y, 1 + head, y - head);
+        p.drawLine(1, y, 1 + head, y + head);
+        p.drawLine(ruleX - 1, y, ruleX - 1 - head, y - head);
+        p.drawLine(ruleX - 1, y, ruleX - 1 - head, y + head);
+        // The words from bottom to top below the arrow.
+        const int textTop = y + head + 2;
+        p.setPen(Qt::blue);
+        QFont f = font();
+        const QString words = QStringLiteral("Seitenrand links");
+        int size = qMax(6, (ruleX - 2) * 2 / 3);
+        f.setPixelSize(size);
+        while (size > 6 && QFontMetrics(f).horizontalAdvance(words) > h - textTop) {
+            --size;
+            f.setPixelSize(size);
+        }
+        p.setFont(f);
+        p.translate(0, h);
+        p.rotate(-90);
+        p.drawText(QRect(0, 0, h - textTop, ruleX - 1), Qt::AlignCenter, words);
+    }
+};
 
 records::ControlTable printKranz()
 {
@@ -104,6 +148,10 @@ frmPrintKranz::frmPrintKranz(QWidget* parent)
         const QString stored = settings::get(key::Kartendrucker[size_t(i)]);
         cboPrinter[size_t(i)]->setCurrentIndex(int(printers.indexOf(stored.isEmpty() ? defaultPrinter : stored)));
     }
+
+    Image1 = new MarginPicture(controls.at(QStringLiteral("fraEinfach")));
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(ui::twipsToPixels(QRectF(4980, 210, 375, 1395)));
 
     cmdExit = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdExit")));
     connect(cmdExit, &QPushButton::clicked, this, &frmPrintKranz::cmdExit_Click);

@@ -23,6 +23,8 @@ public:
     std::array<QLineEdit*, 4> txtRand{};
     std::array<QComboBox*, 4> cboKartentyp{};
     QPushButton* cmdExit = nullptr;
+    // Beside the margin boxes: what the margin measures.
+    QWidget* Image1 = nullptr;
 
     void cmdExit_Click();
     void Save();

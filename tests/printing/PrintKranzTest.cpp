@@ -107,3 +107,28 @@ TEST_F(PrintKranz, TheTripleOfACardKindIsCheckedInOnePlace)
         }
     }
 }
+
+// Beside the margin boxes a picture shows what the margin measures: an arrow over the words
+// "Seitenrand links" in blue, upright, and a grey rule at its right edge.
+TEST_F(PrintKranz, ThePictureBesideTheMarginsIsDrawn)
+{
+    frmPrintKranz w;
+    ASSERT_TRUE(w.Image1);
+    EXPECT_EQ(w.Image1->geometry(), ui::twipsToPixels(QRectF(4980, 210, 375, 1395)));
+    const QImage image = w.Image1->grab().toImage();
+    int blue = 0, greyRule = 0, blueTop = image.height(), blueBottom = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 100 && c.green() < 100) {
+                ++blue;
+                blueTop = std::min(blueTop, y);
+                blueBottom = std::max(blueBottom, y);
+            }
+            if (x >= image.width() - 3 && c.red() == c.green() && c.green() == c.blue() && c.red() > 100 && c.red() < 160)
+                ++greyRule;
+        }
+    EXPECT_GT(blue, 30) << "the words are drawn in blue";
+    EXPECT_GT(blueBottom - blueTop, image.height() / 2) << "written upwards along the picture";
+    EXPECT_GE(greyRule, image.height()) << "a grey rule along the right edge";
+}

@@ -1,0 +1,207 @@
+#include "printing/KartenBatch.h"
+
+#include "app/Converters.h"
+#include "app/Numbers.h"
+#include "entry/Auszeichnung.h"
+#include "entry/EntryState.h"
+#include "mainwindow/MainState.h"
+#include "platform/ui/UiServices.h"
+#include "printing/Karten.h"
+#include "reportengine/Printers.h"
+
+namespace printing {
+
+namespace {
+
+// The message a person reads of a failure of one card.
+QString failureText(const std::exception& e)
+{
+    if (const auto* c = dynamic_cast<const CardError*>(&e))
+        return c->message();
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->message();
+    if (const auto* r = dynamic_cast<const reportengine::EngineError*>(&e))
+        return r->message();
+    if (const auto* n = dynamic_cast<const ConversionError*>(&e))
+        return n->message();
+    return QString::fromUtf8(e.what());
+}
+
+QString shooterSelection(const BatchChoice& choice)
+{
+    QString sql = QStringLiteral(
+        "SELECT schuetzen.UserID, schuetzen.alterskatid, schuetzen.printkarte, sektion.description, sektion.sektionID,"
+        " schuetzen.namen, schuetzen.vorname, schuetzen.geb, schuetzen.geschossen"
+        " FROM sektion INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID WHERE schuetzen.geschossen <> 0");
+    if (choice.nurNichtGedruckte)
+        sql += QStringLiteral(" AND schuetzen.printkarte = 0");
+    if (choice.sektionId != 0)
+        sql += QStringLiteral(" AND sektion.sektionID = ?");
+    // By section name; the shooter id keeps the order of one section fixed.
+    return sql + QStringLiteral(" ORDER BY sektion.description COLLATE VANTREL_SORT, schuetzen.UserID");
+}
+
+} // namespace
+
+qint32 awardThreshold(db::Connection& conn)
+{
+    const db::Value v =
+        conn.scalar(QStringLiteral("SELECT AuszeichnungMehrfach FROM wettkampf ORDER BY wettkampfID LIMIT 1"));
+    if (v.isNullOrEmpty())
+        return 3;
+    return qint32(v.toInt());
+}
+
+bool DistinctionBoxes::card(CardKind kind) const
+{
+    switch (kind) {
+    case CardSimple:
+        return karteEinfach;
+    case CardTriple:
+        return karteDreifach;
+    case CardSpecial:
+        return anEinfach;
+    case CardSpecialTriple:
+        return anDreifach;
+    }
+    return false;
+}
+
+DistinctionBoxes distinctionBoxes(qint32 kranz, qint32 karte, qint32 akarte, qint32 threshold)
+{
+    auto simple = [threshold](qint32 n) { return n > 0 && n < threshold; };
+    auto multiple = [threshold](qint32 n) { return n > 0 && n >= threshold; };
+    DistinctionBoxes b;
+    b.kranzEinfach = simple(kranz);
+    b.kranzDreifach = multiple(kranz);
+    b.karteEinfach = simple(karte);
+    b.karteDreifach = multiple(karte);
+    b.anEinfach = simple(akarte);
+    b.anDreifach = multiple(akarte);
+    return b;
+}
+
+QString cardResultText(const QString& results, qint32 karte, qint32 kranz)
+{
+    return karte >= 1 && kranz >= 1 ? results + QStringLiteral("*") : results;
+}
+
+BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, BatchTexts& texts,
+                            evaluation::RunHost& host, const std::function<void(const BatchShooterShown&)>& show)
+{
+    BatchOutcome outcome;
+    // Checked before anything is written: a card type and a margin that are whole numbers.
+    const std::optional<CardSettings> settings = readCardSettings(choice.kind);
+    if (!settings) {
+        ui::Ui().msgBox(QStringLiteral("Veuillez réexaminer des réglages!"), ui::Icon::Information);
+        return outcome;
+    }
+    outcome.started = true;
+
+    qint32 threshold = 3;
+    std::vector<db::Row> shooters;
+    std::vector<db::Row> exercises;
+    {
+        db::Transaction tx(conn);
+        threshold = awardThreshold(conn);
+        conn.execute(QStringLiteral("DELETE FROM batchkarte"));
+        conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0"));
+        conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE UserID IN (SELECT userID FROM punkte)"));
+        db::Params params;
+        if (choice.sektionId != 0)
+            params.push_back(choice.sektionId);
+        shooters = conn.query(shooterSelection(choice), params);
+        exercises = conn.query(QStringLiteral("SELECT uebungID FROM uebungen WHERE mfach <> 0"
+                                              " ORDER BY description COLLATE VANTREL_SORT, uebungID"));
+        tx.commit();
+    }
+
+    host.clearProtocol();
+    host.setHourglass();
+    ui::Ui().processEvents();
+
+    db::Statement mark = conn.prepare(QStringLiteral("UPDATE schuetzen SET printkarte = -1 WHERE UserID = ?"));
+    for (const db::Row& s : shooters) {
+        const qint64 userId = s.value(u"UserID").toInt();
+        const QString namen = NullToText(s.value(u"namen"));
+        const QString vorname = NullToText(s.value(u"vorname"));
+        const QString sektion = NullToText(s.value(u"description"));
+        gAnzKranz = 0;
+        gAnzKarte = 0;
+        gAnzAKarte = 0;
+        gAuszeichnungResultat.clear();
+        gUserID = long(userId);
+
+        const db::Value age = s.value(u"alterskatid");
+        if (!age.isNull() && age.toInt() == 0) {
+            host.addProtocolLine(QStringLiteral("Schütze ") + namen + QStringLiteral(" ") + vorname
+                                 + QStringLiteral(" Geburtsdatum ") + FormatDate(s.value(u"geb"), QStringLiteral("dd.mm.yyyy"))
+                                 + QStringLiteral(" Sektion: ") + sektion + QStringLiteral(", hat keine Alterkategorie!"));
+            ++outcome.protocolLines;
+            ui::Ui().processEvents();
+            continue;
+        }
+
+        try {
+            for (const db::Row& e : exercises) {
+                const entry::AwardCheck check = entry::CheckAuszeichnung(conn, e[0].toInt(), userId, true);
+                if (!check.distance.isEmpty())
+                    texts.distanz = check.distance;
+            }
+            if (gAnzKranz == 0 && gAnzKarte == 0 && gAnzAKarte == 0)
+                continue;
+
+            BatchShooterShown shown;
+            shown.boxes = distinctionBoxes(gAnzKranz, gAnzKarte, gAnzAKarte, threshold);
+            shown.schuetze = namen + QStringLiteral(" ") + vorname;
+            shown.jahrgang = FormatDate(s.value(u"geb"), QStringLiteral("yyyy"));
+            shown.resultat = cardResultText(gAuszeichnungResultat, gAnzKarte, gAnzKranz);
+            if (show)
+                show(shown);
+            if (!shown.boxes.card(choice.kind))
+                continue;
+
+            KartenRequest r;
+            r.kartenTyp = settings->kartenTyp;
+            r.drucker = settings->drucker;
+            r.rand = settings->rand;
+            r.batch = true;
+            r.schuetze = shown.schuetze;
+            r.jahrgang = shown.jahrgang;
+            r.sektion = sektion;
+            r.distanz = texts.distanz;
+            r.ausgabe = texts.ausgabe;
+            r.resultat = shown.resultat;
+            r.userId = qint32(userId);
+            PrintKarten(conn, r);
+            mark.execute({userId});
+            ++outcome.cards;
+        } catch (const std::exception& e) {
+            // The shooter stays unmarked; those before him keep their cards and marks.
+            ui::Ui().msgBox(failureText(e), ui::Icon::Critical);
+            outcome.failed = true;
+            break;
+        }
+    }
+
+    // The collected cards of layout 3 in one printout (also after a failure: their shooters are
+    // marked as printed).
+    if (settings->kartenTyp == 3) {
+        try {
+            printBatchKarten(conn, settings->drucker, QString::number(settings->rand));
+        } catch (const std::exception& e) {
+            ui::Ui().msgBox(failureText(e), ui::Icon::Critical);
+            outcome.failed = true;
+        }
+    }
+
+    if (outcome.protocolLines > 0) {
+        ui::Ui().msgBox(QStringLiteral("Toutes les cartes ne pouvaient pas être réexaminées, puisqu'aucune catégorie"
+                                       " d'âges ne pouvait être assignée!"),
+                        ui::Icon::Information);
+        host.showEvaluationPage();
+    }
+    return outcome;
+}
+
+} // namespace printing

@@ -1,0 +1,27 @@
+#include "printing/KartenCommands.h"
+
+#include "mainwindow/WindowRunHost.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
+#include "printing/frmPrintKartenBatch.h"
+
+namespace printing {
+
+namespace {
+
+void mnuPrintKKBatch_Click(frmmirel& w)
+{
+    // The run lists shooters without age category in the main window's protocol list.
+    mainwindow::WindowRunHost host(w);
+    frmPrintKartenBatch dialog(host, &w);
+    ui::Ui().execModal(dialog);
+}
+
+} // namespace
+
+void registerKartenCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuPrintKKBatch"), [&w] { mnuPrintKKBatch_Click(w); });
+}
+
+} // namespace printing

@@ -1,0 +1,216 @@
+#include "printing/frmPrintKartenBatch.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "mainwindow/MainState.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "printing/frmPrintKranz.h"
+#include "records/FormBuilder.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace printing {
+
+namespace {
+
+using records::Ctl;
+
+records::ControlSpec at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
+{
+    records::ControlSpec c{QString::fromLatin1(name), kind, QString::fromUtf8(caption)};
+    c.parent = QString::fromLatin1(parent);
+    c.twips = twips;
+    return c;
+}
+
+records::ControlTable printKartenBatch()
+{
+    return {
+        at("fraKranz", Ctl::Frame, "Distinction couronne", "", {120, 90, 2280, 975}),
+        at("chkKranzEinfach", Ctl::Check, "Couronne simple", "fraKranz", {120, 300, 2040, 255}),
+        at("chkKranzDreifach", Ctl::Check, "Couronne multiple", "fraKranz", {120, 630, 2040, 255}),
+        at("fraKarte", Ctl::Frame, "Distinction carte", "", {2490, 90, 2280, 975}),
+        at("chkKarteeinfach", Ctl::Check, "Carte simple", "fraKarte", {120, 300, 2040, 255}),
+        at("chkKartedreifach", Ctl::Check, "Carte multiple", "fraKarte", {120, 630, 2040, 255}),
+        at("fraAnerkennung", Ctl::Frame, "Distinction carte special", "", {4860, 90, 2640, 975}),
+        at("chkAneinfach", Ctl::Check, "Carte spécial simple", "fraAnerkennung", {120, 300, 2400, 255}),
+        at("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
+        at("fraInfo", Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
+        at("lblSchuetze", Ctl::Label, "Tireuer", "fraInfo", {120, 330, 1900, 195}),
+        at("txtSchuetze", Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
+        at("lblResultat", Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
+        at("txtResultat", Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
+        at("lblJahrgang", Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
+        at("txtJahrgang", Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
+        at("lblAusgabe", Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
+        at("txtAusgabe", Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
+        at("lblDistanz", Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
+        at("txtDistanz", Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
+        at("fraOptionen", Ctl::Frame, "Options d'impression", "", {120, 3255, 7380, 735}),
+        at("chkNichtGedruckte", Ctl::Check, "Cartes non imprimées", "fraOptionen", {120, 330, 2640, 255}),
+        at("lblSektion", Ctl::Label, "Section", "fraOptionen", {2880, 360, 900, 195}),
+        at("cboSektion", Ctl::DropList, "", "fraOptionen", {3840, 270, 3420, 315}),
+        at("fraFormat", Ctl::Frame, "Format de carte", "", {120, 4080, 2280, 975}),
+        at("optKartestandard", Ctl::Option, "Carte", "fraFormat", {120, 300, 2040, 255}),
+        at("optSpezalkarte", Ctl::Option, "Carte special", "fraFormat", {120, 630, 2040, 255}),
+        at("fraTyp", Ctl::Frame, "Type de carte", "", {2490, 4080, 5010, 975}),
+        at("optEinfach", Ctl::Option, "Seulement distinction carte simple", "fraTyp", {120, 300, 4770, 255}),
+        at("optDreifach", Ctl::Option, "Seulement distinction carte triple", "fraTyp", {120, 630, 4770, 255}),
+        at("cmdDrucker", Ctl::Button, "Im&primeur", "", {120, 5190, 1455, 375}),
+        at("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4245, 5190, 1455, 375}),
+        at("cmdDrucken", Ctl::ExitButton, "&Imprimer la carte", "", {5820, 5190, 1680, 375}),
+    };
+}
+
+} // namespace
+
+frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* parent)
+    : QDialog(parent)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("frmPrintKartenBatch"));
+    setWindowTitle(QStringLiteral("Des cartes impriment entier"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const auto c = records::buildControls(*this, printKartenBatch());
+    setFixedSize(ui::twipsToPixels(7620, 5685));
+    auto get = [&c](const char* name) { return c.at(QString::fromLatin1(name)); };
+    chkKranzEinfach = qobject_cast<QCheckBox*>(get("chkKranzEinfach"));
+    chkKranzDreifach = qobject_cast<QCheckBox*>(get("chkKranzDreifach"));
+    chkKarteeinfach = qobject_cast<QCheckBox*>(get("chkKarteeinfach"));
+    chkKartedreifach = qobject_cast<QCheckBox*>(get("chkKartedreifach"));
+    chkAneinfach = qobject_cast<QCheckBox*>(get("chkAneinfach"));
+    chkAndreifach = qobject_cast<QCheckBox*>(get("chkAndreifach"));
+    txtSchuetze = qobject_cast<QLineEdit*>(get("txtSchuetze"));
+    txtResultat = qobject_cast<QLineEdit*>(get("txtResultat"));
+    txtJahrgang = qobject_cast<QLineEdit*>(get("txtJahrgang"));
+    txtAusgabe = qobject_cast<QLineEdit*>(get("txtAusgabe"));
+    txtDistanz = qobject_cast<QLineEdit*>(get("txtDistanz"));
+    chkNichtGedruckte = qobject_cast<QCheckBox*>(get("chkNichtGedruckte"));
+    cboSektion = qobject_cast<QComboBox*>(get("cboSektion"));
+    optKartestandard = qobject_cast<QRadioButton*>(get("optKartestandard"));
+    optSpezalkarte = qobject_cast<QRadioButton*>(get("optSpezalkarte"));
+    optEinfach = qobject_cast<QRadioButton*>(get("optEinfach"));
+    optDreifach = qobject_cast<QRadioButton*>(get("optDreifach"));
+    cmdDrucker = qobject_cast<QPushButton*>(get("cmdDrucker"));
+    cmdCancel = qobject_cast<QPushButton*>(get("cmdCancel"));
+    cmdDrucken = qobject_cast<QPushButton*>(get("cmdDrucken"));
+
+    // The shooter being handled is shown, never edited.
+    for (QCheckBox* box : {chkKranzEinfach, chkKranzDreifach, chkKarteeinfach, chkKartedreifach, chkAneinfach, chkAndreifach})
+        box->setEnabled(false);
+    for (QLineEdit* box : {txtSchuetze, txtResultat, txtJahrgang}) {
+        box->setEnabled(false);
+        QPalette p = box->palette();
+        p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+        box->setPalette(p);
+    }
+    chkNichtGedruckte->setChecked(true);
+    optKartestandard->setChecked(true);
+    optEinfach->setChecked(true);
+
+    cboSektion->addItem(QStringLiteral("(Pas défini)"), qint64(0));
+    for (const db::Row& r : gConnection->query(
+             QStringLiteral("SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT, sektionID")))
+        cboSektion->addItem(NullToText(r[1]), r[0].toInt());
+    cboSektion->setCurrentIndex(0);
+
+    // The card texts of the first card row; none or Null texts leave the boxes empty.
+    if (const auto texts = gConnection->queryOne(
+            QStringLiteral("SELECT distanz, verein FROM print WHERE kartentyp < 1000 ORDER BY rowid LIMIT 1"))) {
+        txtAusgabe->setText(NullToText((*texts)[1]));
+        txtDistanz->setText(NullToText((*texts)[0]));
+    }
+    // Field shooting prints simple standard cards only.
+    if (gDBTemplate == QStringLiteral("FS")) {
+        optDreifach->setEnabled(false);
+        optSpezalkarte->setEnabled(false);
+    }
+
+    connect(cmdDrucken, &QPushButton::clicked, this, &frmPrintKartenBatch::cmdDrucken_Click);
+    connect(cmdDrucker, &QPushButton::clicked, this, &frmPrintKartenBatch::cmdDrucker_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPrintKartenBatch::cmdCancel_Click);
+}
+
+BatchChoice frmPrintKartenBatch::choice() const
+{
+    BatchChoice c;
+    const bool special = optSpezalkarte->isChecked();
+    const bool triple = optDreifach->isChecked();
+    c.kind = special ? (triple ? CardSpecialTriple : CardSpecial) : (triple ? CardTriple : CardSimple);
+    c.sektionId = cboSektion->currentIndex() >= 0 ? cboSektion->currentData().toLongLong() : 0;
+    c.nurNichtGedruckte = chkNichtGedruckte->isChecked();
+    return c;
+}
+
+void frmPrintKartenBatch::showShooter(const BatchShooterShown& shown)
+{
+    chkKranzEinfach->setChecked(shown.boxes.kranzEinfach);
+    chkKranzDreifach->setChecked(shown.boxes.kranzDreifach);
+    chkKarteeinfach->setChecked(shown.boxes.karteEinfach);
+    chkKartedreifach->setChecked(shown.boxes.karteDreifach);
+    chkAneinfach->setChecked(shown.boxes.anEinfach);
+    chkAndreifach->setChecked(shown.boxes.anDreifach);
+    txtSchuetze->setText(shown.schuetze);
+    txtJahrgang->setText(shown.jahrgang);
+    txtResultat->setText(shown.resultat);
+}
+
+void frmPrintKartenBatch::cmdDrucken_Click()
+{
+    BatchTexts texts{txtAusgabe->text(), txtDistanz->text()};
+    m_outcome = runKartenBatch(*gConnection, choice(), texts, m_host, [this, &texts](const BatchShooterShown& shown) {
+        txtDistanz->setText(texts.distanz);
+        showShooter(shown);
+    });
+    // Refused settings leave the dialog open to choose again.
+    if (!m_outcome.started)
+        return;
+    txtDistanz->setText(texts.distanz);
+    close();
+}
+
+void frmPrintKartenBatch::cmdDrucker_Click()
+{
+    frmPrintKranz dialog(this);
+    ui::Ui().execModal(dialog);
+}
+
+void frmPrintKartenBatch::cmdCancel_Click()
+{
+    close();
+}
+
+void frmPrintKartenBatch::storeTexts()
+{
+    // Typed texts go in as bound values: an apostrophe ("d'Ouchy") cannot break the statement.
+    try {
+        gConnection->execute(QStringLiteral("UPDATE print SET distanz = ?, verein = ? WHERE kartentyp < 1000"),
+                             {txtDistanz->text(), txtAusgabe->text()});
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
+}
+
+void frmPrintKartenBatch::closeEvent(QCloseEvent* event)
+{
+    // Closing is never refused; every way of closing stores the two texts.
+    if (!m_stored) {
+        m_stored = true;
+        storeTexts();
+    }
+    event->accept();
+    QDialog::done(QDialog::Accepted);
+}
+
+void frmPrintKartenBatch::reject()
+{
+    close();
+}
+
+} // namespace printing
