@@ -4,28 +4,13 @@
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
 
-#include <map>
 #include <unordered_map>
 
 namespace reports {
 
 namespace {
 
-// A result row of the scope's exercises as the distinction sections count it.
-struct ResultLine {
-    int uebungID = 0;
-    int gewehrID = 0;
-    std::optional<int> kategorieID; // the category of its weapon, when shooter, weapon and category exist
-    std::optional<double> resultatber;
-    bool flag[3] = {false, false, false}; // kranz, karte, akarte
-};
-
-// A limit row of a programme: weapon category, the three limits, the age category's short name.
-struct LimitLine {
-    int kategorieID = 0;
-    std::optional<double> limit[3];
-    QString kurz;
-};
+using Data = StatisticsData;
 
 std::optional<double> optDouble(const db::Value& v)
 {
@@ -34,22 +19,70 @@ std::optional<double> optDouble(const db::Value& v)
     return v.toDouble();
 }
 
+std::optional<qint64> optId(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return std::nullopt;
+    return v.toInt();
+}
+
 // Binds the scope's exercises: "uebungID IN (SELECT ...)" on the profile.
 const QString kInProfile = QStringLiteral("IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)");
 
-std::vector<ResultLine> loadResults(db::Connection& conn, const StatisticsScope& scope)
+// The narrowing of the scope's queries over the work table: the row condition and the section,
+// appended to a WHERE clause, their values after the query's own.
+struct Narrowing {
+    QString sql;
+    db::Params values;
+    bool keyed = false; // rows keep their section (the schuetzen alias "sc" is joined)
+};
+
+Narrowing narrowing(const StatisticsScope& scope, bool perSection)
 {
-    std::vector<ResultLine> out;
+    Narrowing n;
+    n.keyed = perSection || scope.sektionID.has_value();
+    if (!scope.rowCondition.isEmpty()) {
+        n.sql += QStringLiteral(" AND (") + scope.rowCondition + QLatin1Char(')');
+        n.values.insert(n.values.end(), scope.rowValues.begin(), scope.rowValues.end());
+    }
+    if (scope.sektionID) {
+        n.sql += QStringLiteral(" AND sc.sektionID = ?");
+        n.values.push_back(*scope.sektionID);
+    }
+    return n;
+}
+
+db::Params params(db::Params own, const Narrowing& n)
+{
+    own.insert(own.end(), n.values.begin(), n.values.end());
+    return own;
+}
+
+// Whether a row of a section belongs to the scope.
+bool inScope(const StatisticsScope& scope, const std::optional<qint64>& sektionID)
+{
+    return !scope.sektionID || sektionID == scope.sektionID;
+}
+
+} // namespace
+
+StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& scope, bool perSection)
+{
+    Data d;
+    const Narrowing n = narrowing(scope, perSection);
+    d.perSection = n.keyed;
+    const QString section = n.keyed ? QStringLiteral("sc.sektionID") : QStringLiteral("NULL");
+
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT ra.uebungID, ra.gewehrID, k.KategorieID, ra.resultatber, ra.kranz, ra.karte,"
-                            " ra.akarte FROM resultat_auswertung ra"
-                            " LEFT JOIN schuetzen s ON s.UserID = ra.userID"
+                            " ra.akarte, sc.sektionID FROM resultat_auswertung ra"
+                            " LEFT JOIN schuetzen sc ON sc.UserID = ra.userID"
                             " LEFT JOIN gewehr g ON g.gewehrID = ra.gewehrID"
-                            " LEFT JOIN kategorie k ON k.KategorieID = g.kategorieID AND s.UserID IS NOT NULL"
+                            " LEFT JOIN kategorie k ON k.KategorieID = g.kategorieID AND sc.UserID IS NOT NULL"
                             " WHERE ra.uebungID ")
-                 + kInProfile,
-             {scope.auswID})) {
-        ResultLine l;
+                 + kInProfile + n.sql,
+             params({scope.auswID}, n))) {
+        Data::Result l;
         l.uebungID = int(r.at(0).toInt());
         l.gewehrID = int(r.at(1).toInt());
         if (!r.at(2).isNull())
@@ -57,12 +90,99 @@ std::vector<ResultLine> loadResults(db::Connection& conn, const StatisticsScope&
         l.resultatber = optDouble(r.at(3));
         for (int f = 0; f < 3; ++f)
             l.flag[f] = IsTrue(r.at(4 + f));
-        out.push_back(l);
+        if (n.keyed)
+            l.sektionID = optId(r.at(7));
+        d.results.push_back(l);
     }
-    return out;
+
+    // The weapon categories of the exercises' rows, by the category text.
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT DISTINCT ra.uebungID, ra.kategorie, k.KategorieID, ") + section
+                 + QStringLiteral(" FROM resultat_auswertung ra INNER JOIN kategorie k ON k.kategorie = ra.kategorie"
+                                  " LEFT JOIN schuetzen sc ON sc.UserID = ra.userID WHERE ra.uebungID ")
+                 + kInProfile + n.sql + QStringLiteral(" ORDER BY ra.kategorie, k.KategorieID"),
+             params({scope.auswID}, n)))
+        d.categories.push_back({int(r.at(0).toInt()), optId(r.at(3)), r.at(1).toString(), int(r.at(2).toInt())});
+
+    // Every weapon of a category name the rows hold, used or not.
+    for (const db::Row& r : conn.query(QStringLiteral(
+             "SELECT c.kategorie, g.gewehrID, g.description"
+             " FROM (SELECT DISTINCT kategorie FROM resultat_auswertung) c"
+             " INNER JOIN kategorie k ON k.kategorie = c.kategorie INNER JOIN gewehr g ON g.kategorieID = k.KategorieID"
+             " ORDER BY g.description, g.gewehrID")))
+        d.weaponsOf[r.at(0).toString()].push_back({int(r.at(1).toInt()), r.at(2).toString()});
+
+    // The limits of the exercises' programmes, with existing age categories only.
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT k.progID, k.kategorieID, k.kranz, k.karte, k.akarte, a.kurz FROM kranz k"
+                            " INNER JOIN altersstufen a ON a.alterID = k.alterID"
+                            " WHERE k.progID IN (SELECT u.progID FROM uebungen u WHERE u.uebungID ")
+                 + kInProfile + QStringLiteral(") ORDER BY a.kurz, a.alterID, k.kranzID"),
+             {scope.auswID}))
+        d.limitsOf[int(r.at(0).toInt())].push_back(
+            {int(r.at(1).toInt()), {optDouble(r.at(2)), optDouble(r.at(3)), optDouble(r.at(4))}, r.at(5).toString()});
+
+    std::unordered_map<int, size_t> ageIndex;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT alterID, kurz FROM altersstufen ORDER BY alterID"))) {
+        ageIndex.emplace(int(r.at(0).toInt()), d.alterIDs.size());
+        d.alterIDs.push_back(int(r.at(0).toInt()));
+        d.kurz << r.at(1).toString();
+    }
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion"
+                                                      " ORDER BY description, sektionID")))
+        d.sections.emplace_back(r.at(0).toInt(), r.at(1).toString());
+
+    // The participant rows: results above 0, with the shooter's age category, sex and section.
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT ra.uebungID, sc.UserID, sc.alterskatid, sc.frau, sc.sektionID"
+                                                      " FROM resultat_auswertung ra LEFT JOIN schuetzen sc"
+                                                      " ON sc.UserID = ra.userID WHERE ra.resultat > 0 AND ra.uebungID ")
+                                           + kInProfile + n.sql,
+                                       params({scope.auswID}, n))) {
+        Data::Participant p;
+        p.uebungID = int(r.at(0).toInt());
+        if (!r.at(1).isNull()) {
+            if (!r.at(2).isNullOrEmpty())
+                if (const auto a = ageIndex.find(int(r.at(2).toInt())); a != ageIndex.end())
+                    p.age = a->second;
+            p.woman = IsTrue(r.at(3));
+            p.sektionID = optId(r.at(4));
+        }
+        d.participants.push_back(p);
+    }
+
+    // Weapons and cartridges over every participant row of the work table (every exercise of it).
+    const QString join = n.keyed ? QStringLiteral(" INNER JOIN schuetzen sc ON sc.UserID = ra.userID") : QString();
+    const QString group = n.keyed ? QStringLiteral(", sc.sektionID") : QString();
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT g.description, NULL, Count(*), ") + section
+                                           + QStringLiteral(" FROM resultat_auswertung ra"
+                                                            " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID")
+                                           + join + QStringLiteral(" WHERE ra.resultat > 0") + n.sql
+                                           + QStringLiteral(" GROUP BY g.description") + group
+                                           + QStringLiteral(" ORDER BY g.description"),
+                                       n.values))
+        d.weapons.push_back({optId(r.at(3)), r.at(0).toString(), r.at(1), double(r.at(2).toInt())});
+    const QString ammunition = QStringLiteral(
+        " FROM resultat_auswertung ra INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID"
+        " INNER JOIN munition m ON m.munID = g.munID INNER JOIN uebungen u ON u.uebungID = ra.uebungID") + join;
+    const auto sums = [&](const QString& value, const QString& from, std::vector<Data::Sum>& out) {
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT m.description, m.kaliber, ") + value
+                                               + QStringLiteral(", ") + section + ammunition + from
+                                               + QStringLiteral(" WHERE ra.resultat > 0") + n.sql
+                                               + QStringLiteral(" GROUP BY m.description, m.kaliber") + group
+                                               + QStringLiteral(" ORDER BY m.description, m.kaliber"),
+                                           n.values))
+            out.push_back({optId(r.at(3)), r.at(0).toString(), r.at(1), r.at(2).isNull() ? 0 : r.at(2).toDouble()});
+    };
+    sums(QStringLiteral("Sum(CASE WHEN sp.res <> 0 THEN IfNull(sp.resschuesse, 0) ELSE IfNull(sp.schuesse, 0) END)"),
+         QStringLiteral(" INNER JOIN subprogramme sp ON sp.progID = u.progID"), d.programmeCartridges);
+    sums(QStringLiteral("Sum(IfNull(p.probe, 0))"), QStringLiteral(" INNER JOIN programme p ON p.progID = u.progID"),
+         d.trialCartridges);
+    return d;
 }
 
-bool counted(const ResultLine& l)
+namespace {
+
+bool counted(const Data::Result& l)
 {
     return l.resultatber && *l.resultatber > 0;
 }
@@ -70,7 +190,7 @@ bool counted(const ResultLine& l)
 struct Member {
     QString heading;
     QString quotaLabel;
-    int flag; // index into ResultLine::flag and LimitLine::limit
+    int flag; // index into Result::flag and Limit::limit
 };
 
 void spacer(ReportFile& file)
@@ -78,12 +198,12 @@ void spacer(ReportFile& file)
     file.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"9\">&nbsp;</td>"), QStringLiteral("</tr>")});
 }
 
-void writeMember(ReportFile& file, db::Connection& conn, const StatisticsScope& scope, const Member& m,
-                 const std::vector<ResultLine>& results)
+void writeMember(ReportFile& file, const StatisticsScope& scope, const Member& m, const Data& data)
 {
+    const std::vector<Data::Limit> none;
     qint64 headline = 0;
-    for (const ResultLine& l : results)
-        headline += l.flag[m.flag] ? 1 : 0;
+    for (const Data::Result& l : data.results)
+        headline += l.flag[m.flag] && inScope(scope, l.sektionID) ? 1 : 0;
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td colspan=\"8\" class=\"NormalFett\" nowrap>") + m.heading + QStringLiteral("</td>"),
@@ -94,13 +214,17 @@ void writeMember(ReportFile& file, db::Connection& conn, const StatisticsScope& 
     });
     spacer(file);
 
-    std::map<int, std::vector<LimitLine>> limitsByProgramme;
     for (const StatisticsExercise& e : scope.exercises) {
+        // The scope's rows of the exercise.
+        std::vector<const Data::Result*> rows;
         qint64 n = 0, k = 0;
-        for (const ResultLine& l : results)
-            if (l.uebungID == e.uebungID && counted(l)) {
-                ++n;
-                k += l.flag[m.flag] ? 1 : 0;
+        for (const Data::Result& l : data.results)
+            if (l.uebungID == e.uebungID && inScope(scope, l.sektionID)) {
+                rows.push_back(&l);
+                if (counted(l)) {
+                    ++n;
+                    k += l.flag[m.flag] ? 1 : 0;
+                }
             }
         file.lines({
             QStringLiteral("<tr>"),
@@ -113,65 +237,44 @@ void writeMember(ReportFile& file, db::Connection& conn, const StatisticsScope& 
             QStringLiteral("</tr>"),
         });
 
-        auto found = limitsByProgramme.find(e.progID);
-        if (found == limitsByProgramme.end()) {
-            std::vector<LimitLine> limits;
-            for (const db::Row& r : conn.query(
-                     QStringLiteral("SELECT k.kategorieID, k.kranz, k.karte, k.akarte, a.kurz FROM kranz k"
-                                    " INNER JOIN altersstufen a ON a.alterID = k.alterID WHERE k.progID = ?"
-                                    " ORDER BY a.kurz, a.alterID, k.kranzID"),
-                     {e.progID}))
-                limits.push_back({int(r.at(0).toInt()),
-                                  {optDouble(r.at(1)), optDouble(r.at(2)), optDouble(r.at(3))},
-                                  r.at(4).toString()});
-            found = limitsByProgramme.emplace(e.progID, std::move(limits)).first;
-        }
-
-        // The weapon categories of the exercise's rows, by the category text.
-        for (const db::Row& c : conn.query(
-                 QStringLiteral("SELECT DISTINCT ra.kategorie, k.KategorieID FROM resultat_auswertung ra"
-                                " INNER JOIN kategorie k ON k.kategorie = ra.kategorie WHERE ra.uebungID = ?"
-                                " ORDER BY ra.kategorie, k.KategorieID"),
-                 {e.uebungID})) {
-            const QString text = c.at(0).toString();
-            const int kategorieID = int(c.at(1).toInt());
+        const auto limitsFound = data.limitsOf.find(e.progID);
+        const std::vector<Data::Limit>& programmeLimits = limitsFound == data.limitsOf.end() ? none : limitsFound->second;
+        for (const Data::Category& c : data.categories) {
+            if (c.uebungID != e.uebungID || !inScope(scope, c.sektionID))
+                continue;
+            const int kategorieID = c.kategorieID;
 
             // The distinct limits, highest first, with the age categories that have each.
             std::vector<std::optional<double>> limits;
             std::map<double, QStringList, std::greater<>> ages;
-            for (const LimitLine& l : found->second)
+            for (const Data::Limit& l : programmeLimits)
                 if (l.kategorieID == kategorieID && l.limit[m.flag])
                     ages[*l.limit[m.flag]] << Html(l.kurz);
             for (const auto& [limit, kurz] : ages)
                 limits.push_back(limit);
             if (!limits.empty()) {
                 QStringList weapons;
-                for (const db::Row& g : conn.query(
-                         QStringLiteral("SELECT g.gewehrID, g.description FROM gewehr g INNER JOIN kategorie k"
-                                        " ON k.KategorieID = g.kategorieID WHERE k.kategorie = ?"
-                                        " ORDER BY g.description, g.gewehrID"),
-                         {text})) {
-                    const int gewehrID = int(g.at(0).toInt());
-                    qint64 nw = 0, kw = 0;
-                    for (const ResultLine& l : results)
-                        if (l.uebungID == e.uebungID && l.kategorieID == kategorieID && l.gewehrID == gewehrID
-                            && counted(l)) {
-                            ++nw;
-                            kw += l.flag[m.flag] ? 1 : 0;
-                        }
-                    weapons << Html(g.at(1).toString()) + QStringLiteral(" (") + quotaText(kw, nw) + QStringLiteral("%)");
-                }
+                if (const auto w = data.weaponsOf.find(c.text); w != data.weaponsOf.end())
+                    for (const Data::Weapon& g : w->second) {
+                        qint64 nw = 0, kw = 0;
+                        for (const Data::Result* l : rows)
+                            if (l->kategorieID == kategorieID && l->gewehrID == g.gewehrID && counted(*l)) {
+                                ++nw;
+                                kw += l->flag[m.flag] ? 1 : 0;
+                            }
+                        weapons << Html(g.description) + QStringLiteral(" (") + quotaText(kw, nw) + QStringLiteral("%)");
+                    }
                 qint64 nc = 0, kc = 0;
                 std::vector<qint64> bands(limits.size(), 0);
-                for (const ResultLine& l : results) {
-                    if (l.uebungID != e.uebungID || l.kategorieID != kategorieID)
+                for (const Data::Result* l : rows) {
+                    if (l->kategorieID != kategorieID)
                         continue;
-                    if (counted(l)) {
+                    if (counted(*l)) {
                         ++nc;
-                        kc += l.flag[m.flag] ? 1 : 0;
+                        kc += l->flag[m.flag] ? 1 : 0;
                     }
-                    if (l.flag[m.flag] && l.resultatber) {
-                        const int band = bandOf(*l.resultatber, limits);
+                    if (l->flag[m.flag] && l->resultatber) {
+                        const int band = bandOf(*l->resultatber, limits);
                         if (band >= 0)
                             ++bands[size_t(band)];
                     }
@@ -182,11 +285,11 @@ void writeMember(ReportFile& file, db::Connection& conn, const StatisticsScope& 
                     total += bands[i];
                     file.lines({
                         QStringLiteral("<tr class=\"Normal\">"),
-                        i == 0 ? QStringLiteral("<td width=\"350\">Catégorie ") + Html(text) + QStringLiteral(" (")
+                        i == 0 ? QStringLiteral("<td width=\"350\">Catégorie ") + Html(c.text) + QStringLiteral(" (")
                                      + quotaText(kc, nc) + QStringLiteral("%), ") + weapons.join(QStringLiteral(", "))
                                      + QStringLiteral("</td>")
                                : QStringLiteral("<td width=\"350\"></td>"),
-                        QStringLiteral("<td width=\"20\">mit</td>"),
+                        QStringLiteral("<td width=\"20\">") + scope.texts.with + QStringLiteral("</td>"),
                         QStringLiteral("<td width=\"30\"><div align=\"right\">") + NumberText(limit)
                             + QStringLiteral("</div></td>"),
                         QStringLiteral("<td width=\"30\"><div align=\"center\">-</div></td>"),
@@ -206,21 +309,16 @@ void writeMember(ReportFile& file, db::Connection& conn, const StatisticsScope& 
             file.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"9\"><hr size=\"1\"></td>"),
                         QStringLiteral("</tr>")});
         }
+        if (scope.closeExerciseTables)
+            file.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
     }
 }
 
-// The participation of one exercise or section: counts per age category (in the tally's order)
-// and the women.
-struct AgeTally {
-    std::vector<int> alterIDs;
-    QStringList kurz;
-};
-
-QString ageText(const AgeTally& tally, const std::vector<qint64>& counts, qint64 women, const StatisticsTexts& texts)
+QString ageText(const Data& data, const std::vector<qint64>& counts, qint64 women, const StatisticsTexts& texts)
 {
     QString out;
-    for (size_t i = 0; i < tally.alterIDs.size(); ++i)
-        out += Html(tally.kurz[qsizetype(i)]) + QLatin1Char('=') + QString::number(counts[i]) + QLatin1Char(' ');
+    for (size_t i = 0; i < data.alterIDs.size(); ++i)
+        out += Html(data.kurz[qsizetype(i)]) + QLatin1Char('=') + QString::number(counts[i]) + QLatin1Char(' ');
     return out + texts.women + QString::number(women);
 }
 
@@ -228,17 +326,19 @@ const QString kRule5[] = {QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"
                           QStringLiteral("</td>"), QStringLiteral("</tr>")};
 
 // One cartridge list: rows per ammunition and its total row; returns the total.
-double cartridges(ReportFile& file, db::Connection& conn, const QString& sql, const QString& totalText)
+double cartridges(ReportFile& file, const StatisticsScope& scope, const std::vector<Data::Sum>& sums,
+                  const QString& totalText)
 {
     double total = 0;
-    for (const db::Row& r : conn.query(sql)) {
-        const double sum = r.at(2).isNull() ? 0 : r.at(2).toDouble();
-        total += sum;
+    for (const Data::Sum& s : sums) {
+        if (!inScope(scope, s.sektionID))
+            continue;
+        total += s.value;
         file.lines({
             QStringLiteral("<tr>"),
-            QStringLiteral("<td class=\"Normal\" width=\"250\">") + Html(r.at(0).toString()) + QLatin1Char(' ')
-                + Html(Stored(r.at(1))) + QStringLiteral(" mm</td>"),
-            QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"right\">") + NumberText(sum)
+            QStringLiteral("<td class=\"Normal\" width=\"250\">") + Html(s.description) + QLatin1Char(' ')
+                + Html(Stored(s.kaliber)) + QStringLiteral(" mm</td>"),
+            QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"right\">") + NumberText(s.value)
                 + QStringLiteral("</div></td>"),
             QStringLiteral("</tr>"),
         });
@@ -303,18 +403,27 @@ StatisticsScope statisticsScope(db::Connection& conn, const evaluation::Auswertu
 
 void writeDistinctions(ReportFile& file, db::Connection& conn, const StatisticsScope& scope)
 {
-    const std::vector<ResultLine> results = loadResults(conn, scope);
+    writeDistinctions(file, scope, loadStatisticsData(conn, scope, false));
+}
+
+void writeDistinctions(ReportFile& file, const StatisticsScope& scope, const StatisticsData& data)
+{
     std::vector<Member> members = {{scope.texts.crowns, scope.texts.crownQuota, 0},
                                    {scope.texts.cards, scope.texts.cardQuota, 1}};
     if (!scope.fieldShooting)
         members.push_back({scope.texts.specialCards, scope.texts.cardQuota, 2});
     for (const Member& m : members) {
-        writeMember(file, conn, scope, m, results);
+        writeMember(file, scope, m, data);
         spacer(file);
     }
 }
 
 void writeParticipation(ReportFile& file, db::Connection& conn, const StatisticsScope& scope)
+{
+    writeParticipation(file, conn, scope, loadStatisticsData(conn, scope, false));
+}
+
+void writeParticipation(ReportFile& file, db::Connection& conn, const StatisticsScope& scope, const StatisticsData& data)
 {
     const StatisticsTexts& t = scope.texts;
     file.lines({
@@ -335,61 +444,21 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
         QStringLiteral("</tr>"),
     });
 
-    AgeTally tally;
-    std::unordered_map<int, size_t> ageIndex;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT alterID, kurz FROM altersstufen ORDER BY alterID"))) {
-        ageIndex.emplace(int(r.at(0).toInt()), tally.alterIDs.size());
-        tally.alterIDs.push_back(int(r.at(0).toInt()));
-        tally.kurz << r.at(1).toString();
-    }
-    std::unordered_map<int, QString> sectionNames;
-    std::vector<int> sectionOrder;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion"
-                                                      " ORDER BY description, sektionID"))) {
-        sectionNames.emplace(int(r.at(0).toInt()), r.at(1).toString());
-        sectionOrder.push_back(int(r.at(0).toInt()));
-    }
-
-    // The participant rows: results above 0, with the shooter's age category, sex and section.
-    struct Participant {
-        int uebungID;
-        std::optional<size_t> age; // index into the tally
-        bool woman;
-        std::optional<int> sektionID;
-    };
-    std::vector<Participant> participants;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT ra.uebungID, s.UserID, s.alterskatid, s.frau, s.sektionID"
-                                                      " FROM resultat_auswertung ra LEFT JOIN schuetzen s"
-                                                      " ON s.UserID = ra.userID WHERE ra.resultat > 0 AND ra.uebungID ")
-                                           + kInProfile,
-                                       {scope.auswID})) {
-        Participant p{int(r.at(0).toInt()), std::nullopt, false, std::nullopt};
-        if (!r.at(1).isNull()) {
-            if (!r.at(2).isNullOrEmpty())
-                if (const auto a = ageIndex.find(int(r.at(2).toInt())); a != ageIndex.end())
-                    p.age = a->second;
-            p.woman = IsTrue(r.at(3));
-            if (!r.at(4).isNullOrEmpty())
-                p.sektionID = int(r.at(4).toInt());
-        }
-        participants.push_back(p);
-    }
-
-    const size_t ages = tally.alterIDs.size();
+    const size_t ages = data.alterIDs.size();
     std::vector<qint64> totals(ages, 0);
     qint64 allParticipants = 0, allWomen = 0;
     for (const StatisticsExercise& e : scope.exercises) {
         std::vector<qint64> counts(ages, 0);
         qint64 count = 0, women = 0;
-        std::map<int, std::pair<std::vector<qint64>, qint64>> sections; // ages and women by section
-        for (const Participant& p : participants) {
-            if (p.uebungID != e.uebungID)
+        std::map<qint64, std::pair<std::vector<qint64>, qint64>> sections; // ages and women by section
+        for (const Data::Participant& p : data.participants) {
+            if (p.uebungID != e.uebungID || !inScope(scope, p.sektionID))
                 continue;
             ++count;
             if (p.age)
                 ++counts[*p.age];
             women += p.woman ? 1 : 0;
-            if (p.sektionID && sectionNames.count(*p.sektionID)) {
+            if (p.sektionID) {
                 auto& s = sections[*p.sektionID];
                 s.first.resize(ages, 0);
                 if (p.age)
@@ -408,13 +477,13 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
             QStringLiteral("<td width=\"50\"><div align=\"right\">") + QString::number(count)
                 + QStringLiteral("</div></td>"),
             QStringLiteral("<td width=\"80\"><div align=\"center\"></div></td>"),
-            QStringLiteral("<td colspan=\"2\"><div align=\"left\">") + ageText(tally, counts, women, t)
+            QStringLiteral("<td colspan=\"2\"><div align=\"left\">") + ageText(data, counts, women, t)
                 + QStringLiteral("</div></td>"),
             QStringLiteral("</tr>"),
         });
         for (const QString& l : kRule5)
             file.line(l);
-        for (int sektionID : sectionOrder) {
+        for (const auto& [sektionID, name] : data.sections) {
             const auto s = sections.find(sektionID);
             if (s == sections.end())
                 continue;
@@ -423,11 +492,11 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
                 sum += c;
             file.lines({
                 QStringLiteral("<tr class=\"kursivNormal\">"),
-                QStringLiteral("<td width=\"250\">") + Html(sectionNames[sektionID]) + QStringLiteral("</td>"),
+                QStringLiteral("<td width=\"250\">") + Html(name) + QStringLiteral("</td>"),
                 QStringLiteral("<td width=\"50\"><div align=\"right\">") + QString::number(sum)
                     + QStringLiteral("</div></td>"),
                 QStringLiteral("<td width=\"80\"><div align=\"center\"></div></td>"),
-                QStringLiteral("<td colspan=\"2\"><div align=\"left\">") + ageText(tally, s->second.first, s->second.second, t)
+                QStringLiteral("<td colspan=\"2\"><div align=\"left\">") + ageText(data, s->second.first, s->second.second, t)
                     + QStringLiteral("</div></td>"),
                 QStringLiteral("</tr>"),
             });
@@ -442,7 +511,7 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
         QStringLiteral("<td width=\"50\"><div align=\"right\" class=\"NormalFett\">") + QString::number(allParticipants)
             + QStringLiteral("</div></td>"),
         QStringLiteral("<td width=\"80\">&nbsp;</td><td colspan=\"2\"><div align=\"left\" class=\"NormalFett\">")
-            + ageText(tally, totals, allWomen, t) + QStringLiteral("</div></td>"),
+            + ageText(data, totals, allWomen, t) + QStringLiteral("</div></td>"),
         QStringLiteral("</tr>"),
         QStringLiteral("</table>"),
         QStringLiteral("</td>"),
@@ -450,7 +519,7 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
         QStringLiteral("<tr><td colspan=\"9\">&nbsp;</td></tr>"),
     });
 
-    // Weapons and cartridges over every participant row of the work table.
+    // Weapons and cartridges.
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td colspan=\"9\">"),
@@ -460,15 +529,14 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
         QStringLiteral("<table width=\"300\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
     });
     qint64 weaponTotal = 0;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT g.description, Count(*) FROM resultat_auswertung ra"
-                                                      " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID"
-                                                      " WHERE ra.resultat > 0 GROUP BY g.description"
-                                                      " ORDER BY g.description"))) {
-        weaponTotal += r.at(1).toInt();
+    for (const Data::Sum& w : data.weapons) {
+        if (!inScope(scope, w.sektionID))
+            continue;
+        weaponTotal += qint64(w.value);
         file.lines({
             QStringLiteral("<tr>"),
-            QStringLiteral("<td class=\"Normal\" width=\"250\">") + Html(r.at(0).toString()) + QStringLiteral("</td>"),
-            QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">") + QString::number(r.at(1).toInt())
+            QStringLiteral("<td class=\"Normal\" width=\"250\">") + Html(w.description) + QStringLiteral("</td>"),
+            QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">") + QString::number(qint64(w.value))
                 + QStringLiteral("</div></td>"),
             QStringLiteral("</tr>"),
         });
@@ -485,23 +553,8 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
         QStringLiteral("<td valign=\"top\">"),
         QStringLiteral("<table width=\"300\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
     });
-    const QString ammunition = QStringLiteral(
-        " FROM resultat_auswertung ra INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID"
-        " INNER JOIN munition m ON m.munID = g.munID INNER JOIN uebungen u ON u.uebungID = ra.uebungID");
-    const double programmeTotal = cartridges(
-        file, conn,
-        QStringLiteral("SELECT m.description, m.kaliber, Sum(CASE WHEN sp.res <> 0 THEN IfNull(sp.resschuesse, 0)"
-                       " ELSE IfNull(sp.schuesse, 0) END)")
-            + ammunition
-            + QStringLiteral(" INNER JOIN subprogramme sp ON sp.progID = u.progID WHERE ra.resultat > 0"
-                             " GROUP BY m.description, m.kaliber ORDER BY m.description, m.kaliber"),
-        t.programmeCartridges);
-    const double trialTotal = cartridges(
-        file, conn,
-        QStringLiteral("SELECT m.description, m.kaliber, Sum(IfNull(p.probe, 0))") + ammunition
-            + QStringLiteral(" INNER JOIN programme p ON p.progID = u.progID WHERE ra.resultat > 0"
-                             " GROUP BY m.description, m.kaliber ORDER BY m.description, m.kaliber"),
-        t.trialCartridges);
+    const double programmeTotal = cartridges(file, scope, data.programmeCartridges, t.programmeCartridges);
+    const double trialTotal = cartridges(file, scope, data.trialCartridges, t.trialCartridges);
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td valign=\"top\" width=\"250\" class=\"NormalFett\">") + t.allCartridges + QStringLiteral("</td>"),
@@ -573,8 +626,9 @@ bool WriteStatistik(db::Connection& conn, const evaluation::AuswertungContext& c
         QStringLiteral("<td colspan=\"9\">&nbsp;</td>"),
         QStringLiteral("</tr>"),
     });
-    writeDistinctions(file, conn, scope);
-    writeParticipation(file, conn, scope);
+    const StatisticsData data = loadStatisticsData(conn, scope, false);
+    writeDistinctions(file, scope, data);
+    writeParticipation(file, conn, scope, data);
     file.line(QStringLiteral("</table>"));
     FinishReport(file);
     return true;

@@ -91,6 +91,66 @@ TEST_F(Statistics, AgeCategoriesAndWomenPerExerciseAndSection)
                                               " class=\"NormalFett\">E=3 J=0 S=12 Dames=2</div></td>")));
 }
 
+TEST_F(Statistics, TheSectionFilterAndTheRowConditionNarrowEveryCount)
+{
+    exec(QStringLiteral("DELETE FROM schuetzen"));
+    for (int i = 0; i < 3; ++i)
+        participant(1, 1, i < 2);
+    for (int i = 0; i < 12; ++i)
+        participant(2, 3, false);
+    exec(QStringLiteral("UPDATE resultat_auswertung SET kranz = -1 WHERE userID IN (1, 2, 4, 5, 6);"
+                        "UPDATE resultat_auswertung SET zufall = 1 WHERE userID = 15"));
+    const QString cell = QStringLiteral("<td colspan=\"2\"><div align=\"left\">");
+    const QString section1 = QStringLiteral("<td width=\"250\">Société de tir Müller &amp; Fils</td>");
+    const QString section2 = QStringLiteral("<td width=\"250\">Tireurs du Lac</td>");
+    const QString crowns = QStringLiteral("<td colspan=\"8\" class=\"NormalFett\" nowrap>Distinctions couronnes</td>");
+    const struct {
+        qint64 sektion;
+        bool runKey; // only the rows of run key 1200
+        const char* participants;
+        const char* ages;
+        const char* crowns;
+        const char* quota;
+    } cases[] = {
+        {1, false, "3", "E=3 J=0 S=0 Dames=2", "2", "66.67"},
+        {2, false, "12", "E=0 J=0 S=12 Dames=0", "3", "25.00"},
+        {2, true, "11", "E=0 J=0 S=11 Dames=0", "3", "27.27"},
+    };
+    for (const auto& c : cases) {
+        StatisticsScope scope = statisticsScope(*gConnection, ctx);
+        scope.sektionID = c.sektion;
+        if (c.runKey) {
+            scope.rowCondition = QStringLiteral("ra.zufall = ?");
+            scope.rowValues = {1200};
+        }
+        // Read once for every section, as a writer of one file per section does, and for the
+        // scope alone: the same lines.
+        const StatisticsData all = loadStatisticsData(*gConnection, scope, true);
+        ReportFile file(QStringLiteral("unused")), alone(QStringLiteral("unused"));
+        writeDistinctions(file, scope, all);
+        writeParticipation(file, *gConnection, scope, all);
+        writeDistinctions(alone, *gConnection, scope);
+        writeParticipation(alone, *gConnection, scope);
+        const QStringList lines = file.content();
+        EXPECT_EQ(lines, alone.content()) << c.sektion;
+        const QString participants = QString::fromLatin1(c.participants);
+        EXPECT_TRUE(lines.contains(cell + QString::fromLatin1(c.ages) + QStringLiteral("</div></td>"))) << c.sektion;
+        // The section row is the file's section only; the totals and the weapons are its own.
+        EXPECT_EQ(lines.contains(section1), c.sektion == 1);
+        EXPECT_EQ(lines.contains(section2), c.sektion == 2);
+        EXPECT_TRUE(lines.contains(QStringLiteral("<td width=\"50\"><div align=\"right\" class=\"NormalFett\">")
+                                   + participants + QStringLiteral("</div></td>")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("<td class=\"NormalFett\" width=\"50\"><div align=\"right\">")
+                                   + participants + QStringLiteral("</div></td>")));
+        const qsizetype at = lines.indexOf(crowns);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(lines[at + 2], QStringLiteral("<div align=\"right\" class=\"NormalFett\">")
+                                     + QString::fromLatin1(c.crowns) + QStringLiteral("</div>"));
+        EXPECT_TRUE(lines.filter(QStringLiteral("Quote de Distinction: (") + QString::fromLatin1(c.quota)).size() == 1)
+            << c.sektion << lines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(Statistics, TheGroupRowByReportType)
 {
     participant(1, 1, false);
