@@ -5,12 +5,16 @@
 #include "competition/clsDoppel.h"
 #include "competition/clsEinsatz.h"
 #include "competition/clsPunktweise.h"
+#include "competition/clsWettAusw.h"
+#include "competition/clsWettkampf.h"
 
 std::shared_ptr<clsEinsatz> gclsEinsatz;
 std::shared_ptr<clsDoppel> gclsDoppel;
 std::shared_ptr<clsBargaben> gclsBargaben;
 std::shared_ptr<clsBargabenDetail> gclsBargabenDetail;
 std::shared_ptr<clsPunktweise> gclsPunktweise;
+std::shared_ptr<clsWettkampf> gclsWettkampf;
+std::shared_ptr<clsWettAusw> gclsWettAusw;
 CompetitionHooks gCompetitionHooks;
 
 void resetPaymentState()
@@ -20,5 +24,7 @@ void resetPaymentState()
     gclsBargaben.reset();
     gclsBargabenDetail.reset();
     gclsPunktweise.reset();
+    gclsWettkampf.reset();
+    gclsWettAusw.reset();
     gCompetitionHooks = {};
 }

@@ -9,6 +9,8 @@ class clsDoppel;
 class clsBargaben;
 class clsBargabenDetail;
 class clsPunktweise;
+class clsWettkampf;
+class clsWettAusw;
 
 // Program-wide state of the payments tree: the instance of each record class whose dialog is
 // open; empty otherwise.
@@ -17,6 +19,8 @@ extern std::shared_ptr<clsDoppel> gclsDoppel;
 extern std::shared_ptr<clsBargaben> gclsBargaben;
 extern std::shared_ptr<clsBargabenDetail> gclsBargabenDetail;
 extern std::shared_ptr<clsPunktweise> gclsPunktweise;
+extern std::shared_ptr<clsWettkampf> gclsWettkampf;
+extern std::shared_ptr<clsWettAusw> gclsWettAusw;
 
 // What the competition editors and the competition evaluation give the payments commands once
 // they stand (see providePaymentEditors, provideCompetitionEvaluation); empty until then.

@@ -7,6 +7,7 @@
 #include "competition/clsDoppel.h"
 #include "competition/clsEinsatz.h"
 #include "competition/clsPunktweise.h"
+#include "competition/clsWettkampf.h"
 #include "mainwindow/TreeHandling.h"
 #include "platform/settings/Settings.h"
 
@@ -200,15 +201,15 @@ TEST_F(PaymentCommandsTest, WeaponAndDistinctionChecks)
 }
 
 // The add commands reach the editors through the tree's context; Edit and the double-click open
-// the selected node's record; the competition entries wait for their editors.
+// the selected node's record, competitions and their evaluations included.
 TEST_F(PaymentCommandsTest, CommandsMeetTheirEditors)
 {
     select(SBar, 2);
     MenuStateZahlung();
     for (const char* name : {"mnuBarEdit", "mnuBarDel", "mnuBarEinsatzAdd", "mnuBargabenAdd", "mnuBarAddDetail",
-                             "mnuBarCheck", "mnuBarAuszeichnung"})
+                             "mnuBarCheck", "mnuBarAuszeichnung", "mnuBarWettAdd"})
         EXPECT_TRUE(enabled(name)) << name;
-    for (const char* name : {"mnuBarDoppelAdd", "mnuBarWettAdd", "mnuBarWettAuswAdd", "mnuBarAuswGruppiert"})
+    for (const char* name : {"mnuBarDoppelAdd", "mnuBarWettAuswAdd", "mnuBarAuswGruppiert"})
         EXPECT_FALSE(enabled(name)) << name;
 
     // "&Insérer montant à payer" on a point prize adds to its table.
@@ -254,13 +255,16 @@ TEST_F(PaymentCommandsTest, CommandsMeetTheirEditors)
     });
     window->action(QStringLiteral("mnuBarEdit"))->trigger();
 
-    // A competition cannot be edited before its editor stands: told, not silent.
+    // Edit on a competition opens its editor.
     select(Wett, 1);
-    ui.answer(ui::Answer::OK);
+    onDialog<frmWettkampf>([](frmWettkampf& f) {
+        EXPECT_EQ(f.windowTitle(), U("Concours - [Fête]"));
+        f.cmdVerwerfen->click();
+    });
     mnuBarEdit_Click();
-    EXPECT_EQ(ui.messageTexts(), QStringList{U("Les concours ne peuvent pas encore être traités!")});
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
 
-    // Once the editors are provided, the entries switch on and Edit reaches them.
+    // The entries reach whatever editors are provided.
     std::vector<qint64> opened;
     providePaymentEditors(*window, {[&opened](qint64 id) { opened.push_back(id); },
                                     [&opened](qint64 id) { opened.push_back(1000 + id); }});

@@ -26,6 +26,18 @@ std::optional<PayoutMode> payoutMode(const PrizeTableFlags& f, bool anwendf, int
     return std::nullopt;
 }
 
+TableFit tableFit(const PrizeTableFlags& f, bool anwendf, int reportType)
+{
+    if (payoutMode(f, anwendf, reportType))
+        return TableFit::Fits;
+    const bool pointWise = f.punktweise || f.akatid || f.akarte;
+    if (anwendf && pointWise)
+        return TableFit::PointsWithFactor;
+    if (!anwendf && !pointWise)
+        return TableFit::RanksWithoutFactor;
+    return TableFit::ReportType;
+}
+
 namespace {
 
 // The prize of a rank: its own row, else the first row that serves the following ranks.

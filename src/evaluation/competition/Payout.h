@@ -28,6 +28,16 @@ enum class PayoutMode { PlainRank, RankByCategory, PointsWeapon, PointsAge, Spec
 // pair does not fit (a table fitting no mode at all included): the mismatch.
 std::optional<PayoutMode> payoutMode(const PrizeTableFlags& flags, bool anwendf, int reportType);
 
+// Whether a prize table fits an evaluation, and if not why: one answer for the evaluation editor,
+// the competition run's check before any money and the payout's choice of mode.
+enum class TableFit {
+    Fits,
+    PointsWithFactor,   // a point-wise table (points, age category or special card) with the factor
+    RanksWithoutFactor, // a rank table without the factor
+    ReportType,         // the pairing of table and factor is sound, but not for this report type
+};
+TableFit tableFit(const PrizeTableFlags& flags, bool anwendf, int reportType);
+
 // A rank prize (subbargaben), in the order of its key.
 struct RankPrize {
     int category = 0; // 0 none, 1 to 4

@@ -1,0 +1,105 @@
+#include "competition/clsWettkampf.h"
+
+#include "app/Numbers.h"
+#include "competition/PaymentTree.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace records;
+using mainwindow::keys::Wett;
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The limit is kept in a 16-bit column.
+constexpr double kLargestLimit = 32767;
+
+} // namespace
+
+const RecordSpec& clsWettkampf::recordSpec()
+{
+    static const RecordSpec spec{QStringLiteral("wettkampf"), QStringLiteral("wettkampfID"), QStringLiteral("Concours"),
+                                 QStringLiteral("description"), false,
+                                 {
+                                     {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
+                                     {QStringLiteral("txtLimite"), QStringLiteral("AuszeichnungMehrfach"), FieldKind::Whole,
+                                      db::Value(qint64(3))},
+                                 },
+                                 QStringLiteral("treZahlung"), Wett};
+    return spec;
+}
+
+clsWettkampf::clsWettkampf()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+void clsWettkampf::Validate(Failures& failures)
+{
+    const frmWettkampf& f = static_cast<frmWettkampf&>(form());
+    if (isBlankText(f.txtDescription->text()))
+        failures.add(S("Descriptif pas saisi!"));
+    // A limit beyond what the column holds is no correct number either.
+    const std::optional<double> limit = longValue(f.txtLimite->text());
+    if (!limit || *limit > kLargestLimit)
+        failures.add(S("Limité veuillez entre un nombre correct!"));
+    else if (CLng(*limit) < 2)
+        failures.add(S("Limité veuillez entre un nombre >1!"));
+}
+
+std::unique_ptr<RecordDialog> clsWettkampf::createForm()
+{
+    return std::make_unique<frmWettkampf>(*this);
+}
+
+void clsWettkampf::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (QTreeWidget* tree = payments::paymentTree()) {
+        const QString text = static_cast<frmWettkampf&>(form()).txtDescription->text();
+        if (isNew)
+            addSelectedNode(tree, nullptr, Wett, id, text, 4);
+        else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(Wett, id)))
+            node->setText(0, text);
+    }
+    MenuStateZahlung();
+}
+
+void clsWettkampf::refreshWithoutWrite()
+{
+    MenuStateZahlung();
+}
+
+// ---- frmWettkampf ------------------------------------------------------------------------------
+
+const ControlTable& frmWettkampf::controlTable()
+{
+    const QString frame = QStringLiteral("Frame1");
+    static const ControlTable table = {
+        {frame, Ctl::Frame},
+        {QStringLiteral("txtDescription"), Ctl::Text, QStringLiteral("Descriptif"), frame},
+        {QStringLiteral("txtLimite"), Ctl::Text, S("Limité muliple distinctions"), frame},
+        {QStringLiteral("cmdVerwerfen"), Ctl::CancelButton, QStringLiteral("&Cancel")},
+        {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},
+    };
+    return table;
+}
+
+frmWettkampf::frmWettkampf(clsWettkampf& record)
+    : RecordDialog(record, controlTable())
+{
+    setObjectName(QStringLiteral("frmWettkampf"));
+    setWindowTitle(QStringLiteral("Concours"));
+    txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
+    txtLimite = get<QLineEdit>(QStringLiteral("txtLimite"));
+    cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+    cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
+}
