@@ -1,12 +1,16 @@
 #include "exchange/ImportProgramme.h"
 
 #include "app/Ablage.h"
+#include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/ProgrammeImport.h"
+#include "mainwindow/CommandState.h"
+#include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using records::Ctl;
 
@@ -201,6 +206,7 @@ frmImportProgramme::frmImportProgramme(QWidget* parent)
     cmdImport->setEnabled(false);
     connect(cboVorlage, qOverload<int>(&QComboBox::activated), this, &frmImportProgramme::cboVorlage_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmImportProgramme::cmdCancel_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmImportProgramme::cmdImport_Click);
 }
 
 long frmImportProgramme::faIndexMunition(int row, int col) const
@@ -352,7 +358,104 @@ bool frmImportProgramme::Form_Activate()
         close(QDialog::Rejected);
         return false;
     }
+    if (gKomplettMode)
+        cmdImport_Click();
     return !m_closed;
+}
+
+namespace {
+
+std::vector<QStringList> dataRows(const ui::CellGrid* g)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r < g->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < g->columnCount(); ++c)
+            row << g->textMatrix(r, c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void writeIds(ui::CellGrid* g, const std::vector<QStringList>& rows, int col)
+{
+    for (size_t r = 0; r < rows.size(); ++r)
+        g->setTextMatrix(int(r) + 1, col, rows[r].value(col));
+}
+
+} // namespace
+
+exchange::ProgrammeImportState frmImportProgramme::importState() const
+{
+    exchange::ProgrammeImportState s;
+    s.path = gImportDatei.isEmpty() ? comImportFileName : gImportDatei;
+    s.resultat = txtResultat->text();
+    s.vorlageIndex = cboVorlage->currentIndex();
+    if (s.vorlageIndex >= 0)
+        s.vorlageProgId = cboVorlage->itemData(s.vorlageIndex).toLongLong();
+    s.vorlageText = lblVorlage->text();
+    s.noPflicht = lblNoPflicht->text();
+    s.probe = lblProbe->text();
+    s.munEnabled = fraMunition->isEnabled();
+    s.waffeEnabled = fraWaffe->isEnabled();
+    s.wertungEnabled = fraWertung->isEnabled();
+    s.vorlageEnabled = fraVorlage->isEnabled();
+    s.mun = dataRows(flexMun);
+    s.waffen = dataRows(flexWaffen);
+    s.wertung = dataRows(flexWertung);
+    s.vorlage = dataRows(flexVorlage);
+    for (int c = 0; c < flexSchiess->columnCount(); ++c)
+        s.schiess << flexSchiess->textMatrix(0, c);
+    return s;
+}
+
+void frmImportProgramme::cmdImport_Click()
+{
+    if (!m_loaded || !cmdImport->isEnabled())
+        return;
+    exchange::ProgrammeImportState s = importState();
+    if (const QString message = exchange::importCheckMessage(s); !message.isEmpty()) {
+        info(message);
+        return;
+    }
+    exchange::ProgrammeImportOutcome out;
+    gAnzDatensaetze = 0;
+    try {
+        const mainwindow::WaitCursor wait(true);
+        out = exchange::runProgrammeImport(*gConnection, s);
+    } catch (const exchange::ImportRunFailure& e) {
+        // Nothing stays: the main window may show items of records that are gone again.
+        ReloadListen();
+        info(e.message());
+        return;
+    }
+    m_imported = true;
+    writeIds(flexMun, s.mun, 4);
+    writeIds(flexWaffen, s.waffen, 4);
+    writeIds(flexWertung, s.wertung, 4);
+    writeIds(flexVorlage, s.vorlage, 13);
+    lblProgIdNew->setText(s.progIdNew);
+    lblUebungIDNew->setText(s.uebungIdNew);
+    gAnzDatensaetze = out.kept;
+
+    // The groups tree of the new exercise, which its save selected.
+    if (gfrmmirel && gfrmmirel->lstUebung->topLevelItemCount() > 0) {
+        if (const QTreeWidgetItem* item = mainwindow::selectedItem(gfrmmirel->lstUebung)) {
+            const qint64 tag = mainwindow::itemTag(item);
+            LoadGruppen(tag);
+            MenuStateGruppen();
+            gAktUebungID = long(tag);
+        }
+    }
+    SaveLastPath(gImportDatei);
+    if (out.errors.isEmpty()) {
+        gImportDatei.clear();
+        close(QDialog::Accepted);
+        return;
+    }
+    cmdImport->setEnabled(false);
+    txtError->setPlainText(out.errors);
+    ui::Ui().processEvents();
 }
 
 void frmImportProgramme::cmdCancel_Click()
@@ -453,4 +556,21 @@ void frmImportProgramme::cboVorlage_Click()
     }
     fillList(cboSub, QStringLiteral("SELECT subID, description FROM subprogramme WHERE progID = ? ORDER BY description"),
              {progID}, false);
+}
+
+int showImportProgramme()
+{
+    frmImportProgramme f(gfrmmirel);
+    f.Form_Load();
+    if (f.Form_Activate())
+        ui::Ui().execModal(f);
+    f.Form_Unload();
+    return gAnzDatensaetze;
+}
+
+void mnuDatImpSchiess_Click()
+{
+    if (!gConnection)
+        return;
+    showImportProgramme();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/ProgrammeImportRun.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -54,9 +56,14 @@ public:
     QString comImportFileName;
 
     void Form_Load();
-    // Closes the window when no file was chosen (or, in the complete import, none could be read).
-    // False when the window is closed afterwards.
+    // Closes the window when no file was chosen (or, in the complete import, none could be read);
+    // in the complete import starts the import. False when the window is closed afterwards.
     bool Form_Activate();
+    // "&Importer": the checks, then the run; the window closes when every shooter was found and
+    // otherwise lists the others in txtError, with cmdImport disabled.
+    void cmdImport_Click();
+    // The grids, frames, choice and labels as the run reads them.
+    exchange::ProgrammeImportState importState() const;
     void cmdCancel_Click();
     // Keeps the minimum result for the next import.
     void Form_Unload();
@@ -69,6 +76,8 @@ public:
     long faIndexVorlage(int row, int col) const;
 
     bool loaded() const { return m_loaded; }
+    // Whether an import run wrote anything.
+    bool imported() const { return m_imported; }
     bool closed() const { return m_closed; }
 
 private:
@@ -77,4 +86,12 @@ private:
     void chooseSub(int row, int index);
     bool m_loaded = false;
     bool m_closed = false;
+    bool m_imported = false;
 };
+
+// Shows the programme import as its callers do (the File menu, the complete import): loads it,
+// lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze.
+int showImportProgramme();
+
+// "Import Pro&gramme de tir Vantrel".
+void mnuDatImpSchiess_Click();

@@ -1,0 +1,479 @@
+#include "exchange/ProgrammeImportRun.h"
+
+#include "app/Numbers.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/ImportMapping.h"
+#include "exchange/RecordLine.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+#include "records/ExerciseState.h"
+#include "records/ProgrammeState.h"
+#include "records/ShooterState.h"
+#include "records/clsGewehr.h"
+#include "records/clsMunition.h"
+#include "records/clsProgramm.h"
+#include "records/clsSubProgramm.h"
+#include "records/clsUebung.h"
+#include "records/clsWertung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace exchange {
+
+ImportRunFailure::ImportRunFailure(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+std::optional<double> minimumTotal(const QString& text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    try {
+        return ParseNumber(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+QString importCheckMessage(const ProgrammeImportState& s)
+{
+    QString text;
+    auto add = [&text](const QString& line) { text += line + QStringLiteral("\r\n"); };
+    if (!minimumTotal(s.resultat))
+        add(QStringLiteral("Résultat doit être numérique!"));
+    if (s.vorlageIndex < 0)
+        add(QStringLiteral("Veuillez sélectionner le document!"));
+    if (!text.isEmpty())
+        return text;
+    auto anyEmpty = [](const std::vector<QStringList>& rows, int col) {
+        for (const QStringList& r : rows)
+            if (r.value(col).isEmpty())
+                return true;
+        return false;
+    };
+    if (s.waffeEnabled && anyEmpty(s.waffen, 5))
+        add(QStringLiteral("Veuillez attribuer toutes les armes!"));
+    if (s.munEnabled)
+        for (size_t r = 0; r < s.mun.size(); ++r)
+            if (s.mun[r].value(5).isEmpty())
+                add(QStringLiteral("Lignes %1: Attribution des munitions pas définie!").arg(r + 1));
+    if (s.wertungEnabled && anyEmpty(s.wertung, 4))
+        add(QStringLiteral("Veuillez attribuer tous les profils d'évaluation!"));
+    if (s.vorlageEnabled && anyEmpty(s.vorlage, 13))
+        add(QStringLiteral("Veuillez attribuer tous les documents Sub!"));
+    return text;
+}
+
+namespace {
+
+// Text compares as the database compares it (VANTREL_NOCASE).
+QString key(const QString& text)
+{
+    return text.trimmed().toCaseFolded();
+}
+
+bool ja(const QString& cell)
+{
+    return cell.trimmed() == QStringLiteral("Ja");
+}
+
+QString textOf(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? QString() : v.toString().trimmed();
+}
+
+// One line of the second pass, read and checked before anything is written.
+struct PassLine {
+    int tag = 0;
+    int lineNo = 0;
+    std::vector<db::Value> v;
+    int passageRow = -1; // 25: its row of the passage grid
+    int weaponRow = -1;  // 25, 28: its row of the weapon grid; -1 with weapon 0 (none)
+    db::Value get(const char* name) const { return fieldValue(tag, v, QString::fromLatin1(name)); }
+    QString text(const char* name) const { return textOf(get(name)); }
+    bool flag(const char* name) const { return get(name).toBool(); }
+};
+
+int rowOf(const std::vector<QStringList>& rows, const QString& fileId)
+{
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].value(0) == fileId)
+            return int(r);
+    return -1;
+}
+
+std::vector<PassLine> readPassLines(const ProgrammeImportState& s)
+{
+    QStringList lines;
+    try {
+        lines = shell::readLines(s.path, shell::Encoding::Windows1252);
+    } catch (const shell::FileError& e) {
+        throw ImportFailure(e.message());
+    }
+    std::vector<PassLine> out;
+    bool field = false, group = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const RecordLine in(s.path, i + 1, lines[i]);
+        const int tag = in.tag();
+        if (tag < 25 || tag > 30)
+            continue;
+        PassLine p{tag, i + 1, in.record()};
+        auto weapon = [&](const char* name) {
+            const qint64 id = in.number(tag, p.v, QString::fromLatin1(name));
+            p.weaponRow = rowOf(s.waffen, QString::number(id));
+            // A result without a weapon is written with weapon 0; it keeps none.
+            if (p.weaponRow < 0 && id != 0)
+                in.fail(QStringLiteral("l'arme %1 n'a pas de ligne dans le tableau des armes.").arg(id));
+        };
+        switch (tag) {
+        case 25: {
+            const qint64 sub = in.number(tag, p.v, QStringLiteral("subID"));
+            p.passageRow = rowOf(s.vorlage, QString::number(sub));
+            if (p.passageRow < 0)
+                in.fail(QStringLiteral("le passage %1 n'a pas de ligne dans le tableau des documents Sub.").arg(sub));
+            weapon("gewehrID");
+            in.number(tag, p.v, QStringLiteral("pos"));
+            in.number(tag, p.v, QStringLiteral("punkte"));
+            break;
+        }
+        case 26:
+            in.number(tag, p.v, QStringLiteral("anzahl"));
+            break;
+        case 27:
+            in.number(tag, p.v, QStringLiteral("anzahl"));
+            field = true;
+            break;
+        case 28:
+            if (!field)
+                in.fail(QStringLiteral("une arme de champ (28+) avant tout champ (27+)."));
+            weapon("gewehrid");
+            break;
+        case 29:
+            if (!field)
+                in.fail(QStringLiteral("un groupe (29+) avant tout champ (27+)."));
+            group = true;
+            break;
+        case 30:
+            if (!group)
+                in.fail(QStringLiteral("un membre de groupe (30+) avant tout groupe (29+)."));
+            break;
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// A master that its record class did not save: the run stops.
+class MasterRefused : public std::runtime_error {
+public:
+    explicit MasterRefused(const QString& what)
+        : std::runtime_error(what.toStdString())
+        , text(what)
+    {
+    }
+    QString text;
+};
+
+// Creates one record through its record class and its editor, loaded but never shown: the
+// editor's defaults for a new record, the values put into its controls (with the editor's own
+// reactions), then its closing, which checks and saves it with everything a save brings. Returns
+// the new id; throws MasterRefused when the record class did not save it (it has shown why).
+template <typename Record, typename Form>
+qint64 createThroughEditor(std::shared_ptr<Record>& current, const QString& what,
+                           const std::function<void(Form&)>& fill,
+                           const std::function<void()>& beforeFind = {},
+                           const std::function<void()>& afterFind = {})
+{
+    std::shared_ptr<Record> record = records::createCurrent(current);
+    if (!record)
+        throw MasterRefused(what);
+    if (beforeFind)
+        beforeFind();
+    record->Finden(-1);
+    if (afterFind)
+        afterFind();
+    auto* form = dynamic_cast<Form*>(&record->form());
+    if (!record->usable() || !form) {
+        record->release();
+        throw MasterRefused(what);
+    }
+    fill(*form);
+    form->cmdExit_Click();
+    if (!form->closed() || record->isNewRecord()) {
+        // Refused (the record class told why) or nothing to save: the editor goes unsaved.
+        if (!form->closed())
+            form->cmdCancel_Click();
+        record->release();
+        throw MasterRefused(what);
+    }
+    return record->myRecordset()->key();
+}
+
+void chooseData(QComboBox* list, qint64 id)
+{
+    const int i = list->findData(QVariant(qlonglong(id)));
+    if (i >= 0)
+        list->setCurrentIndex(i);
+}
+
+// The programme node of the main window, selected, so that a new passage belongs to it.
+void selectProgrammeNode(qint64 progID)
+{
+    QTreeWidgetItem* node =
+        gfrmmirel ? mainwindow::findNode(gfrmmirel->treProgramm, mainwindow::nodeKey(mainwindow::keys::Prog, progID))
+                  : nullptr;
+    if (!node)
+        throw MasterRefused(QStringLiteral("le programme %1 (il n'est pas dans l'arbre des programmes)").arg(progID));
+    records::selectItem(gfrmmirel->treProgramm, node);
+}
+
+void createMasters(ProgrammeImportState& s, QString& exercisePlace)
+{
+    // 1 ammunition
+    if (s.munEnabled)
+        for (QStringList& row : s.mun) {
+            if (row.value(4) != QStringLiteral("0"))
+                continue;
+            const qint64 id = createThroughEditor<clsMunition, frmMunition>(
+                gclsMunition, QStringLiteral("la munition « %1 »").arg(row.value(1)), [&row](frmMunition& f) {
+                    f.txtDescription->setText(row.value(1));
+                    f.txtKaliber->setText(row.value(2));
+                    f.txtPreis->setText(row.value(3));
+                });
+            row[4] = QString::number(id);
+        }
+    // 2 weapons, with the ammunition the file gives them (created just before when it was new)
+    if (s.waffeEnabled)
+        for (QStringList& row : s.waffen) {
+            if (row.value(4) != QStringLiteral("0"))
+                continue;
+            qint64 munID = 0;
+            for (const QStringList& m : s.mun)
+                if (m.value(0) == row.value(6)) {
+                    munID = m.value(4).toLongLong();
+                    break;
+                }
+            const qint64 id = createThroughEditor<clsGewehr, frmGewehr>(
+                gclsGewehr, QStringLiteral("l'arme « %1 »").arg(row.value(3)), [&row, munID](frmGewehr& f) {
+                    f.txtDescription->setText(row.value(3));
+                    chooseData(f.cboKategorie, row.value(1).toLongLong());
+                    f.txtfaktor->setText(row.value(2));
+                    chooseData(f.cboMun, munID);
+                });
+            row[4] = QString::number(id);
+        }
+    // 3 the programme
+    if (s.vorlageIndex == 0) {
+        const qint64 id = createThroughEditor<clsProgramm, frmProgramm>(
+            gclsProgramm, QStringLiteral("le programme « %1 »").arg(s.vorlageText), [&s](frmProgramm& f) {
+                f.txtDescription->setText(s.vorlageText);
+                f.txtpro->setText(s.noPflicht);
+                f.txtProbe->setText(s.probe);
+            });
+        s.progIdNew = QString::number(id);
+    }
+    // 4 scoring profiles
+    for (QStringList& row : s.wertung) {
+        if (row.value(4) != QStringLiteral("0"))
+            continue;
+        const qint64 id = createThroughEditor<clsWertung, frmWertung>(
+            gclsWertung, QStringLiteral("le profil d'évaluation « %1 »").arg(row.value(1)), [&row](frmWertung& f) {
+                f.txtField[0]->setText(row.value(1));
+                f.txtField[1]->setText(row.value(3));
+                f.txtField[2]->setText(row.value(2));
+                f.txtField[3]->setText(row.value(6));
+            });
+        row[4] = QString::number(id);
+    }
+    // 5 passages, only with a new programme; the order of the controls keeps the editor's
+    // reactions from clearing a value of the file
+    for (QStringList& row : s.vorlage) {
+        if (row.value(13) != QStringLiteral("0"))
+            continue;
+        qint64 wertungID = 0;
+        for (const QStringList& w : s.wertung)
+            if (w.value(0) == row.value(2))
+                wertungID = w.value(4).toLongLong();
+        const qint64 progID = s.progIdNew.toLongLong();
+        const qint64 id = createThroughEditor<clsSubProgramm, frmSubProgramm>(
+            gclsSubProgramm, QStringLiteral("le passage « %1 »").arg(row.value(12)),
+            [&row, wertungID](frmSubProgramm& f) {
+                f.txtDescription->setText(row.value(12));
+                if (ja(row.value(3)))
+                    f.optres->setChecked(true);
+                if (ja(row.value(5)))
+                    f.optDetail->setChecked(true);
+                f.txttotal->setText(row.value(4));
+                f.cboResSchuss->setEditText(row.value(15));
+                chooseData(f.cboWertung, wertungID);
+                f.chkunbegrenzt->setChecked(ja(row.value(7)));
+                f.cboAnzahl->setEditText(row.value(6));
+                if (ja(row.value(8)))
+                    f.optAlle->setChecked(true);
+                if (ja(row.value(9)))
+                    f.optKriterium->setChecked(true);
+                f.txtAnzahl->setText(row.value(10));
+                f.cboKriterium->setCurrentIndex(f.cboKriterium->findText(row.value(11)));
+            },
+            [progID] { selectProgrammeNode(progID); });
+        row[13] = QString::number(id);
+    }
+    // 6 the exercise, always new; its save shows no year message and starts no recount
+    const qint64 progID = s.vorlageIndex > 0 ? s.vorlageProgId : s.progIdNew.toLongLong();
+    const qint64 uebungID = createThroughEditor<clsUebung, frmUebung>(
+        gclsUebung, QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8)),
+        [&s, progID, &exercisePlace](frmUebung& f) {
+            chooseData(f.cboProgramm, progID);
+            f.txtDatum->setText(s.schiess.value(1));
+            f.txtDescription->setText(s.schiess.value(8) + QStringLiteral(" ") + s.schiess.value(16));
+            f.txtPlatz->setText(s.schiess.value(16));
+            exercisePlace = f.txtPlatz->text();
+        },
+        {}, [] { gImportMode = true; });
+    s.uebungIdNew = QString::number(uebungID);
+}
+
+struct SecondPass {
+    int written = 0;
+    QString errors;
+};
+
+SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const std::vector<PassLine>& lines,
+                     const QString& place)
+{
+    SecondPass out;
+    const qint64 uebungID = s.uebungIdNew.toLongLong();
+    // The shooters by club number and licence, read once; the first of a pair counts.
+    std::map<std::pair<QString, QString>, qint64> shooters;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT schuetzen.UserID, sektion.verein, schuetzen.lizenzNo FROM sektion "
+                                                   "INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID "
+                                                   "ORDER BY schuetzen.UserID")))
+        shooters.emplace(std::pair{key(textOf(r[1])), key(textOf(r[2]))}, r[0].toInt());
+    auto shooter = [&](const PassLine& p) -> std::optional<qint64> {
+        const auto it = shooters.find({key(p.text("verein")), key(p.text("lizenzNo"))});
+        if (it == shooters.end())
+            return std::nullopt;
+        return it->second;
+    };
+    auto weaponOf = [&](const PassLine& p) {
+        return p.weaponRow < 0 ? db::Value() : db::Value(s.waffen[size_t(p.weaponRow)].value(4).toLongLong());
+    };
+
+    db::Statement result = c.prepare(QStringLiteral(
+        "INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, beide, kranz, karte, tiefschuss, aFigur, "
+        "oldwert, splatz) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement registration = c.prepare(QStringLiteral(
+        "UPDATE meldungen SET anzahl = ? WHERE meldeID = (SELECT meldungen.meldeID FROM sektion INNER JOIN meldungen "
+        "ON sektion.sektionID = meldungen.sektionID WHERE meldungen.uebungID = ? AND sektion.verein = ? "
+        "ORDER BY meldungen.meldeID LIMIT 1)"));
+    db::Statement field = c.prepare(QStringLiteral("INSERT INTO feld (uebungid, Feldname, anzahl, alterid) VALUES (?, ?, ?, 0)"));
+    db::Statement fieldWeapon = c.prepare(QStringLiteral("INSERT INTO felddefinition (feldid, gewehrid) VALUES (?, ?)"));
+    db::Statement group = c.prepare(QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton) VALUES (?, ?, ?)"));
+    db::Statement member = c.prepare(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (?, ?)"));
+
+    qint64 currentField = 0, currentGroup = 0;
+    for (const PassLine& p : lines) {
+        switch (p.tag) {
+        case 25: {
+            const auto user = shooter(p);
+            if (!user) {
+                out.errors += QStringLiteral("Résultats des tirs: tireurs avec numéro de license %1 dans la section %2 "
+                                             "n'a pas pu être importé!\r\n")
+                                  .arg(p.text("lizenzNo"), p.text("sektion"));
+                break;
+            }
+            const QString linePlace = p.text("splatz");
+            result.execute({uebungID, s.vorlage[size_t(p.passageRow)].value(13).toLongLong(), *user, weaponOf(p),
+                            p.get("pos"), p.get("punkte"), p.flag("beide"), p.flag("kranz"), p.flag("karte"),
+                            p.get("tiefschuss"), p.flag("afigur"), p.get("oldwert"),
+                            linePlace.isEmpty() ? place : linePlace});
+            ++out.written;
+            break;
+        }
+        case 26:
+            registration.execute({p.get("anzahl"), uebungID, p.text("verein")});
+            break;
+        case 27:
+            field.execute({uebungID, p.text("Feldname"), p.get("anzahl")});
+            currentField = c.lastInsertId();
+            break;
+        case 28:
+            fieldWeapon.execute({currentField, weaponOf(p)});
+            break;
+        case 29:
+            group.execute({currentField, p.text("gruppenname"), p.text("kanton")});
+            currentGroup = c.lastInsertId();
+            break;
+        case 30: {
+            const auto user = shooter(p);
+            if (!user) {
+                out.errors += QStringLiteral("Attribution de groupes: tireurs avec numéro de license %1 dans la section "
+                                             "%2 n'a pas pu être importé!\r\n")
+                                  .arg(p.text("lizenzNo"), p.text("sektion"));
+                break;
+            }
+            member.execute({currentGroup, *user});
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& state)
+{
+    const std::optional<double> minimum = minimumTotal(state.resultat);
+    if (!minimum)
+        throw ImportRunFailure(QStringLiteral("Résultat doit être numérique!"));
+    ProgrammeImportState s = state;
+    std::vector<PassLine> lines;
+    try {
+        lines = readPassLines(s);
+    } catch (const ImportFailure& e) {
+        throw ImportRunFailure(e.message());
+    }
+    ProgrammeImportOutcome out;
+    try {
+        db::Transaction tx(c);
+        QString place;
+        createMasters(s, place);
+        const SecondPass pass = writeRows(c, s, lines, place);
+        out.written = pass.written;
+        out.errors = pass.errors;
+        out.uebungID = s.uebungIdNew.toLongLong();
+        // The minimum total: a shooter whose points in the new exercise stay below it loses them all.
+        const int removed = c.execute(
+            QStringLiteral("DELETE FROM punkte WHERE uebungID = ? AND userID IN (SELECT userID FROM punkte WHERE uebungID = ? "
+                           "GROUP BY userID HAVING Sum(punkte) < ?)"),
+            {out.uebungID, out.uebungID, *minimum});
+        out.kept = out.written - removed;
+        tx.commit();
+    } catch (const MasterRefused& e) {
+        throw ImportRunFailure(kImportFailed + QStringLiteral("\r\n") +
+                               QStringLiteral("Impossible d'enregistrer %1: rien n'a été importé.").arg(e.text));
+    } catch (const db::DbError& e) {
+        throw ImportRunFailure(kImportFailed + QStringLiteral("\r\n") + e.message());
+    } catch (const std::exception& e) {
+        throw ImportRunFailure(kImportFailed + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+    }
+    state = s;
+    return out;
+}
+
+} // namespace exchange

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The import run of a programme file (.qxp): the checks of the mappings, the master records that
+// are to be created (each through its record class, as if entered in its editor), always one new
+// exercise, then the file's results, registrations, fields and groups under it and the minimum
+// total. The run works on the window's mapping state as a plain value, so it runs without the
+// window; it is one transaction: a failure leaves nothing behind.
+namespace exchange {
+
+// The state of the import window as the run reads it: the data rows of the grids (row 1 of a grid
+// is index 0), the frames' states, the programme chosen and the hidden labels.
+struct ProgrammeImportState {
+    QString path;               // the file the window read
+    QString resultat;           // the minimum total as typed
+    int vorlageIndex = -1;      // the entry chosen in the programme list; 0 = create; -1 none
+    qint64 vorlageProgId = 0;   // its programme
+    QString vorlageText, noPflicht, probe; // the file's programme: description, share, practice shots
+    bool munEnabled = true, waffeEnabled = true, wertungEnabled = true, vorlageEnabled = true;
+    std::vector<QStringList> mun;     // 6 cells: file id, description, calibre, price, db id, db name
+    std::vector<QStringList> waffen;  // 7 cells: file id, category, factor, description, db id, db name, file ammunition
+    std::vector<QStringList> wertung; // 7 cells: file id, description, value, target, db id, db name, figure
+    std::vector<QStringList> vorlage; // 16 cells of a passage; 13 the db id
+    QStringList schiess;              // the 18 cells of the exercise row
+    // Written by the run: the new programme ("" when none was created) and the new exercise.
+    QString progIdNew, uebungIdNew;
+};
+
+// The failed checks, each line followed by CR LF; empty when the run may start.
+QString importCheckMessage(const ProgrammeImportState& s);
+
+// The outcome of a run that went through.
+struct ProgrammeImportOutcome {
+    int written = 0;  // result rows written
+    int kept = 0;     // of them, the rows the minimum total left
+    QString errors;   // one line (ending in CR LF) per shooter that was not found
+    qint64 uebungID = 0;
+};
+
+// A run that could not go through (a bad line, a master refused, a database failure); nothing of
+// it stays. The message is what the person is shown.
+class ImportRunFailure : public std::runtime_error {
+public:
+    explicit ImportRunFailure(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The run after the checks passed: reads and checks the file's result, registration, field and
+// group lines, then writes everything in one transaction. On success the state holds the database
+// ids in the id cells and progIdNew / uebungIdNew. Throws ImportRunFailure (every write rolled back,
+// the state unchanged).
+ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& s);
+
+// The minimum total as the check accepts it; none for a text that is not a number.
+std::optional<double> minimumTotal(const QString& text);
+
+} // namespace exchange

@@ -1,0 +1,463 @@
+#include "CommandWiring.h"
+#include "ExchangeFixture.h"
+#include "app/AppState.h"
+#include "exchange/ExchangeExport.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/ExchangeState.h"
+#include "exchange/ImportMapping.h"
+#include "exchange/ImportProgramme.h"
+#include "exchange/ProgrammeImportRun.h"
+#include "exchange/ShooterImport.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+#include "platform/ui/CellGrid.h"
+#include "records/ExerciseState.h"
+#include "records/ProgrammeState.h"
+#include "records/ShooterState.h"
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 6, 1), QTime(10, 0));
+
+// What an exercise holds, without ids: its programme, passages, scoring profiles, ammunition and
+// weapons, results, registrations, fields with their weapons, groups and members.
+QStringList dump(const QString& path, qint64 uebungID)
+{
+    const QString id = QString::number(uebungID);
+    QStringList out;
+    auto add = [&](const QString& what, const QString& sql) {
+        for (const QString& r : testenv::queryRows(path, QString(sql).replace(QStringLiteral(":id"), id)))
+            out << what + QStringLiteral(": ") + r;
+    };
+    add("programme", "SELECT p.description, p.nopflicht, p.probe FROM programme p JOIN uebungen u ON u.progID = p.progID "
+                     "WHERE u.uebungID = :id");
+    add("passage", "SELECT s.description, s.res, s.detail, w.description, s.schuesse, ifnull(s.resschuesse, 0), "
+                   "ifnull(s.total, 0), s.unbegrenzt, s.auswerten_alle, s.auswerten_kriterien, ifnull(s.kriterium_typ, ''), "
+                   "ifnull(s.kriterum_Schuss, '') FROM subprogramme s JOIN uebungen u ON u.progID = s.progID "
+                   "LEFT JOIN wertung w ON w.wertungID = s.wertungID WHERE u.uebungID = :id ORDER BY s.description");
+    add("profile", "SELECT description, wertung, ifnull(scheibe, ''), ifnull(figur, 0) FROM wertung ORDER BY description");
+    add("ammunition", "SELECT description, kaliber, preis FROM munition ORDER BY description");
+    add("weapon", "SELECT g.description, g.kategorieID, g.faktor, m.description FROM gewehr g "
+                  "LEFT JOIN munition m ON m.munID = g.munID ORDER BY g.description");
+    add("result", "SELECT s.lizenzNo, sp.description, g.description, p.pos, p.punkte, p.kranz, p.karte, p.beide, "
+                  "p.aFigur, p.tiefschuss, p.oldwert, coalesce(nullif(p.splatz, ''), u.platz) FROM punkte p "
+                  "JOIN schuetzen s ON s.UserID = p.userID JOIN subprogramme sp ON sp.subID = p.subID "
+                  "LEFT JOIN gewehr g ON g.gewehrID = p.gewehrID JOIN uebungen u ON u.uebungID = p.uebungID "
+                  "WHERE p.uebungID = :id ORDER BY s.lizenzNo, sp.description, p.pos");
+    add("registration", "SELECT k.verein, m.anzahl FROM meldungen m JOIN sektion k ON k.sektionID = m.sektionID "
+                        "WHERE m.uebungID = :id ORDER BY k.verein");
+    add("field", "SELECT Feldname, anzahl FROM feld WHERE uebungid = :id ORDER BY Feldname");
+    add("field weapon", "SELECT f.Feldname, g.description FROM felddefinition d JOIN feld f ON f.feldID = d.feldid "
+                        "JOIN gewehr g ON g.gewehrID = d.gewehrid WHERE f.uebungid = :id ORDER BY 1, 2");
+    add("group", "SELECT f.Feldname, r.gruppenname, r.kanton FROM gruppen r JOIN feld f ON f.feldID = r.feldid "
+                 "WHERE f.uebungid = :id ORDER BY 2");
+    add("member", "SELECT r.gruppenname, s.lizenzNo FROM gruppendefinition d JOIN gruppen r ON r.gruppenid = d.gruppenid "
+                  "JOIN feld f ON f.feldID = r.feldid JOIN schuetzen s ON s.UserID = d.userid WHERE f.uebungid = :id "
+                  "ORDER BY 1, 2");
+    return out;
+}
+
+QStringList tableCounts(const QString& path)
+{
+    QStringList out;
+    for (const char* t : {"munition", "gewehr", "wertung", "programme", "subprogramme", "uebungen", "punkte", "meldungen",
+                          "feld", "felddefinition", "gruppen", "gruppendefinition", "ZugelasseneWaffen", "durch"})
+        out << QString::fromLatin1(t) + QStringLiteral("=") +
+                   testenv::queryRows(path, QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(t)).value(0);
+    return out;
+}
+
+class ImportRunTest : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        resetMainState();
+        resetProgrammeState();
+        resetShooterState();
+        resetExchangeState();
+        resetExerciseState();
+        ui.setNow(kNow);
+        folder = testenv::freshDir(QStringLiteral("files"));
+
+        // The source: the fixture, its profile without target given one (a profile needs one).
+        source = testenv::emptyDatabase();
+        {
+            db::Connection src(source);
+            src.executeScript(QString::fromUtf8(kExchangeFixture));
+            src.execute(QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2"));
+            exchange::exportShooters(src, {}, file("tireurs.qxs"));
+            exchange::exportProgramme(src, {1, 0}, file("programme.qxp"));
+        }
+        gDBPath = testenv::emptyDatabase();
+        gConnection = db::Connection::open(gDBPath);
+        gConnection->executeScript(QStringLiteral("DELETE FROM munition; DELETE FROM gewehr;"));
+        window = std::make_unique<frmmirel>();
+        registerAllCommands(*window);
+        // Empty mapping files in a program folder of the test's own (the templates are copied first).
+        const QString programDir = testenv::freshDir(QStringLiteral("program"));
+        qputenv("VANTREL_PROGRAM_DIR", programDir.toUtf8());
+        for (const QString& name : {exchange::kMapVorlage, exchange::kMapMunition, exchange::kMapWaffen,
+                                    exchange::kMapWertung, exchange::kMapVorlageSub})
+            shell::writeLines(QDir(programDir).filePath(name), {});
+    }
+    void TearDown() override
+    {
+        qunsetenv("VANTREL_PROGRAM_DIR");
+        resetProgrammeState();
+        resetShooterState();
+        window.reset();
+        resetAppState();
+        resetMainState();
+        resetExchangeState();
+        resetExerciseState();
+        testenv::UiTest::TearDown();
+    }
+    QString file(const QString& name) const { return QDir(folder).filePath(name); }
+
+    // The shooter file into the database, its weapons and ammunition created.
+    void importShooters()
+    {
+        const exchange::ShooterFile f = exchange::readShooterFile(*gConnection, file("tireurs.qxs"));
+        exchange::ShooterImportMapping m;
+        m.weapons.assign(f.weapons.size(), 0);
+        m.ammunition.assign(f.ammunition.size(), 0);
+        exchange::importShooterFile(*gConnection, f, m, kNow);
+    }
+    std::unique_ptr<frmImportProgramme> load(const QString& path)
+    {
+        ui.answerFile(path);
+        auto f = std::make_unique<frmImportProgramme>();
+        f->Form_Load();
+        EXPECT_TRUE(f->loaded());
+        return f;
+    }
+    // Every row of a grid mapped to "create".
+    static void createAll(ui::CellGrid* g, int idCol)
+    {
+        for (int r = 1; r < g->rowCount(); ++r) {
+            g->setTextMatrix(r, idCol, QStringLiteral("0"));
+            g->setTextMatrix(r, idCol + 1, exchange::kCreateNew);
+        }
+    }
+    static void createProgramme(frmImportProgramme& f)
+    {
+        f.cboVorlage->setCurrentIndex(0);
+        f.cboVorlage_Click();
+    }
+    // The programme file imported with the programme and its profiles created; the new exercise.
+    qint64 importCreating()
+    {
+        auto f = load(file("programme.qxp"));
+        createProgramme(*f);
+        createAll(f->flexWertung, 4);
+        f->cmdImport_Click();
+        EXPECT_TRUE(f->closed()) << f->txtError->toPlainText().toStdString();
+        return f->lblUebungIDNew->text().toLongLong();
+    }
+    // A programme file of the source's masters and these result lines.
+    QString withResults(const QString& name, const QStringList& results)
+    {
+        QStringList lines;
+        for (const QString& l : shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252))
+            if (exchange::tagOf(l) < 25)
+                lines << l;
+        lines << results;
+        shell::writeLines(file(name), lines, shell::Encoding::Windows1252);
+        return file(name);
+    }
+    // A result line of the source's file for a shooter, with other points.
+    QString resultLine(const QString& licence, const QString& club, int points, int pos = 1)
+    {
+        QString l = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252).filter(QStringLiteral("25+")).first();
+        l.replace(27, 20, licence.rightJustified(20));
+        l.replace(95, 30, club.rightJustified(30));
+        l.replace(59, 12, QString::number(pos).rightJustified(12, u'0'));
+        l.replace(71, 12, QString::number(points).rightJustified(12, u'0'));
+        return l;
+    }
+
+    QString folder, source;
+    std::unique_ptr<frmmirel> window;
+};
+
+} // namespace
+
+TEST_F(ImportRunTest, RoundTripGivesTheSameExerciseAndASecondImportAddsOnlyAnExercise)
+{
+    importShooters();
+    const qint64 first = importCreating();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(dump(gDBPath, first), dump(source, 1));
+    EXPECT_EQ(gAnzDatensaetze, 4);
+    // The new exercise: the file's description, a blank and the place; selected, its groups shown.
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT description, platz, Datum FROM uebungen")),
+              QStringList({"Tir en campagne Stand Ost|Stand Ost|2024-05-12 00:00:00"}));
+    EXPECT_EQ(gAktUebungID, first);
+    EXPECT_GT(window->treGruppen->topLevelItemCount(), 0);
+    // No year message, no recount during the run.
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(gImportMode);
+    EXPECT_TRUE(gImportDatei.isEmpty());
+
+    // Again, every master found by its name: only the exercise and its rows are new.
+    QStringList before = tableCounts(gDBPath);
+    auto f = load(file("programme.qxp"));
+    EXPECT_EQ(f->cboVorlage->currentIndex(), 1);
+    for (ui::CellGrid* g : {f->flexMun, f->flexWaffen, f->flexWertung})
+        for (int r = 1; r < g->rowCount(); ++r)
+            EXPECT_NE(g->textMatrix(r, 4), QStringLiteral("0"));
+    f->cmdImport_Click();
+    ASSERT_TRUE(f->closed());
+    const qint64 second = f->lblUebungIDNew->text().toLongLong();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(f->lblProgIdNew->text().isEmpty());
+    EXPECT_EQ(dump(gDBPath, second), dump(source, 1));
+    const QStringList after = tableCounts(gDBPath);
+    for (int i = 0; i < before.size(); ++i) {
+        const QString table = before[i].section('=', 0, 0);
+        const int added = after[i].section('=', 1).toInt() - before[i].section('=', 1).toInt();
+        const std::map<QString, int> expected = {{"uebungen", 1}, {"punkte", 4}, {"meldungen", 2}, {"feld", 1},
+                                                 {"felddefinition", 2}, {"gruppen", 1}, {"gruppendefinition", 3},
+                                                 {"ZugelasseneWaffen", 4}};
+        const auto it = expected.find(table);
+        EXPECT_EQ(added, it == expected.end() ? 0 : it->second) << table.toStdString();
+    }
+}
+
+TEST_F(ImportRunTest, ShootersNotFoundAreListedAndTheWindowStaysOpen)
+{
+    importShooters();
+    importCreating();
+    QStringList results;
+    for (int i = 1; i <= 4; ++i) {
+        results << resultLine("111111", "1.23.4567", 4, i);
+        results << resultLine("222222", "1.23.4567", 5, i);
+    }
+    // An unknown licence, and a licence of another section.
+    results.insert(3, resultLine("999999", "1.23.4567", 4));
+    results << resultLine("333333", "1.23.4567", 4);
+    auto f = load(withResults("zehn.qxp", results));
+    f->cmdImport_Click();
+    EXPECT_FALSE(f->closed());
+    EXPECT_FALSE(f->cmdImport->isEnabled());
+    const qint64 id = f->lblUebungIDNew->text().toLongLong();
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT count(*) FROM punkte WHERE uebungID = %1").arg(id)),
+              QStringList{"8"});
+    EXPECT_EQ(gAnzDatensaetze, 8);
+    EXPECT_EQ(f->txtError->toPlainText(),
+              QStringLiteral("Résultats des tirs: tireurs avec numéro de license 999999 dans la section Müller & Söhne "
+                             "n'a pas pu être importé!\r\nRésultats des tirs: tireurs avec numéro de license 333333 dans "
+                             "la section Müller & Söhne n'a pas pu être importé!\r\n")
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // Closing with Cancel counts nothing.
+    f->cmdCancel_Click();
+    EXPECT_EQ(gAnzDatensaetze, 0);
+}
+
+TEST_F(ImportRunTest, TheMinimumTotalRemovesTheRowsOfShootersBelowIt)
+{
+    importShooters();
+    importCreating();
+    // 111111: 40 + 39 = 79; 222222: 40 + 40 = 80.
+    auto f = load(withResults("min.qxp", {resultLine("111111", "1.23.4567", 40, 1), resultLine("111111", "1.23.4567", 39, 2),
+                                          resultLine("222222", "1.23.4567", 40, 1), resultLine("222222", "1.23.4567", 40, 2)}));
+    f->txtResultat->setText(QStringLiteral("80"));
+    f->cmdImport_Click();
+    ASSERT_TRUE(f->closed());
+    const qint64 id = f->lblUebungIDNew->text().toLongLong();
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT s.lizenzNo, sum(p.punkte) FROM punkte p JOIN schuetzen s "
+                                                         "ON s.UserID = p.userID WHERE p.uebungID = %1 GROUP BY 1")
+                                              .arg(id)),
+              QStringList{"222222|80"});
+    EXPECT_EQ(gAnzDatensaetze, 2);
+}
+
+TEST_F(ImportRunTest, ChecksAsATable)
+{
+    exchange::ProgrammeImportState ok;
+    ok.resultat = "0";
+    ok.vorlageIndex = 1;
+    ok.mun = {{"1", "GP 11", "7.5", "0.45", "1", "GP 11"}, {"2", "GP 90", "5.56", "0.5", "2", "GP 90"},
+              {"3", "9mm", "9", "0.3", "3", "9mm"}};
+    ok.waffen = {{"1", "4", "100", "K31", "1", "K31", "1"}, {"2", "1", "100", "Fass 90", "2", "Fass 90", "2"}};
+    ok.wertung = {{"1", "B4", "4", "B4", "1", "B4", "3"}};
+    ok.vorlage = {QStringList(16, QString())};
+    ok.vorlage[0][13] = "1";
+    struct Case {
+        const char* name;
+        std::function<void(exchange::ProgrammeImportState&)> change;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"all mapped", [](auto&) {}, ""},
+        {"no number, no programme: the grids are not tested",
+         [](auto& s) {
+             s.resultat = "abc";
+             s.vorlageIndex = -1;
+             s.waffen[0][5] = "";
+         },
+         "Résultat doit être numérique!\r\nVeuillez sélectionner le document!\r\n"},
+        {"minimum with blanks and decimals", [](auto& s) { s.resultat = " 80.5 "; }, ""},
+        {"ammunition rows 1 and 3",
+         [](auto& s) {
+             s.mun[0][5] = "";
+             s.mun[2][5] = "";
+         },
+         "Lignes 1: Attribution des munitions pas définie!\r\nLignes 3: Attribution des munitions pas définie!\r\n"},
+        {"two weapons: one line",
+         [](auto& s) {
+             s.waffen[0][5] = "";
+             s.waffen[1][5] = "";
+         },
+         "Veuillez attribuer toutes les armes!\r\n"},
+        {"in order: weapons, ammunition, profiles, passages",
+         [](auto& s) {
+             s.mun[1][5] = "";
+             s.waffen[1][5] = "";
+             s.wertung[0][4] = "";
+             s.vorlage[0][13] = "";
+         },
+         "Veuillez attribuer toutes les armes!\r\nLignes 2: Attribution des munitions pas définie!\r\n"
+         "Veuillez attribuer tous les profils d'évaluation!\r\nVeuillez attribuer tous les documents Sub!\r\n"},
+        {"disabled frames are not tested",
+         [](auto& s) {
+             s.mun[1][5] = "";
+             s.waffen[1][5] = "";
+             s.wertung[0][4] = "";
+             s.vorlage[0][13] = "";
+             s.munEnabled = s.waffeEnabled = s.wertungEnabled = s.vorlageEnabled = false;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        exchange::ProgrammeImportState s = ok;
+        c.change(s);
+        EXPECT_EQ(exchange::importCheckMessage(s), c.message) << c.name;
+    }
+}
+
+TEST_F(ImportRunTest, FailedChecksShowOneBoxAndWriteNothing)
+{
+    const QStringList before = tableCounts(gDBPath);
+    auto f = load(file("programme.qxp"));
+    f->txtResultat->setText(QStringLiteral("x"));
+    ui.answer(ui::Answer::OK);
+    f->cmdImport_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList({"Résultat doit être numérique!\r\nVeuillez sélectionner le document!\r\n"}));
+    EXPECT_FALSE(f->closed());
+    EXPECT_EQ(tableCounts(gDBPath), before);
+}
+
+TEST_F(ImportRunTest, AMasterItsRecordClassRefusesLeavesEveryTableUnchanged)
+{
+    // Ammunition and weapons are created first, then the second profile is refused (a value that
+    // is no number): nothing of the run stays, the window stays open and may try again.
+    const QStringList before = tableCounts(gDBPath);
+    auto f = load(file("programme.qxp"));
+    createProgramme(*f);
+    createAll(f->flexMun, 4);
+    createAll(f->flexWaffen, 4);
+    createAll(f->flexWertung, 4);
+    f->flexWertung->setTextMatrix(2, 2, QStringLiteral("dix"));
+    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::OK);
+    f->cmdImport_Click();
+    EXPECT_FALSE(f->closed());
+    EXPECT_TRUE(f->cmdImport->isEnabled());
+    EXPECT_EQ(tableCounts(gDBPath), before);
+    const QStringList texts = ui.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Veuillez entrer un nombre de valeur max. correct!")));
+    EXPECT_EQ(texts[1], exchange::kImportFailed + QStringLiteral("\r\nImpossible d'enregistrer le profil d'évaluation "
+                                                                 "« Cible A10 »: rien n'a été importé."));
+    // The ids of the grids are those before the run; the main window names no row that is gone.
+    EXPECT_EQ(f->flexMun->textMatrix(1, 4), QStringLiteral("0"));
+    EXPECT_EQ(window->lstMunition->topLevelItemCount(), 0);
+    EXPECT_EQ(window->treProgramm->topLevelItemCount(), 0);
+    // Mended, the same window imports.
+    f->flexWertung->setTextMatrix(2, 2, QStringLiteral("10"));
+    ui.clear();
+    importShooters();
+    f->cmdImport_Click();
+    EXPECT_TRUE(f->closed()) << ui.messageTexts().join(" | ").toStdString();
+}
+
+TEST_F(ImportRunTest, BadLinesAreRefusedBeforeAnyWrite)
+{
+    importShooters();
+    importCreating();
+    const QString good = resultLine("111111", "1.23.4567", 4);
+    QString otherPassage = good;
+    otherPassage.replace(15, 12, QStringLiteral("000000000009"));
+    QString otherWeapon = good;
+    otherWeapon.replace(47, 12, QStringLiteral("000000000009"));
+    const QString field = QStringLiteral("27+00000000000100000000000100003Feld A");
+    const QString fieldWeapon = QStringLiteral("28+000000000001000000000001000000000002");
+    const QString group = QStringLiteral("29+000000000001000000000001                            ZHDie Drei");
+    const QString member = QStringLiteral(
+        "30+000000000001000000000001              111111                     1.23.4567                   "
+        "                           Müller & Söhne");
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QString detail;
+    };
+    const std::vector<Case> cases = {
+        {"passage without row", {good, otherPassage}, "ligne 14: le passage 9 n'a pas de ligne dans le tableau des documents Sub."},
+        {"weapon without row", {otherWeapon}, "ligne 13: l'arme 9 n'a pas de ligne dans le tableau des armes."},
+        {"field weapon before a field", {fieldWeapon}, "ligne 13: une arme de champ (28+) avant tout champ (27+)."},
+        {"group before a field", {group, field}, "ligne 13: un groupe (29+) avant tout champ (27+)."},
+        {"member before a group", {field, member}, "ligne 14: un membre de groupe (30+) avant tout groupe (29+)."},
+    };
+    for (const Case& c : cases) {
+        const QStringList before = tableCounts(gDBPath);
+        ui.clear();
+        ui.answer(ui::Answer::OK);
+        auto f = load(withResults(QStringLiteral("bad.qxp"), c.lines));
+        f->cmdImport_Click();
+        EXPECT_FALSE(f->closed()) << c.name;
+        EXPECT_EQ(tableCounts(gDBPath), before) << c.name;
+        EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed + "\r\nFichier bad.qxp, " + c.detail}) << c.name;
+    }
+}
+
+TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindow)
+{
+    importShooters();
+    gConnection->execute(QStringLiteral("INSERT INTO programme (description) VALUES ('P')"));
+    ui.answerFile(file("programme.qxp"));
+    ui.onModal([](QDialog& d) {
+        auto* f = dynamic_cast<frmImportProgramme*>(&d);
+        EXPECT_NE(f, nullptr);
+        if (f) {
+            f->cboVorlage->setCurrentIndex(0);
+            f->cboVorlage_Click();
+            createAll(f->flexWertung, 4);
+            f->cmdImport->click();
+        }
+        return int(d.result());
+    });
+    window->runCommand(QStringLiteral("mnuDatImpSchiess"));
+    EXPECT_EQ(gAnzDatensaetze, 4);
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"4"});
+}
