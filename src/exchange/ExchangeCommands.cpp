@@ -2,6 +2,7 @@
 
 #include "exchange/ExportWindows.h"
 #include "exchange/ImportProgramme.h"
+#include "exchange/KomplettExchange.h"
 #include "exchange/ImportSchuetzen.h"
 #include "mainwindow/frmmirel.h"
 
@@ -23,6 +24,12 @@ void registerProgrammeImportCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuDatImpSchiess"), mnuDatImpSchiess_Click);
 }
 
+void registerCompleteExchangeCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuDatExpKomplett"), mnuDatExpKomplett_Click);
+    w.setCommand(QStringLiteral("mnuDatImpKomplett"), mnuDatImpKomplett_Click);
+}
+
 } // namespace
 
 void registerExchangeCommands(frmmirel& w)
@@ -30,4 +37,5 @@ void registerExchangeCommands(frmmirel& w)
     registerExportCommands(w);
     registerShooterImportCommands(w);
     registerProgrammeImportCommands(w);
+    registerCompleteExchangeCommands(w);
 }
