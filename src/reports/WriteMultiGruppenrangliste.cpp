@@ -6,7 +6,10 @@
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
 
+#include "platform/db/Functions.h"
+
 #include <QStringList>
+#include <algorithm>
 #include <map>
 
 namespace reports {
@@ -77,34 +80,71 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
         results.emplace(Key{int(r.at(0).toInt()), r.at(1).toString()},
                         r.at(3).toBool() ? QStringLiteral("<s>") + value + QStringLiteral("</s>") : value);
     }
+    // Sections and members are read unsorted, grouped by ids, and put in order per group here:
+    // sorting every member row of the festival by names in the database costs far more than
+    // ordering the few rows of each group.
     std::map<Key, QStringList, KeyLess> sections;
-    for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT f.uebungid, g.gruppenname, se.description FROM feld f"
-                            " INNER JOIN gruppen g ON g.feldid = f.feldID"
-                            " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                            " INNER JOIN schuetzen s ON s.UserID = gd.userid"
-                            " INNER JOIN sektion se ON se.sektionID = s.sektionID WHERE f.uebungid IN (")
-                 + kProfileExercises
-                 + QStringLiteral(") GROUP BY f.uebungid, g.gruppenname, se.description"
-                                  " ORDER BY f.uebungid, se.description COLLATE VANTREL_SORT"),
-             {auswID}))
-        sections[{int(r.at(0).toInt()), r.at(1).toString()}] << Html(r.at(2).toString());
+    {
+        std::map<Key, QStringList, KeyLess> names;
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT f.uebungid, g.gruppenname, se.description FROM feld f"
+                                " INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                                " INNER JOIN schuetzen s ON s.UserID = gd.userid"
+                                " INNER JOIN sektion se ON se.sektionID = s.sektionID WHERE f.uebungid IN (")
+                     + kProfileExercises + QStringLiteral(") GROUP BY f.uebungid, g.gruppenid, se.sektionID"),
+                 {auswID}))
+            names[{int(r.at(0).toInt()), r.at(1).toString()}] << r.at(2).toString();
+        for (auto& [key, list] : names) {
+            std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return db::compareSort(a, b) < 0; });
+            // A section name once, as the database tells names apart.
+            QStringList& shown = sections[key];
+            for (qsizetype i = 0; i < list.size(); ++i)
+                if (i == 0 || db::compareNoCase(list.at(i - 1), list.at(i)) != 0)
+                    shown << Html(list.at(i));
+        }
+    }
     std::map<Key, std::vector<Member>, KeyLess> members;
-    if (detail)
+    if (detail) {
+        struct Line {
+            QString namen, vorname, third;
+            db::Value resultatber;
+            qint64 userID, gewehrID;
+        };
+        std::map<Key, std::vector<Line>, KeyLess> lines;
         for (const db::Row& r : conn.query(
                  QStringLiteral("SELECT f.uebungid, g.gruppenname, s.namen, s.vorname, w.description, ra.resultatber,"
-                                " s.typ FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                " s.typ, s.UserID, ra.gewehrID FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
                                 " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
                                 " INNER JOIN schuetzen s ON s.UserID = gd.userid"
                                 " INNER JOIN resultat_auswertung ra ON ra.userID = s.UserID AND ra.uebungID = f.uebungid"
                                 " INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID WHERE f.uebungid IN (")
-                     + kProfileExercises
-                     + QStringLiteral(") ORDER BY f.uebungid, ra.resultatber DESC, s.namen COLLATE VANTREL_SORT,"
-                                      " s.vorname COLLATE VANTREL_SORT, s.UserID, ra.gewehrID"),
+                     + kProfileExercises + QStringLiteral(")"),
                  {auswID}))
-            members[{int(r.at(0).toInt()), r.at(1).toString()}].push_back(
-                {r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), r.at(5),
-                 (schtyp ? r.at(6) : r.at(4)).toString()});
+            lines[{int(r.at(0).toInt()), r.at(1).toString()}].push_back(
+                {r.at(2).toString(), r.at(3).toString(), (schtyp ? r.at(6) : r.at(4)).toString(), r.at(5),
+                 r.at(7).toInt(), r.at(8).toInt()});
+        // Best result first (no result last), then by name, first name, shooter and weapon.
+        const auto before = [](const Line& a, const Line& b) {
+            if (a.resultatber.isNull() != b.resultatber.isNull())
+                return b.resultatber.isNull();
+            if (!a.resultatber.isNull() && a.resultatber.toDouble() != b.resultatber.toDouble())
+                return a.resultatber.toDouble() > b.resultatber.toDouble();
+            if (const int c = db::compareSort(a.namen, b.namen))
+                return c < 0;
+            if (const int c = db::compareSort(a.vorname, b.vorname))
+                return c < 0;
+            if (a.userID != b.userID)
+                return a.userID < b.userID;
+            return a.gewehrID < b.gewehrID;
+        };
+        for (auto& [key, list] : lines) {
+            std::sort(list.begin(), list.end(), before);
+            std::vector<Member>& shown = members[key];
+            for (const Line& l : list)
+                shown.push_back({l.namen + QLatin1Char(' ') + l.vorname, l.resultatber, l.third});
+        }
+    }
     const std::vector<db::Row> groups = conn.query(QStringLiteral(
         "SELECT gruppenname, total, subTotal, streichTotal, resultat, rang FROM gruppenrang ORDER BY rang"));
     const auto lookup = [](const auto& map, const Key& key) {

@@ -169,3 +169,22 @@ TEST_F(MultiGroupRankingTest, TheResetClearsEveryGroup)
 }
 
 } // namespace
+
+// Members equal in result follow in people's order of names, and a group's sections are listed in
+// that order too: accented initials stand with their base letter.
+TEST_F(MultiGroupRankingTest, EqualMembersAndSectionsFollowPeoplesOrder)
+{
+    exec(QStringLiteral("UPDATE schuetzen SET namen = 'Égger' WHERE UserID = 3;"
+                        " UPDATE sektion SET description = 'Âge d''or' WHERE sektionID = 2;"
+                        " UPDATE punkte SET punkte = 9 WHERE userID = 3 AND uebungID = 1"));
+    ui.answer(ui::Answer::OK); // "Vide" has not shot
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw3")));
+    const QStringList lines = reportLines(QStringLiteral("Groupes2024détail.html"));
+    const qsizetype group = lines.indexOf(QStringLiteral("<td width=\"150\" class=\"NormalFett\">D'Artagnan</td>"));
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(lines.value(group + 4), QStringLiteral("<td class=\"NormalFett\" width=\"45\">90.0</td>"));
+    EXPECT_EQ(lines.value(group + 5),
+              QStringLiteral("<td colspan=\"2\" class=\"NormalFett\">Âge d'or, Société de tir Müller &amp; Fils</td>"));
+    EXPECT_EQ(lines.value(group + 9), QStringLiteral("<td width=\"140\" class=\"Normal\">Égger Beat</td>"));
+    EXPECT_EQ(lines.value(group + 14), QStringLiteral("<td width=\"140\" class=\"Normal\">Müller &amp; &lt;Fils&gt; Jean</td>"));
+}
