@@ -1,6 +1,8 @@
 #include "entry/EntryCommands.h"
 
 #include "app/AppState.h"
+#include "entry/Auszahlung.h"
+#include "entry/Kontrollliste.h"
 #include "entry/SheetCommands.h"
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/MainState.h"
@@ -21,10 +23,19 @@ void showMultipleEntry()
     }
 }
 
+// The printouts of the multiple-entry window that results entry makes itself.
+void registerMultipleEntryPrintouts()
+{
+    auto& commands = entry::multipleEntryCommands();
+    commands[QStringLiteral("cmdSofort")] = [](entry::frmMStandblatt& w) { entry::cmdSofort_Click(w); };
+    commands[QStringLiteral("cmdKontrolle")] = [](entry::frmMStandblatt& w) { entry::cmdKontrolle_Click(w); };
+}
+
 } // namespace
 
 void registerEntryCommands(frmmirel& w)
 {
     entry::registerSheetCommands(w);
     entry::provideMultipleEntryWindow(w, showMultipleEntry);
+    registerMultipleEntryPrintouts();
 }

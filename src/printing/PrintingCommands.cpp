@@ -1,6 +1,7 @@
 #include "printing/PrintingCommands.h"
 
 #include "mainwindow/MainState.h"
+#include "printing/AuszeichnungCommands.h"
 #include "printing/EtikettenCommands.h"
 #include "printing/KartenCommands.h"
 #include "printing/StandblattCommands.h"
@@ -22,4 +23,5 @@ void registerPrintingCommands(frmmirel& w)
     printing::registerStandblattCommands(w);
     printing::registerEtikettenCommands(w);
     printing::registerKartenCommands(w);
+    printing::registerAuszeichnungCommands(w);
 }

@@ -57,6 +57,13 @@ void mnuUserStandblatt_Click(frmmirel& w)
     ui::Ui().execModal(dialog);
 }
 
+void showStandblattEinzel(frmmirel& w, const StandblattOpener& opener, QWidget* parent)
+{
+    HostScope scope(w);
+    frmStandblattEinzel dialog(opener, parent);
+    ui::Ui().execModal(dialog);
+}
+
 void mnuDatPrintStand_Click(frmmirel& w)
 {
     HostScope scope(w);

@@ -64,7 +64,7 @@ TEST_F(MStandblatt, OpensOnTheMainWindowsShooterAndTheFirstExerciseOfItsList)
     EXPECT_EQ(w->cellText(8, 1), QStringLiteral("Fin de programme"));
     EXPECT_EQ(w->cboGewehr->currentData().toLongLong(), 6);
     EXPECT_FALSE(w->chkFigur->isEnabled());
-    EXPECT_FALSE(w->cmdKarte->isEnabled()) << "printing connects it";
+    EXPECT_TRUE(w->cmdKarte->isEnabled()) << "printing connects it once a sheet is shown";
     w->grid_KeyPress('+');
     EXPECT_FALSE(w->isClosed()) << "\"+\" does nothing here";
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "reportengine/Report.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace entry {
+
+class frmMStandblatt;
+
+// The prize one exercise pays a shooter.
+struct Payout {
+    qint64 uebungID = 0;
+    QString uebung;    // the exercise's description
+    db::Value datum;   // the exercise's date
+    qint32 punkte = 0; // the result, rounded to a whole number
+    QString waffe;     // the weapon's description
+    qint64 cents = 0;  // the prize
+};
+
+// What the point-wise prize tables pay the shooter: at most one prize per exercise open to multiple
+// entry with a table, in the order of the exercises' descriptions. Of several result groups (two
+// weapons, differing wishes) the one of the lowest weapon id, then of the wishes, counts.
+std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId);
+
+// "Fr. 12.50": an amount as receipts and messages show it.
+QString centsText(qint64 cents);
+
+// The receipt of an immediate payment; texts set in.
+std::unique_ptr<reportengine::Report> makeAuszahlung();
+
+// "&Paiement direct" of the multiple-entry window: one receipt per prize for the shooter gUserID.
+void cmdSofort_Click(frmMStandblatt& w);
+
+} // namespace entry

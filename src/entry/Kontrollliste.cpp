@@ -1,0 +1,225 @@
+#include "entry/Kontrollliste.h"
+
+#include "app/AppState.h"
+#include "app/Converters.h"
+#include "entry/Auszeichnung.h"
+#include "entry/frmMStandblatt.h"
+#include "mainwindow/WaitCursor.h"
+#include "platform/ui/UiServices.h"
+
+namespace entry {
+
+namespace {
+
+// The shooter's group of rows in the exercise; of several groups (two weapons, differing wishes)
+// the one of the lowest weapon, then of the wishes, counts.
+const char* const kTotal =
+    "SELECT Sum(punkte.punkte) AS Resultat, gewehr.kategorieID, schuetzen.alterskatid"
+    " FROM ((punkte INNER JOIN gewehr ON punkte.gewehrID = gewehr.gewehrID)"
+    " INNER JOIN schuetzen ON punkte.userID = schuetzen.UserID)"
+    " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID"
+    " WHERE punkte.uebungID = ? AND punkte.userID = ?"
+    " GROUP BY punkte.uebungID, punkte.userID, gewehr.kategorieID, schuetzen.alterskatid, schuetzen.namen,"
+    " schuetzen.vorname, schuetzen.geb, punkte.beide, punkte.kranz, punkte.karte, sektion.description"
+    " ORDER BY Min(punkte.gewehrID), punkte.beide, punkte.kranz, punkte.karte LIMIT 1";
+
+const char* const kLimits =
+    "SELECT kranz.kranz, kranz.karte FROM (kranz INNER JOIN programme ON kranz.progID = programme.progID)"
+    " INNER JOIN uebungen ON programme.progID = uebungen.progID"
+    " WHERE uebungen.uebungID = ? AND kranz.alterID = ? AND kranz.kategorieID = ? ORDER BY kranz.kranzID LIMIT 1";
+
+const char* const kWishes =
+    "SELECT beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
+    " GROUP BY beide, kranz, karte, aFigur ORDER BY Min(gewehrID), beide, kranz, karte, aFigur LIMIT 1";
+
+const char* const kListFrom =
+    " FROM uebungen INNER JOIN (sektion INNER JOIN ((schuetzen INNER JOIN altersstufen"
+    " ON schuetzen.alterskatid = altersstufen.alterID) INNER JOIN punkte ON schuetzen.UserID = punkte.userID)"
+    " ON sektion.sektionID = schuetzen.sektionID) ON uebungen.uebungID = punkte.uebungID"
+    " WHERE punkte.printabloesung = 0";
+
+std::optional<double> limitOf(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+// One row of a prepared statement, or none; the statement is reset for its next use.
+std::optional<db::Row> firstRow(db::Statement& st, const db::Params& params)
+{
+    st.reset();
+    st.bindAll(params);
+    std::optional<db::Row> row;
+    if (st.step())
+        row = st.row();
+    st.reset();
+    return row;
+}
+
+} // namespace
+
+KranzKarteCheck::KranzKarteCheck(db::Connection& conn)
+    : m_total(conn.prepare(QString::fromLatin1(kTotal)))
+    , m_limits(conn.prepare(QString::fromLatin1(kLimits)))
+    , m_wishes(conn.prepare(QString::fromLatin1(kWishes)))
+{
+}
+
+KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
+{
+    Result r;
+    const std::optional<db::Row> total = firstRow(m_total, {exercise, shooter});
+    if (!total)
+        return r;
+    const std::optional<db::Row> limits = firstRow(m_limits, {exercise, (*total)[2], (*total)[1]});
+    if (!limits)
+        return r;
+    AwardWishes wishes;
+    if (const std::optional<db::Row> w = firstRow(m_wishes, {exercise, shooter}))
+        wishes = {false, (*w)[1].toBool(), (*w)[2].toBool(), (*w)[3].toBool()};
+    // The special card plays no part in the list.
+    const Awards a = decideAwards((*total)[0].toDouble(), {limitOf((*limits)[0]), limitOf((*limits)[1]), std::nullopt}, wishes);
+    r.kranz = a.kranz;
+    r.karte = a.karte;
+    return r;
+}
+
+ControlList readControlList(db::Connection& conn)
+{
+    ControlList list;
+    // List and marked rows from one snapshot, so a "Yes" marks what was summed.
+    db::Transaction tx(conn, db::Transaction::Kind::Deferred);
+    list.rows = conn.query(
+        QStringLiteral("SELECT punkte.userID AS userID, punkte.uebungID AS uebungID, schuetzen.namen AS namen,"
+                       " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
+                       " Sum(punkte.punkte) AS \"Summe von punkte\", sektion.description AS \"sektion.description\"")
+        + QString::fromLatin1(kListFrom)
+        + QStringLiteral(" GROUP BY punkte.userID, punkte.uebungID, schuetzen.namen, schuetzen.vorname, schuetzen.geb,"
+                         " altersstufen.kurz, uebungen.description, sektion.description"
+                         " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
+                         " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, punkte.userID, punkte.uebungID"));
+    db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
+    while (ids.step())
+        list.punktIds.push_back(ids.column(0).toInt());
+    tx.commit();
+    return list;
+}
+
+std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, std::vector<db::Row> rows,
+                                                        KranzKarteCheck& check)
+{
+    using namespace reportengine;
+    auto report = std::make_unique<Report>(QStringLiteral("Vantrel Liste de contrôle"));
+    Report& r = *report;
+    r.ReportWidth = 10200;
+    r.PageMargins = {1000, 700, 700, 700};
+
+    Section& header = r.addSection(Section::Kind::PageHeader, QStringLiteral("PageHeader"), 1530);
+    const struct {
+        const char* name;
+        const char* text;
+        float left, width;
+        HAlign align;
+    } headings[] = {{"Label1", "Nom", 0, 1559, HAlign::Left},
+                    {"Label2", "Prénom", 1559, 1134, HAlign::Left},
+                    {"Label3", "A.d.n.", 2693, 567, HAlign::Center},
+                    {"Label4", "Cat.", 3260, 425, HAlign::Center},
+                    {"Label5", "Section", 3685, 2126, HAlign::Left},
+                    {"Label6", "Programme de tir", 5811, 1701, HAlign::Left},
+                    {"Label7", "Résultat", 7512, 850, HAlign::Right},
+                    {"Label8", "Cour", 8362, 567, HAlign::Left},
+                    {"Label9", "Carte", 8929, 567, HAlign::Left}};
+    for (const auto& h : headings)
+        header.addLabel(QString::fromLatin1(h.name), QString::fromUtf8(h.text), h.left, 1134, h.width, 283).Alignment = h.align;
+    header.addLine(QStringLiteral("Line1"), 0, 1440, 10125, 1440);
+    header.addLabel(QStringLiteral("Label10"), QStringLiteral("Liste de contrôle"), 0, 135, 2880, 405).font.size = 16;
+    header.addLabel(QStringLiteral("Label11"), QStringLiteral("Date:"), 2970, 180, 7155, 270).Alignment = HAlign::Right;
+    header.addLabel(QStringLiteral("Label13"), QStringLiteral("Sign."), 9496, 1134, 567, 283);
+
+    Section& detail = r.addSection(Section::Kind::Detail, QStringLiteral("Detail"), 615);
+    DataControl& data = detail.add<DataControl>(QStringLiteral("dataSchuetzen"), 0, 0, 0, 0);
+    data.Connection = &conn;
+    detail.addField(QStringLiteral("Field1"), QStringLiteral("namen"), 0, 0, 1559, 283);
+    detail.addField(QStringLiteral("Field2"), QStringLiteral("vorname"), 1559, 0, 1134, 283);
+    TextField& year = detail.addField(QStringLiteral("Field3"), QStringLiteral("geb"), 2693, 0, 567, 283);
+    year.Alignment = HAlign::Center;
+    year.OutputFormat = [](const db::Value& v) { return FormatDate(v, QStringLiteral("yyyy")); };
+    detail.addField(QStringLiteral("Field4"), QStringLiteral("kurz"), 3260, 0, 425, 283).Alignment = HAlign::Center;
+    TextField& sum = detail.addField(QStringLiteral("Field5"), QStringLiteral("Summe von punkte"), 7512, 0, 850, 283);
+    sum.Alignment = HAlign::Right;
+    sum.font.bold = true;
+    sum.OutputFormat = [](const db::Value& v) { return numberText(v); };
+    TextField& kranz = detail.addField(QStringLiteral("Field6"), QString(), 8362, 0, 567, 283);
+    kranz.Alignment = HAlign::Center;
+    TextField& karte = detail.addField(QStringLiteral("Field7"), QString(), 8929, 0, 567, 283);
+    karte.Alignment = HAlign::Center;
+    detail.addField(QStringLiteral("Field8"), QStringLiteral("sektion.description"), 3685, 0, 2126, 283);
+    detail.addField(QStringLiteral("Field9"), QStringLiteral("uebungen.description"), 5811, 0, 1701, 283);
+
+    Section& footer = r.addSection(Section::Kind::PageFooter, QStringLiteral("PageFooter"), 390);
+    footer.addLine(QStringLiteral("Line2"), 0, 45, 10125, 45);
+    footer.addLabel(QStringLiteral("Label12"), QStringLiteral("Page"), 0, 135, 1665, 225);
+
+    Label& date = r.control<Label>(QStringLiteral("Label11"));
+    header.Format = [&date] {
+        date.Caption = QStringLiteral("Date de pression: ") + ui::Ui().now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    };
+    Label& page = r.control<Label>(QStringLiteral("Label12"));
+    footer.Format = [&page, &r] { page.Caption = QStringLiteral("Page ") + QString::number(r.CurrentPage); };
+    // Crown and card of the row about to be printed.
+    detail.Format = [&data, &kranz, &karte, &check] {
+        const Recordset& rs = data.recordset();
+        const KranzKarteCheck::Result res = check.check(rs.Fields(QStringLiteral("uebungID")).toInt(),
+                                                         rs.Fields(QStringLiteral("userID")).toInt());
+        karte.Text = res.karte ? QStringLiteral("Oui") : QStringLiteral("Non");
+        kranz.Text = res.kranz ? QStringLiteral("Oui") : QStringLiteral("Non");
+    };
+    data.setRows(std::move(rows));
+    r.initialize();
+    return report;
+}
+
+void markControlList(db::Connection& conn, const std::vector<qint64>& punktIds)
+{
+    db::Transaction tx(conn);
+    db::Statement mark = conn.prepare(QStringLiteral("UPDATE punkte SET printabloesung = -1 WHERE punktID = ?"));
+    for (qint64 id : punktIds)
+        mark.execute({id});
+    tx.commit();
+}
+
+void cmdKontrolle_Click(frmMStandblatt& w)
+{
+    w.SaveStandblatt();
+    if (!w.bSaveOK)
+        return;
+    w.LoadStandblatt();
+    try {
+        ControlList list = readControlList(*gConnection);
+        if (list.rows.empty()) {
+            ui::Ui().msgBox(QStringLiteral("Pas de Tireur trouvé!"), ui::Icon::Information);
+            return;
+        }
+        KranzKarteCheck check(*gConnection);
+        std::unique_ptr<reportengine::Report> report = makeKontrollliste(*gConnection, std::move(list.rows), check);
+        if (!report->OutputPrinter.ShowPrinterDialog(&w))
+            return;
+        {
+            mainwindow::WaitCursor hourglass(true);
+            ui::Ui().processEvents();
+            report->PrintOut(false);
+        }
+        ui::Ui().processEvents();
+        if (ui::Ui().msgBox(QStringLiteral("Vous ceux voulez marquer des Tireur comme imprimé?"), ui::Icon::Question,
+                            ui::Buttons::YesNo, ui::Answer::Yes)
+            == ui::Answer::Yes)
+            markControlList(*gConnection, list.punktIds);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    } catch (const reportengine::EngineError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
+}
+
+} // namespace entry

@@ -1,0 +1,154 @@
+// The control list of unprinted results: its rows, crown and card, its pages and the marking.
+#include "PrintoutsFixture.h"
+
+#include "entry/Auszeichnung.h"
+#include "entry/Kontrollliste.h"
+
+#include <QPushButton>
+
+using namespace entry;
+
+namespace {
+
+class Kontrollliste : public PrintoutTest {
+protected:
+    void SetUp() override
+    {
+        PrintoutTest::SetUp();
+        // Crown 85 and card 80 for Fass 90 (category 5) in age category 2, programmes 1 and 3.
+        gConnection->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte)"
+                                            " VALUES (1, 5, 2, 85, 80, 95), (3, 5, 2, 85, 80, 95)"));
+    }
+    QString listed()
+    {
+        QStringList out;
+        for (const db::Row& r : readControlList(*gConnection).rows)
+            out << QStringList{r.value(u"namen").toString(), r.value(u"vorname").toString(),
+                               r.value(u"uebungen.description").toString(), numberText(r.value(u"Summe von punkte")),
+                               r.value(u"kurz").toString(), r.value(u"sektion.description").toString()}
+                       .join(u',');
+        return out.join(u'|');
+    }
+    QStringList marked() const { return rows(QStringLiteral("SELECT punktID FROM punkte WHERE printabloesung <> 0 ORDER BY punktID")); }
+};
+
+} // namespace
+
+TEST_F(Kontrollliste, RowsByNameFirstNameBirthDateAndExerciseSummingUnprintedRows)
+{
+    result(1, 10, 50);
+    result(1, 10, 35);
+    const qint64 printed = result(1, 10, 7);
+    gConnection->execute(QStringLiteral("UPDATE punkte SET printabloesung = -1 WHERE punktID = ?"), {printed});
+    result(1, 30, 92);
+    result(2, 10, 80);
+    result(3, 10, 99); // no age category: not listed
+    EXPECT_EQ(listed(), QStringLiteral("Beispiel,Anna,Tir 300 m,80,J,Aarau|Muster,Hans,Libre,92,J,Aarau|"
+                                       "Muster,Hans,Tir 300 m,85,J,Aarau"));
+    const ControlList list = readControlList(*gConnection);
+    EXPECT_EQ(list.punktIds.size(), 4u) << "the printed row and the shooter without age category are not on the list";
+}
+
+TEST_F(Kontrollliste, CrownAndCardOnlyWhenWishedAndReached)
+{
+    struct Case {
+        double points;
+        bool kranz, karte, figur;
+        bool expectKranz, expectKarte;
+    } cases[] = {
+        {85, true, true, false, true, true},   // the limit reached exactly
+        {84, true, true, false, false, true},  // card only
+        {79, true, true, true, true, true},    // all figures
+        {99, false, false, false, false, false}, // not wished
+        {82, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        result(1, 10, c.points, c.kranz, c.karte, false, c.figur);
+        KranzKarteCheck check(*gConnection);
+        const KranzKarteCheck::Result r = check.check(10, 1);
+        EXPECT_EQ(r.kranz, c.expectKranz) << c.points;
+        EXPECT_EQ(r.karte, c.expectKarte) << c.points;
+    }
+    KranzKarteCheck check(*gConnection);
+    EXPECT_FALSE(check.check(20, 1).kranz) << "no limits for the programme: Non";
+}
+
+// Printed after the printer dialog; "Yes" marks exactly the rows the list summed.
+TEST_F(Kontrollliste, YesMarksExactlyTheListedRows)
+{
+    const qint64 a = result(1, 10, 85, true, true);
+    const qint64 b = result(2, 10, 70, true, true);
+    const qint64 c = result(3, 10, 90); // not listed: no age category
+    auto w = openWindow();
+    ASSERT_TRUE(w->cmdKontrolle->isEnabled());
+    qint64 late = 0;
+    ui.onProcessEvents([&] {
+        if (!late)
+            late = result(2, 30, 60); // entered on another station while the list prints
+    });
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    ui.answer(ui::Answer::Yes);
+    w->cmdKontrolle->click();
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    EXPECT_EQ(printers->jobs()[0].title, QStringLiteral("Vantrel Liste de contrôle"));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Vous ceux voulez marquer des Tireur comme imprimé?"));
+    EXPECT_EQ(marked(), (QStringList{QString::number(a), QString::number(b)}));
+    Q_UNUSED(c);
+    const auto words = testenv::pdfWords(printers->jobs()[0].pdfPath);
+    const QString text = testenv::pdfPageText(words, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Beispiel Anna"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Muster Hans"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Tir 300 m 85 Oui Oui"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Tir 300 m 70 Non Non"))) << text.toStdString();
+
+    // The next list holds what came since; "No" marks nothing, a cancelled dialog prints nothing.
+    ui.clear();
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    ui.answer(ui::Answer::No);
+    w->cmdKontrolle->click();
+    EXPECT_EQ(printers->jobs().size(), 2u);
+    EXPECT_EQ(marked().size(), 2);
+    ui.cancelPrintDialog();
+    w->cmdKontrolle->click();
+    EXPECT_EQ(printers->jobs().size(), 2u);
+    EXPECT_EQ(ui.messages().size(), 1u);
+
+    gConnection->execute(QStringLiteral("UPDATE punkte SET printabloesung = -1"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    w->cmdKontrolle->click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Pas de Tireur trouvé!"});
+}
+
+// Two pages: the date line and "Page n" on each.
+TEST_F(Kontrollliste, EveryPageCarriesTheDateAndItsNumber)
+{
+    gConnection->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)"
+        " INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, alterskatid, sektionID)"
+        " SELECT 100 + i, 'Tireur' || printf('%02d', i), 'Jean', '1970-01-01 00:00:00', 6, 2, 1 FROM n"));
+    for (int i = 1; i <= 30; ++i)
+        result(100 + i, 10, 80 + i % 10, true, true);
+    const auto list = readControlList(*gConnection);
+    KranzKarteCheck check(*gConnection);
+    auto report = makeKontrollliste(*gConnection, list.rows, check);
+    const QString pdf = testenv::previewReport(*report, QStringLiteral("rptKontrollliste"));
+    const auto words = testenv::pdfWords(pdf);
+    ASSERT_EQ(testenv::pdfPageCount(words), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const QString text = testenv::pdfPageText(words, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Date de pression: 01.05.2024 14:30:00"))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(page))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Nom Prénom A.d.n. Cat. Section Programme de tir")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("RésultatCour Carte Sign."))) << "the headings on the line's right end";
+    }
+    const QString firstPage = testenv::pdfPageText(words, 1);
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("Tireur01 Jean 1970 J Aarau Tir 300 m 81 Non Oui")));
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("Tireur05 Jean 1970 J Aarau Tir 300 m 85 Oui Oui")));
+    const testenv::PdfWord* first = testenv::findWord(words, QStringLiteral("Tireur01"), 1);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->left, 1000, 40) << "the name column at the page margin";
+}
