@@ -3,9 +3,9 @@
 // (type 2), the simple multi-column list (type 6), the passage list (type 7, detailed) and the
 // programme-column list (type 8, averages), and the statistics report. The exercises carry two
 // summary groups ("Campagne" and "Stand"). The last line reads
-// "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=… sektionen_s=…" (best of two rounds
-// each); the last is the per-section reports of a grouped run (150 files, every exercise's
-// section average computed per section). Before them, "sektionsrangliste_s=…": the section
+// "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=… sektionen_s=… sektionsstatistik_s=…"
+// (best of two rounds each); the last two are the per-section reports of a grouped run (150 files,
+// every exercise's section average computed per section) and its per-section statistics (150 files). Before them, "sektionsrangliste_s=…": the section
 // ranking table with its list (type 3, detailed by strength classes, every section registered for
 // every exercise). The festival has no compulsory-results rules, so every section's figures are
 // zero and the list holds its blocks without rows: the figure times the table's computation over
@@ -25,6 +25,7 @@
 #include "reports/WriteRanglistePassen.h"
 #include "reports/WriteRanglisteSummen.h"
 #include "reports/WriteSektionsberichte.h"
+#include "reports/WriteSektionsstatistik.h"
 #include "reports/WriteSektionsrangliste.h"
 #include "reports/WriteStatistik.h"
 
@@ -129,6 +130,8 @@ int main(int argc, char** argv)
         {"summen_s", 8, false, true, false, false, [](auto& c, auto& x) { reports::WriteRanglisteSummen(c, x); }},
         {"statistik_s", 1, false, false, true, false, [](auto& c, auto& x) { reports::WriteStatistik(c, x); }},
         {"sektionen_s", 2, false, false, false, true, [](auto& c, auto& x) { reports::WriteSektionsberichte(c, x); }},
+        {"sektionsstatistik_s", 2, false, false, true, true,
+         [](auto& c, auto& x) { reports::WriteSektionsstatistik(c, x); }},
     };
 
     QString line;

@@ -1,6 +1,7 @@
 #include "reports/ReportState.h"
 
 #include "reports/WriteSektionsberichte.h"
+#include "reports/WriteSektionsstatistik.h"
 
 namespace {
 
@@ -9,6 +10,7 @@ ReportHooks defaultHooks()
 {
     ReportHooks h;
     h.writeSektionsberichte = reports::WriteSektionsberichte;
+    h.writeSektionsstatistik = reports::WriteSektionsstatistik;
     return h;
 }
 

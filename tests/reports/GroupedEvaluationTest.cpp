@@ -113,6 +113,7 @@ TEST_F(Grouped, WithoutItsWriterOrWithoutAProfileNothingIsTouched)
         {"DELETE FROM subauswertung; DELETE FROM auswertung", "Pas de profiles d'évaluation disponibles!"},
     };
     gReportHooks.writeSektionsberichte = {};
+    gReportHooks.writeSektionsstatistik = {};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         exec(QString::fromUtf8(c.setup));

@@ -14,7 +14,8 @@ TEST(StatisticsTables, Quota)
     const struct {
         qint64 k, n;
         const char* text;
-    } cases[] = {{3, 10, "30.00"}, {0, 0, "0.00"}, {0, 7, "0.00"}, {2, 3, "66.67"}, {5, 0, "500.00"}, {4, 4, "100.00"}};
+    } cases[] = {{3, 10, "30.00"}, {0, 0, "0.00"}, {0, 7, "0.00"}, {2, 3, "66.67"}, {5, 0, "500.00"}, {4, 4, "100.00"},
+                   {3, 8, "37.50"}, {1, 3, "33.33"}, {1, 32, "3.13"}};
     for (const auto& c : cases)
         EXPECT_EQ(quotaText(c.k, c.n), QString::fromLatin1(c.text)) << c.k << "/" << c.n;
 }
