@@ -5,6 +5,7 @@
 #include "printing/EtikettenCommands.h"
 #include "printing/KartenCommands.h"
 #include "printing/StandblattCommands.h"
+#include "printing/frmPresse.h"
 #include "printing/rptInformationen.h"
 
 namespace {
@@ -22,6 +23,7 @@ void registerPrintingCommands(frmmirel& w)
     registerProtocolPrint(w);
     printing::registerStandblattCommands(w);
     printing::registerEtikettenCommands(w);
+    printing::registerPresseCommands(w);
     printing::registerKartenCommands(w);
     printing::registerAuszeichnungCommands(w);
 }

@@ -109,6 +109,9 @@ protected:
                      s.oldwert ? db::Value(*s.oldwert) : db::Value()});
         }
         LadenListen();
+        // The press dialog that the window installs is taken away: a test that wants the press
+        // question installs a dialog of its own.
+        gReportHooks.showPresse = nullptr;
     }
     void TearDown() override
     {
