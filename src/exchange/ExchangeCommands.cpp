@@ -4,6 +4,7 @@
 #include "exchange/ImportProgramme.h"
 #include "exchange/KomplettExchange.h"
 #include "exchange/ImportSchuetzen.h"
+#include "exchange/frmOnline.h"
 #include "mainwindow/frmmirel.h"
 
 namespace {
@@ -30,6 +31,11 @@ void registerCompleteExchangeCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuDatImpKomplett"), mnuDatImpKomplett_Click);
 }
 
+void registerOnlineCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuOnline"), mnuOnline_Click);
+}
+
 } // namespace
 
 void registerExchangeCommands(frmmirel& w)
@@ -38,4 +44,5 @@ void registerExchangeCommands(frmmirel& w)
     registerShooterImportCommands(w);
     registerProgrammeImportCommands(w);
     registerCompleteExchangeCommands(w);
+    registerOnlineCommands(w);
 }

@@ -18,6 +18,8 @@ struct TemplateSpec {
     QString file;
     QString dbTemplate;
     QStringList seeds;
+    // A database of its own kind: its seed files alone make it (no program schema, no version row).
+    bool ownSchema = false;
 };
 
 QString readText(const QString& path)
@@ -40,7 +42,8 @@ std::vector<TemplateSpec> readManifest(const QString& path)
         const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() < 3)
             throw std::runtime_error(QStringLiteral("%1:%2: expected file, kind and seed files").arg(path).arg(lineNo).toStdString());
-        specs.push_back({parts.at(0), parts.at(1) == QLatin1String("-") ? QString() : parts.at(1), parts.mid(2)});
+        specs.push_back({parts.at(0), parts.at(1) == QLatin1String("-") ? QString() : parts.at(1), parts.mid(2),
+                         parts.at(1) == QLatin1String("=")});
     }
     return specs;
 }
@@ -65,10 +68,12 @@ void buildTemplate(const QDir& source, const QDir& out, const TemplateSpec& spec
         {
             db::Connection conn(part, db::Connection::Mode::ReadWriteCreate);
             db::Transaction t(conn);
-            runScript(conn, source.filePath(QStringLiteral("schema.sql")));
+            if (!spec.ownSchema)
+                runScript(conn, source.filePath(QStringLiteral("schema.sql")));
             for (const QString& seed : spec.seeds)
                 runScript(conn, source.filePath(QStringLiteral("seed/") + seed));
-            conn.execute(QStringLiteral("UPDATE version SET dbTemplate = ?"), {spec.dbTemplate});
+            if (!spec.ownSchema)
+                conn.execute(QStringLiteral("UPDATE version SET dbTemplate = ?"), {spec.dbTemplate});
             t.commit();
         }
         if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)

@@ -1,0 +1,112 @@
+// Times one tick of the online import: a shot-data file of 200,000 lines (10,000 shooters, 20 shots)
+// already read and transferred, then 2,000 new lines completing 100 series. The last line reads
+// "tick_s=…", in seconds of wall time.
+
+#include "exchange/OnlineImport.h"
+#include "platform/db/Connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kShooters = 10000;
+constexpr int kShots = 20;
+constexpr int kNewSeries = 100;
+
+class QuietHost : public online::TickHost {
+public:
+    void boxLine(const QString&) override {}
+    void progress(int) override {}
+    void passed(int) override {}
+    void events() override {}
+};
+
+QByteArray line(int barcode, int shot, int code)
+{
+    QByteArray fields[28];
+    fields[0] = QByteArray::number(barcode);
+    fields[1] = QByteArray::number(shot % 11);
+    fields[2] = "1";
+    fields[4] = QByteArray::number(80 + shot);
+    fields[16] = "0";
+    fields[21] = "0";
+    fields[27] = QByteArray::number(code);
+    QByteArray out;
+    for (int i = 0; i < 28; ++i)
+        out += (i ? ";" : "") + fields[i];
+    return out + "\r\n";
+}
+
+void appendSeries(QFile& f, int firstBarcode, int count, int code)
+{
+    for (int b = firstBarcode; b < firstBarcode + count; ++b)
+        for (int s = 1; s <= kShots; ++s)
+            f.write(line(b, s, code));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString mainPath = dir.filePath(QStringLiteral("fest.mdb"));
+    const QString onlinePath = dir.filePath(online::kParameterFile);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (!QFile::copy(programDir + QStringLiteral("/gewehr.qxm"), mainPath)
+        || !QFile::copy(programDir + QLatin1Char('/') + online::kParameterFile, onlinePath)) {
+        std::fprintf(stderr, "bench_online: templates missing beside the program\n");
+        return 1;
+    }
+    QFile::setPermissions(mainPath, QFile::permissions(mainPath) | QFileDevice::WriteOwner);
+    QFile::setPermissions(onlinePath, QFile::permissions(onlinePath) | QFileDevice::WriteOwner);
+    db::Connection main(mainPath);
+    db::Connection onlineDb(onlinePath);
+    {
+        db::Transaction t(main);
+        main.executeScript(QStringLiteral(
+            "INSERT INTO wertung (wertungID, description, wertung) VALUES (901, 'A10', 10);"
+            "INSERT INTO programme (progID, description) VALUES (901, 'Fest'), (902, 'Stich');"
+            "INSERT INTO subprogramme (subID, progID, description, detail, schuesse, wertungID) VALUES"
+            " (901, 901, 'Coups', -1, 20, 901), (902, 902, 'Coups', -1, 20, 901);"
+            "INSERT INTO uebungen (uebungID, progID, description) VALUES (901, 901, 'Fest'), (902, 902, 'Stich');"));
+        db::Statement shooter(main, QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
+                                                   " VALUES (?, ?, 'V', ?, 1)"));
+        for (int u = 1; u <= kShooters; ++u)
+            shooter.execute({u, QStringLiteral("Name%1").arg(u), 100000 + u});
+        t.commit();
+    }
+    online::TickSetup setup;
+    setup.shotFile = dir.filePath(QStringLiteral("schuss.csv"));
+    setup.rows = {{901, QStringLiteral("Fest"), QStringLiteral("1"), 1, kShots, 1, kShots, kShots},
+                  {902, QStringLiteral("Stich"), QStringLiteral("2"), 1, kShots, 1, kShots, kShots}};
+    setup.logPath = dir.filePath(QStringLiteral("Online.log"));
+    QuietHost host;
+    {
+        QFile f(setup.shotFile);
+        f.open(QIODevice::WriteOnly);
+        appendSeries(f, 100001, kShooters, 1);
+    }
+    online::runTick(onlineDb, main, setup, host);
+    {
+        QFile f(setup.shotFile);
+        f.open(QIODevice::WriteOnly | QIODevice::Append);
+        appendSeries(f, 100001, kNewSeries, 2);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const online::TickResult r = online::runTick(onlineDb, main, setup, host);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (r.linesRead != kNewSeries * kShots || r.seriesWritten != kNewSeries) {
+        std::fprintf(stderr, "bench_online: read %d lines and wrote %d series\n", r.linesRead, r.seriesWritten);
+        return 1;
+    }
+    std::printf("tick_s=%.3f\n", seconds);
+    return 0;
+}

@@ -1,0 +1,620 @@
+#include "exchange/OnlineImport.h"
+
+#include "app/Converters.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+#include "platform/ui/UiServices.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+namespace online {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A grid cell as a whole number: empty counts as 0; nullopt for digits beyond 32 bits.
+std::optional<int> cellNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return 0;
+    if (std::fabs(v) > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(std::nearbyint(v));
+}
+
+int cell(const QString& text)
+{
+    return cellNumber(text).value_or(0);
+}
+
+bool emptyOrZero(const QString& text)
+{
+    return text.isEmpty() || text == QLatin1String("0");
+}
+
+// A shot-data value as it may go into the database: digits with "." as the decimal point.
+bool isShotNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return re.match(text).hasMatch();
+}
+
+QString field(const QString& line, int n)
+{
+    QString copy = line;
+    return CsvField(copy, n);
+}
+
+// The log file, opened for appending for one tick; the box gets its lines through the host.
+class TickLog {
+public:
+    TickLog(const QString& path, TickHost& host)
+        : m_file(path)
+        , m_host(host)
+    {
+        if (!path.isEmpty())
+            m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    // Shown in the box and written to the file.
+    void both(const QString& line)
+    {
+        m_host.boxLine(line);
+        file(line);
+    }
+    // The file only (the descriptions of failed steps).
+    void file(const QString& line)
+    {
+        if (m_open) {
+            m_file.write(shell::toWindows1252(line + kCrLf, shell::Unmappable::QuestionMark));
+            m_file.flush();
+        }
+    }
+
+private:
+    QFile m_file;
+    TickHost& m_host;
+    bool m_open = false;
+};
+
+// Runs one step of the tick; a failure goes to the log file and the tick goes on.
+template <typename F>
+bool guarded(TickLog& log, F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError& e) {
+        log.file(e.message());
+    } catch (const shell::FileError& e) {
+        log.file(e.message());
+    } catch (const std::exception& e) {
+        log.file(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+struct Shot {
+    double punkte = 0;
+    double tiefschuss = 0;
+};
+
+struct Passage {
+    qint64 subID = 0;
+    bool detail = false;
+    int schuesse = 0;
+    int resschuesse = 0;
+    db::Value total;
+    db::Value wertung;
+};
+
+struct Shooter {
+    qint64 userID = 0;
+    QString namen;
+    QString vorname;
+    db::Value gewehrID;
+    bool ka = false, kk = false, ak = false;
+};
+
+int roundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+// ---- Reading phase ----------------------------------------------------------------------------
+
+void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result)
+{
+    const std::vector<db::Row> param = onlineDb.query(QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme FROM parameter LIMIT 1"));
+    if (param.empty())
+        throw db::DbError(QStringLiteral("La table parameter de %1 n'a pas de ligne.").arg(kParameterFile));
+    const qint64 anzahl = std::max<qint64>(1, param[0].at(0).toInt());
+    const qint64 versatz = std::max<qint64>(0, param[0].at(1).toInt());
+    const QByteArray summe = param[0].at(2).toString().toLatin1();
+
+    QFile file(setup.shotFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
+                                   .arg(setup.shotFile, file.errorString()));
+    host.progress(1);
+
+    // The part read by earlier ticks must still begin the file; otherwise it is a new file.
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    bool sameFile = versatz == 0;
+    if (versatz > 0 && file.size() >= versatz) {
+        qint64 left = versatz;
+        while (left > 0) {
+            const QByteArray chunk = file.read(std::min<qint64>(left, 1 << 20));
+            if (chunk.isEmpty())
+                break;
+            hash.addData(chunk);
+            left -= chunk.size();
+        }
+        sameFile = left == 0 && hash.result().toHex() == summe;
+    }
+    qint64 offset = versatz;
+    qint64 lineNo = versatz > 0 ? anzahl : 1;
+    // Without an offset (a resume point of the line number alone) the lines before it are counted only.
+    qint64 skipBefore = versatz > 0 ? 0 : anzahl;
+    if (!sameFile) {
+        log.both(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1"));
+        hash.reset();
+        file.seek(0);
+        offset = 0;
+        lineNo = 1;
+        skipBefore = 0;
+    }
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
+                                   .arg(setup.shotFile, file.errorString()));
+    file.close();
+
+    const ColumnMap& c = setup.columns;
+    db::Transaction t(onlineDb);
+    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID)"
+                                                  " VALUES (?, ?, ?, ?, ?)"));
+    qsizetype pos = 0;
+    // Only a line with its line end counts: a line still being written is read on a later tick.
+    for (qsizetype nl; (nl = rest.indexOf('\n', pos)) >= 0; pos = nl + 1, ++lineNo) {
+        ++result.linesRead;
+        if (lineNo < skipBefore)
+            continue;
+        QByteArray raw = rest.mid(pos, nl - pos);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString line = shell::fromWindows1252(raw);
+        if (field(line, c.matchshot) == QLatin1String("0") || field(line, c.insdel) == QLatin1String("2")
+            || field(line, c.logtype) == QLatin1String("12"))
+            continue;
+        const QString practice = field(line, c.practice);
+        std::vector<const PassageRow*> matches;
+        for (const PassageRow& row : setup.rows)
+            if (row.code == practice)
+                matches.push_back(&row);
+        if (matches.empty())
+            continue;
+        const QString startnr = field(line, c.startnr);
+        const QString primary = field(line, c.primary);
+        const QString secondary = field(line, c.secondary);
+        if (!isShotNumber(startnr) || !isShotNumber(primary) || !isShotNumber(secondary) || !isShotNumber(practice)) {
+            log.file(QStringLiteral("Ligne %1 des données de tir pas numérique, pas enregistrée: %2").arg(lineNo).arg(line));
+            continue;
+        }
+        for (const PassageRow* row : matches) {
+            insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row->uebungID});
+            ++result.shotsStored;
+        }
+        host.events();
+    }
+    hash.addData(QByteArrayView(rest).first(pos));
+    if (setup.beforeStep)
+        setup.beforeStep(TickStep::Resume);
+    onlineDb.execute(QStringLiteral("UPDATE parameter SET Anzahl = ?, Versatz = ?, Pruefsumme = ?"),
+                     {lineNo, offset + pos, QString::fromLatin1(hash.result().toHex())});
+    t.commit();
+    host.progress(2);
+}
+
+// ---- Transfer phase ---------------------------------------------------------------------------
+
+std::vector<Passage> passagesOf(db::Connection& main, qint64 uebungID)
+{
+    std::vector<Passage> out;
+    for (const db::Row& r : main.query(
+             QStringLiteral("SELECT s.subID, s.detail, s.schuesse, s.resschuesse, s.total, w.wertung"
+                            " FROM (uebungen u INNER JOIN subprogramme s ON u.progID = s.progID)"
+                            " LEFT JOIN wertung w ON s.wertungID = w.wertungID"
+                            " WHERE u.uebungID = ? ORDER BY s.progID, s.subID"),
+             {uebungID}))
+        out.push_back({r.at(0).toInt(), r.at(1).toBool(), roundEven(r.at(2).toDouble()), roundEven(r.at(3).toDouble()),
+                       r.at(4), r.at(5)});
+    return out;
+}
+
+struct RowToWrite {
+    qint64 subID;
+    double punkte;
+};
+
+enum class SeriesOutcome { Rows, Limit, RunsOut };
+
+// The rows of one series: the passages in order, each taking its shots after the skipped ones.
+SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<Passage>& passages, int du,
+                           std::vector<RowToWrite>& rows)
+{
+    size_t next = size_t(std::max(0, du - 1));
+    bool limit = false;
+    for (const Passage& p : passages) {
+        if (p.detail) {
+            for (int i = 0; i < p.schuesse; ++i) {
+                if (next >= shots.size())
+                    return SeriesOutcome::RunsOut;
+                const double v = shots[next++].punkte;
+                if (!p.wertung.isNullOrEmpty() && v <= p.wertung.toDouble())
+                    rows.push_back({p.subID, v});
+                else
+                    limit = true;
+            }
+        } else {
+            int sum = 0;
+            for (int i = 0; i < p.resschuesse; ++i) {
+                if (next >= shots.size())
+                    return SeriesOutcome::RunsOut;
+                sum = roundEven(sum + shots[next++].punkte);
+            }
+            if (!p.total.isNullOrEmpty() && sum <= p.total.toDouble())
+                rows.push_back({p.subID, double(sum)});
+            else
+                limit = true;
+        }
+    }
+    return limit ? SeriesOutcome::Limit : SeriesOutcome::Rows;
+}
+
+// The low shot: the highest secondary value (rounded) among the shots of the range, counted from
+// the series' first shot.
+int lowShot(const std::vector<Shot>& shots, int basDu, int basAu)
+{
+    int tief = 0;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const int p = int(i) + 1;
+        if (p >= basDu && p <= basAu && shots[i].tiefschuss > tief)
+            tief = roundEven(shots[i].tiefschuss);
+    }
+    return tief;
+}
+
+class Transfer {
+public:
+    Transfer(db::Connection& onlineDb, db::Connection& main, const TickSetup& setup, TickLog& log, TickHost& host,
+             TickResult& result)
+        : m_online(onlineDb)
+        , m_main(main)
+        , m_setup(setup)
+        , m_log(log)
+        , m_host(host)
+        , m_result(result)
+        , m_fieldShooting(main.scalar(QStringLiteral("SELECT dbTemplate FROM version")).toString() == QLatin1String("FS"))
+        // By the shooter's index: the exercise's would walk every row of the exercise.
+        , m_hasRows(main, QStringLiteral("SELECT 1 FROM punkte WHERE +uebungID = ? AND userID = ? LIMIT 1"))
+        , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
+                                        " beide, tiefschuss) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1"
+                                          " WHERE stichID = ? AND barcodeID = ? AND UebungID = ? AND transferiert = 0"))
+    {
+    }
+
+    void run()
+    {
+        const std::vector<ExerciseShots> exercises = exercisesWithShots(m_main);
+        if (exercises.empty())
+            return;
+        const double step = std::nearbyint(98.0 / double(exercises.size()));
+        int n = 0;
+        for (const ExerciseShots& ex : exercises) {
+            ++n;
+            // Paired by id: an exercise added while the window is open has no row and waits.
+            const auto it = std::find_if(m_setup.rows.begin(), m_setup.rows.end(),
+                                         [&](const PassageRow& r) { return r.uebungID == ex.uebungID; });
+            if (it == m_setup.rows.end())
+                continue;
+            guarded(m_log, [&] { exercise(*it, n, step); });
+            m_host.progress(std::min(100, int(n * step + 2)));
+            m_host.passed(int(it - m_setup.rows.begin()));
+        }
+    }
+
+private:
+    void exercise(const PassageRow& row, int n, double step)
+    {
+        const std::vector<Passage> passages = passagesOf(m_main, row.uebungID);
+        int length = 0;
+        for (const PassageRow& r : m_setup.rows)
+            if (r.code == row.code)
+                length = std::max(length, r.coupe);
+        // All waiting shots of the exercise in one read, grouped by start number.
+        std::map<QString, std::vector<Shot>> series;
+        std::vector<QString> order;
+        for (const db::Row& r : m_online.query(QStringLiteral("SELECT barcodeID, punkte, tiefschuss FROM online"
+                                                              " WHERE UebungID = ? AND stichID = ? AND transferiert = 0"
+                                                              " ORDER BY barcodeID, id"),
+                                               {row.uebungID, row.code.toLongLong()})) {
+            const QString code = r.at(0).toString();
+            auto [it, fresh] = series.try_emplace(code);
+            if (fresh)
+                order.push_back(code);
+            it->second.push_back({r.at(1).toDouble(), r.at(2).toDouble()});
+        }
+        std::vector<QString> complete;
+        for (const QString& code : order)
+            if (int(series[code].size()) == length)
+                complete.push_back(code);
+        if (complete.empty())
+            return;
+        // One write transaction for the exercise's shooters, each in a savepoint of its own; the series
+        // are marked only after it has committed, so a failure in between leaves them to the next
+        // tick, which finds their rows and only marks them.
+        std::vector<QString> handled;
+        {
+            db::Transaction t(m_main);
+            int k = 0;
+            for (const QString& code : complete) {
+                ++k;
+                if (guarded(m_log, [&] { oneSeries(row, code, series[code], passages); }) && m_handled)
+                    handled.push_back(code);
+                const double value = (n - 1) * step + step / double(complete.size()) * k + 2;
+                m_host.progress(std::min(100, int(value)));
+                m_host.events();
+            }
+            t.commit();
+        }
+        if (handled.empty())
+            return;
+        if (m_setup.beforeStep)
+            m_setup.beforeStep(TickStep::Mark);
+        db::Transaction t(m_online);
+        for (const QString& code : handled)
+            m_mark.execute({row.code.toLongLong(), code, row.uebungID});
+        t.commit();
+    }
+
+    // Sets m_handled when the series may be marked as transferred.
+    void oneSeries(const PassageRow& row, const QString& barcode, const std::vector<Shot>& shots,
+                   const std::vector<Passage>& passages)
+    {
+        m_handled = false;
+        const db::Value stich = row.code.toLongLong();
+        const Shooter* shooter = find(barcode);
+        if (!shooter) {
+            // Kept for the shooter who may be added later; named in the log once.
+            if (m_online.execute(QStringLiteral("INSERT OR IGNORE INTO wartend (barcodeID, stichID, UebungID) VALUES (?, ?, ?)"),
+                                 {barcode, stich, row.uebungID})
+                > 0)
+                m_log.both(QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode));
+            return;
+        }
+        m_online.execute(QStringLiteral("DELETE FROM wartend WHERE barcodeID = ? AND stichID = ? AND UebungID = ?"),
+                         {barcode, stich, row.uebungID});
+        m_hasRows.bindAll({row.uebungID, shooter->userID});
+        const bool hasRows = m_hasRows.step();
+        m_hasRows.reset();
+        if (!hasRows) {
+            std::vector<RowToWrite> rows;
+            switch (rowsOfSeries(shots, passages, row.du, rows)) {
+            case SeriesOutcome::RunsOut:
+                m_log.both(QStringLiteral("Schütze %1 %2: la série du %3 n'a pas assez de coups!")
+                               .arg(shooter->namen, shooter->vorname, row.description));
+                break;
+            case SeriesOutcome::Limit:
+                m_log.both(QStringLiteral("Schütze %1 %2 hat Wertebereich beim %3 überschritten!")
+                               .arg(shooter->namen, shooter->vorname, row.description));
+                break;
+            case SeriesOutcome::Rows:
+                write(row, *shooter, rows, lowShot(shots, row.basDu, row.basAu));
+                break;
+            }
+        }
+        m_handled = true;
+    }
+
+    // The first shooter (by id) of each barcode, read once per tick when a series is complete.
+    const Shooter* find(const QString& barcode)
+    {
+        if (!m_shootersRead) {
+            for (const db::Row& r : m_main.query(QStringLiteral("SELECT UserID, namen, vorname, gewehrID, ka, kk, ak, barcode"
+                                                                " FROM schuetzen WHERE barcode IS NOT NULL ORDER BY UserID")))
+                m_shooters.try_emplace(r.at(7).toString(), Shooter{r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(),
+                                                                   r.at(3), r.at(4).toBool(), r.at(5).toBool(), r.at(6).toBool()});
+            m_shootersRead = true;
+        }
+        const auto it = m_shooters.find(barcode);
+        return it == m_shooters.end() ? nullptr : &it->second;
+    }
+
+    void write(const PassageRow& row, const Shooter& s, const std::vector<RowToWrite>& rows, int tief)
+    {
+        const bool kranz = m_fieldShooting || s.ka;
+        const bool karte = m_fieldShooting || s.kk;
+        const bool beide = !m_fieldShooting && s.ak;
+        db::Transaction t(m_main); // a savepoint: the shooter's rows stand or fall together
+        int pos = 2;
+        for (const RowToWrite& r : rows)
+            m_insert.execute({row.uebungID, r.subID, s.userID, s.gewehrID, pos++, r.punkte, kranz, karte, beide, tief});
+        t.commit();
+        ++m_result.seriesWritten;
+    }
+
+    db::Connection& m_online;
+    db::Connection& m_main;
+    const TickSetup& m_setup;
+    TickLog& m_log;
+    TickHost& m_host;
+    TickResult& m_result;
+    bool m_fieldShooting;
+    std::unordered_map<QString, Shooter> m_shooters;
+    bool m_shootersRead = false;
+    bool m_handled = false;
+    db::Statement m_hasRows;
+    db::Statement m_insert;
+    db::Statement m_mark;
+};
+
+} // namespace
+
+std::vector<ExerciseShots> exercisesWithShots(db::Connection& main)
+{
+    std::vector<ExerciseShots> out;
+    for (const db::Row& r : main.query(QStringLiteral(
+             "SELECT uebungen.uebungID, uebungen.description, Sum(subprogramme.resschuesse),"
+             " Sum(subprogramme.schuesse) FROM uebungen INNER JOIN subprogramme ON uebungen.progID = subprogramme.progID"
+             " GROUP BY uebungen.uebungID, uebungen.description"
+             " HAVING Sum(subprogramme.resschuesse) > 0 OR Sum(subprogramme.schuesse) > 0"
+             " ORDER BY uebungen.description, uebungen.uebungID")))
+        // A Null sum adds nothing.
+        out.push_back({r.at(0).toInt(), r.at(1).toString(), roundEven(r.at(3).toDouble() + r.at(2).toDouble())});
+    return out;
+}
+
+QStringList startRuleLines(const MapTexts& maps, const QString& startliste, const QString& schussdatei,
+                           int parameterRows)
+{
+    QStringList lines;
+    for (size_t i = 0; i < maps.stich.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        QStringList row = maps.stich[i];
+        while (row.size() < 9)
+            row << QString();
+        if (row[2].isEmpty())
+            lines << QStringLiteral("L'indice de passage dans la ligne ") + n + QStringLiteral("  1 doit être numérique!");
+        if (emptyOrZero(row[3]))
+            lines << QStringLiteral("Le secteur de tir dans la ligne ") + n + QStringLiteral(" doit être numérique et plus grand 0!");
+        if (emptyOrZero(row[4]))
+            lines << QStringLiteral("Le secteur de tir dans la ligne ") + n + QStringLiteral(" doit être numérique et plus grand 0!");
+        if (emptyOrZero(row[5]))
+            lines << QStringLiteral("Tiefschussbereich (von) in Zeile  ") + n + QStringLiteral(" muss numerisch und grössser 0 sein!");
+        if (emptyOrZero(row[6]))
+            lines << QStringLiteral("Le secteur de tir de bas dans la ligne ") + n
+                    + QStringLiteral(" doit être numérique et plus grand 0!");
+        const int du = cell(row[3]), au = cell(row[4]), basDu = cell(row[5]), basAu = cell(row[6]), coupe = cell(row[7]);
+        if (au - du + 1 != coupe)
+            lines << QStringLiteral("Secteur de tir dans la ligne ") + n + QStringLiteral(" inégalement nombre de tirs");
+        if (au < du)
+            lines << QStringLiteral("Le tir dans la ligne ") + n + QStringLiteral("doit être plus petit ou comme le tir");
+        if (basAu < basDu)
+            lines << QStringLiteral("Le tir de bas dans la ligne ") + n
+                    + QStringLiteral("doit être plus petit ou comme le tir de bas");
+        if (!(du <= basDu && basDu <= au && du <= basAu && basAu <= au))
+            lines << QStringLiteral("Un secteur de tir de bas dans la ligne ") + n
+                    + QStringLiteral(" dans le secteur de tir on se trouve");
+        for (int col = 2; col <= 7; ++col)
+            if (!cellNumber(row[col])) {
+                lines << QStringLiteral("Le nombre dans la ligne ") + n + QStringLiteral(" est trop grand!");
+                break;
+            }
+    }
+    for (int r = 0; r < maps.spalten.size() && r <= 7; ++r) {
+        const QString n = QString::number(r);
+        if (maps.spalten[r].isEmpty())
+            lines << QStringLiteral("L'attribution de colonne dans la ligne ") + n + QStringLiteral(" doit être numérique!");
+        else if (r > 0 && !cellNumber(maps.spalten[r]))
+            lines << QStringLiteral("L'attribution de colonne dans la ligne ") + n + QStringLiteral(" est trop grande!");
+    }
+    if (startliste.isEmpty())
+        lines << QStringLiteral("Fichier de liste de commencement pas non pondéré!");
+    else if (!QFile::exists(startliste))
+        lines << QStringLiteral("Fichier de liste de commencement pas non trouvé!");
+    if (schussdatei.isEmpty())
+        lines << QStringLiteral("Fichier de données de tir pas non pondéré!");
+    else if (!QFile::exists(schussdatei))
+        lines << QStringLiteral("Fichier de données de tir pas non trouvé!");
+    if (parameterRows < 1)
+        lines << QStringLiteral("La table parameter de %1 n'a pas de ligne!").arg(kParameterFile);
+    return lines;
+}
+
+ColumnMap columnMapOf(const MapTexts& maps)
+{
+    auto at = [&](int r) { return r < maps.spalten.size() ? cell(maps.spalten[r]) : 0; };
+    return {at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+}
+
+std::vector<PassageRow> passageRowsOf(const MapTexts& maps)
+{
+    std::vector<PassageRow> rows;
+    for (QStringList r : maps.stich) {
+        while (r.size() < 9)
+            r << QString();
+        rows.push_back({r[0].toLongLong(), r[1], r[2], cell(r[3]), cell(r[4]), cell(r[5]), cell(r[6]), cell(r[7])});
+    }
+    return rows;
+}
+
+void startAnew(db::Connection& onlineDb, const QString& logPath)
+{
+    {
+        db::Transaction t(onlineDb);
+        onlineDb.execute(QStringLiteral("DELETE FROM online"));
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend"));
+        onlineDb.execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
+        t.commit();
+    }
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw shell::FileError(QStringLiteral("%1 ne peut pas être vidé: %2").arg(logPath, log.errorString()));
+}
+
+QString startListLine(const QString& barcode, const QString& namen, const QString& vorname)
+{
+    return QLatin1Char(';') + barcode + QLatin1Char(';') + namen + QLatin1Char(';') + vorname
+        + QStringLiteral(";;;0;0;;;0;0;;0;0;0");
+}
+
+void writeStartList(db::Connection& main, const QString& path)
+{
+    const std::vector<db::Row> rows = main.query(
+        QStringLiteral("SELECT schuetzen.barcode, schuetzen.namen, schuetzen.vorname From schuetzen ORDER BY schuetzen.barcode"));
+    shell::writeLinesAsMade(path, [&](shell::EncodedLines& out) {
+        for (const db::Row& r : rows)
+            out << startListLine(r.at(0).toString(), r.at(1).toString(), r.at(2).toString());
+        return true;
+    });
+}
+
+QString stampNow()
+{
+    const QDateTime now = ui::Ui().now();
+    return ShortDate(now.date()) + QLatin1Char(' ') + LongTime(now.time());
+}
+
+TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSetup& setup, TickHost& host)
+{
+    TickResult result;
+    TickLog log(setup.logPath, host);
+    log.both(QStringLiteral("Temps de démarrage: ") + stampNow());
+    host.events();
+    if (setup.format == 0)
+        guarded(log, [&] { readPhase(onlineDb, setup, log, host, result); });
+    guarded(log, [&] {
+        Transfer transfer(onlineDb, main, setup, log, host, result);
+        transfer.run();
+    });
+    log.both(QStringLiteral("Process fin: ") + stampNow());
+    return result;
+}
+
+} // namespace online

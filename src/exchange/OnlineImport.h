@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The online interface to an electronic scoring system: the scoring system appends every shot to
+// its shot-data file; a tick reads the new lines into the parameter database and turns every
+// complete series into result rows of the open database. Window-free, so that tests drive it.
+namespace online {
+
+inline const QString kParameterFile = QStringLiteral("Vantrel_Online.qxm");
+inline const QString kLogFile = QStringLiteral("Online.log");
+inline const QString kFormatSius = QStringLiteral("Sius 9003 CH");
+
+// Field numbers (from 1) of the seven values of a shot-data line.
+struct ColumnMap {
+    int startnr = 1;
+    int primary = 2;
+    int matchshot = 3;
+    int secondary = 5;
+    int practice = 28;
+    int insdel = 17;
+    int logtype = 22;
+};
+
+// One exercise of the passage map, as Start has read it.
+struct PassageRow {
+    qint64 uebungID = 0;
+    QString description;
+    QString code; // the scoring system's passage code, compared as text
+    int du = 1;
+    int au = 0;
+    int basDu = 1;
+    int basAu = 0;
+    int coupe = 0;
+};
+
+// The exercises whose programme has shots, by description: the rows of the passage map.
+struct ExerciseShots {
+    qint64 uebungID = 0;
+    QString description;
+    int shots = 0;
+};
+std::vector<ExerciseShots> exercisesWithShots(db::Connection& main);
+
+// The texts of the two grids as the window shows them.
+struct MapTexts {
+    QStringList spalten;                 // column 1 of the column map, rows 0 to 7
+    std::vector<QStringList> stich;      // the passage map's data rows, nine texts each
+};
+
+// Start's rules, one line each, in the window's order; empty when the transfer may be armed.
+// parameterRows: the rows of table parameter (a database without its row cannot resume).
+QStringList startRuleLines(const MapTexts& maps, const QString& startliste, const QString& schussdatei,
+                           int parameterRows);
+// The maps as numbers; call after startRuleLines found nothing.
+ColumnMap columnMapOf(const MapTexts& maps);
+std::vector<PassageRow> passageRowsOf(const MapTexts& maps);
+
+// Start answered Yes: no shot kept, reading starts at the first line, the log is emptied.
+void startAnew(db::Connection& onlineDb, const QString& logPath);
+
+// One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".
+QString startListLine(const QString& barcode, const QString& namen, const QString& vorname);
+// Writes the start list of every shooter by barcode. Throws shell::FileError or db::DbError.
+void writeStartList(db::Connection& main, const QString& path);
+
+// What the tick tells the window while it runs.
+class TickHost {
+public:
+    virtual ~TickHost() = default;
+    // A line for the log box (it goes to the log file as well).
+    virtual void boxLine(const QString& line) = 0;
+    virtual void progress(int value) = 0;
+    // The exercise of the passage map's row (index into the rows) is done for this tick.
+    virtual void passed(int rowIndex) = 0;
+    // Lets pending window events run.
+    virtual void events() = 0;
+};
+
+// The steps before which a test can make the tick fail.
+enum class TickStep { Resume, Mark };
+
+struct TickSetup {
+    QString shotFile;
+    int format = 0; // 0: "Sius 9003 CH"
+    ColumnMap columns;
+    std::vector<PassageRow> rows;
+    QString logPath;
+    // Runs before each step; a test makes a step fail by throwing from it.
+    std::function<void(TickStep)> beforeStep;
+};
+
+struct TickResult {
+    int linesRead = 0;    // complete lines read this tick
+    int shotsStored = 0;  // rows added to table online
+    int seriesWritten = 0;
+};
+
+// One tick: the new complete lines of the shot-data file into table online (with the resume point,
+// in one transaction), then each complete series into punkte (one transaction per shooter, before
+// the series is marked). A failing step is written to the log file and the tick goes on.
+TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSetup& setup, TickHost& host);
+
+// The start and end lines of the log.
+QString stampNow();
+
+} // namespace online

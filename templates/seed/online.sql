@@ -1,0 +1,30 @@
+-- The online interface's parameter database: the shots received from the scoring system and where
+-- reading its shot-data file resumes.
+CREATE TABLE online (
+    id              INTEGER PRIMARY KEY AUTOINCREMENT,
+    barcodeID       NUMERIC,
+    punkte          REAL,
+    stichID         INTEGER,
+    tiefschuss      REAL,
+    UebungID        INTEGER,
+    transferiert    INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0
+);
+CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
+
+-- Anzahl: the next line of the shot-data file to read. Versatz and Pruefsumme: the byte offset of
+-- that line and a checksum of the bytes before it, so that a replaced file is recognised.
+CREATE TABLE parameter (
+    Anzahl          INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 1,
+    Versatz         INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
+    Pruefsumme      TEXT NOT NULL ON CONFLICT REPLACE DEFAULT ''
+);
+INSERT INTO parameter (Anzahl, Versatz, Pruefsumme) VALUES (1, 0, '');
+
+-- Complete series whose start number matched no shooter yet: they wait for the shooter, and the
+-- log names each of them once.
+CREATE TABLE wartend (
+    barcodeID       NUMERIC NOT NULL,
+    stichID         INTEGER NOT NULL,
+    UebungID        INTEGER NOT NULL,
+    PRIMARY KEY (barcodeID, stichID, UebungID)
+);

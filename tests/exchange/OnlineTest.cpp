@@ -1,0 +1,578 @@
+#include "app/AppState.h"
+#include "app/SettingsKeys.h"
+#include "exchange/OnlineImport.h"
+#include "exchange/frmOnline.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/TextFile.h"
+#include "platform/ui/CellGrid.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Exercise 1 "A Feld": six shots scored one by one (limit 10), then four as a total (limit 40).
+// Exercise 2 "B Kurz": six shots one by one. Two shooters with barcodes 1001 and 1002.
+const char* kFixture = R"sql(
+INSERT INTO wertung (wertungID, description, wertung) VALUES (101, 'A10', 10);
+INSERT INTO programme (progID, description) VALUES (101, 'Feld'), (102, 'Kurz');
+INSERT INTO subprogramme (subID, progID, description, detail, schuesse, resschuesse, total, wertungID) VALUES
+    (101, 101, 'Coups', -1, 6, 0, NULL, 101), (102, 101, 'Serie', 0, 0, 4, 40, 101),
+    (103, 102, 'Coups', -1, 6, 0, NULL, 101);
+INSERT INTO uebungen (uebungID, progID, description) VALUES (1, 101, 'A Feld'), (2, 102, 'B Kurz');
+INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID, ka, kk, ak) VALUES
+    (1, 'Muster', 'Hans', 1001, 7, -1, 0, 0), (2, 'Meier', 'Anna', 1002, 8, 0, -1, 0);
+)sql";
+
+// A shot-data line with the default field numbers; every other field empty.
+QString shotLine(const QString& startnr, const QString& primary, const QString& secondary, const QString& practice,
+                 const QString& matchshot = QStringLiteral("1"), const QString& insdel = QStringLiteral("0"),
+                 const QString& logtype = QStringLiteral("0"))
+{
+    QStringList f(28);
+    f[0] = startnr;
+    f[1] = primary;
+    f[2] = matchshot;
+    f[4] = secondary;
+    f[27] = practice;
+    f[16] = insdel;
+    f[21] = logtype;
+    return f.join(QLatin1Char(';'));
+}
+
+// A series: the given shot values, secondary value 80 + i unless given.
+QStringList series(int barcode, int code, const std::vector<int>& values, const std::vector<int>& secondary = {})
+{
+    QStringList lines;
+    for (size_t i = 0; i < values.size(); ++i)
+        lines << shotLine(QString::number(barcode), QString::number(values[i]),
+                          QString::number(i < secondary.size() ? secondary[i] : 80 + int(i)), QString::number(code));
+    return lines;
+}
+
+class Host : public online::TickHost {
+public:
+    QStringList box;
+    int lastProgress = -1;
+    std::function<void()> onEvents;
+    void boxLine(const QString& line) override { box << line; }
+    void progress(int value) override { lastProgress = value; }
+    void passed(int) override {}
+    void events() override
+    {
+        if (onEvents)
+            onEvents();
+    }
+};
+
+class OnlineTest : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
+        gConnection->executeScript(QString::fromUtf8(kFixture));
+        base = testenv::freshDir(QStringLiteral("ablage"));
+        settings::set(setting::Ablageverzeichnis, base);
+        folder = base + QStringLiteral("/Vantrel Ablage");
+        QDir().mkpath(folder);
+        QFile::copy(QDir(testenv::templateDir()).filePath(online::kParameterFile), onlinePath());
+        QFile(onlinePath()).setPermissions(QFile(onlinePath()).permissions() | QFileDevice::WriteOwner);
+        onlineDb = std::make_unique<db::Connection>(onlinePath());
+        setup.shotFile = folder + QStringLiteral("/schuss.csv");
+        setup.logPath = folder + QStringLiteral("/Online.log");
+        setup.rows = {row(1, QStringLiteral("A Feld"), QStringLiteral("1"), 10), row(2, QStringLiteral("B Kurz"), QStringLiteral("2"), 6)};
+        ui.setNow(QDateTime(QDate(2026, 6, 20), QTime(9, 30, 0)));
+    }
+    void TearDown() override
+    {
+        onlineDb.reset();
+        gOnlineConnection.reset();
+        resetAppState();
+        testenv::UiTest::TearDown();
+    }
+    static online::PassageRow row(qint64 id, const QString& text, const QString& code, int shots)
+    {
+        return {id, text, code, 1, shots, 1, shots, shots};
+    }
+    QString onlinePath() const { return folder + QLatin1Char('/') + online::kParameterFile; }
+    void writeShots(const QStringList& lines, const QByteArray& tail = {})
+    {
+        QFile f(setup.shotFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QString& l : lines)
+            f.write(l.toLatin1() + "\r\n");
+        f.write(tail);
+    }
+    void appendShots(const QByteArray& bytes)
+    {
+        QFile f(setup.shotFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write(bytes);
+    }
+    static QByteArray bytesOf(const QStringList& lines)
+    {
+        QByteArray out;
+        for (const QString& l : lines)
+            out += l.toLatin1() + "\r\n";
+        return out;
+    }
+    online::TickResult tick() { return online::runTick(*onlineDb, *gConnection, setup, host); }
+    QStringList results(int user, int exercise)
+    {
+        return testenv::queryRows(gConnection->path(),
+                                  QStringLiteral("SELECT subID, pos, punkte, tiefschuss, gewehrID, kranz, karte, beide FROM punkte"
+                                                 " WHERE userID = %1 AND uebungID = %2 ORDER BY pos")
+                                      .arg(user)
+                                      .arg(exercise));
+    }
+    qint64 onlineCount(const QString& where = QStringLiteral("1"))
+    {
+        return onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM online WHERE ") + where).toInt();
+    }
+    qint64 anzahl() { return onlineDb->scalar(QStringLiteral("SELECT Anzahl FROM parameter")).toInt(); }
+    QString logText()
+    {
+        return shell::readTextFile(setup.logPath, shell::Encoding::Windows1252);
+    }
+
+    QString base;
+    QString folder;
+    std::unique_ptr<db::Connection> onlineDb;
+    online::TickSetup setup;
+    Host host;
+};
+
+TEST_F(OnlineTest, SeriesArriveOverSeveralTicksOnceEachAndFromAReplacedFile)
+{
+    // Tick 1: Hans's first six shots and a line still being written.
+    const QStringList hans = series(1001, 1, {10, 9, 8, 10, 7, 9, 9, 10, 8, 9}, {85, 90, 97, 91, 60, 70, 99, 50, 40, 30});
+    writeShots(hans.mid(0, 6), hans.at(6).left(10).toLatin1());
+    online::TickResult r = tick();
+    EXPECT_EQ(r.linesRead, 6);
+    EXPECT_EQ(onlineCount(), 6);
+    EXPECT_EQ(anzahl(), 7);
+    EXPECT_TRUE(results(1, 1).isEmpty());
+
+    // Tick 2: the half line is completed, the series ends, Anna shoots exercise 2.
+    appendShots(hans.at(6).mid(10).toLatin1() + "\r\n" + bytesOf(hans.mid(7)) + bytesOf(series(1002, 2, {10, 10, 9, 9, 8, 8})));
+    r = tick();
+    EXPECT_EQ(r.linesRead, 10);
+    EXPECT_EQ(r.seriesWritten, 2);
+    // Six single shots, then the total of shots 7 to 10, pos from 2, the low shot the highest secondary value of shots 1 to 10.
+    EXPECT_EQ(results(1, 1), (QStringList{
+                                 "101|2|10|99|7|-1|0|0", "101|3|9|99|7|-1|0|0", "101|4|8|99|7|-1|0|0",
+                                 "101|5|10|99|7|-1|0|0", "101|6|7|99|7|-1|0|0", "101|7|9|99|7|-1|0|0",
+                                 "102|8|36|99|7|-1|0|0"}));
+    EXPECT_EQ(results(2, 2).size(), 6);
+    EXPECT_EQ(results(2, 2).first(), "103|2|10|85|8|0|-1|0");
+    EXPECT_EQ(anzahl(), 17);
+
+    // A tick without new lines changes nothing.
+    r = tick();
+    EXPECT_EQ(r.linesRead, 0);
+    EXPECT_EQ(r.seriesWritten, 0);
+    EXPECT_EQ(onlineCount(), 16);
+    EXPECT_EQ(results(1, 1).size(), 7);
+
+    // The scoring system starts a new, shorter file: read from its first line.
+    writeShots(series(1001, 2, {9, 9, 9, 9, 9, 9}));
+    r = tick();
+    EXPECT_EQ(r.linesRead, 6);
+    EXPECT_EQ(results(1, 2).size(), 6);
+    EXPECT_EQ(anzahl(), 7);
+    EXPECT_TRUE(host.box.contains(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1")));
+    EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT Count(*) FROM punkte")).toInt(), 7 + 6 + 6);
+    // The log holds every tick's start and end.
+    EXPECT_EQ(logText().count(QStringLiteral("Temps de démarrage: 20.06.2026 09:30:00")), 4);
+    EXPECT_EQ(logText().count(QStringLiteral("Process fin: ")), 4);
+}
+
+TEST_F(OnlineTest, LinesAreFilteredCountedAndStoredOncePerExerciseOfTheirCode)
+{
+    setup.rows.push_back(row(3, QStringLiteral("C Doppel"), QStringLiteral("2"), 6));
+    writeShots({shotLine("1001", "9", "80", "1", "0"),         // sighting shot
+                shotLine("1001", "9", "80", "1", "1", "2"),    // record to ignore
+                shotLine("1001", "9", "80", "1", "1", "0", "12"), // illegal shot
+                shotLine("1001", "9", "80", "7"),              // no exercise has code 7
+                shotLine("1001", "9", "80", "01"),             // "01" is not the code "1"
+                shotLine("1001", "9", "80", "1", " 0"),        // " 0" is no sighting mark
+                shotLine("1001", "9", "80", "2"),              // two exercises share code 2
+                shotLine("1001", "x9", "80", "1"),             // no number
+                QStringLiteral("1001;9")});                    // too short: no code
+    const online::TickResult r = tick();
+    EXPECT_EQ(r.linesRead, 9);
+    EXPECT_EQ(anzahl(), 10);
+    EXPECT_EQ(onlineCount(QStringLiteral("UebungID = 1")), 1);
+    EXPECT_EQ(onlineCount(QStringLiteral("UebungID = 2")), 1);
+    EXPECT_EQ(onlineCount(QStringLiteral("UebungID = 3")), 1);
+    EXPECT_EQ(onlineCount(), 3);
+    EXPECT_TRUE(logText().contains(QStringLiteral("Ligne 8 des données de tir pas numérique")));
+}
+
+TEST_F(OnlineTest, OnlyACompleteSeriesIsTaken)
+{
+    // With a series length of 10: 9 shots wait, 10 are taken, 11 are never taken.
+    writeShots(series(1001, 1, std::vector<int>(9, 9)) + series(1002, 1, std::vector<int>(11, 9)));
+    tick();
+    EXPECT_TRUE(results(1, 1).isEmpty());
+    EXPECT_TRUE(results(2, 1).isEmpty());
+    appendShots(bytesOf(series(1001, 1, {9})));
+    tick();
+    EXPECT_EQ(results(1, 1).size(), 7);
+    EXPECT_TRUE(results(2, 1).isEmpty());
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 11);
+}
+
+TEST_F(OnlineTest, ExercisesSharingACodeCutTheirShotsFromOneSeries)
+{
+    // Exercise 2 (six shots) counts shots 5 to 10 of the ten-shot series of code 1.
+    setup.rows[1] = {2, QStringLiteral("B Kurz"), QStringLiteral("1"), 5, 10, 5, 10, 6};
+    writeShots(series(1001, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    tick();
+    EXPECT_EQ(results(1, 1).size(), 7);
+    QStringList second;
+    for (const QString& r : results(1, 2))
+        second << r.section(QLatin1Char('|'), 2, 2);
+    EXPECT_EQ(second, (QStringList{"5", "6", "7", "8", "9", "10"}));
+}
+
+TEST_F(OnlineTest, LowShotRangeCountsFromTheFirstShotOfTheSeries)
+{
+    // "du coup" 3 skips two shots; the low-shot range 1 to 3 still means the series' shots 1 to 3.
+    setup.rows[1] = {2, QStringLiteral("B Kurz"), QStringLiteral("2"), 3, 8, 1, 3, 6};
+    writeShots(series(1001, 2, {1, 2, 3, 4, 5, 6, 7, 8}, {50, 97, 60, 99, 99, 99, 99, 99}));
+    setup.rows[1].coupe = 8; // the scoring system's series has eight shots
+    tick();
+    const QStringList rows = results(1, 2);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.first(), "103|2|3|97|7|-1|0|0");
+    EXPECT_EQ(rows.last(), "103|7|8|97|7|-1|0|0");
+}
+
+TEST_F(OnlineTest, SeriesThatCannotBeWrittenAreLoggedAndLeaveNoRows)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> values;
+        int existingRow; // a result row the shooter already has
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"a shot above its limit", {9, 10, 11, 9, 9, 9, 9, 9, 9, 9}, 0,
+         "Schütze Muster Hans hat Wertebereich beim A Feld überschritten!"},
+        {"a total above its limit", {9, 9, 9, 9, 9, 9, 10, 10, 10, 11}, 0,
+         "Schütze Muster Hans hat Wertebereich beim A Feld überschritten!"},
+        {"a result row typed in before", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        onlineDb->execute(QStringLiteral("DELETE FROM online"));
+        host.box.clear();
+        if (c.existingRow)
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, pos, punkte) VALUES (1, 1, 101, 1, 5)"));
+        writeShots(series(1001, 1, c.values));
+        onlineDb->execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
+        tick();
+        EXPECT_EQ(results(1, 1).size(), c.existingRow);
+        EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
+        if (c.logLine)
+            EXPECT_TRUE(host.box.contains(QString::fromUtf8(c.logLine))) << host.box.join('\n').toStdString();
+        else
+            EXPECT_EQ(host.box.size(), 2); // start and end only
+    }
+    // A total exactly at its limit is written.
+    gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+    writeShots(series(1002, 1, {9, 9, 9, 9, 9, 9, 10, 10, 10, 10}));
+    onlineDb->execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
+    tick();
+    EXPECT_EQ(results(2, 1).last().section(QLatin1Char('|'), 2, 2), "40");
+}
+
+TEST_F(OnlineTest, ASeriesTooShortForItsPassagesWritesNothing)
+{
+    // A lone exercise with "du coup" 2 would read one shot past its series.
+    setup.rows[0].du = 2;
+    setup.rows[0].basDu = 2;
+    writeShots(series(1001, 1, std::vector<int>(10, 9)));
+    tick();
+    EXPECT_TRUE(results(1, 1).isEmpty());
+    EXPECT_TRUE(host.box.contains(QStringLiteral("Schütze Muster Hans: la série du A Feld n'a pas assez de coups!")));
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
+}
+
+TEST_F(OnlineTest, AnUnknownStartNumberWaitsForItsShooterAndIsLoggedOnce)
+{
+    writeShots(series(1003, 2, std::vector<int>(6, 8)));
+    tick();
+    tick();
+    EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1);
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 6);
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (3, 'Neu', 'Eva', 1003, 9)"));
+    tick();
+    EXPECT_EQ(results(3, 2).size(), 6);
+    EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM wartend")).toInt(), 0);
+}
+
+TEST_F(OnlineTest, PairsExercisesWithTheMapByIdAndWritesFieldShootingFlags)
+{
+    // An exercise added after the window was opened sorts before the others; it has no row of the
+    // map and must not take the shots of its neighbour.
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO uebungen (uebungID, progID, description) VALUES (3, 102, '0 Neu');"
+        "UPDATE version SET dbTemplate = 'FS';"));
+    writeShots(series(1002, 1, std::vector<int>(10, 9)));
+    tick();
+    const QStringList rows = results(2, 1);
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_TRUE(rows.first().endsWith("|-1|-1|0"));
+    EXPECT_TRUE(results(2, 3).isEmpty());
+}
+
+TEST_F(OnlineTest, AFailureBetweenTheTwoDatabasesLosesAndDoublesNothing)
+{
+    writeShots(series(1001, 1, std::vector<int>(10, 9)));
+    // The resume point fails: the shots of this tick are not kept either.
+    setup.beforeStep = [](online::TickStep s) {
+        if (s == online::TickStep::Resume)
+            throw db::DbError(QStringLiteral("disque plein"));
+    };
+    tick();
+    EXPECT_EQ(onlineCount(), 0);
+    EXPECT_EQ(anzahl(), 1);
+    EXPECT_TRUE(logText().contains(QStringLiteral("disque plein")));
+    // The rows are written, marking the series fails.
+    setup.beforeStep = [](online::TickStep s) {
+        if (s == online::TickStep::Mark)
+            throw db::DbError(QStringLiteral("verrouillé"));
+    };
+    tick();
+    EXPECT_EQ(onlineCount(), 10);
+    EXPECT_EQ(results(1, 1).size(), 7);
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 10);
+    setup.beforeStep = nullptr;
+    tick();
+    EXPECT_EQ(onlineCount(), 10);
+    EXPECT_EQ(results(1, 1).size(), 7);
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
+}
+
+TEST(OnlineStartRules, LinesInTheirOrder)
+{
+    const QString existing = QCoreApplication::applicationFilePath();
+    const QStringList spalten = {"Spalte No.", "1", "2", "3", "5", "28", "17", "22"};
+    auto rowOf = [](const char* du, const char* au, const char* bdu, const char* bau, const char* coupe,
+                    const char* code = "1") {
+        return QStringList{"1", "A", code, du, au, bdu, bau, coupe, "Wait"};
+    };
+    struct Case {
+        const char* name;
+        std::vector<QStringList> stich;
+        QStringList spalten;
+        QString startliste, schuss;
+        int parameterRows;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {"ten shots pass", {rowOf("1", "10", "1", "10", "10")}, spalten, existing, existing, 1, {}},
+        {"shots 3 to 12 pass", {rowOf("3", "12", "3", "12", "10")}, spalten, existing, existing, 1, {}},
+        {"au coup 9", {rowOf("1", "9", "1", "9", "10")}, spalten, existing, existing, 1,
+         {"Secteur de tir dans la ligne 1 inégalement nombre de tirs"}},
+        {"low range outside", {rowOf("1", "10", "2", "11", "10")}, spalten, existing, existing, 1,
+         {"Un secteur de tir de bas dans la ligne 1 dans le secteur de tir on se trouve"}},
+        {"empty map row", {QStringList(9)}, spalten, existing, existing, 1,
+         {"L'indice de passage dans la ligne 1  1 doit être numérique!",
+          "Le secteur de tir dans la ligne 1 doit être numérique et plus grand 0!",
+          "Le secteur de tir dans la ligne 1 doit être numérique et plus grand 0!",
+          "Tiefschussbereich (von) in Zeile  1 muss numerisch und grössser 0 sein!",
+          "Le secteur de tir de bas dans la ligne 1 doit être numérique et plus grand 0!",
+          "Secteur de tir dans la ligne 1 inégalement nombre de tirs"}},
+        {"00 is not caught as empty", {rowOf("00", "10", "1", "10", "10")}, spalten, existing, existing, 1,
+         {"Secteur de tir dans la ligne 1 inégalement nombre de tirs"}},
+        {"digits beyond 32 bits", {rowOf("1", "10", "1", "10", "10", "99999999999")}, spalten, existing, existing, 1,
+         {"Le nombre dans la ligne 1 est trop grand!"}},
+        {"column map emptied, files missing, no parameter row", {rowOf("1", "10", "1", "10", "10")},
+         {"Spalte No.", "1", "", "3", "5", "28", "17", "22"}, "", "/nicht/da.csv", 0,
+         {"L'attribution de colonne dans la ligne 2 doit être numérique!",
+          "Fichier de liste de commencement pas non pondéré!", "Fichier de données de tir pas non trouvé!",
+          "La table parameter de Vantrel_Online.qxm n'a pas de ligne!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(online::startRuleLines({c.spalten, c.stich}, c.startliste, c.schuss, c.parameterRows), c.lines);
+    }
+}
+
+// ---- The window --------------------------------------------------------------------------------
+
+class OnlineWindowTest : public OnlineTest {
+protected:
+    void SetUp() override
+    {
+        OnlineTest::SetUp();
+        onlineDb.reset();
+        QFile::remove(onlinePath());
+    }
+    std::unique_ptr<frmOnline> load()
+    {
+        auto w = std::make_unique<frmOnline>();
+        EXPECT_TRUE(w->Form_Load());
+        return w;
+    }
+    void chooseFiles(frmOnline& w)
+    {
+        writeShots({});
+        const QString stl = folder + QStringLiteral("/Liste_STL.CSV");
+        ui.answerFile(stl);
+        w.Command2_Click();
+        ui.answerFile(setup.shotFile);
+        w.Command1_Click();
+    }
+};
+
+TEST_F(OnlineWindowTest, LoadingBuildsBothMapsAfreshAndTheDatabaseFromTheMasterCopy)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        auto w = load();
+        EXPECT_TRUE(QFile::exists(onlinePath()));
+        ASSERT_EQ(w->flexStich->rowCount(), 3);
+        QStringList first;
+        for (int c = 0; c < 9; ++c)
+            first << w->flexStich->textMatrix(1, c);
+        EXPECT_EQ(first, (QStringList{"1", "A Feld", "1", "1", "10", "1", "10", "10", "Wait"}));
+        EXPECT_EQ(w->flexStich->textMatrix(2, 1), "B Kurz");
+        EXPECT_EQ(w->flexSpalten->textMatrix(5, 0), "PRACTICE (Stichindex)");
+        EXPECT_EQ(w->flexSpalten->textMatrix(5, 1), "28");
+        EXPECT_EQ(w->faIndexStich(2, 3), 21);
+        // Keys: digits and Backspace in the editable columns only, Enter one row down.
+        w->flexSpalten->setCurrentCell(5, 1);
+        for (int key : {int('9'), int('a'), int('.'), 8, 8, 8, int('4')})
+            w->flexSpalten_KeyPress(key);
+        EXPECT_EQ(w->flexSpalten->textMatrix(5, 1), "4");
+        w->flexSpalten_KeyPress(13);
+        EXPECT_EQ(w->flexSpalten->currentRow(), 6);
+        w->flexStich->setCurrentCell(1, 7);
+        w->flexStich_KeyPress('5');
+        EXPECT_EQ(w->flexStich->textMatrix(1, 7), "10");
+        w->flexStich->setCurrentCell(2, 4);
+        w->flexStich_KeyPress(13);
+        EXPECT_EQ(w->flexStich->currentRow(), 2);
+        EXPECT_TRUE(w->Form_QueryUnload());
+    }
+}
+
+TEST_F(OnlineWindowTest, WithoutAParameterDatabaseTheWindowDoesNotOpen)
+{
+    const QString programDir = testenv::freshDir(QStringLiteral("program"));
+    qputenv("VANTREL_PROGRAM_DIR", programDir.toUtf8());
+    frmOnline w;
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(w.Form_Load());
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().first().contains(online::kParameterFile));
+}
+
+TEST_F(OnlineWindowTest, TheStartListIsWrittenForEveryShooterUnderAStlName)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname) VALUES (5, 'Ohne', 'Code')"));
+    auto w = load();
+    ui.answerFile(folder + QStringLiteral("/Liste.csv"));
+    ui.answer(ui::Answer::OK);
+    w->Command2_Click();
+    EXPECT_EQ(ui.messageTexts(), (QStringList{"Pas de fichier de liste de commencement ! Le fichier doit s'appeler *_stl.csv."}));
+    EXPECT_TRUE(w->lblStartliste->text().isEmpty());
+    const QString stl = folder + QStringLiteral("/Liste_STL.CSV");
+    ui.answerFile(stl);
+    w->Command2_Click();
+    EXPECT_EQ(shell::readLines(stl, shell::Encoding::Windows1252),
+              (QStringList{";;Ohne;Code;;;0;0;;;0;0;;0;0;0", ";1001;Muster;Hans;;;0;0;;;0;0;;0;0;0",
+                           ";1002;Meier;Anna;;;0;0;;;0;0;;0;0;0"}));
+    EXPECT_EQ(settings::get(setting::LastPath), folder + QLatin1Char('/'));
+}
+
+TEST_F(OnlineWindowTest, StartArmsStopDisarmsAndClosingWaitsForTheTick)
+{
+    auto w = load();
+    ui.answer(ui::Answer::OK);
+    w->mnuStart_Click();
+    EXPECT_EQ(ui.messageTexts().last(),
+              "Fichier de liste de commencement pas non pondéré!\r\nFichier de données de tir pas non pondéré!\r\n");
+    EXPECT_FALSE(w->Timer1->isActive());
+
+    chooseFiles(*w);
+    // Start anew: shots, resume point and log are emptied.
+    onlineDb = std::make_unique<db::Connection>(onlinePath());
+    onlineDb->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, UebungID) VALUES (1, 1, 1, 1)"));
+    onlineDb->execute(QStringLiteral("UPDATE parameter SET Anzahl = 40"));
+    onlineDb.reset();
+    shell::writeLines(w->logPath(), {QStringLiteral("alt")});
+    ui.answer(ui::Answer::Yes);
+    w->mnuStart_Click();
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 60000);
+    EXPECT_FALSE(w->mnuStart->isEnabled());
+    EXPECT_TRUE(w->mnuStop->isEnabled());
+    EXPECT_FALSE(w->fraStich->isEnabled());
+    EXPECT_TRUE(w->chkStartliste->isEnabled());
+    EXPECT_EQ(QFileInfo(w->logPath()).size(), 0);
+    EXPECT_EQ(gOnlineConnection->scalar(QStringLiteral("SELECT Count(*) FROM online")).toInt(), 0);
+    EXPECT_EQ(w->mAnzahl, 1);
+
+    w->mnuStop_Click();
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_TRUE(w->mnuStart->isEnabled());
+    EXPECT_TRUE(w->fraStich->isEnabled());
+
+    // Continue: the stored line is kept.
+    gOnlineConnection->execute(QStringLiteral("UPDATE parameter SET Anzahl = 5"));
+    ui.answer(ui::Answer::No);
+    w->mnuStart_Click();
+    EXPECT_EQ(w->mAnzahl, 5);
+
+    // A tick: closing during it is refused, the start list rewritten at its end.
+    gOnlineConnection->execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0"));
+    writeShots(series(1001, 2, std::vector<int>(6, 9)));
+    bool askedToClose = false;
+    ui.onProcessEvents([&] {
+        if (!askedToClose && w->mBusy) {
+            askedToClose = true;
+            ui.answer(ui::Answer::OK);
+            EXPECT_FALSE(w->close());
+        }
+    });
+    w->Timer1_Timer();
+    ui.onProcessEvents({});
+    EXPECT_TRUE(askedToClose);
+    EXPECT_TRUE(ui.messageTexts().contains(QStringLiteral("pas terminer possible. Transfert de données dans un travail!")));
+    EXPECT_FALSE(w->mBusy);
+    EXPECT_EQ(results(1, 2).size(), 6);
+    EXPECT_TRUE(w->txtLog->toPlainText().startsWith(QStringLiteral("Logfile:")));
+    EXPECT_TRUE(w->mnuStop->isEnabled());
+    EXPECT_EQ(w->flexStich->textMatrix(2, 8), "Wait");
+
+    // Between ticks closing is allowed; the parameter database is closed and compacted.
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(gOnlineConnection);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/compactsh.mdb")));
+    EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"6"});
+}
+
+} // namespace
