@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -134,6 +135,8 @@ frmOnline::frmOnline(QWidget* parent)
     flexStich->setGeometry(tw(100, 240, 7760, 1290));
     for (ui::CellGrid* g : {flexSpalten, flexStich}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->verticalHeader()->setDefaultSectionSize(17);
+        g->setWordWrap(false);
         g->installEventFilter(this);
     }
 
@@ -144,10 +147,10 @@ frmOnline::frmOnline(QWidget* parent)
 
     auto* label5 = new QLabel(QStringLiteral("Mise à jour"), fraUpdate);
     label5->setObjectName(QStringLiteral("Label5"));
-    label5->setGeometry(tw(120, 330, 900, 255));
+    label5->setGeometry(tw(120, 330, 1000, 255));
     Label4 = new QLabel(QStringLiteral("00:00:00"), fraUpdate);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(tw(1080, 330, 900, 255));
+    Label4->setGeometry(tw(1140, 330, 900, 255));
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);
