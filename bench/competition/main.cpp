@@ -5,9 +5,13 @@
 //     deducted, its rest passed to (a);
 // (c) type 1 over the three exercises, a plain rank table, stake amounts per age category;
 // (d) type 3 over the section exercise, a table by section category.
-// The last line reads "engine_s=… copy_s=… settle_s=…": the engine runs, the copies with their
-// rankings, and the settlement alone (best of three).
+// The last line reads "engine_s=… copy_s=… settle_s=… command_s=…": the engine runs, the copies
+// with their rankings, the settlement alone (best of three), and the competition evaluation command
+// end to end from the main window's menu entry (archive, runs, copies, checks, settlement, report).
 
+#include "CommandWiring.h"
+#include "app/AppState.h"
+#include "app/SettingsKeys.h"
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
@@ -15,13 +19,21 @@
 #include "evaluation/competition/CompetitionState.h"
 #include "evaluation/competition/CompetitionTables.h"
 #include "evaluation/competition/Settlement.h"
+#include "mainwindow/Loaders.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
 #include "platform/browser/ReportPane.h"
+#include "platform/settings/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 
 #include "Festival.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QTreeWidget>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -124,6 +136,38 @@ void addPointRanges(db::Connection& c, int subWettID)
     }
 }
 
+// The competition evaluation command from the main window's menu, on the competition's node; -1
+// when it could not run.
+double commandSeconds(const QString& path, int competition, const QString& workFolder)
+{
+    settings::setFilePath(QDir(workFolder).filePath(QStringLiteral("Vantrel.ini")));
+    settings::set(setting::Ablageverzeichnis, workFolder);
+    gConnection = std::make_shared<db::Connection>(path);
+    gDBPath = path;
+    double seconds = -1;
+    {
+        frmmirel w;
+        registerAllCommands(w);
+        LadenListen();
+        QTreeWidgetItem* node = mainwindow::findNode(w.treZahlung, mainwindow::nodeKey(mainwindow::keys::Wett, competition));
+        if (!node) {
+            std::fprintf(stderr, "competition node not found\n");
+        } else {
+            w.treZahlung->setCurrentItem(node);
+            QElapsedTimer t;
+            t.start();
+            w.action(QStringLiteral("mnuBarAuswerten"))->trigger();
+            seconds = t.nsecsElapsed() / 1e9;
+            std::printf("command: %lld protocol line(s), %s\n", qint64(w.lstProtokoll->topLevelItemCount()),
+                        w.lstProtokoll->topLevelItemCount() ? qPrintable(w.lstProtokoll->topLevelItem(0)->text(0)) : "");
+        }
+    }
+    gConnection.reset();
+    gDBPath.clear();
+    settings::setFilePath(QString());
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,6 +249,9 @@ int main(int argc, char** argv)
                                            " + (SELECT count(*) FROM sektionsrangliste_bschiessen WHERE auszahlung > 0)"))
                     .toInt(),
                 gDoppelgeldListe.size());
-    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f\n", engine, copy, settle);
+    const double command = commandSeconds(path, competition, dir.path());
+    if (command < 0)
+        return 1;
+    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f command_s=%.3f\n", engine, copy, settle, command);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "competition/CompetitionCommands.h"
 
+#include "competition/CompetitionEvaluation.h"
 #include "competition/PaymentCommands.h"
 #include "competition/PaymentState.h"
 #include "competition/clsWettAusw.h"
@@ -30,4 +31,5 @@ void registerCompetitionCommands(frmmirel& w)
 {
     registerPaymentCommands(w);
     registerCompetitionEditors(w);
+    competition::registerCompetitionEvaluation(w);
 }

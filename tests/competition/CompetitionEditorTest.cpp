@@ -4,6 +4,8 @@
 
 #include "competition/clsWettAusw.h"
 #include "competition/clsWettkampf.h"
+#include "app/SettingsKeys.h"
+#include "platform/settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,4 +362,27 @@ TEST_F(CompetitionEditorTest, SponsorAsShownAndRankLimitBySectionRanking)
         f.cmdVerwerfen->click();
     });
     window->action(QStringLiteral("mnuBarEdit"))->trigger();
+}
+
+// F5 evaluates the competition of the selected node: the competition itself or the one above the
+// selected evaluation.
+TEST_F(CompetitionEditorTest, EvaluateRunsOnTheSelectedCompetition)
+{
+    settings::set(setting::Ablageverzeichnis, testenv::freshDir(QStringLiteral("base")));
+    gConnection->execute(QStringLiteral("DELETE FROM subwettkampf WHERE wettkampfid = 2"));
+    select(Wett, 2);
+    MenuStateZahlung();
+    EXPECT_TRUE(enabled("mnuBarAuswerten"));
+    ui.answer(ui::Answer::OK);
+    window->action(QStringLiteral("mnuBarAuswerten"))->trigger();
+    EXPECT_EQ(ui.messageTexts(), QStringList{U("Pas de profiles d'évaluation de concours disponibles!")});
+
+    ui.clear();
+    select(SWet, 2);
+    MenuStateZahlung();
+    ui.answer(ui::Answer::OK);
+    window->action(QStringLiteral("mnuBarAuswerten"))->trigger();
+    // Its first evaluation's profile has no exercises.
+    EXPECT_EQ(ui.messageTexts(), QStringList{U("L'évaluation ne détient pas de profils de programme de tir!")});
+    EXPECT_FALSE(gruppiertMode);
 }

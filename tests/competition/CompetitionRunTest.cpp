@@ -1,0 +1,423 @@
+// The competition evaluation on a fixture competition: rankings into the work tables, prize-table
+// and rest-link checks, the settlement, the stops with what each keeps, and an error that rolls the
+// whole run back.
+#include "../evaluation/EngineFixture.h"
+
+#include "app/SettingsKeys.h"
+#include "competition/CompetitionEvaluation.h"
+#include "evaluation/competition/CompetitionState.h"
+#include "platform/settings/Settings.h"
+#include "reports/ReportFrame.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+using namespace evaluation::competition;
+using competition::RunEnd;
+
+namespace {
+
+QString U(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+const QString kNoReport = U("Le rapport du concours ne peut pas encore être établi!");
+
+// The window side of a run, recorded: protocol lines with their kind.
+class Host : public competition::CompetitionHost {
+public:
+    void clearProtocol() override { lines.clear(); }
+    void addProtocolLine(const QString& line) override { lines << line; }
+    void addSuccessLine(const QString& line) override { lines << QStringLiteral("+ ") + line; }
+    void showEvaluationPage() override {}
+    int profileNodeCount() const override { return 1; }
+    void setHourglass() override { hourglass = true; }
+    void restoreCursor() override { hourglass = false; }
+    int protocolCount() const override { return int(lines.size()); }
+    void reportsChanged() override { ++reloads; }
+
+    QStringList lines;
+    bool hourglass = false;
+    int reloads = 0;
+};
+
+// Six shooters of two sections shoot one exercise; three profiles over it: individual (1), individual
+// for point prizes (2) and sections (3). Competition 1 has three evaluations:
+//   10: individual, plain rank table (50, 30, 20), factor 100 %, half the ranked guaranteed;
+//   20: individual, points per weapon (20–25: 2, 26–30: 5), minimum payment 50 %, rest to 10;
+//   30: sections, a table by section category (100, 50), factor 100 %.
+class CompetitionRun : public enginetest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ResetDoppelgeldListe();
+        base = testenv::freshDir(QStringLiteral("base"));
+        settings::set(setting::Ablageverzeichnis, base);
+        reportsDir = base + QStringLiteral("/Vantrel Ablage/Reports");
+        archivDir = base + QStringLiteral("/Vantrel Ablage/Archiv");
+        competition::gCompetitionReports = {};
+
+        db::Transaction tx(*conn);
+        const int target = insert(QStringLiteral("wertung"), {{"description", "A10"}, {"wertung", 10}});
+        const int prog = insert(QStringLiteral("programme"), {{"description", "Tir de section"}, {"nopflicht", 10}});
+        const int sub = insert(QStringLiteral("subprogramme"), {{"progID", prog}, {"res", 0}, {"detail", -1},
+                                                                {"wertungID", target}, {"schuesse", 3},
+                                                                {"auswerten_alle", -1}});
+        for (int* ex : {&ex1, &ex2, &ex3})
+            *ex = insert(QStringLiteral("uebungen"), {{"progID", prog}, {"description", "Ex"}, {"aktiv", -1}});
+        const int pflicht = insert(QStringLiteral("profilPflicht"), {{"description", "Un"}, {"art", 1}});
+        for (int flag : {-1, 0}) {
+            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", -1}, {"start", 1}, {"ende", 10},
+                                                       {"anzahl", 1}, {"flag", flag}});
+            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", 0}, {"startschritt", 11},
+                                                       {"schritt", 10}, {"zusatz", 1}, {"flag", flag}});
+        }
+        insert(QStringLiteral("linkPflicht"), {{"progID", prog}, {"ligaID", 1}, {"pflichtid", pflicht}});
+        insert(QStringLiteral("minpflicht"), {{"progID", prog}, {"ligaID", 1}, {"anzahl", 1}});
+        insert(QStringLiteral("durch"), {{"progID", prog}, {"kategorieID", 1}, {"zwingend", -1}});
+        weapon = insert(QStringLiteral("gewehr"), {{"description", "Fass"}, {"kategorieID", 1}, {"faktor", 100}});
+        const int a = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}, {"durchschnitt", 40}});
+        const int b = insert(QStringLiteral("sektion"), {{"description", "Baden"}, {"ligaID", 1}, {"durchschnitt", 40}});
+        const struct {
+            const char* name;
+            int section;
+            std::initializer_list<double> shots;
+        } shooters[] = {
+            {"Aebi", a, {10, 10, 10}}, {"Brunner", a, {10, 9, 9}}, {"Caduff", a, {9, 9, 8}},
+            {"Dubach", b, {8, 8, 8}},  {"Egli", b, {7, 7, 7}},     {"Frei", b, {5, 5, 5}},
+        };
+        for (const auto& s : shooters) {
+            const int id = insert(QStringLiteral("schuetzen"), {{"namen", s.name}, {"vorname", "X"}, {"sektionID", s.section},
+                                                                {"gewehrID", weapon}, {"alterskatid", 3}, {"mann", -1},
+                                                                {"geb", QDate(1980, 5, 17)}});
+            shots(id, ex1, sub, weapon, s.shots);
+        }
+        individual = profileOver(QStringLiteral("Individuel"), 2, {ex1});
+        points = profileOver(QStringLiteral("Points"), 2, {ex1});
+        sections = profileOver(QStringLiteral("Sections"), 3, {ex1});
+
+        for (const char* sql : {
+                 "INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 10)",
+                 "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES "
+                 "(1, 'Rangs', 0, 0, 0, 0), (2, 'Points', 0, -1, 0, 0), (3, 'Catégories', -1, 0, 0, 0), "
+                 "(4, 'Vide', 0, 0, 0, 0)",
+                 "INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES "
+                 "(1, 0, 1, 50, 0), (1, 0, 2, 30, 0), (1, 0, 3, 20, 0), (3, 1, 1, 100, 0), (3, 1, 2, 50, 0)",
+                 "INSERT INTO wettkampf (wettkampfID, description, AuszeichnungMehrfach) VALUES (1, 'Fête', 3), (2, 'Tir', 3)",
+             })
+            conn->execute(QString::fromUtf8(sql));
+        conn->execute(QStringLiteral("INSERT INTO subpunktweise (bargabenID, punkte, bis, gewehrID, preis, mann, frau, anzahl) "
+                                     "VALUES (2, 20, 25, ?, 2, 0, 0, 0), (2, 26, 30, ?, 5, 0, 0, 0)"),
+                      {weapon, weapon});
+        evaluationRow(10, individual, 1, true, 100, 50, 0, 0, 1);
+        evaluationRow(20, points, 2, false, 0, 0, 50, 10, 2);
+        evaluationRow(30, sections, 3, true, 100, 50, 0, 0, 3);
+        tx.commit();
+    }
+    void TearDown() override
+    {
+        competition::gCompetitionReports = {};
+        ResetDoppelgeldListe();
+        EngineTest::TearDown();
+    }
+
+    int profileOver(const QString& name, int report, const std::vector<int>& exercises)
+    {
+        const int id = profile({{"description", name}, {"report", report}, {"abbrechen", 99999}});
+        bool first = true;
+        for (int ex : exercises) {
+            insert(QStringLiteral("subauswertung"), {{"auswID", id}, {"uebungID", ex}, {"gewehr", -1}, {"auswkranz", -1},
+                                                     {"namesumme", "Default"}, {"auswsektion", first ? -1 : 0}});
+            first = false;
+        }
+        return id;
+    }
+    void evaluationRow(int id, int ausw, int table, bool factor, double proanw, double prorang, double prodoppel,
+                       int wettlink, double reihe, int competitionID = 1)
+    {
+        conn->execute(QStringLiteral("INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, munition, "
+                                     "sponsor, anwendf, proanw, prorang, prodoppel, wettlink, reihe, rangliste, plotten, "
+                                     "abrplot, zaehlen) VALUES (?, ?, ?, ?, 1, 0, 0, ?, ?, ?, ?, ?, ?, 99999, -1, -1, 0)"),
+                      {id, competitionID, ausw, table, factor ? -1 : 0, proanw, prorang, prodoppel, wettlink, reihe});
+    }
+
+    RunEnd evaluate(qint64 competitionID = 1) { return competition::EvaluateCompetition(*conn, ctx, runHost, competitionID); }
+
+    // Read on the run's connection, so that a test's open transaction sees its own rows.
+    QStringList list(const QString& sql) const
+    {
+        QStringList out;
+        for (const db::Row& r : conn->query(sql)) {
+            QStringList fields;
+            for (const db::Value& v : r.values())
+                fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList money() const
+    {
+        return list(QStringLiteral("SELECT subwettID, kostenmun, doppelgeld, restbetrag, ausbezahlt FROM subwettkampf "
+                                   "ORDER BY subwettID"));
+    }
+    // Every work table and the money, for "as before".
+    QStringList everything() const
+    {
+        QStringList out;
+        for (const char* t : {"resultat_bschiessen", "rangierung_bschiessen", "gruppen_bschiessen",
+                              "sektionsrangliste_bschiessen", "punktauszahlung"})
+            out << list(QStringLiteral("SELECT * FROM ") + QLatin1String(t) + QStringLiteral(" ORDER BY rowid"));
+        out << list(QStringLiteral("SELECT * FROM subwettkampf ORDER BY subwettID"));
+        out << list(QStringLiteral("SELECT punktwID, anzahl FROM subpunktweise ORDER BY punktwID"));
+        return out;
+    }
+    QStringList evaluated() const
+    {
+        return list(QStringLiteral("SELECT subWettID, count(*) FROM rangierung_bschiessen GROUP BY subWettID ORDER BY subWettID"));
+    }
+    static QStringList stakeLines()
+    {
+        QStringList out;
+        for (const StakeEntry& e : gDoppelgeldListe)
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(e.subWettID).arg(e.alterID).arg(e.stake).arg(e.count).arg(e.money).arg(e.net);
+        return out;
+    }
+    void oldReport(const QString& name)
+    {
+        ASSERT_TRUE(QDir().mkpath(reportsDir));
+        QFile f(reportsDir + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien");
+    }
+    QStringList files(const QString& dir) const { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+
+    Host runHost;
+    QString base;
+    QString reportsDir;
+    QString archivDir;
+    int ex1 = 0, ex2 = 0, ex3 = 0;
+    int weapon = 0;
+    int individual = 0, points = 0, sections = 0;
+};
+
+} // namespace
+
+// The whole run: rankings per evaluation, rank prizes with the factor, point prizes with the rest
+// passed on, section prizes by category, the result columns and the double-money list; without a
+// competition report the run ends after the settlement, told, with no success line.
+TEST_F(CompetitionRun, RanksSettlesAndStopsBeforeTheMissingReport)
+{
+    oldReport(QStringLiteral("Ancien.html"));
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(evaluate(), RunEnd::NoReport);
+    EXPECT_EQ(ui.messageTexts(), QStringList{kNoReport});
+    EXPECT_TRUE(runHost.lines.isEmpty()) << runHost.lines.join(u'\n').toStdString();
+    EXPECT_FALSE(runHost.hourglass);
+    EXPECT_EQ(files(archivDir), QStringList{"Ancien.html"});
+    EXPECT_TRUE(files(reportsDir).isEmpty());
+
+    EXPECT_EQ(evaluated(), (QStringList{"10|6", "20|6", "30|6"}));
+    EXPECT_EQ(list(QStringLiteral("SELECT subWettID, count(*) FROM resultat_bschiessen GROUP BY subWettID ORDER BY subWettID")),
+              (QStringList{"10|6", "20|6", "30|6"}));
+    // 10: 60 of double money and the 11 that 20 passes on; half of six ranked are paid whatever
+    // the money, and the three prizes pass the 71 available.
+    EXPECT_EQ(list(QStringLiteral("SELECT s.namen, r.rang, r.auszahlung FROM rangierung_bschiessen r INNER JOIN schuetzen s "
+                                  "ON s.UserID = r.UserID WHERE r.subWettID = 10 ORDER BY r.rang")),
+              (QStringList{"Aebi|1|50", "Brunner|2|30", "Caduff|3|20", "Dubach|4|NULL", "Egli|5|NULL", "Frei|6|NULL"}));
+    // 20: 5 for 26 to 30 points, 2 for 20 to 25, nothing below.
+    EXPECT_EQ(list(QStringLiteral("SELECT s.namen, r.resultat, r.auszahlung FROM resultat_bschiessen r INNER JOIN schuetzen s "
+                                  "ON s.UserID = r.userID WHERE r.subWettID = 20 ORDER BY r.resultat DESC")),
+              (QStringList{"Aebi|30|5", "Brunner|28|5", "Caduff|26|5", "Dubach|24|2", "Egli|21|2", "Frei|15|NULL"}));
+    EXPECT_EQ(list(QStringLiteral("SELECT subWettID, punkte, bis, preis, anzahl FROM punktauszahlung ORDER BY punkte")),
+              (QStringList{"20|20|25|2|2", "20|26|30|5|3"}));
+    // 30: the better section takes the guaranteed prize of its category.
+    EXPECT_EQ(list(QStringLiteral("SELECT k.description, b.rang, b.auszahlung FROM sektionsrangliste_bschiessen b "
+                                  "INNER JOIN sektion k ON k.sektionID = b.sektionID WHERE b.subWettID = 30 ORDER BY b.rang")),
+              (QStringList{"Aarau|1|100", "Baden|2|NULL"}));
+    EXPECT_EQ(money(), (QStringList{"10|0|60|-29|100", "20|0|60|11|19", "30|0|20|-80|100"}));
+    // Settled in the order of the rest links: 20 before 10.
+    EXPECT_EQ(stakeLines(), (QStringList{"20|0|1000|6|6000|6000", "10|0|1000|6|6000|6000", "30|0|1000|2|2000|2000"}));
+    EXPECT_FALSE(gruppiertMode);
+}
+
+// With a competition report the run ends with its success line and the report archived.
+TEST_F(CompetitionRun, AWrittenReportEndsWithTheSuccessLine)
+{
+    std::vector<qint64> written;
+    competition::gCompetitionReports.report = [&](db::Connection&, qint64 id) {
+        written.push_back(id);
+        QFile f(reportsDir + QStringLiteral("/Fete.html"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("rapport");
+    };
+    EXPECT_EQ(evaluate(), RunEnd::Done);
+    EXPECT_EQ(written, std::vector<qint64>{1});
+    EXPECT_EQ(runHost.lines, QStringList{U("+ Evaluation terminée avec succès!")});
+    EXPECT_EQ(files(reportsDir), QStringList{"Fete.html"});
+    EXPECT_EQ(files(archivDir), QStringList{"Fete.html"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    // A report that fails takes the run back with it and leaves no file.
+    conn->execute(QStringLiteral("DELETE FROM rangierung_bschiessen WHERE subWettID = 10"));
+    conn->execute(QStringLiteral("UPDATE subwettkampf SET ausbezahlt = 1"));
+    const QStringList before = everything();
+    competition::gCompetitionReports.report = [&](db::Connection&, qint64) {
+        QFile f(reportsDir + QStringLiteral("/Fete.html"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("moiti");
+        throw reports::ReportError(U("écriture impossible"));
+    };
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(evaluate(), RunEnd::Failed);
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(files(reportsDir).isEmpty());
+    EXPECT_TRUE(runHost.lines.isEmpty());
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{U("L'évaluation du concours a échoué, rien n'a été modifié (rapport du concours): écriture impossible")});
+}
+
+// Each stop: its line or message, what stays in the work tables and that no money is settled.
+TEST_F(CompetitionRun, Stops)
+{
+    // An earlier run's figures stay where no money is settled.
+    conn->execute(QStringLiteral("UPDATE subwettkampf SET doppelgeld = 7, restbetrag = 7, ausbezahlt = 7"));
+    const QStringList moneyBefore = money();
+    const int multiGroups = profileOver(QStringLiteral("Groupes multiples"), 4, {ex1});
+    const int columns = profileOver(QStringLiteral("Colonnes"), 1, {ex1});
+    const int odd = profileOver(QStringLiteral("Inconnu"), 9, {ex1});
+    const int empty = profile({{"description", "Vide"}, {"report", 2}});
+    const int dropping = profileOver(QStringLiteral("Deux biffés"), 2, {ex1, ex2});
+    conn->execute(QStringLiteral("UPDATE auswertung SET streich = 2 WHERE auswID = ?"), {dropping});
+    const int kept = profileOver(QStringLiteral("Tous gardés"), 2, {ex1, ex2});
+    conn->execute(QStringLiteral("UPDATE subauswertung SET nokill = -1 WHERE auswID = ?"), {kept});
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        RunEnd end;
+        QStringList lines;
+        QString message;
+        QStringList evaluated; // rangierung_bschiessen rows per evaluation after the stop
+    };
+    const std::vector<Case> cases = {
+        {"types 2, 4, 1",
+         [&] {
+             conn->execute(QStringLiteral("UPDATE subwettkampf SET auswID = ? WHERE subwettID = 20"), {multiGroups});
+             conn->execute(QStringLiteral("UPDATE subwettkampf SET auswID = ? WHERE subwettID = 30"), {columns});
+         },
+         RunEnd::Protocol, {U("Les classements de groupes à plusieurs colonnes ne sont pas permis!")}, {}, {"10|6"}},
+        {"an unknown type", [&] { conn->execute(QStringLiteral("UPDATE subwettkampf SET auswID = ? WHERE subwettID = 20"), {odd}); },
+         RunEnd::Protocol, {U("Les classements ne sont pas permis!")}, {}, {"10|6"}},
+        {"a profile without exercises",
+         [&] { conn->execute(QStringLiteral("UPDATE subwettkampf SET auswID = ? WHERE subwettID = 20"), {empty}); },
+         RunEnd::Message, {}, U("L'évaluation ne détient pas de profils de programme de tir!"), {"10|6"}},
+        {"two dropped of two",
+         [&] { conn->execute(QStringLiteral("UPDATE subwettkampf SET auswID = ? WHERE subwettID = 10"), {dropping}); },
+         RunEnd::Message, {}, U("Le nombre de résultats tracés doit être plus petit que le nombre de programmes de tir!"), {}},
+        {"none droppable",
+         [&] { conn->execute(QStringLiteral("UPDATE subwettkampf SET auswID = ? WHERE subwettID = 10"), {kept}); },
+         RunEnd::Message, {}, U("Le nombre de résultats tracés doit être plus petit que le nombre de programmes de tir!"), {}},
+        {"two unfitting tables",
+         [&] {
+             conn->execute(QStringLiteral("UPDATE subwettkampf SET bargabenid = 3 WHERE subwettID = 10"));
+             conn->execute(QStringLiteral("UPDATE subwettkampf SET anwendf = -1 WHERE subwettID = 20"));
+         },
+         RunEnd::Protocol,
+         {U("Le tableau de répartition n'est pas conforme au rapport type du profil d'évaluation (Individuel)!"),
+          U("Le tableau de répartition n'est pas conforme au rapport type du profil d'évaluation (Points)!")},
+         {}, {"10|6", "20|6", "30|6"}},
+        {"a section ranking with an empty age table, which the payout would refuse",
+         [&] {
+             conn->execute(QStringLiteral("UPDATE bargaben SET katweise = 0, akatid = -1 WHERE bargabenID = 3"));
+             conn->execute(QStringLiteral("UPDATE subwettkampf SET anwendf = 0 WHERE subwettID = 30"));
+         },
+         RunEnd::Protocol,
+         {U("Le tableau de répartition n'est pas conforme au rapport type du profil d'évaluation (Sections)!"),
+          U("Le tableau de répartition n'a pas d'inscription (Catégories)!")},
+         {}, {"10|6", "20|6", "30|6"}},
+        {"a table without entries", [&] { conn->execute(QStringLiteral("UPDATE subwettkampf SET bargabenid = 4 WHERE subwettID = 10")); },
+         RunEnd::Protocol, {U("Le tableau de répartition n'a pas d'inscription (Vide)!")}, {}, {"10|6", "20|6", "30|6"}},
+        {"a circle of rests", [&] { conn->execute(QStringLiteral("UPDATE subwettkampf SET wettlink = 20 WHERE subwettID = 10")); },
+         RunEnd::Protocol, {U("Transfert du montant restant en boucle (Individuel, Points)!")}, {}, {"10|6", "20|6", "30|6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        ResetDoppelgeldListe();
+        db::Transaction undo(*conn);
+        c.change();
+        gruppiertMode = true;
+        if (!c.message.isEmpty())
+            ui.answer(ui::Answer::OK);
+        EXPECT_EQ(evaluate(), c.end);
+        EXPECT_EQ(runHost.lines, c.lines);
+        EXPECT_EQ(ui.messageTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(list(QStringLiteral("SELECT subWettID, count(*) FROM rangierung_bschiessen GROUP BY subWettID "
+                                      "ORDER BY subWettID")),
+                  c.evaluated);
+        EXPECT_EQ(money(), moneyBefore);
+        EXPECT_TRUE(gDoppelgeldListe.empty());
+        EXPECT_FALSE(gruppiertMode);
+        undo.rollback();
+    }
+
+    // Three exercises that may be dropped, two dropped: it runs.
+    ui.clear();
+    const int three = profileOver(QStringLiteral("Trois"), 2, {ex1, ex2, ex3});
+    conn->execute(QStringLiteral("UPDATE auswertung SET streich = 2 WHERE auswID = ?"), {three});
+    conn->execute(QStringLiteral("UPDATE subwettkampf SET auswID = ? WHERE subwettID = 10"), {three});
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(evaluate(), RunEnd::NoReport);
+    EXPECT_EQ(ui.messageTexts(), QStringList{kNoReport});
+}
+
+// A competition without evaluations: told, the work tables of the last run untouched, Reports
+// archived and emptied all the same.
+TEST_F(CompetitionRun, NoEvaluation)
+{
+    ui.answer(ui::Answer::OK);
+    ASSERT_EQ(evaluate(), RunEnd::NoReport);
+    const QStringList before = everything();
+    const std::vector<StakeEntry> stakes = gDoppelgeldListe;
+    oldReport(QStringLiteral("Rapport.html"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(evaluate(2), RunEnd::NoEvaluation);
+    EXPECT_EQ(ui.messageTexts(), QStringList{U("Pas de profiles d'évaluation de concours disponibles!")});
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(gDoppelgeldListe.size(), stakes.size());
+    EXPECT_TRUE(files(reportsDir).isEmpty());
+    EXPECT_EQ(files(archivDir), QStringList{"Rapport.html"});
+}
+
+// A failure inside the settlement takes back the whole run: the work tables, the money and the
+// double-money list are as before it; it is told naming where it failed; grouped mode is off.
+TEST_F(CompetitionRun, AFailureLeavesEverythingAsBefore)
+{
+    ui.answer(ui::Answer::OK);
+    ASSERT_EQ(evaluate(), RunEnd::NoReport);
+    // Another run's state: evaluation 20 only, different money.
+    conn->execute(QStringLiteral("DELETE FROM rangierung_bschiessen WHERE subWettID <> 20"));
+    conn->execute(QStringLiteral("UPDATE subwettkampf SET ausbezahlt = 1"));
+    const QStringList before = everything();
+    const QStringList stakes = stakeLines();
+    conn->execute(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE OF ausbezahlt ON subwettkampf "
+                                 "WHEN NEW.subwettID = 10 BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+    oldReport(QStringLiteral("Avant.html"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    gruppiertMode = true;
+    EXPECT_EQ(evaluate(), RunEnd::Failed);
+    EXPECT_FALSE(gruppiertMode);
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts()[0].startsWith(U("L'évaluation du concours a échoué, rien n'a été modifié (décompte du concours): ")))
+        << ui.messageTexts()[0].toStdString();
+    EXPECT_TRUE(ui.messageTexts()[0].contains(QStringLiteral("disque plein")));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(stakeLines(), stakes);
+    EXPECT_TRUE(files(reportsDir).isEmpty());
+    EXPECT_EQ(files(archivDir), QStringList{"Avant.html"});
+}
