@@ -1,5 +1,6 @@
 #include "exchange/ExchangeCommands.h"
 
+#include "exchange/ExportSektion.h"
 #include "exchange/ExportWindows.h"
 #include "exchange/ImportProgramme.h"
 #include "exchange/KomplettExchange.h"
@@ -36,6 +37,11 @@ void registerOnlineCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuOnline"), mnuOnline_Click);
 }
 
+void registerShootingPlaceCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuExtSektionExport"), mnuExtSektionExport_Click);
+}
+
 } // namespace
 
 void registerExchangeCommands(frmmirel& w)
@@ -45,4 +51,5 @@ void registerExchangeCommands(frmmirel& w)
     registerProgrammeImportCommands(w);
     registerCompleteExchangeCommands(w);
     registerOnlineCommands(w);
+    registerShootingPlaceCommands(w);
 }
