@@ -1,17 +1,24 @@
 // Times the two exchange-file exports on a field-shooting festival (10,000 shooters in 150
 // sections, one exercise of 10 result rows per shooter) beside their floors: a plain insert of the
 // same number of rows by one prepared statement in one transaction. The last line reads
-// "qxs_export_s=… floor_qxs_s=… qxp_export_s=… floor_qxp_s=… qxs_import_s=… floor_qxs_import_s=…", in
-// seconds of CPU time. The import of the shooter file into a fresh database of the same template
-// (read, check, one transaction) stands beside a floor of its own: the file's lines read and as
-// many shooter rows inserted from their raw fields.
+// "qxs_export_s=… floor_qxs_s=… qxp_export_s=… floor_qxp_s=… qxs_import_s=… floor_qxs_import_s=…
+// qxp_import_s=… floor_qxp_import_s=…", in seconds of CPU time. The import of the shooter file into a
+// fresh database of the same template (read, check, one transaction) stands beside a floor of its own:
+// the file's lines read and as many shooter rows inserted from their raw fields. The import run of the
+// programme file (100,000 results) goes into the database it came from, every master mapped to the
+// existing one, beside a floor that reads the file and inserts its result lines' raw fields.
 
+#include "app/AppState.h"
 #include "exchange/ExchangeExport.h"
+#include "exchange/ProgrammeImport.h"
+#include "exchange/ProgrammeImportRun.h"
 #include "exchange/ShooterImport.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
+#include "platform/ui/ScriptedUi.h"
+#include "platform/ui/UiServices.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -129,6 +136,48 @@ void importFloor(const QString& target, const QString& file)
     tx.commit();
 }
 
+// What any import of the programme file must at least do: read its lines and insert the result lines'
+// raw fields, by one prepared statement in one transaction.
+void programmeImportFloor(db::Connection& to, const QString& file)
+{
+    to.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS floor_results (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT, f TEXT)"));
+    to.execute(QStringLiteral("DELETE FROM floor_results"));
+    const QStringList lines = shell::readLines(file, shell::Encoding::Windows1252);
+    db::Transaction tx(to);
+    db::Statement st(to, QStringLiteral("INSERT INTO floor_results VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("25")))
+            st.execute({line.mid(15, 12), line.mid(27, 20), line.mid(47, 12), line.mid(59, 12), line.mid(71, 12),
+                        line.mid(95, 30)});
+    tx.commit();
+}
+
+// The import window's state for the programme file with every master mapped to itself.
+exchange::ProgrammeImportState mappedState(const QString& file)
+{
+    const exchange::ProgrammeFileMasters m = exchange::readProgrammeMasters(file);
+    exchange::ProgrammeImportState s;
+    s.path = file;
+    s.resultat = QStringLiteral("0");
+    s.vorlageIndex = 1;
+    s.vorlageProgId = m.progId.toLongLong();
+    s.vorlageText = m.vorlage;
+    for (const exchange::AmmunitionRecord& a : m.ammunition)
+        s.mun.push_back({QString::number(a.munID), a.description, a.kaliber, a.preis, QString::number(a.munID), a.description});
+    for (const exchange::WeaponRecord& w : m.weapons)
+        s.waffen.push_back({QString::number(w.gewehrID), QString::number(w.kategorieID), QString::number(w.faktor),
+                            w.description, QString::number(w.gewehrID), w.description, QString::number(w.munID)});
+    for (const QStringList& w : m.wertungen)
+        s.wertung.push_back({w[0], w[1], w[2], w[3], w[0], w[1], w[4]});
+    for (QStringList p : m.passages) {
+        p[13] = p[0];
+        p[14] = p[12];
+        s.vorlage.push_back(p);
+    }
+    s.schiess = m.exercise;
+    return s;
+}
+
 // A fresh copy of the template for one import.
 QString freshCopy(const QTemporaryDir& dir, const QString& source)
 {
@@ -143,7 +192,11 @@ QString freshCopy(const QTemporaryDir& dir, const QString& source)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The import run makes its exercise through the exercise editor, loaded hidden.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::ScriptedUi ui;
+    ui::setUi(&ui);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fete.mdb"));
     const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gewehrFS.qxm"));
@@ -182,9 +235,25 @@ int main(int argc, char** argv)
         importFloor(floorTarget, qxsFile);
         floorImport = std::min(floorImport, cpuSeconds() - start);
     }
-    std::printf("exported %d shooters and %d results, imported %d shooters\n", shooters, results, imported);
+    const QString qxpFile = dir.filePath(QStringLiteral("p.qxp"));
+    gConnection = std::make_shared<db::Connection>(path);
+    int programmeRows = 0;
+    double qxpImport = 1e9, floorQxpImport = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        // The window's loading (the masters read into the grids) is not part of the run.
+        exchange::ProgrammeImportState s = mappedState(qxpFile);
+        double start = cpuSeconds();
+        programmeRows = exchange::runProgrammeImport(*gConnection, s).kept;
+        qxpImport = std::min(qxpImport, cpuSeconds() - start);
+        start = cpuSeconds();
+        programmeImportFloor(*gConnection, qxpFile);
+        floorQxpImport = std::min(floorQxpImport, cpuSeconds() - start);
+    }
+    gConnection.reset();
+    std::printf("exported %d shooters and %d results, imported %d shooters and %d results\n", shooters, results, imported,
+                programmeRows);
     std::printf("qxs_export_s=%.3f floor_qxs_s=%.3f qxp_export_s=%.3f floor_qxp_s=%.3f qxs_import_s=%.3f "
-                "floor_qxs_import_s=%.3f\n",
-                qxs, floorQxs, qxp, floorQxp, qxsImport, floorImport);
+                "floor_qxs_import_s=%.3f qxp_import_s=%.3f floor_qxp_import_s=%.3f\n",
+                qxs, floorQxs, qxp, floorQxp, qxsImport, floorImport, qxpImport, floorQxpImport);
     return 0;
 }

@@ -96,6 +96,21 @@ QString textOf(const db::Value& v)
     return v.isNullOrEmpty() ? QString() : v.toString().trimmed();
 }
 
+// The place of a field among a record's values, looked up once per record and name.
+int fieldIndexOf(int tag, const char* name)
+{
+    static std::map<std::pair<int, const char*>, int> cache;
+    auto [it, fresh] = cache.try_emplace({tag, name}, -1);
+    if (fresh)
+        if (const Layout* l = layoutOf(tag))
+            for (size_t i = 0; i < l->fields.size(); ++i)
+                if (l->fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+                    it->second = int(i);
+                    break;
+                }
+    return it->second;
+}
+
 // One line of the second pass, read and checked before anything is written.
 struct PassLine {
     int tag = 0;
@@ -103,7 +118,11 @@ struct PassLine {
     std::vector<db::Value> v;
     int passageRow = -1; // 25: its row of the passage grid
     int weaponRow = -1;  // 25, 28: its row of the weapon grid; -1 with weapon 0 (none)
-    db::Value get(const char* name) const { return fieldValue(tag, v, QString::fromLatin1(name)); }
+    db::Value get(const char* name) const
+    {
+        const int i = fieldIndexOf(tag, name);
+        return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : db::Value();
+    }
     QString text(const char* name) const { return textOf(get(name)); }
     bool flag(const char* name) const { return get(name).toBool(); }
 };
@@ -132,8 +151,13 @@ std::vector<PassLine> readPassLines(const ProgrammeImportState& s)
         if (tag < 25 || tag > 30)
             continue;
         PassLine p{tag, i + 1, in.record()};
+        // A whole number the line cannot do without; the line reader names what is wrong.
+        auto required = [&](const char* name) {
+            const db::Value v = p.get(name);
+            return v.isNullOrEmpty() ? in.number(tag, p.v, QString::fromLatin1(name)) : v.toInt();
+        };
         auto weapon = [&](const char* name) {
-            const qint64 id = in.number(tag, p.v, QString::fromLatin1(name));
+            const qint64 id = required(name);
             p.weaponRow = rowOf(s.waffen, QString::number(id));
             // A result without a weapon is written with weapon 0; it keeps none.
             if (p.weaponRow < 0 && id != 0)
@@ -141,20 +165,20 @@ std::vector<PassLine> readPassLines(const ProgrammeImportState& s)
         };
         switch (tag) {
         case 25: {
-            const qint64 sub = in.number(tag, p.v, QStringLiteral("subID"));
+            const qint64 sub = required("subID");
             p.passageRow = rowOf(s.vorlage, QString::number(sub));
             if (p.passageRow < 0)
                 in.fail(QStringLiteral("le passage %1 n'a pas de ligne dans le tableau des documents Sub.").arg(sub));
             weapon("gewehrID");
-            in.number(tag, p.v, QStringLiteral("pos"));
-            in.number(tag, p.v, QStringLiteral("punkte"));
+            required("pos");
+            required("punkte");
             break;
         }
         case 26:
-            in.number(tag, p.v, QStringLiteral("anzahl"));
+            required("anzahl");
             break;
         case 27:
-            in.number(tag, p.v, QStringLiteral("anzahl"));
+            required("anzahl");
             field = true;
             break;
         case 28:
