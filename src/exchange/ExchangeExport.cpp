@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace exchange {
@@ -111,15 +112,44 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
     // Ammunition and weapons of the results: those the results were shot with, of shooters whose
     // own weapon (and, for the ammunition, its ammunition) exists; then those of the fields'
     // weapons not yet written.
-    const auto resultAmmo = conn.query(
-        QStringLiteral("SELECT munition.munID, munition.description, munition.kaliber, munition.preis FROM punkte"
-                       " JOIN schuetzen ON schuetzen.UserID = punkte.userID"
-                       " JOIN gewehr ON gewehr.gewehrID = punkte.gewehrID JOIN munition ON munition.munID = gewehr.munID"
-                       " JOIN gewehr AS gewehr_1 ON gewehr_1.gewehrID = schuetzen.gewehrID"
-                       " JOIN munition AS munition_1 ON munition_1.munID = gewehr_1.munID"
-                       " WHERE punkte.uebungID = ?")
-            + shooterSection + QStringLiteral(" GROUP BY munition.munID ORDER BY munition.munID"),
-        byChoice);
+    // The pairs (weapon of the result, shooter's own weapon) are few: they are made distinct in one
+    // pass over the exercise's results, and the small weapon and ammunition tables are matched to
+    // them here.
+    std::map<qint64, db::Row> weaponById;
+    for (db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description, kategorieID, faktor, munID FROM gewehr")))
+        weaponById.emplace(r.at(0).toInt(), std::move(r));
+    std::map<qint64, db::Row> ammoById;
+    for (db::Row& r : conn.query(QStringLiteral("SELECT munID, description, kaliber, preis FROM munition")))
+        ammoById.emplace(r.at(0).toInt(), std::move(r));
+    const auto weaponOf = [&weaponById](const db::Value& id) -> const db::Row* {
+        const auto it = id.isNull() ? weaponById.end() : weaponById.find(id.toInt());
+        return it == weaponById.end() ? nullptr : &it->second;
+    };
+    const auto ammoOf = [&ammoById](const db::Row* weapon) -> const db::Row* {
+        const db::Value id = weapon ? weapon->at(4) : db::Value();
+        const auto it = id.isNull() ? ammoById.end() : ammoById.find(id.toInt());
+        return it == ammoById.end() ? nullptr : &it->second;
+    };
+    std::map<qint64, const db::Row*> usedWeapons, usedAmmo; // by id, so in the order of ids
+    for (const db::Row& pair :
+         conn.query(QStringLiteral("SELECT DISTINCT punkte.gewehrID, schuetzen.gewehrID FROM punkte"
+                                   " JOIN schuetzen ON schuetzen.UserID = punkte.userID WHERE punkte.uebungID = ?")
+                        + shooterSection,
+                    byChoice)) {
+        const db::Row* weapon = weaponOf(pair.at(0));
+        const db::Row* own = weaponOf(pair.at(1));
+        if (!weapon || !own)
+            continue;
+        usedWeapons.emplace(weapon->at(0).toInt(), weapon);
+        const db::Row* ammo = ammoOf(weapon);
+        if (ammo && ammoOf(own))
+            usedAmmo.emplace(ammo->at(0).toInt(), ammo);
+    }
+    std::vector<db::Row> resultAmmo, resultWeapons;
+    for (const auto& [id, row] : usedAmmo)
+        resultAmmo.push_back(*row);
+    for (const auto& [id, row] : usedWeapons)
+        resultWeapons.push_back(*row);
     const auto fieldAmmo = conn.query(
         QStringLiteral("SELECT munition.munID, munition.description, munition.kaliber, munition.preis FROM feld"
                        " JOIN felddefinition ON felddefinition.feldid = feld.feldID"
@@ -127,13 +157,6 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
                        " JOIN munition ON munition.munID = gewehr.munID"
                        " WHERE feld.uebungid = ? GROUP BY munition.munID ORDER BY munition.munID"),
         byExercise);
-    const auto resultWeapons = conn.query(
-        QStringLiteral("SELECT gewehr.gewehrID, gewehr.description, gewehr.kategorieID, gewehr.faktor, gewehr.munID"
-                       " FROM punkte JOIN schuetzen ON schuetzen.UserID = punkte.userID"
-                       " JOIN gewehr ON gewehr.gewehrID = punkte.gewehrID"
-                       " JOIN gewehr AS gewehr_1 ON gewehr_1.gewehrID = schuetzen.gewehrID WHERE punkte.uebungID = ?")
-            + shooterSection + QStringLiteral(" GROUP BY gewehr.gewehrID ORDER BY gewehr.gewehrID"),
-        byChoice);
     const auto fieldWeapons = conn.query(
         QStringLiteral("SELECT felddefinition.gewehrid AS gewehrID, gewehr.description, gewehr.kategorieID,"
                        " gewehr.faktor, gewehr.munID FROM feld JOIN felddefinition ON felddefinition.feldid = feld.feldID"
@@ -175,6 +198,8 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
         lines << writeRecord(24, *exercise);
     // A result without a place of its own carries the exercise's place.
     const db::Value place = exercise ? exercise->value(u"platz") : db::Value();
+    // The exercise's row ids come sorted from its index and the rows are visited in that order, so
+    // the wide result rows need no sorting.
     db::Params resultParams{place, c.uebungID};
     if (one)
         resultParams.push_back(c.sektionID);
@@ -185,7 +210,8 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
                        " sektion.description AS sektion, punkte.tiefschuss, punkte.afigur, punkte.oldwert,"
                        " CASE WHEN COALESCE(punkte.sPlatz, '') <> '' THEN punkte.sPlatz ELSE ? END AS splatz"
                        " FROM punkte JOIN schuetzen ON schuetzen.UserID = punkte.userID"
-                       " JOIN sektion ON sektion.sektionID = schuetzen.sektionID WHERE punkte.uebungID = ?")
+                       " JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+                       " WHERE punkte.punktID IN (SELECT punktID FROM punkte WHERE uebungID = ?)")
             + shooterSection + QStringLiteral(" ORDER BY punkte.punktID"),
         resultParams);
     appendRecords(conn, lines, 26,

@@ -267,6 +267,21 @@ QString valueText(double value)
 
 namespace {
 
+// A non-negative number in at least the given number of digits, zeros in front.
+void appendDigits(QString& line, int value, int digits)
+{
+    char buffer[12];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < digits; ++i)
+        line += u'0';
+    while (n > 0)
+        line += QLatin1Char(buffer[--n]);
+}
+
 // Appends one field in place: a line of many fields is built without a string for each field.
 void appendField(QString& line, const Layout& l, const Field& f, const db::Value& value)
 {
@@ -293,7 +308,17 @@ void appendField(QString& line, const Layout& l, const Field& f, const db::Value
         if (!dt.isValid())
             throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la date « %2 ».")
                                     .arg(fieldName(l, f), value.toString()));
-        line += dt.toString(QStringLiteral("dd.MM.yyyy"));
+        // Written digit by digit: the locale's date formatting would cost more than the rest of the line.
+        const QDate d = dt.date();
+        if (d.year() < 1 || d.year() > 9999) {
+            line += dt.toString(QStringLiteral("dd.MM.yyyy"));
+            return;
+        }
+        appendDigits(line, d.day(), 2);
+        line += u'.';
+        appendDigits(line, d.month(), 2);
+        line += u'.';
+        appendDigits(line, d.year(), 4);
         return;
     }
     case K::ValueText: {
