@@ -19,6 +19,7 @@ ReportHooks gReportHooks = defaultHooks();
 bool ssvOK = false;
 QString ssvKanton;
 QString ssvBemerkung;
+BatchPrintState gBatchPrint;
 
 void resetReportState()
 {
@@ -27,4 +28,5 @@ void resetReportState()
     ssvOK = false;
     ssvKanton.clear();
     ssvBemerkung.clear();
+    gBatchPrint = {};
 }
