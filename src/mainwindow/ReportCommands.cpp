@@ -1,6 +1,5 @@
 #include "mainwindow/ReportCommands.h"
 
-#include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/ui/UiServices.h"
@@ -35,7 +34,6 @@ void connectReportCommands(frmmirel& w)
     });
     w.setCommand(QStringLiteral("mnuDatEinrichten"), [&w] { mnuDatEinrichten_Click(w); });
     w.setCommand(QStringLiteral("mnuDatVorschau"), [&w] { mnuDatVorschau_Click(w); });
-    w.setCommand(QStringLiteral("mnuDatDruck"), [&w] { mnuDatDruck_Click(w); });
 }
 
 void cbobrowse_Click(frmmirel& w)
@@ -63,38 +61,6 @@ void mnuDatVorschau_Click(frmmirel& w)
     // A preview that cannot be shown says why rather than doing nothing.
     if (!pane->printPreview() && !pane->lastError().isEmpty())
         ui::Ui().msgBox(pane->lastError(), ui::Icon::None, ui::Buttons::OK);
-}
-
-void mnuDatDruck_Click(frmmirel& w)
-{
-    browser::ReportPane* pane = reportPane(w);
-    if (!pane)
-        return;
-    w.showPage(kReportPage);
-    const ui::Answer answer = ui::Ui().msgBox(QStringLiteral("Tous les documents impriment?"),
-                                              ui::Icon::Question, ui::Buttons::YesNo);
-    if (answer != ui::Answer::Yes) {
-        gPrintAll = false;
-        // A blank pane would print a blank page.
-        if (pane->address().isEmpty() || pane->address() == browser::ReportPane::kBlank) {
-            ui::Ui().msgBox(QStringLiteral("Aucun document n'est affiché: il n'y a rien à imprimer."), ui::Icon::Information);
-            return;
-        }
-        pane->setFocus();
-        if (!pane->printWithDialog() && !pane->lastError().isEmpty())
-            ui::Ui().msgBox(pane->lastError(), ui::Icon::None, ui::Buttons::OK);
-        return;
-    }
-    if (w.cbobrowse->count() <= 1) {
-        ui::Ui().msgBox(QStringLiteral("Aucun document n'imprime existant!"), ui::Icon::Information);
-        return;
-    }
-    gPrintIndex = 1;
-    gPrintAll = true;
-    // The blank page first, so that choosing entry 1 is a change (and a navigation) even when it
-    // is shown already.
-    w.cbobrowse->setCurrentText(w.cbobrowse->itemText(0));
-    w.cbobrowse->setCurrentText(w.cbobrowse->itemText(1));
 }
 
 } // namespace mainwindow

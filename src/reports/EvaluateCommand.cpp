@@ -250,8 +250,18 @@ QString EmptyReports()
     return QString();
 }
 
-bool Evaluate(frmmirel& w)
+bool Evaluate(frmmirel& w, bool* runMade)
 {
+    bool done = false;
+    struct Tell {
+        bool* out;
+        const bool& done;
+        ~Tell()
+        {
+            if (out)
+                *out = done;
+        }
+    } tell{runMade, done};
     if (!gConnection) {
         message(QStringLiteral("Pas de base de données ouvert!"));
         return false;
@@ -271,7 +281,6 @@ bool Evaluate(frmmirel& w)
     }
 
     mainwindow::WindowRunHost host(w);
-    bool done = false;
     {
         Hourglass hourglass(host);
         host.clearProtocol();

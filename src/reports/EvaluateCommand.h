@@ -20,8 +20,10 @@ const std::vector<ReportType>& reportTypes();
 // The profile editor's text of a report type; "" for an unknown one.
 QString reportTypeText(int code);
 
-// The command; true when the report was written and the run logged its success line.
-bool Evaluate(frmmirel& w);
+// The command; true when the report was written and the run logged its success line. runMade,
+// when given, tells whether the run was made and its report written (also when the run logged
+// protocol lines): false after every refusal, so a caller knows whether the work tables hold it.
+bool Evaluate(frmmirel& w, bool* runMade = nullptr);
 // The menu entry's handler.
 void mnuAuswAuswerten_Click(frmmirel& w);
 // Connects the command to its menu entry and tool-bar button.

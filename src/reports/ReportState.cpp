@@ -21,6 +21,7 @@ ReportHooks gReportHooks = defaultHooks();
 bool ssvOK = false;
 QString ssvKanton;
 QString ssvBemerkung;
+BatchPrintState gBatchPrint;
 
 void resetReportState()
 {
@@ -29,4 +30,5 @@ void resetReportState()
     ssvOK = false;
     ssvKanton.clear();
     ssvBemerkung.clear();
+    gBatchPrint = {};
 }

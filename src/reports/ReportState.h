@@ -32,5 +32,19 @@ extern bool ssvOK;
 extern QString ssvKanton;
 extern QString ssvBemerkung;
 
+// The batch printing of the report list: how one report is printed (empty: on the default
+// printer, without a dialog), the pause between two reports, and the batch under way (a pause
+// that belongs to an earlier batch does nothing when it ends).
+namespace browser {
+class ReportPane;
+}
+struct BatchPrintState {
+    std::function<bool(browser::ReportPane& pane, QString& error)> print;
+    int pauseMs = 1000;
+    int generation = 0;
+    bool pausePending = false;
+};
+extern BatchPrintState gBatchPrint;
+
 // Back to the state of a fresh start (tests).
 void resetReportState();

@@ -116,6 +116,26 @@ void WriteSectionAverageBlock(ReportFile& file, const SectionAverageBlock& b)
 
 void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
 {
+    WriteSingleProgrammeList(conn, ctx, nullptr);
+}
+
+// The day list's distinction: by the exercise's distinctions flag, "-" when none is reached.
+static QString dayDistinction(bool auswkranz, const db::Value& kranz, const db::Value& karte)
+{
+    if (!auswkranz)
+        return QStringLiteral("&nbsp;");
+    const bool co = IsTrue(kranz), ca = IsTrue(karte);
+    if (co && ca)
+        return QStringLiteral("CO+CA");
+    if (co)
+        return QStringLiteral("CO");
+    if (ca)
+        return QStringLiteral("CA");
+    return QStringLiteral("-");
+}
+
+void WriteSingleProgrammeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListParams* day)
+{
     ReportFile file = OpenReportFile(ctx.auswDescription);
     const ReportLogo logo = GetReportLogo();
     const int auswID = currentAuswID;
@@ -132,12 +152,14 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
         schtyp = IsTrue(o->at(3));
         tiefschuss = IsTrue(o->at(4));
     }
+    if (day)
+        schtyp = tiefschuss = false;
     const QString kind = sk ? QStringLiteral("Evaluation classes de force")
                             : QStringLiteral("Evaluation catégories de sections");
 
     if (tiefschuss)
         CopyTiefschuss(conn, auswID);
-    const QString calcul = calculationLine(conn, auswID, sk);
+    const QString calcul = day ? QString() : calculationLine(conn, auswID, sk);
 
     WriteReportHead(file);
 
@@ -145,7 +167,7 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
     QString sectionName = QStringLiteral("(Tous)");
     QString category;
     if (const auto s = conn.queryOne(
-            sekundar ? QStringLiteral("SELECT s.description, l.description FROM sektion s INNER JOIN liga l"
+            sekundar && !day ? QStringLiteral("SELECT s.description, l.description FROM sektion s INNER JOIN liga l"
                                       " ON l.ligaID = s.ligaSekID WHERE s.sektionID = ?")
                      : QStringLiteral("SELECT s.description, l.description FROM sektion s INNER JOIN liga l"
                                       " ON l.ligaID = s.ligaID WHERE s.sektionID = ?"),
@@ -158,7 +180,8 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
     // when it evaluates the profile's section and that section has registrations for it.
     const QString exerciseSql = QStringLiteral(
         "SELECT u.uebungID, u.description, u.Datum, u.sektion, u.anzschuetzen, u.anzPflicht, u.sumPflicht, u.anzmin,"
-        " u.sumNoPflicht, u.proNoPflicht, u.sk, sa.auswsektion, a.sektionID, m.anzahl, m.meldeID"
+        " u.sumNoPflicht, u.proNoPflicht, u.sk, sa.auswsektion, a.sektionID, m.anzahl, m.meldeID, sa.mUebungID,"
+        " sa.auswkranz"
         " FROM uebungen u INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID"
         " INNER JOIN auswertung a ON a.auswID = sa.auswID"
         " LEFT JOIN meldungen m ON m.uebungID = u.uebungID AND m.sektionID = a.sektionID"
@@ -168,9 +191,12 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
 
     QString heading = QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">&nbsp;&nbsp; ")
                       + Html(ctx.auswDescription);
+    if (day)
+        heading += QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>Liste de jour date: ") + Html(day->dayText);
     if (block)
         heading += QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>") + kind;
-    heading += QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>Section(s): ") + Html(sectionName)
+    heading += (day ? QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>Sektion(en): ") : QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>Section(s): "))
+               + Html(sectionName)
                + QStringLiteral(" &nbsp;&nbsp;&nbsp;</td>");
     Write680Header(file, logo, heading);
 
@@ -187,8 +213,9 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
     rule(file);
     file.line(QStringLiteral("<tr>"));
     file.lines({
-        QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>"),
-        QStringLiteral("<td class=\"Normal\">Tireur</td>"),
+        !day || day->rankOrder ? QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>")
+                               : QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>"),
+        day ? QStringLiteral("<td class=\"Normal\">Sch&uuml;tze</td>") : QStringLiteral("<td class=\"Normal\">Tireur</td>"),
         centred("50", QStringLiteral("Points")),
         centred("70", QStringLiteral("Année de naissance")),
         centred("50", QStringLiteral("Catégorie d'âge")),
@@ -204,6 +231,8 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
 
     // Results before translation, for every row of the work table.
     CopyOldwert(conn);
+    if (day && day->markDay)
+        day->markDay(ex ? ex->at(0).toInt() : 0, ex && !ex->at(15).isNullOrEmpty() ? ex->at(15).toInt() : 0);
 
     if (ex) {
         const QString nullwert = ctx.auswNullwert ? QStringLiteral(" AND r.resultat > 0") : QString();
@@ -216,10 +245,18 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
                            " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID"
                            " INNER JOIN sektion k ON k.sektionID = s.sektionID"
                            " WHERE ra.uebungID = ?")
-            + nullwert + QStringLiteral(" ORDER BY r.rang LIMIT ?"));
+            + nullwert
+            + (!day ? QStringLiteral(" ORDER BY r.rang LIMIT ?")
+                    : QStringLiteral(" AND r.zufall = 1200")
+                          + (day->rankOrder ? QStringLiteral(" ORDER BY r.rang, ra.userID, ra.gewehrID LIMIT ?")
+                                            : QStringLiteral(" ORDER BY s.namen COLLATE VANTREL_SORT, s.vorname COLLATE"
+                                                             " VANTREL_SORT, ra.userID, ra.gewehrID LIMIT ?"))));
         st.bindAll({ex->at(0), std::max(0, ctx.auswAbbrechen)});
         RowColours colour(kRowWhite);
+        const bool auswkranz = IsTrue(ex->at(16));
+        int position = 0;
         while (st.step()) {
+            ++position;
             const db::Row r = st.row();
             const QString points = ResultWithOldwert(r.at(1), r.at(15), ctx.sFormat);
             QString last;
@@ -231,14 +268,18 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
             }
             file.lines({
                 QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
-                QStringLiteral("<td class=\"Normal\" width=\"40\">") + Stored(r.at(0)) + QStringLiteral("</td>"),
+                !day ? QStringLiteral("<td class=\"Normal\" width=\"40\">") + Stored(r.at(0)) + QStringLiteral("</td>")
+                : day->rankOrder
+                    ? QStringLiteral("<td class=\"Normal\" width=\"40\">") + QString::number(position) + QStringLiteral("</td>")
+                    : QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>"),
                 QStringLiteral("<td class=\"Normal\">")
                     + ShortHtml(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), 40) + QStringLiteral("</td>"),
                 centred("50", points),
                 centred("70", Year(r.at(4))),
                 centred("50", Html(r.at(9).toString())),
                 centred("100", Html((schtyp ? r.at(6) : r.at(10)).toString())),
-                centred("50", AwardMarks(IsTrue(r.at(12)), IsTrue(r.at(13)), IsTrue(r.at(14))).trimmed()),
+                centred("50", day ? dayDistinction(auswkranz, r.at(12), r.at(13))
+                                  : AwardMarks(IsTrue(r.at(12)), IsTrue(r.at(13)), IsTrue(r.at(14))).trimmed()),
                 QStringLiteral("<td class=\"Normal\"><div align=\"left\">")
                     + (wohnort ? Html(r.at(5).toString()) : ShortHtml(r.at(11).toString(), 30))
                     + QStringLiteral("</div></td>"),
@@ -256,7 +297,7 @@ void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungCont
         SectionAverageBlock b;
         b.spacerCell = QStringLiteral("<td height=\"25\">&nbsp;</td>");
         b.title = QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section ") + Html(category)
-                  + QStringLiteral("&nbsp;").repeated(29) + Html(calcul) + QStringLiteral("</td>");
+                  + (day ? QString() : QStringLiteral("&nbsp;").repeated(29) + Html(calcul)) + QStringLiteral("</td>");
         b.sk = sk;
         b.minimumLabel = QStringLiteral("Résultats obligatoires minimum");
         b.first = sk ? e.at(10) : e.at(13);

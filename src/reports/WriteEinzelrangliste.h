@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "reports/ReportFrame.h"
 
+#include <functional>
+
 namespace reports {
 
 // The ranking list of one programme (report type 2) of the run just made for currentAuswID: the
@@ -13,6 +15,20 @@ namespace reports {
 // table first. Written in the report frame and shown in the report pane.
 // Throws ReportError or db::DbError.
 void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx);
+
+// What a day list changes in the single-programme list: the day in the header, only the shooters
+// the day marks (rangierung.zufall 1200), rank order with running positions or name order with an
+// empty first column, the distinctions "CO", "CA", "CO+CA" or "-" where the exercise evaluates
+// them, and neither courses nor low shots.
+struct DayListParams {
+    QString dayText;       // the chosen day as shown, or "(Tous)"
+    bool rankOrder = true; // "Tri grade"
+    // Marks the day's shooters, given the list's exercise and its merged exercise (0 when none);
+    // called after the values before translation are copied and before the rows are read.
+    std::function<void(qint64 uebungID, qint64 mUebungID)> markDay;
+};
+// The single-programme list, as the ranking list of type 2 (day == nullptr) or as a day list.
+void WriteSingleProgrammeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListParams* day);
 
 // The calculation line of the section-average block: "Calcul: " and the compulsory-results
 // profiles (or, in the strength-class kind, the strength-class profiles) of the profile's

@@ -18,16 +18,17 @@
 
 namespace reports {
 
-std::vector<SectionReportEntry> sectionsWithResults(db::Connection& conn)
+std::vector<SectionReportEntry> sectionsWithResults(db::Connection& conn, bool selectedOnly)
 {
     std::vector<SectionReportEntry> out;
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT s.sektionID, s.description, s.verein, l.description, l2.description"
                             " FROM sektion s INNER JOIN liga l ON l.ligaID = s.ligaID"
                             " LEFT JOIN liga l2 ON l2.ligaID = s.ligaSekID"
-                            " WHERE s.sektionID IN (SELECT sc.sektionID FROM schuetzen sc"
-                            "  INNER JOIN resultat_auswertung ra ON ra.userID = sc.UserID)"
-                            " ORDER BY s.description, s.sektionID"))) {
+                            " WHERE s.sektionID IN (SELECT sc.sektionID FROM schuetzen sc")
+             + (selectedOnly ? QStringLiteral("  INNER JOIN rangierung r ON r.UserID = sc.UserID WHERE r.zufall = 1200)")
+                             : QStringLiteral("  INNER JOIN resultat_auswertung ra ON ra.userID = sc.UserID)"))
+             + QStringLiteral(" ORDER BY s.description, s.sektionID"))) {
         SectionReportEntry e;
         e.sektionID = r.at(0).toInt();
         e.description = r.at(1).toString();
@@ -93,6 +94,29 @@ void rule9(ReportFile& file)
 
 bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungContext& runContext)
 {
+    return WriteSectionReports(conn, runContext, nullptr);
+}
+
+namespace {
+
+// The day list's distinction: crown, card or both; nothing otherwise.
+QString dayDistinction(const db::Value& kranz, const db::Value& karte)
+{
+    const bool co = IsTrue(kranz), ca = IsTrue(karte);
+    if (co && ca)
+        return QStringLiteral("CO+CA");
+    if (co)
+        return QStringLiteral("CO");
+    if (ca)
+        return QStringLiteral("CA");
+    return QString();
+}
+
+} // namespace
+
+bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungContext& runContext,
+                         const SectionDayParams* day)
+{
     const int auswID = currentAuswID;
     evaluation::AuswertungContext ctx = runContext;
 
@@ -108,9 +132,11 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
         tiefschuss = IsTrue(p->at(3));
         stellen = p->at(4).toInt();
     }
+    if (day)
+        schtyp = tiefschuss = false;
     const QString sFormat = evaluation::formatForDecimals(stellen);
 
-    const std::vector<SectionReportEntry> sections = sectionsWithResults(conn);
+    const std::vector<SectionReportEntry> sections = sectionsWithResults(conn, day != nullptr);
     if (sections.empty()) {
         // Nothing to show: the list reloaded and the pane blank.
         if (gfrmmirel) {
@@ -136,8 +162,8 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
         anyAverage = anyAverage || o.auswsektion;
         anyStrength = anyStrength || (o.auswsektion && o.sk);
     }
-    const QString calculation = anyAverage ? calculationLine(conn, auswID, false) : QString();
-    const QString strengthCalculation = anyStrength ? calculationLine(conn, auswID, true) : QString();
+    const QString calculation = anyAverage && !day ? calculationLine(conn, auswID, false) : QString();
+    const QString strengthCalculation = anyStrength && !day ? calculationLine(conn, auswID, true) : QString();
 
     // The exercises of every section and every listed row: two reads for the whole run.
     struct Exercise {
@@ -163,8 +189,12 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
                             " INNER JOIN schuetzen sc ON sc.UserID = ra.userID"
                             " INNER JOIN sektion k ON k.sektionID = sc.sektionID"
                             " INNER JOIN altersstufen a ON a.alterID = sc.alterskatid"
-                            " INNER JOIN rangierung r ON r.UserID = ra.userID"
-                            " ORDER BY sc.sektionID, ra.uebungID, r.rang, ra.gewehrID")))
+                            " INNER JOIN rangierung r ON r.UserID = ra.userID")
+             + (!day ? QStringLiteral(" ORDER BY sc.sektionID, ra.uebungID, r.rang, ra.gewehrID")
+                : day->rankOrder
+                    ? QStringLiteral(" WHERE r.zufall = 1200 ORDER BY sc.sektionID, ra.uebungID, r.rang, ra.userID, ra.gewehrID")
+                    : QStringLiteral(" WHERE r.zufall = 1200 ORDER BY sc.sektionID, ra.uebungID, sc.namen COLLATE VANTREL_SORT,"
+                                     " sc.vorname COLLATE VANTREL_SORT, ra.userID, ra.gewehrID"))))
         rowsOf[{r.at(0).toInt(), r.at(1).toInt()}].push_back(std::move(r));
 
     ProtocolOfWindow protocol;
@@ -176,6 +206,8 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
         Write680Header(file, logo,
                        QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">&nbsp;&nbsp;")
                            + Html(profile)
+                           + (day ? QStringLiteral("&nbsp;&nbsp;&nbsp;<br>Liste de jour date: ") + Html(day->dayText)
+                                  : QString())
                            + QStringLiteral("&nbsp;&nbsp;&nbsp;<br>Evaluation groupée&nbsp;&nbsp;&nbsp;<br>"
                                             "<span class=\"NormalFett\">Section: ")
                            + Html(s.description) + QStringLiteral("</span>&nbsp;&nbsp;&nbsp;</td>"));
@@ -192,8 +224,8 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
             rule9(file);
             file.line(QStringLiteral("<tr>"));
             const QString heads[9] = {
-                QStringLiteral("Rang"),
-                QStringLiteral("Tireur"),
+                !day || day->rankOrder ? QStringLiteral("Rang") : QStringLiteral("&nbsp;"),
+                day ? QStringLiteral("Sch&uuml;tze") : QStringLiteral("Tireur"),
                 QStringLiteral("Points"),
                 QStringLiteral("Année de naissance"),
                 QStringLiteral("Catégorie d'âge"),
@@ -212,7 +244,7 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
             const bool average = o != options.end() && o->second.auswsektion;
             if (average) {
                 ctx.auswSektion = int(s.sektionID);
-                if (o->second.sk && !ctx.fieldShooting)
+                if (o->second.sk && !ctx.fieldShooting && !day)
                     conn.execute(QStringLiteral("UPDATE sektion SET durchschnitt = ? WHERE sektionID = ?"),
                                  {e.rows, s.sektionID});
                 evaluation::SectionAverageCall call;
@@ -239,13 +271,14 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
                 }
                 file.line(QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"));
                 file.lines({
-                    cell(0, QString::number(++position)),
+                    cell(0, !day || day->rankOrder ? QString::number(++position) : QStringLiteral("&nbsp;")),
                     cell(1, ShortHtml(r.at(3).toString() + QLatin1Char(' ') + r.at(4).toString(), 40)),
                     cell(2, ResultWithOldwert(r.at(5), r.at(15), sFormat)),
                     cell(3, Year(r.at(6))),
                     cell(4, Html(r.at(7).toString())),
                     cell(5, Html((schtyp ? r.at(17) : r.at(8)).toString())),
-                    cell(6, AwardMarks(IsTrue(r.at(9)), IsTrue(r.at(10)), IsTrue(r.at(11)))),
+                    cell(6, day ? dayDistinction(r.at(9), r.at(10))
+                                : AwardMarks(IsTrue(r.at(9)), IsTrue(r.at(10)), IsTrue(r.at(11)))),
                     cell(7, wohnort ? Html(r.at(16).toString()) : ShortHtml(r.at(12).toString(), 28)),
                     cell(8, last9),
                     QStringLiteral("</tr>"),
@@ -256,11 +289,12 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
 
             if (average) {
                 const bool sk = o->second.sk;
-                const QString league = o->second.auswSekundar ? s.ligaSek : s.liga;
+                const QString league = o->second.auswSekundar && !day ? s.ligaSek : s.liga;
                 SectionAverageBlock block;
                 block.spacerCell = QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>");
                 block.title = QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section  ") + Html(league)
-                              + QStringLiteral("&nbsp;").repeated(22) + Html(sk ? strengthCalculation : calculation)
+                              + (day ? QString()
+                                     : QStringLiteral("&nbsp;").repeated(22) + Html(sk ? strengthCalculation : calculation))
                               + QStringLiteral("</td>");
                 block.sk = sk;
                 block.minimumLabel = QStringLiteral("Min. de résultats obligatoires");

@@ -1,0 +1,332 @@
+// The day lists: the days of a profile, the marking of a day, the day-list window, the day list by
+// ranking and the day list by section.
+#include "EvaluateFixture.h"
+
+#include "mainwindow/FlexGrid.h"
+#include "platform/browser/ReportPane.h"
+#include "mainwindow/ReportCommands.h"
+#include "reports/DaySelection.h"
+#include "reports/WriteTageslisteSektionen.h"
+#include "reports/frmTagesliste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using reports::DayEntry;
+
+class DayLists : public EvaluateTest {
+protected:
+    void stamp(int user, int uebung, const char* when)
+    {
+        gConnection->execute(QStringLiteral("UPDATE punkte SET edit = ? WHERE userID = ? AND uebungID = ?"),
+                             {QString::fromLatin1(when), user, uebung});
+    }
+    static DayEntry day(int y, int m, int d)
+    {
+        const QDate date(y, m, d);
+        return {date.toString(QStringLiteral("dd.MM.yyyy")), date};
+    }
+    QStringList marked() const
+    {
+        QStringList out;
+        for (const db::Row& r : gConnection->query(
+                 QStringLiteral("SELECT UserID FROM rangierung WHERE zufall = 1200 ORDER BY UserID")))
+            out << r.at(0).toString();
+        return out;
+    }
+    QByteArray bytesOf(const QString& name) const
+    {
+        QFile f(QDir(reportsDir()).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void expectGolden(const QString& name, const QString& goldenName)
+    {
+        const QByteArray bytes = bytesOf(name);
+        ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
+        const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/") + goldenName);
+        if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
+            QFile out(golden);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        QFile expected(golden);
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
+        const QByteArray want = expected.readAll();
+        const QList<QByteArray> a = bytes.split('\n'), b = want.split('\n');
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) {
+                ADD_FAILURE() << "line " << i + 1 << "\n  written: " << shell::fromWindows1252(a[i]).toStdString()
+                              << "\n  golden:  " << shell::fromWindows1252(b[i]).toStdString();
+                break;
+            }
+        EXPECT_TRUE(bytes == want);
+    }
+    // The window on a profile node, evaluated.
+    std::unique_ptr<frmTagesliste> evaluatedWindow(const QString& key)
+    {
+        select(key);
+        auto f = std::make_unique<frmTagesliste>(window());
+        f->cmdAuswerten_Click();
+        return f;
+    }
+    void chooseDay(frmTagesliste& f, const QString& text)
+    {
+        const auto found = f.lstDatum->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        f.lstDatum->setCurrentItem(found.first());
+    }
+};
+
+TEST_F(DayLists, DaysInTextOrderEachKeepingItsDate)
+{
+    stamp(1, 1, "2024-12-15 18:30:00");
+    stamp(2, 1, "2025-01-02 08:00:00");
+    stamp(3, 1, "2025-01-02 17:45:10");
+    stamp(4, 2, "2023-07-01 09:00:00"); // an exercise outside profile 2
+    const std::vector<DayEntry> days = reports::daysOfProfile(*gConnection, 2);
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_TRUE(days[0].all());
+    EXPECT_EQ(days[0].text, QStringLiteral("(Tous)"));
+    EXPECT_EQ(days[1].text, QStringLiteral("02.01.2025"));
+    EXPECT_EQ(days[1].date, QDate(2025, 1, 2));
+    EXPECT_EQ(days[2].text, QStringLiteral("15.12.2024"));
+    EXPECT_EQ(days[2].date, QDate(2024, 12, 15));
+
+    // Without stamps only "(Tous)".
+    exec(QStringLiteral("UPDATE punkte SET edit = NULL"));
+    const std::vector<DayEntry> none = reports::daysOfProfile(*gConnection, 2);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(none[0].all());
+}
+
+TEST_F(DayLists, MarkingADayInTheWorkTable)
+{
+    exec(QStringLiteral(
+        "DELETE FROM rangierung;"
+        "INSERT INTO rangierung (zufall, UserID) VALUES (1200, 1), (1200, 2), (1200, 3), (1200, 4), (1200, 5);"
+        "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, edit) VALUES"
+        " (3, 7, 1, 4, 1, 9, '2025-04-03 09:00:00'), (5, 1, 1, 1, 1, 9, NULL),"
+        " (2, 2, 2, 3, 1, 9, '2025-04-03 23:59:59');")); // user 2: the merged exercise only
+    stamp(1, 1, "2025-04-03 10:00:00"); // the list's exercise
+    stamp(4, 1, "2025-03-04 00:00:00");   // 4 March, not 3 April
+    const struct {
+        DayEntry day;
+        std::vector<qint64> exercises; // empty: any exercise
+        bool any;
+        QStringList marked;
+    } cases[] = {
+        {DayEntry{}, {1, 2}, false, {"1", "2", "3", "4", "5"}},
+        {DayEntry{}, {}, true, {"1", "2", "3", "4", "5"}},
+        {day(2025, 4, 3), {1, 2}, false, {"1", "2"}},
+        {day(2025, 4, 3), {1, 0}, false, {"1"}},
+        {day(2025, 4, 3), {}, true, {"1", "2", "3"}}, // another exercise counts for the sections
+        {day(2025, 3, 4), {1, 2}, false, {"4"}},
+        {day(2025, 3, 4), {}, true, {"4"}},
+        {day(2025, 4, 4), {}, true, {}},
+    };
+    for (const auto& c : cases) {
+        if (c.any)
+            reports::markDayShooters(*gConnection, c.day);
+        else
+            reports::markDayShootersOfExercises(*gConnection, c.day, c.exercises);
+        EXPECT_EQ(marked(), c.marked) << c.day.text.toStdString() << " any " << c.any;
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall NOT IN (1, 1200)")), 0);
+    }
+}
+
+TEST_F(DayLists, WriterChoiceAndSortBoxes)
+{
+    using W = reports::DayListWriter;
+    EXPECT_EQ(reports::chooseDayListWriter(false, false), W::Ranking);
+    EXPECT_EQ(reports::chooseDayListWriter(false, true), W::Sections);
+    EXPECT_EQ(reports::chooseDayListWriter(true, false), W::Statistics);
+    EXPECT_EQ(reports::chooseDayListWriter(true, true), W::SectionStatistics);
+
+    select(QStringLiteral("Ausw2"));
+    frmTagesliste f(window());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Listes de jour"));
+    f.fraOptionen->setEnabled(true); // as after an evaluation
+    EXPECT_TRUE(f.chkRang->isChecked());
+    EXPECT_FALSE(f.chkAlpha->isChecked());
+    // Clicks in turn (a = Tri alpha, r = Tri grade) and the boxes afterwards.
+    const struct {
+        const char* clicks;
+        bool alpha, rang;
+    } cases[] = {{"a", true, false}, {"ar", false, true}, {"r", false, false}, {"rr", false, true}, {"aa", false, false}};
+    for (const auto& c : cases) {
+        f.chkAlpha->setChecked(false);
+        f.chkRang->setChecked(true);
+        for (const char* k = c.clicks; *k; ++k)
+            (*k == 'a' ? f.chkAlpha : f.chkRang)->click();
+        EXPECT_EQ(f.chkAlpha->isChecked(), c.alpha) << c.clicks;
+        EXPECT_EQ(f.chkRang->isChecked(), c.rang) << c.clicks;
+    }
+}
+
+TEST_F(DayLists, WindowStatesAtLoad)
+{
+    stamp(1, 1, "2024-05-12 10:00:00");
+    // A profile without exercises.
+    exec(QStringLiteral("INSERT INTO auswertung (auswID, description, report) VALUES (3, 'Vide', 2)"));
+    LadenListen();
+    select(QStringLiteral("Ausw3"));
+    ui.answer(ui::Answer::OK);
+    {
+        frmTagesliste f(window());
+        EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Programme de tire ne définit!")});
+        EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Information);
+        EXPECT_FALSE(f.cmdAuswerten->isEnabled());
+    }
+    // A ranking profile: the days, only Évaluer and Cancel usable.
+    select(QStringLiteral("Suba3"));
+    {
+        frmTagesliste f(window());
+        EXPECT_EQ(f.auswID(), 2);
+        ASSERT_EQ(f.lstDatum->count(), 2);
+        EXPECT_EQ(f.lstDatum->currentRow(), 0);
+        EXPECT_EQ(f.lstDatum->item(1)->text(), QStringLiteral("12.05.2024"));
+        EXPECT_TRUE(f.cmdAuswerten->isEnabled());
+        EXPECT_FALSE(f.cmdListe->isEnabled());
+        EXPECT_FALSE(f.cmdDrucken->isEnabled());
+        EXPECT_FALSE(f.fraDatum->isEnabled());
+        EXPECT_TRUE(f.chkAlpha->isEnabledTo(f.fraOptionen));
+        EXPECT_TRUE(f.chkRang->isEnabledTo(f.fraOptionen));
+    }
+    // A statistics profile: both sort boxes disabled.
+    exec(QStringLiteral("UPDATE auswertung SET statistik = -1 WHERE auswID = 2"));
+    {
+        frmTagesliste f(window());
+        EXPECT_TRUE(f.bStatistik);
+        EXPECT_FALSE(f.chkAlpha->isEnabledTo(f.fraOptionen));
+        EXPECT_FALSE(f.chkRang->isEnabledTo(f.fraOptionen));
+        EXPECT_TRUE(f.chkGruppiert->isEnabledTo(f.fraOptionen));
+    }
+}
+
+TEST_F(DayLists, ARefusedEvaluationLeavesListAndPrintDisabled)
+{
+    exec(QStringLiteral("UPDATE auswertung SET streich = 5 WHERE auswID = 2"));
+    ui.answer(ui::Answer::OK);
+    auto f = evaluatedWindow(QStringLiteral("Ausw2"));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Le nombre de résultats tracés")));
+    EXPECT_FALSE(f->cmdListe->isEnabled());
+    EXPECT_FALSE(f->cmdDrucken->isEnabled());
+    EXPECT_TRUE(f->cmdAuswerten->isEnabled());
+    EXPECT_FALSE(fromTagesliste);
+
+    // A run that is made enables them, and fromTagesliste is off again.
+    exec(QStringLiteral("UPDATE auswertung SET streich = 0 WHERE auswID = 2"));
+    f->cmdAuswerten_Click();
+    EXPECT_TRUE(f->cmdListe->isEnabled());
+    EXPECT_TRUE(f->cmdDrucken->isEnabled());
+    EXPECT_FALSE(f->cmdAuswerten->isEnabled());
+    EXPECT_TRUE(f->fraDatum->isEnabled());
+    EXPECT_TRUE(f->fraOptionen->isEnabled());
+    EXPECT_FALSE(fromTagesliste);
+}
+
+TEST_F(DayLists, TheDayListByRankingMatchesItsGoldenFile)
+{
+    stamp(1, 1, "2024-05-12 10:00:00");
+    stamp(2, 1, "2024-05-13 10:00:00");
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
+    auto f = evaluatedWindow(QStringLiteral("Ausw2"));
+    ASSERT_TRUE(f->cmdListe->isEnabled()) << ui.messageTexts().join(u'|').toStdString();
+    chooseDay(*f, QStringLiteral("12.05.2024"));
+    f->cmdListe_Click();
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    const QString name = QStringLiteral("TirdesectionMüller2024.html");
+    ASSERT_EQ(files(reportsDir()), QStringList{name});
+    expectGolden(name, QStringLiteral("Tagesliste-TirdesectionMüller2024.html"));
+    EXPECT_EQ(window().flexMenue->row(), 8);
+    EXPECT_EQ(window().cbobrowse->currentText(), QDir(reportsDir()).filePath(name));
+    // The evaluation's own list went into Archiv; the marks stay.
+    EXPECT_TRUE(files(archivDir()).contains(name));
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(DayLists, NameOrderLeavesTheFirstColumnEmptyAndASecondListArchivesTheFirst)
+{
+    auto f = evaluatedWindow(QStringLiteral("Ausw2"));
+    ASSERT_TRUE(f->cmdListe->isEnabled());
+    const QString name = QStringLiteral("TirdesectionMüller2024.html");
+    f->cmdListe_Click(); // "(Tous)", rank order
+    const QByteArray first = bytesOf(name);
+    f->chkAlpha->click();
+    f->cmdListe_Click();
+    const QStringList lines = reportLines(name);
+    // Names in order, the first column empty in the heading and in every row.
+    const qsizetype aebi = lines.indexOf(QStringLiteral("<td class=\"Normal\">Aebi Anna</td>"));
+    const qsizetype mueller = lines.indexOf(QStringLiteral("<td class=\"Normal\">Müller &amp; &lt;Fils&gt; Jean</td>"));
+    ASSERT_GE(aebi, 0);
+    ASSERT_GE(mueller, 0);
+    EXPECT_LT(aebi, mueller);
+    EXPECT_EQ(lines.at(aebi - 1), QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>"));
+    EXPECT_EQ(lines.at(mueller - 1), QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>"));
+    EXPECT_FALSE(lines.contains(QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>")));
+    // The first list is now in Archiv.
+    QFile archived(QDir(archivDir()).filePath(name));
+    ASSERT_TRUE(archived.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(archived.readAll() == first);
+}
+
+TEST_F(DayLists, AFailingArchiveStepWritesNoList)
+{
+    auto f = evaluatedWindow(QStringLiteral("Ausw2"));
+    ASSERT_TRUE(f->cmdListe->isEnabled());
+    const QString name = QStringLiteral("TirdesectionMüller2024.html");
+    const QByteArray before = bytesOf(name);
+    // Archiv cannot be made: a file stands in its place.
+    QDir(archivDir()).removeRecursively();
+    QFile blocker(archivDir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    exec(QStringLiteral("UPDATE rangierung SET zufall = 7"));
+    ui.answer(ui::Answer::OK);
+    f->chkAlpha->click();
+    f->cmdListe_Click();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(files(reportsDir()), QStringList{name});
+    EXPECT_TRUE(bytesOf(name) == before);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall <> 7")), 0);
+}
+
+TEST_F(DayLists, TheDayListBySectionMatchesItsGoldenFile)
+{
+    stamp(1, 2, "2024-05-12 10:00:00"); // another exercise than the first: he is selected all the same
+    stamp(4, 1, "2024-05-12 11:00:00");
+    stamp(3, 1, "2024-05-13 11:00:00");
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
+    auto f = evaluatedWindow(QStringLiteral("Ausw1"));
+    ASSERT_TRUE(f->cmdListe->isEnabled()) << ui.messageTexts().join(u'|').toStdString();
+    chooseDay(*f, QStringLiteral("12.05.2024"));
+    f->chkGruppiert->setChecked(true);
+    f->cmdListe_Click();
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    EXPECT_EQ(files(reportsDir()), (QStringList{QStringLiteral("1SociétédetirMüller&Fils1.html"),
+                                                QStringLiteral("2TireursduLac2.html")}));
+    expectGolden(QStringLiteral("2TireursduLac2.html"), QStringLiteral("Tagesliste-2TireursduLac2.html"));
+    // Only the day's shooters of the first section: Müller, not Aebi.
+    const QStringList first = reportLines(QStringLiteral("1SociétédetirMüller&Fils1.html"));
+    EXPECT_TRUE(first.contains(QStringLiteral("<td class=\"Normal\">Müller &amp; &lt;Fils&gt; Jean</td>")));
+    EXPECT_FALSE(first.contains(QStringLiteral("<td class=\"Normal\">Aebi Anna</td>")));
+    EXPECT_EQ(window().cbobrowse->currentText(), QDir(reportsDir()).filePath(QStringLiteral("2TireursduLac2.html")));
+}
+
+TEST_F(DayLists, TheDayListBySectionWithoutAnySectionWritesNothing)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    EXPECT_FALSE(reports::WriteTageslisteSektionen(*gConnection, window().auswContext, {day(2030, 1, 1), true}));
+    EXPECT_TRUE(files(reportsDir()).isEmpty());
+    EXPECT_EQ(mainwindow::reportPane(window())->address(), QStringLiteral("about:blank"));
+}
+
+} // namespace
