@@ -7,7 +7,8 @@
 // (d) type 3 over the section exercise, a table by section category.
 // The last line reads "engine_s=… copy_s=… settle_s=… command_s=…": the engine runs, the copies
 // with their rankings, the settlement alone (best of three), and the competition evaluation command
-// end to end from the main window's menu entry (archive, runs, copies, checks, settlement, report).
+// end to end from the main window's menu entry (archive, runs, copies, checks, settlement, report),
+// and "report_s=…": the competition report written and shown again on its own.
 
 #include "CommandWiring.h"
 #include "app/AppState.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/settings/Settings.h"
+#include "reports/WriteWettkampfbericht.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 
@@ -138,7 +140,7 @@ void addPointRanges(db::Connection& c, int subWettID)
 
 // The competition evaluation command from the main window's menu, on the competition's node; -1
 // when it could not run.
-double commandSeconds(const QString& path, int competition, const QString& workFolder)
+double commandSeconds(const QString& path, int competition, const QString& workFolder, double& report)
 {
     settings::setFilePath(QDir(workFolder).filePath(QStringLiteral("Vantrel.ini")));
     settings::set(setting::Ablageverzeichnis, workFolder);
@@ -160,6 +162,9 @@ double commandSeconds(const QString& path, int competition, const QString& workF
             seconds = t.nsecsElapsed() / 1e9;
             std::printf("command: %lld protocol line(s), %s\n", qint64(w.lstProtokoll->topLevelItemCount()),
                         w.lstProtokoll->topLevelItemCount() ? qPrintable(w.lstProtokoll->topLevelItem(0)->text(0)) : "");
+            t.restart();
+            reports::WriteWettkampfbericht(*gConnection, competition);
+            report = t.nsecsElapsed() / 1e9;
         }
     }
     gConnection.reset();
@@ -249,9 +254,11 @@ int main(int argc, char** argv)
                                            " + (SELECT count(*) FROM sektionsrangliste_bschiessen WHERE auszahlung > 0)"))
                     .toInt(),
                 gDoppelgeldListe.size());
-    const double command = commandSeconds(path, competition, dir.path());
+    double report = -1;
+    const double command = commandSeconds(path, competition, dir.path(), report);
     if (command < 0)
         return 1;
-    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f command_s=%.3f\n", engine, copy, settle, command);
+    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f command_s=%.3f report_s=%.3f\n", engine, copy, settle, command,
+                report);
     return 0;
 }

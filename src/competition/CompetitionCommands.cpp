@@ -5,6 +5,7 @@
 #include "competition/PaymentState.h"
 #include "competition/clsWettAusw.h"
 #include "competition/clsWettkampf.h"
+#include "reports/WriteWettkampfbericht.h"
 
 namespace {
 
@@ -32,4 +33,5 @@ void registerCompetitionCommands(frmmirel& w)
     registerPaymentCommands(w);
     registerCompetitionEditors(w);
     competition::registerCompetitionEvaluation(w);
+    competition::gCompetitionReports.report = reports::WriteWettkampfbericht;
 }

@@ -8,6 +8,7 @@
 #include "evaluation/competition/CompetitionState.h"
 #include "platform/settings/Settings.h"
 #include "reports/ReportFrame.h"
+#include "reports/WriteWettkampfbericht.h"
 
 #include <QDate>
 #include <QDir>
@@ -420,4 +421,73 @@ TEST_F(CompetitionRun, AFailureLeavesEverythingAsBefore)
     EXPECT_EQ(stakeLines(), stakes);
     EXPECT_TRUE(files(reportsDir).isEmpty());
     EXPECT_EQ(files(archivDir), QStringList{"Avant.html"});
+}
+
+// The competition report written by the run: statistics, the cash summaries of both modes with
+// the rest passed on and the point table, the individual rankings with their prizes; the run ends
+// with its success line.
+TEST_F(CompetitionRun, TheCompetitionReport)
+{
+    competition::gCompetitionReports.report = reports::WriteWettkampfbericht;
+    EXPECT_EQ(evaluate(), RunEnd::Done);
+    EXPECT_EQ(runHost.lines, QStringList{U("+ Evaluation terminée avec succès!")});
+    EXPECT_EQ(files(reportsDir), QStringList{U("Fête.html")});
+    QFile file(reportsDir + U("/Fête.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\r\n"));
+    const QStringList l = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    const auto holds = [&l](const QStringList& block) {
+        for (qsizetype i = 0; i + block.size() <= l.size(); ++i)
+            if (l.mid(i, block.size()) == block)
+                return true;
+        return false;
+    };
+    const auto figure = [](const QString& label, const QString& value) {
+        return QStringList{QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td width=\"200\">") + label + QStringLiteral("</td>"),
+                           QStringLiteral("<td width=\"90\"><div align=\"right\">") + value + QStringLiteral("</div></td>"),
+                           QStringLiteral("</tr>")};
+    };
+    const auto line = [](const QString& cell, const QString& amount) {
+        return QStringList{QStringLiteral("<tr class=\"Normal\">"), cell, QStringLiteral("<td width=\"50\">Fr.</td>"),
+                           QStringLiteral("<td width=\"100\"><div align=\"right\">") + amount + QStringLiteral("</div></td>"),
+                           QStringLiteral("</tr>")};
+    };
+    EXPECT_TRUE(holds({QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">F\u00eate&nbsp;&nbsp;</td>")}));
+    EXPECT_TRUE(holds(figure(QStringLiteral("Total de tireurs"), QStringLiteral("6"))));
+    EXPECT_TRUE(holds(figure(QStringLiteral("Total de sections"), QStringLiteral("2"))));
+    EXPECT_TRUE(holds(figure(QStringLiteral("Nombre de coups: Ex"), QStringLiteral("6"))));
+    EXPECT_TRUE(holds(figure(QStringLiteral("Fass"), QStringLiteral("6"))));
+    // 10: the stake, 11.00 passed on by 20, the sub-total, the payment and the organiser's share.
+    EXPECT_TRUE(holds(line(QStringLiteral("<td>6 Double  &agrave; Fr. 10.00 (Donner 100.00 %)</td>"), QStringLiteral("60.00"))));
+    EXPECT_TRUE(holds(line(QStringLiteral("<td>Subvention Points</td>"), QStringLiteral("11.00"))));
+    EXPECT_TRUE(holds(line(U("<td>Total interm\u00e9diaire: distribution \u00e0 au moins 50 % des class\u00e9s</td>"),
+                           QStringLiteral("71.00"))));
+    EXPECT_TRUE(holds(line(QStringLiteral("<td>Subside de l'organisateur</td>"), QStringLiteral("29.00"))));
+    // 20: the minimum share and its point table, the highest range first.
+    EXPECT_TRUE(holds(line(QStringLiteral("<td width=\"530\">6 Double  &agrave; Fr. 10.00 = Fr. 10.00 * 50 %</td>"),
+                           QStringLiteral("30.00"))));
+    EXPECT_TRUE(holds({QStringLiteral("<td><div align=\"center\">Points</div></td>"),
+                       QStringLiteral("<td><div align=\"center\">Fass</div></td>"), QStringLiteral("</tr>"),
+                       QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td><div align=\"center\">30 - 26</div></td>"),
+                       QStringLiteral("<td><div align=\"center\">3 x 5.00</div></td>"), QStringLiteral("</tr>"),
+                       QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td><div align=\"center\">25 - 20</div></td>"),
+                       QStringLiteral("<td><div align=\"center\">2 x 2.00</div></td>")}));
+    // The rankings: 10 pays by rank, 20 by the result's points.
+    const QStringList aebi = {QStringLiteral("<tr bgcolor=\"#FFFFFF\">"), QStringLiteral("<td width=\"40\" class=\"Normal\">1</td>"),
+                              QStringLiteral("<td width=\"120\" class=\"Normal\">Aebi X</td>"),
+                              QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\">30</div></td>"),
+                              QStringLiteral("<td width=\"40\" class=\"Normal\"><div align=\"center\">1980</div></td>")};
+    const qsizetype first = l.indexOf(aebi[1]);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(holds(aebi));
+    const QStringList prizes = l.filter(QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"right\">"));
+    ASSERT_EQ(prizes.size(), 1 + 6 + 1 + 6); // heading and six shooters, twice
+    EXPECT_EQ(prizes[1], QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"right\">50.00</div></td>"));
+    EXPECT_EQ(prizes[4], QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"right\">&nbsp;</div></td>"));
+    EXPECT_EQ(prizes[8], QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"right\">5.00</div></td>"));
+    EXPECT_EQ(prizes[12], QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"right\">2.00</div></td>"));
+    EXPECT_EQ(l.filter(QStringLiteral("Classements")).size(), 1);
+    EXPECT_EQ(l.last(), QString());
+    EXPECT_EQ(l[l.size() - 2], QStringLiteral("</html>"));
 }

@@ -1,0 +1,612 @@
+#include "reports/WriteWettkampfbericht.h"
+
+#include "app/Numbers.h"
+#include "evaluation/competition/CompetitionState.h"
+#include "evaluation/competition/Settlement.h"
+#include "reports/ReportFormat.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace reports {
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// An amount in cents as "0.00".
+QString money(qint64 cents)
+{
+    return Fmt(db::Value(double(cents) / 100.0), QStringLiteral("0.00"));
+}
+
+qint64 cents(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? 0 : Cents(v.toDouble());
+}
+
+void figure(ReportFile& f, const QString& labelCell, const QString& value)
+{
+    f.lines({QStringLiteral("<tr class=\"Normal\">"), labelCell,
+             QStringLiteral("<td width=\"90\"><div align=\"right\">") + value + QStringLiteral("</div></td>"),
+             QStringLiteral("</tr>")});
+}
+
+QString label(const QString& text)
+{
+    return QStringLiteral("<td width=\"200\">") + text + QStringLiteral("</td>");
+}
+
+void blankFigure(ReportFile& f)
+{
+    f.lines({QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td width=\"200\">&nbsp;</td>"),
+             QStringLiteral("<td width=\"90\">&nbsp;</td>"), QStringLiteral("</tr>")});
+}
+
+void blankPageRow(ReportFile& f)
+{
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td>&nbsp;</td>"), QStringLiteral("</tr>")});
+}
+
+void headingRow(ReportFile& f, const QString& text)
+{
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td class=\"GrossFett\">") + text + QStringLiteral("</td>"),
+             QStringLiteral("</tr>")});
+}
+
+struct Exercise {
+    qint64 id = 0;
+    QString description;
+    qint64 shots = 0; // one pass: trial shots and every passage
+};
+
+// ---- the statistics ------------------------------------------------------------------------------
+
+void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 threshold)
+{
+    const db::Params w = {wettkampfID};
+    const QString inCompetition =
+        QStringLiteral("subWettID IN (SELECT subwettID FROM subwettkampf WHERE wettkampfid = ?)");
+
+    // Awards per shooter of the evaluations that count them, in the exercises their profile takes.
+    AwardFigure awards[3];
+    const char* flags[] = {"kranz", "karte", "akarte"};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<qint64> perShooter;
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT count(*) FROM resultat_bschiessen r INNER JOIN subwettkampf sw "
+                                "ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? AND sw.zaehlen <> 0 "
+                                "AND r.%1 <> 0 AND EXISTS (SELECT 1 FROM subauswertung sa WHERE sa.auswID = sw.auswID "
+                                "AND sa.uebungID = r.uebungID) GROUP BY r.userID")
+                     .arg(QLatin1String(flags[k])),
+                 w))
+            perShooter.push_back(r.at(0).toInt());
+        awards[k] = awardFigure(perShooter, threshold);
+    }
+    const qint64 shooters = conn.scalar(QStringLiteral("SELECT count(DISTINCT userID) FROM resultat_bschiessen "
+                                                       "WHERE resultat > 0 AND ")
+                                            + inCompetition,
+                                        w)
+                                .toInt();
+    const qint64 sections =
+        conn.scalar(QStringLiteral("SELECT count(DISTINCT s.sektionID) FROM schuetzen s INNER JOIN sektion k "
+                                   "ON k.sektionID = s.sektionID WHERE k.ak = 0 AND s.UserID IN "
+                                   "(SELECT userID FROM resultat_bschiessen WHERE ")
+                        + inCompetition + QLatin1Char(')'),
+                    w)
+            .toInt();
+
+    // The exercises the evaluations take that have results, each with the shots of one pass.
+    std::vector<Exercise> exercises;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT u.uebungID, u.description, COALESCE(p.probe, 0) + COALESCE((SELECT sum(CASE WHEN "
+                            "sp.res <> 0 THEN sp.resschuesse ELSE sp.schuesse END) FROM subprogramme sp WHERE "
+                            "sp.progID = u.progID), 0) FROM uebungen u LEFT JOIN programme p ON p.progID = u.progID "
+                            "WHERE u.uebungID IN (SELECT sa.uebungID FROM subauswertung sa INNER JOIN subwettkampf sw "
+                            "ON sw.auswID = sa.auswID WHERE sw.wettkampfid = ?) AND EXISTS (SELECT 1 FROM punkte pk "
+                            "WHERE pk.uebungID = u.uebungID) ORDER BY u.description, u.uebungID"),
+             w))
+        exercises.push_back({r.at(0).toInt(), r.at(1).toString(), r.at(2).toInt()});
+    auto passes = [&](qint64 uebungID) {
+        return conn.scalar(QStringLiteral("SELECT count(DISTINCT userID) FROM resultat_bschiessen WHERE uebungID = ? "
+                                          "AND resultat > 0 AND ")
+                               + inCompetition,
+                           {uebungID, wettkampfID})
+            .toInt();
+    };
+
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td>"),
+             QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"), QStringLiteral("<tr>"),
+             QStringLiteral("<td valign=\"top\">"),
+             QStringLiteral("<table width=\"290\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">")});
+    // Left: participation, groups, passes, ammunition, weapons.
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td class=\"NormalFett\" colspan=\"2\">Participations</td>"),
+             QStringLiteral("</tr>")});
+    blankFigure(f);
+    figure(f, label(QStringLiteral("Total de tireurs")), QString::number(shooters));
+    figure(f, label(QStringLiteral("Total de sections")), QString::number(sections));
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT a.description, count(*) FROM gruppen_bschiessen g INNER JOIN subwettkampf sw "
+                            "ON sw.subwettID = g.subWettID INNER JOIN auswertung a ON a.auswID = sw.auswID "
+                            "WHERE sw.wettkampfid = ? GROUP BY g.subWettID ORDER BY a.description, g.subWettID"),
+             w))
+        figure(f, label(QStringLiteral("Total des groupes: ") + Html(r.at(0).toString())), QString::number(r.at(1).toInt()));
+    blankFigure(f);
+    for (const Exercise& e : exercises)
+        figure(f, label(QStringLiteral("Nombre de coups: ") + Html(e.description)), QString::number(passes(e.id)));
+    blankFigure(f);
+    f.lines({QStringLiteral("<tr>"), S("<td colspan=\"2\" class=\"NormalFett\">Munition utilisée</td>"),
+             QStringLiteral("</tr>")});
+    blankFigure(f);
+    QStringList ids;
+    for (const Exercise& e : exercises)
+        ids << QString::number(e.id);
+    if (!exercises.empty())
+        for (const db::Row& m : conn.query(
+                 QStringLiteral("SELECT DISTINCT m.munID, m.description, m.kaliber FROM munition m INNER JOIN gewehr g "
+                                "ON g.munID = m.munID WHERE g.gewehrID IN (SELECT gewehrID FROM punkte WHERE uebungID "
+                                "IN (%1)) ORDER BY m.description, m.munID")
+                     .arg(ids.join(u',')))) {
+            qint64 cartridges = 0;
+            for (const Exercise& e : exercises)
+                cartridges += e.shots
+                              * conn.scalar(QStringLiteral("SELECT count(DISTINCT r.userID) FROM resultat_bschiessen r "
+                                                           "INNER JOIN gewehr g ON g.gewehrID = r.gewehrID WHERE "
+                                                           "r.uebungID = ? AND r.resultat > 0 AND g.munID = ? AND r.")
+                                                + inCompetition,
+                                            {e.id, m.at(0).toInt(), wettkampfID})
+                                    .toInt();
+            figure(f, label(Html(m.at(1).toString()) + QLatin1Char(' ') + Stored(m.at(2)) + QStringLiteral(" mm")),
+                   QString::number(cartridges));
+        }
+    for (const Exercise& e : exercises) {
+        blankFigure(f);
+        f.lines({QStringLiteral("<tr class=\"NormalFett\">"),
+                 S("<td colspan=\"2\">Armes utilisées ") + Html(e.description) + QStringLiteral("</td>"),
+                 QStringLiteral("</tr>"), QStringLiteral("<tr class=\"NormalFett\">"),
+                 QStringLiteral("<td width=\"200\">&nbsp;</td>"), QStringLiteral("<td width=\"90\">&nbsp;</td>"),
+                 QStringLiteral("</tr>")});
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT g.description, count(DISTINCT r.userID) FROM resultat_bschiessen r INNER JOIN "
+                                "gewehr g ON g.gewehrID = r.gewehrID WHERE r.uebungID = ? AND r.resultat > 0 AND r.")
+                     + inCompetition + QStringLiteral(" GROUP BY g.gewehrID ORDER BY g.description, g.gewehrID"),
+                 {e.id, wettkampfID}))
+            figure(f, label(Html(r.at(0).toString())), QString::number(r.at(1).toInt()));
+    }
+    f.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("<td width=\"100\">&nbsp;</td>"),
+             QStringLiteral("<td valign=\"top\">"),
+             QStringLiteral("<table width=\"290\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">")});
+    // Right: distinctions and award shares.
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"2\" class=\"NormalFett\">Distinctions</td>"),
+             QStringLiteral("</tr>"), QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td width=\"200\">&nbsp;</td>"),
+             QStringLiteral("<td width=\"90\">&nbsp; </td>"), QStringLiteral("</tr>")});
+    figure(f, label(QStringLiteral("Couronnes simple")), QString::number(awards[0].simple));
+    figure(f, label(QStringLiteral("Carte simple")), QString::number(awards[1].simple));
+    figure(f, label(S("Carte spécial simple")), QString::number(awards[2].simple));
+    figure(f, label(QStringLiteral("Couronne triple")), QString::number(awards[0].triple));
+    figure(f, label(QStringLiteral("Carte triple")), QString::number(awards[1].triple));
+    figure(f, label(S("Carte spécial triple")), QString::number(awards[2].triple));
+    blankFigure(f);
+    qint64 total = 0;
+    for (const AwardFigure& a : awards)
+        total += a.simple + a.triple;
+    figure(f, label(QStringLiteral("Total des distinctions")), QString::number(total));
+    blankFigure(f);
+    for (const Exercise& e : exercises) {
+        const qint64 awarded =
+            conn.scalar(QStringLiteral("SELECT count(DISTINCT r.userID) FROM resultat_bschiessen r INNER JOIN subwettkampf sw "
+                                       "ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? AND r.uebungID = ? AND "
+                                       "(r.kranz <> 0 OR r.karte <> 0) AND EXISTS (SELECT 1 FROM subauswertung sa WHERE "
+                                       "sa.auswID = sw.auswID AND sa.uebungID = r.uebungID)"),
+                        {wettkampfID, e.id})
+                .toInt();
+        figure(f, label(QStringLiteral("Distinctions ") + Html(e.description)),
+               shareText(awarded, passes(e.id)) + QStringLiteral(" %"));
+    }
+    f.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>"), QStringLiteral("</table>"),
+             QStringLiteral("</td>"), QStringLiteral("</tr>")});
+}
+
+// ---- the cash summaries --------------------------------------------------------------------------
+
+struct Summary {
+    QString profile;
+    QString typ;
+    double proanw = 0;
+    db::Value prorang;
+    db::Value prodoppel;
+    qint64 sponsor = 0;
+    db::Value restbetrag;
+    db::Value kostenmun;
+    db::Value ausbezahlt;
+    bool punktweise = false;
+    bool akarte = false;
+};
+
+// The evaluation with its profile, stake type and prize table; a missing one is an error naming
+// the evaluation, so that no half report is written.
+Summary summaryOf(db::Connection& conn, qint64 subWettID, bool needsTable)
+{
+    const auto r = conn.queryOne(
+        QStringLiteral("SELECT a.description, d.typ, sw.proanw, sw.prorang, sw.prodoppel, sw.sponsor, sw.restbetrag, "
+                       "sw.kostenmun, sw.ausbezahlt, b.punktweise, b.akarte, a.auswID IS NOT NULL, d.doppelID IS NOT NULL, "
+                       "b.bargabenID IS NOT NULL FROM subwettkampf sw LEFT JOIN auswertung a ON a.auswID = sw.auswID "
+                       "LEFT JOIN doppel d ON d.doppelID = sw.doppelID LEFT JOIN bargaben b ON b.bargabenID = sw.bargabenid "
+                       "WHERE sw.subwettID = ?"),
+        {subWettID});
+    const QString which = S("Évaluation de concours n° %1").arg(subWettID);
+    if (!r)
+        throw ReportError(which + S(": elle n'existe plus!"));
+    if (!r->at(11).toBool())
+        throw ReportError(which + S(": le profil d'évaluation n'existe pas!"));
+    if (!r->at(12).toBool())
+        throw ReportError(which + S(" (") + r->at(0).toString() + S("): le double paiement n'existe pas!"));
+    if (needsTable && !r->at(13).toBool())
+        throw ReportError(which + S(" (") + r->at(0).toString() + S("): le tableau de répartition n'existe pas!"));
+    Summary s;
+    s.profile = r->at(0).toString();
+    s.typ = r->at(1).toString();
+    s.proanw = r->at(2).isNullOrEmpty() ? 0 : r->at(2).toDouble();
+    s.prorang = r->at(3);
+    s.prodoppel = r->at(4);
+    s.sponsor = cents(r->at(5));
+    s.restbetrag = r->at(6);
+    s.kostenmun = r->at(7);
+    s.ausbezahlt = r->at(8);
+    s.punktweise = r->at(9).toBool();
+    s.akarte = r->at(10).toBool();
+    return s;
+}
+
+void summaryLine(ReportFile& f, const QString& textCell, const QString& fr, const QString& amount, bool bold = false)
+{
+    const QString cls = bold ? QStringLiteral(" class=\"NormalFett\"") : QString();
+    f.lines({QStringLiteral("<tr class=\"Normal\">"), textCell,
+             QStringLiteral("<td width=\"50\"") + cls + QLatin1Char('>') + fr + QStringLiteral("</td>"),
+             QStringLiteral("<td width=\"100\"") + cls + QStringLiteral("><div align=\"right\">") + amount
+                 + QStringLiteral("</div></td>"),
+             QStringLiteral("</tr>")});
+}
+
+void summaryOpen(ReportFile& f, const QString& profile)
+{
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td>"),
+             QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"), QStringLiteral("<tr>"),
+             QStringLiteral("<td class=\"NormalFett\" colspan=\"3\">") + Html(profile) + QStringLiteral("</td>"),
+             QStringLiteral("</tr>")});
+}
+
+void summaryRule(ReportFile& f, const QString& firstCell)
+{
+    f.lines({QStringLiteral("<tr>"), firstCell, QStringLiteral("<td colspan=\"2\"><hr size=\"1\"></td>"),
+             QStringLiteral("</tr>")});
+}
+
+void summaryClose(ReportFile& f)
+{
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"3\"><hr size=\"1\"></td>"), QStringLiteral("</tr>"),
+             QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td colspan=\"3\">&nbsp;</td>"), QStringLiteral("</tr>"),
+             QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
+}
+
+std::vector<evaluation::competition::StakeEntry> stakeRows(qint64 subWettID)
+{
+    std::vector<evaluation::competition::StakeEntry> out;
+    for (const auto& e : gDoppelgeldListe)
+        if (e.subWettID == subWettID && e.count > 0)
+            out.push_back(e);
+    return out;
+}
+
+// The point table of a minimum-payment evaluation: ranges down the side, weapons or age
+// categories across, the winners and prize of each.
+void pointTable(db::Connection& conn, ReportFile& f, qint64 subWettID, bool byWeapon)
+{
+    const QString columns =
+        byWeapon ? QStringLiteral("SELECT DISTINCT g.description, p.gewehrID FROM punktauszahlung p INNER JOIN gewehr g "
+                                  "ON g.gewehrID = p.gewehrID WHERE p.subWettID = ? ORDER BY g.description, p.gewehrID")
+                 : QStringLiteral("SELECT DISTINCT a.description, p.gewehrID FROM punktauszahlung p INNER JOIN altersstufen a "
+                                  "ON a.alterID = p.gewehrID WHERE p.subWettID = ? ORDER BY a.description, p.gewehrID");
+    const std::vector<db::Row> heads = conn.query(columns, {subWettID});
+    f.lines({QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td colspan=\"3\">"),
+             QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
+             QStringLiteral("<tr class=\"Normal\" bgcolor=\"#EFEDED\">"), QStringLiteral("<td><div align=\"center\">Points</div></td>")});
+    for (const db::Row& h : heads)
+        f.line(QStringLiteral("<td><div align=\"center\">") + Html(h.at(0).toString()) + QStringLiteral("</div></td>"));
+    f.line(QStringLiteral("</tr>"));
+    db::Statement cell = conn.prepare(QStringLiteral(
+        "SELECT anzahl, preis FROM punktauszahlung WHERE subWettID = ? AND punkte = ? AND bis = ? AND gewehrID = ? LIMIT 1"));
+    for (const db::Row& range : conn.query(QStringLiteral("SELECT DISTINCT punkte, bis FROM punktauszahlung WHERE subWettID = ? "
+                                                          "ORDER BY punkte DESC, bis DESC"),
+                                           {subWettID})) {
+        f.lines({QStringLiteral("<tr class=\"Normal\">"),
+                 QStringLiteral("<td><div align=\"center\">") + Stored(range.at(1)) + QStringLiteral(" - ")
+                     + Stored(range.at(0)) + QStringLiteral("</div></td>")});
+        for (const db::Row& h : heads) {
+            cell.reset();
+            cell.bindAll({subWettID, range.at(0), range.at(1), h.at(1)});
+            std::optional<db::Row> won;
+            if (cell.step())
+                won = cell.row();
+            const bool none = !won || won->at(0).isNullOrEmpty() || won->at(0).toDouble() == 0;
+            f.line(QStringLiteral("<td><div align=\"center\">")
+                   + (none ? QStringLiteral("&nbsp;")
+                           : Stored(won->at(0)) + QStringLiteral(" x ") + Fmt(won->at(1), QStringLiteral("0.00")))
+                   + QStringLiteral("</div></td>"));
+        }
+        f.line(QStringLiteral("</tr>"));
+    }
+    f.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
+}
+
+// ---- the individual ranking ----------------------------------------------------------------------
+
+QString cell(int width, const QString& content, const QString& align = QString())
+{
+    const QString open = QStringLiteral("<td width=\"%1\" class=\"Normal\">").arg(width);
+    if (align.isEmpty())
+        return open + content + QStringLiteral("</td>");
+    return open + QStringLiteral("<div align=\"") + align + QStringLiteral("\">") + content + QStringLiteral("</div></td>");
+}
+
+} // namespace
+
+AwardFigure awardFigure(const std::vector<qint64>& perShooter, qint64 threshold)
+{
+    AwardFigure out;
+    for (qint64 n : perShooter) {
+        if (n < 1)
+            continue;
+        if (n >= threshold)
+            out.triple += n;
+        else
+            out.simple += n;
+    }
+    return out;
+}
+
+QString shareText(qint64 part, qint64 whole)
+{
+    const double share = whole == 0 ? 0.0 : 100.0 * double(part) / double(whole);
+    return Fmt(db::Value(share), QStringLiteral("0.00"));
+}
+
+void WriteWettkampfAbrechnung(db::Connection& conn, ReportFile& f, qint64 subWettID, qint64 wettkampfID)
+{
+    const Summary s = summaryOf(conn, subWettID, false);
+    summaryOpen(f, s.profile);
+    const QString plain = QStringLiteral("<td>%1</td>");
+    qint64 total = 0;
+    for (const auto& e : stakeRows(subWettID)) {
+        const qint64 share = evaluation::competition::percentOf(e.money, s.proanw);
+        summaryLine(f,
+                    plain.arg(QString::number(e.count) + QLatin1Char(' ') + Html(s.typ) + QStringLiteral("  &agrave; Fr. ")
+                              + money(e.stake) + QStringLiteral(" (Donner ")
+                              + Fmt(db::Value(s.proanw), QStringLiteral("0.00")) + QStringLiteral(" %)")),
+                    QStringLiteral("Fr."), money(share));
+        total += share;
+    }
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT a.description, sw.restbetrag FROM subwettkampf sw LEFT JOIN auswertung a "
+                            "ON a.auswID = sw.auswID WHERE sw.wettkampfid = ? AND sw.wettlink = ? AND sw.restbetrag > 0 "
+                            "AND sw.subwettID <> ? ORDER BY sw.subwettID"),
+             {wettkampfID, subWettID, subWettID})) {
+        summaryLine(f, plain.arg(QStringLiteral("Subvention ") + Html(r.at(0).toString())), QStringLiteral("Fr."),
+                    money(cents(r.at(1))));
+        total += cents(r.at(1));
+    }
+    summaryLine(f, plain.arg(QStringLiteral("Contributions des sponsors")), QStringLiteral("Fr."), money(s.sponsor));
+    total += s.sponsor;
+    if (!s.kostenmun.isNullOrEmpty() && cents(s.kostenmun) > 0) {
+        summaryLine(f, plain.arg(S("Déduction des munitions")), QStringLiteral("Fr."), money(cents(s.kostenmun)));
+        total -= cents(s.kostenmun);
+    }
+    summaryRule(f, QStringLiteral("<td>&nbsp;</td>"));
+    summaryLine(f, plain.arg(S("Total intermédiaire: distribution à au moins ") + Stored(s.prorang) + S(" % des classés")),
+                QStringLiteral("Fr."), money(total));
+    summaryRule(f, QStringLiteral("<td>&nbsp;</td>"));
+    summaryLine(f, plain.arg(QStringLiteral("Paiement effectif")), QStringLiteral("Fr."),
+                s.ausbezahlt.isNullOrEmpty() ? QString() : money(cents(s.ausbezahlt)), true);
+    if (!s.restbetrag.isNullOrEmpty() && cents(s.restbetrag) < 0)
+        summaryLine(f, plain.arg(QStringLiteral("Subside de l'organisateur")), QStringLiteral("Fr."),
+                    money(-cents(s.restbetrag)));
+    summaryClose(f);
+}
+
+void WriteWettkampfAbrechnungPunkte(db::Connection& conn, ReportFile& f, qint64 subWettID)
+{
+    const Summary s = summaryOf(conn, subWettID, true);
+    const double prodoppel = s.prodoppel.isNullOrEmpty() ? 0 : s.prodoppel.toDouble();
+    summaryOpen(f, s.profile);
+    const QString wide = QStringLiteral("<td width=\"530\">%1</td>");
+    qint64 total = 0;
+    for (const auto& e : stakeRows(subWettID)) {
+        const qint64 share = evaluation::competition::percentOf(e.net, prodoppel);
+        summaryLine(f,
+                    wide.arg(QString::number(e.count) + QLatin1Char(' ') + Html(s.typ) + QStringLiteral("  &agrave; Fr. ")
+                             + money(e.stake) + QStringLiteral(" = Fr. ")
+                             + Fmt(db::Value(double(e.net) / double(e.count) / 100.0), QStringLiteral("0.00"))
+                             + QStringLiteral(" * ") + Stored(s.prodoppel) + QStringLiteral(" %")),
+                    QStringLiteral("Fr."), money(share));
+        total += share;
+    }
+    summaryLine(f, wide.arg(QStringLiteral("Contributions des sponsors")), QStringLiteral("Fr."), money(s.sponsor));
+    total += s.sponsor;
+    // The stake rows are already net of the ammunition: shown, not deducted again.
+    if (!s.kostenmun.isNullOrEmpty() && cents(s.kostenmun) > 0)
+        summaryLine(f, wide.arg(S("Déduction des munitions")), QStringLiteral("(Fr."),
+                    money(cents(s.kostenmun)) + QLatin1Char(')'));
+    summaryRule(f, QStringLiteral("<td width=\"530\">&nbsp;</td>"));
+    summaryLine(f, wide.arg(S("Total intermédiaire: distribution à au moins")), QStringLiteral("Fr."), money(total));
+    summaryRule(f, QStringLiteral("<td width=\"530\">&nbsp;</td>"));
+    summaryLine(f, wide.arg(QStringLiteral("Paiement effectif")), QStringLiteral("Fr."),
+                s.ausbezahlt.isNullOrEmpty() ? QString() : money(cents(s.ausbezahlt)), true);
+    if (!s.restbetrag.isNullOrEmpty() && cents(s.restbetrag) < 0)
+        summaryLine(f, wide.arg(QStringLiteral("Subside de l'organisateur")), QStringLiteral("Fr."),
+                    money(-cents(s.restbetrag)));
+    f.lines({QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td colspan=\"3\">&nbsp; </td>"), QStringLiteral("</tr>")});
+    if (!s.akarte)
+        pointTable(conn, f, subWettID, s.punktweise);
+    summaryClose(f);
+}
+
+void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 subWettID, int auswID,
+                                   std::optional<qint64> limit, const PrizeTableKinds& kinds)
+{
+    const auto profile = conn.queryOne(
+        QStringLiteral("SELECT sektionID, stellen, nullwert, description FROM auswertung WHERE auswID = ?"), {auswID});
+    if (!profile)
+        throw ReportError(S("Évaluation de concours n° %1: le profil d'évaluation n'existe pas!").arg(subWettID));
+    const db::Value sektionID = profile->at(0);
+    const qint64 stellen = profile->at(1).isNullOrEmpty() ? 0 : profile->at(1).toInt();
+    const bool nullwert = profile->at(2).toBool();
+    const QString sFormat = stellen <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(int(stellen), QLatin1Char('0'));
+    const auto section = sektionID.isNullOrEmpty()
+                             ? std::optional<db::Row>()
+                             : conn.queryOne(QStringLiteral("SELECT description FROM sektion WHERE sektionID = ?"), {sektionID});
+    const QString sectionName = section ? section->at(0).toString() : QStringLiteral("(Tous)");
+
+    // The profile's first exercise; with the section average asked, the first its section is
+    // registered for, else the first all the same.
+    const auto first = conn.queryOne(QStringLiteral("SELECT uebungID, auswsektion FROM subauswertung WHERE auswID = ? "
+                                                    "ORDER BY subID LIMIT 1"),
+                                     {auswID});
+    if (!first)
+        return;
+    db::Value uebungID = first->at(0);
+    if (first->at(1).toBool() && !sektionID.isNullOrEmpty())
+        if (const auto registered = conn.queryOne(
+                QStringLiteral("SELECT sa.uebungID FROM subauswertung sa INNER JOIN meldungen m ON m.uebungID = sa.uebungID "
+                               "WHERE sa.auswID = ? AND m.sektionID = ? ORDER BY sa.subID LIMIT 1"),
+                {auswID, sektionID}))
+            uebungID = registered->at(0);
+    const auto exercise = conn.queryOne(QStringLiteral("SELECT description, Datum FROM uebungen WHERE uebungID = ?"), {uebungID});
+
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td>"),
+             QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
+             QStringLiteral("<tr class=\"NormalFett\">"),
+             QStringLiteral("<td colspan=\"10\">") + Html(exercise ? exercise->at(0).toString() : QString()) + QLatin1Char(' ')
+                 + (exercise ? DateText(exercise->at(1)) : QString())
+                 + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp Section(s): ") + Html(sectionName)
+                 + QStringLiteral("&nbsp;").repeated(10) + Html(profile->at(3).toString()) + QStringLiteral("</td>"),
+             QStringLiteral("</tr>")});
+    const QStringList rule = {QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"10\"><hr size=\"1\"></td>"),
+                              QStringLiteral("</tr>")};
+    for (const QString& l : rule)
+        f.line(l);
+    f.lines({QStringLiteral("<tr>"), cell(40, QStringLiteral("Rang")), cell(120, QStringLiteral("Tireur")),
+             cell(50, QStringLiteral("Points"), QStringLiteral("center")),
+             cell(40, S("Année de naissance."), QStringLiteral("center")),
+             cell(50, S("Catégorie d'âge"), QStringLiteral("center")), cell(50, QStringLiteral("Arme"), QStringLiteral("center")),
+             cell(50, QStringLiteral("Distinc- tion"), QStringLiteral("center")),
+             cell(190, QStringLiteral("Section"), QStringLiteral("left")), cell(10, QString(), QStringLiteral("left")),
+             cell(80, QStringLiteral("Prix"), QStringLiteral("right")), QStringLiteral("</tr>")});
+    for (const QString& l : rule)
+        f.line(l);
+
+    // Every ranked shooter of the exercise, also one whose weapon, section or age category is gone.
+    const bool fromResult = kinds.punktweise || kinds.katweise || kinds.akatid || kinds.akarte;
+    const std::vector<db::Row> rows = conn.query(
+        QStringLiteral("SELECT rr.rang, s.namen, s.vorname, rr.resultat, s.geb, ak.kurz, g.description, r.kranz, r.karte, "
+                       "r.akarte, k.description, s.b, s.ssv, %1 FROM resultat_bschiessen r INNER JOIN rangierung_bschiessen rr "
+                       "ON rr.UserID = r.userID AND rr.subWettID = r.subWettID LEFT JOIN schuetzen s ON s.UserID = r.userID "
+                       "LEFT JOIN gewehr g ON g.gewehrID = r.gewehrID LEFT JOIN altersstufen ak ON ak.alterID = s.alterskatid "
+                       "LEFT JOIN sektion k ON k.sektionID = s.sektionID WHERE r.uebungID = ? AND r.subWettID = ? %2 "
+                       "ORDER BY rr.rang, r.rowid")
+            .arg(fromResult ? QStringLiteral("r.auszahlung") : QStringLiteral("rr.auszahlung"),
+                 nullwert ? QStringLiteral("AND rr.resultat > 0") : QString()),
+        {uebungID, subWettID});
+    RowColours colours(kRowWhite);
+    qint64 written = 0;
+    for (const db::Row& r : rows) {
+        if (limit && written >= *limit)
+            break;
+        const qint64 prize = cents(r.at(13));
+        f.lines({QStringLiteral("<tr bgcolor=\"") + colours.current() + QStringLiteral("\">"), cell(40, Stored(r.at(0))),
+                 cell(120, ShortHtml(r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString(), 18)),
+                 cell(50, Fmt(r.at(3), sFormat), QStringLiteral("center")),
+                 cell(40, Year(r.at(4)), QStringLiteral("center")),
+                 cell(50, Html(r.at(5).toString()), QStringLiteral("center")),
+                 cell(50, Html(r.at(6).toString()), QStringLiteral("center")),
+                 cell(50, AwardMarks(IsTrue(r.at(7)), IsTrue(r.at(8)), IsTrue(r.at(9))), QStringLiteral("center")),
+                 cell(190, ShortHtml(r.at(10).toString(), 30), QStringLiteral("left")),
+                 cell(10, IsTrue(r.at(11)) && IsTrue(r.at(12)) ? QStringLiteral("B") : QString(), QStringLiteral("left")),
+                 cell(80, prize != 0 ? money(prize) : QStringLiteral("&nbsp;"), QStringLiteral("right")),
+                 QStringLiteral("</tr>")});
+        colours.next();
+        ++written;
+    }
+    f.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"10\">&nbsp;</td>"), QStringLiteral("</tr>"),
+             QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
+}
+
+void WriteWettkampfbericht(db::Connection& conn, qint64 wettkampfID)
+{
+    const auto competition = conn.queryOne(
+        QStringLiteral("SELECT description, AuszeichnungMehrfach FROM wettkampf WHERE wettkampfID = ?"), {wettkampfID});
+    if (!competition)
+        throw ReportError(S("Le concours n'existe plus!"));
+    const QString name = competition->at(0).toString();
+    // The reported competition's own threshold.
+    const qint64 threshold = competition->at(1).isNullOrEmpty() ? 3 : competition->at(1).toInt();
+
+    ReportFile f = OpenReportFile(name);
+    const ReportLogo logo = GetReportLogo();
+    WriteReportHead(f);
+    f.lines({QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"), QStringLiteral("<tr>"),
+             QStringLiteral("<td>"),
+             QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
+             QStringLiteral("<tr>"), logoCell680(logo),
+             QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\">") + Html(name)
+                 + QStringLiteral("&nbsp;&nbsp;</td>"),
+             QStringLiteral("</tr>"), QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>"),
+             QStringLiteral("<tr>"), QStringLiteral("<td><hr size=\"1\"></td>"), QStringLiteral("</tr>")});
+    blankPageRow(f);
+    headingRow(f, S("Statistique de la fête de tir"));
+    blankPageRow(f);
+    statistics(conn, f, wettkampfID, threshold);
+
+    blankPageRow(f);
+    headingRow(f, S("Distribution des prix en espèces"));
+    blankPageRow(f);
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT sw.subwettID, sw.abrplot, sw.anwendf FROM subwettkampf sw INNER JOIN auswertung a "
+                            "ON a.auswID = sw.auswID WHERE sw.wettkampfid = ? ORDER BY sw.reihe, sw.subwettID"),
+             {wettkampfID})) {
+        if (!IsTrue(r.at(1)) || r.at(2).isNullOrEmpty())
+            continue;
+        if (r.at(2).toBool())
+            WriteWettkampfAbrechnung(conn, f, r.at(0).toInt(), wettkampfID);
+        else
+            WriteWettkampfAbrechnungPunkte(conn, f, r.at(0).toInt());
+    }
+
+    blankPageRow(f);
+    headingRow(f, QStringLiteral("Classements"));
+    blankPageRow(f);
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT sw.subwettID, sw.auswID, sw.plotten, sw.rangliste, a.report, b.punktweise, b.katweise, "
+                            "b.akatid, b.akarte FROM subwettkampf sw INNER JOIN auswertung a ON a.auswID = sw.auswID "
+                            "INNER JOIN bargaben b ON b.bargabenID = sw.bargabenid WHERE sw.wettkampfid = ? "
+                            "ORDER BY sw.reihe, sw.subwettID"),
+             {wettkampfID})) {
+        if (!IsTrue(r.at(2)))
+            continue;
+        // The rankings of the other report types come with their own writers.
+        if (r.at(4).isNullOrEmpty() || r.at(4).toInt() != 2)
+            continue;
+        const std::optional<qint64> limit =
+            r.at(3).isNullOrEmpty() ? std::nullopt : std::optional<qint64>(qint64(r.at(3).toDouble()));
+        WriteWettkampfEinzelrangliste(conn, f, r.at(0).toInt(), int(r.at(1).toInt()), limit,
+                                      {r.at(5).toBool(), r.at(6).toBool(), r.at(7).toBool(), r.at(8).toBool()});
+    }
+
+    blankPageRow(f);
+    f.line(QStringLiteral("</table>"));
+    FinishReport(f);
+}
+
+} // namespace reports
