@@ -1,0 +1,252 @@
+#include "reports/WettkampfRangliste.h"
+
+#include "reports/ReportFormat.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace reports {
+
+QString factorPercent(const db::Value& faktorP)
+{
+    return NumberText(100 * (faktorP.isNullOrEmpty() ? 0.0 : faktorP.toDouble()));
+}
+
+QString wrapResult(const QString& text, bool streich, bool sektionadd)
+{
+    if (streich && sektionadd)
+        return QStringLiteral("<strike><i>") + text + QStringLiteral("</i></strike>");
+    if (streich)
+        return QStringLiteral("<strike>") + text + QStringLiteral("</strike>");
+    if (sektionadd)
+        return QStringLiteral("<i>") + text + QStringLiteral("</i>");
+    return text;
+}
+
+namespace {
+
+// An exercise column: an exercise with one of the factors its results carry.
+struct Column {
+    qint64 uebungID = 0;
+    QString factor; // the factor as stored, to match the results to their column
+    QString head;
+};
+
+// One result of a shooter in an exercise column.
+struct Detail {
+    int column = -1;
+    QString weapon;
+    db::Value resultat, resultatber, faktorkranz;
+    bool kranz = false, karte = false, akarte = false, streich = false, sektionadd = false, setkranz = false;
+};
+
+QString columnKey(const db::Value& uebungID, const db::Value& faktorP)
+{
+    return QString::number(uebungID.toInt()) + QLatin1Char('|') + Stored(faktorP);
+}
+
+QString resultText(const Detail& d, const QString& sFormat, bool threeLines)
+{
+    QString text = Fmt(d.resultatber, sFormat) + AwardMarks(d.kranz, d.karte, d.akarte);
+    if (threeLines && d.setkranz)
+        text += QStringLiteral(" Faktor=") + Fmt(d.faktorkranz, QStringLiteral("0.000"));
+    return wrapResult(text, d.streich, d.sektionadd);
+}
+
+// The shooter's results by column; a second result in one column (another weapon) goes below the
+// first in the same cell, so that every column keeps its place.
+std::vector<QString> cells(size_t columns, const std::function<QString(const Detail&)>& text,
+                           const std::vector<Detail>& details)
+{
+    std::vector<QString> out(columns);
+    std::vector<bool> used(columns, false);
+    for (const Detail& d : details) {
+        if (d.column < 0)
+            continue;
+        const size_t c = size_t(d.column);
+        out[c] += (used[c] ? QStringLiteral("<br>") : QString()) + text(d);
+        used[c] = true;
+    }
+    return out;
+}
+
+} // namespace
+
+void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext& ctx, qint64 subWettID,
+                             qint64 /*wettkampfID*/, ReportFile& file, int auswID, int rangliste)
+{
+    // The columns: every exercise of the evaluation's results with each factor they carry.
+    std::vector<Column> columns;
+    std::map<QString, int> columnOf;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT u.Datum, rb.uebungID, u.description, rb.faktorP FROM uebungen u"
+                            " INNER JOIN resultat_bschiessen rb ON u.uebungID = rb.uebungID WHERE rb.subWettID = ?"
+                            " GROUP BY u.Datum, rb.uebungID, u.description, rb.faktorP"
+                            " ORDER BY u.Datum, rb.uebungID, rb.faktorP"),
+             {subWettID})) {
+        Column c;
+        c.uebungID = r.at(1).toInt();
+        c.head = Html(r.at(2).toString()) + QStringLiteral(" Date du tir ") + DateText(r.at(0))
+                 + QStringLiteral("<BR>Faktor = ") + factorPercent(r.at(3)) + QStringLiteral(" %</td>");
+        columnOf[columnKey(r.at(1), r.at(3))] = int(columns.size());
+        columns.push_back(c);
+    }
+
+    QString description;
+    bool detail = false;
+    if (const auto p = conn.queryOne(
+            QStringLiteral("SELECT description, sektionID, stellen, detail, nullwert FROM auswertung WHERE auswID = ?"),
+            {auswID})) {
+        description = p->at(0).toString();
+        ctx.auswSektion = p->at(1).isNullOrEmpty() ? -1 : int(p->at(1).toInt());
+        ctx.sFormat = evaluation::formatForDecimals(p->at(2).toInt());
+        detail = IsTrue(p->at(3));
+        ctx.auswNullwert = IsTrue(p->at(4));
+    }
+    if (columns.empty())
+        return;
+    const QString& sFormat = ctx.sFormat;
+
+    QString sectionName = QStringLiteral("(Tous)");
+    if (const auto s = conn.queryOne(QStringLiteral("SELECT description FROM sektion WHERE sektionID = ?"),
+                                     {ctx.auswSektion}))
+        sectionName = s->at(0).toString();
+
+    const QString span = QString::number(columns.size() + 7);
+    file.lines({
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td>"),
+        QStringLiteral("<table border=\"0\" width=\"100\" bordercolorlight=\"#FFFFFF\" cellspacing=\"0\" cellpadding=\"1\">"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td colspan=\"") + span + QStringLiteral("\" class=\"NormalFett\">") + Html(description)
+            + QStringLiteral(" &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Sections: ") + Html(sectionName)
+            + QStringLiteral("</td>"),
+        QStringLiteral("</tr>"),
+    });
+    const QString rule = QStringLiteral("<tr><td colspan=\"") + span + QStringLiteral("\"><hr size=\"1\"></td></tr>");
+    file.line(rule);
+    file.lines({
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\">Rang&nbsp;</td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"120\">Tireur</td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"170\">Section</td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Année de naissance</div></td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Catégorie d'âge</div></td>"),
+    });
+    for (const Column& c : columns)
+        file.line(QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"100\"><p align=\"center\">") + c.head);
+    file.lines({
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\"> Résultat </p></td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">&nbsp;Prix </p></td>"),
+        QStringLiteral("</tr>"),
+    });
+    file.line(rule);
+
+    // Every shooter's results in one read, by rank, date and exercise. A result whose section has
+    // no registration row, or whose shooter has no age category or section, still counts.
+    std::map<qint64, std::vector<Detail>> detailsOf;
+    for (const db::Row& r : conn.query(
+             QStringLiteral(
+                 "SELECT DISTINCT rb.userID, rb.uebungID, rb.faktorP, g.description, rb.resultat, rb.resultatber,"
+                 " rb.kranz, rb.karte, rb.akarte, rb.streich, rb.sektionadd, rb.faktorkranz,"
+                 " (SELECT sa.setkranz FROM subauswertung sa WHERE sa.auswID = ? AND sa.uebungID = rb.uebungID"
+                 "  ORDER BY sa.subID LIMIT 1), rg.rang, u.Datum, rb.rowid"
+                 " FROM resultat_bschiessen rb INNER JOIN rangierung_bschiessen rg ON rg.zufall = rb.zufall"
+                 "  AND rg.subWettID = rb.subWettID AND rg.UserID = rb.userID"
+                 " INNER JOIN uebungen u ON u.uebungID = rb.uebungID"
+                 " LEFT JOIN gewehr g ON g.gewehrID = rb.gewehrID"
+                 " WHERE rb.subWettID = ? AND rg.zufall = ?"
+                 "  AND EXISTS (SELECT 1 FROM subauswertung sa WHERE sa.auswID = ? AND sa.uebungID = rb.uebungID)"
+                 " ORDER BY rg.rang, u.Datum, rb.uebungID, rb.rowid"),
+             {auswID, subWettID, evaluation::RunKeyCurrent, auswID})) {
+        Detail d;
+        const auto c = columnOf.find(columnKey(r.at(1), r.at(2)));
+        d.column = c == columnOf.end() ? -1 : c->second;
+        d.weapon = r.at(3).toString();
+        d.resultat = r.at(4);
+        d.resultatber = r.at(5);
+        d.kranz = IsTrue(r.at(6));
+        d.karte = IsTrue(r.at(7));
+        d.akarte = IsTrue(r.at(8));
+        d.streich = IsTrue(r.at(9));
+        d.sektionadd = IsTrue(r.at(10));
+        d.faktorkranz = r.at(11);
+        d.setkranz = IsTrue(r.at(12));
+        detailsOf[r.at(0).toInt()].push_back(std::move(d));
+    }
+
+    const std::vector<db::Row> ranking = conn.query(
+        QStringLiteral("SELECT rg.UserID, rg.rang, s.namen, s.vorname, s.geb, a.kurz, k.description, rg.resultat,"
+                       " rg.auszahlung FROM rangierung_bschiessen rg INNER JOIN schuetzen s ON s.UserID = rg.UserID"
+                       " LEFT JOIN sektion k ON k.sektionID = s.sektionID"
+                       " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
+                       " WHERE rg.subWettID = ? AND (? = 0 OR rg.resultat > 0) ORDER BY rg.rang, rg.UserID"),
+        {subWettID, ctx.auswNullwert ? 1 : 0});
+
+    RowColours colour(kRowGrey);
+    int written = 0;
+    const std::vector<Detail> none;
+    for (const db::Row& r : ranking) {
+        if (written >= rangliste)
+            break;
+        ++written;
+        const auto found = detailsOf.find(r.at(0).toInt());
+        const std::vector<Detail>& details = found == detailsOf.end() ? none : found->second;
+        const QString bg = QStringLiteral(" bgcolor=\"") + colour.current() + QStringLiteral("\"");
+        const QString td = QStringLiteral("<td class=\"Normal\"") + bg;
+        const QString rows = detail ? QStringLiteral(" rowspan=\"3\"") : QString();
+        const QString money = !r.at(8).isNullOrEmpty() && r.at(8).toDouble() != 0
+                                  ? Fmt(r.at(8), QStringLiteral("0.00"))
+                                  : QString();
+        const QString head[5] = {
+            td + rows + QStringLiteral(">") + Stored(r.at(1)) + QStringLiteral("&nbsp;&nbsp;&nbsp;</td>"),
+            td + rows + QStringLiteral(" width=\"120\" nowrap>")
+                + ShortHtml(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), 18) + QStringLiteral(" </td>"),
+            td + rows + QStringLiteral(" width=\"170\" nowrap>") + ShortHtml(r.at(6).toString(), 30)
+                + QStringLiteral(" </td>"),
+            td + rows + QStringLiteral(" width=\"50\"><div align=\"center\">") + Year(r.at(4))
+                + QStringLiteral(" </div></td>"),
+            td + rows + QStringLiteral(" width=\"50\">&nbsp;&nbsp;") + Html(r.at(5).toString())
+                + QStringLiteral("&nbsp;&nbsp;</td>"),
+        };
+        const QString tail[2] = {
+            td + rows + QStringLiteral(" align=\"center\">") + Fmt(r.at(7), sFormat) + QStringLiteral("</td>"),
+            td + rows + QStringLiteral(" align=\"center\"><div align=\"right\">") + money + QStringLiteral("</div></td>"),
+        };
+        auto exerciseCells = [&](const std::function<QString(const Detail&)>& text, const QString& open) {
+            for (const QString& c : cells(columns.size(), text, details))
+                file.line(open + c + QStringLiteral("</td>"));
+        };
+
+        file.line(QStringLiteral("<tr>"));
+        for (const QString& h : head)
+            file.line(h);
+        if (!detail) {
+            exerciseCells([&](const Detail& d) { return resultText(d, sFormat, false); },
+                          td + QStringLiteral(" align=\"center\">"));
+            file.lines({tail[0], tail[1], QStringLiteral("</tr>")});
+        } else {
+            exerciseCells([](const Detail& d) { return QLatin1Char(' ') + Html(d.weapon); },
+                          td + QStringLiteral(" align=\"center\" width=\"100\">"));
+            const QString open = td + QStringLiteral(" align=\"center\">");
+            file.lines({tail[0], tail[1], QStringLiteral("</tr>"), QStringLiteral("<tr>")});
+            exerciseCells([&](const Detail& d) { return resultText(d, sFormat, true); }, open);
+            file.lines({QStringLiteral("</tr>"), QStringLiteral("<tr>")});
+            exerciseCells([](const Detail& d) { return Fmt(d.resultat, QStringLiteral("0")); }, open);
+            file.line(QStringLiteral("</tr>"));
+        }
+        colour.next();
+    }
+
+    file.lines({
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td colspan=\"") + span + QStringLiteral("\">&nbsp;</td>"),
+        QStringLiteral("</tr>"),
+        QStringLiteral("</table>"),
+        QStringLiteral("</td>"),
+        QStringLiteral("</tr>"),
+    });
+}
+
+} // namespace reports
