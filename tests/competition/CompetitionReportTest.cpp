@@ -7,6 +7,8 @@
 #include "platform/settings/Settings.h"
 #include "reports/WriteWettkampfbericht.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
 
 using namespace reports;
@@ -121,4 +123,189 @@ TEST_F(CompetitionReport, FactorSummary)
         EXPECT_EQ(e.message(), U("Évaluation de concours n° 1 (Cible Art): le double paiement n'existe pas!"));
     }
     EXPECT_TRUE(g.content().isEmpty());
+}
+
+namespace {
+
+// Work tables as a run leaves them, written directly: one exercise (2 trial shots, passages of 5
+// and of 10 result shots) shot by four shooters with one ammunition, and a fifth with 0 only; crowns
+// per shooter 2, 3 and 5 in a counting evaluation, 5 more in one that does not count. Competition 1
+// (threshold 3) and competition 2, "Tir: 2008/Fête" (threshold 2), hold the same rows.
+class CompetitionStatistics : public CompetitionReport {
+protected:
+    void SetUp() override
+    {
+        CompetitionReport::SetUp();
+        base = testenv::freshDir(QStringLiteral("base"));
+        settings::set(setting::Ablageverzeichnis, base);
+        db::Transaction tx(*conn);
+        const int prog = insert(QStringLiteral("programme"), {{"description", "Art"}, {"probe", 2}});
+        insert(QStringLiteral("subprogramme"), {{"progID", prog}, {"res", 0}, {"schuesse", 5}});
+        insert(QStringLiteral("subprogramme"), {{"progID", prog}, {"res", -1}, {"resschuesse", 10}, {"schuesse", 0}});
+        const int ex = insert(QStringLiteral("uebungen"), {{"progID", prog}, {"description", "Cible Art"}});
+        const int mun = insert(QStringLiteral("munition"), {{"description", "GP 11"}, {"kaliber", 7.5}});
+        const int weapon = insert(QStringLiteral("gewehr"), {{"description", "Fass 90"}, {"munID", mun}, {"kategorieID", 1}});
+        const int s1 = insert(QStringLiteral("sektion"), {{"description", "Aarau"}});
+        const int s2 = insert(QStringLiteral("sektion"), {{"description", "Hors"}, {"ak", -1}});
+        const int s3 = insert(QStringLiteral("sektion"), {{"description", "Zoug"}});
+        const int sections[] = {s1, s1, s2, s1, s3};
+        std::vector<int> users;
+        for (int s : sections)
+            users.push_back(insert(QStringLiteral("schuetzen"), {{"namen", "T"}, {"vorname", "T"}, {"sektionID", s}}));
+        insert(QStringLiteral("punkte"), {{"userID", users[0]}, {"uebungID", ex}, {"gewehrID", weapon}, {"punkte", 9}});
+        const int ausw = insert(QStringLiteral("auswertung"), {{"description", "Art"}, {"report", 2}});
+        insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}});
+        conn->execute(QString::fromUtf8("INSERT INTO wettkampf (wettkampfID, description, AuszeichnungMehrfach) VALUES "
+                                        "(1, 'Fête', 3), (2, 'Tir: 2008/Fête', 2)"));
+        const struct {
+            int subwettID, wettkampfID;
+            bool zaehlen;
+        } evaluations[] = {{10, 1, true}, {11, 1, false}, {20, 2, true}};
+        for (const auto& e : evaluations)
+            insert(QStringLiteral("subwettkampf"), {{"subwettID", e.subwettID}, {"wettkampfid", e.wettkampfID}, {"auswID", ausw},
+                                                    {"zaehlen", e.zaehlen ? -1 : 0}, {"abrplot", 0}, {"plotten", 0}});
+        const auto row = [&](int sub, int user, double resultat, bool kranz) {
+            insert(QStringLiteral("resultat_bschiessen"), {{"subWettID", sub}, {"userID", user}, {"uebungID", ex},
+                                                           {"gewehrID", weapon}, {"resultat", resultat}, {"kranz", kranz ? -1 : 0}});
+        };
+        for (int sub : {10, 20}) {
+            const int crowns[] = {2, 3, 5, 0};
+            for (int i = 0; i < 4; ++i) {
+                row(sub, users[size_t(i)], 80, crowns[i] > 0);
+                for (int k = 1; k < crowns[i]; ++k)
+                    row(sub, users[size_t(i)], 80, true);
+            }
+            row(sub, users[4], 0, false);
+        }
+        for (int k = 0; k < 5; ++k)
+            row(11, users[3], 80, true);
+        tx.commit();
+    }
+    QStringList report(qint64 competition, const QString& file)
+    {
+        WriteWettkampfbericht(*conn, competition);
+        QFile f(base + QStringLiteral("/Vantrel Ablage/Reports/") + file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    }
+    static QStringList figure(const QString& label, const QString& value)
+    {
+        return {QStringLiteral("<tr class=\"Normal\">"), QStringLiteral("<td width=\"200\">") + label + QStringLiteral("</td>"),
+                QStringLiteral("<td width=\"90\"><div align=\"right\">") + value + QStringLiteral("</div></td>"),
+                QStringLiteral("</tr>")};
+    }
+    QString base;
+};
+
+} // namespace
+
+TEST_F(CompetitionStatistics, FiguresPerCompetition)
+{
+    const QStringList one = report(1, U("Fête.html"));
+    const struct {
+        const char* label;
+        const char* value;
+    } figures[] = {
+        {"Total de tireurs", "4"},        {"Total de sections", "2"},     {"Nombre de coups: Cible Art", "4"},
+        {"GP 11 7.5 mm", "68"},           {"Fass 90", "4"},               {"Couronnes simple", "2"},
+        {"Couronne triple", "8"},         {"Carte simple", "0"},          {"Total des distinctions", "10"},
+        {"Distinctions Cible Art", "100.00 %"}, // the evaluation that does not count still awards
+    };
+    for (const auto& f : figures)
+        EXPECT_TRUE(holds(one, figure(U(f.label), U(f.value)))) << f.label;
+    // Nothing to print: both headings with their blank rows, nothing under them.
+    EXPECT_TRUE(holds(one, {U("<td class=\"GrossFett\">Distribution des prix en esp\u00e8ces</td>"), QStringLiteral("</tr>"),
+                            QStringLiteral("<tr>"), QStringLiteral("<td>&nbsp;</td>"), QStringLiteral("</tr>"),
+                            QStringLiteral("<tr>"), QStringLiteral("<td>&nbsp;</td>"), QStringLiteral("</tr>"),
+                            QStringLiteral("<tr>"), QStringLiteral("<td class=\"GrossFett\">Classements</td>")}));
+
+    // The second competition counts with its own threshold of 2, under its cleaned name; a second
+    // report replaces the first.
+    report(2, U("Tir2008Fête.html"));
+    const QStringList two = report(2, U("Tir2008Fête.html"));
+    EXPECT_TRUE(holds(two, figure(QStringLiteral("Couronnes simple"), QStringLiteral("0"))));
+    EXPECT_TRUE(holds(two, figure(QStringLiteral("Couronne triple"), QStringLiteral("10"))));
+    EXPECT_EQ(QDir(base + QStringLiteral("/Vantrel Ablage/Reports")).entryList(QDir::Files),
+              (QStringList{U("Fête.html"), U("Tir2008Fête.html")}));
+}
+
+// The individual ranking: names escaped and cut, the prize from the rank or from the result by the
+// kind of table, a shooter whose weapon is gone still listed, the row limit.
+TEST_F(CompetitionReport, IndividualRanking)
+{
+    const int ex = insert(QStringLiteral("uebungen"), {{"description", "Cible"}, {"Datum", QDate(2025, 6, 7)}});
+    const int weapon = insert(QStringLiteral("gewehr"), {{"description", "Fass"}, {"kategorieID", 1}});
+    const int ausw = insert(QStringLiteral("auswertung"), {{"description", "Individuel"}, {"report", 2}, {"stellen", 0}});
+    insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}});
+    const int a = insert(QStringLiteral("schuetzen"), {{"namen", U("Müller")}, {"vorname", "& <Fils>"}, {"geb", QDate(1970, 1, 2)}});
+    const int b = insert(QStringLiteral("schuetzen"), {{"namen", "Zaugg"}, {"vorname", "Rudolf-Alexander"}});
+    conn->execute(QStringLiteral("INSERT INTO rangierung_bschiessen (subWettID, UserID, rang, resultat, auszahlung) VALUES "
+                                 "(10, ?, 1, 95, 40), (10, ?, 2, 90, 0)"),
+                  {a, b});
+    conn->execute(QStringLiteral("INSERT INTO resultat_bschiessen (subWettID, userID, uebungID, gewehrID, resultat, kranz, "
+                                 "auszahlung) VALUES (10, ?, ?, ?, 95, -1, 7), (10, ?, ?, 999, 90, 0, NULL)"),
+                  {a, ex, weapon, b, ex});
+    const auto shooterRows = [](const QStringList& l) { return l.filter(QStringLiteral("<tr bgcolor=")); };
+    const QString prizeCell = QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"right\">%1</div></td>");
+
+    ReportFile byRank(QStringLiteral("x.html"));
+    WriteWettkampfEinzelrangliste(*conn, byRank, 10, ausw, std::nullopt, {});
+    const QStringList& l = byRank.content();
+    EXPECT_TRUE(holds(l, {QStringLiteral("<td colspan=\"10\">Cible 07.06.2025&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                                         "&nbsp;&nbsp Section(s): (Tous)&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                                         "&nbsp;&nbsp;Individuel</td>")}));
+    EXPECT_EQ(shooterRows(l), (QStringList{QStringLiteral("<tr bgcolor=\"#FFFFFF\">"), QStringLiteral("<tr bgcolor=\"#EFEDED\">")}));
+    EXPECT_TRUE(holds(l, {QStringLiteral("<td width=\"40\" class=\"Normal\">1</td>"),
+                          U("<td width=\"120\" class=\"Normal\">Müller &amp; &lt;Fils&gt;</td>"),
+                          QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\">95</div></td>"),
+                          QStringLiteral("<td width=\"40\" class=\"Normal\"><div align=\"center\">1970</div></td>")}));
+    EXPECT_TRUE(holds(l, {QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\"> CO</div></td>")}));
+    EXPECT_TRUE(holds(l, {prizeCell.arg(QStringLiteral("40.00"))}));
+    // The shooter whose weapon is gone: listed, weapon empty, name cut at 18, no prize.
+    EXPECT_TRUE(holds(l, {QStringLiteral("<td width=\"120\" class=\"Normal\">Zaugg Rudolf-Alexa...</td>")}));
+    EXPECT_TRUE(holds(l, {prizeCell.arg(QStringLiteral("&nbsp;"))}));
+
+    ReportFile byResult(QStringLiteral("x.html"));
+    WriteWettkampfEinzelrangliste(*conn, byResult, 10, ausw, 1, {true, false, false, false});
+    EXPECT_EQ(shooterRows(byResult.content()).size(), 1);
+    EXPECT_TRUE(holds(byResult.content(), {prizeCell.arg(QStringLiteral("7.00"))}));
+
+    ReportFile none(QStringLiteral("x.html"));
+    WriteWettkampfEinzelrangliste(*conn, none, 10, ausw, 0, {});
+    EXPECT_TRUE(shooterRows(none.content()).isEmpty());
+    EXPECT_TRUE(holds(none.content(), {QStringLiteral("<td colspan=\"10\">&nbsp;</td>"), QStringLiteral("</tr>"),
+                                       QStringLiteral("</table>")}));
+}
+
+// The minimum-payment summary with stakes per age category: each row's stake, its net stake per
+// participant and its share; the ammunition shown, not deducted; no point table for special cards.
+TEST_F(CompetitionReport, MinimumSummaryByAgeWithSpecialCards)
+{
+    for (const char* sql : {
+             "INSERT INTO auswertung (auswID, description, report) VALUES (1, 'Carte', 2)",
+             "INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double payant', 15)",
+             "INSERT INTO bargaben (bargabenID, description, akarte) VALUES (1, 'Cartes', -1)",
+             "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête')",
+             "INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, doppelID, bargabenid, sponsor, anwendf, proanw, "
+             "prodoppel, kostenmun, ausbezahlt, restbetrag) VALUES (30, 1, 1, 1, 1, 0, 0, 0, 50, 30, 60, 20)",
+         })
+        conn->execute(QString::fromUtf8(sql));
+    gDoppelgeldListe.push_back({30, 3, 1200, 10, 12000, 11000});
+    gDoppelgeldListe.push_back({30, 4, 1500, 0, 0, 0});
+    gDoppelgeldListe.push_back({30, 5, 1500, 4, 6000, 5000});
+    ReportFile f(QStringLiteral("x.html"));
+    WriteWettkampfAbrechnungPunkte(*conn, f, 30);
+    const QStringList& l = f.content();
+    const auto wide = [](const QString& text, const QString& amount, const QString& fr = QStringLiteral("Fr.")) {
+        QStringList line = summaryLine(text, amount, fr);
+        line[1] = QStringLiteral("<td width=\"530\">") + text + QStringLiteral("</td>");
+        return line;
+    };
+    EXPECT_TRUE(holds(l, wide(U("10 Double payant  &agrave; Fr. 12.00 = Fr. 11.00 * 50 %"), QStringLiteral("55.00"))));
+    EXPECT_TRUE(holds(l, wide(U("4 Double payant  &agrave; Fr. 15.00 = Fr. 12.50 * 50 %"), QStringLiteral("25.00"))));
+    EXPECT_TRUE(holds(l, wide(U("Déduction des munitions"), QStringLiteral("30.00)"), QStringLiteral("(Fr."))));
+    EXPECT_TRUE(holds(l, wide(U("Total intermédiaire: distribution à au moins"), QStringLiteral("80.00"))));
+    EXPECT_EQ(l.filter(QStringLiteral("&agrave;")).size(), 2);
+    EXPECT_TRUE(l.filter(QStringLiteral("Points")).isEmpty());
+    EXPECT_TRUE(l.filter(QStringLiteral("organisateur")).isEmpty());
 }
