@@ -1,9 +1,11 @@
 // Times a batch print of blank two-part stand sheets: 1,000 shooters of the festival generator,
 // page note and check digits on, every sheet with its limit list and two barcodes, through the
-// test printer into one PDF. The last line reads "standsheets_s=… rows_s=…": the whole run, and
-// its database part (options, work data, marks, the shooter rows and every sheet's limit rows,
-// without drawing a page).
+// test printer into one PDF; and the control list of the whole festival (10,000 shooters, three
+// exercises) to PDF. The last line reads "standsheets_s=… rows_s=… controllist_s=…": the whole
+// stand-sheet run, its database part (options, work data, marks, the shooter rows and every
+// sheet's limit rows, without drawing a page), and the control list from reading to the PDF.
 
+#include "entry/Kontrollliste.h"
 #include "mainwindow/MainState.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/db/Connection.h"
@@ -98,7 +100,33 @@ int main(int argc, char** argv)
     }
     std::printf("%d sheets, %d limit rows, %lld bytes of PDF\n", sheets, limitRows,
                 qint64(QFileInfo(printers.jobs().front().pdfPath).size()));
-    std::printf("standsheets_s=%.3f rows_s=%.3f\n", whole, rows);
+    // The control list of the whole festival: every shooter's unprinted results, crown and card
+    // judged row by row, through the test printer into one PDF.
+    double controlList = 0;
+    int listRows = 0;
+    {
+        const QString fullPath = bench::copyFestivalTemplate(dir.path(), QStringLiteral("liste.mdb"));
+        if (fullPath.isEmpty())
+            return 1;
+        db::Connection full(fullPath);
+        bench::generateFestival(full);
+        const size_t before = printers.jobs().size();
+        QElapsedTimer lt;
+        lt.start();
+        entry::ControlList list = entry::readControlList(full);
+        listRows = int(list.rows.size());
+        entry::KranzKarteCheck check(full);
+        auto report = entry::makeKontrollliste(full, std::move(list.rows), check);
+        report->OutputPrinter.PrinterName = QStringLiteral("Bureau");
+        report->PrintOut(false);
+        controlList = lt.nsecsElapsed() / 1e9;
+        if (printers.jobs().size() != before + 1) {
+            std::fprintf(stderr, "the control list printed nothing\n");
+            return 1;
+        }
+        std::printf("control list: %d rows, %d pages\n", listRows, report->pageCount());
+    }
+    std::printf("standsheets_s=%.3f rows_s=%.3f controllist_s=%.3f\n", whole, rows, controlList);
     reportengine::setPrinters(nullptr);
     ui::setUi(nullptr);
     return 0;

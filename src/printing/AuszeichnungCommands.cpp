@@ -11,12 +11,15 @@
 #include "printing/StandblattDialog.h"
 #include "printing/StandblattOptions.h"
 #include "printing/frmAuszeichnung.h"
+#include "reportengine/Printers.h"
 
 #include <QLineEdit>
 
 namespace printing {
 
-void cmdKarte_Click(entry::frmMStandblatt& w)
+namespace {
+
+void distinction(entry::frmMStandblatt& w)
 {
     gAnzKranz = 0;
     gAnzKarte = 0;
@@ -65,11 +68,28 @@ void cmdKarte_Click(entry::frmMStandblatt& w)
     ui::Ui().execModal(dialog);
 }
 
+} // namespace
+
+void cmdKarte_Click(entry::frmMStandblatt& w)
+{
+    try {
+        distinction(w);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    } catch (const reportengine::EngineError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
+}
+
 void cmdEtikette_Click(frmmirel& main, entry::frmMStandblatt& w)
 {
     // Opened from multiple entry: a field-shooting sheet is chosen by this window's exercise.
     gStandblattAusMenue = false;
-    showStandblattEinzel(main, {w.exerciseCount() == 0, w.currentExerciseText()}, &w);
+    try {
+        showStandblattEinzel(main, {w.exerciseCount() == 0, w.currentExerciseText()}, &w);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
 }
 
 void registerAuszeichnungCommands(frmmirel& main)

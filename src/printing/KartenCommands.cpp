@@ -13,8 +13,12 @@ void mnuPrintKKBatch_Click(frmmirel& w)
 {
     // The run lists shooters without age category in the main window's protocol list.
     mainwindow::WindowRunHost host(w);
-    frmPrintKartenBatch dialog(host, &w);
-    ui::Ui().execModal(dialog);
+    try {
+        frmPrintKartenBatch dialog(host, &w);
+        ui::Ui().execModal(dialog);
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+    }
 }
 
 } // namespace

@@ -164,10 +164,16 @@ void frmPrintKartenBatch::showShooter(const BatchShooterShown& shown)
 void frmPrintKartenBatch::cmdDrucken_Click()
 {
     BatchTexts texts{txtAusgabe->text(), txtDistanz->text()};
-    m_outcome = runKartenBatch(*gConnection, choice(), texts, m_host, [this, &texts](const BatchShooterShown& shown) {
-        txtDistanz->setText(texts.distanz);
-        showShooter(shown);
-    });
+    try {
+        m_outcome = runKartenBatch(*gConnection, choice(), texts, m_host, [this, &texts](const BatchShooterShown& shown) {
+            txtDistanz->setText(texts.distanz);
+            showShooter(shown);
+        });
+    } catch (const db::DbError& e) {
+        // The start failed (its transaction rolled back): nothing was changed.
+        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+        return;
+    }
     // Refused settings leave the dialog open to choose again.
     if (!m_outcome.started)
         return;
