@@ -3,9 +3,11 @@
 // (type 2), the simple multi-column list (type 6), the passage list (type 7, detailed) and the
 // programme-column list (type 8, averages), and the statistics report. The exercises carry two
 // summary groups ("Campagne" and "Stand"). The last line reads
-// "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=… sektionen_s=… sektionsstatistik_s=…"
-// (best of two rounds each); the last two are the per-section reports of a grouped run (150 files,
-// every exercise's section average computed per section) and its per-section statistics (150 files). Before them, "sektionsrangliste_s=…": the section
+// "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=… sektionen_s=… sektionsstatistik_s=…
+// tagesliste_s=… tagessektionen_s=…" (best of two rounds each); sektionen_s and sektionsstatistik_s are the per-section reports of a grouped run (150 files,
+// every exercise's section average computed per section) and its per-section statistics (150 files);
+// then "tagesliste_s=… tagessektionen_s=…": the day lists of one of three stamped days (marking
+// the day and writing the list), by ranking and by section. Before them, "sektionsrangliste_s=…": the section
 // ranking table with its list (type 3, detailed by strength classes, every section registered for
 // every exercise). The festival has no compulsory-results rules, so every section's figures are
 // zero and the list holds its blocks without rows: the figure times the table's computation over
@@ -28,6 +30,8 @@
 #include "reports/WriteSektionsstatistik.h"
 #include "reports/WriteSektionsrangliste.h"
 #include "reports/WriteStatistik.h"
+#include "reports/WriteTagesliste.h"
+#include "reports/WriteTageslisteSektionen.h"
 
 #include "Festival.h"
 
@@ -111,6 +115,10 @@ int main(int argc, char** argv)
     addSectionData(conn);
     bench::SilentHost host;
 
+    // Result rows stamped on three days by shooter, for the day lists.
+    conn.execute(QStringLiteral("UPDATE punkte SET edit = printf('2025-06-%02d %02d:15:00', 13 + userID % 3, 8 + uebungID)"));
+    const reports::DayEntry day{QStringLiteral("14.06.2025"), QDate(2025, 6, 14)};
+
     using Writer = std::function<void(db::Connection&, evaluation::AuswertungContext&)>;
     const struct {
         const char* key;
@@ -132,6 +140,15 @@ int main(int argc, char** argv)
         {"sektionen_s", 2, false, false, false, true, [](auto& c, auto& x) { reports::WriteSektionsberichte(c, x); }},
         {"sektionsstatistik_s", 2, false, false, true, true,
          [](auto& c, auto& x) { reports::WriteSektionsstatistik(c, x); }},
+        // The day lists of one of three days (about a third of the shooters): marking the day and
+        // writing the list; by section with every exercise's section average computed per section.
+        {"tagesliste_s", 2, false, false, false, false,
+         [&day](auto& c, auto& x) {
+             x.auswSektion = -1;
+             reports::WriteTagesliste(c, x, {day, true});
+         }},
+        {"tagessektionen_s", 2, false, false, false, true,
+         [&day](auto& c, auto& x) { reports::WriteTageslisteSektionen(c, x, {day, true}); }},
     };
 
     QString line;

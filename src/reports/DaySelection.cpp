@@ -70,4 +70,23 @@ void markDayShooters(db::Connection& conn, const DayEntry& day)
                  {kSelected, dayStart(day), dayEnd(day)});
 }
 
+void markDayResults(db::Connection& conn, const DayEntry& day, int auswID)
+{
+    if (day.all()) {
+        markAll(conn);
+        conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kSelected});
+        return;
+    }
+    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ?"), {kNotSelected});
+    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kNotSelected});
+    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ? WHERE UserID IN (SELECT userID FROM punkte"
+                                " WHERE edit >= ? AND edit < ? AND uebungID IN (SELECT uebungID FROM subauswertung"
+                                " WHERE auswID = ?))"),
+                 {kSelected, dayStart(day), dayEnd(day), auswID});
+    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ? WHERE (userID, uebungID) IN"
+                                " (SELECT userID, uebungID FROM punkte WHERE edit >= ? AND edit < ?"
+                                " AND uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))"),
+                 {kSelected, dayStart(day), dayEnd(day), auswID});
+}
+
 } // namespace reports

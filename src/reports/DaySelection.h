@@ -33,5 +33,9 @@ std::vector<DayEntry> daysOfProfile(db::Connection& conn, int auswID);
 void markDayShootersOfExercises(db::Connection& conn, const DayEntry& day, const std::vector<qint64>& exercises);
 // rangierung: the shooters with a result row of the day in any exercise.
 void markDayShooters(db::Connection& conn, const DayEntry& day);
+// rangierung and resultat_auswertung, per exercise of the profile: a shooter with a result row of
+// the day in one of its exercises, and each of his work rows of an exercise he shot that day. A
+// merged exercise plays no part.
+void markDayResults(db::Connection& conn, const DayEntry& day, int auswID);
 
 } // namespace reports

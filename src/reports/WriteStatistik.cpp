@@ -231,11 +231,14 @@ void writeMember(ReportFile& file, const StatisticsScope& scope, const Member& m
             QStringLiteral("<td colspan=\"9\">"),
             QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
             QStringLiteral("<tr>"),
-            QStringLiteral("<td bgcolor=\"#EFEDED\" class=\"NormalFett\" colspan=\"9\">") + Html(e.description)
-                + QLatin1Char(' ') + DateText(e.datum) + m.quotaLabel + QLatin1Char('(') + quotaText(k, n)
-                + QStringLiteral("%)</td>"),
-            QStringLiteral("</tr>"),
+            (scope.splitExerciseHeading ? QStringLiteral("<td bgcolor=\"#EFEDED\" class=\"NormalFett\">")
+                                        : QStringLiteral("<td bgcolor=\"#EFEDED\" class=\"NormalFett\" colspan=\"9\">"))
+                + Html(e.description) + QLatin1Char(' ') + DateText(e.datum) + m.quotaLabel + QLatin1Char('(')
+                + quotaText(k, n) + QStringLiteral("%)</td>"),
         });
+        if (scope.splitExerciseHeading)
+            file.line(QStringLiteral("<td colspan=\"8\" bgcolor=\"#EFEDED\"></td>"));
+        file.line(QStringLiteral("</tr>"));
 
         const auto limitsFound = data.limitsOf.find(e.progID);
         const std::vector<Data::Limit>& programmeLimits = limitsFound == data.limitsOf.end() ? none : limitsFound->second;
@@ -410,7 +413,7 @@ void writeDistinctions(ReportFile& file, const StatisticsScope& scope, const Sta
 {
     std::vector<Member> members = {{scope.texts.crowns, scope.texts.crownQuota, 0},
                                    {scope.texts.cards, scope.texts.cardQuota, 1}};
-    if (!scope.fieldShooting)
+    if (!scope.fieldShooting && scope.specialCards)
         members.push_back({scope.texts.specialCards, scope.texts.cardQuota, 2});
     for (const Member& m : members) {
         writeMember(file, scope, m, data);

@@ -59,6 +59,11 @@ struct StatisticsScope {
     // Each exercise's table of the distinction sections closed after its categories (the
     // statistics report leaves them open).
     bool closeExerciseTables = false;
+    // The special cards' section (outside field shooting); the day lists have none.
+    bool specialCards = true;
+    // The exercise's heading as a cell of its own followed by an empty grey cell over the other
+    // eight columns (the day lists), instead of one cell over all nine.
+    bool splitExerciseHeading = false;
 };
 // The scope of the run just made for currentAuswID.
 StatisticsScope statisticsScope(db::Connection& conn, const evaluation::AuswertungContext& ctx);

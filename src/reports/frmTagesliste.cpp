@@ -17,6 +17,7 @@
 #include "reports/ReportState.h"
 #include "reports/WriteTagesliste.h"
 #include "reports/WriteTageslisteSektionen.h"
+#include "reports/WriteTageslisteStatistik.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -206,8 +207,8 @@ void frmTagesliste::cmdListe_Click()
         return;
     }
     const reports::DayListWriter writer = reports::chooseDayListWriter(bStatistik, chkGruppiert->isChecked());
-    if (writer == reports::DayListWriter::Statistics || writer == reports::DayListWriter::SectionStatistics) {
-        information(QStringLiteral("La statistique du jour ne peut pas encore être établie!"));
+    if (writer == reports::DayListWriter::SectionStatistics) {
+        information(QStringLiteral("La statistique du jour par section ne peut pas encore être établie!"));
         return;
     }
 
@@ -235,6 +236,10 @@ void frmTagesliste::cmdListe_Click()
             break;
         case reports::DayListWriter::Sections:
             reports::WriteTageslisteSektionen(conn, m_main.auswContext, choice);
+            break;
+        case reports::DayListWriter::Statistics:
+            m_main.auswContext.auswSektion = -1;
+            reports::WriteTageslisteStatistik(conn, m_main.auswContext, choice);
             break;
         default:
             break;

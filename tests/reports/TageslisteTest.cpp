@@ -7,6 +7,7 @@
 #include "mainwindow/ReportCommands.h"
 #include "reports/DaySelection.h"
 #include "reports/WriteTageslisteSektionen.h"
+#include "reports/WriteTageslisteStatistik.h"
 #include "reports/frmTagesliste.h"
 
 #include <QCheckBox>
@@ -327,6 +328,95 @@ TEST_F(DayLists, TheDayListBySectionWithoutAnySectionWritesNothing)
     EXPECT_FALSE(reports::WriteTageslisteSektionen(*gConnection, window().auswContext, {day(2030, 1, 1), true}));
     EXPECT_TRUE(files(reportsDir()).isEmpty());
     EXPECT_EQ(mainwindow::reportPane(window())->address(), QStringLiteral("about:blank"));
+}
+
+} // namespace
+
+namespace {
+
+class DayStatistics : public DayLists {
+protected:
+    QStringList rowsMarked() const
+    {
+        QStringList out;
+        for (const db::Row& r : gConnection->query(QStringLiteral(
+                 "SELECT userID || ':' || uebungID || '=' || zufall FROM resultat_auswertung ORDER BY userID, uebungID")))
+            out << r.at(0).toString();
+        return out;
+    }
+};
+
+TEST_F(DayStatistics, MarkingPerExerciseOnBothTables)
+{
+    exec(QStringLiteral("UPDATE subauswertung SET mUebungID = 2 WHERE auswID = 2"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    // Shooter 1: exercise 1 on the day, exercise 2 on another day; shooter 3: exercise 2 on the day.
+    stamp(1, 1, "2024-05-12 10:00:00");
+    stamp(1, 2, "2024-05-13 10:00:00");
+    stamp(3, 2, "2024-05-12 12:00:00");
+    reports::markDayResults(*gConnection, day(2024, 5, 12), 1);
+    EXPECT_EQ(marked(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(rowsMarked(), (QStringList{"1:1=1200", "1:2=1", "2:1=1", "2:2=1", "3:1=1", "3:2=1200", "4:1=1", "4:2=1"}));
+    // Profile 2 holds exercise 1 only: its merged exercise plays no part.
+    reports::markDayResults(*gConnection, day(2024, 5, 12), 2);
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rowsMarked(), (QStringList{"1:1=1200", "1:2=1", "2:1=1", "2:2=1", "3:1=1", "3:2=1", "4:1=1", "4:2=1"}));
+    reports::markDayResults(*gConnection, DayEntry{}, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM resultat_auswertung WHERE zufall <> 1200")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall <> 1200")), 0);
+}
+
+TEST_F(DayStatistics, RefusalsWriteNoFileAndMarkNothing)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    exec(QStringLiteral("UPDATE rangierung SET zufall = 7"));
+    // A profile without exercises.
+    exec(QStringLiteral("DELETE FROM subauswertung WHERE auswID = 1"));
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(reports::WriteTageslisteStatistik(*gConnection, window().auswContext, {day(2024, 5, 12), true}));
+    // No work rows.
+    exec(QStringLiteral("DELETE FROM resultat_auswertung"));
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(reports::WriteTageslisteStatistik(*gConnection, window().auswContext, {day(2024, 5, 12), true}));
+    EXPECT_EQ(ui.messageTexts().mid(ui.messageTexts().size() - 2),
+              (QStringList{QStringLiteral("Pas de programme attaché!"), QStringLiteral("Keine Resultate vorhanden!")}));
+    EXPECT_TRUE(files(reportsDir()).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall <> 7")), 0);
+}
+
+TEST_F(DayStatistics, TheDayStatisticsPageMatchesItsGoldenFile)
+{
+    exec(QStringLiteral("UPDATE auswertung SET statistik = -1 WHERE auswID = 1"));
+    stamp(1, 1, "2024-05-12 10:00:00");
+    stamp(2, 1, "2024-05-12 11:00:00");
+    stamp(4, 2, "2024-05-12 11:30:00");
+    stamp(3, 1, "2024-05-13 09:00:00");
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
+    auto f = evaluatedWindow(QStringLiteral("Ausw1"));
+    ASSERT_TRUE(f->cmdListe->isEnabled()) << ui.messageTexts().join(u'|').toStdString();
+    chooseDay(*f, QStringLiteral("12.05.2024"));
+    f->cmdListe_Click();
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    const QString name = QStringLiteral("Classementgénéral2024.html");
+    ASSERT_EQ(files(reportsDir()), QStringList{name}) << ui.messageTexts().join(u'|').toStdString();
+    expectGolden(name, QStringLiteral("Tagesstatistik-Classementgénéral2024.html"));
+    const QStringList lines = reportLines(name);
+    EXPECT_TRUE(lines.contains(QStringLiteral("<td colspan=\"8\" bgcolor=\"#EFEDED\"></td>")));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("spéciales")));
+}
+
+TEST_F(DayStatistics, ADayWithoutResultsGivesAPageOfZeros)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    ASSERT_TRUE(reports::WriteTageslisteStatistik(*gConnection, window().auswContext, {day(2030, 1, 1), true}));
+    const QStringList lines = reportLines(QStringLiteral("Classementgénéral2024.html"));
+    const QString page = lines.join(u'\n');
+    EXPECT_TRUE(page.contains(QStringLiteral(" Quote de Distinction: (0.00%)")));
+    EXPECT_TRUE(page.contains(QStringLiteral(" Quote de distinction: (0.00%)")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<td width=\"350\">Catégorie ")));
+    EXPECT_EQ(lines.count(QStringLiteral("<div align=\"right\" class=\"NormalFett\">0</div>")), 2);
 }
 
 } // namespace
