@@ -1,5 +1,6 @@
 #include "exchange/ExchangeCommands.h"
 
+#include "exchange/CsvWindows.h"
 #include "exchange/ExportSektion.h"
 #include "exchange/ExportWindows.h"
 #include "exchange/ImportProgramme.h"
@@ -52,4 +53,5 @@ void registerExchangeCommands(frmmirel& w)
     registerCompleteExchangeCommands(w);
     registerOnlineCommands(w);
     registerShootingPlaceCommands(w);
+    registerCsvCommands(w);
 }
