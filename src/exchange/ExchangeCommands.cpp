@@ -6,6 +6,7 @@
 #include "exchange/ImportProgramme.h"
 #include "exchange/KomplettExchange.h"
 #include "exchange/ImportSchuetzen.h"
+#include "exchange/SectionWindows.h"
 #include "exchange/frmOnline.h"
 #include "mainwindow/frmmirel.h"
 
@@ -54,4 +55,5 @@ void registerExchangeCommands(frmmirel& w)
     registerOnlineCommands(w);
     registerShootingPlaceCommands(w);
     registerCsvCommands(w);
+    registerSectionCsvCommands(w);
 }
