@@ -7,6 +7,7 @@
 #include "exchange/KomplettExchange.h"
 #include "exchange/ImportSchuetzen.h"
 #include "exchange/SectionWindows.h"
+#include "exchange/VvaWindow.h"
 #include "exchange/frmOnline.h"
 #include "mainwindow/frmmirel.h"
 
@@ -56,4 +57,5 @@ void registerExchangeCommands(frmmirel& w)
     registerShootingPlaceCommands(w);
     registerCsvCommands(w);
     registerSectionCsvCommands(w);
+    registerVvaCommands(w);
 }
