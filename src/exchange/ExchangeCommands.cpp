@@ -1,10 +1,13 @@
 #include "exchange/ExchangeCommands.h"
 
+#include "exchange/CsvWindows.h"
 #include "exchange/ExportSektion.h"
 #include "exchange/ExportWindows.h"
 #include "exchange/ImportProgramme.h"
 #include "exchange/KomplettExchange.h"
 #include "exchange/ImportSchuetzen.h"
+#include "exchange/SectionWindows.h"
+#include "exchange/VvaWindow.h"
 #include "exchange/frmOnline.h"
 #include "mainwindow/frmmirel.h"
 
@@ -52,4 +55,7 @@ void registerExchangeCommands(frmmirel& w)
     registerCompleteExchangeCommands(w);
     registerOnlineCommands(w);
     registerShootingPlaceCommands(w);
+    registerCsvCommands(w);
+    registerSectionCsvCommands(w);
+    registerVvaCommands(w);
 }

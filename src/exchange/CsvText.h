@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+// The ";"-separated CSV files of the federation and of the section values: text lines in
+// windows-1252 ended by CR LF, fields without quoting, escaping or trimming, counted from 1.
+namespace exchange {
+
+// The fields of a line; a line without ";" is one field.
+QStringList csvSplit(const QString& line);
+// Field n (from 1); "" beyond the end of the line (and for n below 1).
+QString csvField(const QStringList& fields, int n);
+
+// One line from its fields, joined by ";". A ";" inside a value would move every later field, so
+// it is written as ",". Line ends inside a value become blanks: a value never splits its line.
+QString csvLine(const QStringList& fields);
+
+// A header line of the imports: its first six characters are exactly "verein".
+bool isCsvHeader(const QString& line);
+
+// The filter by the characters of a society number: canton 3-4, region 6 (one character compared,
+// so a region of two characters matches nothing), sector 8-9, section 11-13; an empty box lets
+// every number pass. Exact comparison, case counts.
+struct SocietyFilter {
+    QString kanton, land, amt, sektion;
+    bool matches(const QString& text) const;
+};
+
+// A whole number read from file text: blanks around it allowed, "." the decimal mark, a fraction
+// rounded a half to even, signed 32 bits. Empty when the text is no such number.
+std::optional<qint32> csvWholeNumber(const QString& text);
+// A date written "dd.mm.yyyy", taken strictly (two, two and four digits; 31.02.1980 is none).
+std::optional<QDate> csvDate(const QString& text);
+
+// A CSV file that cannot be taken as a whole.
+class CsvFileError : public std::runtime_error {
+public:
+    explicit CsvFileError(const QString& detail);
+    QString detail() const { return m_detail; }
+
+private:
+    QString m_detail;
+};
+
+// The lines of a CSV file in windows-1252 (CR LF, LF or CR end a line). With refuseUtf8, a file
+// that begins with the UTF-8 byte-order mark, or that is valid UTF-8 holding multi-byte sequences,
+// is refused: read as windows-1252 its umlauts would be wrong. Throws CsvFileError naming the file.
+QStringList readCsvFile(const QString& path, bool refuseUtf8);
+
+// Whether the bytes are UTF-8 text (a byte-order mark, or valid UTF-8 with multi-byte sequences).
+bool looksLikeUtf8(const QByteArray& bytes);
+
+} // namespace exchange

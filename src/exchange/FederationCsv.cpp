@@ -1,0 +1,307 @@
+#include "exchange/FederationCsv.h"
+
+#include "app/Converters.h"
+#include "app/SectionServices.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+
+#include <QFileInfo>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace exchange {
+
+namespace {
+
+// Text compares as the database compares it (VANTREL_NOCASE): without regard to case.
+QString key(const QString& text)
+{
+    return text.toCaseFolded();
+}
+
+QString text(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? QString() : v.toString();
+}
+
+QString dateText(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return {};
+    const QDateTime dt = v.isDateTime() ? v.toDateTime() : db::Value::parseDateTime(v.toString());
+    return dt.isValid() ? dt.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString leftTrimmed(const QString& t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && t[i] == QLatin1Char(' '))
+        ++i;
+    return t.mid(i);
+}
+
+bool isFourDigits(const QString& t)
+{
+    if (t.size() != 4)
+        return false;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+const QString kShooterSql = QStringLiteral(
+    "SELECT sektion.verein, sektion.description, sektion.ligaID, schuetzen.lizenzNo, schuetzen.namen, "
+    "schuetzen.vorname, schuetzen.Ort, schuetzen.geb, schuetzen.mann, schuetzen.lizenz "
+    "FROM schuetzen INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID "
+    "ORDER BY sektion.verein COLLATE VANTREL_SORT, schuetzen.namen COLLATE VANTREL_SORT, "
+    "schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.UserID");
+
+} // namespace
+
+// ---- Export ----------------------------------------------------------------------------------
+
+QString federationExportLine(const db::Row& r)
+{
+    return csvLine({text(r.at(0)), QString(), text(r.at(1)), text(r.at(2)), text(r.at(3)), text(r.at(4)),
+                    text(r.at(5)), QString(), text(r.at(6)), dateText(r.at(7)),
+                    !r.at(8).isNullOrEmpty() && r.at(8).toInt() != 0 ? QStringLiteral("männlich") : QStringLiteral("weiblich"),
+                    !r.at(9).isNullOrEmpty() && r.at(9).toInt() != 0 ? QStringLiteral("ja") : QStringLiteral("nein")});
+}
+
+int exportFederationShooters(db::Connection& conn, const SocietyFilter& filter, const QString& path)
+{
+    int count = 0;
+    shell::writeLinesAsMade(path, [&](shell::EncodedLines& lines) {
+        lines << kFederationHeader;
+        db::Statement st = conn.prepare(kShooterSql);
+        while (st.step()) {
+            const db::Row r = st.row();
+            if (!filter.matches(text(r.at(0))))
+                continue;
+            lines << federationExportLine(r);
+            ++count;
+        }
+        return true;
+    });
+    return count;
+}
+
+// ---- Import ----------------------------------------------------------------------------------
+
+QString checkFederationImport(qint64 gewehrID, const SocietyFilter& filter, const QString& von, const QString& bis,
+                              std::optional<std::pair<int, int>>& years)
+{
+    years.reset();
+    if (gewehrID <= 0)
+        return QStringLiteral("Veuillez entrer arme par défaut!");
+    if (filter.kanton.isEmpty() && filter.amt.isEmpty() && filter.sektion.isEmpty())
+        return QStringLiteral("Veuillez délimiter l'Export, p. ex. canton, secteur ou section!");
+    if (!von.isEmpty() || !bis.isEmpty()) {
+        if (von.isEmpty() || bis.isEmpty())
+            return QStringLiteral("Avec l'année, les deux champs doivent être placés!");
+        if (!isFourDigits(von) || !isFourDigits(bis))
+            return QStringLiteral("Les années doit être numérique et à 4 positions!");
+        years = std::make_pair(von.toInt(), bis.toInt());
+    }
+    return {};
+}
+
+QString federationSectionName(const QString& place, const QString& name, const QString& shortName)
+{
+    return CleanImportName(leftTrimmed(place + QLatin1Char(' ') + (shortName.isEmpty() ? name : shortName)));
+}
+
+namespace {
+
+// What the reading decided for one society: the values its section ends with.
+struct SectionPlan {
+    qint64 sektionID = 0; // 0: created by the import
+    QString verein;
+    QString description;
+    qint32 ligaID = 0;
+};
+
+struct ShooterPlan {
+    size_t section; // index into the section plans
+    QString lizenzNo, namen, vorname;
+    db::Value ort;
+    QDate geb;
+    bool mann = false;
+};
+
+} // namespace
+
+FederationImportResult importFederationFile(db::Connection& conn, const QString& path,
+                                            const FederationImportOptions& options, const AbandonQuestion& abandon)
+{
+    FederationImportResult result;
+    const QStringList lines = readCsvFile(path, true);
+    const QString fileName = QFileInfo(path).fileName();
+    auto fail = [&fileName](int lineNo, const QString& why) {
+        throw CsvFileError(QStringLiteral("Fichier %1, ligne %2: %3").arg(fileName).arg(lineNo).arg(why));
+    };
+
+    // What the reading compares with, read once.
+    std::map<QString, qint64> sections; // by society number, the first section of each
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT sektionID, verein FROM sektion WHERE verein IS NOT NULL ORDER BY sektionID")))
+        sections.emplace(key(r.at(1).toString()), r.at(0).toInt());
+    std::set<qint64> categories;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT ligaID FROM liga")))
+        categories.insert(r.at(0).toInt());
+    std::map<QString, QString> shortNames; // sektionkonv, the first row of each name
+    if (options.kurz)
+        for (const db::Row& r : conn.query(QStringLiteral(
+                 "SELECT Description, kurz FROM sektionkonv WHERE Description IS NOT NULL ORDER BY rowid")))
+            shortNames.emplace(key(r.at(0).toString()), text(r.at(1)));
+
+    std::vector<SectionPlan> plans;
+    std::map<QString, size_t> planOf; // society number -> plan
+    std::vector<ShooterPlan> shooters;
+
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const int lineNo = i + 1;
+        if (isCsvHeader(line) || !options.filter.matches(line))
+            continue;
+        const QStringList f = csvSplit(line);
+        auto field = [&f](int n) { return csvField(f, n); };
+        const std::optional<QDate> geb = csvDate(field(10));
+        // A birth date that gives no year counts as inside the years; the report names it.
+        if (options.years && geb && (geb->year() < options.years->first || geb->year() > options.years->second))
+            continue;
+
+        if (field(4).isEmpty()) {
+            if (abandon(field(2) + QStringLiteral(
+                            " aucune catégorie de sections n'a. N'importe pas des contacteurs. voudriez-vous interrompre?"))) {
+                result.abandoned = true;
+                return result;
+            }
+            continue;
+        }
+        const std::optional<qint32> ligaID = csvWholeNumber(field(4));
+        if (!ligaID)
+            fail(lineNo, QStringLiteral("la catégorie « %1 » n'est pas un nombre entier.").arg(field(4)));
+        if (!categories.count(*ligaID))
+            fail(lineNo, QStringLiteral("aucune catégorie de section n'a le numéro %1.").arg(*ligaID));
+
+        const QString verein = field(1);
+        const QString shortName = shortNames.count(key(CleanImportName(field(3))))
+            ? shortNames.at(key(CleanImportName(field(3))))
+            : QString();
+        const QString description = federationSectionName(field(2), field(3), shortName);
+
+        // The section: found by its number (in the database or created by an earlier line), else new.
+        const bool licensed = field(12) == QLatin1String("ja");
+        auto planIt = planOf.find(key(verein));
+        if (planIt == planOf.end()) {
+            const auto known = sections.find(key(verein));
+            if (known == sections.end()
+                && (verein.isEmpty() || (field(2).isEmpty() && field(3).isEmpty()))) {
+                if (licensed) {
+                    QString missing;
+                    if (verein.isEmpty())
+                        missing += QStringLiteral("Numéro de section, ");
+                    if (field(2).isEmpty() && field(3).isEmpty())
+                        missing += QStringLiteral("Nom de société, ");
+                    missing.chop(1);
+                    result.report += QStringLiteral("Tireur ") + field(6) + QLatin1Char(' ') + field(7)
+                        + QStringLiteral(": ") + missing + QStringLiteral(" manque. Pas importé!\r\n");
+                }
+                continue;
+            }
+            SectionPlan p;
+            p.sektionID = known == sections.end() ? 0 : known->second;
+            p.verein = verein;
+            planIt = planOf.emplace(key(verein), plans.size()).first;
+            plans.push_back(p);
+        }
+        SectionPlan& section = plans[planIt->second];
+        section.description = description;
+        section.ligaID = *ligaID;
+
+        QString missing;
+        if (field(5).isEmpty())
+            missing += QStringLiteral("Numéro de license, ");
+        if (field(7).isEmpty())
+            missing += QStringLiteral("Prénom, ");
+        if (field(6).isEmpty())
+            missing += QStringLiteral("Nom, ");
+        if (field(11).isEmpty())
+            missing += QStringLiteral("Sexe, ");
+        if (field(10).isEmpty())
+            missing += QStringLiteral("Date de naissance, ");
+        if (!geb)
+            missing.prepend(QStringLiteral("Date de naissance erronée! "));
+        if (!licensed)
+            continue;
+        if (!missing.isEmpty()) {
+            missing.chop(1);
+            result.report += QStringLiteral("Tireur ") + field(6) + QLatin1Char(' ') + field(7) + QStringLiteral(": ")
+                + missing + QStringLiteral(" manque. Pas importé!\r\n");
+            continue;
+        }
+        ShooterPlan s;
+        s.section = planIt->second;
+        s.lizenzNo = field(5);
+        s.namen = field(6);
+        s.vorname = field(7);
+        const QString ort = leftTrimmed(field(8) + QLatin1Char(' ') + field(9));
+        s.ort = field(8).isEmpty() && field(9).isEmpty() ? db::Value() : db::Value(ort);
+        s.geb = *geb;
+        s.mann = field(11) == QStringLiteral("männlich");
+        shooters.push_back(std::move(s));
+    }
+
+    // Everything read and checked: now written, all or nothing.
+    db::Transaction tx(conn);
+    {
+        db::Statement insertSection = conn.prepare(QStringLiteral(
+            "INSERT INTO sektion (description, ligaID, ligaSekID, verein, ssv) VALUES (?, ?, 5, ?, -1)"));
+        db::Statement updateSection
+            = conn.prepare(QStringLiteral("UPDATE sektion SET description = ?, ligaID = ?, ssv = -1 WHERE sektionID = ?"));
+        for (SectionPlan& p : plans) {
+            if (p.sektionID != 0) {
+                updateSection.execute({p.description, p.ligaID, p.sektionID});
+                continue;
+            }
+            insertSection.execute({p.description, p.ligaID, p.verein});
+            p.sektionID = conn.lastInsertId();
+            addSectionRegistrations(conn, p.sektionID);
+            ++result.sections;
+        }
+
+        std::map<std::pair<qint64, QString>, qint64> known; // (section, licence) -> shooter, the first of each
+        for (const db::Row& r : conn.query(QStringLiteral(
+                 "SELECT UserID, sektionID, lizenzNo FROM schuetzen WHERE lizenzNo IS NOT NULL AND sektionID IS NOT NULL "
+                 "ORDER BY UserID")))
+            known.emplace(std::make_pair(r.at(1).toInt(), key(r.at(2).toString())), r.at(0).toInt());
+        // An existing shooter keeps his address, weapon, membership and type.
+        db::Statement update = conn.prepare(QStringLiteral(
+            "UPDATE schuetzen SET lizenz = -1, lizenzNo = ?, namen = ?, vorname = ?, Ort = ?, geb = ?, mann = ?, frau = ?, "
+            "sektionID = ?, ssv = ? WHERE UserID = ?"));
+        db::Statement insert = conn.prepare(QStringLiteral(
+            "INSERT INTO schuetzen (lizenz, lizenzNo, namen, vorname, adresse, Ort, geb, mann, frau, sektionID, ssv, "
+            "gewehrID, club, aktiv, typ) VALUES (-1, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Typ A')"));
+        for (const ShooterPlan& s : shooters) {
+            const qint64 sektionID = plans[s.section].sektionID;
+            const db::Value ssv(s.lizenzNo.size() == 6);
+            const auto k = std::make_pair(sektionID, key(s.lizenzNo));
+            if (const auto it = known.find(k); it != known.end()) {
+                update.execute({s.lizenzNo, s.namen, s.vorname, s.ort, s.geb, db::Value(s.mann), db::Value(!s.mann), sektionID,
+                                ssv, it->second});
+            } else {
+                insert.execute({s.lizenzNo, s.namen, s.vorname, s.ort, s.geb, db::Value(s.mann), db::Value(!s.mann), sektionID,
+                                ssv, options.gewehrID, db::Value(options.club), db::Value(options.club)});
+                known.emplace(k, conn.lastInsertId());
+            }
+            ++result.shooters;
+        }
+    }
+    tx.commit();
+    return result;
+}
+
+} // namespace exchange

@@ -1,0 +1,167 @@
+#include "exchange/VvaExport.h"
+
+#include "app/Converters.h"
+#include "exchange/CsvText.h"
+#include "exchange/ExchangeFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/Folders.h"
+#include "platform/shell/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <set>
+
+namespace exchange {
+
+namespace {
+
+QString text(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? QString() : v.toString();
+}
+
+int birthYear(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return 0;
+    const QDateTime dt = v.isDateTime() ? v.toDateTime() : db::Value::parseDateTime(v.toString());
+    return dt.isValid() ? dt.date().year() : 0;
+}
+
+const QString kSectionsSql = QStringLiteral(
+    "SELECT sektion.sektionID, sektion.description FROM sektion "
+    "INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID "
+    "INNER JOIN punkte ON schuetzen.UserID = punkte.userID "
+    "WHERE punkte.uebungID = ? GROUP BY sektion.sektionID, sektion.description "
+    "ORDER BY sektion.description COLLATE VANTREL_SORT, sektion.sektionID");
+
+const QString kRowsSql = QStringLiteral(
+    "SELECT Sum(punkte.punkte) AS Resultat, schuetzen.namen, schuetzen.vorname, schuetzen.Ort, schuetzen.geb, "
+    "schuetzen.lizenzNo, altersstufen.kurz, gewehr.description, schuetzen.AHVA, schuetzen.AHVB, schuetzen.AHVC, "
+    "schuetzen.AHVD FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID "
+    "INNER JOIN punkte ON schuetzen.UserID = punkte.userID INNER JOIN gewehr ON gewehr.gewehrID = punkte.gewehrID "
+    "WHERE punkte.uebungID = ? AND schuetzen.sektionID = ? "
+    "GROUP BY schuetzen.namen, schuetzen.vorname, schuetzen.Ort, schuetzen.geb, schuetzen.lizenzNo, altersstufen.kurz, "
+    "gewehr.description, schuetzen.AHVA, schuetzen.AHVB, schuetzen.AHVC, schuetzen.AHVD "
+    "ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb");
+
+} // namespace
+
+VvaFailure::VvaFailure(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+int vvaDistanceOf(const QString& exerciseName)
+{
+    const QString digits = DigitsOnly(exerciseName);
+    if (digits == QLatin1String("300"))
+        return Vva300m;
+    if (digits == QLatin1String("50"))
+        return Vva50m;
+    if (digits == QLatin1String("25"))
+        return Vva25m;
+    return -1;
+}
+
+QString vvaHeader(int distance)
+{
+    switch (distance) {
+    case Vva300m:
+        return QStringLiteral("Nr.;Adressnummer;Name;Vorname;Wohnort;Jahrgang;Resultat Obligatorisch;1. Wdh.;2. Wdh.;"
+                              "Verblieben;Resultat Feldschiessen;Stgw 57 / 90;Karbiner");
+    case Vva50m:
+        return QStringLiteral("Nr.;Adressnummer;Name;Vorname;Wohnort;Jahrgang;Resultat BP 50m;Resultat Feldschiessen 50m;"
+                              "Pist 75 / 49;Para / Revolver");
+    default:
+        return QStringLiteral("Nr.;Adressnummer;Name;Vorname;Wohnort;Jahrgang;Resultat OP 25m;1. Wdh.;2. Wdh.;"
+                              "Resultat Feldschiessen 25m;Pist 75 / 49;Para / Revolver");
+    }
+}
+
+QString vvaAddressNumber(const QString& lizenzNo, const QString& a, const QString& b, const QString& c, const QString& d)
+{
+    if (lizenzNo.size() == 6)
+        return lizenzNo;
+    if (a.size() + b.size() + c.size() + d.size() == 13)
+        return QStringList{a, b, c, d}.join(QLatin1Char('.'));
+    return {};
+}
+
+QString vvaLine(int distance, int number, const QString& address, const QString& namen, const QString& vorname,
+                const QString& ort, const QString& year, const QString& total, const QString& weapon)
+{
+    QStringList f = {QString::number(number), address, namen, vorname, ort, year};
+    const bool rifle = distance == Vva300m;
+    const bool first = rifle ? weapon.contains(QLatin1String("57")) || weapon.contains(QLatin1String("90"))
+                             : weapon.contains(QLatin1String("75")) || weapon.contains(QLatin1String("49"));
+    const int empty = distance == Vva300m ? 4 : distance == Vva50m ? 1 : 3;
+    for (int i = 0; i < empty; ++i)
+        f << QString();
+    f << total << (first ? QStringLiteral("1") : QString()) << (first ? QString() : QStringLiteral("1"));
+    return csvLine(f);
+}
+
+QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int currentYear)
+{
+    std::vector<std::pair<qint64, QString>> sections; // id, file name
+    try {
+        std::set<QString> used;
+        for (const db::Row& r : conn.query(kSectionsSql, {choice.uebungID})) {
+            const QString description = text(r.at(1));
+            QString name = CleanFileName(description);
+            if (name.isEmpty())
+                throw VvaFailure(QStringLiteral("Le nom de la section « %1 » ne donne pas de nom de fichier. Veuillez "
+                                                "renommer la section.")
+                                     .arg(description));
+            if (used.count(name.toLower()))
+                name += QStringLiteral("_") + QString::number(r.at(0).toInt());
+            used.insert(name.toLower());
+            sections.emplace_back(r.at(0).toInt(), name + QStringLiteral(".csv"));
+        }
+    } catch (const db::DbError& e) {
+        throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());
+    }
+
+    // The folder and its parent, then the earlier export files (only those: .csv directly in it).
+    const QDir dir(folder);
+    for (const QString& f : {QFileInfo(folder).absolutePath(), folder})
+        if (!QFileInfo(f).isDir())
+            if (const QString why = shell::makeFolder(f); !why.isEmpty())
+                throw VvaFailure(why);
+    for (const QFileInfo& old : dir.entryInfoList({QStringLiteral("*.csv")}, QDir::Files | QDir::Hidden))
+        if (!QFile::remove(old.absoluteFilePath()))
+            throw VvaFailure(QStringLiteral("Le fichier %1 ne peut pas être supprimé.").arg(old.absoluteFilePath()));
+
+    QStringList written;
+    for (const auto& [sektionID, fileName] : sections) {
+        QStringList lines = {vvaHeader(choice.distance)};
+        try {
+            int number = 0;
+            for (const db::Row& r : conn.query(kRowsSql, {choice.uebungID, sektionID})) {
+                const int year = birthYear(r.at(4));
+                // Without a birth date the age is unknown: such a shooter is no adult for the filter.
+                if (choice.adultsOnly && (year == 0 || currentYear - year < 20))
+                    continue;
+                lines << vvaLine(choice.distance, ++number,
+                                 vvaAddressNumber(text(r.at(5)), text(r.at(8)), text(r.at(9)), text(r.at(10)), text(r.at(11))),
+                                 text(r.at(1)), text(r.at(2)), text(r.at(3)), year ? QString::number(year) : QString(),
+                                 r.at(0).isNullOrEmpty() ? QString() : valueText(r.at(0).toDouble()), text(r.at(7)));
+            }
+        } catch (const db::DbError& e) {
+            throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());
+        }
+        const QString path = dir.filePath(fileName);
+        try {
+            shell::writeLines(path, lines);
+        } catch (const shell::FileError& e) {
+            throw VvaFailure(e.message());
+        }
+        written << path;
+    }
+    return written;
+}
+
+} // namespace exchange

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace db {
+class Connection;
+class Row;
+}
+
+// The files for the association-administration system: one CSV file per section with results in
+// an exercise, one line per shooter and weapon, in the Export folder of the storage folder.
+namespace exchange {
+
+enum VvaDistance { Vva300m = 0, Vva50m = 1, Vva25m = 2 };
+
+// The distance an exercise's name suggests by its digits ("300", "50", "25"); -1 for none.
+int vvaDistanceOf(const QString& exerciseName);
+// The header line of the distance.
+QString vvaHeader(int distance);
+// The address number: a licence number of exactly 6 characters, else the four parts of the
+// social-insurance number joined by "." when together they have 13 characters, else "".
+QString vvaAddressNumber(const QString& lizenzNo, const QString& a, const QString& b, const QString& c, const QString& d);
+// The line of one shooter row: the running number, address number, name, first name, place, birth
+// year (empty without birth date), the total in the distance's column and the weapon-group mark.
+QString vvaLine(int distance, int number, const QString& address, const QString& namen, const QString& vorname,
+                const QString& ort, const QString& year, const QString& total, const QString& weapon);
+
+struct VvaChoice {
+    qint64 uebungID = 0;
+    int distance = Vva300m;
+    bool adultsOnly = false; // "Tireur >=20 années": shooters aged 20 or more this year
+};
+
+// A failure of the export: what failed, for the message.
+class VvaFailure : public std::runtime_error {
+public:
+    explicit VvaFailure(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Writes the files into `folder` (created with its parent when missing) after removing the .csv
+// files lying directly in it; other files and subfolders stay. Two sections whose names clean
+// alike: the later file's name ends in "_" and its section id. A section whose name cleans to
+// nothing refuses the export before anything is removed or written. Returns the files written.
+// Throws VvaFailure; the files written so far stay.
+QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int currentYear);
+
+} // namespace exchange

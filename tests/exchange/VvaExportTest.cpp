@@ -1,0 +1,181 @@
+#include "app/AppState.h"
+#include "app/SettingsKeys.h"
+#include "exchange/VvaExport.h"
+#include "exchange/VvaWindow.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/TextFile.h"
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Section "Tir Nord": a 6-character licence; AHV parts of 13 and of 14 characters; a shooter with two
+// weapons; ages 19 and 20 in 2025; no birth date; a weapon without description. "Tir Nord." cleans
+// to the same file name; "Zug" has no results.
+const char* kFixture = R"sql(
+DELETE FROM gewehr; DELETE FROM sektion; DELETE FROM schuetzen; DELETE FROM punkte; DELETE FROM uebungen;
+DELETE FROM altersstufen;
+INSERT INTO altersstufen (alterID, description, kurz, von, bis) VALUES (1, 'Junior', 'J', 0, 19), (2, 'Senior', 'S', 20, 150);
+INSERT INTO uebungen (uebungID, progID, description) VALUES (1, 1, 'Feldschiessen 300m'), (2, 1, 'Feldschiessen 2025 300m'),
+    (3, 1, 'Vide 25m');
+INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (1, 'Stgw 57', 1, 100), (2, 'Stgw 90', 1, 100),
+    (3, 'Karabiner 31', 1, 100), (4, NULL, 1, 100), (5, 'Pistole 75', 1, 100);
+INSERT INTO sektion (sektionID, description, verein, ligaID) VALUES (1, 'Tir Nord', '1', 1), (2, 'Tir Nord.', '2', 1),
+    (3, 'Zug', '3', 1);
+INSERT INTO schuetzen (UserID, namen, vorname, Ort, geb, lizenzNo, AHVA, AHVB, AHVC, AHVD, alterskatid, sektionID) VALUES
+    (1, 'Muster', 'Hans', 'Bern', '2005-12-31 00:00:00', '123456', '756', '1234', '5678', '97', 2, 1),
+    (2, 'Abt', 'Eva', 'Thun', '2006-01-01 00:00:00', '12345', '756', '1234', '5678', '97', 1, 1),
+    (3, 'Zeller', 'Urs', NULL, NULL, '1234567', '756', '1234', '5678', '978', 2, 1),
+    (4, 'Keller', 'Max', 'Olten', '1980-05-05 00:00:00', NULL, NULL, NULL, NULL, NULL, 2, 2),
+    (5, 'Ohne', 'Resultat', 'Zug', '1980-05-05 00:00:00', NULL, NULL, NULL, NULL, NULL, 2, 3),
+    (6, 'Berg', 'Ida', 'Biel', '1990-02-02 00:00:00', NULL, NULL, NULL, NULL, NULL, 2, 1);
+INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES
+    (1, 1, 1, 1, 1, 44), (1, 1, 1, 1, 2, 43), (1, 1, 1, 3, 1, 80), (2, 1, 1, 3, 1, 40), (2, 1, 1, 3, 2, 45),
+    (3, 1, 1, 4, 1, 70), (4, 1, 1, 2, 1, 60), (6, 1, 1, 5, 1, 90), (5, 2, 1, 1, 1, 10);
+)sql";
+
+class VvaExportTest : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        ui.setNow(QDateTime(QDate(2025, 6, 7), QTime(8, 0)));
+        path = testenv::emptyDatabase();
+        gConnection = std::make_shared<db::Connection>(path);
+        gConnection->executeScript(QString::fromUtf8(kFixture));
+        base = testenv::freshDir(QStringLiteral("base"));
+        settings::set(setting::Ablageverzeichnis, base);
+        exportDir = base + QStringLiteral("/Vantrel Ablage/Export");
+    }
+    void TearDown() override
+    {
+        resetAppState();
+        testenv::UiTest::TearDown();
+    }
+    static QByteArray bytes(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList exportWith(int distance, bool adults)
+    {
+        ui.answer(ui::Answer::OK);
+        ui.onModal([distance, adults](QDialog& d) {
+            auto& f = static_cast<frmVVA&>(d);
+            f.cboSchiessprofil->setCurrentIndex(f.cboSchiessprofil->findText(QStringLiteral("Feldschiessen 300m")));
+            f.cboSchiessprofil_Click();
+            f.cboDistanz->setCurrentIndex(distance);
+            f.cboSchuetzen->setCurrentIndex(adults ? 1 : 0);
+            f.cmdExport_Click();
+            return 0;
+        });
+        ShowFrmVVA();
+        return QDir(exportDir).entryList(QDir::Files, QDir::Name);
+    }
+    QString path, base, exportDir;
+};
+
+} // namespace
+
+TEST(VvaExport, LinePiecesAsTables)
+{
+    struct Dist {
+        const char* name;
+        int expected;
+    };
+    for (const Dist& c : std::vector<Dist>{{"Feldschiessen 300m", 0},
+                                           {"Feldschiessen 50 m", 1},
+                                           {"OP 25m", 2},
+                                           {"Feldschiessen 2025 300m", -1},
+                                           {"Programme", -1}})
+        EXPECT_EQ(exchange::vvaDistanceOf(QString::fromUtf8(c.name)), c.expected) << c.name;
+
+    struct Addr {
+        const char* lizenz;
+        const char* a;
+        const char* b;
+        const char* c;
+        const char* d;
+        const char* expected;
+    };
+    for (const Addr& c : std::vector<Addr>{{"123456", "756", "1234", "5678", "97", "123456"},
+                                           {"12345", "756", "1234", "5678", "97", "756.1234.5678.97"},
+                                           {"1234567", "756", "1234", "5678", "978", ""},
+                                           {"", "", "", "", "", ""}})
+        EXPECT_EQ(exchange::vvaAddressNumber(c.lizenz, c.a, c.b, c.c, c.d), QString::fromLatin1(c.expected)) << c.lizenz;
+
+    // A ";" in a value does not move the later fields.
+    EXPECT_EQ(exchange::vvaLine(0, 1, {}, QStringLiteral("A;B"), QStringLiteral("C"), {}, QStringLiteral("1990"),
+                                QStringLiteral("12"), QStringLiteral("Stgw 90")),
+              QStringLiteral("1;;A,B;C;;1990;;;;;12;1;"));
+}
+
+TEST_F(VvaExportTest, TheThreeDistancesWriteTheGoldenFiles)
+{
+    // Earlier output goes; what other exports leave there stays.
+    QDir().mkpath(exportDir + QStringLiteral("/sub"));
+    for (const char* name : {"old.csv", "keep.qxp", "keep.qxs", "sub/x.csv"})
+        shell::writeLines(exportDir + QLatin1Char('/') + QString::fromLatin1(name), {QStringLiteral("x")});
+
+    const std::vector<std::pair<int, const char*>> distances = {{0, "vva_300m.csv"}, {1, "vva_50m.csv"}, {2, "vva_25m.csv"}};
+    for (const auto& [distance, golden] : distances) {
+        ui.clear();
+        EXPECT_EQ(exportWith(distance, false),
+                  QStringList({"TirNord.csv", "TirNord_2.csv", "keep.qxp", "keep.qxs"}));
+        EXPECT_EQ(bytes(exportDir + QStringLiteral("/TirNord.csv")),
+                  bytes(testenv::sourcePath(QStringLiteral("exchange/golden/") + QString::fromLatin1(golden))))
+            << golden;
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList({QStringLiteral("Les données se trouvent dessous ") + QDir::toNativeSeparators(exportDir)}));
+    }
+    EXPECT_TRUE(QFileInfo::exists(exportDir + QStringLiteral("/sub/x.csv")));
+    EXPECT_EQ(shell::readLines(exportDir + QStringLiteral("/TirNord_2.csv"), shell::Encoding::Windows1252).at(1),
+              QStringLiteral("1;;Keller;Max;Olten;1980;;;;60;;1"));
+}
+
+TEST_F(VvaExportTest, AdultsOnlyCountsWithoutGaps)
+{
+    exportWith(0, true);
+    EXPECT_EQ(shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1),
+              QStringList({"1;;Berg;Ida;Biel;1990;;;;;90;;1", "2;123456;Muster;Hans;Bern;2005;;;;;80;;1",
+                           "3;123456;Muster;Hans;Bern;2005;;;;;87;1;"}));
+}
+
+TEST_F(VvaExportTest, IncompleteChoicesAndANameThatCleansToNothing)
+{
+    // The year in the name leaves no distance chosen.
+    ui.answer(ui::Answer::OK);
+    ui.onModal([](QDialog& d) {
+        auto& f = static_cast<frmVVA&>(d);
+        f.cboSchiessprofil->setCurrentIndex(f.cboSchiessprofil->findText(QStringLiteral("Feldschiessen 2025 300m")));
+        f.cboSchiessprofil_Click();
+        EXPECT_EQ(f.cboDistanz->currentIndex(), -1);
+        f.cmdExport_Click();
+        return 0;
+    });
+    ShowFrmVVA();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Entrées incomplètes!"));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
+
+    QDir().mkpath(exportDir);
+    shell::writeLines(exportDir + QStringLiteral("/old.csv"), {QStringLiteral("x")});
+    gConnection->execute(QStringLiteral("UPDATE sektion SET description = '. /' WHERE sektionID = 2"));
+    ui.clear();
+    EXPECT_EQ(exportWith(0, false), QStringList({"old.csv"}));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("« . / »")));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
+}
