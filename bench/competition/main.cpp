@@ -163,7 +163,7 @@ double commandSeconds(const QString& path, int competition, const QString& workF
             std::printf("command: %lld protocol line(s), %s\n", qint64(w.lstProtokoll->topLevelItemCount()),
                         w.lstProtokoll->topLevelItemCount() ? qPrintable(w.lstProtokoll->topLevelItem(0)->text(0)) : "");
             t.restart();
-            reports::WriteWettkampfbericht(*gConnection, competition);
+            reports::WriteWettkampfbericht(*gConnection, w.auswContext, competition);
             report = t.nsecsElapsed() / 1e9;
         }
     }

@@ -5,6 +5,7 @@
 #include "competition/PaymentState.h"
 #include "competition/clsWettAusw.h"
 #include "competition/clsWettkampf.h"
+#include "reports/WettkampfSektionsberichte.h"
 #include "reports/WriteWettkampfbericht.h"
 
 namespace {
@@ -33,5 +34,12 @@ void registerCompetitionCommands(frmmirel& w)
     registerPaymentCommands(w);
     registerCompetitionEditors(w);
     competition::registerCompetitionEvaluation(w);
-    competition::gCompetitionReports.report = reports::WriteWettkampfbericht;
+    competition::gCompetitionReports.report = [](db::Connection& conn, evaluation::AuswertungContext& ctx,
+                                                 evaluation::Protocol&, qint64 wettkampfID) {
+        reports::WriteWettkampfbericht(conn, ctx, wettkampfID);
+    };
+    competition::gCompetitionReports.sectionReports = [](db::Connection& conn, evaluation::AuswertungContext& ctx,
+                                                         evaluation::Protocol& protocol, qint64 wettkampfID) {
+        reports::WriteWettkampfSektionsberichte(conn, ctx, protocol, wettkampfID);
+    };
 }

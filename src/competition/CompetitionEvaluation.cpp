@@ -1,6 +1,7 @@
 #include "competition/CompetitionEvaluation.h"
 
 #include "app/AppState.h"
+#include "competition/PaymentCommands.h"
 #include "competition/PaymentTree.h"
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
@@ -448,7 +449,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
                 const auto writer = gruppiertMode ? gCompetitionReports.sectionReports : gCompetitionReports.report;
                 gruppiertMode = false;
                 if (writer) {
-                    writer(conn, wettkampfID);
+                    writer(conn, ctx, host, wettkampfID);
                     reported = true;
                 } else {
                     stopMessage = kNoReport;
@@ -537,6 +538,14 @@ void mnuBarAuswerten_Click()
 void registerCompetitionEvaluation(frmmirel& w)
 {
     w.setCommand(QStringLiteral("mnuBarAuswerten"), mnuBarAuswerten_Click);
+    // The grouped evaluation runs the same command with gruppiertMode set.
+    provideCompetitionEvaluation(w, [&w](qint64 wettkampfID) {
+        if (!gConnection)
+            return;
+        WindowHost host(w);
+        host.showEvaluationPage();
+        EvaluateCompetition(*gConnection, w.auswContext, host, wettkampfID);
+    });
 }
 
 } // namespace competition

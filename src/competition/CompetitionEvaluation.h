@@ -26,11 +26,14 @@ public:
     virtual void reportsChanged() = 0;
 };
 
-// The writers of the competition reports, once they stand: the competition report, and the
-// reports per section of a grouped evaluation. Each writes its files into Reports and shows them.
+// The writers of the competition reports: the competition report, and the reports per section of
+// a grouped evaluation. Each writes its files into Reports and shows them; they run inside the
+// run's write transaction, so a failing report takes the run back.
+using CompetitionReportWriter =
+    std::function<void(db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&, qint64 wettkampfID)>;
 struct CompetitionReportWriters {
-    std::function<void(db::Connection&, qint64 wettkampfID)> report;
-    std::function<void(db::Connection&, qint64 wettkampfID)> sectionReports;
+    CompetitionReportWriter report;
+    CompetitionReportWriter sectionReports;
 };
 extern CompetitionReportWriters gCompetitionReports;
 
@@ -52,7 +55,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
 
 // "&Evaluer le concours" (F5) on the competition of the payments tree's selected node.
 void mnuBarAuswerten_Click();
-// Connects the command to its menu entry.
+// Connects the command to its menu entry, and hands it to the grouped competition evaluation.
 void registerCompetitionEvaluation(frmmirel& w);
 
 } // namespace competition

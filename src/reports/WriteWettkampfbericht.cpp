@@ -4,8 +4,12 @@
 #include "evaluation/competition/CompetitionState.h"
 #include "evaluation/competition/Settlement.h"
 #include "reports/ReportFormat.h"
+#include "reports/WettkampfGruppenrangliste.h"
+#include "reports/WettkampfRangliste.h"
+#include "reports/WettkampfSektionsrangliste.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace reports {
@@ -543,7 +547,7 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
              QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
 }
 
-void WriteWettkampfbericht(db::Connection& conn, qint64 wettkampfID)
+void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& ctx, qint64 wettkampfID)
 {
     const auto competition = conn.queryOne(
         QStringLiteral("SELECT description, AuszeichnungMehrfach FROM wettkampf WHERE wettkampfID = ?"), {wettkampfID});
@@ -593,15 +597,33 @@ void WriteWettkampfbericht(db::Connection& conn, qint64 wettkampfID)
                             "INNER JOIN bargaben b ON b.bargabenID = sw.bargabenid WHERE sw.wettkampfid = ? "
                             "ORDER BY sw.reihe, sw.subwettID"),
              {wettkampfID})) {
-        if (!IsTrue(r.at(2)))
+        if (!IsTrue(r.at(2)) || r.at(4).isNullOrEmpty())
             continue;
-        // The rankings of the other report types come with their own writers.
-        if (r.at(4).isNullOrEmpty() || r.at(4).toInt() != 2)
-            continue;
+        const qint64 subWettID = r.at(0).toInt();
+        const int auswID = int(r.at(1).toInt());
+        // An empty row limit is no limit.
         const std::optional<qint64> limit =
             r.at(3).isNullOrEmpty() ? std::nullopt : std::optional<qint64>(qint64(r.at(3).toDouble()));
-        WriteWettkampfEinzelrangliste(conn, f, r.at(0).toInt(), int(r.at(1).toInt()), limit,
-                                      {r.at(5).toBool(), r.at(6).toBool(), r.at(7).toBool(), r.at(8).toBool()});
+        const int rangliste = limit ? int(std::clamp<qint64>(*limit, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()))
+                                    : std::numeric_limits<int>::max();
+        switch (r.at(4).toInt()) {
+        case 0:
+            WriteWettkampfGruppenrangliste(conn, ctx, subWettID, wettkampfID, f, auswID, rangliste);
+            break;
+        case 1:
+            WriteWettkampfRangliste(conn, ctx, subWettID, wettkampfID, f, auswID, rangliste);
+            break;
+        case 2:
+            WriteWettkampfEinzelrangliste(conn, f, subWettID, auswID, limit,
+                                          {r.at(5).toBool(), r.at(6).toBool(), r.at(7).toBool(), r.at(8).toBool()});
+            break;
+        case 3:
+            WriteWettkampfSektionsrangliste(conn, ctx, subWettID, wettkampfID, f, auswID);
+            break;
+        default:
+            break;
+        }
     }
 
     blankPageRow(f);

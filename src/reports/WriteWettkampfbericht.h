@@ -1,5 +1,6 @@
 #pragma once
 
+#include "evaluation/AuswertungContext.h"
 #include "platform/db/Connection.h"
 #include "reports/ReportFrame.h"
 
@@ -22,7 +23,7 @@ AwardFigure awardFigure(const std::vector<qint64>& perShooter, qint64 threshold)
 QString shareText(qint64 part, qint64 whole);
 
 // The report of the competition, written into Reports, listed and shown. Throws ReportError.
-void WriteWettkampfbericht(db::Connection& conn, qint64 wettkampfID);
+void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& ctx, qint64 wettkampfID);
 
 // The writers of its blocks, each appending whole rows of the page table.
 // Cash summary with the usage factor.

@@ -183,7 +183,7 @@ protected:
     }
     QStringList report(qint64 competition, const QString& file)
     {
-        WriteWettkampfbericht(*conn, competition);
+        WriteWettkampfbericht(*conn, ctx, competition);
         QFile f(base + QStringLiteral("/Vantrel Ablage/Reports/") + file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
         return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));

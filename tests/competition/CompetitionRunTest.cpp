@@ -248,7 +248,8 @@ TEST_F(CompetitionRun, RanksSettlesAndStopsBeforeTheMissingReport)
 TEST_F(CompetitionRun, AWrittenReportEndsWithTheSuccessLine)
 {
     std::vector<qint64> written;
-    competition::gCompetitionReports.report = [&](db::Connection&, qint64 id) {
+    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                                                  qint64 id) {
         written.push_back(id);
         QFile f(reportsDir + QStringLiteral("/Fete.html"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -265,7 +266,8 @@ TEST_F(CompetitionRun, AWrittenReportEndsWithTheSuccessLine)
     conn->execute(QStringLiteral("DELETE FROM rangierung_bschiessen WHERE subWettID = 10"));
     conn->execute(QStringLiteral("UPDATE subwettkampf SET ausbezahlt = 1"));
     const QStringList before = everything();
-    competition::gCompetitionReports.report = [&](db::Connection&, qint64) {
+    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                                                  qint64) {
         QFile f(reportsDir + QStringLiteral("/Fete.html"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("moiti");
@@ -428,7 +430,8 @@ TEST_F(CompetitionRun, AFailureLeavesEverythingAsBefore)
 // with its success line.
 TEST_F(CompetitionRun, TheCompetitionReport)
 {
-    competition::gCompetitionReports.report = reports::WriteWettkampfbericht;
+    competition::gCompetitionReports.report = [](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&,
+                                                 qint64 id) { reports::WriteWettkampfbericht(c, x, id); };
     EXPECT_EQ(evaluate(), RunEnd::Done);
     EXPECT_EQ(runHost.lines, QStringList{U("+ Evaluation terminée avec succès!")});
     EXPECT_EQ(files(reportsDir), QStringList{U("Fête.html")});
@@ -490,4 +493,23 @@ TEST_F(CompetitionRun, TheCompetitionReport)
     EXPECT_EQ(l.filter(QStringLiteral("Classements")).size(), 1);
     EXPECT_EQ(l.last(), QString());
     EXPECT_EQ(l[l.size() - 2], QStringLiteral("</html>"));
+}
+
+// The grouped evaluation writes the reports per section instead of the competition report; the
+// grouped mode is off afterwards.
+TEST_F(CompetitionRun, AGroupedRunWritesTheReportsPerSection)
+{
+    QStringList written;
+    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                                                  qint64) { written << QStringLiteral("competition"); };
+    competition::gCompetitionReports.sectionReports = [&](db::Connection&, evaluation::AuswertungContext&,
+                                                          evaluation::Protocol&, qint64 id) {
+        written << QStringLiteral("sections %1").arg(id);
+    };
+    gruppiertMode = true;
+    EXPECT_EQ(evaluate(), RunEnd::Done);
+    EXPECT_EQ(written, QStringList{QStringLiteral("sections 1")});
+    EXPECT_FALSE(gruppiertMode);
+    EXPECT_EQ(evaluate(), RunEnd::Done);
+    EXPECT_EQ(written, (QStringList{QStringLiteral("sections 1"), QStringLiteral("competition")}));
 }
