@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QTimer>
@@ -54,9 +55,55 @@ namespace {
 
 const QColor kLabelGrey(128, 128, 128);
 
+// A click on the empty part of a list or tree keeps its selected item, as the views of the
+// original did: the commands act on the selected item and must not lose it to a stray click.
+class KeepSelection : public QObject {
+public:
+    explicit KeepSelection(QTreeWidget* view)
+        : QObject(view)
+        , m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            m_swallowed = press->button() == Qt::LeftButton && !m_view->itemAt(press->position().toPoint());
+            if (m_swallowed)
+                return true;
+            break;
+        }
+        case QEvent::MouseMove:
+            // The drag of a swallowed press would draw a selection rectangle.
+            if (m_swallowed && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
+                return true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_swallowed) {
+                m_swallowed = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeWidget* m_view;
+    bool m_swallowed = false;
+};
+
 QTreeWidget* makeListView(const QString& name, QWidget* parent)
 {
     auto* v = new QTreeWidget(parent);
+    new KeepSelection(v);
     v->setRootIsDecorated(false);
     v->setUniformRowHeights(true);
     v->setAllColumnsShowFocus(true);
@@ -80,6 +127,7 @@ QTreeWidget* makeListView(const QString& name, QWidget* parent)
 QTreeWidget* makeTreeView(QWidget* parent)
 {
     auto* v = new QTreeWidget(parent);
+    new KeepSelection(v);
     v->setColumnCount(1);
     v->setHeaderHidden(true);
     v->setSelectionMode(QAbstractItemView::SingleSelection);

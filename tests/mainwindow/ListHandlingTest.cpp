@@ -1,4 +1,5 @@
 // The lists of the main window: sorting by column, double-click and right-click dispatch.
+#include "LoaderFixture.h"
 #include "MenuEntries.h"
 #include "WindowFixture.h"
 
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace mainwindow;
@@ -277,4 +280,43 @@ TEST_F(Lists, AClickOnAShooterShowsItInTheStatusBar)
     w.lstSchuetzen->setCurrentItem(item);
     emit w.lstSchuetzen->itemClicked(item, 0);
     EXPECT_EQ(w.stamirel->panel(QStringLiteral("user"))->text(), QStringLiteral("Muster Hans"));
+}
+
+class ListsOnADatabase : public LoaderTest {};
+
+TEST_F(ListsOnADatabase, AClickOnTheEmptyPartOfAViewKeepsItsSelectedItem)
+{
+    // The exercise list, the shooters list (several may be selected) and a tree, each on its
+    // page of the shown window: a click below the last item must not leave the commands without
+    // their selected item, and a click on an item still chooses it.
+    openEmpty();
+    frmmirel& w = window();
+    w.resize(1200, 850);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct {
+        const char* name;
+        int page;
+    } views[] = {{"lstUebung", 6}, {"lstSchuetzen", 1}, {"treAuswertung", 5}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        w.showPage(v.page);
+        QTreeWidget* view = list(w, QString::fromUtf8(v.name));
+        ASSERT_TRUE(view);
+        view->clear();
+        QTreeWidgetItem* first = add(view, {QStringLiteral("a")}, 1);
+        QTreeWidgetItem* second = add(view, {QStringLiteral("b")}, 2);
+        view->setCurrentItem(first);
+        QCoreApplication::processEvents();
+        // The Open command enables the work area; this test only connects.
+        for (QWidget* p = view; p; p = p->parentWidget())
+            p->setEnabled(true);
+        ASSERT_TRUE(view->isVisible());
+        const QPoint empty(10, view->viewport()->height() - 5);
+        ASSERT_EQ(view->itemAt(empty), nullptr);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, empty);
+        EXPECT_EQ(selectedItem(view), first);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(second).center());
+        EXPECT_EQ(selectedItem(view), second);
+    }
 }
