@@ -20,4 +20,12 @@ StatisticsTexts dayStatisticsTexts();
 bool WriteTageslisteStatistik(db::Connection& conn, const evaluation::AuswertungContext& ctx,
                               const DayListChoice& choice);
 
+// The day statistics per section: the same marking, then one page per section with marked
+// shooters ("…Stat<n>.html"), every count but the groups' limited to the section's marked rows,
+// with the per-section statistics' texts. Refused, without marking or file: no work rows ("Pas de
+// résultats existant!"), a profile without exercises ("Pas de programme attaché!"). No section:
+// no page and a blank pane (false). Throws ReportError or db::DbError.
+bool WriteTageslisteSektionsstatistik(db::Connection& conn, const evaluation::AuswertungContext& ctx,
+                                      const DayListChoice& choice);
+
 } // namespace reports

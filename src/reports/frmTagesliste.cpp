@@ -207,10 +207,6 @@ void frmTagesliste::cmdListe_Click()
         return;
     }
     const reports::DayListWriter writer = reports::chooseDayListWriter(bStatistik, chkGruppiert->isChecked());
-    if (writer == reports::DayListWriter::SectionStatistics) {
-        information(QStringLiteral("La statistique du jour par section ne peut pas encore être établie!"));
-        return;
-    }
 
     mainwindow::WaitCursor hourglass;
     // The previous lists go to Archiv; when that fails Reports stays as it was and no list is
@@ -241,7 +237,8 @@ void frmTagesliste::cmdListe_Click()
             m_main.auswContext.auswSektion = -1;
             reports::WriteTageslisteStatistik(conn, m_main.auswContext, choice);
             break;
-        default:
+        case reports::DayListWriter::SectionStatistics:
+            reports::WriteTageslisteSektionsstatistik(conn, m_main.auswContext, choice);
             break;
         }
         tx.commit();

@@ -420,3 +420,41 @@ TEST_F(DayStatistics, ADayWithoutResultsGivesAPageOfZeros)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DayStatistics, OnePagePerSectionWithMarkedRowsTheLastShown)
+{
+    exec(QStringLiteral("UPDATE auswertung SET statistik = -1 WHERE auswID = 1"));
+    stamp(1, 1, "2024-05-12 10:00:00");
+    stamp(4, 2, "2024-05-12 11:30:00");
+    stamp(3, 1, "2024-05-13 09:00:00");
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
+    auto f = evaluatedWindow(QStringLiteral("Ausw1"));
+    ASSERT_TRUE(f->cmdListe->isEnabled()) << ui.messageTexts().join(u'|').toStdString();
+    chooseDay(*f, QStringLiteral("12.05.2024"));
+    f->chkGruppiert->setChecked(true);
+    f->cmdListe_Click();
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    const QString last = QStringLiteral("2TireursduLacStat2.html");
+    ASSERT_EQ(files(reportsDir()), (QStringList{QStringLiteral("1SociétédetirMüller&FilsStat1.html"), last}))
+        << ui.messageTexts().join(u'|').toStdString();
+    expectGolden(last, QStringLiteral("Tagesstatistik-2TireursduLacStat2.html"));
+    EXPECT_EQ(window().cbobrowse->currentText(), QDir(reportsDir()).filePath(last));
+    const QString page = reportLines(last).join(u'\n');
+    EXPECT_TRUE(page.contains(QStringLiteral("Total des munisions untilisées")));
+    EXPECT_FALSE(page.contains(QStringLiteral(" Quote de Distinction: ")));
+}
+
+TEST_F(DayStatistics, ADayWithoutMarkedSectionsWritesNoPage)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    EXPECT_FALSE(
+        reports::WriteTageslisteSektionsstatistik(*gConnection, window().auswContext, {day(2030, 1, 1), true}));
+    EXPECT_TRUE(files(reportsDir()).isEmpty());
+    EXPECT_EQ(window().cbobrowse->count(), 1);
+    EXPECT_EQ(mainwindow::reportPane(window())->address(), QStringLiteral("about:blank"));
+}
+
+} // namespace
