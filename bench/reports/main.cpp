@@ -4,10 +4,12 @@
 // programme-column list (type 8, averages), and the statistics report. The exercises carry two
 // summary groups ("Campagne" and "Stand"). The last line reads
 // "einzel_s=… einfach_s=… passen_s=… summen_s=… statistik_s=… sektionen_s=… sektionsstatistik_s=…
-// tagesliste_s=… tagessektionen_s=…" (best of two rounds each); sektionen_s and sektionsstatistik_s are the per-section reports of a grouped run (150 files,
+// tagesliste_s=… tagessektionen_s=… tagesstatistik_s=… tagessektionsstatistik_s=…" (best of two
+// rounds each); sektionen_s and sektionsstatistik_s are the per-section reports of a grouped run (150 files,
 // every exercise's section average computed per section) and its per-section statistics (150 files);
 // then "tagesliste_s=… tagessektionen_s=…": the day lists of one of three stamped days (marking
-// the day and writing the list), by ranking and by section. Before them, "sektionsrangliste_s=…": the section
+// the day and writing the list), by ranking and by section, and the day statistics over all
+// sections and per section. Before them, "sektionsrangliste_s=…": the section
 // ranking table with its list (type 3, detailed by strength classes, every section registered for
 // every exercise). The festival has no compulsory-results rules, so every section's figures are
 // zero and the list holds its blocks without rows: the figure times the table's computation over
@@ -32,6 +34,7 @@
 #include "reports/WriteStatistik.h"
 #include "reports/WriteTagesliste.h"
 #include "reports/WriteTageslisteSektionen.h"
+#include "reports/WriteTageslisteStatistik.h"
 
 #include "Festival.h"
 
@@ -149,6 +152,13 @@ int main(int argc, char** argv)
          }},
         {"tagessektionen_s", 2, false, false, false, true,
          [&day](auto& c, auto& x) { reports::WriteTageslisteSektionen(c, x, {day, true}); }},
+        {"tagesstatistik_s", 2, false, false, true, false,
+         [&day](auto& c, auto& x) {
+             x.auswSektion = -1;
+             reports::WriteTageslisteStatistik(c, x, {day, true});
+         }},
+        {"tagessektionsstatistik_s", 2, false, false, true, false,
+         [&day](auto& c, auto& x) { reports::WriteTageslisteSektionsstatistik(c, x, {day, true}); }},
     };
 
     QString line;
