@@ -458,3 +458,31 @@ TEST_F(DayStatistics, ADayWithoutMarkedSectionsWritesNoPage)
 }
 
 } // namespace
+
+namespace {
+
+// Cartridges of the marked rows: per row every passage's shots (the result shots of a result
+// passage), the trial shots once per row, none for a programme without them.
+TEST_F(DayStatistics, CartridgesOfTheDaysRows)
+{
+    exec(QStringLiteral("INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, resschuesse,"
+                        " auswerten_alle) VALUES (3, 1, 'Résultat', -1, 0, 1, 6, 8, 0);"
+                        "UPDATE programme SET probe = 2 WHERE progID = 1;"
+                        "UPDATE programme SET probe = NULL WHERE progID = 2"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    stamp(1, 1, "2024-05-12 10:00:00"); // 5 + 8 shots and 2 trial shots
+    stamp(3, 2, "2024-05-12 12:00:00"); // 5 shots, no trial shots
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    ASSERT_TRUE(reports::WriteTageslisteStatistik(*gConnection, window().auswContext, {day(2024, 5, 12), true}));
+    const QStringList lines = reportLines(QStringLiteral("Classementgénéral2024.html"));
+    auto totalAfter = [&lines](const QString& label) {
+        const qsizetype at = lines.indexOf(QStringLiteral("<td valign=\"top\" width=\"250\" class=\"Normal\">") + label
+                                           + QStringLiteral("</td>"));
+        return at < 0 || at + 1 >= lines.size() ? QString() : lines.at(at + 1);
+    };
+    const QString cell = QStringLiteral("<td width=\"50\"><div align=\"right\" class=\"NormalFett\">%1</div></td>");
+    EXPECT_EQ(totalAfter(QStringLiteral("Total munitions utilisées par programme de tir")), cell.arg(18));
+    EXPECT_EQ(totalAfter(QStringLiteral("Total munitions utilisées pour coups d'essai")), cell.arg(2));
+}
+
+} // namespace
