@@ -486,3 +486,25 @@ TEST_F(DayStatistics, CartridgesOfTheDaysRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DayStatistics, PerSectionRefusalsAndASectionWithoutLeague)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    // The second section's league row is missing: only the first gets a page.
+    exec(QStringLiteral("UPDATE sektion SET ligaID = 99 WHERE sektionID = 2"));
+    ASSERT_TRUE(reports::WriteTageslisteSektionsstatistik(*gConnection, window().auswContext, {DayEntry{}, true}));
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("1SociétédetirMüller&FilsStat1.html")});
+
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    exec(QStringLiteral("UPDATE rangierung SET zufall = 7; DELETE FROM resultat_auswertung"));
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(reports::WriteTageslisteSektionsstatistik(*gConnection, window().auswContext, {DayEntry{}, true}));
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("Pas de résultats existant!"));
+    EXPECT_TRUE(files(reportsDir()).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall <> 7")), 0);
+}
+
+} // namespace
