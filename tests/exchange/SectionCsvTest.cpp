@@ -272,3 +272,24 @@ TEST_F(SectionCsvTest, AverageImportLinesAndMessages)
     EXPECT_EQ(ui.messageTexts(), QStringList({QStringLiteral("Pas de sections disponibles. Veuillez d'abord saisir les tireurs!"),
                                               QStringLiteral("Saisie de la moyenne de participants terminée!")}));
 }
+
+TEST_F(SectionCsvTest, AFailingAverageExportIsToldOnceAndLeavesNoFile)
+{
+    // A file in a folder that does not exist cannot be written.
+    const QString target = QDir(folder).filePath(QStringLiteral("fehlt/moyenne.csv"));
+    ui.answerFile(target);
+    ui.answer(ui::Answer::OK);
+    mnuDatExpTeilnehmer_Click();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Erreur avec l'exportation!\r\n")));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::None);
+    EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::OK);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(settings::get(setting::LastPath), QString());
+
+    // Cancelled: nothing at all.
+    ui.clear();
+    ui.answerFile(QString());
+    mnuDatExpTeilnehmer_Click();
+    EXPECT_TRUE(ui.messages().empty());
+}
