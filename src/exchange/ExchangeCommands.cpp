@@ -1,6 +1,7 @@
 #include "exchange/ExchangeCommands.h"
 
 #include "exchange/CsvWindows.h"
+#include "exchange/ExcelExport.h"
 #include "exchange/ExportSektion.h"
 #include "exchange/ExportWindows.h"
 #include "exchange/ImportProgramme.h"
@@ -45,6 +46,13 @@ void registerShootingPlaceCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuExtSektionExport"), mnuExtSektionExport_Click);
 }
 
+// Replaces the day-list entry's handler: the array has one handler for its entries.
+void registerExcelExportCommands(frmmirel& w)
+{
+    w.setCommand(QStringLiteral("mnuDatExpExcel(0)"), [&w] { exchange::mnuDatExpExcel_Click(w, 0); });
+    w.setCommand(QStringLiteral("mnuDatExpExcel(2)"), [&w] { exchange::mnuDatExpExcel_Click(w, 2); });
+}
+
 } // namespace
 
 void registerExchangeCommands(frmmirel& w)
@@ -58,4 +66,5 @@ void registerExchangeCommands(frmmirel& w)
     registerCsvCommands(w);
     registerSectionCsvCommands(w);
     registerVvaCommands(w);
+    registerExcelExportCommands(w);
 }
