@@ -8,7 +8,9 @@
 // The last line reads "engine_s=… copy_s=… settle_s=… command_s=…": the engine runs, the copies
 // with their rankings, the settlement alone (best of three), and the competition evaluation command
 // end to end from the main window's menu entry (archive, runs, copies, checks, settlement, report),
-// and "report_s=…": the competition report written and shown again on its own.
+// and "report_s=…": the competition report written and shown again on its own, "sections_s=…": the
+// reports per section of a grouped evaluation on the same work tables, with every exercise of the
+// evaluations evaluating the section average (one average per block).
 
 #include "CommandWiring.h"
 #include "app/AppState.h"
@@ -23,9 +25,11 @@
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/settings/Settings.h"
+#include "reports/WettkampfSektionsberichte.h"
 #include "reports/WriteWettkampfbericht.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
@@ -140,7 +144,8 @@ void addPointRanges(db::Connection& c, int subWettID)
 
 // The competition evaluation command from the main window's menu, on the competition's node; -1
 // when it could not run.
-double commandSeconds(const QString& path, int competition, const QString& workFolder, double& report)
+double commandSeconds(const QString& path, int competition, const QString& workFolder, double& report,
+                      double& sections)
 {
     settings::setFilePath(QDir(workFolder).filePath(QStringLiteral("Vantrel.ini")));
     settings::set(setting::Ablageverzeichnis, workFolder);
@@ -165,6 +170,23 @@ double commandSeconds(const QString& path, int competition, const QString& workF
             t.restart();
             reports::WriteWettkampfbericht(*gConnection, w.auswContext, competition);
             report = t.nsecsElapsed() / 1e9;
+            gConnection->execute(QStringLiteral("UPDATE subauswertung SET auswsektion = -1 WHERE auswID IN"
+                                                " (SELECT auswID FROM subwettkampf WHERE wettkampfid = ?)"),
+                                 {competition});
+            const int before = int(QDir(workFolder + QStringLiteral("/Vantrel Ablage/Reports")).entryList(QDir::Files).size());
+            const int linesBefore = w.lstProtokoll->topLevelItemCount();
+            t.restart();
+            {
+                db::Transaction tx(*gConnection);
+                mainwindow::WindowRunHost protocol(w);
+                reports::WriteWettkampfSektionsberichte(*gConnection, w.auswContext, protocol, competition);
+                tx.commit();
+            }
+            sections = t.nsecsElapsed() / 1e9;
+            std::printf("sections: %lld files, %lld protocol line(s)\n",
+                        qint64(QDir(workFolder + QStringLiteral("/Vantrel Ablage/Reports")).entryList(QDir::Files).size()
+                               - before),
+                        qint64(w.lstProtokoll->topLevelItemCount() - linesBefore));
         }
     }
     gConnection.reset();
@@ -255,10 +277,11 @@ int main(int argc, char** argv)
                     .toInt(),
                 gDoppelgeldListe.size());
     double report = -1;
-    const double command = commandSeconds(path, competition, dir.path(), report);
+    double sections = -1;
+    const double command = commandSeconds(path, competition, dir.path(), report, sections);
     if (command < 0)
         return 1;
-    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f command_s=%.3f report_s=%.3f\n", engine, copy, settle, command,
-                report);
+    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f command_s=%.3f report_s=%.3f sections_s=%.3f\n", engine, copy,
+                settle, command, report, sections);
     return 0;
 }

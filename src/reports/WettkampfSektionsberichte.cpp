@@ -244,7 +244,8 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                                    " faktorkranz, oldwert) SELECT rb.zufall, rb.uebungID, rb.userID, rb.gewehrID,"
                                    " rb.resultat, rb.resultatber, rb.faktorP, rb.progewehr, rb.kategorie, rb.streich,"
                                    " rb.sektionadd, rb.kranz, rb.karte, rb.faktorkranz, rb.oldwert"
-                                   " FROM schuetzen sc INNER JOIN resultat_bschiessen rb ON rb.subWettID = ?"
+                                   // The section's shooters first, then their rows: a section is a small part.
+                                   " FROM schuetzen sc CROSS JOIN resultat_bschiessen rb ON rb.subWettID = ?"
                                    "  AND rb.userID = sc.UserID"
                                    " WHERE sc.sektionID = ? AND rb.uebungID = ? ORDER BY rb.rowid"),
                     {b.subWettID, s.sektionID, b.uebungID});
