@@ -508,3 +508,29 @@ TEST_F(DayStatistics, PerSectionRefusalsAndASectionWithoutLeague)
 }
 
 } // namespace
+
+namespace {
+
+// Limits 85 for one age category and 83 for two in category D, none in category A, results at
+// 85, 84.5, 83 and 82.9 with a crown each: the levels 85 and 83 (84.5 in 83's level, 82.9 in none).
+TEST_F(DayStatistics, LevelsOfTheDayMatchTheirGoldenFile)
+{
+    exec(QStringLiteral("DELETE FROM kranz WHERE progID = 1;"
+                        "INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte) VALUES"
+                        " (1, 4, 2, 85, 84), (1, 4, 3, 83, 80), (1, 4, 4, 83, 80);"
+                        "UPDATE schuetzen SET gewehrID = 4 WHERE UserID IN (1, 2, 3, 4)"));
+    exec(QStringLiteral("UPDATE punkte SET gewehrID = 4 WHERE uebungID = 1 AND userID IN (1, 2)"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    exec(QStringLiteral("UPDATE resultat_auswertung SET kranz = -1, karte = -1,"
+                        " resultatber = CASE userID WHEN 1 THEN 85 WHEN 2 THEN 84.5 WHEN 3 THEN 83 ELSE 82.9 END"
+                        " WHERE uebungID = 1"));
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
+    const bool written =
+        reports::WriteTageslisteStatistik(*gConnection, window().auswContext, {DayEntry{}, true});
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    ASSERT_TRUE(written);
+    expectGolden(QStringLiteral("Classementgénéral2024.html"), QStringLiteral("Tagesstatistik-Niveaux.html"));
+}
+
+} // namespace
