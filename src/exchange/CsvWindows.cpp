@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 using records::Ctl;
+using records::child;
 
 namespace {
 
@@ -41,12 +42,6 @@ void info(const QString& text)
 void plain(const QString& text)
 {
     ui::Ui().msgBox(text, ui::Icon::None, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-template <typename T>
-T* child(const std::map<QString, QWidget*>& controls, const char* name)
-{
-    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
 }
 
 void centre(QWidget& w)

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 using records::Ctl;
+using records::child;
 
 namespace exchange {
 
@@ -77,12 +78,6 @@ void exportShootingPlace(db::Connection& open, const QString& target, const Shoo
 } // namespace exchange
 
 namespace {
-
-template <typename T>
-T* child(const std::map<QString, QWidget*>& controls, const char* name)
-{
-    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
-}
 
 } // namespace
 

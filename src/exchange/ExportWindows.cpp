@@ -24,6 +24,7 @@
 #include <QPushButton>
 
 using records::Ctl;
+using records::child;
 
 namespace {
 
@@ -32,12 +33,6 @@ const QString kAllSections = QStringLiteral("(Toutes les sections)");
 void info(const QString& text)
 {
     ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-template <typename T>
-T* child(const std::map<QString, QWidget*>& controls, const char* name)
-{
-    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
 }
 
 void fillSections(QComboBox* cbo)

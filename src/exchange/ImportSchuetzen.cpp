@@ -25,18 +25,13 @@
 #include <QPushButton>
 
 using records::Ctl;
+using records::child;
 
 namespace {
 
 void info(const QString& text)
 {
     ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-template <typename T>
-T* child(const std::map<QString, QWidget*>& controls, const char* name)
-{
-    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
 }
 
 ui::CellGrid* addGrid(QGroupBox* frame, const char* name)

@@ -18,14 +18,9 @@
 #include <QPushButton>
 
 using records::Ctl;
+using records::child;
 
 namespace {
-
-template <typename T>
-T* child(const std::map<QString, QWidget*>& controls, const char* name)
-{
-    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
-}
 
 } // namespace
 

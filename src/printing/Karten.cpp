@@ -299,4 +299,20 @@ bool printBatchKarten(db::Connection& conn, const QString& printer, const QStrin
     return report->PrintOut(false);
 }
 
+std::optional<CardTexts> readCardTexts(db::Connection& conn)
+{
+    const auto row = conn.queryOne(
+        QStringLiteral("SELECT distanz, verein FROM print WHERE kartentyp < 1000 ORDER BY rowid LIMIT 1"));
+    if (!row)
+        return std::nullopt;
+    return CardTexts{NullToText((*row)[0]), NullToText((*row)[1])};
+}
+
+void storeCardTexts(db::Connection& conn, const CardTexts& texts)
+{
+    // Bound values: an apostrophe ("d'Ouchy") cannot break the statement.
+    conn.execute(QStringLiteral("UPDATE print SET distanz = ?, verein = ? WHERE kartentyp < 1000"),
+                 {texts.distanz, texts.verein});
+}
+
 } // namespace printing

@@ -98,4 +98,13 @@ std::unique_ptr<reportengine::Report> makeKarteBatchNeuFS();
 // carte!" when nothing was recorded. True when printed; failures are exceptions.
 bool printBatchKarten(db::Connection& conn, const QString& printer, const QString& margin);
 
+// The two card texts the award dialogs show and keep: those of the first card row of table print
+// (nothing without one; Null reads as empty), and stored into every card row. Throws db::DbError.
+struct CardTexts {
+    QString distanz;
+    QString verein;
+};
+std::optional<CardTexts> readCardTexts(db::Connection& conn);
+void storeCardTexts(db::Connection& conn, const CardTexts& texts);
+
 } // namespace printing

@@ -127,10 +127,9 @@ frmAuszeichnung::frmAuszeichnung(QWidget* parent)
         box->setEnabled(false);
 
     // The card texts of the first card row; none or Null texts leave the boxes empty.
-    if (const auto texts = gConnection->queryOne(
-            QStringLiteral("SELECT distanz, verein FROM print WHERE kartentyp < 1000 ORDER BY rowid LIMIT 1"))) {
-        txtAusgabe->setText(NullToText((*texts)[1]));
-        txtDistanz->setText(NullToText((*texts)[0]));
+    if (const auto texts = readCardTexts(*gConnection)) {
+        txtAusgabe->setText(texts->verein);
+        txtDistanz->setText(texts->distanz);
     }
     m_sektion = NullToText(gConnection->scalar(QStringLiteral("SELECT sektion.description FROM sektion INNER JOIN schuetzen"
                                                               " ON sektion.sektionID = schuetzen.sektionID"
@@ -277,10 +276,8 @@ void frmAuszeichnung::cmdCancel_Click()
 
 void frmAuszeichnung::storeTexts()
 {
-    // Typed texts go in as bound values: an apostrophe ("d'Ouchy") cannot break the statement.
     try {
-        gConnection->execute(QStringLiteral("UPDATE print SET distanz = ?, verein = ? WHERE kartentyp < 1000"),
-                             {txtDistanz->text(), txtAusgabe->text()});
+        storeCardTexts(*gConnection, {txtDistanz->text(), txtAusgabe->text()});
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Critical);
     }

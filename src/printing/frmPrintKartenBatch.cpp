@@ -5,6 +5,7 @@
 #include "mainwindow/MainState.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "printing/Karten.h"
 #include "printing/frmPrintKranz.h"
 #include "records/FormBuilder.h"
 
@@ -121,10 +122,9 @@ frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* par
     cboSektion->setCurrentIndex(0);
 
     // The card texts of the first card row; none or Null texts leave the boxes empty.
-    if (const auto texts = gConnection->queryOne(
-            QStringLiteral("SELECT distanz, verein FROM print WHERE kartentyp < 1000 ORDER BY rowid LIMIT 1"))) {
-        txtAusgabe->setText(NullToText((*texts)[1]));
-        txtDistanz->setText(NullToText((*texts)[0]));
+    if (const auto texts = readCardTexts(*gConnection)) {
+        txtAusgabe->setText(texts->verein);
+        txtDistanz->setText(texts->distanz);
     }
     // Field shooting prints simple standard cards only.
     if (gDBTemplate == QStringLiteral("FS")) {
@@ -194,10 +194,8 @@ void frmPrintKartenBatch::cmdCancel_Click()
 
 void frmPrintKartenBatch::storeTexts()
 {
-    // Typed texts go in as bound values: an apostrophe ("d'Ouchy") cannot break the statement.
     try {
-        gConnection->execute(QStringLiteral("UPDATE print SET distanz = ?, verein = ? WHERE kartentyp < 1000"),
-                             {txtDistanz->text(), txtAusgabe->text()});
+        storeCardTexts(*gConnection, {txtDistanz->text(), txtAusgabe->text()});
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Critical);
     }

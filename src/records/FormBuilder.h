@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <map>
 #include <vector>
 
@@ -51,4 +52,12 @@ using ControlTable = std::vector<ControlSpec>;
 // Text boxes select their whole text when they get the focus.
 std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& table);
 
+// A control built by buildControls, as its type (nullptr when it has another type).
+template <typename T>
+T* child(const std::map<QString, QWidget*>& controls, const char* name)
+{
+    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
+}
+
+// A control built by buildControls, as its type (nullptr when it has another type).
 } // namespace records
