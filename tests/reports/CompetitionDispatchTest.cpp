@@ -27,6 +27,8 @@ TEST_F(CompetitionDispatch, TheReportHoldsEveryRankingByItsType)
     // The multi-column ranking's options stay in the evaluation context.
     EXPECT_EQ(window().auswContext.sFormat, QStringLiteral("0.0"));
     EXPECT_TRUE(ui.messageTexts().isEmpty());
+    // The report is chosen in the report list, which shows it.
+    EXPECT_EQ(window().cbobrowse->currentText(), QDir(reportsDir()).filePath(QStringLiteral("Fêtedetir2024.html")));
 }
 
 TEST_F(CompetitionDispatch, TheGroupedEvaluationWritesTheReportsPerSection)
