@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 
+#include "app/Ablage.h"
 #include "app/SettingsKeys.h"
 #include "platform/settings/Settings.h"
 #include "reportengine/Printers.h"
@@ -50,4 +51,10 @@ QString DefaultPrinterName()
     // The printers service knows the default printer (CUPS); a printer name holds no commas
     // there, so there is no "name,driver,port" entry to cut.
     return reportengine::printers().defaultName();
+}
+
+QString LastPathOrAblage()
+{
+    const QString last = settings::get(setting::LastPath);
+    return last.isEmpty() ? AblageFolder() : last;
 }

@@ -10,6 +10,8 @@
 void SaveLastPathDB(const QString& path);
 // The same for LastPath.
 void SaveLastPath(const QString& path);
+// Where the file dialogs of imports and exports start: LastPath, else the storage folder.
+QString LastPathOrAblage();
 // The folder part of the path without its final "/" ("" for a path without "/").
 QString FolderOfPath(const QString& path);
 

@@ -51,17 +51,10 @@ void centre(QWidget& w)
                gfrmmirel->y() + (gfrmmirel->height() - w.height()) / 2);
 }
 
-// The folder the file dialogs start in: the last one used, else the storage folder.
-QString dialogFolder()
-{
-    const QString last = settings::get(setting::LastPath);
-    return last.isEmpty() ? AblageFolder() : last;
-}
-
 // The save dialog; an existing file is replaced only when the user says so.
 QString askSaveFile(const QString& filter)
 {
-    const QString file = ui::Ui().saveFile(QStringLiteral("Export"), dialogFolder(), filter);
+    const QString file = ui::Ui().saveFile(QStringLiteral("Export"), LastPathOrAblage(), filter);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return file;
     const ui::Answer a = ui::Ui().msgBox(
@@ -199,7 +192,7 @@ void frmImportCSV::Form_Load()
     try {
         fillWeapons();
         centre(*this);
-        comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), dialogFolder(),
+        comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), LastPathOrAblage(),
                                               QStringLiteral("Fichier d'Import tireur fichier CSV (*.csv)"));
     } catch (const db::DbError&) {
         info(QStringLiteral("Le fichier d'Import ne peut pas être traité!"));

@@ -1,5 +1,6 @@
 #include "exchange/ExcelExport.h"
 
+#include "app/AppSettings.h"
 #include "app/Ablage.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
@@ -253,9 +254,7 @@ void exportExcel(frmmirel& w)
 {
     if (!gConnection)
         return;
-    const QString last = settings::get(setting::LastPath);
-    const QString file = ui::Ui().saveFile(QStringLiteral("Liaison à la banque de données"),
-                                           last.isEmpty() ? AblageFolder() : last,
+    const QString file = ui::Ui().saveFile(QStringLiteral("Liaison à la banque de données"), LastPathOrAblage(),
                                            QStringLiteral("Excel Tabelle (*.xlsx)"));
     if (file.isEmpty())
         return;

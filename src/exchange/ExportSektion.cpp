@@ -1,5 +1,6 @@
 #include "exchange/ExportSektion.h"
 
+#include "app/AppSettings.h"
 #include "app/Ablage.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
@@ -115,8 +116,7 @@ void frmExportSektion::cmdOK_Click()
                         ui::Answer::None, ui::kAppTitle);
         return;
     }
-    const QString last = settings::get(setting::LastPath);
-    const QString file = ui::Ui().saveFile(QStringLiteral("Export les sections"), last.isEmpty() ? AblageFolder() : last,
+    const QString file = ui::Ui().saveFile(QStringLiteral("Export les sections"), LastPathOrAblage(),
                                            QStringLiteral("Database Access 97 (*.mdb)"));
     if (file.isEmpty() || !gConnection)
         return;

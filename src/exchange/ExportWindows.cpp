@@ -53,9 +53,7 @@ void fillExercises(QComboBox* cbo)
 // existing file is replaced only when the user says so.
 QString askExportFile(const QString& filter)
 {
-    QString folder = settings::get(setting::LastPath);
-    if (folder.isEmpty())
-        folder = AblageFolder();
+    const QString folder = LastPathOrAblage();
     const QString file = ui::Ui().saveFile(QStringLiteral("Export"), folder, filter);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return file;

@@ -247,10 +247,7 @@ void frmImportProgramme::Form_Load()
         if (gKomplettMode) {
             comImportFileName = gImportDatei;
         } else {
-            QString folder = settings::get(setting::LastPath);
-            if (folder.isEmpty())
-                folder = AblageFolder();
-            comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), folder,
+            comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), LastPathOrAblage(),
                                                   QStringLiteral("Fichier Import programmes de tir (*.qxp)"));
         }
         gImportDatei = comImportFileName;

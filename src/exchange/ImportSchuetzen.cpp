@@ -177,10 +177,7 @@ void frmImportSchuetzen::Form_Load()
         if (gKomplettMode) {
             comImportFileName = gImportDatei;
         } else {
-            QString folder = settings::get(setting::LastPath);
-            if (folder.isEmpty())
-                folder = AblageFolder();
-            comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), folder,
+            comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), LastPathOrAblage(),
                                                   QStringLiteral("Fichier Import tireurs (*.qxs)"));
         }
         if (comImportFileName.isEmpty())

@@ -44,12 +44,6 @@ void centre(QWidget& w)
                gfrmmirel->y() + (gfrmmirel->height() - w.height()) / 2);
 }
 
-QString dialogFolder()
-{
-    const QString last = settings::get(setting::LastPath);
-    return last.isEmpty() ? AblageFolder() : last;
-}
-
 // The main window's section list afresh, and the section commands with it.
 void reloadSections()
 {
@@ -83,7 +77,7 @@ bool runImport(F&& work)
 
 QString askImportFile(const QString& filter)
 {
-    return ui::Ui().openFile(QStringLiteral("Import"), dialogFolder(), filter);
+    return ui::Ui().openFile(QStringLiteral("Import"), LastPathOrAblage(), filter);
 }
 
 void appendProtocol(QPlainTextEdit* box, const QString& text, bool replace)
@@ -269,7 +263,7 @@ void mnuDatExpTeilnehmer_Click()
 {
     if (!gConnection)
         return;
-    QString path = ui::Ui().saveFile(QStringLiteral("Export"), dialogFolder(),
+    QString path = ui::Ui().saveFile(QStringLiteral("Export"), LastPathOrAblage(),
                                      QStringLiteral("Fichier export moyenne des participants (*.csv)"));
     if (path.isEmpty())
         return;

@@ -67,12 +67,6 @@ void alignColumn(ui::CellGrid* grid, int col, Qt::Alignment a)
             item->setTextAlignment(a | Qt::AlignVCenter);
 }
 
-QString startFolder()
-{
-    const QString last = settings::get(setting::LastPath);
-    return last.isEmpty() ? AblageFolder() : last;
-}
-
 // The edit rules of both grids: digits appended and Backspace in the editable columns, Enter to the
 // next row.
 void editCell(ui::CellGrid* grid, int key, int firstCol, int lastCol)
@@ -376,7 +370,7 @@ void frmOnline::flexStich_KeyPress(int key)
 
 void frmOnline::Command1_Click()
 {
-    const QString file = ui::Ui().openFile(QStringLiteral("Fichier de données de tir"), startFolder(),
+    const QString file = ui::Ui().openFile(QStringLiteral("Fichier de données de tir"), LastPathOrAblage(),
                                            QStringLiteral("Données de tir CSV-Fichier (*.csv)"));
     if (file.isEmpty())
         return;
@@ -387,7 +381,7 @@ void frmOnline::Command1_Click()
 void frmOnline::Command2_Click()
 {
     const QString current = lblStartliste->text();
-    const QString folder = current.isEmpty() ? startFolder() : QFileInfo(current).absolutePath();
+    const QString folder = current.isEmpty() ? LastPathOrAblage() : QFileInfo(current).absolutePath();
     const QString file = ui::Ui().saveFile(QStringLiteral("Liste de commencement"), folder,
                                            QStringLiteral("Liste de commencement contacteurs CSV-Fichier (*.csv)"));
     if (file.isEmpty())

@@ -412,9 +412,7 @@ bool frmPresse::writeSectionFiles(const PressTextOptions& options)
 
 void frmPresse::Command1_Click()
 {
-    QString folder = settings::get(setting::LastPath);
-    if (folder.isEmpty())
-        folder = AblageFolder();
+    const QString folder = LastPathOrAblage();
     const QString file = ui::Ui().saveFile(kTitle, folder, kFilter);
     if (file.isEmpty())
         return;
