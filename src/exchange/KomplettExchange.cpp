@@ -331,7 +331,7 @@ KomplettProtocol runKomplettImport()
                         add(who + QStringLiteral(" a été réuni avec ") + NullToText(m.at(2)));
                     else
                         add(who + QStringLiteral(" n'a pas été réuni avec ") + NullToText(m.at(2)) + QStringLiteral(": ") +
-                            QString(r.message).replace(kCrLf, QStringLiteral(" ")).trimmed());
+                            r.message.split(kCrLf, Qt::SkipEmptyParts).join(u' '));
                 }
             }
         } catch (const db::DbError& e) {

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "support/TestEnv.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+
 // Two sections, four shooters, ammunition and weapons, one exercise with a programme of two
 // passages, results, registrations, a field with two weapons and a group of three, and a group
 // member without results.
@@ -42,3 +49,17 @@ INSERT INTO felddefinition (felddefid, feldid, gewehrid) VALUES (1, 1, 2), (2, 1
 INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (1, 1, 'Die Drei', 'ZH');
 INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (1, 1, 1), (2, 1, 2), (3, 1, 4), (4, 1, 99);
 )sql";
+
+// A written file against its golden copy in exchange/golden, byte for byte. A part that differs from
+// run to run (a temporary folder) is replaced by its marker in the written bytes first.
+inline void expectGolden(const QString& written, const QString& golden, const QByteArray& variable = {},
+                         const QByteArray& marker = {})
+{
+    QFile a(written), b(testenv::sourcePath(QStringLiteral("exchange/golden/") + golden));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << written.toStdString();
+    QByteArray bytes = a.readAll();
+    if (!variable.isEmpty())
+        bytes.replace(variable, marker);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(bytes, b.readAll()) << golden.toStdString();
+}

@@ -67,14 +67,6 @@ protected:
     QString folder;
 };
 
-void expectGolden(const QString& written, const QString& golden)
-{
-    QFile a(written), b(testenv::sourcePath(QStringLiteral("exchange/golden/") + golden));
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << written.toStdString();
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(a.readAll(), b.readAll()) << golden.toStdString();
-}
-
 } // namespace
 
 TEST_F(ExportTest, FilesMatchTheirGoldenCopies)

@@ -1,6 +1,7 @@
 #include "CommandWiring.h"
 #include "ExchangeFixture.h"
 #include "app/AppState.h"
+#include "app/ExerciseMerge.h"
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
@@ -8,6 +9,7 @@
 #include "exchange/KomplettExchange.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
@@ -91,7 +93,7 @@ protected:
     QString folder(const QString& sub) const { return base + QStringLiteral("/Vantrel Ablage/") + sub; }
     // The source: the fixture, its profile given a target, and a second exercise of the first one's
     // description and place with one result.
-    void exportSource()
+    exchange::KomplettProtocol exportSource()
     {
         open(QString::fromUtf8(kExchangeFixture) +
              QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
@@ -102,8 +104,35 @@ protected:
         for (const char* name : {"liste.csv", "Résultats Ancien.qxp", "Protokoll Alt.txt"})
             shell::writeLines(QDir(folder("Export")).filePath(QString::fromUtf8(name)), {"x"});
         ui.answer(ui::Answer::No);
-        exchange::runKomplettExport();
+        return exchange::runKomplettExport();
     }
+    // The other installation's Import folder: the exchange files of the export, and a file of another kind.
+    void fillImportFolder()
+    {
+        QDir().mkpath(folder("Import"));
+        for (const QString& name : filesIn(folder("Export")))
+            if (name.endsWith(".qxp") || name.endsWith(".qxs"))
+                QFile::copy(QDir(folder("Export")).filePath(name), QDir(folder("Import")).filePath(name));
+        shell::writeLines(QDir(folder("Import")).filePath("liste.csv"), {"x"});
+    }
+    // The protocol text as its file holds it.
+    QString protocolText(const QString& file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? shell::fromWindows1252(f.readAll()) : QString();
+    }
+    // The printout's text: the file's lines, each with its line end, the separators' blanks left out.
+    void expectReportTextOf(const exchange::KomplettProtocol& p) const
+    {
+        QStringList lines = protocolText(p.file).split("\r\n");
+        ASSERT_EQ(lines.takeLast(), QString());
+        QString text;
+        for (const QString& l : lines)
+            text += (l == " " ? QString() : l) + "\r\n";
+        EXPECT_EQ(p.reportText, text);
+    }
+    // The storage folder's base as the protocols write it (it differs from run to run).
+    QByteArray baseBytes() const { return shell::toWindows1252(QDir::toNativeSeparators(base), shell::Unmappable::QuestionMark); }
 
     QString base;
     std::unique_ptr<frmmirel> window;
@@ -113,32 +142,26 @@ protected:
 
 TEST_F(KomplettTest, CompleteExportWritesItsFilesAndProtocol)
 {
-    exportSource();
+    const exchange::KomplettProtocol p = exportSource();
     EXPECT_EQ(filesIn(folder("Export")),
               QStringList({"Protokoll.txt", "Résultats TirencampagneStandOst.qxp", "Résultats TirencampagneStandOst_4.qxp",
                            "Tireurs TirencampagneStandOst.qxs", "Tireurs TirencampagneStandOst_4.qxs", "Tireurs Tirvide.qxs",
                            "liste.csv"}));
     // The files are those of the one-exercise exports.
+    for (const QString& name : filesIn(folder("Export")))
+        if (name.endsWith(".qxp") || name.endsWith(".qxs"))
+            expectGolden(QDir(folder("Export")).filePath(name), "komplett_export/" + name);
     const QStringList golden = shell::readLines(testenv::sourcePath(QStringLiteral("exchange/golden/programme.qxp")),
                                                 shell::Encoding::Windows1252);
     const QStringList written = shell::readLines(QDir(folder("Export")).filePath("Résultats TirencampagneStandOst.qxp"),
                                                  shell::Encoding::Windows1252);
     EXPECT_EQ(written.filter("25+").size(), golden.filter("25+").size());
     const QString exportFolder = QDir::toNativeSeparators(folder("Export"));
-    const QStringList expected = {
-        "Tir en campagne Place de tir:  Stand Ost      4 Resultat(e)/Einzelschüsse exportiert",
-        "Tir en campagne Place de tir:  Stand Ost      4 Schütze(n) exportiert",
-        "Tir en campagne Place de tir:  Stand Ost      1 Resultat(e)/Einzelschüsse exportiert",
-        "Tir en campagne Place de tir:  Stand Ost      2 Schütze(n) exportiert",
-        "Tir vide Place de tir:                 0 Resultat(e)/Einzelschüsse exportiert",
-        "Tir vide Place de tir:                 1 Schütze(n) exportiert",
-        "",
-        "Fichier de export: " + exportFolder,
-    };
-    EXPECT_EQ(shell::readLines(QDir(folder("Export")).filePath("Protokoll.txt"), shell::Encoding::Windows1252), expected);
-    QFile raw(QDir(folder("Export")).filePath("Protokoll.txt"));
-    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(raw.readAll().contains("exportiert\r\nTir"));
+    const QString protocol = QDir(folder("Export")).filePath("Protokoll.txt");
+    EXPECT_EQ(p.file, protocol);
+    expectGolden(protocol, QStringLiteral("komplett_export_protokoll.txt"), baseBytes(), "BASE");
+    // The printout shows the file's lines.
+    EXPECT_EQ(p.reportText + "\r\n", protocolText(protocol));
     EXPECT_EQ(ui.messageTexts().last(), "Exportation exporté avec succès!\r\nLes données se trouvent dans le fichier " +
                                             exportFolder + ".\r\nImprimer un protocole?");
     EXPECT_EQ(settings::get(setting::LastPath), kLastPath);
@@ -156,11 +179,7 @@ TEST_F(KomplettTest, CompleteImportTakesShooterFilesFirstArchivesAndTotals)
                         "INSERT INTO gewehr (description, kategorieID, munID, faktor) VALUES ('Karabiner 31', 4, 1, 100),"
                         " ('Fass 90', 1, 2, 100), ('Pistole 75', 1, 3, 100), ('Standardgewehr', 1, 1, 95);"));
     mappingFiles();
-    QDir().mkpath(folder("Import"));
-    for (const QString& name : filesIn(folder("Export")))
-        if (name.endsWith(".qxp") || name.endsWith(".qxs"))
-            QFile::copy(QDir(folder("Export")).filePath(name), QDir(folder("Import")).filePath(name));
-    shell::writeLines(QDir(folder("Import")).filePath("liste.csv"), {"x"});
+    fillImportFolder();
     // The first programme file has no programme to map to: the person has it created.
     ui.answer(ui::Answer::OK);
     ui.onModal([](QDialog& d) {
@@ -182,21 +201,8 @@ TEST_F(KomplettTest, CompleteImportTakesShooterFilesFirstArchivesAndTotals)
     ui.answer(ui::Answer::No);
     const exchange::KomplettProtocol p = exchange::runKomplettImport();
     EXPECT_EQ(ui.messageTexts().size(), 3) << ui.messageTexts().join(" | ").toStdString();
-    const QStringList expected = {
-        "Tireurs TirencampagneStandOst.qxs                        4 tireurs importe",
-        "Tireurs TirencampagneStandOst_4.qxs                      2 tireurs importe",
-        "Tireurs Tirvide.qxs                                      1 tireurs importe",
-        "Résultats TirencampagneStandOst.qxp                      4 Résultat(s)/Coup individuel importe",
-        "Résultats TirencampagneStandOst_4.qxp                    1 Résultat(s)/Coup individuel importe",
-        " ",
-        " ",
-        "Total            7 tireur(s) importe",
-        "Total            5 Résultat(s) importe",
-        " ",
-        " ",
-    };
-    EXPECT_EQ(shell::readLines(QDir(folder("Import")).filePath("Protokoll.txt"), shell::Encoding::Windows1252), expected);
-    EXPECT_EQ(p.reportText, expected.mid(0, 5).join("\r\n") + "\r\n\r\n\r\n" + expected.mid(7, 2).join("\r\n") + "\r\n\r\n\r\n");
+    expectGolden(QDir(folder("Import")).filePath("Protokoll.txt"), QStringLiteral("komplett_import_protokoll.txt"));
+    expectReportTextOf(p);
     EXPECT_EQ(filesIn(folder("Import")), QStringList({"Protokoll.txt", "liste.csv"}));
     EXPECT_EQ(filesIn(folder("Archiv/010624100005")),
               QStringList({"Résultats TirencampagneStandOst.qxp", "Résultats TirencampagneStandOst_4.qxp",
@@ -259,4 +265,93 @@ TEST_F(KomplettTest, MergesOfMultipleEntryExercisesAreProtocolled)
     EXPECT_EQ(gZielUebungID, 1);
     EXPECT_EQ(testenv::queryRows(gDBPath, "SELECT uebungID FROM uebungen"), QStringList{"1"});
     EXPECT_EQ(window->lstUebung->topLevelItemCount(), 1);
+}
+
+TEST_F(KomplettTest, ImportedExercisesJoinTheCollectingExerciseOfTheirProgramme)
+{
+    exportSource();
+    ui.clear();
+    // The other installation: the programme, its profiles, sections, ammunition and weapons of the same
+    // names, no shooters yet, and one exercise of the programme collecting the stations' results.
+    open(QString::fromUtf8(kExchangeFixture) +
+         QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
+                        "DELETE FROM gruppendefinition; DELETE FROM gruppen; DELETE FROM felddefinition; DELETE FROM feld;"
+                        "DELETE FROM meldungen; DELETE FROM punkte; DELETE FROM uebungen; DELETE FROM schuetzen;"
+                        "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, fremdUebungID, "
+                        "fremdprogID, mfach) VALUES (10, 1, 'Tir en campagne total', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
+                        "-1, -1, -1);"));
+    LadenListen();
+    mappingFiles();
+    fillImportFolder();
+    // Every master is found by name: no window waits for the person.
+    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
+    const exchange::KomplettProtocol p = exchange::runKomplettImport();
+    EXPECT_EQ(ui.messageTexts().size(), 2) << ui.messageTexts().join(" | ").toStdString();
+    expectGolden(p.file, QStringLiteral("komplett_import_fusion_protokoll.txt"));
+    expectReportTextOf(p);
+    // Both imported exercises went into the collecting one.
+    EXPECT_EQ(testenv::queryRows(gDBPath, "SELECT uebungID, description, mfach FROM uebungen"),
+              QStringList{"10|Tir en campagne total|-1"});
+    EXPECT_EQ(testenv::queryRows(gDBPath, "SELECT DISTINCT uebungID FROM punkte"), QStringList{"10"});
+    EXPECT_EQ(testenv::queryRows(gDBPath, "SELECT uebungid, Feldname FROM feld"), QStringList{"10|Feld A"});
+    EXPECT_EQ(gZielUebungID, 10);
+    EXPECT_EQ(window->lstUebung->topLevelItemCount(), 1);
+    EXPECT_EQ(settings::get(setting::LastPath), kLastPath);
+}
+
+TEST_F(KomplettTest, AMergeTheUnattendedWindowRefusesIsProtocolledWithItsReason)
+{
+    struct Case {
+        const char* what;
+        const char* setup;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"a shooter in groups of both exercises",
+         "INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (2, 3, 'Feld B', 3);"
+         "INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (2, 2, 'Les Autres', 'UR');"
+         "INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (5, 2, 1);",
+         "Réunion impossible! Mêmes tireurs présents dans les deux programmes de tir et groupes!"},
+        {"a foreign exercise taken from it",
+         "INSERT INTO programme (progID, description, probe, nopflicht) VALUES (2, 'Programme repris', 0, 0);"
+         "INSERT INTO uebungen (uebungID, progID, description, aktiv, fremd, fremdUebungID, fremdprogID, mfach) "
+         "VALUES (5, 2, 'Tir repris', -1, -1, 3, 1, 0);",
+         "Réunion impossible! Les programmes de tir étrangers sont écartés!"},
+        {"its stand sheet open on another station", "INSERT INTO checknetwork (userid, uebungid, station) VALUES (5, 3, 'PC2');",
+         exmerge::kSheetOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clear();
+        // Exercise 1 takes multiple entries; "Tir étranger" (no results) and "Tir vide" (one result) share
+        // its programme.
+        open(QString::fromUtf8(kExchangeFixture) +
+             QStringLiteral("UPDATE uebungen SET mfach = -1 WHERE uebungID = 1;"
+                            "UPDATE uebungen SET mfach = 0 WHERE uebungID <> 1;"
+                            "INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte) "
+                            "VALUES (5, 5, 3, 1, 1, 1, 4);") +
+             QString::fromUtf8(c.setup));
+        LadenListen();
+        const QStringList before = testenv::queryRows(
+            gDBPath, "SELECT 'p', punktID, uebungID, userID, punkte FROM punkte UNION ALL SELECT 'f', feldID, uebungid, 0, 0 "
+                     "FROM feld UNION ALL SELECT 'm', meldeID, uebungID, sektionID, anzahl FROM meldungen ORDER BY 1, 2");
+        ui.answer(ui::Answer::OK);
+        ui.answer(ui::Answer::OK);
+        const exchange::KomplettProtocol p = exchange::runKomplettImport();
+        // Only the merge done has its line; the refused one says why.
+        EXPECT_EQ(p.lines.mid(6),
+                  QStringList({"Tir étranger                                  a été réuni avec Tir en campagne",
+                               "Tir vide                                      n'a pas été réuni avec Tir en campagne: " + c.reason}));
+        EXPECT_EQ(shell::readLines(p.file, shell::Encoding::Windows1252), p.lines);
+        // Nothing of "Tir vide" moved.
+        EXPECT_EQ(testenv::queryRows(gDBPath, "SELECT uebungID FROM uebungen WHERE uebungID IN (1, 2, 3)"),
+                  QStringList({"1", "3"}));
+        EXPECT_EQ(testenv::queryRows(
+                      gDBPath, "SELECT 'p', punktID, uebungID, userID, punkte FROM punkte UNION ALL SELECT 'f', feldID, uebungid, "
+                               "0, 0 FROM feld UNION ALL SELECT 'm', meldeID, uebungID, sektionID, anzahl FROM meldungen ORDER BY 1, 2"),
+                  before);
+        EXPECT_NE(mainwindow::findItemByTag(window->lstUebung, 3), nullptr);
+        EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 2), nullptr);
+    }
 }
