@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -114,9 +115,20 @@ bool hasLabel(const ControlSpec& c)
 
 namespace {
 
+// Places in twips were measured with an 8 pt sans-serif screen font of Arial's width; the
+// desktop's default font is wider and would cut the captions at their fixed widths.
+QFont placedFont()
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    return f;
+}
+
 // A table that gives places: every control at its place within its parent, no layout.
 std::map<QString, QWidget*> placeControls(QWidget& window, const ControlTable& table)
 {
+    window.setFont(placedFont());
     std::map<QString, QWidget*> controls;
     for (const ControlSpec& c : table) {
         QWidget* container = c.parent.isEmpty() ? &window : controls.at(c.parent);

@@ -91,6 +91,20 @@ TEST(FormBuilder, PlacesInTwipsWithinTheirFrame)
     EXPECT_EQ(controls.at(QStringLiteral("cmdOk"))->geometry(), QRect(278, 310, 67, 25));
 }
 
+// Captions of placed controls fit the widths they were laid out for (the stand-sheet dialog's boxes).
+TEST(FormBuilder, PlacedCaptionsFitTheirTwipsWidths)
+{
+    const ControlTable table = {
+        {QStringLiteral("chkLizenz"), Ctl::Check, QStringLiteral("Licencié"), {}, 0, {}, {}, false, QRectF(3900, 330, 915, 255)},
+        {QStringLiteral("chkJung"), Ctl::Check, QStringLiteral("Adolescent"), {}, 0, {}, {}, false, QRectF(4890, 330, 1125, 225)},
+        {QStringLiteral("chkDruck(1)"), Ctl::Check, QStringLiteral("Numéro de License"), {}, 0, {}, {}, false, QRectF(150, 2220, 1725, 285)},
+        {QStringLiteral("chkDruck(5)"), Ctl::Check, QStringLiteral("Titre manifestation"), {}, 0, {}, {}, false, QRectF(150, 300, 1665, 195)},
+    };
+    QDialog dlg;
+    for (const auto& [name, w] : buildControls(dlg, table))
+        EXPECT_LE(w->sizeHint().width(), w->width()) << name.toStdString();
+}
+
 // Multi-line boxes and lines at their places; a level or upright line keeps one pixel across.
 TEST(FormBuilder, MultiLineBoxesAndLinesInTwips)
 {
