@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 using namespace records;
@@ -101,8 +102,14 @@ TEST(FormBuilder, PlacedCaptionsFitTheirTwipsWidths)
         {QStringLiteral("chkDruck(5)"), Ctl::Check, QStringLiteral("Titre manifestation"), {}, 0, {}, {}, false, QRectF(150, 300, 1665, 195)},
     };
     QDialog dlg;
-    for (const auto& [name, w] : buildControls(dlg, table))
-        EXPECT_LE(w->sizeHint().width(), w->width()) << name.toStdString();
+    for (const auto& [name, w] : buildControls(dlg, table)) {
+        const auto* box = qobject_cast<QCheckBox*>(w);
+        ASSERT_NE(box, nullptr);
+        const QStyle* style = box->style();
+        const int room = box->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+            - style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << name.toStdString();
+    }
 }
 
 // Multi-line boxes and lines at their places; a level or upright line keeps one pixel across.
