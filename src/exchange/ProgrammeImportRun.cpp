@@ -5,9 +5,6 @@
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
 #include "mainwindow/MainState.h"
-#include "mainwindow/TreeKeys.h"
-#include "mainwindow/ViewItems.h"
-#include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
 #include "records/ExerciseState.h"
@@ -20,12 +17,9 @@
 #include "records/clsUebung.h"
 #include "records/clsWertung.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QTreeWidget>
 #include <functional>
 #include <map>
 #include <memory>
@@ -254,15 +248,12 @@ void chooseData(QComboBox* list, qint64 id)
         list->setCurrentIndex(i);
 }
 
-// The programme node of the main window, selected, so that a new passage belongs to it.
-void selectProgrammeNode(qint64 progID)
+// The id a record class's save gave; none (it told why) stops the run.
+qint64 saved(qint64 id, const QString& what)
 {
-    QTreeWidgetItem* node =
-        gfrmmirel ? mainwindow::findNode(gfrmmirel->treProgramm, mainwindow::nodeKey(mainwindow::keys::Prog, progID))
-                  : nullptr;
-    if (!node)
-        throw MasterRefused(QStringLiteral("le programme %1 (il n'est pas dans l'arbre des programmes)").arg(progID));
-    records::selectItem(gfrmmirel->treProgramm, node);
+    if (id <= 0)
+        throw MasterRefused(what);
+    return id;
 }
 
 void createMasters(ProgrammeImportState& s, QString& exercisePlace)
@@ -302,59 +293,40 @@ void createMasters(ProgrammeImportState& s, QString& exercisePlace)
         }
     // 3 the programme
     if (s.vorlageIndex == 0) {
-        const qint64 id = createThroughEditor<clsProgramm, frmProgramm>(
-            gclsProgramm, QStringLiteral("le programme « %1 »").arg(s.vorlageText), [&s](frmProgramm& f) {
-                f.txtDescription->setText(s.vorlageText);
-                f.txtpro->setText(s.noPflicht);
-                f.txtProbe->setText(s.probe);
-            });
-        s.progIdNew = QString::number(id);
+        records::ProgrammeValues v;
+        v.description = s.vorlageText;
+        v.nopflicht = s.noPflicht;
+        v.probe = s.probe;
+        s.progIdNew = QString::number(saved(saveProgramme(v), QStringLiteral("le programme « %1 »").arg(s.vorlageText)));
     }
     // 4 scoring profiles
     for (QStringList& row : s.wertung) {
         if (row.value(4) != QStringLiteral("0"))
             continue;
-        const qint64 id = createThroughEditor<clsWertung, frmWertung>(
-            gclsWertung, QStringLiteral("le profil d'évaluation « %1 »").arg(row.value(1)), [&row](frmWertung& f) {
-                f.txtField[0]->setText(row.value(1));
-                f.txtField[1]->setText(row.value(3));
-                f.txtField[2]->setText(row.value(2));
-                f.txtField[3]->setText(row.value(6));
-            });
-        row[4] = QString::number(id);
+        const records::WertungValues v{row.value(1), row.value(3), row.value(2), row.value(6)};
+        row[4] = QString::number(saved(saveWertung(v), QStringLiteral("le profil d'évaluation « %1 »").arg(row.value(1))));
     }
-    // 5 passages, only with a new programme; the order of the controls keeps the editor's
-    // reactions from clearing a value of the file
+    // 5 passages, only with a new programme: the file's values; a passage that is no result
+    // passage is a detail passage, and one not evaluated by criterion evaluates all shots
     for (QStringList& row : s.vorlage) {
         if (row.value(13) != QStringLiteral("0"))
             continue;
-        qint64 wertungID = 0;
+        records::SubProgrammValues v;
+        v.progID = s.progIdNew.toLongLong();
         for (const QStringList& w : s.wertung)
             if (w.value(0) == row.value(2))
-                wertungID = w.value(4).toLongLong();
-        const qint64 progID = s.progIdNew.toLongLong();
-        const qint64 id = createThroughEditor<clsSubProgramm, frmSubProgramm>(
-            gclsSubProgramm, QStringLiteral("le passage « %1 »").arg(row.value(12)),
-            [&row, wertungID](frmSubProgramm& f) {
-                f.txtDescription->setText(row.value(12));
-                if (ja(row.value(3)))
-                    f.optres->setChecked(true);
-                if (ja(row.value(5)))
-                    f.optDetail->setChecked(true);
-                f.txttotal->setText(row.value(4));
-                f.cboResSchuss->setEditText(row.value(15));
-                chooseData(f.cboWertung, wertungID);
-                f.chkunbegrenzt->setChecked(ja(row.value(7)));
-                f.cboAnzahl->setEditText(row.value(6));
-                if (ja(row.value(8)))
-                    f.optAlle->setChecked(true);
-                if (ja(row.value(9)))
-                    f.optKriterium->setChecked(true);
-                f.txtAnzahl->setText(row.value(10));
-                f.cboKriterium->setCurrentIndex(f.cboKriterium->findText(row.value(11)));
-            },
-            [progID] { selectProgrammeNode(progID); });
-        row[13] = QString::number(id);
+                v.wertungID = w.value(4).toLongLong();
+        v.description = row.value(12);
+        v.detail = ja(row.value(5)) || !ja(row.value(3));
+        v.total = row.value(4);
+        v.resSchuesse = row.value(15);
+        v.unbegrenzt = ja(row.value(7));
+        v.schuesse = row.value(6);
+        v.alle = !ja(row.value(9));
+        v.kriteriumSchuss = row.value(10);
+        if (records::criterionEntries().contains(row.value(11)))
+            v.kriteriumTyp = row.value(11);
+        row[13] = QString::number(saved(saveSubProgramm(v), QStringLiteral("le passage « %1 »").arg(row.value(12))));
     }
     // 6 the exercise, always new; its save shows no year message and starts no recount
     const qint64 progID = s.vorlageIndex > 0 ? s.vorlageProgId : s.progIdNew.toLongLong();

@@ -13,7 +13,7 @@ class Connection;
 }
 
 // The import run of a programme file (.qxp): the checks of the mappings, the master records that
-// are to be created (each through its record class, as if entered in its editor), always one new
+// are to be created (each through its record class, with its rules, stamp and refresh), always one new
 // exercise, then the file's results, registrations, fields and groups under it and the minimum
 // total. The run works on the window's mapping state as a plain value, so it runs without the
 // window; it is one transaction: a failure leaves nothing behind.

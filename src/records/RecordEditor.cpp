@@ -395,6 +395,54 @@ qint64 clsRecordEditor::writeRecord(bool isNew)
     return id;
 }
 
+qint64 saveWithoutDialog(const std::function<void(Failures&)>& validate, const std::function<qint64()>& write,
+                         const std::function<void(qint64)>& refresh)
+{
+    Failures failures;
+    validate(failures);
+    const QString text = failures.text();
+    if (!text.isEmpty()) {
+        ui::Ui().beep();
+        ui::Ui().msgBox(text, ui::Icon::Information);
+    }
+    if (failures.any())
+        return 0;
+    qint64 id = 0;
+    try {
+        db::Transaction tx(*gConnection);
+        id = write();
+        tx.commit();
+    } catch (const std::exception& e) {
+        QString message;
+        if (auto* d = dynamic_cast<const db::DbError*>(&e))
+            message = d->message();
+        else if (auto* c = dynamic_cast<const ConversionError*>(&e))
+            message = c->message();
+        else
+            message = QString::fromUtf8(e.what());
+        ui::Ui().beep();
+        ui::Ui().msgBox(message, ui::Icon::Information);
+        return 0;
+    }
+    try {
+        refresh(id);
+    } catch (const db::DbError& e) {
+        // The record is saved; only the main window could not be brought up to date.
+        ui::Ui().msgBox(e.message(), ui::Icon::Information);
+    }
+    return id;
+}
+
+db::Value numberValue(const QString& text)
+{
+    return text.isEmpty() ? db::Value() : db::Value(ParseNumber(text));
+}
+
+db::Value wholeValue(const QString& text)
+{
+    return text.isEmpty() ? db::Value() : db::Value(CLng(ParseNumber(text)));
+}
+
 void clsRecordEditor::reposition(qint64 id)
 {
     // A record set of its own until it stands: a failure (a busy database) leaves the one the save

@@ -338,6 +338,16 @@ protected:
     }
 };
 
+// The save of a new record without its dialog, as the dialog's "&Exit" saves it: the class's rules
+// (their boxes shown as the dialog shows them), the write in one transaction (a savepoint inside a
+// caller's), then the main window's refresh. Returns the new id; 0 when the rules or the write
+// refused it (told through the UI services, nothing written).
+qint64 saveWithoutDialog(const std::function<void(Failures&)>& validate, const std::function<qint64()>& write,
+                         const std::function<void(qint64)>& refresh);
+// Whole and decimal numbers as a record class's write takes them from a text box: "" is Null.
+db::Value numberValue(const QString& text);
+db::Value wholeValue(const QString& text);
+
 // The edit command of a record class: as openEditor with the selected item's id, but a record
 // another station deleted meanwhile is told and dropped from the window instead of being shown as
 // a new one.

@@ -47,55 +47,45 @@ const RecordSpec& clsProgramm::recordSpec()
     return spec;
 }
 
-const std::vector<Rule<frmProgramm>>& clsProgramm::rules()
+const std::vector<Rule<ProgrammeValues>>& clsProgramm::rules()
 {
-    static const std::vector<Rule<frmProgramm>> rules = {
-        {QStringLiteral("Veuillez entrer une description!"),
-         [](const frmProgramm& f) { return isBlankText(f.txtDescription->text()); }, true},
+    using V = const ProgrammeValues&;
+    static const std::vector<Rule<ProgrammeValues>> rules = {
+        {QStringLiteral("Veuillez entrer une description!"), [](V v) { return isBlankText(v.description); }, true},
         {QStringLiteral("Le pourcentage doit se situer entre 0-100!"),
-         [](const frmProgramm& f) {
-             if (!IsNumeric(f.txtpro->text()))
+         [](V v) {
+             if (!IsNumeric(v.nopflicht))
                  return false;
              try {
-                 const double p = ParseNumber(f.txtpro->text());
+                 const double p = ParseNumber(v.nopflicht);
                  return p < 0 || p > 100;
              } catch (const ConversionError&) {
                  return true;
              }
          }},
-        {QStringLiteral("Entrer le pourcentage!"), [](const frmProgramm& f) { return !IsNumeric(f.txtpro->text()); }},
+        {QStringLiteral("Entrer le pourcentage!"), [](V v) { return !IsNumeric(v.nopflicht); }},
         // Trial shots are a count: a whole number from 0.
-        {QStringLiteral("Le nombre de coups d'essai doit être numérique!"),
-         [](const frmProgramm& f) { return !countValue(f.txtProbe->text()); }},
+        {QStringLiteral("Le nombre de coups d'essai doit être numérique!"), [](V v) { return !countValue(v.probe); }},
     };
     return rules;
 }
 
-clsProgramm::clsProgramm()
-    : clsRecordEditor(recordSpec())
-{
-}
+namespace {
 
-void clsProgramm::Validate(Failures& failures)
+// The programme's row and the rows a new programme is created with: its categories (the shooter
+// types or the weapon categories), its section rows and its crown limits.
+qint64 insertProgramme(const ProgrammeValues& v)
 {
-    check(rules(), static_cast<const frmProgramm&>(form()), failures);
-}
-
-std::unique_ptr<RecordDialog> clsProgramm::createForm()
-{
-    return std::make_unique<frmProgramm>(*this);
-}
-
-void clsProgramm::writeRelated(bool isNew, qint64 id)
-{
-    if (!isNew)
-        return;
     db::Connection& c = *gConnection;
+    c.execute(QStringLiteral("INSERT INTO programme (Description, nopflicht, skID, probe, auszeich, Edit) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"),
+              {v.description, numberValue(v.nopflicht), v.skID == 0 ? db::Value() : db::Value(v.skID),
+               numberValue(v.probe), db::Value(v.shooterTypes), stamp()});
+    const qint64 id = c.lastInsertId();
     const db::Value pflicht = c.scalar(
         QStringLiteral("SELECT pflichtid FROM profilPflicht WHERE description = ? ORDER BY rowid LIMIT 1"), {kPflichtProfil});
     const db::Value pflichtid = pflicht.isNull() ? db::Value(1) : pflicht;
-    // The categories of the programme: the shooter types or the weapon categories.
-    const db::Value shooterTypes(myRecordset()->field(u"auszeich").toBool() ? 1 : 0);
+    const db::Value shooterTypes(v.shooterTypes ? 1 : 0);
     c.execute(QStringLiteral("INSERT INTO durch (progID, kategorieID, zwingend, Edit) "
                              "SELECT ?, KategorieID, 0, ? FROM kategorie WHERE (schtyp <> 0) = ? ORDER BY rowid"),
               {id, stamp(), shooterTypes});
@@ -109,14 +99,18 @@ void clsProgramm::writeRelated(bool isNew, qint64 id)
                              "SELECT ?, k.KategorieID, a.alterID, 0, 0, 0, ? FROM kategorie k CROSS JOIN altersstufen a "
                              "WHERE (k.schtyp <> 0) = ? ORDER BY k.rowid, a.rowid"),
               {id, stamp(), shooterTypes});
+    return id;
 }
 
-void clsProgramm::refreshAfterWrite(bool isNew, qint64 id)
+// The main window after a programme was saved: a new one's node (selected) with its categories and
+// section lists; a changed one's node text.
+void programmeSaved(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
     QTreeWidget* tree = gfrmmirel->treProgramm;
-    const QString description = NullToText(myRecordset()->field(u"Description"));
+    const QString description = NullToText(
+        gConnection->scalar(QStringLiteral("SELECT Description FROM programme WHERE progID = ?"), {id}));
     if (!isNew) {
         if (QTreeWidgetItem* node = mainwindow::selectedItem(tree))
             node->setText(0, description);
@@ -133,6 +127,43 @@ void clsProgramm::refreshAfterWrite(bool isNew, qint64 id)
     ui::Ui().processEvents();
     LoadKranz(id);
     MenuStateProgramm();
+}
+
+} // namespace
+
+qint64 saveProgramme(const ProgrammeValues& values)
+{
+    return saveWithoutDialog([&](Failures& f) { check(clsProgramm::rules(), values, f); },
+                             [&] { return insertProgramme(values); }, [](qint64 id) { programmeSaved(true, id); });
+}
+
+clsProgramm::clsProgramm()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+void clsProgramm::Validate(Failures& failures)
+{
+    check(rules(), static_cast<const frmProgramm&>(form()).values(), failures);
+}
+
+std::unique_ptr<RecordDialog> clsProgramm::createForm()
+{
+    return std::make_unique<frmProgramm>(*this);
+}
+
+qint64 clsProgramm::writeRecord(bool isNew)
+{
+    if (!isNew)
+        return clsRecordEditor::writeRecord(false);
+    const qint64 id = insertProgramme(static_cast<const frmProgramm&>(form()).values());
+    reposition(id);
+    return id;
+}
+
+void clsProgramm::refreshAfterWrite(bool isNew, qint64 id)
+{
+    programmeSaved(isNew, id);
 }
 
 // ---- frmProgramm --------------------------------------------------------------------------------
@@ -170,6 +201,12 @@ frmProgramm::frmProgramm(clsProgramm& record)
     txtpro = get<QLineEdit>(QStringLiteral("txtpro"));
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+}
+
+ProgrammeValues frmProgramm::values() const
+{
+    return {txtDescription->text(), txtpro->text(), cboSK->currentIndex() < 0 ? 0 : cboSK->currentData().toLongLong(),
+            txtProbe->text(), chkSTyp->isChecked()};
 }
 
 void frmProgramm::Form_Load()

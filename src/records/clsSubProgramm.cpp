@@ -64,20 +64,114 @@ double whole(const QString& text)
     }
 }
 
-bool detail(const frmSubProgramm& f)
+using V = const SubProgrammValues&;
+
+bool limited(V v)
 {
-    return f.optDetail->isChecked();
+    return !v.unbegrenzt;
 }
-bool limited(const frmSubProgramm& f)
+bool byCriterion(V v)
 {
-    return !f.chkunbegrenzt->isChecked();
+    return v.detail && !v.alle;
 }
-bool byCriterion(const frmSubProgramm& f)
+
+// The stand-sheet type: all passages of a programme are limited, or the programme has one
+// unlimited passage. True, after its box, when the passage would break that.
+bool standSheetRefused(qint64 progID, bool unbegrenzt)
 {
-    return detail(f) && !f.optAlle->isChecked();
+    const QString sql = unbegrenzt
+                            ? QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt = 0 LIMIT 1")
+                            : QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1");
+    if (!gConnection->queryOne(sql, {progID}))
+        return false;
+    ui::Ui().beep();
+    ui::Ui().msgBox(QStringLiteral("Type de feuille de stand inacceptable!"), ui::Icon::Information);
+    return true;
+}
+
+// The rules and then the interface parameters: at most one passage of a programme has one.
+void passageFailures(V v, qint64 ownId, Failures& failures)
+{
+    check(clsSubProgramm::rules(), v, failures);
+    gAktProgID = long(v.progID);
+    const bool taken = gConnection
+                           ->queryOne(QStringLiteral("SELECT subID FROM subprogramme WHERE progID = ? AND subID <> ? "
+                                                     "AND (lcount <> 0 OR lbest <> 0) LIMIT 1"),
+                                      {v.progID, ownId})
+                           .has_value();
+    if (taken && (v.lCount || v.lBest))
+        failures.add(QStringLiteral("Paramètre de l'interface pondéré dans ce passage déjà!"));
+}
+
+// The row of a new passage: the columns of either kind, and its kind's; the other kind's counts
+// and maximum are 0.
+qint64 insertPassage(V v)
+{
+    QStringList columns{QStringLiteral("Description"), QStringLiteral("res"), QStringLiteral("Detail"),
+                        QStringLiteral("lCount"), QStringLiteral("lbest"), QStringLiteral("progId")};
+    db::Params values{v.description, db::Value(!v.detail), db::Value(v.detail), db::Value(v.lCount), db::Value(v.lBest), v.progID};
+    auto add = [&](const char* column, const db::Value& value) {
+        columns << QString::fromLatin1(column);
+        values.push_back(value);
+    };
+    if (v.detail) {
+        add("wertungID", v.wertungID == 0 ? db::Value() : db::Value(v.wertungID));
+        add("unbegrenzt", db::Value(v.unbegrenzt));
+        add("schuesse", wholeValue(v.schuesse));
+        add("auswerten_alle", db::Value(v.alle));
+        add("auswerten_kriterien", db::Value(!v.alle));
+        add("kriterum_schuss", wholeValue(v.kriteriumSchuss));
+        add("kriterium_typ", v.kriteriumTyp);
+        add("resschuesse", 0);
+        add("total", 0);
+    } else {
+        add("total", numberValue(v.total));
+        add("resschuesse", wholeValue(v.resSchuesse));
+        add("schuesse", 0);
+    }
+    add("Edit", db::Value(ui::Ui().now()));
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    gConnection->execute(QStringLiteral("INSERT INTO subprogramme (%1) VALUES (%2)")
+                             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         values);
+    return gConnection->lastInsertId();
+}
+
+// The main window after a passage was saved: a new one's node under its programme's (selected); a
+// changed one's node text.
+void passageSaved(bool isNew, qint64 id, qint64 progID)
+{
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* tree = gfrmmirel->treProgramm;
+    const QString description = NullToText(
+        gConnection->scalar(QStringLiteral("SELECT Description FROM subprogramme WHERE subID = ?"), {id}));
+    if (isNew) {
+        if (QTreeWidgetItem* parent = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Prog, progID)))
+            addSelectedNode(tree, parent, mainwindow::keys::Subp, id, description, 21);
+    } else if (QTreeWidgetItem* node = mainwindow::selectedItem(tree)) {
+        node->setText(0, description);
+    }
+    MenuStateProgramm();
 }
 
 } // namespace
+
+const QStringList& records::criterionEntries()
+{
+    static const QStringList entries{QStringLiteral("Meilleurs coups")};
+    return entries;
+}
+
+qint64 saveSubProgramm(const SubProgrammValues& values)
+{
+    if (standSheetRefused(values.progID, values.unbegrenzt))
+        return 0;
+    return saveWithoutDialog([&](Failures& f) { passageFailures(values, -1, f); }, [&] { return insertPassage(values); },
+                             [&](qint64 id) { passageSaved(true, id, values.progID); });
+}
 
 QTreeWidgetItem* selectedProgrammeNode()
 {
@@ -111,34 +205,29 @@ const RecordSpec& clsSubProgramm::recordSpec()
     return spec;
 }
 
-const std::vector<Rule<frmSubProgramm>>& clsSubProgramm::rules()
+const std::vector<Rule<SubProgrammValues>>& clsSubProgramm::rules()
 {
-    using F = const frmSubProgramm&;
-    static const std::vector<Rule<frmSubProgramm>> rules = {
-        {QStringLiteral("Descriptif pas saisi!"), [](F f) { return isBlankText(f.txtDescription->text()); }},
+    static const std::vector<Rule<SubProgrammValues>> rules = {
+        {QStringLiteral("Descriptif pas saisi!"), [](V v) { return isBlankText(v.description); }},
         // A detail passage.
-        {QStringLiteral("Veuillez sélectionner un profil de valeur!"),
-         [](F f) { return detail(f) && f.cboWertung->currentIndex() < 0; }},
+        {QStringLiteral("Veuillez sélectionner un profil de valeur!"), [](V v) { return v.detail && v.wertungID == 0; }},
         {QStringLiteral("Le nombre de coups doit être numérique!"),
-         [](F f) { return detail(f) && limited(f) && shotCount(f.cboAnzahl->currentText()) == Count::NotNumeric; }},
-        {kShotRange,
-         [](F f) { return detail(f) && limited(f) && shotCount(f.cboAnzahl->currentText()) == Count::OutOfRange; }},
-        {kBestRange, [](F f) { return byCriterion(f) && shotCount(f.txtAnzahl->text()) == Count::OutOfRange; }},
+         [](V v) { return v.detail && limited(v) && shotCount(v.schuesse) == Count::NotNumeric; }},
+        {kShotRange, [](V v) { return v.detail && limited(v) && shotCount(v.schuesse) == Count::OutOfRange; }},
+        {kBestRange, [](V v) { return byCriterion(v) && shotCount(v.kriteriumSchuss) == Count::OutOfRange; }},
         {QStringLiteral("Evaluer le max de coups doit être numérique!"),
-         [](F f) { return byCriterion(f) && !IsNumeric(f.txtAnzahl->text()); }},
-        {QStringLiteral("Clé de critère pas entrée!"), [](F f) { return byCriterion(f) && f.cboKriterium->currentIndex() < 0; }},
+         [](V v) { return byCriterion(v) && !IsNumeric(v.kriteriumSchuss); }},
+        {QStringLiteral("Clé de critère pas entrée!"), [](V v) { return byCriterion(v) && v.kriteriumTyp.isEmpty(); }},
         {QStringLiteral("Le nombre de coups à évaluer est plus grand que le nombre de coups!"),
-         [](F f) {
-             const QString shots = f.cboAnzahl->currentText();
-             const QString best = f.txtAnzahl->text();
-             return byCriterion(f) && limited(f) && IsNumeric(shots) && IsNumeric(best) && whole(shots) < whole(best);
+         [](V v) {
+             return byCriterion(v) && limited(v) && IsNumeric(v.schuesse) && IsNumeric(v.kriteriumSchuss)
+                    && whole(v.schuesse) < whole(v.kriteriumSchuss);
          }},
         // A result passage.
         {QStringLiteral("Le nombre max. de points obligés doit être numérique!"),
-         [](F f) { return !detail(f) && !IsNumeric(f.txttotal->text()); }},
-        {kShotRange, [](F f) { return !detail(f) && shotCount(f.cboResSchuss->currentText()) == Count::OutOfRange; }},
-        {QStringLiteral("Nombre de coups doit être numérisé!"),
-         [](F f) { return !detail(f) && !IsNumeric(f.cboResSchuss->currentText()); }},
+         [](V v) { return !v.detail && !IsNumeric(v.total); }},
+        {kShotRange, [](V v) { return !v.detail && shotCount(v.resSchuesse) == Count::OutOfRange; }},
+        {QStringLiteral("Nombre de coups doit être numérisé!"), [](V v) { return !v.detail && !IsNumeric(v.resSchuesse); }},
     };
     return rules;
 }
@@ -242,33 +331,21 @@ void clsSubProgramm::WriteFields()
 
 void clsSubProgramm::Validate(Failures& failures)
 {
-    const frmSubProgramm& f = dlg();
-    check(rules(), f, failures);
-    // The interface parameters: at most one passage of a programme has one.
-    gAktProgID = long(m_progID);
-    const qint64 self = isNewRecord() ? -1 : myRecordset()->key();
-    const bool taken = gConnection
-                           ->queryOne(QStringLiteral("SELECT subID FROM subprogramme WHERE progID = ? AND subID <> ? "
-                                                     "AND (lcount <> 0 OR lbest <> 0) LIMIT 1"),
-                                      {m_progID, self})
-                           .has_value();
-    if (taken && (f.chkPAnzahl->isChecked() || f.chkBest->isChecked()))
-        failures.add(QStringLiteral("Paramètre de l'interface pondéré dans ce passage déjà!"));
+    passageFailures(dlg().values(), isNewRecord() ? -1 : myRecordset()->key(), failures);
+}
+
+qint64 clsSubProgramm::writeRecord(bool isNew)
+{
+    if (!isNew)
+        return clsRecordEditor::writeRecord(false);
+    const qint64 id = insertPassage(dlg().values());
+    reposition(id);
+    return id;
 }
 
 void clsSubProgramm::refreshAfterWrite(bool isNew, qint64 id)
 {
-    if (!gfrmmirel)
-        return;
-    QTreeWidget* tree = gfrmmirel->treProgramm;
-    const QString description = NullToText(myRecordset()->field(u"Description"));
-    if (isNew) {
-        if (QTreeWidgetItem* parent = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Prog, m_progID)))
-            addSelectedNode(tree, parent, mainwindow::keys::Subp, id, description, 21);
-    } else if (QTreeWidgetItem* node = mainwindow::selectedItem(tree)) {
-        node->setText(0, description);
-    }
-    MenuStateProgramm();
+    passageSaved(isNew, id, m_progID);
 }
 
 // ---- frmSubProgramm -----------------------------------------------------------------------------
@@ -362,6 +439,25 @@ void frmSubProgramm::Form_Load()
 {
     RecordDialog::Form_Load();
     LoadWertungCombo();
+}
+
+SubProgrammValues frmSubProgramm::values() const
+{
+    SubProgrammValues v;
+    v.progID = passage().programmeId();
+    v.description = txtDescription->text();
+    v.detail = optDetail->isChecked();
+    v.wertungID = cboWertung->currentIndex() < 0 ? 0 : cboWertung->currentData().toLongLong();
+    v.unbegrenzt = chkunbegrenzt->isChecked();
+    v.schuesse = cboAnzahl->currentText();
+    v.alle = optAlle->isChecked();
+    v.kriteriumSchuss = txtAnzahl->text();
+    v.kriteriumTyp = cboKriterium->currentIndex() < 0 ? QString() : cboKriterium->currentText();
+    v.total = txttotal->text();
+    v.resSchuesse = cboResSchuss->currentText();
+    v.lCount = chkPAnzahl->isChecked();
+    v.lBest = chkBest->isChecked();
+    return v;
 }
 
 void frmSubProgramm::LoadWertungCombo()
@@ -481,14 +577,7 @@ void frmSubProgramm::cmdWertung_Click()
 
 bool frmSubProgramm::saveOnClose()
 {
-    // All passages of a programme are limited, or the programme has one unlimited passage.
-    const QString sql = chkunbegrenzt->isChecked()
-                            ? QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt = 0 LIMIT 1")
-                            : QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1");
-    if (gConnection->queryOne(sql, {passage().programmeId()})) {
-        ui::Ui().beep();
-        ui::Ui().msgBox(QStringLiteral("Type de feuille de stand inacceptable!"), ui::Icon::Information);
+    if (standSheetRefused(passage().programmeId(), chkunbegrenzt->isChecked()))
         return false;
-    }
     return RecordDialog::saveOnClose();
 }

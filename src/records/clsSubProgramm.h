@@ -15,6 +15,30 @@ class frmSubProgramm;
 // the nearest one above it; null when no node is selected.
 QTreeWidgetItem* selectedProgrammeNode();
 
+namespace records {
+// A passage as its dialog holds it.
+struct SubProgrammValues {
+    qint64 progID = 0;       // its programme
+    QString description;
+    bool detail = true;      // a detail passage; false: a result passage
+    // A detail passage's columns.
+    qint64 wertungID = 0;    // its scoring profile; 0 = none chosen
+    bool unbegrenzt = false; // unlimited stand sheet
+    QString schuesse;        // the shots, as typed
+    bool alle = true;        // all shots evaluated; false: by criterion
+    QString kriteriumSchuss; // the shots the criterion evaluates, as typed
+    QString kriteriumTyp;    // the criterion; "" = none chosen
+    // A result passage's columns.
+    QString total;           // the maximum, as typed
+    QString resSchuesse;     // the shots, as typed
+    // The interface parameters.
+    bool lCount = false;
+    bool lBest = false;
+};
+// The criteria a passage offers.
+const QStringList& criterionEntries();
+} // namespace records
+
 // The passage: one row of `subprogramme`, a detail passage (shots one by one, scored by a scoring
 // profile) or a result passage (one result of a number of shots). Its programme is the programme
 // node of the main window's programme tree.
@@ -23,7 +47,7 @@ public:
     clsSubProgramm();
     static const records::RecordSpec& recordSpec();
     // The rules of a closing, in their order (the interface-parameter rule comes after them).
-    static const std::vector<records::Rule<frmSubProgramm>>& rules();
+    static const std::vector<records::Rule<records::SubProgrammValues>>& rules();
 
     // The programme of the passage.
     qint64 programmeId() const { return m_progID; }
@@ -36,6 +60,8 @@ protected:
     void Validate(records::Failures& failures) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     QString recordCaption() const override;
+    // A new passage through the save service's write; a change, only its kind's columns.
+    qint64 writeRecord(bool isNew) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 
 private:
@@ -44,6 +70,11 @@ private:
 
     qint64 m_progID = 0;
 };
+
+// Saves a new passage without its dialog: the stand-sheet type of its programme, the class's rules
+// (their box when they fail), the row with its Edit stamp, its node under its programme's node in
+// the main window. The new id; 0 when refused (told, nothing written).
+qint64 saveSubProgramm(const records::SubProgrammValues& values);
 
 class frmSubProgramm : public records::RecordDialog {
     Q_OBJECT
@@ -76,6 +107,7 @@ public:
     QPushButton* cmdUebernehmen = nullptr;
 
     void Form_Load() override;
+    records::SubProgrammValues values() const;
     // Each time the dialog becomes active: an existing passage with results, or whose programme an
     // exercise uses, keeps only its description (and a result passage its interface parameters).
     void Form_Activate();

@@ -9,6 +9,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
+#include "platform/ui/UiServices.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +21,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Profil de valeur");
 
-QString text(const frmWertung& f, int i)
-{
-    return f.txtField[i]->text();
-}
+using V = const WertungValues&;
 
 // The texts of a profile's list item.
 QStringList itemTexts(const db::Row& row)
@@ -50,43 +48,37 @@ const RecordSpec& clsWertung::recordSpec()
     return spec;
 }
 
-const std::vector<Rule<frmWertung>>& clsWertung::rules()
+const std::vector<Rule<WertungValues>>& clsWertung::rules()
 {
-    static const std::vector<Rule<frmWertung>> rules = {
-        {QStringLiteral("Veuillez ne pas entrer de descriptif!"), [](const frmWertung& f) { return isBlankText(text(f, 0)); }},
-        {QStringLiteral("Veuillez ne pas entrer de type de cible!"), [](const frmWertung& f) { return isBlankText(text(f, 1)); }},
+    static const std::vector<Rule<WertungValues>> rules = {
+        {QStringLiteral("Veuillez ne pas entrer de descriptif!"), [](V v) { return isBlankText(v.description); }},
+        {QStringLiteral("Veuillez ne pas entrer de type de cible!"), [](V v) { return isBlankText(v.scheibe); }},
         // The value must fit its whole-number column.
-        {QStringLiteral("Veuillez entrer un nombre de valeur max. correct!"),
-         [](const frmWertung& f) { return !longValue(text(f, 2)); }},
+        {QStringLiteral("Veuillez entrer un nombre de valeur max. correct!"), [](V v) { return !longValue(v.wertung); }},
         // The hit-figure threshold counts targets: a whole number from 0.
-        {QStringLiteral("Veuillez entre un nombre correct de manequins touchés!"),
-         [](const frmWertung& f) { return !countValue(text(f, 3)); }},
+        {QStringLiteral("Veuillez entre un nombre correct de manequins touchés!"), [](V v) { return !countValue(v.figur); }},
         {QStringLiteral("Manequins touchés doit être <= valeur!"),
-         [](const frmWertung& f) {
-             const auto value = longValue(text(f, 2));
-             const auto figur = countValue(text(f, 3));
+         [](V v) {
+             const auto value = longValue(v.wertung);
+             const auto figur = countValue(v.figur);
              return value && figur && *value < double(*figur);
          }},
     };
     return rules;
 }
 
-clsWertung::clsWertung()
-    : clsRecordEditor(recordSpec())
+namespace {
+
+qint64 insertWertung(V v)
 {
+    gConnection->execute(
+        QStringLiteral("INSERT INTO wertung (Description, Scheibe, Wertung, figur, Edit) VALUES (?, ?, ?, ?, ?)"),
+        {v.description, v.scheibe, numberValue(v.wertung), numberValue(v.figur), db::Value(ui::Ui().now())});
+    return gConnection->lastInsertId();
 }
 
-void clsWertung::Validate(Failures& failures)
-{
-    check(rules(), static_cast<const frmWertung&>(form()), failures);
-}
-
-std::unique_ptr<RecordDialog> clsWertung::createForm()
-{
-    return std::make_unique<frmWertung>(*this);
-}
-
-void clsWertung::refreshAfterWrite(bool isNew, qint64 id)
+// The main window after a profile was saved: its list item (a new one added and selected).
+void wertungSaved(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
@@ -97,12 +89,50 @@ void clsWertung::refreshAfterWrite(bool isNew, qint64 id)
         mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
         selectItem(list, item);
     }
-    if (item) {
-        const QStringList texts = itemTexts(myRecordset()->row());
-        for (int i = 0; i < texts.size(); ++i)
-            item->setText(i, texts[i]);
-    }
+    if (item)
+        if (const auto row = gConnection->queryOne(QStringLiteral("SELECT * FROM wertung WHERE wertungID = ?"), {id})) {
+            const QStringList texts = itemTexts(*row);
+            for (int i = 0; i < texts.size(); ++i)
+                item->setText(i, texts[i]);
+        }
     MenuStateWertung();
+}
+
+} // namespace
+
+qint64 saveWertung(const WertungValues& values)
+{
+    return saveWithoutDialog([&](Failures& f) { check(clsWertung::rules(), values, f); },
+                             [&] { return insertWertung(values); }, [](qint64 id) { wertungSaved(true, id); });
+}
+
+clsWertung::clsWertung()
+    : clsRecordEditor(recordSpec())
+{
+}
+
+void clsWertung::Validate(Failures& failures)
+{
+    check(rules(), static_cast<const frmWertung&>(form()).values(), failures);
+}
+
+qint64 clsWertung::writeRecord(bool isNew)
+{
+    if (!isNew)
+        return clsRecordEditor::writeRecord(false);
+    const qint64 id = insertWertung(static_cast<const frmWertung&>(form()).values());
+    reposition(id);
+    return id;
+}
+
+std::unique_ptr<RecordDialog> clsWertung::createForm()
+{
+    return std::make_unique<frmWertung>(*this);
+}
+
+void clsWertung::refreshAfterWrite(bool isNew, qint64 id)
+{
+    wertungSaved(isNew, id);
 }
 
 // ---- frmWertung ---------------------------------------------------------------------------------
@@ -133,6 +163,11 @@ frmWertung::frmWertung(clsWertung& record)
         txtField[i] = get<QLineEdit>(QStringLiteral("txtField(%1)").arg(i));
     cmdAnwenden = get<QPushButton>(QStringLiteral("cmdAnwenden"));
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
+}
+
+WertungValues frmWertung::values() const
+{
+    return {txtField[0]->text(), txtField[1]->text(), txtField[2]->text(), txtField[3]->text()};
 }
 
 void frmWertung::Form_Load()
