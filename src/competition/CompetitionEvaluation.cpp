@@ -470,7 +470,10 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
     }
     ui::Ui().processEvents();
 
-    host.reportsChanged();
+    // A written report has read the list again and chosen its own entry; reading it once more
+    // would leave the list on no entry.
+    if (!reported)
+        host.reportsChanged();
     hourglass.reset();
     for (const HeldMessages::Held& m : heldMessages)
         ui::Ui().msgBox(m.text, m.icon, ui::Buttons::OK, ui::Answer::None, m.title);

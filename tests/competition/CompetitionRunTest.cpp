@@ -282,6 +282,28 @@ TEST_F(CompetitionRun, AWrittenReportEndsWithTheSuccessLine)
               QStringList{U("L'évaluation du concours a échoué, rien n'a été modifié (rapport du concours): écriture impossible")});
 }
 
+// The written report chose its own entry in the report list; the list is not read again after it,
+// which would leave the list on no entry. A report that failed is gone: then the list is read again.
+TEST_F(CompetitionRun, TheReportListIsNotReadAgainAfterTheReport)
+{
+    int reloadsAtReport = -1;
+    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                                                  qint64) { reloadsAtReport = runHost.reloads; };
+    EXPECT_EQ(evaluate(), RunEnd::Done);
+    EXPECT_GE(reloadsAtReport, 1);
+    EXPECT_EQ(runHost.reloads, reloadsAtReport);
+
+    runHost.reloads = 0;
+    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                                                  qint64) {
+        reloadsAtReport = runHost.reloads;
+        throw reports::ReportError(U("écriture impossible"));
+    };
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(evaluate(), RunEnd::Failed);
+    EXPECT_GT(runHost.reloads, reloadsAtReport);
+}
+
 // Each stop: its line or message, what stays in the work tables and that no money is settled.
 TEST_F(CompetitionRun, Stops)
 {
