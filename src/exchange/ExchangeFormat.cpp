@@ -326,7 +326,9 @@ void appendField(QString& line, const Layout& l, const Field& f, const db::Value
             pad(line, f.width, u' ');
             return;
         }
-        const QString text = valueText(value.toDouble());
+        // A stored text that is no number ("7,5 mm") goes as it stands: as a number it would be lost.
+        const QString stored = value.isText() ? value.toString().trimmed() : QString();
+        const QString text = value.isText() && !IsNumeric(stored) ? stored : valueText(value.toDouble());
         if (text.size() > f.width)
             throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la valeur %2 (au plus %3 caractères).")
                                     .arg(fieldName(l, f), text)
