@@ -47,6 +47,7 @@ ui::CellGrid* addGrid(QGroupBox* frame, const char* name)
     auto* grid = new ui::CellGrid(frame);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setMinimumSize(380, 90);
+    grid->setMaximumHeight(90); // four grids, one above the other, on one screen
     qobject_cast<QFormLayout*>(frame->layout())->addRow(grid);
     grid->hide();
     return grid;
@@ -162,6 +163,7 @@ frmImportProgramme::frmImportProgramme(QWidget* parent)
     cboVorlage = child<QComboBox>(c, "cboVorlage");
     txtResultat = child<QLineEdit>(c, "txtResultat");
     txtError = child<QPlainTextEdit>(c, "txtError");
+    txtError->setMaximumHeight(60);
     cmdImport = child<QPushButton>(c, "cmdImport");
     cmdCancel = child<QPushButton>(c, "cmdCancel");
     lblProgId = hiddenLabel(this, "lblProgId");
@@ -232,8 +234,7 @@ void frmImportProgramme::Form_Load()
     shape(flexWertung, 1, 7, {{1, {2950, QString()}}, {5, {2950, QString()}}});
     shape(flexVorlage, 1, 16,
           {{12, {2950, QStringLiteral("Document Sub fichier Import")}}, {14, {2950, QStringLiteral("Document Sub banque de données")}}});
-    if (gfrmmirel)
-        move(gfrmmirel->x() + (gfrmmirel->width() - width()) / 2, gfrmmirel->y() + (gfrmmirel->height() - height()) / 2);
+    // Centred on the main window by the dialog itself when it is shown, at its final size.
     try {
         const auto vorlagePairs = readMappingFile(kMapVorlage);
         const auto munPairs = readMappingFile(kMapMunition);

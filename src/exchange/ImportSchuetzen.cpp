@@ -166,8 +166,7 @@ void frmImportSchuetzen::Form_Load()
         flexWaffen->setColWidth(col, col == 3 || col == 5 ? 2100 : 0);
     setHeadings(flexMun, {{1, QStringLiteral("Fichier Import mun.")}, {5, QStringLiteral("Banque de données mun.")}});
     setHeadings(flexWaffen, {{3, QStringLiteral("Fichier Import arme")}, {5, QStringLiteral("Banque de données arme")}});
-    if (gfrmmirel)
-        move(gfrmmirel->x() + (gfrmmirel->width() - width()) / 2, gfrmmirel->y() + (gfrmmirel->height() - height()) / 2);
+    // Centred on the main window by the dialog itself when it is shown, at its final size.
     try {
         const auto munPairs = exchange::readMappingFile(exchange::kMapMunition);
         const auto waffenPairs = exchange::readMappingFile(exchange::kMapWaffen);

@@ -1,0 +1,79 @@
+// The two import dialogs open centred on the main window at the size they are shown with, so
+// that their buttons are on the screen.
+#include "app/AppState.h"
+#include "exchange/ExchangeState.h"
+#include "exchange/ImportMapping.h"
+#include "exchange/ImportProgramme.h"
+#include "exchange/ImportSchuetzen.h"
+#include "mainwindow/frmmirel.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+#include "records/ExerciseState.h"
+#include "support/TestEnv.h"
+
+#include <QDialog>
+#include <QDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class ImportDialogPlacement : public testenv::UiTest {
+protected:
+    void SetUp() override
+    {
+        testenv::UiTest::SetUp();
+        resetAppState();
+        resetExchangeState();
+        resetExerciseState();
+        gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
+        programDir = testenv::freshDir(QStringLiteral("program"));
+        qputenv("VANTREL_PROGRAM_DIR", programDir.toUtf8());
+        for (const QString& name : {exchange::kMapMunition, exchange::kMapWaffen, exchange::kMapVorlage,
+                                    exchange::kMapVorlageSub, exchange::kMapWertung})
+            shell::writeLines(QDir(programDir).filePath(name), {});
+        window = std::make_unique<frmmirel>();
+        // Inside the offscreen screen, which a dialog is kept within.
+        window->setGeometry(20, 10, 700, 560);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qunsetenv("VANTREL_PROGRAM_DIR");
+        resetAppState();
+        resetExchangeState();
+        resetExerciseState();
+        testenv::UiTest::TearDown();
+    }
+    // Shown, the dialog's centre is the main window's centre.
+    void expectCentredWhenShown(QDialog& d) const
+    {
+        d.show();
+        const QPoint centre = d.frameGeometry().center();
+        const QPoint main = window->frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - main.x()), 1) << d.pos().x() << " " << d.width();
+        EXPECT_LE(std::abs(centre.y() - main.y()), 1) << d.pos().y() << " " << d.height();
+        d.hide();
+    }
+
+    std::unique_ptr<frmmirel> window;
+    QString programDir;
+};
+
+TEST_F(ImportDialogPlacement, TheShooterImportOpensCentredAtItsShownSize)
+{
+    ui.answerFile(QString());
+    frmImportSchuetzen f(window.get());
+    f.Form_Load();
+    expectCentredWhenShown(f);
+}
+
+TEST_F(ImportDialogPlacement, TheProgrammeImportOpensCentredAtItsShownSize)
+{
+    ui.answerFile(QString());
+    frmImportProgramme f(window.get());
+    f.Form_Load();
+    expectCentredWhenShown(f);
+}
+
+} // namespace
