@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace exchange {
 
@@ -178,9 +179,10 @@ int startColumn(const Layout& l, size_t index)
                             .arg(found, expected));
 }
 
-db::Value readField(const Layout& l, const Field& f, int column, const QString& raw)
+// Read from a view of the line: only what a value keeps is copied.
+db::Value readField(const Layout& l, const Field& f, int column, QStringView raw)
 {
-    const QString t = raw.trimmed();
+    const QStringView t = raw.trimmed();
     switch (f.kind) {
     case K::Number:
     case K::NumberOrBlank: {
@@ -189,7 +191,7 @@ db::Value readField(const Layout& l, const Field& f, int column, const QString& 
         bool ok = false;
         const qint64 n = t.toLongLong(&ok);
         if (!ok)
-            unreadable(l, column, raw, QStringLiteral("un nombre entier"));
+            unreadable(l, column, raw.toString(), QStringLiteral("un nombre entier"));
         return db::Value(n);
     }
     case K::Flag:
@@ -197,27 +199,28 @@ db::Value readField(const Layout& l, const Field& f, int column, const QString& 
     case K::Date: {
         if (t.isEmpty())
             return {};
-        const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        const QDate d = QDate::fromString(t.toString(), QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid())
-            unreadable(l, column, raw, QStringLiteral("une date"));
+            unreadable(l, column, raw.toString(), QStringLiteral("une date"));
         return db::Value(d);
     }
     case K::ValueText: {
         if (t.isEmpty())
             return {};
-        if (IsNumeric(t)) {
+        const QString text = t.toString();
+        if (IsNumeric(text)) {
             try {
-                return db::Value(ParseNumber(t));
+                return db::Value(ParseNumber(text));
             } catch (...) {
             }
         }
-        return db::Value(t);
+        return db::Value(text);
     }
     case K::Text:
     case K::TextCut:
     case K::Blank:
     case K::TextToEnd:
-        return t.isEmpty() ? db::Value() : db::Value(t);
+        return t.isEmpty() ? db::Value() : db::Value(t.toString());
     }
     return {};
 }
@@ -466,29 +469,40 @@ int tagOf(const QString& line)
 
 std::vector<db::Value> readRecord(const QString& line)
 {
+    std::vector<db::Value> values;
+    readRecordInto(line, values);
+    return values;
+}
+
+void readRecordInto(const QString& line, std::vector<db::Value>& values)
+{
     const int tag = tagOf(line);
     const Layout* base = layoutOf(tag);
     if (!base)
         throw ExchangeError(QStringLiteral("« %1 » n'est pas un enregistrement connu.").arg(line.left(3)));
-    Layout l = *base;
+    std::optional<Layout> shifted;
     if (tag == 24) {
         // The two foreign ids are 13 wide in our files; older files wrote a non-negative id in 12.
         // The line's length tells which: 265 both 13, 263 both 12, 264 the negative one 13.
         const int fu = 5, fp = 6;
         if (line.size() == 263) {
-            l.fields[fu].width = l.fields[fp].width = 12;
+            shifted = *base;
+            shifted->fields[fu].width = shifted->fields[fp].width = 12;
         } else if (line.size() == 264) {
+            shifted = *base;
             const bool firstNegative = line.mid(45, 1) == QLatin1String("-");
-            l.fields[firstNegative ? fp : fu].width = 12;
+            shifted->fields[firstNegative ? fp : fu].width = 12;
         }
     }
-    std::vector<db::Value> values;
+    const Layout& l = shifted ? *shifted : *base;
+    values.clear();
     values.reserve(l.fields.size());
-    for (size_t i = 0; i < l.fields.size(); ++i) {
-        const Field& f = l.fields[i];
-        const int col = startColumn(l, i);
-        const QString raw = f.kind == K::TextToEnd ? line.mid(col - 1) : line.mid(col - 1, f.width);
+    const QStringView view(line);
+    int col = 4;
+    for (const Field& f : l.fields) {
+        const QStringView raw = f.kind == K::TextToEnd ? view.mid(col - 1) : view.mid(col - 1, f.width);
         values.push_back(readField(l, f, col, raw));
+        col += f.width;
     }
     auto set = [&](const QString& name, const db::Value& v) {
         for (size_t i = 0; i < l.fields.size(); ++i)
@@ -520,7 +534,6 @@ std::vector<db::Value> readRecord(const QString& line)
             set(older[k], {});
         }
     }
-    return values;
 }
 
 db::Value fieldValue(int tag, const std::vector<db::Value>& values, const QString& name)

@@ -86,6 +86,8 @@ int tagOf(const QString& line);
 // the AHV number and the widths of the exercise record's foreign ids follow the readers' rules.
 // Throws ExchangeError naming the tag, the column and what was found.
 std::vector<db::Value> readRecord(const QString& line);
+// The same into a vector of the caller's, which keeps its room from line to line.
+void readRecordInto(const QString& line, std::vector<db::Value>& values);
 // The value of the named field of a record read by readRecord.
 db::Value fieldValue(int tag, const std::vector<db::Value>& values, const QString& name);
 

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <functional>
 #include <map>
@@ -105,31 +106,84 @@ int fieldIndexOf(int tag, const char* name)
     return it->second;
 }
 
-// One line of the second pass, read and checked before anything is written.
-struct PassLine {
-    int tag = 0;
-    int lineNo = 0;
-    std::vector<db::Value> v;
-    int passageRow = -1; // 25: its row of the passage grid
-    int weaponRow = -1;  // 25, 28: its row of the weapon grid; -1 with weapon 0 (none)
-    db::Value get(const char* name) const
-    {
-        const int i = fieldIndexOf(tag, name);
-        return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : db::Value();
-    }
-    QString text(const char* name) const { return textOf(get(name)); }
-    bool flag(const char* name) const { return get(name).toBool(); }
-};
-
-int rowOf(const std::vector<QStringList>& rows, const QString& fileId)
+db::Value fieldOf(int tag, const std::vector<db::Value>& v, const char* name)
 {
-    for (size_t r = 0; r < rows.size(); ++r)
-        if (rows[r].value(0) == fileId)
-            return int(r);
-    return -1;
+    const int i = fieldIndexOf(tag, name);
+    return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : db::Value();
 }
 
-std::vector<PassLine> readPassLines(const ProgrammeImportState& s)
+// A shooter as lines of the file name him (club number, licence, section); each naming is looked
+// up once.
+struct ShooterRef {
+    QString verein, lizenzNo, sektion;
+};
+
+// A result line (25+), kept lean: what its row takes, its texts as indexes into the file's tables.
+struct ResultLine {
+    int passageRow = -1;
+    int weaponRow = -1; // -1: weapon 0 (none)
+    int shooter = -1;
+    int place = -1; // -1: blank, the exercise's place
+    qint64 pos = 0, punkte = 0;
+    std::optional<qint64> tiefschuss, oldwert;
+    bool beide = false, kranz = false, karte = false, afigur = false;
+};
+
+// A whole-number field that may be blank.
+std::optional<qint64> optionalNumber(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? std::nullopt : std::optional<qint64>(v.toInt());
+}
+
+db::Value valueOf(const std::optional<qint64>& n)
+{
+    return n ? db::Value(*n) : db::Value();
+}
+
+// Any other line of the second pass (26+ to 30+), with its values.
+struct OtherLine {
+    int tag = 0;
+    std::vector<db::Value> v;
+    int weaponRow = -1; // 28
+    int shooter = -1;   // 30
+    db::Value get(const char* name) const { return fieldOf(tag, v, name); }
+    QString text(const char* name) const { return textOf(get(name)); }
+};
+
+// The second pass's lines in the file's order, read and checked before anything is written.
+struct PassLines {
+    struct Entry {
+        int tag;
+        int index; // into results or others
+    };
+    std::vector<Entry> order;
+    std::vector<ResultLine> results;
+    std::vector<OtherLine> others;
+    std::vector<ShooterRef> shooters;
+    QStringList places;
+};
+
+// The rows of a grid by the file id in their first cell (the first row of an id counts).
+QHash<qint64, int> rowsById(const std::vector<QStringList>& rows)
+{
+    QHash<qint64, int> out;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const QString cell = rows[r].value(0);
+        bool ok = false;
+        const qint64 id = cell.toLongLong(&ok);
+        // Only a cell that is the id as written matches, as the texts compare.
+        if (ok && QString::number(id) == cell)
+            out.insert(id, int(r));
+    }
+    return out;
+}
+
+int rowOf(const QHash<qint64, int>& rows, qint64 id)
+{
+    return rows.value(id, -1);
+}
+
+PassLines readPassLines(const ProgrammeImportState& s)
 {
     QStringList lines;
     try {
@@ -137,37 +191,89 @@ std::vector<PassLine> readPassLines(const ProgrammeImportState& s)
     } catch (const shell::FileError& e) {
         throw ImportFailure(e.message());
     }
-    std::vector<PassLine> out;
+    const QHash<qint64, int> passageRows = rowsById(s.vorlage), weaponRows = rowsById(s.waffen);
+    PassLines out;
+    out.order.reserve(size_t(lines.size()));
+    out.results.reserve(size_t(lines.size()));
+    QHash<QString, int> shooterIndex, placeIndex;
+    ShooterRef last;
+    int lastShooter = -1;
+    // The index of the shooter a line names; the line before usually names the same one.
+    auto shooterOf = [&](int tag, const std::vector<db::Value>& v) {
+        ShooterRef ref{textOf(fieldOf(tag, v, "verein")), textOf(fieldOf(tag, v, "lizenzNo")),
+                       textOf(fieldOf(tag, v, "sektion"))};
+        if (lastShooter >= 0 && ref.verein == last.verein && ref.lizenzNo == last.lizenzNo && ref.sektion == last.sektion)
+            return lastShooter;
+        const QString k = ref.verein + QChar(0x1f) + ref.lizenzNo + QChar(0x1f) + ref.sektion;
+        auto it = shooterIndex.constFind(k);
+        if (it == shooterIndex.constEnd()) {
+            it = shooterIndex.insert(k, int(out.shooters.size()));
+            out.shooters.push_back(ref);
+        }
+        last = std::move(ref);
+        lastShooter = it.value();
+        return lastShooter;
+    };
+    std::vector<db::Value> v;
     bool field = false, group = false;
     for (int i = 0; i < lines.size(); ++i) {
-        const RecordLine in(s.path, i + 1, lines[i]);
-        const int tag = in.tag();
+        const QString& line = lines[i];
+        // The line's reader, made only to tell what is wrong with it.
+        auto in = [&] { return RecordLine(s.path, i + 1, line); };
+        int tag = tagOf(line);
+        if (tag < 0)
+            tag = in().tag();
         if (tag < 25 || tag > 30)
             continue;
-        PassLine p{tag, i + 1, in.record()};
+        try {
+            readRecordInto(line, v);
+        } catch (const ExchangeError& e) {
+            in().fail(e.message());
+        }
         // A whole number the line cannot do without; the line reader names what is wrong.
         auto required = [&](const char* name) {
-            const db::Value v = p.get(name);
-            return v.isNullOrEmpty() ? in.number(tag, p.v, QString::fromLatin1(name)) : v.toInt();
+            const db::Value x = fieldOf(tag, v, name);
+            return x.isNullOrEmpty() ? in().number(tag, v, QString::fromLatin1(name)) : x.toInt();
         };
         auto weapon = [&](const char* name) {
             const qint64 id = required(name);
-            p.weaponRow = rowOf(s.waffen, QString::number(id));
+            const int row = rowOf(weaponRows, id);
             // A result without a weapon is written with weapon 0; it keeps none.
-            if (p.weaponRow < 0 && id != 0)
-                in.fail(QStringLiteral("l'arme %1 n'a pas de ligne dans le tableau des armes.").arg(id));
+            if (row < 0 && id != 0)
+                in().fail(QStringLiteral("l'arme %1 n'a pas de ligne dans le tableau des armes.").arg(id));
+            return row;
         };
-        switch (tag) {
-        case 25: {
+        if (tag == 25) {
+            ResultLine r;
             const qint64 sub = required("subID");
-            p.passageRow = rowOf(s.vorlage, QString::number(sub));
-            if (p.passageRow < 0)
-                in.fail(QStringLiteral("le passage %1 n'a pas de ligne dans le tableau des documents Sub.").arg(sub));
-            weapon("gewehrID");
-            required("pos");
-            required("punkte");
-            break;
+            r.passageRow = rowOf(passageRows, sub);
+            if (r.passageRow < 0)
+                in().fail(QStringLiteral("le passage %1 n'a pas de ligne dans le tableau des documents Sub.").arg(sub));
+            r.weaponRow = weapon("gewehrID");
+            r.pos = required("pos");
+            r.punkte = required("punkte");
+            r.shooter = shooterOf(tag, v);
+            if (const QString place = textOf(fieldOf(tag, v, "splatz")); !place.isEmpty()) {
+                auto it = placeIndex.constFind(place);
+                if (it == placeIndex.constEnd()) {
+                    it = placeIndex.insert(place, int(out.places.size()));
+                    out.places << place;
+                }
+                r.place = it.value();
+            }
+            r.tiefschuss = optionalNumber(fieldOf(tag, v, "tiefschuss"));
+            r.oldwert = optionalNumber(fieldOf(tag, v, "oldwert"));
+            r.beide = fieldOf(tag, v, "beide").toBool();
+            r.kranz = fieldOf(tag, v, "kranz").toBool();
+            r.karte = fieldOf(tag, v, "karte").toBool();
+            r.afigur = fieldOf(tag, v, "afigur").toBool();
+            out.order.push_back({tag, int(out.results.size())});
+            out.results.push_back(std::move(r));
+            continue;
         }
+        OtherLine o;
+        o.tag = tag;
+        switch (tag) {
         case 26:
             required("anzahl");
             break;
@@ -177,20 +283,23 @@ std::vector<PassLine> readPassLines(const ProgrammeImportState& s)
             break;
         case 28:
             if (!field)
-                in.fail(QStringLiteral("une arme de champ (28+) avant tout champ (27+)."));
-            weapon("gewehrid");
+                in().fail(QStringLiteral("une arme de champ (28+) avant tout champ (27+)."));
+            o.weaponRow = weapon("gewehrid");
             break;
         case 29:
             if (!field)
-                in.fail(QStringLiteral("un groupe (29+) avant tout champ (27+)."));
+                in().fail(QStringLiteral("un groupe (29+) avant tout champ (27+)."));
             group = true;
             break;
         case 30:
             if (!group)
-                in.fail(QStringLiteral("un membre de groupe (30+) avant tout groupe (29+)."));
+                in().fail(QStringLiteral("un membre de groupe (30+) avant tout groupe (29+)."));
+            o.shooter = shooterOf(tag, v);
             break;
         }
-        out.push_back(std::move(p));
+        o.v = v;
+        out.order.push_back({tag, int(out.others.size())});
+        out.others.push_back(std::move(o));
     }
     return out;
 }
@@ -348,26 +457,34 @@ struct SecondPass {
     QString errors;
 };
 
-SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const std::vector<PassLine>& lines,
-                     const QString& place)
+SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const PassLines& lines, const QString& place)
 {
     SecondPass out;
     const qint64 uebungID = s.uebungIdNew.toLongLong();
-    // The shooters by club number and licence, read once; the first of a pair counts.
-    std::map<std::pair<QString, QString>, qint64> shooters;
+    // The shooters by club number and licence, read once; the first of a pair counts. Each naming
+    // of the file is looked up once.
+    std::map<std::pair<QString, QString>, qint64> byKey;
     for (const db::Row& r : c.query(QStringLiteral("SELECT schuetzen.UserID, sektion.verein, schuetzen.lizenzNo FROM sektion "
                                                    "INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID "
                                                    "ORDER BY schuetzen.UserID")))
-        shooters.emplace(std::pair{key(textOf(r[1])), key(textOf(r[2]))}, r[0].toInt());
-    auto shooter = [&](const PassLine& p) -> std::optional<qint64> {
-        const auto it = shooters.find({key(p.text("verein")), key(p.text("lizenzNo"))});
-        if (it == shooters.end())
-            return std::nullopt;
-        return it->second;
-    };
-    auto weaponOf = [&](const PassLine& p) {
-        return p.weaponRow < 0 ? db::Value() : db::Value(s.waffen[size_t(p.weaponRow)].value(4).toLongLong());
-    };
+        byKey.emplace(std::pair{key(textOf(r[1])), key(textOf(r[2]))}, r[0].toInt());
+    std::vector<std::optional<qint64>> shooterIds;
+    shooterIds.reserve(lines.shooters.size());
+    for (const ShooterRef& ref : lines.shooters) {
+        const auto it = byKey.find({key(ref.verein), key(ref.lizenzNo)});
+        shooterIds.push_back(it == byKey.end() ? std::nullopt : std::optional<qint64>(it->second));
+    }
+    // The database ids of the grids' rows, as the masters left them.
+    std::vector<db::Value> passageIds, weaponIds;
+    for (const QStringList& row : s.vorlage)
+        passageIds.emplace_back(row.value(13).toLongLong());
+    for (const QStringList& row : s.waffen)
+        weaponIds.emplace_back(row.value(4).toLongLong());
+    auto weaponOf = [&](int row) { return row < 0 ? db::Value() : weaponIds[size_t(row)]; };
+    std::vector<db::Value> places;
+    for (const QString& p : lines.places)
+        places.emplace_back(p);
+    const db::Value exercisePlace(place);
 
     db::Statement result = c.prepare(QStringLiteral(
         "INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, beide, kranz, karte, tiefschuss, aFigur, "
@@ -381,25 +498,43 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const std
     db::Statement group = c.prepare(QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton) VALUES (?, ?, ?)"));
     db::Statement member = c.prepare(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (?, ?)"));
 
+    const db::Value exercise(uebungID);
+    const db::Value yes(true), no(false);
+    auto flag = [&](bool b) -> const db::Value& { return b ? yes : no; };
     qint64 currentField = 0, currentGroup = 0;
-    for (const PassLine& p : lines) {
-        switch (p.tag) {
-        case 25: {
-            const auto user = shooter(p);
+    for (const PassLines::Entry& e : lines.order) {
+        if (e.tag == 25) {
+            const ResultLine& r = lines.results[size_t(e.index)];
+            const std::optional<qint64>& user = shooterIds[size_t(r.shooter)];
             if (!user) {
+                const ShooterRef& ref = lines.shooters[size_t(r.shooter)];
                 out.errors += QStringLiteral("Résultats des tirs: tireurs avec numéro de license %1 dans la section %2 "
                                              "n'a pas pu être importé!\r\n")
-                                  .arg(p.text("lizenzNo"), p.text("sektion"));
-                break;
+                                  .arg(ref.lizenzNo, ref.sektion);
+                continue;
             }
-            const QString linePlace = p.text("splatz");
-            result.execute({uebungID, s.vorlage[size_t(p.passageRow)].value(13).toLongLong(), *user, weaponOf(p),
-                            p.get("pos"), p.get("punkte"), p.flag("beide"), p.flag("kranz"), p.flag("karte"),
-                            p.get("tiefschuss"), p.flag("afigur"), p.get("oldwert"),
-                            linePlace.isEmpty() ? place : linePlace});
+            // Bound one by one: no list of values made per row.
+            result.reset();
+            result.bind(1, exercise);
+            result.bind(2, passageIds[size_t(r.passageRow)]);
+            result.bind(3, db::Value(*user));
+            result.bind(4, weaponOf(r.weaponRow));
+            result.bind(5, db::Value(r.pos));
+            result.bind(6, db::Value(r.punkte));
+            result.bind(7, flag(r.beide));
+            result.bind(8, flag(r.kranz));
+            result.bind(9, flag(r.karte));
+            result.bind(10, valueOf(r.tiefschuss));
+            result.bind(11, flag(r.afigur));
+            result.bind(12, valueOf(r.oldwert));
+            result.bind(13, r.place < 0 ? exercisePlace : places[size_t(r.place)]);
+            while (result.step()) {
+            }
             ++out.written;
-            break;
+            continue;
         }
+        const OtherLine& p = lines.others[size_t(e.index)];
+        switch (p.tag) {
         case 26:
             registration.execute({p.get("anzahl"), uebungID, p.text("verein")});
             break;
@@ -408,18 +543,19 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const std
             currentField = c.lastInsertId();
             break;
         case 28:
-            fieldWeapon.execute({currentField, weaponOf(p)});
+            fieldWeapon.execute({currentField, weaponOf(p.weaponRow)});
             break;
         case 29:
             group.execute({currentField, p.text("gruppenname"), p.text("kanton")});
             currentGroup = c.lastInsertId();
             break;
         case 30: {
-            const auto user = shooter(p);
+            const std::optional<qint64>& user = shooterIds[size_t(p.shooter)];
             if (!user) {
+                const ShooterRef& ref = lines.shooters[size_t(p.shooter)];
                 out.errors += QStringLiteral("Attribution de groupes: tireurs avec numéro de license %1 dans la section "
                                              "%2 n'a pas pu être importé!\r\n")
-                                  .arg(p.text("lizenzNo"), p.text("sektion"));
+                                  .arg(ref.lizenzNo, ref.sektion);
                 break;
             }
             member.execute({currentGroup, *user});
@@ -438,7 +574,7 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
     if (!minimum)
         throw ImportRunFailure(QStringLiteral("Résultat doit être numérique!"));
     ProgrammeImportState s = state;
-    std::vector<PassLine> lines;
+    PassLines lines;
     try {
         lines = readPassLines(s);
     } catch (const ImportFailure& e) {
