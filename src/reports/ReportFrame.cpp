@@ -19,17 +19,66 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSaveFile>
 #include <QSignalBlocker>
 
 namespace reports {
 
-void ReportFile::save() const
+namespace {
+
+ReportError notWritten(const QString& path, const QString& why)
 {
-    try {
-        shell::writeLines(m_path, m_lines, shell::Encoding::Windows1252, shell::Unmappable::CharRef);
-    } catch (const shell::FileError& e) {
-        throw ReportError(e.message());
+    return ReportError(QStringLiteral("Le fichier « %1 » ne peut pas être écrit: %2").arg(path, why));
+}
+
+} // namespace
+
+// The temporary file a report is written into, renamed to the report's name by save().
+struct ReportFile::Stream {
+    explicit Stream(const QString& path)
+        : file(path)
+        , lines(&file, shell::Encoding::Windows1252, shell::Unmappable::CharRef)
+    {
     }
+    QSaveFile file;
+    shell::EncodedLines lines;
+    bool saved = false;
+};
+
+ReportFile::ReportFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+ReportFile::ReportFile(ReportFile&&) noexcept = default;
+ReportFile& ReportFile::operator=(ReportFile&&) noexcept = default;
+ReportFile::~ReportFile() = default;
+
+void ReportFile::line(const QString& text)
+{
+    if (m_stream) {
+        Q_ASSERT(!m_stream->saved);
+        m_stream->lines.add(text);
+    } else {
+        m_lines << text;
+    }
+}
+
+void ReportFile::save()
+{
+    if (!m_stream) {
+        try {
+            shell::writeLines(m_path, m_lines, shell::Encoding::Windows1252, shell::Unmappable::CharRef);
+        } catch (const shell::FileError& e) {
+            throw ReportError(e.message());
+        }
+        return;
+    }
+    if (m_stream->saved)
+        return;
+    if (!m_stream->lines.finish() || !m_stream->file.commit())
+        throw notWritten(m_path, m_stream->file.errorString());
+    m_stream->saved = true;
 }
 
 QString reportFileName(const QString& name)
@@ -63,7 +112,11 @@ ReportFile OpenReportFile(const QString& name)
 {
     makeMissing(AblageFolder());
     makeMissing(reportFolder());
-    return ReportFile(QDir(reportFolder()).filePath(reportFileName(name)));
+    ReportFile file(QDir(reportFolder()).filePath(reportFileName(name)));
+    file.m_stream = std::make_unique<ReportFile::Stream>(file.m_path);
+    if (!file.m_stream->file.open(QIODevice::WriteOnly))
+        throw notWritten(file.m_path, file.m_stream->file.errorString());
+    return file;
 }
 
 ReportLogo scaledLogo(const QString& source, QSize pixels)

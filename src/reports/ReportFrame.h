@@ -3,15 +3,17 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 // The frame every HTML report of the program shares: the Reports folder and the file naming, the
 // head with its style classes and the organiser's title, the logo, the two header-table forms,
 // and the closing with the hand-over to the report pane.
 //
-// A report is collected line by line and written as a whole when it is finished: windows-1252,
-// CR LF after every line, a character outside the code page as "&#N;", through a temporary name
-// that is renamed at the end, so a failure never leaves half a report.
+// A report is written line by line into a temporary file beside its own name, which is renamed
+// when it is finished: windows-1252, CR LF after every line, a character outside the code page as
+// "&#N;", so a failure never leaves half a report. The lines are encoded as they come and passed
+// on in pieces: a report of hundreds of thousands of lines never stands in memory as a whole.
 namespace reports {
 
 // A report that could not be written; the message says what failed.
@@ -28,29 +30,36 @@ private:
     QString m_message;
 };
 
-// The report file being written.
+// The report file being written. Made by OpenReportFile it writes into its temporary file as it
+// goes; made directly it keeps its lines in memory (content()) until save().
 class ReportFile {
 public:
-    explicit ReportFile(QString path)
-        : m_path(std::move(path))
-    {
-    }
+    explicit ReportFile(QString path);
+    ReportFile(ReportFile&&) noexcept;
+    ReportFile& operator=(ReportFile&&) noexcept;
+    // Without save() the temporary file is dropped: nothing of the report is left.
+    ~ReportFile();
     const QString& path() const { return m_path; }
     // One line of the file.
-    void line(const QString& text) { m_lines << text; }
+    void line(const QString& text);
     void lines(std::initializer_list<QString> texts)
     {
         for (const QString& t : texts)
-            m_lines << t;
+            line(t);
     }
+    // The lines of a file kept in memory.
     const QStringList& content() const { return m_lines; }
-    // Writes the lines collected so far as the whole file (none gives an empty file). Throws
-    // ReportError.
-    void save() const;
+    // Finishes the file under its own name with the lines written so far (none gives an empty
+    // file), once, at the end. Throws ReportError.
+    void save();
 
 private:
+    struct Stream;
+    friend ReportFile OpenReportFile(const QString& name);
+
     QString m_path;
     QStringList m_lines;
+    std::unique_ptr<Stream> m_stream;
 };
 
 // The name a report takes: CleanFileName of the text and ".html"; "Rapport.html" when nothing

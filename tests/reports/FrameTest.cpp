@@ -63,6 +63,43 @@ TEST_F(Frame, TheFileIsWindows1252WithCrLfAndCharacterReferences)
     EXPECT_EQ(f.readAll(), QByteArray("<td>&#321;\xF3" "d&#378; \x80 \x8Cuvre \xE9</td>\r\n\r\n"));
 }
 
+// A report is written as it goes, in pieces: until it is finished the earlier report of that name
+// stays as it was, an unfinished one leaves nothing behind, a finished one replaces it whole.
+TEST_F(Frame, AnUnfinishedReportLeavesTheEarlierOneAsItWas)
+{
+    const QString line = QStringLiteral("<tr><td>Fête de tir</td></tr>"); // 29 characters
+    const QString path = OpenReportFile(QStringLiteral("Liste")).path();
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("ancien");
+    }
+    const QString reports = QFileInfo(path).path();
+    {
+        ReportFile file = OpenReportFile(QStringLiteral("Liste"));
+        for (int i = 0; i < 20000; ++i) // 620,000 bytes: passed on before the end
+            file.line(line);
+        QFile now(path);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_EQ(now.readAll(), QByteArray("ancien"));
+        // Given up without save(), as when a writer fails.
+    }
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Liste.html")});
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("ancien"));
+    kept.close();
+
+    ReportFile file = OpenReportFile(QStringLiteral("Liste"));
+    for (int i = 0; i < 20000; ++i)
+        file.line(line);
+    file.save();
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Liste.html")});
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("<tr><td>F\xEAte de tir</td></tr>\r\n").repeated(20000));
+}
+
 TEST_F(Frame, FoldersAreMadeWhereMissingButNeverTheBase)
 {
     ASSERT_FALSE(QDir(base + QStringLiteral("/Vantrel Ablage")).exists());
