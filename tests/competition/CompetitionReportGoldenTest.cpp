@@ -6,7 +6,6 @@
 #include "competition/CompetitionEvaluation.h"
 #include "evaluation/competition/CompetitionState.h"
 #include "platform/settings/Settings.h"
-#include "platform/shell/TextFile.h"
 #include "reports/ReportSettings.h"
 #include "reports/WriteWettkampfbericht.h"
 
@@ -212,29 +211,5 @@ TEST_F(CompetitionReportGolden, TheReportOfTheEvaluatedFestivalMatchesItsGoldenF
     const QString name = U("Fêtedetir2024.html");
     ASSERT_EQ(QDir(reportsDir).entryList(QDir::Files), QStringList{name});
 
-    QFile written(QDir(reportsDir).filePath(name));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const QString golden = testenv::sourcePath(QStringLiteral("competition/golden/") + name);
-    if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-    const QByteArray want = expected.readAll();
-    if (bytes != want) {
-        // The first line that differs, readable.
-        const QList<QByteArray> a = bytes.split('\n');
-        const QList<QByteArray> b = want.split('\n');
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (a[i] != b[i]) {
-                ADD_FAILURE() << "line " << i + 1 << "\n  written: " << shell::fromWindows1252(a[i]).toStdString()
-                              << "\n  golden:  " << shell::fromWindows1252(b[i]).toStdString();
-                break;
-            }
-        EXPECT_EQ(bytes.size(), want.size());
-    }
-    EXPECT_TRUE(bytes == want);
+    testenv::expectGoldenFile(QDir(reportsDir).filePath(name), QStringLiteral("competition/golden/") + name);
 }

@@ -55,11 +55,10 @@ INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (1, 1, 1)
 inline void expectGolden(const QString& written, const QString& golden, const QByteArray& variable = {},
                          const QByteArray& marker = {})
 {
-    QFile a(written), b(testenv::sourcePath(QStringLiteral("exchange/golden/") + golden));
+    QFile a(written);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << written.toStdString();
     QByteArray bytes = a.readAll();
     if (!variable.isEmpty())
         bytes.replace(variable, marker);
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(bytes, b.readAll()) << golden.toStdString();
+    testenv::expectGolden(bytes, QStringLiteral("exchange/golden/") + golden);
 }

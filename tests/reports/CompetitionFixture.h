@@ -3,7 +3,6 @@
 #include "EvaluateFixture.h"
 
 #include "evaluation/RunHost.h"
-#include "platform/shell/TextFile.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
 
@@ -119,28 +118,7 @@ protected:
     // The file, byte for byte, against its golden file (VANTREL_UPDATE_GOLDEN writes it).
     void expectGolden(const QString& path, const QString& goldenName)
     {
-        QFile written(path);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QByteArray bytes = written.readAll();
-        const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/") + goldenName);
-        if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-            QFile out(golden);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(bytes);
-        }
-        QFile expected(golden);
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-        const QByteArray want = expected.readAll();
-        const QList<QByteArray> a = bytes.split('\n');
-        const QList<QByteArray> b = want.split('\n');
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (a[i] != b[i]) {
-                ADD_FAILURE() << goldenName.toStdString() << " line " << i + 1
-                              << "\n  written: " << shell::fromWindows1252(a[i]).toStdString()
-                              << "\n  golden:  " << shell::fromWindows1252(b[i]).toStdString();
-                break;
-            }
-        EXPECT_TRUE(bytes == want) << goldenName.toStdString();
+        testenv::expectGoldenFile(path, QStringLiteral("reports/golden/") + goldenName);
     }
 
     evaluation::AuswertungContext ctx;

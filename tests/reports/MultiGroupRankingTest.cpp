@@ -80,27 +80,7 @@ TEST_P(MultiGroupGolden, TheListMatchesItsGoldenFile)
     EXPECT_EQ(protocol(), QStringList{kSuccess});
     ASSERT_EQ(files(reportsDir()), QStringList{QString::fromUtf8(file)});
 
-    QFile written(QDir(reportsDir()).filePath(QString::fromUtf8(file)));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/") + QString::fromUtf8(file));
-    if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-    const QByteArray want = expected.readAll();
-    const QList<QByteArray> a = bytes.split('\n');
-    const QList<QByteArray> b = want.split('\n');
-    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (a[i] != b[i]) {
-            ADD_FAILURE() << "line " << i + 1 << "\n  written: " << shell::fromWindows1252(a[i]).toStdString()
-                          << "\n  golden:  " << shell::fromWindows1252(b[i]).toStdString();
-            break;
-        }
-    EXPECT_TRUE(bytes == want);
+    testenv::expectGoldenFile(QDir(reportsDir()).filePath(QString::fromUtf8(file)), QStringLiteral("reports/golden/") + QString::fromUtf8(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, MultiGroupGolden,

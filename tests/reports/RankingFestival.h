@@ -76,27 +76,7 @@ protected:
         qunsetenv("VANTREL_PROGRAM_DIR");
         ASSERT_TRUE(done) << ui.messageTexts().join(u'|').toStdString() << protocol().join(u'|').toStdString();
         ASSERT_EQ(files(reportsDir()), QStringList{file});
-        QFile written(QDir(reportsDir()).filePath(file));
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        const QByteArray bytes = written.readAll();
-        const QString path = testenv::sourcePath(QStringLiteral("reports/golden/") + golden);
-        if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(bytes);
-        }
-        QFile expected(path);
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QByteArray want = expected.readAll();
-        const QList<QByteArray> a = bytes.split('\n');
-        const QList<QByteArray> b = want.split('\n');
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (a[i] != b[i]) {
-                ADD_FAILURE() << "line " << i + 1 << "\n  written: " << shell::fromWindows1252(a[i]).toStdString()
-                              << "\n  golden:  " << shell::fromWindows1252(b[i]).toStdString();
-                break;
-            }
-        EXPECT_TRUE(bytes == want);
+        testenv::expectGoldenFile(QDir(reportsDir()).filePath(file), QStringLiteral("reports/golden/") + golden);
     }
 
     // The lines of the report from the first line that contains `start`, up to the next line equal

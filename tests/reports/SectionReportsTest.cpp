@@ -84,18 +84,7 @@ TEST_F(SectionReports, TheSectionReportMatchesItsGoldenFile)
     ASSERT_TRUE(done) << ui.messageTexts().join(u'|').toStdString() << protocol().join(u'|').toStdString();
     const QString name = QStringLiteral("1SociétédetirMüller&Fils1.html");
     ASSERT_EQ(files(reportsDir()), QStringList{name});
-    QFile written(QDir(reportsDir()).filePath(name));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/Sektionsbericht.html"));
-    if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_TRUE(bytes == expected.readAll());
+    testenv::expectGoldenFile(QDir(reportsDir()).filePath(name), QStringLiteral("reports/golden/Sektionsbericht.html"));
     // The section's average was computed for it and the low shots copied.
     EXPECT_GT(count(QStringLiteral("SELECT Count(*) FROM uebungen WHERE uebungID = 1 AND sektion > 0")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM resultat_auswertung WHERE tiefschuss = 7")), 1);

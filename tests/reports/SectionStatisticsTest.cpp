@@ -73,18 +73,7 @@ TEST_F(SectionStatistics, TheSectionFileMatchesItsGoldenFile)
     ASSERT_TRUE(done) << ui.messageTexts().join(u'|').toStdString();
     ASSERT_EQ(files(reportsDir()), (QStringList{first, second}));
     EXPECT_EQ(window().cbobrowse->currentText(), QDir(reportsDir()).filePath(second));
-    QFile written(QDir(reportsDir()).filePath(first));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/Sektionsstatistik.html"));
-    if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_TRUE(bytes == expected.readAll());
+    testenv::expectGoldenFile(QDir(reportsDir()).filePath(first), QStringLiteral("reports/golden/Sektionsstatistik.html"));
 }
 
 TEST_F(SectionStatistics, EachFileCountsItsSectionOnly)

@@ -41,18 +41,7 @@ TEST_F(SimpleList, MatchesItsGoldenFile)
     const bool done = evaluate(QStringLiteral("Ausw1"));
     qunsetenv("VANTREL_PROGRAM_DIR");
     ASSERT_TRUE(done) << ui.messageTexts().join(u'|').toStdString();
-    QFile written(QDir(reportsDir()).filePath(kFile));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/Simple-Classementgénéral2024.html"));
-    if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    QFile expected(golden);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_TRUE(bytes == expected.readAll());
+    testenv::expectGoldenFile(QDir(reportsDir()).filePath(kFile), QStringLiteral("reports/golden/Simple-Classementgénéral2024.html"));
 }
 
 TEST_F(SimpleList, EachValueStandsUnderItsOwnHead)

@@ -49,23 +49,7 @@ protected:
     {
         const QByteArray bytes = bytesOf(name);
         ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
-        const QString golden = testenv::sourcePath(QStringLiteral("reports/golden/") + goldenName);
-        if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
-            QFile out(golden);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(bytes);
-        }
-        QFile expected(golden);
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-        const QByteArray want = expected.readAll();
-        const QList<QByteArray> a = bytes.split('\n'), b = want.split('\n');
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (a[i] != b[i]) {
-                ADD_FAILURE() << "line " << i + 1 << "\n  written: " << shell::fromWindows1252(a[i]).toStdString()
-                              << "\n  golden:  " << shell::fromWindows1252(b[i]).toStdString();
-                break;
-            }
-        EXPECT_TRUE(bytes == want);
+        testenv::expectGolden(bytes, QStringLiteral("reports/golden/") + goldenName);
     }
     // The window on a profile node, evaluated.
     std::unique_ptr<frmTagesliste> evaluatedWindow(const QString& key)

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/shell/TextFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -60,6 +61,38 @@ QByteArray fileHash(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void expectGolden(const QByteArray& written, const QString& golden)
+{
+    const QString path = sourcePath(golden);
+    if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
+        out.write(written);
+    }
+    QFile expected(path);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray want = expected.readAll();
+    if (written == want)
+        return;
+    const QList<QByteArray> a = written.split('\n');
+    const QList<QByteArray> b = want.split('\n');
+    qsizetype i = 0;
+    while (i < std::min(a.size(), b.size()) && a[i] == b[i])
+        ++i;
+    const auto line = [](const QList<QByteArray>& lines, qsizetype at) {
+        return at < lines.size() ? shell::fromWindows1252(lines[at]).toStdString() : std::string("(end of file)");
+    };
+    ADD_FAILURE() << golden.toStdString() << " differs at line " << i + 1 << "\n  written: " << line(a, i)
+                  << "\n  golden:  " << line(b, i);
+}
+
+void expectGoldenFile(const QString& written, const QString& golden)
+{
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << written.toStdString();
+    expectGolden(f.readAll(), golden);
 }
 
 QStringList queryRows(const QString& path, const QString& sql)

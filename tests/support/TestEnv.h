@@ -29,6 +29,12 @@ QString emptyDatabase();
 // SHA-256 of a file's bytes (empty when it cannot be read): "left byte for byte as it was".
 QByteArray fileHash(const QString& path);
 
+// Bytes the program wrote against their checked-in golden copy tests/<golden>, byte for byte; a
+// difference names the first line that differs. VANTREL_UPDATE_GOLDEN=1 rewrites the copy instead.
+void expectGolden(const QByteArray& written, const QString& golden);
+// The same for a written file.
+void expectGoldenFile(const QString& written, const QString& golden);
+
 // The rows of a query on a database file, each as its fields joined by "|" (Null as "NULL").
 QStringList queryRows(const QString& path, const QString& sql);
 
