@@ -1,5 +1,7 @@
 #include "exchange/ProgrammeImportRun.h"
 
+#include "app/AppState.h"
+#include "app/DateInput.h"
 #include "app/Numbers.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
@@ -8,8 +10,6 @@
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
 #include "records/ExerciseState.h"
-#include "records/ProgrammeState.h"
-#include "records/ShooterState.h"
 #include "records/clsGewehr.h"
 #include "records/clsMunition.h"
 #include "records/clsProgramm.h"
@@ -17,13 +17,9 @@
 #include "records/clsUebung.h"
 #include "records/clsWertung.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QHash>
-#include <QLineEdit>
-#include <functional>
 #include <map>
-#include <memory>
 
 namespace exchange {
 
@@ -315,46 +311,19 @@ public:
     QString text;
 };
 
-// Creates one record through its record class and its editor, loaded but never shown: the
-// editor's defaults for a new record, the values put into its controls (with the editor's own
-// reactions), then its closing, which checks and saves it with everything a save brings. Returns
-// the new id; throws MasterRefused when the record class did not save it (it has shown why).
-template <typename Record, typename Form>
-qint64 createThroughEditor(std::shared_ptr<Record>& current, const QString& what,
-                           const std::function<void(Form&)>& fill,
-                           const std::function<void()>& beforeFind = {},
-                           const std::function<void()>& afterFind = {})
+// An id the editor's list offers (the list of this query), else 0: none chosen.
+qint64 offered(const QString& sql, qint64 id)
 {
-    std::shared_ptr<Record> record = records::createCurrent(current);
-    if (!record)
-        throw MasterRefused(what);
-    if (beforeFind)
-        beforeFind();
-    record->Finden(-1);
-    if (afterFind)
-        afterFind();
-    auto* form = dynamic_cast<Form*>(&record->form());
-    if (!record->usable() || !form) {
-        record->release();
-        throw MasterRefused(what);
-    }
-    fill(*form);
-    form->cmdExit_Click();
-    if (!form->closed() || record->isNewRecord()) {
-        // Refused (the record class told why) or nothing to save: the editor goes unsaved.
-        if (!form->closed())
-            form->cmdCancel_Click();
-        record->release();
-        throw MasterRefused(what);
-    }
-    return record->myRecordset()->key();
+    return id != 0 && gConnection->queryOne(sql, {id}) ? id : 0;
 }
 
-void chooseData(QComboBox* list, qint64 id)
+// A text as the editor's box of this name holds it: cut to the box's length.
+QString asTyped(const records::ControlTable& table, const char* name, const QString& text)
 {
-    const int i = list->findData(QVariant(qlonglong(id)));
-    if (i >= 0)
-        list->setCurrentIndex(i);
+    for (const records::ControlSpec& c : table)
+        if (c.name == QLatin1String(name))
+            return c.maxLength > 0 ? text.left(c.maxLength) : text;
+    return text;
 }
 
 // The id a record class's save gave; none (it told why) stops the run.
@@ -372,15 +341,11 @@ void createMasters(ProgrammeImportState& s, QString& exercisePlace)
         for (QStringList& row : s.mun) {
             if (row.value(4) != QStringLiteral("0"))
                 continue;
-            const qint64 id = createThroughEditor<clsMunition, frmMunition>(
-                gclsMunition, QStringLiteral("la munition « %1 »").arg(row.value(1)), [&row](frmMunition& f) {
-                    f.txtDescription->setText(row.value(1));
-                    f.txtKaliber->setText(row.value(2));
-                    f.txtPreis->setText(row.value(3));
-                });
-            row[4] = QString::number(id);
+            const weapons::AmmunitionValues v{row.value(1), row.value(2), row.value(3)};
+            row[4] = QString::number(saved(saveMunition(v), QStringLiteral("la munition « %1 »").arg(row.value(1))));
         }
-    // 2 weapons, with the ammunition the file gives them (created just before when it was new)
+    // 2 weapons, with the ammunition the file gives them (created just before when it was new); a
+    // category or ammunition the weapon editor does not offer is none
     if (s.waffeEnabled)
         for (QStringList& row : s.waffen) {
             if (row.value(4) != QStringLiteral("0"))
@@ -391,14 +356,13 @@ void createMasters(ProgrammeImportState& s, QString& exercisePlace)
                     munID = m.value(4).toLongLong();
                     break;
                 }
-            const qint64 id = createThroughEditor<clsGewehr, frmGewehr>(
-                gclsGewehr, QStringLiteral("l'arme « %1 »").arg(row.value(3)), [&row, munID](frmGewehr& f) {
-                    f.txtDescription->setText(row.value(3));
-                    chooseData(f.cboKategorie, row.value(1).toLongLong());
-                    f.txtfaktor->setText(row.value(2));
-                    chooseData(f.cboMun, munID);
-                });
-            row[4] = QString::number(id);
+            weapons::WeaponValues v;
+            v.description = row.value(3);
+            v.kategorieID = offered(QStringLiteral("SELECT KategorieID FROM kategorie WHERE KategorieID = ? AND schtyp = 0"),
+                                    row.value(1).toLongLong());
+            v.faktor = row.value(2);
+            v.munID = offered(QStringLiteral("SELECT munID FROM munition WHERE munID = ?"), munID);
+            row[4] = QString::number(saved(saveGewehr(v), QStringLiteral("l'arme « %1 »").arg(row.value(3))));
         }
     // 3 the programme
     if (s.vorlageIndex == 0) {
@@ -437,19 +401,16 @@ void createMasters(ProgrammeImportState& s, QString& exercisePlace)
             v.kriteriumTyp = row.value(11);
         row[13] = QString::number(saved(saveSubProgramm(v), QStringLiteral("le passage « %1 »").arg(row.value(12))));
     }
-    // 6 the exercise, always new; its save shows no year message and starts no recount
-    const qint64 progID = s.vorlageIndex > 0 ? s.vorlageProgId : s.progIdNew.toLongLong();
-    const qint64 uebungID = createThroughEditor<clsUebung, frmUebung>(
-        gclsUebung, QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8)),
-        [&s, progID, &exercisePlace](frmUebung& f) {
-            chooseData(f.cboProgramm, progID);
-            f.txtDatum->setText(s.schiess.value(1));
-            f.txtDescription->setText(s.schiess.value(8) + QStringLiteral(" ") + s.schiess.value(16));
-            f.txtPlatz->setText(s.schiess.value(16));
-            exercisePlace = f.txtPlatz->text();
-        },
-        {}, [] { gImportMode = true; });
-    s.uebungIdNew = QString::number(uebungID);
+    // 6 the exercise, always new, with the programme chosen as the editor's list chooses it; its
+    // save shows no year message and starts no recount
+    exercise::ExerciseValues v;
+    exercise::chooseProgramme(*gConnection, v, s.vorlageIndex > 0 ? s.vorlageProgId : s.progIdNew.toLongLong());
+    v.datum = ReadDateText(s.schiess.value(1)).value_or(QDate());
+    v.description = asTyped(frmUebung::controlTable(), "txtDescription", s.schiess.value(8) + QStringLiteral(" ") + s.schiess.value(16));
+    v.platz = asTyped(frmUebung::controlTable(), "txtPlatz", s.schiess.value(16));
+    exercisePlace = v.platz;
+    gImportMode = true;
+    s.uebungIdNew = QString::number(saved(saveUebung(v), QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8))));
 }
 
 struct SecondPass {

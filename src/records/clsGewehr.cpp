@@ -28,6 +28,38 @@ qint64 chosen(const QComboBox* c)
     return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
 }
 
+qint64 writeGewehr(const weapons::WeaponValues& values, qint64 ownId)
+{
+    const weapons::SaveResult r = weapons::saveWeapon(*gConnection, values, ui::Ui().now(), ownId);
+    // The rules passed before the write: a refusal here comes from the rows as they are now.
+    if (!r.saved())
+        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
+    return r.id;
+}
+
+// The main window after a weapon was saved: its list item (a new one added and selected) with the
+// texts given.
+void gewehrSaved(bool isNew, qint64 id, const QStringList& texts)
+{
+    if (!gfrmmirel)
+        return;
+    QTreeWidget* list = gfrmmirel->lstGewehr;
+    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
+    if (item) {
+        for (int i = 0; i < texts.size(); ++i)
+            item->setText(i, texts[i]);
+        if (isNew) {
+            mainwindow::setItemTag(item, id);
+            mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
+            // As the loaded items are aligned.
+            for (int c : {1, 2})
+                item->setTextAlignment(c, Qt::AlignCenter);
+            selectItem(list, item);
+        }
+    }
+    MenuStateGewehr();
+}
+
 } // namespace
 
 void chooseById(QComboBox* list, qint64 id)
@@ -65,11 +97,7 @@ QStringList clsGewehr::serviceRules(const weapons::WeaponValues& values, qint64)
 
 qint64 clsGewehr::serviceSave(const weapons::WeaponValues& values, qint64 ownId)
 {
-    const weapons::SaveResult r = weapons::saveWeapon(*gConnection, values, ui::Ui().now(), ownId);
-    // The rules passed before the write: a refusal here comes from the rows as they are now.
-    if (!r.saved())
-        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
-    return r.id;
+    return writeGewehr(values, ownId);
 }
 
 std::unique_ptr<RecordDialog> clsGewehr::createForm()
@@ -83,25 +111,33 @@ void clsGewehr::refreshAfterWrite(bool isNew, qint64 id)
         m_savedId = id;
     if (!gfrmmirel)
         return;
-    QTreeWidget* list = gfrmmirel->lstGewehr;
-    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
-    if (item) {
-        const auto& f = static_cast<const frmGewehr&>(form());
-        const db::Row row = myRecordset()->row();
-        const QStringList texts{NullToText(row[u"description"]), f.cboKategorie->currentText(),
-                                NullToText(row[u"faktor"]) + QStringLiteral(" %"), f.cboMun->currentText()};
-        for (int i = 0; i < texts.size(); ++i)
-            item->setText(i, texts[i]);
-        if (isNew) {
-            mainwindow::setItemTag(item, id);
-            mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
-            // As the loaded items are aligned.
-            for (int c : {1, 2})
-                item->setTextAlignment(c, Qt::AlignCenter);
-            selectItem(list, item);
-        }
-    }
-    MenuStateGewehr();
+    const auto& f = static_cast<const frmGewehr&>(form());
+    const db::Row row = myRecordset()->row();
+    gewehrSaved(isNew, id,
+                {NullToText(row[u"description"]), f.cboKategorie->currentText(), NullToText(row[u"faktor"]) + QStringLiteral(" %"),
+                 f.cboMun->currentText()});
+}
+
+qint64 saveGewehr(const weapons::WeaponValues& values)
+{
+    return saveWithoutDialog(
+        [&](Failures& f) {
+            for (const QString& line : weapons::weaponFailures(values))
+                f.add(line);
+        },
+        [&] { return writeGewehr(values, -1); },
+        [](qint64 id) {
+            // The texts the editor's lists show: the category and the ammunition by their ids.
+            const auto row = gConnection->queryOne(
+                QStringLiteral("SELECT g.description, k.kategorie, g.faktor, m.description FROM gewehr g "
+                               "LEFT JOIN kategorie k ON g.kategorieID = k.KategorieID LEFT JOIN munition m ON g.munID = m.munID "
+                               "WHERE g.gewehrID = ?"),
+                {id});
+            gewehrSaved(true, id,
+                        row ? QStringList{NullToText(row->at(0)), NullToText(row->at(1)),
+                                          NullToText(row->at(2)) + QStringLiteral(" %"), NullToText(row->at(3))}
+                            : QStringList{});
+        });
 }
 
 // ---- frmGewehr ---------------------------------------------------------------------------------

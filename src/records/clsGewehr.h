@@ -59,6 +59,10 @@ private:
     void fillMun();
 };
 
+// Saves a new weapon without its editor: its rules (their box when they fail), the row with its Edit
+// stamp, the main window's list. The new id; 0 when refused (told, nothing written).
+qint64 saveGewehr(const weapons::WeaponValues& values);
+
 // Opens the weapon editor for a new weapon, as the "..." buttons beside a weapon list do. The id of
 // the weapon saved; 0 when none was (Cancel, nothing typed, the table could not be opened).
 qint64 addWeaponInteractively();

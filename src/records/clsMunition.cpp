@@ -26,6 +26,8 @@ QString price(const db::Value& v)
     return v.isNullOrEmpty() ? QString() : FormatNumber(v.toDouble(), QStringLiteral("0.00"));
 }
 
+qint64 writeMunition(const weapons::AmmunitionValues& values, qint64 ownId);
+
 } // namespace
 
 const RecordSpec& clsMunition::recordSpec()
@@ -58,11 +60,7 @@ QStringList clsMunition::serviceRules(const weapons::AmmunitionValues& values, q
 
 qint64 clsMunition::serviceSave(const weapons::AmmunitionValues& values, qint64 ownId)
 {
-    const weapons::SaveResult r = weapons::saveAmmunition(*gConnection, values, ownId);
-    // The rules passed before the write: a refusal here comes from the rows as they are now.
-    if (!r.saved())
-        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
-    return r.id;
+    return writeMunition(values, ownId);
 }
 
 std::unique_ptr<RecordDialog> clsMunition::createForm()
@@ -70,17 +68,20 @@ std::unique_ptr<RecordDialog> clsMunition::createForm()
     return std::make_unique<frmMunition>(*this);
 }
 
-void clsMunition::refreshAfterWrite(bool isNew, qint64 id)
+namespace {
+
+// The main window after ammunition was saved: its list item (a new one added and selected).
+void munitionSaved(bool isNew, qint64 id)
 {
-    if (isNew)
-        m_savedId = id;
     if (!gfrmmirel)
         return;
     QTreeWidget* list = gfrmmirel->lstMunition;
     QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
     if (item) {
-        const db::Row row = myRecordset()->row();
-        const QStringList texts{NullToText(row[u"description"]), NullToText(row[u"kaliber"]), price(row[u"preis"])};
+        const auto row = gConnection->queryOne(QStringLiteral("SELECT description, kaliber, preis FROM munition WHERE munID = ?"),
+                                               {id});
+        const QStringList texts = row ? QStringList{NullToText(row->at(0)), NullToText(row->at(1)), price(row->at(2))}
+                                      : QStringList{};
         for (int i = 0; i < texts.size(); ++i)
             item->setText(i, texts[i]);
         if (isNew) {
@@ -92,6 +93,34 @@ void clsMunition::refreshAfterWrite(bool isNew, qint64 id)
         }
     }
     MenuStateMunition();
+}
+
+qint64 writeMunition(const weapons::AmmunitionValues& values, qint64 ownId)
+{
+    const weapons::SaveResult r = weapons::saveAmmunition(*gConnection, values, ownId);
+    // The rules passed before the write: a refusal here comes from the rows as they are now.
+    if (!r.saved())
+        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
+    return r.id;
+}
+
+} // namespace
+
+void clsMunition::refreshAfterWrite(bool isNew, qint64 id)
+{
+    if (isNew)
+        m_savedId = id;
+    munitionSaved(isNew, id);
+}
+
+qint64 saveMunition(const weapons::AmmunitionValues& values)
+{
+    return saveWithoutDialog(
+        [&](Failures& f) {
+            for (const QString& line : weapons::ammunitionFailures(values))
+                f.add(line);
+        },
+        [&] { return writeMunition(values, -1); }, [](qint64 id) { munitionSaved(true, id); });
 }
 
 // ---- frmMunition -------------------------------------------------------------------------------

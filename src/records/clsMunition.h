@@ -42,5 +42,9 @@ public:
     weapons::AmmunitionValues values() const;
 };
 
+// Saves new ammunition without its editor: its rules (their box when they fail), the row, the main
+// window's list. The new id; 0 when refused (told, nothing written).
+qint64 saveMunition(const weapons::AmmunitionValues& values);
+
 // Opens the ammunition editor for new ammunition. The id saved; 0 when none was.
 qint64 addAmmunitionInteractively();

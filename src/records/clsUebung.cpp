@@ -189,6 +189,20 @@ void clsUebung::refreshAfterWrite(bool isNew, qint64 id)
     exerciseSaved(isNew, id);
 }
 
+qint64 saveUebung(const ExerciseValues& values)
+{
+    return saveWithoutDialog(
+        [&](Failures& f) {
+            for (const QString& line : exercise::ruleFailures(*gConnection, values, -1))
+                f.add(line);
+        },
+        [&] { return exercise::saveExercise(*gConnection, values, -1); },
+        [](qint64 id) {
+            exerciseSaved(true, id);
+            ShowStatusUebung();
+        });
+}
+
 // ---- the main window after a save
 
 void exerciseSaved(bool isNew, qint64 id)

@@ -39,6 +39,11 @@ private:
     frmUebung& dlg() const;
 };
 
+// Saves a new exercise without its editor: the exercise rules (their box when they fail), the row
+// with the rows a new exercise brings, the main window's refresh and status line. The new id; 0 when
+// refused (told, nothing written).
+qint64 saveUebung(const exercise::ExerciseValues& values);
+
 // The main window's refresh after an exercise was saved (by the dialog or by the copy): its list
 // item (a new one appended and selected), the year filter, the groups tree, the evaluation tree's
 // texts, the command state and the shooting year.

@@ -1,11 +1,15 @@
 #include "RecordsFixture.h"
 
 #include "mainwindow/Loaders.h"
+#include "records/clsGewehr.h"
+#include "records/clsMunition.h"
 #include "records/clsProgramm.h"
 #include "records/clsSubProgramm.h"
+#include "records/clsUebung.h"
 #include "records/clsWertung.h"
 
-// The saves of programmes, scoring profiles and passages without their dialogs: what a valid save
+// The saves of programmes, scoring profiles, passages, ammunition, weapons and exercises without
+// their dialogs: what a valid save
 // writes and shows, and that a refusal writes nothing and tells the class's own message.
 namespace {
 
@@ -208,4 +212,61 @@ TEST_F(SaveServicesTest, ARefusedPassageWritesNothingAndTellsTheClassesMessage)
         expectRefused([&] { return saveSubProgramm(x); }, {c.message});
     }
     EXPECT_GT(saveSubProgramm(v), 0);
+}
+
+TEST_F(SaveServicesTest, AmmunitionAndAWeaponAreSavedWithTheirSelectedListItems)
+{
+    const qint64 mun = saveMunition({QStringLiteral("GP 11"), QStringLiteral("7.5"), QStringLiteral("0.45")});
+    ASSERT_GT(mun, 0);
+    const qint64 category = gConnection->scalar(QStringLiteral("SELECT min(KategorieID) FROM kategorie WHERE schtyp = 0")).toInt();
+    const qint64 gewehr = saveGewehr({QStringLiteral("Karabiner"), QStringLiteral("90"), category, mun});
+    ASSERT_GT(gewehr, 0);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(rows("SELECT description, kaliber, preis FROM munition WHERE munID = " + QString::number(mun)),
+              QStringList{"GP 11|7.5|0.45"});
+    EXPECT_EQ(rows("SELECT description, faktor, kategorieID, munID, Edit FROM gewehr WHERE gewehrID = " + QString::number(gewehr)),
+              QStringList{QStringLiteral("Karabiner|90|%1|%2|").arg(category).arg(mun) + kStamp});
+    QTreeWidgetItem* item = mainwindow::selectedItem(window->lstMunition);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(mainwindow::itemTag(item), mun);
+    EXPECT_EQ(item->text(2), QStringLiteral("0.45"));
+    item = mainwindow::selectedItem(window->lstGewehr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(mainwindow::itemTag(item), gewehr);
+    const QString categoryName =
+        gConnection->scalar(QStringLiteral("SELECT kategorie FROM kategorie WHERE KategorieID = ?"), {category}).toString();
+    EXPECT_EQ((QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}),
+              (QStringList{"Karabiner", categoryName, "90 %", "GP 11"}));
+}
+
+TEST_F(SaveServicesTest, RefusedAmmunitionOrWeaponWritesNothing)
+{
+    expectRefused([] { return saveMunition({QString(), QStringLiteral("7.5"), QStringLiteral("x")}); },
+                  {QStringLiteral("Entrer le type de munition!\r\nPrix incorrect!\r\n")});
+    expectRefused([] { return saveGewehr({QStringLiteral("Karabiner"), QStringLiteral("120"), 0, 0}); },
+                  {QStringLiteral("Entrer la catégorie!\r\nLe facteur d'Arme ne se situe pas entre 0 et 100!\r\nEntrer la "
+                                  "munition!\r\n")});
+}
+
+TEST_F(SaveServicesTest, AnExerciseIsSavedWithItsRegistrationsAdmittedWeaponsAndItem)
+{
+    exercise::ExerciseValues v;
+    exercise::chooseProgramme(*gConnection, v, gConnection->scalar(QStringLiteral("SELECT min(progID) FROM programme")).toInt());
+    v.datum = QDate(2025, 5, 17);
+    v.description = QStringLiteral("Tir importé");
+    v.platz = QStringLiteral("Bière");
+    const qint64 id = saveUebung(v);
+    ASSERT_GT(id, 0);
+    const QString u = QString::number(id);
+    EXPECT_EQ(rows("SELECT description, platz FROM uebungen WHERE uebungID = " + u), QStringList{"Tir importé|Bière"});
+    EXPECT_EQ(count("meldungen WHERE uebungID = " + u), count(QStringLiteral("sektion")));
+    EXPECT_EQ(count("ZugelasseneWaffen WHERE uebungID = " + u), count(QStringLiteral("gewehr")));
+    QTreeWidgetItem* item = mainwindow::selectedItem(window->lstUebung);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(mainwindow::itemTag(item), id);
+    EXPECT_EQ(gAktUebungID, id);
+
+    v.platz = QStringLiteral(" ");
+    v.datum = QDate();
+    expectRefused([&] { return saveUebung(v); }, {QStringLiteral("Date incorrecte!\r\nPlace de tir vide!\r\n")});
 }
