@@ -192,7 +192,7 @@ QString freshCopy(const QTemporaryDir& dir, const QString& source)
 
 int main(int argc, char** argv)
 {
-    // The import run makes its exercise through the exercise editor, loaded hidden.
+    // The import run saves its masters through the record classes, with the UI services as in the program.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::ScriptedUi ui;
