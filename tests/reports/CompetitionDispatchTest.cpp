@@ -3,6 +3,8 @@
 #include "CompetitionFixture.h"
 
 #include "competition/CompetitionEvaluation.h"
+#include "mainwindow/ReportCommands.h"
+#include "platform/browser/ReportPane.h"
 #include "reports/WriteWettkampfbericht.h"
 
 namespace {
@@ -27,8 +29,9 @@ TEST_F(CompetitionDispatch, TheReportHoldsEveryRankingByItsType)
     // The multi-column ranking's options stay in the evaluation context.
     EXPECT_EQ(window().auswContext.sFormat, QStringLiteral("0.0"));
     EXPECT_TRUE(ui.messageTexts().isEmpty());
-    // The report is chosen in the report list, which shows it.
+    // The report is chosen in the report list and the pane shows it.
     EXPECT_EQ(window().cbobrowse->currentText(), QDir(reportsDir()).filePath(QStringLiteral("Fêtedetir2024.html")));
+    EXPECT_EQ(mainwindow::reportPane(window())->address(), QDir(reportsDir()).filePath(QStringLiteral("Fêtedetir2024.html")));
 }
 
 TEST_F(CompetitionDispatch, TheGroupedEvaluationWritesTheReportsPerSection)
