@@ -1,8 +1,8 @@
 -- Rifle databases (300 m): ammunition, the usual weapons and the award-card texts.
 
 INSERT INTO munition (munID, description, kaliber, preis) VALUES
-    (1, 'GP 90', '5,6 mm', 0.35),
-    (2, 'GP 11', '7,5 mm', 0.5);
+    (1, 'GP 90', '5.6', 0.35),
+    (2, 'GP 11', '7.5', 0.5);
 
 -- Categories: A sport weapons, D assault rifle 57/03 and carbine, E assault rifles 90 and 57/02.
 INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES

@@ -1,10 +1,10 @@
 -- Pistol databases (25 and 50 m): ammunition, the usual weapons and the award-card texts.
 
 INSERT INTO munition (munID, description, kaliber, preis) VALUES
-    (1, 'Pist 9 mm', '9 mm', 0.4),
-    (2, 'Pist 7,65 mm', '7,65 mm', 0.45),
-    (3, '.22 long rifle', '5,6 mm', 0.1),
-    (4, '.32 S&W long', '7,65 mm', 0.3);
+    (1, 'Pist 9 mm', '9', 0.4),
+    (2, 'Pist 7,65 mm', '7.65', 0.45),
+    (3, '.22 long rifle', '5.6', 0.1),
+    (4, '.32 S&W long', '7.65', 0.3);
 
 -- Categories: A sport pistols, B centre-fire pistols, C ordnance pistols.
 INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES
