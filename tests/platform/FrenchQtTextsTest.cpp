@@ -74,6 +74,7 @@ TEST_F(FrenchQtTexts, PrintDialogSpeaksFrench)
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     QPrintDialog dialog(&printer);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Imprimer"));
     const auto* box = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->button(QDialogButtonBox::Ok), nullptr);

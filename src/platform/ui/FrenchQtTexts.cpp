@@ -54,6 +54,7 @@ constexpr Text kTexts[] = {
     {"QFileSystemModel", "Date Modified", "Modifié le"},
     {"QFileSystemModel", "Computer", "Ordinateur"},
     {"QAbstractFileIconProvider", "Folder", "Dossier"},
+    {"QPrintDialog", "Print", "Imprimer"},
     {"QPrintDialog", "&Print", "&Imprimer"},
     {"QPrintDialog", "&Options >>", "&Options >>"},
     {"QPrintDialog", "&Options <<", "&Options <<"},
