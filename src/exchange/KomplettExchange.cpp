@@ -92,6 +92,7 @@ std::unique_ptr<Report> makeProtokollExport()
     r.ReportWidth = 10400;
     r.PageMargins = {1000, 700, 700, 700};
     Section& header = r.addSection(Section::Kind::PageHeader, QStringLiteral("PageHeader"), 960);
+    header.add<Shape>(QStringLiteral("Shape1"), 0, 0, 10350, 405).BackColor = 0xE0E0E0;
     header.addLabel(QStringLiteral("Label1"), QStringLiteral("Protocole d'exportation"), 0, 60, 7380, 300).font.bold = true;
     header.addLabel(QStringLiteral("Label2"), QString(), 7425, 60, 2880, 300).Alignment = HAlign::Right;
     header.addLine(QStringLiteral("Line1"), 0, 585, 10350, 585);

@@ -466,6 +466,12 @@ Band buildBand(Report& report, Section& section)
                                    }});
             break;
         }
+        case Control::Kind::Shape: {
+            const QRectF box(c.Left, c.Top, c.Width, c.Height);
+            const QColor colour = QColor::fromRgb(static_cast<Shape&>(c).BackColor);
+            band.pieces.push_back({top, bottom, [box, colour](QPainter& p) { p.fillRect(box, colour); }});
+            break;
+        }
         case Control::Kind::SubReport: {
             auto& s = static_cast<SubReport&>(c);
             if (!s.Report)

@@ -34,7 +34,7 @@ class Report;
 
 class Control {
 public:
-    enum class Kind { Label, TextField, CheckBox, Barcode, Line, SubReport, Data };
+    enum class Kind { Label, TextField, CheckBox, Barcode, Line, Shape, SubReport, Data };
 
     explicit Control(QString name)
         : Name(std::move(name))
@@ -100,6 +100,15 @@ public:
     Kind kind() const override { return Kind::Line; }
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     float LineWeight = 15;
+};
+
+// A filled rectangle over its box, drawn before the controls added after it (a band behind them).
+class Shape : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Shape; }
+    // 0xRRGGBB.
+    unsigned BackColor = 0xFFFFFF;
 };
 
 class SubReport : public Control {

@@ -300,6 +300,29 @@ TEST_F(ReportEngine, CheckBoxShowsItsBoundFlag)
     EXPECT_EQ(inside(600), 0);
 }
 
+// A shape fills its box in its colour; a label added after it prints on top.
+TEST_F(ReportEngine, ShapeIsABandBehindTheControlsAfterIt)
+{
+    auto r = plain(1000);
+    auto& band = r->Detail().add<Shape>(QStringLiteral("Shape1"), 0, 0, 5000, 405);
+    band.BackColor = 0xE0E0E0;
+    r->Detail().addLabel(QStringLiteral("Label1"), QStringLiteral("Protocole"), 60, 60, 3000, 300).font.bold = true;
+    const auto words = print(*r);
+    word(words, QStringLiteral("Protocole"));
+    const auto pages = testenv::pdfPages(lastPdf(), 100);
+    ASSERT_EQ(pages.size(), 1u);
+    // 100 dpi is 14.4 twips a pixel; the page's margins are 1000 left and 700 top.
+    auto at = [&](double x, double y) { return pages[0].pixel(int((1000 + x) / 14.4), int((700 + y) / 14.4)); };
+    EXPECT_EQ(qGray(at(4500, 200)), 224);
+    EXPECT_EQ(qGray(at(4500, 600)), 255);
+    EXPECT_EQ(qGray(at(5500, 200)), 255);
+    int dark = 0;
+    for (double x = 60; x < 1500; x += 14.4)
+        for (double y = 80; y < 340; y += 14.4)
+            dark += qGray(at(x, y)) < 100;
+    EXPECT_GT(dark, 10);
+}
+
 TEST_F(ReportEngine, PrinterNotInstalledIsAnErrorAndPrintsNothing)
 {
     auto r = plain(600);
