@@ -5,12 +5,14 @@
 #include "platform/shell/TextFile.h"
 
 #include <QDate>
+#include <QTime>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace exchange {
 
@@ -103,64 +105,6 @@ QString tagText(int tag)
 QString fieldName(const Layout& l, const Field& f)
 {
     return QStringLiteral("%1 (%2), champ %3").arg(tagText(l.tag), l.record, f.name);
-}
-
-// One character one column: what windows-1252 cannot hold becomes "?", a character outside the
-// basic plane included.
-QString singleByteText(const QString& text)
-{
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    return plain ? text : shell::fromWindows1252(shell::toWindows1252(text, shell::Unmappable::QuestionMark));
-}
-
-void pad(QString& line, qsizetype n, char16_t c)
-{
-    if (n > 0)
-        line.resize(line.size() + n, QChar(c));
-}
-
-void appendNumber(QString& line, const Layout& l, const Field& f, const db::Value& value)
-{
-    // Whole numbers as they are; a fraction rounds a half away from zero.
-    char buf[32];
-    QString fraction;
-    QLatin1StringView digitsText;
-    bool negative = false;
-    // A stored whole number, also one held as a real, takes the integer path.
-    const double real = value.type() == db::Value::Type::Double ? value.toDouble() : 0.0;
-    const bool whole = value.type() == db::Value::Type::Int
-                       || (value.type() == db::Value::Type::Double && std::trunc(real) == real && std::fabs(real) < 1e15);
-    if (whole) {
-        const qint64 n = value.type() == db::Value::Type::Int ? value.toInt() : qint64(real);
-        negative = n < 0;
-        const auto r = std::to_chars(buf, buf + sizeof buf, negative ? -(unsigned long long)n : (unsigned long long)n);
-        digitsText = QLatin1StringView(buf, r.ptr - buf);
-    } else {
-        const double v = value.toDouble();
-        fraction = FormatNumber(std::fabs(v), QStringLiteral("0"));
-        negative = v < 0 && fraction != QLatin1String("0");
-    }
-    const qsizetype size = fraction.isNull() ? digitsText.size() : fraction.size();
-    const int digits = negative ? f.width - 1 : f.width;
-    if (size > digits) {
-        const QString text = fraction.isNull() ? QString(digitsText) : fraction;
-        throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la valeur %2 (au plus %3 chiffres).")
-                                .arg(fieldName(l, f), (negative ? QStringLiteral("-") : QString()) + text)
-                                .arg(digits));
-    }
-    if (negative)
-        line += QLatin1Char('-');
-    pad(line, digits - size, u'0');
-    if (fraction.isNull())
-        line += digitsText;
-    else
-        line += fraction;
-}
-
-void appendRightAligned(QString& line, const QString& text, int width)
-{
-    pad(line, width - text.size(), u' ');
-    line += text;
 }
 
 int startColumn(const Layout& l, size_t index)
@@ -270,8 +214,64 @@ QString valueText(double value)
 
 namespace {
 
+// The writer builds each line as the bytes of the file (windows-1252): one character is one column,
+// and a line of many fields is made in one reused buffer without a string for each field.
+
+QString decoded(std::string_view bytes)
+{
+    return shell::fromWindows1252(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+void pad(std::string& out, qsizetype n, char c)
+{
+    if (n > 0)
+        out.append(size_t(n), c);
+}
+
+// Digits (a whole number or a rounded fraction) zero-padded to the field, "-" first for a negative.
+void appendDigits(std::string& out, const Layout& l, const Field& f, bool negative, std::string_view digits)
+{
+    const qsizetype size = qsizetype(digits.size());
+    const int room = negative ? f.width - 1 : f.width;
+    if (size > room)
+        throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la valeur %2 (au plus %3 chiffres).")
+                                .arg(fieldName(l, f), (negative ? QStringLiteral("-") : QString()) + decoded(digits))
+                                .arg(room));
+    if (negative)
+        out += '-';
+    pad(out, room - size, '0');
+    out += digits;
+}
+
+void appendWhole(std::string& out, const Layout& l, const Field& f, qint64 n)
+{
+    char buf[24];
+    const bool negative = n < 0;
+    const auto r = std::to_chars(buf, buf + sizeof buf, negative ? -(unsigned long long)n : (unsigned long long)n);
+    appendDigits(out, l, f, negative, std::string_view(buf, size_t(r.ptr - buf)));
+}
+
+// Whole numbers as they are; a fraction rounds a half away from zero.
+void appendNumber(std::string& out, const Layout& l, const Field& f, const db::Value& value)
+{
+    // A stored whole number, also one held as a real, takes the integer path.
+    const double real = value.type() == db::Value::Type::Double ? value.toDouble() : 0.0;
+    if (value.type() == db::Value::Type::Int)
+        return appendWhole(out, l, f, value.toInt());
+    if (value.type() == db::Value::Type::Double && std::trunc(real) == real && std::fabs(real) < 1e15)
+        return appendWhole(out, l, f, qint64(real));
+    const double v = value.toDouble();
+    const QByteArray fraction = FormatNumber(std::fabs(v), QStringLiteral("0")).toLatin1();
+    appendDigits(out, l, f, v < 0 && fraction != "0", std::string_view(fraction.constData(), size_t(fraction.size())));
+}
+
+void appendFlag(std::string& out, bool set)
+{
+    out += set ? std::string_view("  Ja") : std::string_view("Nein");
+}
+
 // A non-negative number in at least the given number of digits, zeros in front.
-void appendDigits(QString& line, int value, int digits)
+void appendPadded(std::string& out, int value, int digits)
 {
     char buffer[12];
     int n = 0;
@@ -280,95 +280,197 @@ void appendDigits(QString& line, int value, int digits)
         value /= 10;
     } while (value > 0);
     for (int i = n; i < digits; ++i)
-        line += u'0';
+        out += '0';
     while (n > 0)
-        line += QLatin1Char(buffer[--n]);
+        out += buffer[--n];
 }
 
-// Appends one field in place: a line of many fields is built without a string for each field.
-void appendField(QString& line, const Layout& l, const Field& f, const db::Value& value)
+// Written digit by digit: the locale's date formatting would cost more than the rest of the line.
+void appendDate(std::string& out, const QDate& d)
 {
-    const bool missing = value.isNullOrEmpty() || (value.isText() && value.toString().isEmpty());
+    if (d.year() < 1 || d.year() > 9999) {
+        out += d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+        return;
+    }
+    appendPadded(out, d.day(), 2);
+    out += '.';
+    appendPadded(out, d.month(), 2);
+    out += '.';
+    appendPadded(out, d.year(), 4);
+}
+
+void appendValueText(std::string& out, const Layout& l, const Field& f, double value)
+{
+    const QString text = valueText(value);
+    if (text.size() > f.width)
+        throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la valeur %2 (au plus %3 caractères).")
+                                .arg(fieldName(l, f), text)
+                                .arg(f.width));
+    pad(out, f.width - text.size(), ' ');
+    out += text.toStdString();
+}
+
+// The text's bytes stand at out[from...]: refused (a text that is not cut, a value text) or cut when
+// longer than the field, then aligned to its right (a text to the end of the line stays as it is).
+void placeText(std::string& out, size_t from, const Layout& l, const Field& f)
+{
+    if (f.kind == K::TextToEnd)
+        return;
+    const qsizetype size = qsizetype(out.size() - from);
+    if (size > f.width) {
+        if (f.kind == K::Text || f.kind == K::ValueText)
+            throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir « %2 » (au plus %3 caractères).")
+                                    .arg(fieldName(l, f), decoded(std::string_view(out).substr(from)))
+                                    .arg(f.width));
+        out.resize(from + size_t(f.width));
+    } else if (size < f.width) {
+        out.insert(from, size_t(f.width - size), ' ');
+    }
+}
+
+// A field without a value: zeros for a number, "Nein" for a flag, blanks over the rest (nothing for a
+// text to the end of the line).
+void appendMissing(std::string& out, const Layout& l, const Field& f)
+{
     switch (f.kind) {
     case K::Number:
-        appendNumber(line, l, f, missing ? db::Value(0) : value);
-        return;
-    case K::NumberOrBlank:
-        if (missing)
-            pad(line, f.width, u' ');
-        else
-            appendNumber(line, l, f, value);
+        appendWhole(out, l, f, 0);
         return;
     case K::Flag:
-        line += !missing && value.toDouble() != 0 ? QLatin1StringView("  Ja") : QLatin1StringView("Nein");
+        appendFlag(out, false);
+        return;
+    case K::TextToEnd:
+        return;
+    default:
+        pad(out, f.width, ' ');
+        return;
+    }
+}
+
+// Appends one field from a value.
+void appendField(std::string& out, const Layout& l, const Field& f, const db::Value& value)
+{
+    if (f.kind == K::Blank || value.isNullOrEmpty() || (value.isText() && value.toString().isEmpty()))
+        return appendMissing(out, l, f);
+    switch (f.kind) {
+    case K::Number:
+    case K::NumberOrBlank:
+        appendNumber(out, l, f, value);
+        return;
+    case K::Flag:
+        appendFlag(out, value.toDouble() != 0);
         return;
     case K::Date: {
-        if (missing) {
-            pad(line, f.width, u' ');
-            return;
-        }
         const QDateTime dt = value.isDateTime() ? value.toDateTime() : db::Value::parseDateTime(value.toString());
         if (!dt.isValid())
             throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la date « %2 ».")
                                     .arg(fieldName(l, f), value.toString()));
-        // Written digit by digit: the locale's date formatting would cost more than the rest of the line.
-        const QDate d = dt.date();
-        if (d.year() < 1 || d.year() > 9999) {
-            line += dt.toString(QStringLiteral("dd.MM.yyyy"));
-            return;
-        }
-        appendDigits(line, d.day(), 2);
-        line += u'.';
-        appendDigits(line, d.month(), 2);
-        line += u'.';
-        appendDigits(line, d.year(), 4);
+        appendDate(out, dt.date());
         return;
     }
     case K::ValueText: {
-        if (missing) {
-            pad(line, f.width, u' ');
-            return;
-        }
         // A stored text that is no number ("7,5 mm") goes as it stands: as a number it would be lost.
         const QString stored = value.isText() ? value.toString().trimmed() : QString();
-        const QString text = value.isText() && !IsNumeric(stored) ? stored : valueText(value.toDouble());
-        if (text.size() > f.width)
-            throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la valeur %2 (au plus %3 caractères).")
-                                    .arg(fieldName(l, f), text)
-                                    .arg(f.width));
-        appendRightAligned(line, text, f.width);
+        if (value.isText() && !IsNumeric(stored)) {
+            const size_t from = out.size();
+            shell::appendWindows1252(out, stored, shell::Unmappable::QuestionMark);
+            placeText(out, from, l, f);
+        } else {
+            appendValueText(out, l, f, value.toDouble());
+        }
+        return;
+    }
+    case K::Text:
+    case K::TextCut:
+    case K::TextToEnd: {
+        const size_t from = out.size();
+        shell::appendWindows1252(out, value.toString(), shell::Unmappable::QuestionMark);
+        placeText(out, from, l, f);
         return;
     }
     case K::Blank:
-        pad(line, f.width, u' ');
         return;
-    case K::Text:
-    case K::TextCut: {
-        QString text = missing ? QString() : singleByteText(value.toString());
-        if (text.size() > f.width) {
-            if (f.kind == K::Text)
-                throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir « %2 » (au plus %3 caractères).")
-                                        .arg(fieldName(l, f), text)
-                                        .arg(f.width));
-            text.truncate(f.width);
+    }
+}
+
+// The date of a stored date text ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"); invalid for any other
+// form, which then goes the long way through a value.
+QDate storedDate(QByteArrayView t)
+{
+    if (t.size() != 10 && !(t.size() == 19 && (t[10] == ' ' || t[10] == 'T') && t[13] == ':' && t[16] == ':'))
+        return {};
+    if (t[4] != '-' || t[7] != '-')
+        return {};
+    auto num = [&t](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
         }
-        appendRightAligned(line, text, f.width);
-        return;
-    }
+        return v;
+    };
+    if (t.size() == 19 && !QTime::isValid(num(11, 2), num(14, 2), num(17, 2)))
+        return {};
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    return d.isValid() && d.year() >= 1 ? d : QDate();
+}
+
+// Appends one field from the statement's column as SQLite holds it: whole numbers, texts in UTF-8 and
+// stored dates are written without a value between. Any other form goes through the value.
+void appendColumn(std::string& out, const Layout& l, const Field& f, const db::Statement& st, int c)
+{
+    using T = db::Statement::ColumnType;
+    const T type = st.columnType(c);
+    if (type == T::Null)
+        return appendMissing(out, l, f);
+    switch (f.kind) {
+    case K::Number:
+    case K::NumberOrBlank:
+        if (type == T::Int)
+            return appendWhole(out, l, f, st.columnInt64(c));
+        break;
+    case K::Flag:
+        if (type == T::Int)
+            return appendFlag(out, st.columnInt64(c) != 0);
+        break;
+    case K::Text:
+    case K::TextCut:
     case K::TextToEnd:
-        if (!missing)
-            line += singleByteText(value.toString());
-        return;
+        if (type == T::Text) {
+            const size_t from = out.size();
+            if (shell::appendWindows1252FromUtf8(out, st.columnUtf8(c), shell::Unmappable::QuestionMark))
+                return placeText(out, from, l, f);
+        }
+        break;
+    case K::Date:
+        if (type == T::Text) {
+            if (const QDate d = storedDate(st.columnUtf8(c)); d.isValid())
+                return appendDate(out, d);
+        }
+        break;
+    case K::ValueText:
+        if (type == T::Int || type == T::Double)
+            return appendValueText(out, l, f, st.columnDouble(c));
+        break;
+    case K::Blank:
+        return appendMissing(out, l, f);
     }
+    appendField(out, l, f, st.column(c));
+}
+
+std::string tagBytes(int tag)
+{
+    return tagText(tag).toStdString();
 }
 
 } // namespace
 
 QString formatField(const Layout& l, const Field& f, const db::Value& value)
 {
-    QString text;
-    appendField(text, l, f, value);
-    return text;
+    std::string out;
+    appendField(out, l, f, value);
+    return decoded(out);
 }
 
 QString writeRecord(int tag, const std::vector<db::Value>& values)
@@ -376,11 +478,10 @@ QString writeRecord(int tag, const std::vector<db::Value>& values)
     const Layout* l = layoutOf(tag);
     if (!l || values.size() != l->fields.size())
         throw std::invalid_argument("exchange record: unknown tag or wrong number of values");
-    QString line = tagText(tag);
-    line.reserve(l->length());
+    std::string line = tagBytes(tag);
     for (size_t i = 0; i < values.size(); ++i)
         appendField(line, *l, l->fields[i], values[i]);
-    return line;
+    return decoded(line);
 }
 
 QString writeRecord(int tag, const db::Row& row)
@@ -391,7 +492,8 @@ QString writeRecord(int tag, const db::Row& row)
 namespace {
 
 // Each field's column among the names; -1 for a blank field or a column the query lacks.
-std::vector<int> fieldColumns(const Layout& l, const std::function<int(const QString&)>& indexOf)
+template <typename IndexOf>
+std::vector<int> fieldColumns(const Layout& l, IndexOf&& indexOf)
 {
     std::vector<int> columns;
     for (const Field& f : l.fields)
@@ -400,16 +502,18 @@ std::vector<int> fieldColumns(const Layout& l, const std::function<int(const QSt
 }
 
 // Formats into line, whose buffer is reused from record to record.
-template <typename ValueAt>
-void formatLine(QString& line, const Layout& l, const QString& tagPart, const std::vector<int>& columns,
-                ValueAt&& valueAt)
+template <typename AppendColumn>
+void formatLine(std::string& line, const Layout& l, const std::string& tagPart, const std::vector<int>& columns,
+                AppendColumn&& appendColumnAt)
 {
     static const db::Value none;
-    line.resize(0);
-    line.reserve(l.length() + 8);
-    line += tagPart;
-    for (size_t i = 0; i < l.fields.size(); ++i)
-        appendField(line, l, l.fields[i], columns[i] < 0 ? none : valueAt(columns[i]));
+    line.assign(tagPart);
+    for (size_t i = 0; i < l.fields.size(); ++i) {
+        if (columns[i] < 0)
+            appendField(line, l, l.fields[i], none);
+        else
+            appendColumnAt(line, l.fields[i], columns[i]);
+    }
 }
 
 const Layout& requireLayout(int tag)
@@ -430,12 +534,13 @@ QStringList writeRecords(int tag, const std::vector<db::Row>& rows)
         return lines;
     // The rows of one query share their columns: find each field's column once.
     const std::vector<int> columns = fieldColumns(l, [&rows](const QString& n) { return rows.front().indexOf(n); });
-    const QString tagPart = tagText(tag);
+    const std::string tagPart = tagBytes(tag);
     lines.reserve(qsizetype(rows.size()));
+    std::string line;
     for (const db::Row& row : rows) {
-        QString line;
-        formatLine(line, l, tagPart, columns, [&row](int c) -> const db::Value& { return row.at(c); });
-        lines << line;
+        formatLine(line, l, tagPart, columns,
+                   [&](std::string& out, const Field& f, int c) { appendField(out, l, f, row.at(c)); });
+        lines << decoded(line);
     }
     return lines;
 }
@@ -443,18 +548,15 @@ QStringList writeRecords(int tag, const std::vector<db::Row>& rows)
 int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines)
 {
     const Layout& l = requireLayout(tag);
-    const std::vector<int> columns = fieldColumns(l, [&st](const QString& n) {
-        for (int i = 0; i < st.columnCount(); ++i)
-            if (st.columnName(i).compare(n, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    });
-    const QString tagPart = tagText(tag);
+    const std::vector<int> columns = fieldColumns(l, [&st](const QString& n) { return st.columnIndex(n); });
+    const std::string tagPart = tagBytes(tag);
     int count = 0;
-    QString line;
+    std::string line;
+    line.reserve(size_t(l.length()) + 8);
     while (st.step()) {
-        formatLine(line, l, tagPart, columns, [&st](int c) { return st.column(c); });
-        lines << line;
+        formatLine(line, l, tagPart, columns,
+                   [&](std::string& out, const Field& f, int c) { appendColumn(out, l, f, st, c); });
+        lines.addEncoded(QByteArrayView(line.data(), qsizetype(line.size())));
         ++count;
     }
     return count;

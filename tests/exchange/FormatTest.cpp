@@ -1,4 +1,7 @@
 #include "exchange/ExchangeFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+#include "support/TestEnv.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -248,4 +251,61 @@ TEST(ExchangeFormat, AnUnreadableFieldNamesTagColumnAndText)
     }
     EXPECT_THROW(exchange::readRecord(QStringLiteral("99+abc")), ExchangeError);
     EXPECT_EQ(exchange::tagOf(QStringLiteral("x1+")), -1);
+}
+
+// Lines formatted as the statement steps (columns read as stored) are the lines formatted from the
+// rows' values, for every form a column may hold.
+TEST(ExchangeFormat, LinesFromAStatementEqualLinesFromItsRows)
+{
+    db::Connection c(testenv::freshDir(QStringLiteral("format")) + QStringLiteral("/t.db"),
+                     db::Connection::Mode::ReadWriteCreate);
+    // Columns without a type keep what is stored in them; geb is a date column, read as a date by rows.
+    c.executeScript(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, lizenzNo, namen, Ort, geb DATETIME, mann,"
+                                   " gewehrID, sektionID, typ, AHVA);"
+                                   "CREATE TABLE m (id INTEGER PRIMARY KEY, munID, kaliber, preis, description);"));
+    const char* const shooters[] = {
+        "1, '100001', 'Muster', 'Bern', '1970-03-05 00:00:00', -1, 3, 12, 'A', '756'",
+        "2, 'Z\u00fcrich', 'M\u00fcller & S\u00f6hne \u20ac', '\u0141\u00f3d\u017a \U0001F3AF', '2001-12-31T23:59:59', 5, -5,"
+        " 0, '', ' 7'",
+        "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "4, '', '', '', '', '', '', '', '', ''",
+        "5, 12, 'a' || char(10) || 'b', char(65279) || 'x', '1970-03-05', 0.5, 91.5, 7.0, 'x', 12",
+        "6, 'y', CAST(x'41c3' AS TEXT), CAST(x'efbbbf41' AS TEXT), ' 1999-01-02 03:04:05 ', 'x', '12', '-3', 'B', NULL",
+        "7, 'z', replace(hex(zeroblob(20)), '0', 'n'), 'Gen\u00e8ve', '2024-02-29 00:00:00', -0.0, 1e11, -1e10, 'C', 'D'",
+    };
+    for (const char* row : shooters)
+        c.execute(QStringLiteral("INSERT INTO s VALUES (%1)").arg(QString::fromUtf8(row)));
+    const char* const ammunition[] = {
+        "1, 1, 7.5, 0.45, 'GP 11'",
+        "2, 2, 12, '0.45', NULL",
+        "3, NULL, NULL, '', 'Munition de ' || replace(hex(zeroblob(15)), '0', 'm')",
+        "4, 4.0, -0.5, 'abc', 5",
+    };
+    for (const char* row : ammunition)
+        c.execute(QStringLiteral("INSERT INTO m VALUES (%1)").arg(QString::fromUtf8(row)));
+
+    for (const auto& [tag, sql] : {std::pair{12, "SELECT * FROM s ORDER BY id"}, std::pair{13, "SELECT * FROM m ORDER BY id"}}) {
+        shell::EncodedLines fromStatement, fromRows;
+        db::Statement st(c, QString::fromLatin1(sql));
+        EXPECT_EQ(exchange::writeRecords(tag, st, fromStatement), tag == 12 ? 7 : 4);
+        fromRows << exchange::writeRecords(tag, c.query(QString::fromLatin1(sql)));
+        EXPECT_EQ(fromStatement.bytes(), fromRows.bytes()) << tag;
+        EXPECT_EQ(fromStatement.count(), fromRows.count()) << tag;
+    }
+    const QByteArray lines = [&c] {
+        shell::EncodedLines out;
+        db::Statement st(c, QStringLiteral("SELECT * FROM s WHERE id = 2"));
+        exchange::writeRecords(12, st, out);
+        return out.bytes();
+    }();
+    EXPECT_TRUE(lines.startsWith("12+" + QByteArray(14, ' ') + "Z\xFCrich")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("M\xFCller & S\xF6hne \x80")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("?\xF3" "d? ?31.12.2001")) << lines.toStdString();
+
+    // A value the record cannot carry is refused on both roads.
+    c.execute(QStringLiteral("INSERT INTO s (id, lizenzNo) VALUES (8, '123456789012345678901')"));
+    shell::EncodedLines out;
+    db::Statement st(c, QStringLiteral("SELECT * FROM s WHERE id = 8"));
+    EXPECT_THROW(exchange::writeRecords(12, st, out), ExchangeError);
+    EXPECT_THROW(exchange::writeRecords(12, c.query(QStringLiteral("SELECT * FROM s WHERE id = 8"))), ExchangeError);
 }

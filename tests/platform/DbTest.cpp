@@ -202,3 +202,46 @@ TEST(DbValue, WholeNumbersOfDoublesRoundHalfToEvenAndStayInRange)
     for (const Case& c : cases)
         EXPECT_EQ(c.in.toInt(), c.expected) << c.in.toString().toStdString();
 }
+
+TEST(Db, ColumnsReadAsStoredWithoutValues)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    c.execute(QStringLiteral("UPDATE n SET datum = '2024-06-01 08:15:00' WHERE name = 'zürcher'"));
+    using T = db::Statement::ColumnType;
+    struct Case {
+        const char* expression;
+        T type;
+        qint64 whole;
+        double real;
+        QByteArray text;
+    } cases[] = {
+        {"-42", T::Int, -42, 0, {}},
+        {"9007199254740993", T::Int, 9007199254740993LL, 0, {}},
+        {"2.5", T::Double, 0, 2.5, {}},
+        {"NULL", T::Null, 0, 0, {}},
+        {"''", T::Text, 0, 0, ""},
+        {"name", T::Text, 0, 0, "z\xC3\xBCrcher"},
+        {"datum", T::Text, 0, 0, "2024-06-01 08:15:00"}, // a date column stays its stored text
+        {"x'00ff'", T::Blob, 0, 0, {}},
+    };
+    for (const Case& k : cases) {
+        db::Statement st(c, QStringLiteral("SELECT %1 AS Wert FROM n WHERE id = 1").arg(QLatin1String(k.expression)));
+        ASSERT_TRUE(st.step()) << k.expression;
+        EXPECT_EQ(st.columnType(0), k.type) << k.expression;
+        if (k.type == T::Int)
+            EXPECT_EQ(st.columnInt64(0), k.whole) << k.expression;
+        if (k.type == T::Double)
+            EXPECT_EQ(st.columnDouble(0), k.real) << k.expression;
+        if (k.type == T::Text)
+            EXPECT_EQ(st.columnUtf8(0).toByteArray(), k.text) << k.expression;
+        EXPECT_EQ(st.columnIndex(u"wert"), 0);
+        EXPECT_EQ(st.columnIndex(u"name"), -1);
+    }
+    // Stepping on reads the next row's text.
+    db::Statement st(c, QStringLiteral("SELECT name FROM n WHERE id IN (2, 3) ORDER BY id"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnUtf8(0).toByteArray(), QByteArray("\xC3\x89gli"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnUtf8(0).toByteArray(), QByteArray("Fischer"));
+}

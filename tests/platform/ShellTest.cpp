@@ -72,6 +72,54 @@ TEST(Windows1252, EncodesAndDecodesTheCodePage)
     EXPECT_EQ(toWindows1252(decoded, Unmappable::QuestionMark), all);
 }
 
+TEST(Windows1252, FromUtf8AgreesWithTheDecodedRoadOrSaysItCannot)
+{
+    struct Case {
+        QByteArray utf8;
+        bool straight; // taken without decoding to a QString first
+    } cases[] = {
+        {"", true},
+        {"Zuerich 8000", true},
+        {"Z\xC3\xBCrich", true},                    // two bytes
+        {"\xE2\x82\xAC \xE2\x80\x93 \xC5\x81\xC3\xB3" "d\xC5\xBA", true}, // three bytes, and two outside the code page
+        {"a\xF0\x9F\x98\x80" "b", true},            // outside the basic plane: one character
+        {"\xC2\x80\xC2\x81", true},                // U+0080 is no euro sign; U+0081 keeps its byte
+        {"x\r\ny\n", true},                         // line ends are the lines' business
+        {"a\xC3", false},                            // cut sequence
+        {"a\xC0\xAF", false},                       // overlong
+        {"\xED\xA0\x80", false},                   // surrogate
+        {"\xF4\x90\x80\x80", false},              // past the last code point
+        {"\x80" "abc", false},                       // stray continuation byte
+        {"\xEF\xBB\xBF" "abc", false},             // byte order mark
+    };
+    for (const Case& c : cases) {
+        for (Unmappable mode : {Unmappable::QuestionMark, Unmappable::CharRef}) {
+            std::string out = "vor";
+            EXPECT_EQ(appendWindows1252FromUtf8(out, c.utf8, mode), c.straight) << c.utf8.toHex().toStdString();
+            const QByteArray expected = c.straight ? "vor" + toWindows1252(QString::fromUtf8(c.utf8), mode) : "vor";
+            EXPECT_EQ(QByteArray::fromStdString(out), expected) << c.utf8.toHex().toStdString();
+        }
+    }
+}
+
+TEST(TextFiles, LinesAddedEncodedEqualLinesAddedAsText)
+{
+    const QStringList texts = {QStringLiteral("M\u00fcller \u20ac"), QString(), QStringLiteral("a\nb\r\nc\rd"),
+                               QStringLiteral("\r")};
+    EncodedLines asText, asBytes;
+    for (const QString& t : texts) {
+        asText << t;
+        asBytes.addEncoded(toWindows1252(t, Unmappable::QuestionMark));
+    }
+    EXPECT_EQ(asBytes.bytes(), asText.bytes());
+    EXPECT_EQ(asBytes.count(), asText.count());
+    EXPECT_EQ(asBytes.bytes(), QByteArray("M\xFCller \x80\r\n\r\na\r\nb\r\nc\r\nd\r\n\r\n\r\n"));
+    // Lines in UTF-8 take the windows-1252 bytes decoded.
+    EncodedLines utf8(nullptr, Encoding::Utf8);
+    utf8.addEncoded(QByteArray("M\xFCller \x80"));
+    EXPECT_EQ(utf8.bytes(), QByteArray("M\xC3\xBCller \xE2\x82\xAC\r\n"));
+}
+
 TEST(TextFiles, WriteCrLfWindows1252AndReadWithTheStatedEncoding)
 {
     const QString dir = testenv::freshDir(QStringLiteral("text"));

@@ -191,6 +191,48 @@ QString Statement::columnName(int i) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
 }
 
+int Statement::columnIndex(QStringView name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (QStringView(columnName(i)).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Statement::ColumnType Statement::columnType(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return ColumnType::Int;
+    case SQLITE_FLOAT:
+        return ColumnType::Double;
+    case SQLITE_TEXT:
+        return ColumnType::Text;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::Null;
+    }
+}
+
+qint64 Statement::columnInt64(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+double Statement::columnDouble(int i) const
+{
+    return sqlite3_column_double(m_stmt, i);
+}
+
+QByteArrayView Statement::columnUtf8(int i) const
+{
+    // The pointer first, then the length: the order SQLite asks for.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+}
+
 Value Statement::column(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -87,8 +88,20 @@ public:
 
     int columnCount() const;
     QString columnName(int i) const;
+    // The column of that name without regard to case; -1 when the statement has none.
+    int columnIndex(QStringView name) const;
     Value column(int i) const;
     Row row() const;
+
+    // The current row's column as SQLite holds it, without building a Value: for loops over many
+    // rows that write each column out at once. Read a column with the accessor of its type only
+    // (another one would convert the stored value). The text is the stored UTF-8, valid until the
+    // next step or reset; a date column is not read as a date here.
+    enum class ColumnType { Null, Int, Double, Text, Blob };
+    ColumnType columnType(int i) const;
+    qint64 columnInt64(int i) const;
+    double columnDouble(int i) const;
+    QByteArrayView columnUtf8(int i) const;
 
 private:
     Connection* m_conn;

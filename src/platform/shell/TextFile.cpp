@@ -79,10 +79,26 @@ bool inWindows1252(char32_t ch)
 
 namespace {
 
+void appendCode(std::string& out, char32_t ch, Unmappable mode)
+{
+    const int b = encodeChar(ch);
+    if (b >= 0 || mode == Unmappable::QuestionMark)
+        out.push_back(b >= 0 ? char(b) : '?');
+    else
+        out += "&#" + std::to_string(uint32_t(ch)) + ';';
+}
+
 // Encodes into out (cleared first); only a character reference needs more than one byte a character.
 void encodeWindows1252(std::string& out, QStringView text, Unmappable mode)
 {
     out.clear();
+    appendWindows1252(out, text, mode);
+}
+
+} // namespace
+
+void appendWindows1252(std::string& out, QStringView text, Unmappable mode)
+{
     const qsizetype n = text.size();
     const QChar* d = text.data();
     for (qsizetype i = 0; i < n; ++i) {
@@ -95,15 +111,50 @@ void encodeWindows1252(std::string& out, QStringView text, Unmappable mode)
             ch = QChar::surrogateToUcs4(d[i], d[i + 1]);
             ++i;
         }
-        const int b = encodeChar(ch);
-        if (b >= 0 || mode == Unmappable::QuestionMark)
-            out.push_back(b >= 0 ? char(b) : '?');
-        else
-            out += "&#" + std::to_string(uint32_t(ch)) + ';';
+        appendCode(out, ch, mode);
     }
 }
 
-} // namespace
+bool appendWindows1252FromUtf8(std::string& out, QByteArrayView utf8, Unmappable mode)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const qsizetype n = utf8.size();
+    const size_t start = out.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // A run of plain ASCII is copied as it stands.
+        qsizetype j = i;
+        while (j < n && p[j] < 0x80)
+            ++j;
+        out.append(reinterpret_cast<const char*>(p + i), size_t(j - i));
+        i = j;
+        if (i == n)
+            break;
+        const unsigned char b = p[i];
+        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+        char32_t ch = extra == 3 ? (b & 0x07) : extra == 2 ? (b & 0x0F) : (b & 0x1F);
+        bool ok = extra > 0 && b < 0xF5 && i + extra < n;
+        if (ok) {
+            for (int k = 1; k <= extra; ++k) {
+                if ((p[i + k] & 0xC0) != 0x80) {
+                    ok = false;
+                    break;
+                }
+                ch = (ch << 6) | (p[i + k] & 0x3F);
+            }
+        }
+        // No overlong form, no surrogate, nothing past the last code point, no byte order mark.
+        static const char32_t least[4] = {0, 0x80, 0x800, 0x10000};
+        ok = ok && ch >= least[extra] && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF) && ch != 0xFEFF;
+        if (!ok) {
+            out.resize(start);
+            return false;
+        }
+        appendCode(out, ch, mode);
+        i += extra + 1;
+    }
+    return true;
+}
 
 QByteArray toWindows1252(const QString& text, Unmappable mode)
 {
@@ -172,6 +223,35 @@ bool EncodedLines::finish()
     if (m_target)
         pass();
     return !m_failed;
+}
+
+void EncodedLines::addEncoded(QByteArrayView line)
+{
+    if (m_encoding == Encoding::Utf8) {
+        add(fromWindows1252(line.toByteArray()));
+        return;
+    }
+    const char* d = line.data();
+    const size_t n = size_t(line.size());
+    if (!std::memchr(d, '\r', n) && !std::memchr(d, '\n', n)) {
+        m_bytes.append(d, n);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            if (d[i] == '\r') {
+                if (i + 1 < n && d[i + 1] == '\n')
+                    ++i;
+                m_bytes += "\r\n";
+            } else if (d[i] == '\n') {
+                m_bytes += "\r\n";
+            } else {
+                m_bytes.push_back(d[i]);
+            }
+        }
+    }
+    m_bytes += "\r\n";
+    ++m_count;
+    if (m_target && m_bytes.size() >= 256 * 1024)
+        pass();
 }
 
 EncodedLines& EncodedLines::operator<<(const QStringList& lines)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,13 @@ enum class Encoding { Windows1252, Utf8 };
 // leaves unassigned (0x81 0x8D 0x8F 0x90 0x9D) stand for the control characters of the same number.
 QByteArray toWindows1252(const QString& text, Unmappable mode);
 QString fromWindows1252(const QByteArray& bytes);
+// The same encoding appended to out, for writers that build their lines as bytes.
+void appendWindows1252(std::string& out, QStringView text, Unmappable mode);
+// From UTF-8 (text as the database holds it) straight to windows-1252, appended to out; a character
+// outside the basic plane is one character ("?" or one reference). False, with out as it was, for
+// bytes that are not well-formed UTF-8 or hold a byte order mark: the caller then takes the long way
+// through QString::fromUtf8, which has its own rules for those.
+bool appendWindows1252FromUtf8(std::string& out, QByteArrayView utf8, Unmappable mode);
 // True when windows-1252 holds the character (a code point).
 bool inWindows1252(char32_t ch);
 
@@ -63,6 +71,9 @@ public:
         return *this;
     }
     EncodedLines& operator<<(const QStringList& lines);
+    // One line already encoded in windows-1252, as the line writers of fixed-width records make it;
+    // line ends inside it become CR LF as in add. Lines in UTF-8 take it decoded.
+    void addEncoded(QByteArrayView line);
     // The bytes not yet passed on (all of them without a target).
     QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
     qsizetype count() const { return m_count; }
