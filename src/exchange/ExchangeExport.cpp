@@ -63,19 +63,25 @@ int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::En
         parts << QStringLiteral("EXISTS (SELECT 1 FROM punkte WHERE punkte.userID = schuetzen.UserID AND punkte.uebungID = ?)");
         params.push_back(c.uebungID);
     }
-    const QString where = parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    const QString filter = parts.join(QStringLiteral(" AND "));
+    const QString where = parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter;
     // Shooters without a section, a weapon or a weapon category are left out, and with an exercise
     // chosen those without a result in it.
     // Every join is to one row, so a shooter comes once without grouping.
-    const QString from = QStringLiteral(" FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
-                                        " JOIN gewehr ON gewehr.gewehrID = schuetzen.gewehrID"
-                                        " JOIN kategorie ON gewehr.kategorieID = kategorie.KategorieID");
+    const QString joins = QStringLiteral(" JOIN gewehr ON gewehr.gewehrID = schuetzen.gewehrID"
+                                         " JOIN kategorie ON gewehr.kategorieID = kategorie.KategorieID");
+    const QString from = QStringLiteral(" FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID") + joins;
 
     int mainRecords = 0;
+    // The sections of those shooters: each section asks its index of shooters for a first one, instead
+    // of all shooters' rows being grouped by section.
     appendRecords(conn, lines, 10,
-                  QStringLiteral("SELECT ") + kSectionColumns + from + where
-                                 + QStringLiteral(" GROUP BY sektion.sektionID ORDER BY sektion.sektionID"),
-                             params);
+                  QStringLiteral("SELECT ") + kSectionColumns
+                      + QStringLiteral(" FROM sektion WHERE EXISTS (SELECT 1 FROM schuetzen") + joins
+                      + QStringLiteral(" WHERE schuetzen.sektionID = sektion.sektionID")
+                      + (parts.isEmpty() ? QString() : QStringLiteral(" AND ") + filter)
+                      + QStringLiteral(") ORDER BY sektion.sektionID"),
+                  params);
     appendRecords(conn, lines, 10,
                   QStringLiteral("SELECT ") + kSectionColumns
                                  + QStringLiteral(" FROM sektion WHERE sektion.sektionID IN (SELECT m.sektionID FROM schuetzen m"

@@ -286,17 +286,17 @@ void appendPadded(std::string& out, int value, int digits)
 }
 
 // Written digit by digit: the locale's date formatting would cost more than the rest of the line.
-void appendDate(std::string& out, const QDate& d)
+void appendDate(std::string& out, int year, int month, int day)
 {
-    if (d.year() < 1 || d.year() > 9999) {
-        out += d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    if (year < 1 || year > 9999) {
+        out += QDate(year, month, day).toString(QStringLiteral("dd.MM.yyyy")).toStdString();
         return;
     }
-    appendPadded(out, d.day(), 2);
+    appendPadded(out, day, 2);
     out += '.';
-    appendPadded(out, d.month(), 2);
+    appendPadded(out, month, 2);
     out += '.';
-    appendPadded(out, d.year(), 4);
+    appendPadded(out, year, 4);
 }
 
 void appendValueText(std::string& out, const Layout& l, const Field& f, double value)
@@ -365,7 +365,9 @@ void appendField(std::string& out, const Layout& l, const Field& f, const db::Va
         if (!dt.isValid())
             throw ExchangeError(QStringLiteral("L'enregistrement %1 ne peut pas contenir la date « %2 ».")
                                     .arg(fieldName(l, f), value.toString()));
-        appendDate(out, dt.date());
+        int year = 0, month = 0, day = 0;
+        dt.date().getDate(&year, &month, &day);
+        appendDate(out, year, month, day);
         return;
     }
     case K::ValueText: {
@@ -393,14 +395,14 @@ void appendField(std::string& out, const Layout& l, const Field& f, const db::Va
     }
 }
 
-// The date of a stored date text ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"); invalid for any other
-// form, which then goes the long way through a value.
-QDate storedDate(QByteArrayView t)
+// The date of a stored date text ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"); false for any other form,
+// which then goes the long way through a value.
+bool storedDate(QByteArrayView t, int& year, int& month, int& day)
 {
     if (t.size() != 10 && !(t.size() == 19 && (t[10] == ' ' || t[10] == 'T') && t[13] == ':' && t[16] == ':'))
-        return {};
+        return false;
     if (t[4] != '-' || t[7] != '-')
-        return {};
+        return false;
     auto num = [&t](int from, int len) {
         int v = 0;
         for (int i = from; i < from + len; ++i) {
@@ -411,9 +413,11 @@ QDate storedDate(QByteArrayView t)
         return v;
     };
     if (t.size() == 19 && !QTime::isValid(num(11, 2), num(14, 2), num(17, 2)))
-        return {};
-    const QDate d(num(0, 4), num(5, 2), num(8, 2));
-    return d.isValid() && d.year() >= 1 ? d : QDate();
+        return false;
+    year = num(0, 4);
+    month = num(5, 2);
+    day = num(8, 2);
+    return year >= 1 && QDate::isValid(year, month, day);
 }
 
 // Appends one field from the statement's column as SQLite holds it: whole numbers, texts in UTF-8 and
@@ -421,37 +425,37 @@ QDate storedDate(QByteArrayView t)
 void appendColumn(std::string& out, const Layout& l, const Field& f, const db::Statement& st, int c)
 {
     using T = db::Statement::ColumnType;
-    const T type = st.columnType(c);
-    if (type == T::Null)
+    const db::Statement::StoredColumn v = st.stored(c);
+    if (v.type == T::Null)
         return appendMissing(out, l, f);
     switch (f.kind) {
     case K::Number:
     case K::NumberOrBlank:
-        if (type == T::Int)
-            return appendWhole(out, l, f, st.columnInt64(c));
+        if (v.type == T::Int)
+            return appendWhole(out, l, f, v.whole);
         break;
     case K::Flag:
-        if (type == T::Int)
-            return appendFlag(out, st.columnInt64(c) != 0);
+        if (v.type == T::Int)
+            return appendFlag(out, v.whole != 0);
         break;
     case K::Text:
     case K::TextCut:
     case K::TextToEnd:
-        if (type == T::Text) {
+        if (v.type == T::Text) {
             const size_t from = out.size();
-            if (shell::appendWindows1252FromUtf8(out, st.columnUtf8(c), shell::Unmappable::QuestionMark))
+            if (shell::appendWindows1252FromUtf8(out, v.utf8, shell::Unmappable::QuestionMark))
                 return placeText(out, from, l, f);
         }
         break;
     case K::Date:
-        if (type == T::Text) {
-            if (const QDate d = storedDate(st.columnUtf8(c)); d.isValid())
-                return appendDate(out, d);
+        if (v.type == T::Text) {
+            if (int year, month, day; storedDate(v.utf8, year, month, day))
+                return appendDate(out, year, month, day);
         }
         break;
     case K::ValueText:
-        if (type == T::Int || type == T::Double)
-            return appendValueText(out, l, f, st.columnDouble(c));
+        if (v.type == T::Int || v.type == T::Double)
+            return appendValueText(out, l, f, v.type == T::Int ? double(v.whole) : v.real);
         break;
     case K::Blank:
         return appendMissing(out, l, f);

@@ -228,20 +228,19 @@ TEST(Db, ColumnsReadAsStoredWithoutValues)
     for (const Case& k : cases) {
         db::Statement st(c, QStringLiteral("SELECT %1 AS Wert FROM n WHERE id = 1").arg(QLatin1String(k.expression)));
         ASSERT_TRUE(st.step()) << k.expression;
-        EXPECT_EQ(st.columnType(0), k.type) << k.expression;
-        if (k.type == T::Int)
-            EXPECT_EQ(st.columnInt64(0), k.whole) << k.expression;
-        if (k.type == T::Double)
-            EXPECT_EQ(st.columnDouble(0), k.real) << k.expression;
-        if (k.type == T::Text)
-            EXPECT_EQ(st.columnUtf8(0).toByteArray(), k.text) << k.expression;
+        const db::Statement::StoredColumn v = st.stored(0);
+        EXPECT_EQ(v.type, k.type) << k.expression;
+        EXPECT_EQ(v.whole, k.whole) << k.expression;
+        EXPECT_EQ(v.real, k.real) << k.expression;
+        EXPECT_EQ(v.utf8.toByteArray(), k.text) << k.expression;
+        EXPECT_EQ(v.utf8.isNull(), k.type != T::Text) << k.expression; // an empty text is still a text
         EXPECT_EQ(st.columnIndex(u"wert"), 0);
         EXPECT_EQ(st.columnIndex(u"name"), -1);
     }
     // Stepping on reads the next row's text.
     db::Statement st(c, QStringLiteral("SELECT name FROM n WHERE id IN (2, 3) ORDER BY id"));
     ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.columnUtf8(0).toByteArray(), QByteArray("\xC3\x89gli"));
+    EXPECT_EQ(st.stored(0).utf8.toByteArray(), QByteArray("\xC3\x89gli"));
     ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.columnUtf8(0).toByteArray(), QByteArray("Fischer"));
+    EXPECT_EQ(st.stored(0).utf8.toByteArray(), QByteArray("Fischer"));
 }

@@ -200,37 +200,36 @@ int Statement::columnIndex(QStringView name) const
     return -1;
 }
 
-Statement::ColumnType Statement::columnType(int i) const
+Statement::StoredColumn Statement::stored(int i) const
 {
-    switch (sqlite3_column_type(m_stmt, i)) {
+    // One look-up of the column; its value is then read without the statement's checks. A
+    // connection is used by one thread at a time (it is opened without SQLite's mutex), so reading
+    // the column's value directly is safe.
+    StoredColumn c;
+    sqlite3_value* v = sqlite3_column_value(m_stmt, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return ColumnType::Int;
+        c.type = ColumnType::Int;
+        c.whole = sqlite3_value_int64(v);
+        break;
     case SQLITE_FLOAT:
-        return ColumnType::Double;
-    case SQLITE_TEXT:
-        return ColumnType::Text;
-    case SQLITE_BLOB:
-        return ColumnType::Blob;
-    default:
-        return ColumnType::Null;
+        c.type = ColumnType::Double;
+        c.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT: {
+        c.type = ColumnType::Text;
+        // The pointer first, then the length: the order SQLite asks for.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.utf8 = p ? QByteArrayView(p, sqlite3_value_bytes(v)) : QByteArrayView();
+        break;
     }
-}
-
-qint64 Statement::columnInt64(int i) const
-{
-    return sqlite3_column_int64(m_stmt, i);
-}
-
-double Statement::columnDouble(int i) const
-{
-    return sqlite3_column_double(m_stmt, i);
-}
-
-QByteArrayView Statement::columnUtf8(int i) const
-{
-    // The pointer first, then the length: the order SQLite asks for.
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-    return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+    case SQLITE_BLOB:
+        c.type = ColumnType::Blob;
+        break;
+    default:
+        break;
+    }
+    return c;
 }
 
 Value Statement::column(int i) const

@@ -94,14 +94,16 @@ public:
     Row row() const;
 
     // The current row's column as SQLite holds it, without building a Value: for loops over many
-    // rows that write each column out at once. Read a column with the accessor of its type only
-    // (another one would convert the stored value). The text is the stored UTF-8, valid until the
-    // next step or reset; a date column is not read as a date here.
+    // rows that write each column out at once. The text is the stored UTF-8, valid until the next
+    // step or reset; a date column is not read as a date here.
     enum class ColumnType { Null, Int, Double, Text, Blob };
-    ColumnType columnType(int i) const;
-    qint64 columnInt64(int i) const;
-    double columnDouble(int i) const;
-    QByteArrayView columnUtf8(int i) const;
+    struct StoredColumn {
+        ColumnType type = ColumnType::Null;
+        qint64 whole = 0;    // Int
+        double real = 0;     // Double
+        QByteArrayView utf8; // Text
+    };
+    StoredColumn stored(int i) const;
 
 private:
     Connection* m_conn;

@@ -206,8 +206,7 @@ void EncodedLines::add(const QString& line)
     m_bytes += m_scratch;
     m_bytes += "\r\n";
     ++m_count;
-    // Passed on in pieces of this size, the buffer is reused instead of growing.
-    if (m_target && m_bytes.size() >= 256 * 1024)
+    if (m_target && m_bytes.size() >= kPiece)
         pass();
 }
 
@@ -250,7 +249,7 @@ void EncodedLines::addEncoded(QByteArrayView line)
     }
     m_bytes += "\r\n";
     ++m_count;
-    if (m_target && m_bytes.size() >= 256 * 1024)
+    if (m_target && m_bytes.size() >= kPiece)
         pass();
 }
 

@@ -63,6 +63,9 @@ public:
         , m_encoding(encoding)
         , m_mode(mode)
     {
+        // Room for a piece and the line that fills it: the buffer is then reused, never regrown.
+        if (m_target)
+            m_bytes.reserve(kPiece + kPiece / 4);
     }
     void add(const QString& line);
     EncodedLines& operator<<(const QString& line)
@@ -82,6 +85,8 @@ public:
 
 private:
     void pass();
+    // What is passed on to the target at a time.
+    static constexpr size_t kPiece = 256 * 1024;
 
     QIODevice* m_target;
     Encoding m_encoding;
