@@ -718,6 +718,22 @@ void selectItem(QTreeWidget* view, QTreeWidgetItem* item)
     view->setCurrentItem(item);
 }
 
+void showSavedListItem(QTreeWidget* list, qint64 id, bool isNew, const QStringList& texts, int image)
+{
+    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
+    if (!item)
+        return;
+    for (int i = 0; i < texts.size(); ++i)
+        item->setText(i, texts[i]);
+    if (isNew) {
+        mainwindow::setItemTag(item, id);
+        mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, image);
+        for (int c : {1, 2})
+            item->setTextAlignment(c, Qt::AlignCenter);
+        selectItem(list, item);
+    }
+}
+
 QTreeWidgetItem* addSelectedNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& prefix, qint64 id,
                                  const QString& text, int image)
 {

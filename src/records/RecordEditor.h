@@ -370,6 +370,10 @@ int execModal(QDialog& dialog);
 
 // Makes an item or node of a main-window view the selected one.
 void selectItem(QTreeWidget* view, QTreeWidgetItem* item);
+// Writes a saved row's texts into its item of a main-window list (found by its Tag); a new row gets an
+// item at the end with its Tag, the small picture `image`, columns 1 and 2 centred as the loader aligns
+// them, and is selected.
+void showSavedListItem(QTreeWidget* list, qint64 id, bool isNew, const QStringList& texts, int image);
 // Adds the node of a record just inserted as the loaders add theirs (key = prefix and id, Tag = id,
 // text, picture), as last child of `parent` or at the end of the top level, and selects it.
 QTreeWidgetItem* addSelectedNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& prefix, qint64 id,

@@ -43,20 +43,7 @@ void gewehrSaved(bool isNew, qint64 id, const QStringList& texts)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* list = gfrmmirel->lstGewehr;
-    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
-    if (item) {
-        for (int i = 0; i < texts.size(); ++i)
-            item->setText(i, texts[i]);
-        if (isNew) {
-            mainwindow::setItemTag(item, id);
-            mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
-            // As the loaded items are aligned.
-            for (int c : {1, 2})
-                item->setTextAlignment(c, Qt::AlignCenter);
-            selectItem(list, item);
-        }
-    }
+    showSavedListItem(gfrmmirel->lstGewehr, id, isNew, texts, 21);
     MenuStateGewehr();
 }
 

@@ -75,23 +75,11 @@ void munitionSaved(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* list = gfrmmirel->lstMunition;
-    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
-    if (item) {
-        const auto row = gConnection->queryOne(QStringLiteral("SELECT description, kaliber, preis FROM munition WHERE munID = ?"),
-                                               {id});
-        const QStringList texts = row ? QStringList{NullToText(row->at(0)), NullToText(row->at(1)), price(row->at(2))}
-                                      : QStringList{};
-        for (int i = 0; i < texts.size(); ++i)
-            item->setText(i, texts[i]);
-        if (isNew) {
-            mainwindow::setItemTag(item, id);
-            mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
-            for (int c : {1, 2})
-                item->setTextAlignment(c, Qt::AlignCenter);
-            selectItem(list, item);
-        }
-    }
+    const auto row = gConnection->queryOne(QStringLiteral("SELECT description, kaliber, preis FROM munition WHERE munID = ?"),
+                                           {id});
+    const QStringList texts = row ? QStringList{NullToText(row->at(0)), NullToText(row->at(1)), price(row->at(2))}
+                                  : QStringList{};
+    showSavedListItem(gfrmmirel->lstMunition, id, isNew, texts, 21);
     MenuStateMunition();
 }
 
