@@ -103,12 +103,17 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     search->addWidget(new QLabel(QStringLiteral("License numéro"), fraSearch), 1, 0);
     search->addWidget(txtLizenz, 1, 1);
     search->addWidget(cmdLizenz, 1, 2);
-    search->addWidget(new QLabel(QStringLiteral("&Nom du tireur"), fraSearch), 2, 0);
+    // A label's access key puts the cursor into the box beside it.
+    auto* lblName = new QLabel(QStringLiteral("&Nom du tireur"), fraSearch);
+    lblName->setBuddy(txtName);
+    search->addWidget(lblName, 2, 0);
     search->addWidget(txtName, 2, 1);
     search->addWidget(cmdNamen, 2, 2);
     search->addWidget(cmdEditSchuetzeM, 2, 3);
     search->addWidget(cmdAddSchuetze, 2, 4);
-    search->addWidget(new QLabel(QStringLiteral("Code de &bar"), fraSearch), 3, 0);
+    auto* lblBarcode = new QLabel(QStringLiteral("Code de &bar"), fraSearch);
+    lblBarcode->setBuddy(txtBarcode);
+    search->addWidget(lblBarcode, 3, 0);
     search->addWidget(txtBarcode, 3, 1);
     auto* nav = new QHBoxLayout;
     cmdFirst = button(QStringLiteral("cmdFirst"), QStringLiteral("|<"), fraSearch);

@@ -155,6 +155,22 @@ TEST_F(MStandblattRun, AKeyboardRunThroughThreeSheetsStoresEachOnce)
     EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QStringLiteral(" / ")).toStdString();
 }
 
+// The access keys of the search labels put the cursor into their boxes.
+TEST_F(MStandblattRun, LabelAccessKeysReachTheirBoxes)
+{
+    frmMStandblatt w(*window);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtLizenz->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtName) << focusName().toStdString();
+    w.txtLizenz->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtBarcode) << focusName().toStdString();
+}
+
 TEST_F(MStandblattRun, ANewShooterSwitchesTheSectionFilterToAllSections)
 {
     gConnection->execute(QStringLiteral("INSERT INTO sektion (sektionID, description) VALUES (2, 'Brugg')"));
