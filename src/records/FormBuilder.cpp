@@ -1,5 +1,6 @@
 #include "records/FormBuilder.h"
 
+#include "platform/ui/Faces.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -115,20 +116,11 @@ bool hasLabel(const ControlSpec& c)
 
 namespace {
 
-// Places in twips were measured with an 8 pt sans-serif screen font of Arial's width; the
-// desktop's default font is wider and would cut the captions at their fixed widths.
-QFont placedFont()
-{
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
-    return f;
-}
-
 // A table that gives places: every control at its place within its parent, no layout.
 std::map<QString, QWidget*> placeControls(QWidget& window, const ControlTable& table)
 {
-    window.setFont(placedFont());
+    // Places in twips were measured with the 8 pt "MS Sans Serif" of the screen.
+    window.setFont(ui::placedFont(QStringLiteral("MS Sans Serif"), 11));
     std::map<QString, QWidget*> controls;
     for (const ControlSpec& c : table) {
         QWidget* container = c.parent.isEmpty() ? &window : controls.at(c.parent);
@@ -136,10 +128,7 @@ std::map<QString, QWidget*> placeControls(QWidget& window, const ControlTable& t
         w->setObjectName(c.name);
         if (!c.toolTip.isEmpty())
             w->setToolTip(c.toolTip);
-        QRect place = ui::twipsToPixels(c.twips);
-        if (c.kind == Ctl::Line || c.kind == Ctl::DashedLine)
-            place.setSize(place.size().expandedTo(QSize(1, 1)));
-        w->setGeometry(place);
+        ui::placeWidget(*w, ui::twipsToPixels(c.twips), c.kind == Ctl::Line || c.kind == Ctl::DashedLine);
         controls[c.name] = w;
     }
     return controls;

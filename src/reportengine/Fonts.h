@@ -6,10 +6,6 @@
 
 namespace reportengine {
 
-// The family that stands in for a layout's font name on this system (Arial → Liberation Sans,
-// Tahoma → DejaVu Sans, Courier New → Liberation Mono; others as named).
-QString resolvedFamily(const QString& name);
-
 // A control's font with the report's "Normal" filling what the control leaves open. Its size is
 // set in pixels of one twip (a point is 20), so text measures the same on every device.
 QFont qtFont(const Font& font, const Font& normal);

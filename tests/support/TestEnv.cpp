@@ -9,8 +9,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QWidget>
 #include <stdexcept>
 
 namespace testenv {
@@ -53,6 +55,16 @@ QString templateCopy(const QString& name)
 QString emptyDatabase()
 {
     return templateCopy(QStringLiteral("gewehr.qxm"));
+}
+
+QString keepShot(QWidget& widget, const QString& name)
+{
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../shots"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    if (!widget.grab().save(path, "PNG"))
+        throw std::runtime_error(("cannot keep the shot " + path).toStdString());
+    return path;
 }
 
 QByteArray fileHash(const QString& path)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+class QWidget;
+
 namespace testenv {
 
 // The temporary HOME of this test run (XDG_CONFIG_HOME lies inside it).
@@ -34,6 +36,10 @@ QByteArray fileHash(const QString& path);
 void expectGolden(const QByteArray& written, const QString& golden);
 // The same for a written file.
 void expectGoldenFile(const QString& written, const QString& golden);
+
+// Keeps a window for a person to look at: the widget rendered offscreen into build/shots/<name>.png
+// (beside build/preview). Returns the picture's path.
+QString keepShot(QWidget& widget, const QString& name);
 
 // The rows of a query on a database file, each as its fields joined by "|" (Null as "NULL").
 QStringList queryRows(const QString& path, const QString& sql);

@@ -1,0 +1,42 @@
+#include "platform/ui/Faces.h"
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+
+#include <utility>
+
+namespace ui {
+
+QString resolvedFamily(const QString& face)
+{
+    static const std::pair<const char*, const char*> kMap[] = {
+        {"Arial", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Tahoma", "DejaVu Sans"},
+        {"Courier New", "Liberation Mono"},
+        {"Times New Roman", "Liberation Serif"},
+    };
+    for (const auto& [from, to] : kMap)
+        if (face.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(to);
+    return face;
+}
+
+QFont placedFont(const QString& face, int pixelSize)
+{
+    QFont f(resolvedFamily(face));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+void placeWidget(QWidget& widget, const QRect& place, bool line)
+{
+    QRect r = place;
+    if (line)
+        r.setSize(r.size().expandedTo(QSize(1, 1)));
+    widget.setGeometry(r);
+}
+
+} // namespace ui
