@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     gen.start();
     const int profile = bench::generateFestival(conn);
     const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte")).toInt();
-    std::printf("generated %lld result rows for %d shooters in %.2f s\n", rows, bench::kFestivalShooters, gen.nsecsElapsed() / 1e9);
+    std::printf("generated %lld result rows for %d shooters in %.2f s\n", rows, bench::festivalShooters(), gen.nsecsElapsed() / 1e9);
     std::fflush(stdout);
 
     double best = 1e9;

@@ -12,6 +12,13 @@
 
 namespace bench {
 
+int festivalShooters()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("VANTREL_FESTIVAL_SHOOTERS", &ok);
+    return ok && n > 0 ? n : kFestivalShooters;
+}
+
 QString copyFestivalTemplate(const QString& folder, const QString& name)
 {
     const QString path = QDir(folder).filePath(name);

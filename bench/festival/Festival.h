@@ -10,7 +10,10 @@
 // benchmark needs is added after it, from a seed of its own.
 namespace bench {
 
+// The festival's size unless VANTREL_FESTIVAL_SHOOTERS names another (a positive whole number), so
+// that the same benchmarks show how the figures scale.
 constexpr int kFestivalShooters = 10000;
+int festivalShooters();
 constexpr int kFestivalSections = 150;
 constexpr unsigned kFestivalSeed = 20240611;
 
@@ -18,11 +21,11 @@ constexpr unsigned kFestivalSeed = 20240611;
 // "" when the template is not there (the message has been printed).
 QString copyFestivalTemplate(const QString& folder, const QString& name);
 
-// Fills a fresh copy of the field-shooting template: 10,000 shooters in 150 sections, the
+// Fills a fresh copy of the field-shooting template: 10,000 shooters (by default) in 150 sections, the
 // template's programme shot by everyone and two programmes of 10 shots shot by about 60 % of them
 // (about 300,000 result rows), and a type-2 profile over the three exercises. Returns the profile.
 // With fewer shooters the festival is the first of them, drawn from the same seed.
-int generateFestival(db::Connection& c, int shooters = kFestivalShooters);
+int generateFestival(db::Connection& c, int shooters = festivalShooters());
 
 // Gives every shooter of the festival a distinct six-digit licence number and, from it, his barcode
 // value (what entry looks shooters up by), from a seed of its own so the festival stays as it was.
