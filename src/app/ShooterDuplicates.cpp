@@ -41,8 +41,10 @@ MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate)
     if (kept == duplicate
         || conn.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE UserID IN (?, ?)"), {kept, duplicate}).toInt() < 2)
         return MergeOutcome::Gone;
+    // "+" keeps the inner look-up on the kept shooter's own rows: by the exercise it would run
+    // through every row of the exercise.
     if (conn.queryOne(QStringLiteral("SELECT 1 FROM punkte d WHERE d.userID = ? AND EXISTS "
-                                     "(SELECT 1 FROM punkte k WHERE k.userID = ? AND k.uebungID = d.uebungID) LIMIT 1"),
+                                     "(SELECT 1 FROM punkte k WHERE k.userID = ? AND +k.uebungID = d.uebungID) LIMIT 1"),
                       {duplicate, kept}))
         return MergeOutcome::SharedExercise;
     if (conn.queryOne(QStringLiteral("SELECT 1 FROM gruppendefinition dd INNER JOIN gruppen dg ON dg.gruppenid = dd.gruppenid "

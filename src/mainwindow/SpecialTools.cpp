@@ -52,8 +52,9 @@ std::vector<Duplicate> duplicatesByLicence(db::Connection& conn)
 bool mergeShooter(db::Connection& conn, qint64 kept, qint64 duplicate)
 {
     db::Transaction t(conn);
+    // "+" keeps the inner look-up on the kept shooter's own rows, not every row of the exercise.
     const bool common = !conn.scalar(QStringLiteral("SELECT 1 FROM punkte AS d WHERE d.userID = ? AND EXISTS"
-                                                    " (SELECT 1 FROM punkte AS k WHERE k.userID = ? AND k.uebungID = d.uebungID)"
+                                                    " (SELECT 1 FROM punkte AS k WHERE k.userID = ? AND +k.uebungID = d.uebungID)"
                                                     " LIMIT 1"),
                                      {duplicate, kept})
                               .isNull();
