@@ -10,6 +10,10 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace reportengine {
 
 EngineError::EngineError(const QString& message)
@@ -45,6 +49,18 @@ QPageLayout fullPage(const QSizeF& paper)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
+// Qt's PDF engine compresses every page through buffers of some megabytes. By default the C library
+// hands such a block back to the system when it is freed and asks for it again, zeroed page by page,
+// for the next page: milliseconds a page, the better part of a long list's time. Blocks of that size
+// stay on the heap and freed memory is kept for the next page instead.
+void keepPageBuffers()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
 // A painter that works in twips on any paged device.
 class DeviceJob : public PrintJob {
 public:
@@ -64,6 +80,7 @@ public:
 protected:
     void begin(QPagedPaintDevice* device, const QString& where)
     {
+        keepPageBuffers();
         m_device = device;
         m_where = where;
         if (!m_painter.begin(device))
