@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace reportengine {
 
@@ -228,6 +229,33 @@ Lines breakLines(const QString& text, const QFont& font, double width)
     return out;
 }
 
+// The lines of every text already broken in one printout. A long list repeats its names, numbers,
+// headings and captions row after row and page after page; breaking a text again in the same font
+// and width gives the same lines, so each is laid out once.
+class LineCache {
+public:
+    const Lines& lines(const QString& text, const QFont& font, double width)
+    {
+        const Key key{text, font, width};
+        auto it = m_lines.find(key);
+        if (it == m_lines.end())
+            it = m_lines.emplace(key, breakLines(text, font, width)).first;
+        return it->second;
+    }
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        double width;
+        bool operator==(const Key& o) const { return width == o.width && text == o.text && font == o.font; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.text, k.font, k.width); }
+    };
+    std::unordered_map<Key, Lines, KeyHash> m_lines;
+};
+
 // Draws lines [first, last) of a text into a frame whose top left is the origin.
 void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, double frameWidth, double y0,
                HAlign align)
@@ -258,13 +286,13 @@ struct Box {
     bool Turned;
 };
 
-void drawTextBox(QPainter& p, const Box& c, const QString& text, const QFont& font)
+void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const QFont& font)
 {
     if (text.isEmpty())
         return;
     const double frameWidth = c.Turned ? c.Height : c.Width;
     const double frameHeight = c.Turned ? c.Width : c.Height;
-    const Lines lines = breakLines(text, font, frameWidth);
+    const Lines& lines = cache.lines(text, font, frameWidth);
     size_t count = lines.text.size();
     while (count > 1 && double(count - 1) * lines.lineHeight >= frameHeight)
         --count;
@@ -368,10 +396,10 @@ void bindRow(Section& section, const Recordset& rs)
     }
 }
 
-Band buildBand(Report& report, Section& section);
+Band buildBand(Report& report, Section& section, LineCache& cache);
 
 // The detail of an embedded report, once per row of its source (once without one), stacked.
-std::vector<Band> subReportRows(Report& report)
+std::vector<Band> subReportRows(Report& report, LineCache& cache)
 {
     std::vector<Band> rows;
     Section* detail = sectionOf(report.sections(), Section::Kind::Detail);
@@ -381,7 +409,7 @@ std::vector<Band> subReportRows(Report& report)
         if (detail->Format)
             detail->Format();
         if (detail->Visible)
-            rows.push_back(buildBand(report, *detail));
+            rows.push_back(buildBand(report, *detail, cache));
     };
     DataControl* data = report.dataControl();
     if (data && data->hasSource()) {
@@ -396,8 +424,9 @@ std::vector<Band> subReportRows(Report& report)
     return rows;
 }
 
-Band buildBand(Report& report, Section& section)
+Band buildBand(Report& report, Section& section, LineCache& cache)
 {
+    LineCache* linesOf = &cache;
     Band band;
     band.height = section.Height;
     for (auto& cp : section.controls()) {
@@ -411,13 +440,13 @@ Band buildBand(Report& report, Section& section)
         case Control::Kind::Label: {
             const QString text = static_cast<Label&>(c).Caption;
             const Box copy(c);
-            band.pieces.push_back({top, bottom, [copy, text, font](QPainter& p) { drawTextBox(p, copy, text, font); }});
+            band.pieces.push_back({top, bottom, [linesOf, copy, text, font](QPainter& p) { drawTextBox(p, *linesOf, copy, text, font); }});
             break;
         }
         case Control::Kind::TextField: {
             auto& f = static_cast<TextField&>(c);
             if (f.CanGrow && !f.Turned) {
-                auto lines = std::make_shared<Lines>(breakLines(f.Text, font, f.Width));
+                auto lines = std::make_shared<Lines>(cache.lines(f.Text, font, f.Width));
                 const double grown = std::max<double>(f.Height, double(lines->text.size()) * lines->lineHeight);
                 band.height = std::max(band.height, double(section.Height) + grown - f.Height);
                 for (size_t i = 0; i < lines->text.size(); ++i) {
@@ -436,7 +465,7 @@ Band buildBand(Report& report, Section& section)
                 const QString text = f.Text;
                 const Box copy(c);
                 band.pieces.push_back(
-                    {top, bottom, [copy, text, font](QPainter& p) { drawTextBox(p, copy, text, font); }});
+                    {top, bottom, [linesOf, copy, text, font](QPainter& p) { drawTextBox(p, *linesOf, copy, text, font); }});
             }
             break;
         }
@@ -477,7 +506,7 @@ Band buildBand(Report& report, Section& section)
             if (!s.Report)
                 break;
             double y = top;
-            for (Band& row : subReportRows(*s.Report)) {
+            for (Band& row : subReportRows(*s.Report, cache)) {
                 auto shared = std::make_shared<Band>(std::move(row));
                 const double x = s.Left;
                 const double rowTop = y;
@@ -498,9 +527,10 @@ Band buildBand(Report& report, Section& section)
 // Lays bands onto pages.
 class Pager {
 public:
-    Pager(Report& report, PrintJob& job)
+    Pager(Report& report, PrintJob& job, LineCache& cache)
         : m_report(report)
         , m_job(job)
+        , m_cache(cache)
         , m_header(sectionOf(report.sections(), Section::Kind::PageHeader))
         , m_footer(sectionOf(report.sections(), Section::Kind::PageFooter))
     {
@@ -516,7 +546,7 @@ public:
             if (m_header->Format)
                 m_header->Format();
             if (m_header->Visible) {
-                const Band band = buildBand(m_report, *m_header);
+                const Band band = buildBand(m_report, *m_header, m_cache);
                 band.drawPieces(m_job.painter(), m_report.PageMargins.MarginLeft, m_top, 0, -1e12, 1e12);
                 m_top += band.height;
             }
@@ -538,7 +568,7 @@ public:
             m_footer->Format();
         if (m_footer->Visible) {
             const double y = m_report.Paper.height() - m_report.PageMargins.MarginBottom - m_footer->Height;
-            buildBand(m_report, *m_footer)
+            buildBand(m_report, *m_footer, m_cache)
                 .drawPieces(m_job.painter(), m_report.PageMargins.MarginLeft, y, 0, -1e12, 1e12);
         }
     }
@@ -627,6 +657,7 @@ private:
 
     Report& m_report;
     PrintJob& m_job;
+    LineCache& m_cache;
     Section* m_header;
     Section* m_footer;
     double m_top = 0;
@@ -642,7 +673,8 @@ private:
 void Report::printTo(PrintJob& job)
 {
     CurrentPage = 0;
-    Pager pager(*this, job);
+    LineCache cache;
+    Pager pager(*this, job, cache);
     pager.startPage();
     Section* detail = sectionOf(m_sections, Section::Kind::Detail);
     if (detail) {
@@ -650,7 +682,7 @@ void Report::printTo(PrintJob& job)
             if (detail->Format)
                 detail->Format();
             if (detail->Visible)
-                pager.place(buildBand(*this, *detail));
+                pager.place(buildBand(*this, *detail, cache));
         };
         DataControl* data = dataControl();
         if (data && data->hasSource()) {
