@@ -7,6 +7,10 @@
 #include "mainwindow/WaitCursor.h"
 #include "platform/ui/UiServices.h"
 
+#include <array>
+#include <map>
+#include <tuple>
+
 namespace entry {
 
 namespace {
@@ -31,6 +35,26 @@ const char* const kLimits =
 const char* const kWishes =
     "SELECT beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
     " GROUP BY beide, kranz, karte, aFigur ORDER BY Min(gewehrID), beide, kranz, karte, aFigur LIMIT 1";
+
+// The same two reads for every shooter and exercise with unprinted results at once: per pair the
+// groups in the order above, so that the first row of a pair is the one its single read gives. A
+// shooter has one name, birth date, age category and section, and a weapon one category, so the
+// groups are those of the exercise, shooter, weapon category and wishes alone.
+const char* const kUnprinted =
+    " FROM (SELECT DISTINCT userID, uebungID FROM punkte WHERE printabloesung = 0) AS liste"
+    " INNER JOIN punkte ON punkte.userID = liste.userID AND punkte.uebungID = liste.uebungID";
+
+const char* const kAllTotals =
+    " INNER JOIN gewehr ON punkte.gewehrID = gewehr.gewehrID"
+    " INNER JOIN schuetzen ON punkte.userID = schuetzen.UserID"
+    " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID"
+    " GROUP BY punkte.uebungID, punkte.userID, gewehr.kategorieID, punkte.beide, punkte.kranz, punkte.karte"
+    " ORDER BY punkte.uebungID, punkte.userID, Min(punkte.gewehrID), punkte.beide, punkte.kranz, punkte.karte";
+
+const char* const kAllWishes =
+    " GROUP BY punkte.uebungID, punkte.userID, punkte.beide, punkte.kranz, punkte.karte, punkte.aFigur"
+    " ORDER BY punkte.uebungID, punkte.userID, Min(punkte.gewehrID), punkte.beide, punkte.kranz, punkte.karte,"
+    " punkte.aFigur";
 
 const char* const kListFrom =
     " FROM uebungen INNER JOIN (sektion INNER JOIN ((schuetzen INNER JOIN altersstufen"
@@ -59,27 +83,93 @@ std::optional<db::Row> firstRow(db::Statement& st, const db::Params& params)
 
 } // namespace
 
+struct KranzKarteCheck::Known {
+    using Pair = std::pair<qint64, qint64>; // exercise, shooter
+    // The first group of each pair: total, weapon category, age category; wishes.
+    std::map<Pair, std::array<db::Value, 3>> totals;
+    std::map<Pair, AwardWishes> wishes;
+    // The limits of an exercise, age and weapon category, as read once.
+    std::map<std::tuple<qint64, QString, QString>, std::optional<std::array<db::Value, 2>>> limits;
+};
+
+namespace {
+
+// A value as a key that keeps Null, numbers and texts apart.
+QString keyOf(const db::Value& v)
+{
+    return QString::number(int(v.type())) + QLatin1Char(':') + v.toString();
+}
+
+AwardWishes wishesOf(const db::Value& kranz, const db::Value& karte, const db::Value& figur)
+{
+    return {false, kranz.toBool(), karte.toBool(), figur.toBool()};
+}
+
+} // namespace
+
 KranzKarteCheck::KranzKarteCheck(db::Connection& conn)
-    : m_total(conn.prepare(QString::fromLatin1(kTotal)))
+    : m_conn(conn)
+    , m_total(conn.prepare(QString::fromLatin1(kTotal)))
     , m_limits(conn.prepare(QString::fromLatin1(kLimits)))
     , m_wishes(conn.prepare(QString::fromLatin1(kWishes)))
 {
 }
 
+KranzKarteCheck::~KranzKarteCheck() = default;
+
+void KranzKarteCheck::loadUnprinted()
+{
+    m_known = std::make_unique<Known>();
+    db::Statement totals = m_conn.prepare(
+        QStringLiteral("SELECT punkte.uebungID, punkte.userID, Sum(punkte.punkte), gewehr.kategorieID, schuetzen.alterskatid")
+        + QLatin1String(kUnprinted) + QLatin1String(kAllTotals));
+    while (totals.step())
+        m_known->totals.try_emplace({totals.column(0).toInt(), totals.column(1).toInt()},
+                                    std::array<db::Value, 3>{totals.column(2), totals.column(3), totals.column(4)});
+    db::Statement wishes = m_conn.prepare(
+        QStringLiteral("SELECT punkte.uebungID, punkte.userID, punkte.beide, punkte.kranz, punkte.karte, punkte.aFigur")
+        + QLatin1String(kUnprinted) + QLatin1String(kAllWishes));
+    while (wishes.step())
+        m_known->wishes.try_emplace({wishes.column(0).toInt(), wishes.column(1).toInt()},
+                                    wishesOf(wishes.column(3), wishes.column(4), wishes.column(5)));
+}
+
 KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
 {
+    if (!m_known)
+        loadUnprinted();
+    const Known::Pair pair{exercise, shooter};
+    const auto wished = m_known->wishes.find(pair);
+    std::optional<std::array<db::Value, 3>> total;
+    AwardWishes wishes;
+    if (wished != m_known->wishes.end()) {
+        // Every pair with unprinted rows has its wishes; its total is missing only where the single
+        // read finds none either (no weapon or section).
+        const auto t = m_known->totals.find(pair);
+        if (t != m_known->totals.end())
+            total = t->second;
+        wishes = wished->second;
+    } else {
+        const std::optional<db::Row> row = firstRow(m_total, {exercise, shooter});
+        if (row)
+            total = std::array<db::Value, 3>{(*row)[0], (*row)[1], (*row)[2]};
+        if (total)
+            if (const std::optional<db::Row> w = firstRow(m_wishes, {exercise, shooter}))
+                wishes = wishesOf((*w)[1], (*w)[2], (*w)[3]);
+    }
     Result r;
-    const std::optional<db::Row> total = firstRow(m_total, {exercise, shooter});
     if (!total)
         return r;
-    const std::optional<db::Row> limits = firstRow(m_limits, {exercise, (*total)[2], (*total)[1]});
-    if (!limits)
+    const auto& [points, weaponCategory, ageCategory] = *total;
+    auto [limits, unread] = m_known->limits.try_emplace({exercise, keyOf(ageCategory), keyOf(weaponCategory)});
+    if (unread)
+        if (const std::optional<db::Row> row = firstRow(m_limits, {exercise, ageCategory, weaponCategory}))
+            limits->second = std::array<db::Value, 2>{(*row)[0], (*row)[1]};
+    if (!limits->second)
         return r;
-    AwardWishes wishes;
-    if (const std::optional<db::Row> w = firstRow(m_wishes, {exercise, shooter}))
-        wishes = {false, (*w)[1].toBool(), (*w)[2].toBool(), (*w)[3].toBool()};
+    const auto& [kranzLimit, karteLimit] = *limits->second;
     // The special card plays no part in the list.
-    const Awards a = decideAwards((*total)[0].toDouble(), {limitOf((*limits)[0]), limitOf((*limits)[1]), std::nullopt}, wishes);
+    const Awards a = decideAwards(points.toDouble(), {limitOf(kranzLimit), limitOf(karteLimit), std::nullopt}, wishes);
     r.kranz = a.kranz;
     r.karte = a.karte;
     return r;

@@ -11,10 +11,13 @@ namespace entry {
 class frmMStandblatt;
 
 // Whether a shooter earned the crown and the card he wished in one exercise (the award rule of
-// the award check without the special card), on statements prepared once per list.
+// the award check without the special card). The first check reads the totals and wishes of every
+// shooter and exercise with unprinted results in two set-wise reads, so a list of thousands of rows
+// asks nothing per row; any other pair is read on its own, on statements prepared once.
 class KranzKarteCheck {
 public:
     explicit KranzKarteCheck(db::Connection& conn);
+    ~KranzKarteCheck();
     struct Result {
         bool kranz = false;
         bool karte = false;
@@ -22,9 +25,14 @@ public:
     Result check(qint64 exercise, qint64 shooter);
 
 private:
+    struct Known;
+    void loadUnprinted();
+
+    db::Connection& m_conn;
     db::Statement m_total;
     db::Statement m_limits;
     db::Statement m_wishes;
+    std::unique_ptr<Known> m_known;
 };
 
 // The control list as read: one row per shooter and exercise with unprinted results, and the

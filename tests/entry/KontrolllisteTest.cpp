@@ -74,6 +74,30 @@ TEST_F(Kontrollliste, CrownAndCardOnlyWhenWishedAndReached)
     EXPECT_FALSE(check.check(20, 1).kranz) << "no limits for the programme: Non";
 }
 
+// The list's pairs are read all at once, any other pair on its own: both judge alike, down to which
+// of a shooter's groups of rows counts.
+TEST_F(Kontrollliste, ListedAndPrintedPairsJudgedAlike)
+{
+    result(1, 10, 85, true, true);
+    result(1, 10, 10); // a later group without wishes: the first one counts
+    result(2, 10, 84, false, true);
+    result(2, 20, 99, true, true); // no limits for the programme
+    result(3, 10, 90, true, true); // no age category
+    const struct {
+        qint64 exercise, shooter;
+        bool kranz, karte;
+    } cases[] = {{10, 1, true, true}, {10, 2, false, true}, {20, 2, false, false}, {10, 3, false, false}};
+    for (const char* state : {"unprinted", "printed"}) {
+        KranzKarteCheck check(*gConnection);
+        for (const auto& c : cases) {
+            const KranzKarteCheck::Result r = check.check(c.exercise, c.shooter);
+            EXPECT_EQ(r.kranz, c.kranz) << state << " " << c.exercise << "/" << c.shooter;
+            EXPECT_EQ(r.karte, c.karte) << state << " " << c.exercise << "/" << c.shooter;
+        }
+        gConnection->execute(QStringLiteral("UPDATE punkte SET printabloesung = -1"));
+    }
+}
+
 // Printed after the printer dialog; "Yes" marks exactly the rows the list summed.
 TEST_F(Kontrollliste, YesMarksExactlyTheListedRows)
 {
