@@ -203,7 +203,7 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
     auto report = std::make_unique<Report>(QStringLiteral("Vantrel Liste de contrôle"));
     Report& r = *report;
     r.ReportWidth = 10200;
-    r.PageMargins = {1000, 700, 700, 700};
+    r.PageMargins = reportengine::kPageMargins;
 
     Section& header = r.addSection(Section::Kind::PageHeader, QStringLiteral("PageHeader"), 1530);
     const struct {

@@ -90,7 +90,7 @@ std::unique_ptr<Report> makeProtokollExport()
     auto report = std::make_unique<Report>(QStringLiteral("Vantrel Protocole d'importation d'exportation"));
     Report& r = *report;
     r.ReportWidth = 10400;
-    r.PageMargins = {1000, 700, 700, 700};
+    r.PageMargins = reportengine::kPageMargins;
     Section& header = r.addSection(Section::Kind::PageHeader, QStringLiteral("PageHeader"), 960);
     header.add<Shape>(QStringLiteral("Shape1"), 0, 0, 10350, 405).BackColor = 0xE0E0E0;
     header.addLabel(QStringLiteral("Label1"), QStringLiteral("Protocole d'exportation"), 0, 60, 7380, 300).font.bold = true;

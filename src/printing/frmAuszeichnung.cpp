@@ -304,6 +304,8 @@ std::unique_ptr<reportengine::Report> makeBeleg()
     using namespace reportengine;
     auto report = std::make_unique<Report>(QStringLiteral("Vantrel Justificatif distinction"));
     report->ReportWidth = 9090;
+    // Not at the paper's edge: where the program's other printouts begin.
+    report->PageMargins = kPageMargins;
     Section& d = report->addSection(Section::Kind::Detail, QStringLiteral("Detail"), 5175);
     d.addLabel(QStringLiteral("lblUebung"), QStringLiteral("Remise de justificatif distinction"), 0, 0, 9045, 405).font.size = 16;
     d.addLabel(QStringLiteral("lblSchuetze"), QString(), 0, 1980, 4320, 2880).font.size = 12;

@@ -12,7 +12,7 @@ std::unique_ptr<Report> makeInformationen()
     auto report = std::make_unique<Report>(QStringLiteral("Vantrel Liste d'information"));
     Report& r = *report;
     r.ReportWidth = 10125;
-    r.PageMargins = {1000, 700, 700, 700};
+    r.PageMargins = reportengine::kPageMargins;
 
     Section& header = r.addSection(Section::Kind::PageHeader, QStringLiteral("PageHeader"), 1545);
     header.addLabel(QStringLiteral("Label1"), QStringLiteral("Protocole"), 0, 1125, 1620, 270);

@@ -215,6 +215,10 @@ struct PageMarginsT {
     float MarginBottom = 0;
 };
 
+// The page margins of the program's lists and forms printed on A4 (the layouts of cards, labels and
+// stand sheets place themselves).
+inline constexpr PageMarginsT kPageMargins{1000, 700, 700, 700};
+
 class Report;
 
 // The printer a report prints on.

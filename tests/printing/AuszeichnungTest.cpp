@@ -6,6 +6,7 @@
 #include "printing/StandblattDialog.h"
 #include "printing/StandblattOptions.h"
 #include "printing/frmAuszeichnung.h"
+#include "reportengine/Report.h"
 #include "support/PdfTools.h"
 
 #include <QCheckBox>
@@ -253,7 +254,8 @@ TEST_F(Auszeichnung, WithoutASpecialCardPrinterTheSettingsComeFirst)
     EXPECT_EQ(jobs(), QStringList{"Bureau"});
 }
 
-// "&Justificatif": the shooter, the distinctions in box order with their counts, the date.
+// "&Justificatif": the shooter, the distinctions in box order with their counts, the date, within
+// the page margins.
 TEST_F(Auszeichnung, TheReceiptListsTheDistinctionsInBoxOrder)
 {
     AuszeichnungState s = auszeichnungState(3, 2, 0, 3, QStringLiteral("85  "), false);
@@ -276,6 +278,16 @@ TEST_F(Auszeichnung, TheReceiptListsTheDistinctionsInBoxOrder)
     EXPECT_LT(crown->top, card->top) << "one line a distinction, in box order";
     EXPECT_FALSE(text.contains(QStringLiteral("85"))) << "no results on the receipt";
     EXPECT_TRUE(dlg.chkKranzDreifach->isChecked());
+    // The page margins of the other printouts: the layout's corner (0, 0) lies at the margins,
+    // nothing at the paper's edge.
+    const testenv::PdfWord* title = testenv::findWord(words, QStringLiteral("Remise"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->left, reportengine::kPageMargins.MarginLeft, 60);
+    EXPECT_GE(title->top, reportengine::kPageMargins.MarginTop - 20);
+    for (const testenv::PdfWord& w : words) {
+        EXPECT_GE(w.left, reportengine::kPageMargins.MarginLeft - 20) << w.text.toStdString();
+        EXPECT_LE(w.right, reportengine::kA4.width() - reportengine::kPageMargins.MarginRight) << w.text.toStdString();
+    }
 
     // A cancelled printer dialog prints nothing; a shooter not found gets a message.
     ui.cancelPrintDialog();
