@@ -142,7 +142,10 @@ public:
         return m_inner.chooseFolder(title, folder);
     }
     QString choosePrinter(const QString& current) override { return m_inner.choosePrinter(current); }
-    bool printDialog(QPrinter& printer, QString& name) override { return m_inner.printDialog(printer, name); }
+    bool printDialog(QPrinter& printer, QString& name, const ui::PrintFiles* files) override
+    {
+        return m_inner.printDialog(printer, name, files);
+    }
     bool chooseFont(ui::FontChoice& font) override { return m_inner.chooseFont(font); }
     std::unique_ptr<ui::Progress> progress(const QString& title, int minimum, int maximum) override
     {

@@ -1,5 +1,7 @@
 #include "reportengine/Printers.h"
 
+#include "platform/ui/UiServices.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QPageLayout>
@@ -156,19 +158,20 @@ private:
 
 QString fileNamePart(const QString& text)
 {
-    QString s = text;
-    s.replace(QRegularExpression(QStringLiteral("[^\\w\\- ]+")), QStringLiteral("_"));
+    // Letters of every language stay (file names are UTF-8); only what a file name cannot hold or
+    // would hide goes.
+    static const QRegularExpression unfit(QStringLiteral("[^\\w\\- ]+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QString s = text.normalized(QString::NormalizationForm_C);
+    s.replace(unfit, QStringLiteral("_"));
     s = s.simplified();
     return s.isEmpty() ? QStringLiteral("job") : s;
 }
 
-// A new file name in `folder` for a job: "<title> - <printer>.pdf", numbered when taken.
+// A free file name in `folder` for a job: "<title> - <printer>.pdf", numbered when taken.
 QString jobPath(const QString& folder, const QString& title, const QString& printer)
 {
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
-        throw EngineError(QStringLiteral("Le dossier d'impression \"%1\" ne peut pas être créé.")
-                              .arg(QDir::toNativeSeparators(folder)));
+    const QDir dir(folder);
     const QString stem = fileNamePart(title) + QStringLiteral(" - ") + fileNamePart(printer);
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n);
@@ -181,9 +184,37 @@ const QString kPdfPrinter = QStringLiteral("PDF");
 
 } // namespace
 
+QString Printers::nextJobFile(const QString& title, const QString& printerName)
+{
+    const QString folder = jobFolder();
+    return folder.isEmpty() ? QString() : jobPath(folder, title, printerName);
+}
+
+QString Printers::newJobFile(const JobSpec& spec)
+{
+    const QString folder = jobFolder();
+    if (folder.isEmpty())
+        return QString();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        throw EngineError(QStringLiteral("Le dossier d'impression \"%1\" ne peut pas être créé.")
+                              .arg(QDir::toNativeSeparators(folder)));
+    return jobPath(folder, spec.title, spec.printerName);
+}
+
 std::unique_ptr<PrintJob> pdfJob(const QString& path, const QString& title, const QSizeF& paper)
 {
     return std::make_unique<PdfJob>(path, title, paper);
+}
+
+bool printerDialog(QPrinter& printer, QString& name, const QString& jobName)
+{
+    Printers& installed = printers();
+    if (installed.jobFolder().isEmpty())
+        return ui::Ui().printDialog(printer, name, nullptr);
+    const ui::PrintFiles files{installed.installedNames(), [&installed, &jobName](const QString& printerName) {
+                                   return installed.nextJobFile(jobName, printerName);
+                               }};
+    return ui::Ui().printDialog(printer, name, &files);
 }
 
 Printers& printers()
@@ -221,9 +252,9 @@ QString QtPrinters::defaultName()
 
 std::unique_ptr<PrintJob> QtPrinters::startJob(const JobSpec& spec)
 {
-    const QString dir = printDir();
-    if (!dir.isEmpty())
-        return pdfJob(jobPath(dir, spec.title, spec.printerName), spec.title, spec.paper);
+    const QString file = newJobFile(spec);
+    if (!file.isEmpty())
+        return pdfJob(file, spec.title, spec.paper);
     return std::make_unique<PrinterJob>(spec);
 }
 
@@ -240,12 +271,16 @@ void TestPrinters::setNames(QStringList names, QString defaultName)
     m_default = std::move(defaultName);
 }
 
+QString TestPrinters::newJobFile(const JobSpec& spec)
+{
+    const QString path = Printers::newJobFile(spec);
+    m_jobs.push_back({spec.printerName, spec.title, path});
+    return path;
+}
+
 std::unique_ptr<PrintJob> TestPrinters::startJob(const JobSpec& spec)
 {
-    const QString path = jobPath(m_folder, spec.title, spec.printerName);
-    auto job = pdfJob(path, spec.title, spec.paper);
-    m_jobs.push_back({spec.printerName, spec.title, path});
-    return job;
+    return pdfJob(newJobFile(spec), spec.title, spec.paper);
 }
 
 } // namespace reportengine

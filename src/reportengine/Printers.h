@@ -54,6 +54,16 @@ public:
 
     // The printer a job goes to: "" is the default printer; a name must be installed.
     QString resolve(const QString& name);
+
+    // The folder into which every job is written as a PDF file of its own instead of reaching a
+    // printer; "" when jobs go to the printers themselves.
+    virtual QString jobFolder() = 0;
+    // The file a job of that name on that printer would be written to if it started now:
+    // "<job name> - <printer>.pdf" in jobFolder(), numbered when taken; "" when jobs are printed.
+    QString nextJobFile(const QString& title, const QString& printerName);
+    // Takes a new file for a job that is written as a file (the folder is made when missing); ""
+    // when jobs are printed. Whoever writes the job (the engine, the report pane) writes it there.
+    virtual QString newJobFile(const JobSpec& spec);
 };
 
 // The installed printers (installed like ui::setUi): QtPrinters until another is installed.
@@ -67,12 +77,13 @@ public:
     QStringList installedNames() override;
     QString defaultName() override;
     std::unique_ptr<PrintJob> startJob(const JobSpec& spec) override;
+    QString jobFolder() override { return printDir(); }
 
     static QString printDir();
 };
 
 // Printers for tests: fixed names and default; every job becomes a PDF file in a folder, and the
-// printer name and title of each job are kept.
+// printer name, title and file of each job are kept.
 class TestPrinters : public Printers {
 public:
     struct Job {
@@ -86,6 +97,9 @@ public:
     QStringList installedNames() override { return m_names; }
     QString defaultName() override { return m_default; }
     std::unique_ptr<PrintJob> startJob(const JobSpec& spec) override;
+    QString jobFolder() override { return m_folder; }
+    // Notes the job as well.
+    QString newJobFile(const JobSpec& spec) override;
 
     const std::vector<Job>& jobs() const { return m_jobs; }
     void setNames(QStringList names, QString defaultName);
@@ -96,6 +110,12 @@ private:
     QString m_default;
     std::vector<Job> m_jobs;
 };
+
+// The printer dialog for a job of that name, on `printer` (which keeps what is chosen there).
+// name: in, the printer shown; out, the printer chosen ("" when printing to a file of one's own).
+// Where jobs are written as files, it offers the installed printers and shows the folder and the
+// file name the job will get. False when cancelled.
+bool printerDialog(QPrinter& printer, QString& name, const QString& jobName);
 
 // A job written as a PDF file at 1440 dpi: one device unit is one twip.
 std::unique_ptr<PrintJob> pdfJob(const QString& path, const QString& title, const QSizeF& paper);

@@ -91,7 +91,11 @@ Line& Section::addLine(const QString& name, float x1, float y1, float x2, float 
     return l;
 }
 
-OutputPrinter::OutputPrinter() = default;
+OutputPrinter::OutputPrinter(const QString& jobName)
+    : m_jobName(jobName)
+{
+}
+
 OutputPrinter::~OutputPrinter() = default;
 
 bool OutputPrinter::ShowPrinterDialog(QWidget*)
@@ -99,7 +103,7 @@ bool OutputPrinter::ShowPrinterDialog(QWidget*)
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QString name = PrinterName.isEmpty() ? printers().defaultName() : PrinterName;
-    if (!ui::Ui().printDialog(*m_printer, name))
+    if (!printerDialog(*m_printer, name, m_jobName))
         return false;
     PrinterName = name;
     return true;

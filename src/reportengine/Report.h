@@ -224,17 +224,20 @@ class Report;
 // The printer a report prints on.
 class OutputPrinter {
 public:
-    OutputPrinter();
+    // jobName: the report's title, which names its jobs.
+    explicit OutputPrinter(const QString& jobName);
     ~OutputPrinter();
     // "" is the default printer.
     QString PrinterName;
     // The printer dialog on this report's printer; true when confirmed. The printer chosen there
-    // (or "print to file") is the one the next PrintOut uses.
+    // (or "print to file") is the one the next PrintOut uses. Where jobs are written as files,
+    // the dialog shows the file the job will get.
     bool ShowPrinterDialog(QWidget* owner = nullptr);
     // The printer the dialog ran on; null before.
     QPrinter* dialogPrinter() const { return m_printer.get(); }
 
 private:
+    const QString& m_jobName;
     std::unique_ptr<QPrinter> m_printer;
 };
 
@@ -253,7 +256,7 @@ public:
     // Details in columns, across first and then down.
     int Columns = 1;
     int CurrentPage = 0;
-    reportengine::OutputPrinter OutputPrinter;
+    reportengine::OutputPrinter OutputPrinter{Title};
 
     // Raised by initialize(), which the layout's factory calls once it has built the report.
     std::function<void()> Initialize;

@@ -5,6 +5,8 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/ui/UiServices.h"
+#include "reportengine/PanePrint.h"
+#include "reportengine/Printers.h"
 #include "reports/ReportState.h"
 
 #include <QComboBox>
@@ -46,10 +48,26 @@ bool printLoaded(browser::ReportPane& pane, QString& failure)
 {
     if (gBatchPrint.print)
         return gBatchPrint.print(pane, failure);
-    if (pane.print())
+    try {
+        reportengine::printPane(pane);
         return true;
-    failure = pane.lastError();
-    return false;
+    } catch (const reportengine::EngineError& e) {
+        failure = e.message();
+        return false;
+    }
+}
+
+// Every report of a batch goes to the default printer: without one, the batch says so once and
+// does not start (or ends), rather than failing report by report.
+bool hasPrinter()
+{
+    try {
+        reportengine::printers().resolve(QString());
+        return true;
+    } catch (const reportengine::EngineError& e) {
+        error(e.message());
+        return false;
+    }
 }
 
 } // namespace
@@ -94,6 +112,8 @@ bool StartBatchPrint(frmmirel& w)
         information(QStringLiteral("Aucun document n'imprime existant!"));
         return false;
     }
+    if (!hasPrinter())
+        return false;
     ++gBatchPrint.generation;
     gBatchPrint.pausePending = false;
     gPrintIndex = 1;
@@ -114,6 +134,10 @@ void batchStep(frmmirel& w, const QString& address)
         return;
     const BatchStep step = decideBatchStep(gPrintAll, gPrintIndex, entriesOf(*w.cbobrowse), address);
     if (step.print) {
+        if (!hasPrinter()) {
+            endBatch();
+            return;
+        }
         browser::ReportPane* pane = mainwindow::reportPane(w);
         QString failure;
         if (!pane)
@@ -180,8 +204,11 @@ void mnuDatDruck_Click(frmmirel& w)
             return;
         }
         pane->setFocus();
-        if (!pane->printWithDialog() && !pane->lastError().isEmpty())
-            ui::Ui().msgBox(pane->lastError(), ui::Icon::None, ui::Buttons::OK);
+        try {
+            reportengine::printPaneWithDialog(*pane);
+        } catch (const reportengine::EngineError& e) {
+            ui::Ui().msgBox(e.message(), ui::Icon::None, ui::Buttons::OK);
+        }
         return;
     }
     StartBatchPrint(w);

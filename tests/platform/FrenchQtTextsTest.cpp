@@ -1,10 +1,14 @@
 #include "platform/ui/FrenchQtTexts.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -84,4 +89,30 @@ TEST_F(FrenchQtTexts, PrintDialogSpeaksFrench)
     for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
         titles << group->title();
     EXPECT_TRUE(titles.contains(QStringLiteral("Imprimante"))) << titles.join(u'|').toStdString();
+}
+
+// Printing to a file that exists: Qt's own question comes in French.
+TEST_F(FrenchQtTexts, PrintDialogAsksInFrenchBeforeReplacingAFile)
+{
+    const QString file = QDir(testenv::freshDir(QStringLiteral("printfile"))).filePath(QStringLiteral("Liste.pdf"));
+    QFile existing(file);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(asked, QStringLiteral("Le fichier %1 existe déjà.\nVoulez-vous le remplacer?").arg(file));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "No keeps the file and the dialog";
 }

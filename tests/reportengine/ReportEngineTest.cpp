@@ -3,6 +3,7 @@
 #include "support/PdfTools.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 using namespace reportengine;
@@ -389,6 +390,61 @@ TEST_F(ReportEngine, PrintDirTakesEveryJobOfTheQtPrinters)
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files[0].startsWith(QStringLiteral("Vantrel Liste d_information - "))) << files[0].toStdString();
     EXPECT_NE(testenv::findWord(testenv::pdfWords(QDir(dir).filePath(files[1])), QStringLiteral("Imprimé")), nullptr);
+}
+
+// Job files are named after the job in its own letters; only what a file name cannot hold goes.
+TEST_F(ReportEngine, JobFilesKeepTheLettersOfTheJobName)
+{
+    const struct {
+        const char* title;
+        const char* printer;
+        const char* file;
+    } cases[] = {
+        {"Imprimer étiquettes", "PDF", "Imprimer étiquettes - PDF.pdf"},
+        {"Vantrel Liste de contrôle", "Bureau", "Vantrel Liste de contrôle - Bureau.pdf"},
+        {"Zürich Schützenfest", "Drucker Büro", "Zürich Schützenfest - Drucker Büro.pdf"},
+        // The same letter written as e and an accent on it.
+        {"Liste de contro\xcc\x82le", "PDF", "Liste de contrôle - PDF.pdf"},
+        {"Rapport 1/2: \"final\"", "PDF", "Rapport 1_2_ _final_ - PDF.pdf"},
+        {"", "", "job - job.pdf"},
+    };
+    for (const auto& c : cases) {
+        JobSpec spec;
+        spec.title = QString::fromUtf8(c.title);
+        spec.printerName = QString::fromUtf8(c.printer);
+        const QString file = printers->newJobFile(spec);
+        EXPECT_EQ(QFileInfo(file).fileName(), QString::fromUtf8(c.file)) << c.title;
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(printers->jobFolder()).absoluteFilePath());
+    }
+    // A name that is taken gets a number, and so does the next.
+    auto r = plain(600);
+    r->Title = QStringLiteral("Imprimer étiquettes");
+    r->OutputPrinter.PrinterName = QStringLiteral("Etiquettes");
+    r->PrintOut(false);
+    r->PrintOut(false);
+    const QStringList files = QDir(printers->jobFolder()).entryList({QStringLiteral("Imprimer*.pdf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Imprimer étiquettes - Etiquettes (2).pdf"),
+                                  QStringLiteral("Imprimer étiquettes - Etiquettes.pdf")}));
+}
+
+// Where jobs become files, the printer dialog shows the file the job then really gets, and no
+// file of its own is asked for.
+TEST_F(ReportEngine, PrinterDialogShowsTheFileTheJobGets)
+{
+    auto r = plain(600);
+    r->Title = QStringLiteral("Vantrel Justificatif distinction");
+    r->Detail().addLabel(QStringLiteral("A"), QStringLiteral("Reçu"), 0, 0, 2000, 270);
+    for (int n = 1; n <= 2; ++n) {
+        ui.answerPrintDialog(QStringLiteral("Etiquettes"));
+        ASSERT_TRUE(r->PrintOut(true));
+        const ui::UiCall& shown = ui.calls().back();
+        ASSERT_EQ(shown.kind, QStringLiteral("printDialog"));
+        EXPECT_EQ(shown.file, printers->jobs().back().pdfPath) << n;
+        EXPECT_EQ(QFileInfo(shown.file).fileName(),
+                  n == 1 ? QStringLiteral("Vantrel Justificatif distinction - Etiquettes.pdf")
+                         : QStringLiteral("Vantrel Justificatif distinction - Etiquettes (2).pdf"));
+        EXPECT_NE(testenv::findWord(testenv::pdfWords(shown.file), QStringLiteral("Reçu")), nullptr);
+    }
 }
 
 TEST(ReportEngineCode128, EncodesWithStartCheckAndStop)

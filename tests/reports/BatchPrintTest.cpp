@@ -9,6 +9,7 @@
 #include "platform/browser/ReportPane.h"
 #include "reports/BatchPrint.h"
 #include "reports/ReportState.h"
+#include "reportengine/Printers.h"
 #include "reports/frmTagesliste.h"
 #include "support/PdfTools.h"
 
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QEventLoop>
@@ -75,6 +75,11 @@ protected:
     {
         WindowTest::SetUp();
         resetReportState();
+        // A machine with a default printer; each test chooses how its reports reach it.
+        printers = std::make_unique<reportengine::TestPrinters>(testenv::freshDir(QStringLiteral("jobs")),
+                                                                QStringList{QStringLiteral("Bureau"), QStringLiteral("PDF")},
+                                                                QStringLiteral("PDF"));
+        reportengine::setPrinters(printers.get());
         dir = testenv::freshDir(QStringLiteral("reports"));
         pdfs = testenv::freshDir(QStringLiteral("pdfs"));
         clock.start();
@@ -100,6 +105,7 @@ protected:
     void TearDown() override
     {
         resetReportState();
+        reportengine::setPrinters(nullptr);
         WindowTest::TearDown();
     }
 
@@ -160,6 +166,7 @@ protected:
     QStringList printedAddresses;
     std::function<void(int)> onPrint;
     int failAt = 0;
+    std::unique_ptr<reportengine::TestPrinters> printers;
 };
 
 TEST_F(BatchPrint, NoWithNothingShownSaysSoAndPrintsNothing)
@@ -185,12 +192,11 @@ TEST_F(BatchPrint, NoPrintsTheShownDocumentThroughThePrinterDialog)
     waitComplete(complete);
     gPrintAll = true;
     ui.answer(ui::Answer::No);
-    bool dialogShown = false;
-    ui.onModal([&dialogShown](QDialog& d) {
-        dialogShown = qobject_cast<QPrintDialog*>(&d) != nullptr;
-        return int(QDialog::Rejected); // cancelling is no failure: no message
-    });
+    ui.cancelPrintDialog(); // cancelling is no failure: no message
     reports::mnuDatDruck_Click(w);
+    bool dialogShown = false;
+    for (const ui::UiCall& c : ui.calls())
+        dialogShown = dialogShown || c.kind == QStringLiteral("printDialog");
     ASSERT_EQ(ui.messages().size(), 1u);
     const ui::UiCall& ask = ui.messages()[0];
     EXPECT_EQ(ask.text, QStringLiteral("Tous les documents impriment?"));
@@ -317,6 +323,99 @@ TEST_F(BatchPrint, AFailingPrintIsToldOnceAndTheNextIsPrinted)
     EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("Tous les documents impriment?"),
                                               QStringLiteral("Imprimante hors ligne")}));
     EXPECT_TRUE(pdfText(3).contains(QStringLiteral("Rangliste c.html")));
+}
+
+// The batch as the program runs it: every report reaches the default printer as a job named after
+// the report; where jobs are files, each gets a new PDF with its text.
+TEST_F(BatchPrint, EveryReportBecomesAJobOfTheDefaultPrinterWithItsText)
+{
+    frmmirel& w = window();
+    gBatchPrint.print = nullptr;
+    const QStringList reports = {report("Liste de contrôle.html"), report("b.html")};
+    fillList(reports);
+    for (int round = 1; round <= 2; ++round) {
+        frmTagesliste days(w);
+        days.cmdDrucken_Click();
+        waitBatchEnd();
+    }
+    ASSERT_EQ(printers->jobs().size(), 4u);
+    const QStringList names = {QStringLiteral("Liste de contrôle - PDF.pdf"), QStringLiteral("b - PDF.pdf"),
+                               QStringLiteral("Liste de contrôle - PDF (2).pdf"), QStringLiteral("b - PDF (2).pdf")};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& job = printers->jobs()[i];
+        EXPECT_EQ(job.printerName, QStringLiteral("PDF"));
+        EXPECT_EQ(QFileInfo(job.pdfPath).fileName(), names[int(i)]);
+        const QString text = testenv::pdfPageText(testenv::pdfWords(job.pdfPath), 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("Rangliste ") + QFileInfo(reports[int(i % 2)]).fileName()))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(ui.messages().empty()) << ui.messageTexts().join(u'|').toStdString();
+}
+
+// Without a printer the batch says so once and prints nothing, from either starter; a printer
+// that goes away during the batch is told once too and ends it.
+TEST_F(BatchPrint, NoPrinterIsToldOnceAndNoBatchRuns)
+{
+    frmmirel& w = window();
+    gBatchPrint.print = nullptr;
+    fillList({report("a.html"), report("b.html"), report("c.html")});
+    printers->setNames({}, QString());
+    ui.answer(ui::Answer::Yes);
+    ui.answer(ui::Answer::OK);
+    reports::mnuDatDruck_Click(w);
+    waitBatchEnd();
+    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("Tous les documents impriment?"),
+                                              QStringLiteral("Aucune imprimante n'est installée.")}));
+    EXPECT_FALSE(gPrintAll);
+
+    ui.clear();
+    printers->setNames({QStringLiteral("PDF")}, QStringLiteral("PDF"));
+    onPrint = [this](int n) {
+        if (n == 1)
+            printers->setNames({QStringLiteral("Bureau")}, QString());
+    };
+    gBatchPrint.print = [this](browser::ReportPane& pane, QString&) {
+        printedAddresses << pane.address();
+        onPrint(int(printedAddresses.size()));
+        return true;
+    };
+    frmTagesliste days(w);
+    ui.answer(ui::Answer::OK);
+    days.cmdDrucken_Click();
+    waitBatchEnd();
+    EXPECT_EQ(printedAddresses.size(), 1);
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Aucune imprimante par défaut n'est définie.")});
+    EXPECT_FALSE(gPrintAll);
+}
+
+// "Non" prints the shown report after the printer dialog, which shows the file it will be; the
+// file holds the report's text.
+TEST_F(BatchPrint, NoWritesTheShownReportWhereTheDialogSaid)
+{
+    frmmirel& w = window();
+    fillList({report("Rangliste 300 m.html")});
+    QSignalSpy complete(&pane(), &browser::ReportPane::documentComplete);
+    w.cbobrowse->setCurrentIndex(1);
+    waitComplete(complete);
+    for (int n = 1; n <= 2; ++n) {
+        ui.answer(ui::Answer::No);
+        ui.answerPrintDialog(QStringLiteral("Bureau"));
+        reports::mnuDatDruck_Click(w);
+    }
+    ASSERT_EQ(printers->jobs().size(), 2u);
+    std::vector<ui::UiCall> dialogs;
+    for (const ui::UiCall& c : ui.calls())
+        if (c.kind == QStringLiteral("printDialog"))
+            dialogs.push_back(c);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("PDF")) << "the default printer first";
+    EXPECT_EQ(QFileInfo(dialogs[0].file).fileName(), QStringLiteral("Rangliste 300 m - Bureau.pdf"));
+    EXPECT_EQ(QFileInfo(dialogs[1].file).fileName(), QStringLiteral("Rangliste 300 m - Bureau (2).pdf"));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(printers->jobs()[i].pdfPath, dialogs[i].file);
+        EXPECT_TRUE(testenv::pdfPageText(testenv::pdfWords(dialogs[i].file), 1).contains(QStringLiteral("Rangliste 300 m.html")));
+    }
+    EXPECT_EQ(ui.messages().size(), 2u); // the two questions only
 }
 
 } // namespace

@@ -1,16 +1,25 @@
 #include "platform/ui/QtUi.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -141,8 +150,56 @@ QString QtUi::choosePrinter(const QString& current)
     return printer.printerName();
 }
 
-bool QtUi::printDialog(QPrinter& printer, QString& name)
+namespace {
+
+// The printer dialog of jobs written as files: what the person chooses is the printer, and what
+// the dialog shows is where the job will really be written.
+bool filePrintDialog(QString& name, const PrintFiles& files)
 {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Imprimer"));
+    auto* form = new QFormLayout(&dialog);
+    auto* printerList = new QComboBox(&dialog);
+    printerList->addItems(files.printers);
+    printerList->setCurrentIndex(std::max(0, int(files.printers.indexOf(name))));
+    auto* folder = new QLabel(&dialog);
+    folder->setObjectName(QStringLiteral("lblDossier"));
+    auto* file = new QLabel(&dialog);
+    file->setObjectName(QStringLiteral("lblFichier"));
+    for (QLabel* l : {folder, file})
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(QStringLiteral("&Imprimante:"), printerList);
+    form->addRow(QStringLiteral("Dossier:"), folder);
+    form->addRow(QStringLiteral("Fichier:"), file);
+    auto* note = new QLabel(QStringLiteral("L'impression est enregistrée dans ce fichier PDF; "
+                                           "un fichier existant n'est jamais remplacé."),
+                            &dialog);
+    note->setWordWrap(true);
+    form->addRow(note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Imprimer"));
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    const auto show = [&] {
+        const QFileInfo target(files.fileFor(printerList->currentText()));
+        folder->setText(QDir::toNativeSeparators(target.absolutePath()));
+        file->setText(target.fileName());
+    };
+    QObject::connect(printerList, &QComboBox::currentIndexChanged, &dialog, show);
+    show();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = printerList->currentText();
+    return true;
+}
+
+} // namespace
+
+bool QtUi::printDialog(QPrinter& printer, QString& name, const PrintFiles* files)
+{
+    if (files && files->fileFor)
+        return filePrintDialog(name, *files);
     if (!name.isEmpty() && printer.outputFileName().isEmpty())
         printer.setPrinterName(name);
     QPrintDialog dialog(&printer, QApplication::activeWindow());

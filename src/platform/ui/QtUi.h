@@ -16,7 +16,7 @@ public:
                      const QString& suggestedName) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     QString choosePrinter(const QString& current) override;
-    bool printDialog(QPrinter& printer, QString& name) override;
+    bool printDialog(QPrinter& printer, QString& name, const PrintFiles* files) override;
     bool chooseFont(FontChoice& font) override;
     std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
     int execModal(QDialog& dialog) override;

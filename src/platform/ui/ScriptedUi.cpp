@@ -150,7 +150,7 @@ bool ScriptedUi::chooseFont(FontChoice& font)
     return true;
 }
 
-bool ScriptedUi::printDialog(QPrinter&, QString& name)
+bool ScriptedUi::printDialog(QPrinter&, QString& name, const PrintFiles* files)
 {
     m_calls.push_back({QStringLiteral("printDialog"), name, Icon::None, Buttons::OKCancel, Answer::None, name});
     if (m_printDialogs.empty()) {
@@ -161,6 +161,8 @@ bool ScriptedUi::printDialog(QPrinter&, QString& name)
     m_printDialogs.pop_front();
     if (answer.isNull())
         return false;
+    if (files && files->fileFor)
+        m_calls.back().file = files->fileFor(answer);
     name = answer;
     return true;
 }

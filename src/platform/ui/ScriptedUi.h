@@ -21,6 +21,8 @@ struct UiCall {
     // File and folder dialogs: the start folder and the filter.
     QString folder = {};
     QString filter = {};
+    // A printer dialog of jobs written as files: the file it showed for the printer chosen.
+    QString file = {};
 };
 
 // Services for tests: answers from queues, records every call, and notes each call that found
@@ -75,7 +77,7 @@ public:
                      const QString& suggestedName) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     QString choosePrinter(const QString& current) override;
-    bool printDialog(QPrinter& printer, QString& name) override;
+    bool printDialog(QPrinter& printer, QString& name, const PrintFiles* files) override;
     bool chooseFont(FontChoice& font) override;
     std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
     int execModal(QDialog& dialog) override;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,13 @@ struct FontChoice {
     double size = 0;
     bool bold = false;
     bool italic = false;
+};
+
+// Print jobs that are written as files instead of reaching a printer: the printers offered and,
+// for each, the file its job will be written to.
+struct PrintFiles {
+    QStringList printers;
+    std::function<QString(const QString& printer)> fileFor;
 };
 
 // A progress display for long work; closes when destroyed.
@@ -67,7 +75,9 @@ public:
     // The printer dialog on a printer the caller keeps, so that what is chosen there ("print to
     // file", the paper) stays with it. name: in, the printer shown ("" = the default); out, the
     // printer chosen ("" when printing to a file). False when cancelled.
-    virtual bool printDialog(QPrinter& printer, QString& name) = 0;
+    // With `files`, the jobs become files: the dialog offers those printers and shows the folder
+    // and the file name the job will really get, and `printer` is left alone.
+    virtual bool printDialog(QPrinter& printer, QString& name, const PrintFiles* files) = 0;
     // The font dialog, opened on `font`; false when cancelled (then `font` is left as it was).
     virtual bool chooseFont(FontChoice& font) = 0;
 
