@@ -179,13 +179,11 @@ void mnuDateiNeu_Click(frmmirel& w)
     if (!templateUsable(source))
         return;
 
-    QString target = ui::Ui().saveFile(QStringLiteral("Liaison à la banque de données"),
-                                       mainwindow::databaseDialogFolder(), mainwindow::databaseFileFilter());
+    // "Ouvrir" lists only *.mdb: the dialog gives a name typed without an extension this one.
+    const QString target = ui::Ui().saveFile(QStringLiteral("Liaison à la banque de données"),
+                                             mainwindow::databaseDialogFolder(), mainwindow::databaseFileFilter());
     if (target.isEmpty())
         return;
-    // "Ouvrir" lists only *.mdb: a name typed without an extension gets it.
-    if (QFileInfo(target).suffix().isEmpty())
-        target += QStringLiteral(".mdb");
     if (IsProgramInstallFolder(FolderOfPath(target))) {
         ui::Ui().msgBox(QStringLiteral("Dans ce fichier, on ne peut pas stocker."), ui::Icon::Critical);
         return;

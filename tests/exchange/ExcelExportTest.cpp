@@ -285,10 +285,10 @@ TEST_F(ExcelExportTest, ARefusedEvaluationLeavesTheOldFileByteForByte)
 
 TEST_F(ExcelExportTest, TheCommandEvaluatesTheSelectedProfileAndWritesItsRanking)
 {
-    // An exercise node stands for its profile; the name is used as typed, without extension.
+    // An exercise node stands for its profile; a name typed without extension gets ".xlsx".
     select(QStringLiteral("Suba2"));
-    const QString path = oldFile(QStringLiteral("classement"));
-    ui.answerFile(path);
+    const QString path = folder + QStringLiteral("/classement.xlsx");
+    ui.answerFile(folder + QStringLiteral("/classement"));
     ASSERT_TRUE(window().runCommand(QStringLiteral("mnuDatExpExcel(0)")));
     ASSERT_EQ(ui.calls().front().kind, QStringLiteral("saveFile"));
     EXPECT_EQ(ui.calls().front().filter, QStringLiteral("Excel Tabelle (*.xlsx)"));
@@ -312,7 +312,7 @@ TEST_F(ExcelExportTest, TheCommandEvaluatesTheSelectedProfileAndWritesItsRanking
         written << read.rows[i].value(0) + QLatin1Char(' ') + read.rows[i].value(2);
     EXPECT_EQ(written.size(), 4);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("classement")});
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("classement.xlsx")});
 }
 
 TEST_F(ExcelExportTest, ACancelledDialogChangesNothing)

@@ -371,7 +371,8 @@ TEST_F(Presse, AFolderThatCannotBeMadeIsToldAndTheTextStays)
 TEST_F(Presse, SaveWritesTheBoxAsRtfAndRemembersTheFolder)
 {
     const QString dir = testenv::freshDir(QStringLiteral("save"));
-    const QString file = dir + QStringLiteral("/presse");
+    const QString typed = dir + QStringLiteral("/presse");
+    const QString file = typed + QStringLiteral(".rtf");
     auto d = dialog();
     d->setRichText(QStringLiteral("Tir 2026\r\n1.Hans Müller 98.00\r\n"));
 
@@ -384,16 +385,16 @@ TEST_F(Presse, SaveWritesTheBoxAsRtfAndRemembersTheFolder)
     EXPECT_EQ(ui.calls().back().folder, base + QStringLiteral("/Vantrel Ablage"));
     EXPECT_EQ(ui.calls().back().filter, QStringLiteral("Fichier Presse RTF (*.rtf)"));
 
-    // A name without extension is taken as typed.
-    ui.answerFile(file);
+    // A name typed without extension gets the filter's.
+    ui.answerFile(typed);
     d->Command1_Click();
-    EXPECT_EQ(files(dir), QStringList{QStringLiteral("presse")});
+    EXPECT_EQ(files(dir), QStringList{QStringLiteral("presse.rtf")});
     EXPECT_EQ(shell::readRtfFile(file).text, d->richText());
     EXPECT_EQ(settings::get(setting::LastPath), dir + QStringLiteral("/"));
 
     // An existing file is replaced only on Yes; the dialog starts in LastPath.
     d->setRichText(QStringLiteral("autre"));
-    ui.answerFile(file);
+    ui.answerFile(typed);
     ui.answer(ui::Answer::No);
     d->Command1_Click();
     EXPECT_EQ(ui.calls().at(ui.calls().size() - 2).folder, dir + QStringLiteral("/"));

@@ -129,9 +129,12 @@ QString QtUi::saveFile(const QString& title, const QString& folder, const QStrin
                        const QString& suggestedName)
 {
     QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
-    // The commands ask their own overwrite question where one is wanted.
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    // The commands ask their own overwrite question where one is wanted, on the name with its
+    // extension.
+    QString chosenFilter;
+    const QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter,
+                                                      &chosenFilter, QFileDialog::DontConfirmOverwrite);
+    return withFilterSuffix(file, chosenFilter.isEmpty() ? filter : chosenFilter);
 }
 
 QString QtUi::chooseFolder(const QString& title, const QString& folder)
@@ -245,6 +248,19 @@ QAction* QtUi::popupMenu(QMenu& menu, const QPoint& globalPos)
 QDateTime QtUi::now()
 {
     return QDateTime::currentDateTime();
+}
+
+QString withFilterSuffix(const QString& path, const QString& filter)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\s*([^\\s);]+)"));
+    const QRegularExpressionMatch m = firstPattern.match(filter);
+    const QString pattern = m.hasMatch() ? m.captured(1) : filter.section(QStringLiteral(";;"), 0, 0).trimmed();
+    const QString suffix = QFileInfo(pattern).suffix();
+    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 namespace {

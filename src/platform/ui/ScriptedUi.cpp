@@ -121,7 +121,8 @@ QString ScriptedUi::openFile(const QString& title, const QString& folder, const 
 
 QString ScriptedUi::saveFile(const QString& title, const QString& folder, const QString& filter, const QString&)
 {
-    return nextFile(QStringLiteral("saveFile"), title, folder, filter);
+    // The scripted answer is what the person typed; the dialog adds the extension as QtUi's does.
+    return withFilterSuffix(nextFile(QStringLiteral("saveFile"), title, folder, filter), filter);
 }
 
 QString ScriptedUi::chooseFolder(const QString& title, const QString&)

@@ -65,6 +65,7 @@ public:
     virtual void processEvents() = 0;
 
     // File dialogs; an empty string when cancelled. filter: Qt filter text ("Texte (*.txt)").
+    // saveFile gives a typed name without extension the extension of its filter.
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& folder, const QString& filter,
                              const QString& suggestedName = QString())
@@ -90,6 +91,11 @@ public:
 
     virtual QDateTime now() = 0;
 };
+
+// A name typed into a save dialog, with the extension of the dialog's filter added when it has
+// none ("Presse" under "Texte RTF (*.rtf)" gives "Presse.rtf"). The first pattern of the filter
+// counts; a pattern without an extension of its own ("*", "*.*") adds nothing.
+QString withFilterSuffix(const QString& path, const QString& filter);
 
 // The installed services; QtUi until another is installed.
 UiServices& Ui();
