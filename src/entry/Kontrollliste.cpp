@@ -185,8 +185,9 @@ ControlList readControlList(db::Connection& conn)
                        " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
                        " Sum(punkte.punkte) AS \"Summe von punkte\", sektion.description AS \"sektion.description\"")
         + QString::fromLatin1(kListFrom)
-        + QStringLiteral(" GROUP BY punkte.userID, punkte.uebungID, schuetzen.namen, schuetzen.vorname, schuetzen.geb,"
-                         " altersstufen.kurz, uebungen.description, sektion.description"
+        // A shooter has one name, birth date, age category and section, an exercise one description:
+        // the groups are those of shooter and exercise, sorted on two numbers instead of six texts.
+        + QStringLiteral(" GROUP BY punkte.userID, punkte.uebungID"
                          " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
                          " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, punkte.userID, punkte.uebungID"));
     db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
