@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
+#include <array>
 #include <map>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -77,6 +78,7 @@ public:
         : m_list(list)
         , m_image(image)
         , m_icon(listImage(ImageList::imgsmall, image))
+        , m_centred(mainwindow::centredColumns(list->objectName()))
     {
     }
 
@@ -85,6 +87,10 @@ public:
         auto* item = new QTreeWidgetItem(texts);
         item->setIcon(0, m_icon);
         item->setData(0, ImageRole, m_image);
+        // Aligned before it enters the list, the list's own alignment of new items changes nothing
+        // and signals no change per item.
+        for (int c : m_centred)
+            item->setTextAlignment(c, Qt::AlignCenter);
         setItemTag(item, tag);
         m_items.append(item);
     }
@@ -103,6 +109,7 @@ private:
     QTreeWidget* m_list;
     int m_image;
     QIcon m_icon;
+    const std::vector<int>& m_centred;
     QList<QTreeWidgetItem*> m_items;
 };
 
@@ -682,13 +689,25 @@ void LoadSchuetzen(const Query& query)
     st.bindAll(query.params);
     w->lstSchuetzen->clear();
     ListFill fill(w->lstSchuetzen, 6);
+    // The columns are found by name once; the rows of a list of thousands are read by position.
+    enum { Namen, Vorname, Ort, Geb, Description, Lizenz, LizenzNo, Sektion, B, UserID, Columns };
+    static const char16_t* const names[Columns] = {u"namen", u"vorname", u"Ort", u"geb", u"description",
+                                                   u"lizenz", u"lizenzNo", u"sektion", u"b", u"UserID"};
+    std::array<int, Columns> at{};
+    bool located = false;
     while (st.step()) {
         const db::Row r = st.row();
-        const db::Value geb = r.value(u"geb");
-        fill.add({text(r, u"namen") + QLatin1Char(' ') + text(r, u"vorname"), text(r, u"Ort"), birthDate(geb),
-                  text(r, u"description"), BoolToOuiNon(r.value(u"lizenz")), text(r, u"lizenzNo"),
-                  text(r, u"sektion"), birthSortKey(geb), FlagToB(r.value(u"b"))},
-                 r.value(u"UserID").toInt());
+        if (!located) {
+            for (int i = 0; i < Columns; ++i)
+                at[size_t(i)] = r.indexOf(QStringView(names[i]));
+            located = true;
+        }
+        auto field = [&](int i) { return at[size_t(i)] < 0 ? db::Value() : r.at(at[size_t(i)]); };
+        const db::Value geb = field(Geb);
+        fill.add({NullToText(field(Namen)) + QLatin1Char(' ') + NullToText(field(Vorname)), NullToText(field(Ort)),
+                  birthDate(geb), NullToText(field(Description)), BoolToOuiNon(field(Lizenz)),
+                  NullToText(field(LizenzNo)), NullToText(field(Sektion)), birthSortKey(geb), FlagToB(field(B))},
+                 field(UserID).toInt());
     }
     fill.finish();
 }
