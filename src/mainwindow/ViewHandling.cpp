@@ -43,12 +43,13 @@ bool databaseLocked()
 
 void runChoice(const std::function<void()>& handler)
 {
+    // Keys typed ahead (a scanner's code and its Enter) do not dismiss the failure unread.
     try {
         handler();
     } catch (const db::DbError& e) {
-        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+        ui::Ui().guardedMsgBox(e.message(), ui::Icon::Critical);
     } catch (const std::exception& e) {
-        ui::Ui().msgBox(QString::fromLocal8Bit(e.what()), ui::Icon::Critical);
+        ui::Ui().guardedMsgBox(QString::fromLocal8Bit(e.what()), ui::Icon::Critical);
     }
 }
 

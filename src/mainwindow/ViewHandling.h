@@ -24,6 +24,15 @@ bool databaseLocked();
 // thrown through the signal that started it.
 void runChoice(const std::function<void()>& handler);
 
+// A window's handler as an event reaches it (for connect() and key filters), run through
+// runChoice: a database that another station holds busy, or any other failure, is told, and the
+// window stays open with what it shows, to be tried again.
+template <typename F>
+auto guarded(F handler)
+{
+    return [handler = std::move(handler)] { runChoice(handler); };
+}
+
 // Runs a handler when an item of the view is chosen by mouse or, while the view has the focus, by
 // keyboard; the selections the loaders make do not count.
 void onItemChosen(QTreeWidget* view, void (*handler)());

@@ -8,6 +8,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/StandblattGuard.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -318,8 +319,8 @@ frmGruppeMove::frmGruppeMove(QWidget* parent)
     buttons->addWidget(cmdVerschieben);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
-    connect(cmdVerschieben, &QPushButton::clicked, this, [this] { cmdVerschieben_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdVerschieben, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdVerschieben_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdCancel_Click(); }));
     Form_Load();
 }
 
@@ -387,8 +388,8 @@ frmCopyGruppe::frmCopyGruppe(QWidget* parent)
     buttons->addWidget(cmdKopieren);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
-    connect(cmdKopieren, &QPushButton::clicked, this, [this] { cmdKopieren_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdKopieren, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdKopieren_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdCancel_Click(); }));
     Form_Load();
 }
 

@@ -4,6 +4,7 @@
 #include "app/ExerciseTools.h"
 #include "app/Numbers.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/frmmirel.h"
 #include "records/RecordEditor.h"
 
@@ -92,8 +93,8 @@ frmPropProgramm::frmPropProgramm(qint64 progID, QWidget* parent)
     buttons->addWidget(Command1);
     outer->addLayout(buttons);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(cboJahr, &QComboBox::currentIndexChanged, this, [this] { cboJahr_Click(); });
+    connect(Command1, &QPushButton::clicked, this, mainwindow::guarded([this] { Command1_Click(); }));
+    connect(cboJahr, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboJahr_Click(); }));
 }
 
 void frmPropProgramm::Form_Load()
@@ -168,8 +169,8 @@ frmPropSchiessprogramm::frmPropSchiessprogramm(qint64 uebungID, QWidget* parent)
     buttons->addWidget(cmdSchliessen);
     outer->addLayout(buttons);
 
-    connect(cmdSchliessen, &QPushButton::clicked, this, [this] { cmdSchliessen_Click(); });
-    connect(cboSektion, &QComboBox::currentIndexChanged, this, [this] { cboSektion_Click(); });
+    connect(cmdSchliessen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSchliessen_Click(); }));
+    connect(cboSektion, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboSektion_Click(); }));
 }
 
 void frmPropSchiessprogramm::Form_Load()

@@ -6,6 +6,7 @@
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -644,9 +645,9 @@ RecordDialog::RecordDialog(clsRecordEditor& record, const ControlTable& table)
     for (const ControlSpec& c : table) {
         auto* b = qobject_cast<QAbstractButton*>(control(c.name));
         if (c.kind == Ctl::ExitButton)
-            connect(b, &QAbstractButton::clicked, this, [this] { cmdExit_Click(); });
+            connect(b, &QAbstractButton::clicked, this, mainwindow::guarded([this] { cmdExit_Click(); }));
         else if (c.kind == Ctl::CancelButton)
-            connect(b, &QAbstractButton::clicked, this, [this] { cmdCancel_Click(); });
+            connect(b, &QAbstractButton::clicked, this, mainwindow::guarded([this] { cmdCancel_Click(); }));
     }
 }
 

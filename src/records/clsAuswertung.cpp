@@ -10,6 +10,7 @@
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -380,10 +381,10 @@ frmAuswertung::frmAuswertung(clsAuswertung& record)
     cboReport->setCurrentIndex(-1);
     cboDivisor->setCurrentIndex(-1);
 
-    connect(cboReport, &QComboBox::currentIndexChanged, this, [this] { cboReport_Click(); });
-    connect(cboAlter, &QComboBox::currentIndexChanged, this, [this] { cboAlter_Click(); });
-    connect(chkweiblich, &QCheckBox::toggled, this, [this] { chkweiblich_Click(); });
-    connect(chkMaennlich, &QCheckBox::toggled, this, [this] { chkMaennlich_Click(); });
+    connect(cboReport, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboReport_Click(); }));
+    connect(cboAlter, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboAlter_Click(); }));
+    connect(chkweiblich, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkweiblich_Click(); }));
+    connect(chkMaennlich, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkMaennlich_Click(); }));
 }
 
 void frmAuswertung::Form_Load()

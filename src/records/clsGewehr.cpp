@@ -5,6 +5,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -161,8 +162,8 @@ frmGewehr::frmGewehr(clsGewehr& record)
     cmdMun = get<QPushButton>(QStringLiteral("cmdMun"));
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
-    connect(cmdMun, &QPushButton::clicked, this, [this] { cmdMun_Click(); });
-    connect(cmdWKat, &QPushButton::clicked, this, [this] { cmdWKat_Click(); });
+    connect(cmdMun, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdMun_Click(); }));
+    connect(cmdWKat, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdWKat_Click(); }));
 }
 
 weapons::WeaponValues frmGewehr::values() const

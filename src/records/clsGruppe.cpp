@@ -6,6 +6,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "records/clsFeld.h"
@@ -277,7 +278,7 @@ frmGruppendefinition::frmGruppendefinition(clsGruppendef& record)
     cboSchuetze = get<QComboBox>(QStringLiteral("cboSchuetze"));
     cmdExit = get<QPushButton>(QStringLiteral("cmdExit"));
     cmdCancel = get<QPushButton>(QStringLiteral("cmdCancel"));
-    connect(cboSektion, qOverload<int>(&QComboBox::activated), this, [this] { cboSektion_Click(); });
+    connect(cboSektion, qOverload<int>(&QComboBox::activated), this, mainwindow::guarded([this] { cboSektion_Click(); }));
 }
 
 void frmGruppendefinition::Form_Load()

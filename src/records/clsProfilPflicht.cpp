@@ -6,6 +6,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -134,8 +135,8 @@ frmSetPflicht::frmSetPflicht(QWidget* parent)
     cboProfil = qobject_cast<QComboBox*>(controls.at(QStringLiteral("cboProfil")));
     cmdSet = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdSet")));
     cmdCancel = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdCancel")));
-    connect(cmdSet, &QPushButton::clicked, this, [this] { cmdSet_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdSet, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSet_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdCancel_Click(); }));
     Form_Load();
 }
 

@@ -4,6 +4,7 @@
 #include "app/Converters.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/RankingCriteria.h"
+#include "mainwindow/ViewHandling.h"
 #include "platform/ui/Twips.h"
 #include "records/AuswertungTables.h"
 
@@ -170,8 +171,8 @@ frmRangeditor::frmRangeditor(clsRang& record)
         cboTeil[i] = get<QComboBox>(boxName("cboTeil", i));
         cboGrp[i] = get<QComboBox>(boxName("cboGrp", i));
         cboGrp[i]->setEnabled(false);
-        connect(cboRangliste[i], &QComboBox::currentIndexChanged, this, [this, i] { cboRangliste_Click(i); });
-        connect(cboProgramm[i], &QComboBox::currentIndexChanged, this, [this, i] { cboProgramm_Click(i); });
+        connect(cboRangliste[i], &QComboBox::currentIndexChanged, this, mainwindow::guarded([this, i] { cboRangliste_Click(i); }));
+        connect(cboProgramm[i], &QComboBox::currentIndexChanged, this, mainwindow::guarded([this, i] { cboProgramm_Click(i); }));
     }
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));

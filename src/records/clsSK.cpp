@@ -6,6 +6,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "records/ProfileTrees.h"
@@ -286,8 +287,8 @@ frmSubSK::frmSubSK(clsSubSK& record)
     cmdSpez = get<QPushButton>(QStringLiteral("cmdSpez"));
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
-    connect(chkSpez, &QCheckBox::toggled, this, [this] { chkSpez_Click(); });
-    connect(cmdSpez, &QPushButton::clicked, this, [this] { cmdSpez_Click(); });
+    connect(chkSpez, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkSpez_Click(); }));
+    connect(cmdSpez, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSpez_Click(); }));
 }
 
 void frmSubSK::Form_Load()

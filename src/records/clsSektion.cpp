@@ -8,6 +8,7 @@
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 
@@ -169,7 +170,7 @@ frmSektionEdit::frmSektionEdit(clsSektion& record)
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
     txtDescription->installEventFilter(this);
-    connect(txtVerein, &QLineEdit::editingFinished, this, [this] { txtVerein_LostFocus(); });
+    connect(txtVerein, &QLineEdit::editingFinished, this, mainwindow::guarded([this] { txtVerein_LostFocus(); }));
 }
 
 void frmSektionEdit::Form_Load()

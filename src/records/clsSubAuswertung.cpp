@@ -5,6 +5,7 @@
 #include "app/Numbers.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/Twips.h"
@@ -335,15 +336,15 @@ frmSubAuswertung::frmSubAuswertung(clsSubAuswertung& record)
     for (QWidget* w : std::initializer_list<QWidget*>{Option1, Option2, Option3, Option4})
         static_cast<QRadioButton*>(w)->setChecked(false);
 
-    connect(cboUebung, &QComboBox::currentIndexChanged, this, [this] { cboUebung_Click(); });
-    connect(cboMerge, &QComboBox::currentIndexChanged, this, [this] { cboMerge_Click(); });
-    connect(cboMUebung, &QComboBox::currentIndexChanged, this, [this] { cboMUebung_Click(); });
-    connect(chkpro, &QCheckBox::toggled, this, [this] { chkpro_Click(); });
-    connect(chkSektion, &QCheckBox::toggled, this, [this] { chkSektion_Click(); });
-    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
-    connect(Check2, &QCheckBox::toggled, this, [this] { Check2_Click(); });
-    connect(chkSK, &QCheckBox::toggled, this, [this] { chkSK_Click(); });
-    connect(cmdSektion, &QPushButton::clicked, this, [this] { cmdSektion_Click(); });
+    connect(cboUebung, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboUebung_Click(); }));
+    connect(cboMerge, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboMerge_Click(); }));
+    connect(cboMUebung, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboMUebung_Click(); }));
+    connect(chkpro, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkpro_Click(); }));
+    connect(chkSektion, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkSektion_Click(); }));
+    connect(Check1, &QCheckBox::toggled, this, mainwindow::guarded([this] { Check1_Click(); }));
+    connect(Check2, &QCheckBox::toggled, this, mainwindow::guarded([this] { Check2_Click(); }));
+    connect(chkSK, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkSK_Click(); }));
+    connect(cmdSektion, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSektion_Click(); }));
     setFixedSize(ui::twipsToPixels(kStandardWidth - kFrameWidth, kClientHeight));
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -253,7 +254,7 @@ frmSubDurchschnitt::frmSubDurchschnitt(clsSubDurchschnitt& record)
         txtField[i] = get<QLineEdit>(QStringLiteral("txtField(%1)").arg(i));
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));
-    connect(chkBereich, &QCheckBox::toggled, this, [this] { chkBereich_Click(); });
+    connect(chkBereich, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkBereich_Click(); }));
     showKind();
 }
 

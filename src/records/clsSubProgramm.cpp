@@ -6,6 +6,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -424,10 +425,10 @@ frmSubProgramm::frmSubProgramm(clsSubProgramm& record)
     whenChosen(optres, &frmSubProgramm::optres_Click);
     whenChosen(optAlle, &frmSubProgramm::optAlle_Click);
     whenChosen(optKriterium, &frmSubProgramm::optKriterium_Click);
-    connect(chkunbegrenzt, &QCheckBox::toggled, this, [this] { chkunbegrenzt_Click(); });
-    connect(chkBest, &QCheckBox::toggled, this, [this] { chkBest_Click(); });
-    connect(chkPAnzahl, &QCheckBox::toggled, this, [this] { chkPAnzahl_Click(); });
-    connect(cmdWertung, &QPushButton::clicked, this, [this] { cmdWertung_Click(); });
+    connect(chkunbegrenzt, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkunbegrenzt_Click(); }));
+    connect(chkBest, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkBest_Click(); }));
+    connect(chkPAnzahl, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkPAnzahl_Click(); }));
+    connect(cmdWertung, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdWertung_Click(); }));
 }
 
 clsSubProgramm& frmSubProgramm::passage() const

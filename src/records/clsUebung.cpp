@@ -10,6 +10,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -326,7 +327,7 @@ frmUebung::frmUebung(clsUebung& record)
     });
     connect(cboVerteil, &QComboBox::currentIndexChanged, this, [this] { keptVerteil.reset(); });
     connect(cboVorlage, &QComboBox::currentIndexChanged, this, [this] { keptVorlage.reset(); });
-    connect(cmdErweitert, &QPushButton::clicked, this, [this] { cmdErweitert_Click(); });
+    connect(cmdErweitert, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdErweitert_Click(); }));
 }
 
 void frmUebung::Form_Load()

@@ -7,6 +7,7 @@
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
@@ -420,11 +421,11 @@ frmUser::frmUser(clsUser& record)
 
     // "&Exit" remembers the home section before it closes: its own handler in place of the base's.
     cmdUebernehmen->disconnect();
-    connect(cmdUebernehmen, &QPushButton::clicked, this, [this] { cmdUebernehmen_Click(); });
-    connect(chkclub, &QCheckBox::toggled, this, [this] { chkclub_Click(); });
-    connect(cmdA, &QPushButton::clicked, this, [this] { cmdA_Click(); });
-    connect(cmdWaffe, &QPushButton::clicked, this, [this] { cmdWaffe_Click(); });
-    connect(cmdSektion, &QPushButton::clicked, this, [this] { cmdSektion_Click(); });
+    connect(cmdUebernehmen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdUebernehmen_Click(); }));
+    connect(chkclub, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkclub_Click(); }));
+    connect(cmdA, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdA_Click(); }));
+    connect(cmdWaffe, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdWaffe_Click(); }));
+    connect(cmdSektion, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSektion_Click(); }));
 }
 
 shooters::ShooterValues frmUser::values() const
@@ -511,7 +512,7 @@ void frmUser::Form_Load()
 bool frmUser::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtField[2] && event->type() == QEvent::FocusOut)
-        txtField2_LostFocus();
+        mainwindow::runChoice([this] { txtField2_LostFocus(); });
     return RecordDialog::eventFilter(watched, event);
 }
 

@@ -5,6 +5,7 @@
 #include "app/Weapons.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -161,9 +162,9 @@ frmZugelassenWaffen::frmZugelassenWaffen(QWidget* parent)
     buttons->addWidget(cmdUebernehmen);
     layout->addLayout(buttons);
     resize(420, 320);
-    connect(cmdHinzufuegen, &QPushButton::clicked, this, [this] { cmdHinzufuegen_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(cmdUebernehmen, &QPushButton::clicked, this, [this] { cmdUebernehmen_Click(); });
+    connect(cmdHinzufuegen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdHinzufuegen_Click(); }));
+    connect(Command1, &QPushButton::clicked, this, mainwindow::guarded([this] { Command1_Click(); }));
+    connect(cmdUebernehmen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdUebernehmen_Click(); }));
     Form_Load();
 }
 

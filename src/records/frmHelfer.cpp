@@ -6,6 +6,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/SpecialTools.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -94,7 +95,7 @@ frmHelfer::frmHelfer(QWidget* owner)
     }
     chkKurs[0]->setChecked(true);
     cmdSet = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdSet")));
-    connect(cmdSet, &QPushButton::clicked, this, [this] { cmdSet_Click(); });
+    connect(cmdSet, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSet_Click(); }));
     place(*this, QSizeF(1125, 1995));
 }
 
@@ -137,8 +138,8 @@ frmUserZuruck::frmUserZuruck(QWidget* owner)
     cmdSet = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdSet")));
     cboAlterX = qobject_cast<QComboBox*>(controls.at(QStringLiteral("cboAlterX")));
     cmdSetK = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdSetK")));
-    connect(cmdSet, &QPushButton::clicked, this, [this] { cmdSet_Click(); });
-    connect(cmdSetK, &QPushButton::clicked, this, [this] { cmdSetK_Click(); });
+    connect(cmdSet, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSet_Click(); }));
+    connect(cmdSetK, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSetK_Click(); }));
     place(*this, QSizeF(8235, 420));
     Form_Activate();
 }

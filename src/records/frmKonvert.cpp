@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/StationList.h"
@@ -58,7 +59,7 @@ frmKonvert::frmKonvert(qint64 uebungID, QWidget* owner)
     connect(cboVorlage, &QComboBox::activated, this, [this](int) { cboVorlage_Click(); });
     flexProfile->enterCell = [this](int r, int c) { flexProfile_EnterCell(r, c); };
     flexProfile->listChosen = [this](int r, int i) { cboProfil_Click(r, i); };
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, mainwindow::guarded([this] { Command1_Click(); }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
     try {

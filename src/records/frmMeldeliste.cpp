@@ -5,6 +5,7 @@
 #include "app/SectionServices.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/ListHandling.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "platform/ui/UiServices.h"
 #include "records/FormBuilder.h"
@@ -52,7 +53,7 @@ frmMeldeliste::frmMeldeliste(qint64 uebungID, const QString& exercise, QWidget* 
     layout->addLayout(buttons);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
     connect(lstMeldungen->header(), &QHeaderView::sectionClicked, this, [this](int c) { lstMeldungen_ColumnClick(c); });
-    connect(lstMeldungen, &QTreeWidget::itemDoubleClicked, this, [this] { lstMeldungen_DblClick(); });
+    connect(lstMeldungen, &QTreeWidget::itemDoubleClicked, this, mainwindow::guarded([this] { lstMeldungen_DblClick(); }));
     Form_Load();
 }
 
@@ -109,7 +110,7 @@ frmMeldungen::frmMeldungen(QTreeWidgetItem* item, QWidget* parent)
     txtMeldung = qobject_cast<QLineEdit*>(controls.at(QStringLiteral("txtMeldung")));
     cmdSetzen = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdSetzen")));
     cmdCancel = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdCancel")));
-    connect(cmdSetzen, &QPushButton::clicked, this, [this] { cmdSetzen_Click(); });
+    connect(cmdSetzen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSetzen_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     setWindowTitle(QStringLiteral("Inscriptions [") + item->text(0) + QStringLiteral("]"));
     txtMeldung->setText(item->text(1));

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 
@@ -54,7 +55,7 @@ frmPropSchuetze::frmPropSchuetze(QWidget* parent)
     resize(380, 320);
     connect(cmdSchliessen, &QPushButton::clicked, this, &QDialog::accept);
     Form_Load();
-    connect(cboJahr, &QComboBox::currentIndexChanged, this, [this] { cboJahr_Click(); });
+    connect(cboJahr, &QComboBox::currentIndexChanged, this, mainwindow::guarded([this] { cboJahr_Click(); }));
 }
 
 void frmPropSchuetze::Form_Load()

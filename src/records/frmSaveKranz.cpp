@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CrownSets.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -78,7 +79,7 @@ frmSaveKranz::frmSaveKranz(QWidget* owner)
     txtName = take<QLineEdit>(controls, QStringLiteral("txtName"));
     cmdSave = take<QPushButton>(controls, QStringLiteral("cmdSave"));
     cmdCancel = take<QPushButton>(controls, QStringLiteral("cmdCancel"));
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSave_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -121,7 +122,7 @@ frmLadeKranz::frmLadeKranz(QWidget* owner)
     cboKranz = take<QComboBox>(controls, QStringLiteral("cboKranz"));
     cmdLaden = take<QPushButton>(controls, QStringLiteral("cmdLaden"));
     cmdCancel = take<QPushButton>(controls, QStringLiteral("cmdCancel"));
-    connect(cmdLaden, &QPushButton::clicked, this, [this] { cmdLaden_Click(); });
+    connect(cmdLaden, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdLaden_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillNames(cboKranz);
 }
@@ -159,7 +160,7 @@ frmDelKranz::frmDelKranz(QWidget* owner)
     cboKranz = take<QComboBox>(controls, QStringLiteral("cboKranz"));
     cmdLöschen = take<QPushButton>(controls, QStringLiteral("cmdLöschen"));
     cmdCancel = take<QPushButton>(controls, QStringLiteral("cmdCancel"));
-    connect(cmdLöschen, &QPushButton::clicked, this, [this] { cmdLöschen_Click(); });
+    connect(cmdLöschen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdLöschen_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillNames(cboKranz);
 }

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/OpenDatabase.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "records/FormBuilder.h"
@@ -49,7 +50,7 @@ frmSchemaAlter::frmSchemaAlter(QWidget* owner)
     txtSchema = take<QLineEdit>(controls, QStringLiteral("txtSchema"));
     cmdVerwerfen = take<QPushButton>(controls, QStringLiteral("cmdVerwerfen"));
     cmdSave = take<QPushButton>(controls, QStringLiteral("cmdSave"));
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSave_Click(); }));
     connect(cmdVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -91,7 +92,7 @@ frmSchemaLoad::frmSchemaLoad(QWidget* owner)
     cboSchema = take<QComboBox>(controls, QStringLiteral("cboSchema"));
     cmdVerwerfen = take<QPushButton>(controls, QStringLiteral("cmdVerwerfen"));
     cmdLoad = take<QPushButton>(controls, QStringLiteral("cmdLoad"));
-    connect(cmdLoad, &QPushButton::clicked, this, [this] { cmdLoad_Click(); });
+    connect(cmdLoad, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdLoad_Click(); }));
     connect(cmdVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
     try {
         cboSchema->addItems(ages::schemeNames(*gConnection));

@@ -6,6 +6,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -38,7 +39,7 @@ frmSektionMerge::frmSektionMerge(qint64 sourceID, const QString& sourceText, QWi
     cboSektion = qobject_cast<QComboBox*>(controls.at(QStringLiteral("cboSektion")));
     cmdCancel = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdCancel")));
     cmdAusführen = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdAusführen")));
-    connect(cmdAusführen, &QPushButton::clicked, this, [this] { cmdAusführen_Click(); });
+    connect(cmdAusführen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdAusführen_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The source itself is never offered.
     try {

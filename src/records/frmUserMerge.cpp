@@ -6,6 +6,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/SpecialTools.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -45,8 +46,8 @@ frmUserMerge::frmUserMerge(QWidget* owner)
     mnuAutomatisch = mnuDatei->addAction(QStringLiteral("Tireurs réunir automatique"));
     mnuSeparator = mnuDatei->addSeparator();
     mnuBeenden = mnuDatei->addAction(QStringLiteral("&Terminer"));
-    connect(mnuZusammen, &QAction::triggered, this, [this] { mnuZusammen_Click(); });
-    connect(mnuAutomatisch, &QAction::triggered, this, [this] { mnuAutomatisch_Click(); });
+    connect(mnuZusammen, &QAction::triggered, this, mainwindow::guarded([this] { mnuZusammen_Click(); }));
+    connect(mnuAutomatisch, &QAction::triggered, this, mainwindow::guarded([this] { mnuAutomatisch_Click(); }));
     connect(mnuBeenden, &QAction::triggered, this, [this] { done(QDialog::Accepted); });
 
     auto* listFrame = new QGroupBox(QStringLiteral("Liste tireurs (nom, prénom et date de naissance)"), this);

@@ -5,6 +5,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -52,8 +53,8 @@ frmWaffenkat::frmWaffenkat(QWidget* owner)
     cmdCancel = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdCancel")));
     cmdAnwenden = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdAnwenden")));
     cmdAnwenden->setEnabled(false);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdAnwenden, &QPushButton::clicked, this, [this] { cmdAnwenden_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdCancel_Click(); }));
+    connect(cmdAnwenden, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdAnwenden_Click(); }));
     if (owner)
         move(owner->pos() + QPoint(1000 / 15, 1000 / 15));
     Form_Load();

@@ -6,6 +6,7 @@
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -68,7 +69,7 @@ frmDoubleGroupName::frmDoubleGroupName(const QString& oldName, QWidget* owner)
     layout->addWidget(new QLabel(QStringLiteral("Nouveau nom de groupe"), this), 2, 0);
     layout->addWidget(txtGruppe, 2, 1);
     layout->addWidget(Command1, 3, 1);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, mainwindow::guarded([this] { Command1_Click(); }));
 }
 
 bool frmDoubleGroupName::accepted()
@@ -150,7 +151,7 @@ frmZusammen::frmZusammen(qint64 sourceID, QWidget* owner)
     flexUeber->listChosen = [this](int r, int i) { cboUProfil_Click(r, i); };
     connect(cboUebung, &QComboBox::activated, this, [this](int) { cboUebung_Click(); });
     connect(chkMerge, &QCheckBox::toggled, fraMerge, &QWidget::setEnabled);
-    connect(cmdAusführen, &QPushButton::clicked, this, [this] { cmdAusführen_Click(); });
+    connect(cmdAusführen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdAusführen_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     flexUeber->setShape(2, kCols);

@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -74,10 +76,11 @@ private:
 
 } // namespace
 
-Answer QtUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
-                    const QString& title)
+namespace {
+
+void prepareBox(QMessageBox& box, const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
+                const QString& title)
 {
-    QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
@@ -99,7 +102,72 @@ Answer QtUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defa
     box.setStandardButtons(set);
     if (defaultButton != Answer::None)
         box.setDefaultButton(toStandard(defaultButton));
+}
+
+// Swallows the keys that reach a box while it is new or that come in a burst. A scanner types a
+// code and its Enter a few milliseconds apart; a person who has read the box presses one key.
+class TypedAheadGuard : public QObject {
+public:
+    explicit TypedAheadGuard(QWidget& box)
+        : m_box(box)
+    {
+        m_clock.start();
+    }
+
+    static constexpr qint64 kSettleMs = 1000;
+    static constexpr qint64 kBurstMs = 120;
+    static constexpr qint64 kSameEventMs = 5;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A button clicks on the release of a key only after its press was taken.
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (widget != &m_box && !m_box.isAncestorOf(widget)))
+            return false;
+        // A key the button left goes on to the box at once: the same press, judged once.
+        const qint64 now = m_clock.elapsed();
+        const int code = static_cast<QKeyEvent*>(event)->key();
+        if (event == m_lastEvent && code == m_lastCode && now - m_lastKey < kSameEventMs)
+            return m_swallowed;
+        const bool burst = m_lastKey >= 0 && now - m_lastKey < kBurstMs;
+        m_lastKey = now;
+        m_lastEvent = event;
+        m_lastCode = code;
+        m_swallowed = now < kSettleMs || burst || static_cast<QKeyEvent*>(event)->isAutoRepeat();
+        return m_swallowed;
+    }
+
+private:
+    QWidget& m_box;
+    QElapsedTimer m_clock;
+    qint64 m_lastKey = -1;
+    const QEvent* m_lastEvent = nullptr;
+    int m_lastCode = 0;
+    bool m_swallowed = false;
+};
+
+} // namespace
+
+Answer QtUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
+                    const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepareBox(box, text, icon, buttons, defaultButton, title);
     return fromStandard(box.exec());
+}
+
+Answer QtUi::guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepareBox(box, text, icon, buttons, defaultButton, kAppTitle);
+    TypedAheadGuard guard(box);
+    qApp->installEventFilter(&guard);
+    const int answer = box.exec();
+    qApp->removeEventFilter(&guard);
+    return fromStandard(answer);
 }
 
 QString QtUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)

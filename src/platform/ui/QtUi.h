@@ -8,6 +8,7 @@ class QtUi : public UiServices {
 public:
     Answer msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
                   const QString& title) override;
+    Answer guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void beep() override;
     void processEvents() override;

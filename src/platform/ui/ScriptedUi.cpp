@@ -79,6 +79,13 @@ Answer ScriptedUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answe
     return a;
 }
 
+Answer ScriptedUi::guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton)
+{
+    const Answer a = msgBox(text, icon, buttons, defaultButton, kAppTitle);
+    m_calls.back().keyGuarded = true;
+    return a;
+}
+
 QString ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString&)
 {
     m_calls.push_back({QStringLiteral("inputBox"), prompt, Icon::None, Buttons::OKCancel, Answer::None, title});

@@ -23,6 +23,8 @@ struct UiCall {
     QString filter = {};
     // A printer dialog of jobs written as files: the file it showed for the printer chosen.
     QString file = {};
+    // A box that keys typed ahead cannot answer (guardedMsgBox()).
+    bool keyGuarded = false;
 };
 
 // Services for tests: answers from queues, records every call, and notes each call that found
@@ -69,6 +71,7 @@ public:
 
     Answer msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
                   const QString& title) override;
+    Answer guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void beep() override;
     void processEvents() override;

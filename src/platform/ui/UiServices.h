@@ -56,6 +56,14 @@ public:
     virtual Answer msgBox(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::OK,
                           Answer defaultButton = Answer::None, const QString& title = kAppTitle)
         = 0;
+    // A message box that keys typed ahead do not answer: while it is new, and while keys come in a
+    // burst (a barcode scanner's digits and its Enter), they are swallowed; a click, or a key
+    // pressed on its own, answers it. For refusals that must be read before the work goes on.
+    virtual Answer guardedMsgBox(const QString& text, Icon icon = Icon::Information, Buttons buttons = Buttons::OK,
+                                 Answer defaultButton = Answer::None)
+    {
+        return msgBox(text, icon, buttons, defaultButton);
+    }
     // A free-text question (InputBox); a null string when cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title = kAppTitle,
                              const QString& defaultText = QString())
