@@ -4,6 +4,7 @@
 #include "app/Numbers.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StandblattGuard.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/Twips.h"
@@ -130,9 +131,9 @@ void SheetWindow::buildControls(QWidget* extras)
     buttons->addWidget(cmdVerwerfen);
     buttons->addWidget(cmdUebernehmen);
     layout->addLayout(buttons);
-    connect(cmdVerwerfen, &QPushButton::clicked, this, [this] { cmdVerwerfen_Click(); });
-    connect(cmdUebernehmen, &QPushButton::clicked, this, [this] { cmdUebernehmen_Click(); });
-    connect(cmdWaffe, &QPushButton::clicked, this, [this] { cmdWaffe_Click(); });
+    connect(cmdVerwerfen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdVerwerfen_Click(); }));
+    connect(cmdUebernehmen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdUebernehmen_Click(); }));
+    connect(cmdWaffe, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdWaffe_Click(); }));
     cboGewehr->installEventFilter(this);
 
     mnuStandEingabe = new QMenu(QStringLiteral("Menu"), this);
@@ -142,9 +143,9 @@ void SheetWindow::buildControls(QWidget* extras)
     mnuCancel = mnuStandEingabe->addAction(QStringLiteral("&Quitter la feuille de stand sans enregistrer"));
     mnuStandEingabe->addSeparator();
     mnuDel = mnuStandEingabe->addAction(QStringLiteral("&Supprimer résultat"));
-    connect(mnuSave, &QAction::triggered, this, [this] { cmdUebernehmen_Click(); });
-    connect(mnuCancel, &QAction::triggered, this, [this] { cmdVerwerfen_Click(); });
-    connect(mnuDel, &QAction::triggered, this, [this] { mnuDel_Click(); });
+    connect(mnuSave, &QAction::triggered, this, mainwindow::guarded([this] { cmdUebernehmen_Click(); }));
+    connect(mnuCancel, &QAction::triggered, this, mainwindow::guarded([this] { cmdVerwerfen_Click(); }));
+    connect(mnuDel, &QAction::triggered, this, mainwindow::guarded([this] { mnuDel_Click(); }));
 }
 
 qint32 SheetWindow::faIndex(qint16 row, qint16 col) const
@@ -221,34 +222,39 @@ void SheetWindow::setRow(int row)
 
 void SheetWindow::buildSheet()
 {
-    m_building = true;
-    m_discard = false;
-    m_move = PendingMove::None;
+    // Everything is read before anything is shown: a database that fails half-way leaves the
+    // window as it was.
+    long shooter = 0;
     QString shooterText;
     if (gEingabeGruppe) {
-        const QTreeWidgetItem* node = mainwindow::selectedItem(m_main.treGruppen);
-        gUserID = 0;
-        if (node) {
-            gUserID = long(gConnection
+        if (const QTreeWidgetItem* node = mainwindow::selectedItem(m_main.treGruppen)) {
+            shooter = long(gConnection
                                ->scalar(QStringLiteral("SELECT userid FROM gruppendefinition WHERE gruppendefid = ?"),
                                         {mainwindow::itemTag(node)})
                                .toInt());
             shooterText = node->text(0);
         }
     } else if (const QTreeWidgetItem* item = mainwindow::selectedItem(m_main.lstSchuetzen)) {
-        gUserID = long(mainwindow::itemTag(item));
+        shooter = long(mainwindow::itemTag(item));
         shooterText = item->text(0);
     }
     const QTreeWidgetItem* exerciseItem = mainwindow::selectedItem(m_main.lstUebung);
-    m_exercise = exerciseItem ? mainwindow::itemTag(exerciseItem) : 0;
+    const qint64 exercise = exerciseItem ? mainwindow::itemTag(exerciseItem) : 0;
+    const std::vector<std::pair<qint64, QString>> weapons = admittedWeapons(*gConnection, exercise);
+    std::vector<qint64> weaponIds;
+    for (const auto& w : weapons)
+        weaponIds.push_back(w.first);
+    const SheetData data = loadSheet(*gConnection, exercise, shooter, m_unlimited, weaponIds);
+
+    m_building = true;
+    m_discard = false;
+    m_move = PendingMove::None;
+    gUserID = shooter;
+    m_exercise = exercise;
     showLabels(shooterText, exerciseItem ? exerciseItem->text(0) : QString(),
                exerciseItem ? exerciseItem->text(1) : QString());
-
-    fillWeapons();
-    std::vector<qint64> weapons;
-    for (int i = 0; i < cboGewehr->count(); ++i)
-        weapons.push_back(cboGewehr->itemData(i).toLongLong());
-    showSheet(loadSheet(*gConnection, m_exercise, gUserID, m_unlimited, weapons));
+    showWeapons(weapons);
+    showSheet(data);
 }
 
 void SheetWindow::showSheet(const SheetData& data)
@@ -271,6 +277,7 @@ void SheetWindow::showSheet(const SheetData& data)
             grid->item(r, 1)->setBackground(grey);
     }
     showSheetExtras(data);
+    m_shownState = data.stored;
     showTotal(1);
     m_building = false;
     m_inEnterCell = true;
@@ -285,8 +292,13 @@ void SheetWindow::showSheet(const SheetData& data)
 
 void SheetWindow::fillWeapons()
 {
+    showWeapons(admittedWeapons(*gConnection, m_exercise));
+}
+
+void SheetWindow::showWeapons(const std::vector<std::pair<qint64, QString>>& weapons)
+{
     cboGewehr->clear();
-    for (const auto& [id, description] : admittedWeapons(*gConnection, m_exercise))
+    for (const auto& [id, description] : weapons)
         cboGewehr->addItem(description, QVariant(qlonglong(id)));
     cboGewehr->setCurrentIndex(-1);
 }
@@ -316,6 +328,7 @@ SheetInput SheetWindow::readSheet() const
         row.punktId = cellText(r, 4).toLongLong();
         s.rows.push_back(row);
     }
+    s.shownState = m_shownState;
     readExtras(s);
     return s;
 }
@@ -353,8 +366,18 @@ void SheetWindow::grid_KeyPress(int key)
                 m_replace = false;
                 text.clear();
             }
-            if (text.size() < kMaxDigits)
+            if (text.size() < kMaxDigits) {
                 setCellText(row, 1, text + QChar(key));
+            } else {
+                // Taking the digit as typed would make a number no total holds; dropping it unseen
+                // would store another number than the one typed.
+                ui::Ui().beep();
+                refuse(QStringLiteral("Points en ligne %1: au plus %2 chiffres. Le chiffre %3 n'a pas été pris!")
+                           .arg(lineName(readSheet().rows, size_t(row)))
+                           .arg(kMaxDigits)
+                           .arg(QChar(key)),
+                       ui::Icon::Information);
+            }
         }
         if ((key == 8 || key == 13 || digit) && clearsMoveOnKeys())
             m_move = PendingMove::None;
@@ -429,11 +452,12 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event)
             else if (key->text().size() == 1 && key->text().at(0).unicode() < 128 && key->text().at(0).isPrint())
                 code = key->text().at(0).unicode();
             if (code >= 0) {
-                grid_KeyPress(code);
+                mainwindow::runChoice([this, code] { grid_KeyPress(code); });
                 return true;
             }
         } else if (key->text() == QLatin1String("+") || key->text() == QLatin1String("-")) {
-            control_KeyPress(key->text().at(0).unicode());
+            const int code = key->text().at(0).unicode();
+            mainwindow::runChoice([this, code] { control_KeyPress(code); });
             return true;
         }
     }
@@ -460,7 +484,7 @@ bool SheetWindow::queryUnload()
     }
     if (!failed.isEmpty()) {
         ui::Ui().beep();
-        ui::Ui().msgBox(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), ui::Icon::Information);
+        refuse(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), ui::Icon::Information);
         // A failed save settles the pending move: the next close closes.
         m_move = PendingMove::None;
         return false;
@@ -470,24 +494,34 @@ bool SheetWindow::queryUnload()
         beforeStore(sheet);
         result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now());
     } catch (const db::DbError& e) {
-        ui::Ui().msgBox(kSaveFailed + e.message(), ui::Icon::Critical);
+        refuse(kSaveFailed + e.message(), ui::Icon::Critical);
         m_move = PendingMove::None;
         return false;
     }
     if (result == StoreResult::Conflict) {
-        ui::Ui().msgBox(kConflictMessage, ui::Icon::Critical);
         m_move = PendingMove::None;
-        try {
-            buildSheet();
-        } catch (const db::DbError& e) {
-            ui::Ui().msgBox(e.message(), ui::Icon::Critical);
-        }
+        offerStoredSheet();
         return false;
     }
     if (m_move != PendingMove::None) {
         moveToShooter(m_move);
         return false;
     }
+    return true;
+}
+
+void SheetWindow::refuse(const QString& text, ui::Icon icon)
+{
+    ui::Ui().guardedMsgBox(text, icon);
+}
+
+bool SheetWindow::offerStoredSheet()
+{
+    if (ui::Ui().guardedMsgBox(kConflictMessage + QStringLiteral("\r\n\r\n") + kShowStoredSheet, ui::Icon::Critical,
+                               ui::Buttons::YesNo, ui::Answer::No)
+        != ui::Answer::Yes)
+        return false;
+    reloadSheet();
     return true;
 }
 
@@ -507,7 +541,7 @@ void SheetWindow::closeBox()
 
 void SheetWindow::reject()
 {
-    closeBox();
+    mainwindow::runChoice([this] { closeBox(); });
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)
@@ -517,7 +551,7 @@ void SheetWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    closeBox();
+    mainwindow::runChoice([this] { closeBox(); });
 }
 
 void SheetWindow::cmdUebernehmen_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/Standblatt.h"
+#include "platform/ui/UiServices.h"
 
 #include <QDialog>
 
@@ -108,9 +109,20 @@ protected:
     void showTotal(int fromRow);
     virtual void showLabels(const QString& shooter, const QString& exerciseText, const QString& date) = 0;
 
+    // Another station stored the sheet since it was shown: says so, keeps the typed values and
+    // shows the stored sheet only when the person asks for it. True when it was shown anew.
+    bool offerStoredSheet();
+    // Shows the sheet anew from the database, the typed values dropped.
+    virtual void reloadSheet() { buildSheet(); }
+    void showWeapons(const std::vector<std::pair<qint64, QString>>& weapons);
+    // A refusal of the sheet: read before the work goes on (keys typed ahead do not dismiss it).
+    static void refuse(const QString& text, ui::Icon icon);
+
     frmmirel& m_main;
     bool m_unlimited;
     qint64 m_exercise = 0;
+    // The stored rows the shown sheet was built from.
+    std::optional<QString> m_shownState;
 
 private:
     void moveToShooter(PendingMove move);

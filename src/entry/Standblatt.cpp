@@ -124,6 +124,8 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     header.label = unlimited ? QStringLiteral("Illimité") : QStringLiteral("Limité");
     sheet.rows.push_back(header);
 
+    // Taken before the rows: a row stored in between makes the save refuse, never pass unseen.
+    sheet.stored = storedState(conn, exercise, shooter);
     std::vector<Passage> passages = readPassages(conn, exercise);
     if (unlimited && passages.size() > 1)
         passages.resize(1);
@@ -207,6 +209,7 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     header.kind = RowKind::Header;
     header.label = QStringLiteral("Limité");
     sheet.rows.push_back(header);
+    sheet.stored = storedState(conn, exercise, shooter);
 
     std::vector<Passage> passages;
     for (const db::Row& r : conn.query(
@@ -297,7 +300,7 @@ QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group
         const SheetRow& row = sheet.rows[r];
         if (!row.isEntryLine())
             continue;
-        const QString n = QString::number(r + 1);
+        const QString n = lineName(sheet.rows, r);
         const std::optional<qint64> points = wholeNumber(row.text);
         if (row.text.trimmed().isEmpty() || !points) {
             failures << QStringLiteral("Points en ligne ") + n + QString::fromUtf16(texts.pointsMissing);
@@ -339,6 +342,18 @@ QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, co
 QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group)
 {
     return limitedSheetFailures(sheet, group, kSingleSheetTexts);
+}
+
+QString lineName(const std::vector<SheetRow>& rows, size_t row)
+{
+    QString name = rows.at(row).label;
+    for (size_t r = row; r-- > 0;)
+        if (rows[r].kind == RowKind::Title) {
+            if (!rows[r].text.isEmpty())
+                name += QStringLiteral(" (") + rows[r].text + QLatin1Char(')');
+            break;
+        }
+    return name;
 }
 
 bool anyStoredLine(const SheetInput& sheet)
@@ -408,7 +423,7 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
         const std::optional<qint64> points = wholeNumber(row.text);
         const std::optional<qint64> maximum = wholeNumber(row.maximum);
         if (points && maximum && *points > *maximum)
-            failures << QStringLiteral("Max de points en ligne ") + QString::number(r + 1) + QStringLiteral(" est avec ")
+            failures << QStringLiteral("Max de points en ligne ") + lineName(sheet.rows, r) + QStringLiteral(" est avec ")
                             + row.maximum + QStringLiteral(" déterminé!");
     }
     if (sheet.weapon == 0)
@@ -445,7 +460,23 @@ std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exerci
     return figures;
 }
 
-StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const StoreOptions& options, const QDateTime& now)
+QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter)
+{
+    QStringList rows;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, pos, beide, kranz, karte,"
+                                                      " tiefschuss, aFigur, Edit FROM punkte"
+                                                      " WHERE uebungID = ? AND userID = ? ORDER BY punktID"),
+                                       {exercise, shooter})) {
+        QStringList values;
+        for (int i = 0; i < r.size(); ++i)
+            values << (r[i].isNull() ? QStringLiteral("-") : QLatin1Char('=') + r[i].toString());
+        rows << values.join(QChar(0x1f));
+    }
+    return rows.join(QChar(0x1e));
+}
+
+StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const StoreOptions& options, const QDateTime& now,
+                       StoredSheet* stored)
 {
     auto written = [&](const SheetRow& row) {
         return options.skipEmptyLines ? row.kind == RowKind::Line : row.isEntryLine();
@@ -460,6 +491,10 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         }
 
     db::Transaction t(conn);
+    // The sheet saved must be the one shown: a correction stored meanwhile by another station, or by
+    // the other entry window, is not overwritten unseen.
+    if (sheet.shownState && storedState(conn, sheet.exercise, sheet.shooter) != *sheet.shownState)
+        return StoreResult::Conflict;
     // Another station may have stored this sheet since it was built: then adding lines would double
     // its rows, and a row the sheet updates may be gone.
     std::set<qint64> present;
@@ -515,11 +550,15 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         } else {
             values.push_back(stamp);
             insert.execute(values);
+            if (stored)
+                stored->added[r] = conn.lastInsertId();
         }
     }
     if (options.releaseGuard)
         conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
                      {sheet.shooter, sheet.exercise, db::StationList::localName()});
+    if (stored)
+        stored->state = storedState(conn, sheet.exercise, sheet.shooter);
     t.commit();
     return StoreResult::Saved;
 }

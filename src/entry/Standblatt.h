@@ -40,6 +40,8 @@ struct SheetData {
     bool figur = false;
     // Every passage is entered shot by shot: the figure flag is computed on saving.
     bool figurComputed = false;
+    // The sheet's stored rows as they were when it was built (storedState).
+    QString stored;
 };
 
 inline constexpr int kUnlimitedLines = 99;
@@ -75,7 +77,13 @@ struct SheetInput {
     QString tief;
     bool figur = false;
     std::vector<SheetRow> rows;
+    // The stored rows the sheet was built from (SheetData::stored); none: not compared.
+    std::optional<QString> shownState;
 };
+
+// The stored rows of a shooter's sheet in an exercise, every column a save writes, in one text:
+// equal texts, the same rows.
+QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter);
 
 // Facts from the database that the checks need.
 struct GroupRule {
@@ -98,6 +106,9 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
 // has results in an exercise (fieldShootingExercise: the description of the first of them).
 QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group,
                              const std::optional<QString>& fieldShootingExercise);
+// A line as the operator sees it in the grid: its label and the title of its passage
+// ("2. Coup (Passe A)"); the messages about a line name it so.
+QString lineName(const std::vector<SheetRow>& rows, size_t row);
 // Whether any line of the sheet is stored, and whether any line holds points.
 bool anyStoredLine(const SheetInput& sheet);
 bool anyPoints(const SheetInput& sheet);
@@ -125,12 +136,20 @@ struct StoreOptions {
 
 enum class StoreResult { Saved, Conflict };
 
+// What a save leaves in the database: the ids of the rows it added, by grid row, and the sheet's
+// stored state after it, so that the window shows what is stored without building the sheet anew.
+struct StoredSheet {
+    std::map<size_t, qint64> added;
+    QString state;
+};
+
 // Writes the sheet in one transaction: a line with a row id updates that row of the sheet, a line
 // without one adds a row. Nothing is written and Conflict returned when another station changed
-// the sheet meanwhile: a passage the sheet shows holds a row the sheet does not know (an added line
-// would double it) or a stored row is gone. A failing statement rolls everything back and throws.
+// the sheet meanwhile: its stored rows differ from those it was built from, a passage the sheet
+// shows holds a row the sheet does not know (an added line would double it) or a stored row is
+// gone. A failing statement rolls everything back and throws.
 StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const StoreOptions& options,
-                       const QDateTime& now);
+                       const QDateTime& now, StoredSheet* stored = nullptr);
 
 // Deletes every row of the shooter in the exercise and this station's guard row of the sheet, in
 // one transaction.
@@ -141,5 +160,8 @@ void saveDefaultWishes(db::Connection& conn, bool beide, bool kranz, bool karte)
 
 inline const QString kConflictMessage
     = QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!");
+// The question after that message: the typed values stay unless the person takes the stored sheet.
+inline const QString kShowStoredSheet
+    = QStringLiteral("Afficher la feuille de stand enregistrée? Les points saisis ici seront abandonnés.");
 
 } // namespace entry

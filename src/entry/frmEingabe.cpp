@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "platform/ui/UiServices.h"
 
 #include <QCheckBox>
@@ -59,7 +60,7 @@ frmEingabe::frmEingabe(frmmirel& main, QWidget* parent)
 
     mnuStandEingabe->addSeparator();
     mnuStandDefault = mnuStandEingabe->addAction(QStringLiteral("Enregistrer les &données de feuille de stand"));
-    connect(mnuStandDefault, &QAction::triggered, this, [this] { mnuStandDefault_Click(); });
+    connect(mnuStandDefault, &QAction::triggered, this, mainwindow::guarded([this] { mnuStandDefault_Click(); }));
     menuBar = new QMenuBar(this);
     menuBar->addMenu(mnuStandEingabe);
     static_cast<QVBoxLayout*>(this->layout())->setMenuBar(menuBar);

@@ -8,6 +8,7 @@
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -60,12 +61,12 @@ frmFindUser::frmFindUser(frmMStandblatt& owner, const std::vector<db::Row>& hits
     mnuUser = new QMenu(QStringLiteral("mnuUser"), this);
     mnuEditUser = mnuUser->addAction(QStringLiteral("&Traiter le tireur"));
 
-    connect(cmdWeiter, &QPushButton::clicked, this, [this] { cmdWeiter_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdEditSchuetze, &QPushButton::clicked, this, [this] { mnuEditUser_Click(); });
-    connect(mnuEditUser, &QAction::triggered, this, [this] { mnuEditUser_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(lstSchuetzen, &QTreeWidget::itemDoubleClicked, this, [this] { cmdWeiter_Click(); });
+    connect(cmdWeiter, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdWeiter_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdCancel_Click(); }));
+    connect(cmdEditSchuetze, &QPushButton::clicked, this, mainwindow::guarded([this] { mnuEditUser_Click(); }));
+    connect(mnuEditUser, &QAction::triggered, this, mainwindow::guarded([this] { mnuEditUser_Click(); }));
+    connect(cmdDelete, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdDelete_Click(); }));
+    connect(lstSchuetzen, &QTreeWidget::itemDoubleClicked, this, mainwindow::guarded([this] { cmdWeiter_Click(); }));
     connect(lstSchuetzen, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ui::Ui().popupMenu(*mnuUser, lstSchuetzen->viewport()->mapToGlobal(pos)); });
 

@@ -7,6 +7,7 @@
 #include "records/ShooterState.h"
 #include "records/clsUser.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -33,9 +34,11 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n");
 
+// Every message of this window is read before the work goes on: a scanner typing the next code
+// cannot dismiss it.
 void tell(const QString& text)
 {
-    ui::Ui().msgBox(text, ui::Icon::Information);
+    ui::Ui().guardedMsgBox(text, ui::Icon::Information);
 }
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent, const QString& tip = {})
@@ -167,7 +170,7 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     chkKranz = new QCheckBox(QStringLiteral("Couronne"), fraKranz);
     for (QCheckBox* c : {chkBeide, chkKarte, chkKranz}) {
         wishes->addWidget(c);
-        connect(c, &QCheckBox::clicked, this, [this] { wishBox_Click(); });
+        connect(c, &QCheckBox::clicked, this, mainwindow::guarded([this] { wishBox_Click(); }));
     }
     layout->addWidget(fraKranz, 2, 0);
     lblSchuetzeJg = new QLabel(extras);
@@ -195,31 +198,31 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     mnuPrintBarcode->setCheckable(true);
     static_cast<QVBoxLayout*>(this->layout())->setMenuBar(menuBar);
 
-    connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
-    connect(mnuReadBarcode, &QAction::triggered, this, [this] { mnuReadBarcode_Click(); });
-    connect(mnuPrintBarcode, &QAction::triggered, this, [this] { mnuPrintBarcode_Click(); });
-    connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
-    connect(cmdFirst, &QPushButton::clicked, this, [this] { cmdFirst_Click(); });
-    connect(cmdZurueck, &QPushButton::clicked, this, [this] { cmdZurueck_Click(); });
-    connect(cmdVorwaerts, &QPushButton::clicked, this, [this] { cmdVorwaerts_Click(); });
-    connect(cmdLast, &QPushButton::clicked, this, [this] { cmdLast_Click(); });
-    connect(cmdLizenz, &QPushButton::clicked, this, [this] { txtLizenz_Enter(); });
-    connect(cmdNamen, &QPushButton::clicked, this, [this] { txtName_Enter(); });
-    connect(cmdAddSchuetze, &QPushButton::clicked, this, [this] { cmdAddSchuetze_Click(); });
-    connect(cmdEditSchuetzeM, &QPushButton::clicked, this, [this] { cmdEditSchuetzeM_Click(); });
-    connect(txtLizenz, &QLineEdit::returnPressed, this, [this] { txtLizenz_Enter(); });
-    connect(txtName, &QLineEdit::returnPressed, this, [this] { txtName_Enter(); });
-    connect(txtBarcode, &QLineEdit::returnPressed, this, [this] { txtBarcode_Enter(); });
-    connect(lstUebungM, &QTreeWidget::itemClicked, this, [this] { lstUebungM_Click(); });
-    connect(cboSektion, qOverload<int>(&QComboBox::activated), this, [this] { cboSektion_Click(); });
-    connect(cboGewehr, qOverload<int>(&QComboBox::activated), this, [this] { cboGewehr_Validate(); });
+    connect(mnuDelete, &QAction::triggered, this, mainwindow::guarded([this] { mnuDelete_Click(); }));
+    connect(mnuReadBarcode, &QAction::triggered, this, mainwindow::guarded([this] { mnuReadBarcode_Click(); }));
+    connect(mnuPrintBarcode, &QAction::triggered, this, mainwindow::guarded([this] { mnuPrintBarcode_Click(); }));
+    connect(cmdSuchen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSuchen_Click(); }));
+    connect(cmdFirst, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdFirst_Click(); }));
+    connect(cmdZurueck, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdZurueck_Click(); }));
+    connect(cmdVorwaerts, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdVorwaerts_Click(); }));
+    connect(cmdLast, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdLast_Click(); }));
+    connect(cmdLizenz, &QPushButton::clicked, this, mainwindow::guarded([this] { txtLizenz_Enter(); }));
+    connect(cmdNamen, &QPushButton::clicked, this, mainwindow::guarded([this] { txtName_Enter(); }));
+    connect(cmdAddSchuetze, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdAddSchuetze_Click(); }));
+    connect(cmdEditSchuetzeM, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdEditSchuetzeM_Click(); }));
+    connect(txtLizenz, &QLineEdit::returnPressed, this, mainwindow::guarded([this] { txtLizenz_Enter(); }));
+    connect(txtName, &QLineEdit::returnPressed, this, mainwindow::guarded([this] { txtName_Enter(); }));
+    connect(txtBarcode, &QLineEdit::returnPressed, this, mainwindow::guarded([this] { txtBarcode_Enter(); }));
+    connect(lstUebungM, &QTreeWidget::itemClicked, this, mainwindow::guarded([this] { lstUebungM_Click(); }));
+    connect(cboSektion, qOverload<int>(&QComboBox::activated), this, mainwindow::guarded([this] { cboSektion_Click(); }));
+    connect(cboGewehr, qOverload<int>(&QComboBox::activated), this, mainwindow::guarded([this] { cboGewehr_Validate(); }));
     for (QLineEdit* e : {txtLizenz, txtName})
         e->installEventFilter(this);
     for (QLineEdit* e : {txtLizenz, txtName, txtBarcode, txtTief})
         e->installEventFilter(this);
     for (const auto& [name, command] : multipleEntryCommands()) {
         if (QPushButton* b = findChild<QPushButton*>(name))
-            connect(b, &QPushButton::clicked, this, [this, command = command] { command(*this); });
+            connect(b, &QPushButton::clicked, this, mainwindow::guarded([this, command = command] { command(*this); }));
     }
 
     // Opening.
@@ -311,15 +314,22 @@ bool frmMStandblatt::CheckOpen()
 
 void frmMStandblatt::LoadStandblatt()
 {
-    m_exercise = currentExercise();
-    fillWeapons();
-    if (gUserID == 0)
-        return;
-    const std::optional<db::Row> shooter = gConnection->queryOne(
+    // Everything is read before anything is shown: a database that fails half-way leaves the
+    // window as it was.
+    const qint64 exercise = currentExercise();
+    const std::vector<std::pair<qint64, QString>> weapons = admittedWeapons(*gConnection, exercise);
+    const std::optional<db::Row> shooter = gUserID == 0 ? std::nullopt : gConnection->queryOne(
         QStringLiteral("SELECT schuetzen.namen, schuetzen.vorname, schuetzen.geb, schuetzen.alterskatid, sektion.description"
                        " FROM schuetzen INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
                        " WHERE schuetzen.UserID = ?"),
         {qint64(gUserID)});
+    std::vector<qint64> weaponIds;
+    for (const auto& w : weapons)
+        weaponIds.push_back(w.first);
+    const std::optional<SheetData> data
+        = shooter ? std::optional<SheetData>(loadMultipleSheet(*gConnection, exercise, gUserID, weaponIds)) : std::nullopt;
+    m_exercise = exercise;
+    showWeapons(weapons);
     if (!shooter)
         return;
     const bool noAgeCategory = (*shooter)[3].toInt() == 0;
@@ -332,12 +342,9 @@ void frmMStandblatt::LoadStandblatt()
     lblSchuetzeA->setText(((*shooter)[0].toString() + QLatin1Char(' ') + (*shooter)[1].toString()).left(28));
     lblSchuetzeJg->setText(QStringLiteral("Date naissance: ") + FormatDate((*shooter)[2], QStringLiteral("dd.mm.yyyy")));
 
-    std::vector<qint64> weapons;
-    for (int i = 0; i < cboGewehr->count(); ++i)
-        weapons.push_back(cboGewehr->itemData(i).toLongLong());
     const bool before[3] = {chkBeide->isChecked(), chkKarte->isChecked(), chkKranz->isChecked()};
     m_loading = true;
-    showSheet(loadMultipleSheet(*gConnection, m_exercise, gUserID, weapons));
+    showSheet(*data);
     if (gDBTemplate == QLatin1String("FS")) {
         chkKarte->setChecked(true);
         chkKranz->setChecked(true);
@@ -422,30 +429,32 @@ void frmMStandblatt::SaveStandblatt()
         return;
     }
     StoreResult result = StoreResult::Saved;
+    StoredSheet written;
     try {
         if (!chkFigur->isEnabled())
             sheet.figur = allFiguresHit(sheet.rows, readFigureValues(*gConnection, sheet.exercise));
         if (gDBTemplate == QLatin1String("FS"))
             sheet.figur = fieldShootingFigure(sheet.figur, currentExerciseText(), sheet.rows);
         chkFigur->setChecked(sheet.figur);
-        result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now());
+        result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now(), &written);
     } catch (const db::DbError& e) {
-        ui::Ui().msgBox(kSaveFailed + e.message(), ui::Icon::Critical);
+        refuse(kSaveFailed + e.message(), ui::Icon::Critical);
         bSaveOK = false;
+        selectExerciseItem(iUebungIndex);
         return;
     }
     if (result == StoreResult::Conflict) {
-        ui::Ui().msgBox(kConflictMessage, ui::Icon::Critical);
-        try {
-            LoadStandblatt();
-        } catch (const db::DbError& e) {
-            ui::Ui().msgBox(e.message(), ui::Icon::Critical);
-        }
-        // A new sheet stored elsewhere: the operator goes on with that station's entries. A stored
-        // row gone meanwhile: he stays on the sheet shown again, so no result is lost unseen.
-        bSaveOK = !stored;
+        // Whatever the other station stored, the sheet typed here stays until the operator has seen
+        // it and chosen: nothing is lost unseen, and the move that caused the save does not happen.
+        bSaveOK = false;
+        selectExerciseItem(iUebungIndex);
+        offerStoredSheet();
         return;
     }
+    // The grid now shows what is stored, as if it had been built anew.
+    for (const auto& [row, id] : written.added)
+        setCellText(int(row), 4, QString::number(id));
+    m_shownState = written.state;
     bSaveOK = true;
 }
 
@@ -467,16 +476,31 @@ void frmMStandblatt::cmdSuchen_Click()
         SaveStandblatt();
     if (!bSaveOK)
         return;
-    if (!CheckOpen()) {
-        LoadStandblatt();
+    if (!showShooter(true))
         return;
-    }
-    LoadStandblatt();
     if (m_nav.empty())
         return;
     const auto it = std::find(m_nav.begin(), m_nav.end(), qint64(gUserID));
     m_navPos = it == m_nav.end() ? 0 : int(it - m_nav.begin());
     showNavigationLabel();
+}
+
+bool frmMStandblatt::showShooter(bool reloadWhenNotFound)
+{
+    const long shownUser = gUserID;
+    const qint16 shownIndex = iUebungIndex;
+    const QString shownId = txtUserID->text();
+    try {
+        const bool found = CheckOpen();
+        if (found || reloadWhenNotFound)
+            LoadStandblatt();
+        return found;
+    } catch (const db::DbError&) {
+        gUserID = shownUser;
+        txtUserID->setText(shownId);
+        selectExerciseItem(shownIndex);
+        throw;
+    }
 }
 
 void frmMStandblatt::openNavigation()
@@ -508,6 +532,8 @@ void frmMStandblatt::moveAndShow(int position)
 {
     if (m_nav.empty())
         return;
+    const int shownPos = m_navPos;
+    const QString shownId = txtUserID->text();
     m_navPos = std::clamp(position, 0, int(m_nav.size()) - 1);
     showNavigationLabel();
     txtUserID->setText(QString::number(m_nav.at(size_t(m_navPos))));
@@ -515,8 +541,23 @@ void frmMStandblatt::moveAndShow(int position)
         bSaveOK = true;
     else
         SaveStandblatt();
-    if (bSaveOK && CheckOpen())
-        LoadStandblatt();
+    // A move that did not happen leaves the position on the sheet shown, so that the next move
+    // goes to the shooter this one was meant for.
+    auto stayOnShownSheet = [&] {
+        m_navPos = shownPos;
+        showNavigationLabel();
+        txtUserID->setText(shownId);
+    };
+    if (!bSaveOK) {
+        stayOnShownSheet();
+        return;
+    }
+    try {
+        showShooter(false);
+    } catch (const db::DbError&) {
+        stayOnShownSheet();
+        throw;
+    }
 }
 
 void frmMStandblatt::cmdFirst_Click()
@@ -552,6 +593,11 @@ void frmMStandblatt::txtLizenz_Enter()
     } else {
         txtUserID->setText(QString::number(found.userId));
         cmdSuchen_Click();
+        if (!bSaveOK) {
+            // The shown sheet was refused: the number stays for Enter once the sheet is mended.
+            txtLizenz->selectAll();
+            return;
+        }
     }
     txtLizenz->clear();
 }
@@ -639,6 +685,12 @@ void frmMStandblatt::txtBarcode_Enter()
     } else {
         txtUserID->setText(QString::number(found.userId));
         cmdSuchen_Click();
+        if (!bSaveOK) {
+            // The shown sheet was refused: the scan is no move to its shooter. It stays in the box,
+            // selected, for Enter once the sheet is mended; a new scan replaces it.
+            txtBarcode->selectAll();
+            return;
+        }
     }
     txtBarcode->clear();
 }

@@ -111,8 +111,13 @@ protected:
     void showLabels(const QString&, const QString&, const QString&) override {}
     void showSheetExtras(const SheetData& data) override;
     void readExtras(SheetInput& sheet) const override;
+    void reloadSheet() override { LoadStandblatt(); }
 
 private:
+    // CheckOpen, then LoadStandblatt (for the shooter found, or again for the one shown); when the
+    // database fails on the way, the window keeps the shooter and the exercise of the sheet it
+    // shows, and the failure goes on to the caller.
+    bool showShooter(bool reloadWhenNotFound);
     qint64 section() const;
     void openNavigation();
     void showNavigationLabel();

@@ -149,10 +149,11 @@ TEST_F(EingabeB, AFailureMidSaveRollsEverythingBackAndKeepsTheSheetAndItsGuard)
     EXPECT_EQ(sheet(1, 10).size(), 7);
 }
 
-TEST_F(EingabeB, ASheetChangedByAnotherStationIsNotWrittenAndIsShownAgain)
+TEST_F(EingabeB, ASheetChangedByAnotherStationIsNotWrittenAndIsShownAgainOnlyWhenAskedFor)
 {
-    const QString conflict
-        = QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!");
+    const QString conflict = QStringLiteral(
+        "Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!\r\n\r\n"
+        "Afficher la feuille de stand enregistrée? Les points saisis ici seront abandonnés.");
     auto other = db::Connection::open(gDBPath);
 
     // Shown new, stored elsewhere meanwhile: adding the lines would double the sheet.
@@ -163,13 +164,21 @@ TEST_F(EingabeB, ASheetChangedByAnotherStationIsNotWrittenAndIsShownAgain)
     w->chkKranz->setChecked(true);
     other->execute(QStringLiteral("INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte)"
                                   " VALUES (500, 1, 10, 12, 1, 9, 77)"));
-    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
     w->cmdUebernehmen_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{conflict});
     EXPECT_EQ(ui.messages().front().icon, ui::Icon::Critical);
+    EXPECT_EQ(ui.messages().front().defaultButton, ui::Answer::No);
+    EXPECT_TRUE(ui.messages().front().keyGuarded);
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(sheet(1, 10), QStringList{"12|9|77|1"});
     EXPECT_EQ(guards(), QStringList{"1|10"});
+    EXPECT_EQ(w->cellText(9, 1), QStringLiteral("80")) << "the typed sheet stays until the operator takes the stored one";
+
+    ui.answer(ui::Answer::Yes);
+    w->cmdUebernehmen_Click();
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_EQ(sheet(1, 10), QStringList{"12|9|77|1"});
     EXPECT_EQ(w->cellText(9, 1), QStringLiteral("77")) << "the sheet is built again from the database";
     EXPECT_EQ(w->cellText(9, 4), QStringLiteral("500"));
 
@@ -177,11 +186,59 @@ TEST_F(EingabeB, ASheetChangedByAnotherStationIsNotWrittenAndIsShownAgain)
     for (int row = 2; row <= 7; ++row)
         type(*w, row, QStringLiteral("8"));
     other->execute(QStringLiteral("DELETE FROM punkte WHERE punktID = 500"));
-    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
     w->cmdUebernehmen_Click();
-    EXPECT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_EQ(ui.messageTexts().size(), 3);
     EXPECT_FALSE(w->isClosed());
     EXPECT_TRUE(sheet(1, 10).isEmpty());
     EXPECT_EQ(guards(), QStringList{"1|10"});
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("8"));
+    other.reset();
+}
+
+// Two stations correct the same stored sheet: the later save is refused, not written over the
+// earlier one, whichever window each station uses.
+TEST_F(EingabeB, AStoredSheetCorrectedElsewhereIsNotOverwritten)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte, kranz, tiefschuss, Edit) VALUES"
+        " (100, 1, 10, 11, 1, 2, 9, -1, 0, '2024-05-01 10:00:00'), (101, 1, 10, 11, 1, 3, 9, -1, 0, '2024-05-01 10:00:00'),"
+        " (102, 1, 10, 11, 1, 4, 9, -1, 0, '2024-05-01 10:00:00'), (103, 1, 10, 11, 1, 5, 9, -1, 0, '2024-05-01 10:00:00'),"
+        " (104, 1, 10, 11, 1, 6, 9, -1, 0, '2024-05-01 10:00:00'), (105, 1, 10, 11, 1, 7, 9, -1, 0, '2024-05-01 10:00:00'),"
+        " (106, 1, 10, 12, 1, 9, 80, -1, 0, '2024-05-01 10:00:00');"));
+    auto other = db::Connection::open(gDBPath);
+    const struct {
+        const char* what;
+        const char* sql;
+    } corrections[] = {
+        {"the points of a line", "UPDATE punkte SET punkte = 10 WHERE punktID = 101"},
+        {"the weapon", "UPDATE punkte SET gewehrID = 6 WHERE punktID = 106"},
+        {"the low shot", "UPDATE punkte SET tiefschuss = 4 WHERE punktID = 100"},
+    };
+    for (const auto& c : corrections) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID"));
+        auto w = open<frmEingabe>();
+        type(*w, 2, QStringLiteral("7"));
+        other->execute(QString::fromLatin1(c.sql));
+        const QStringList corrected = rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID"));
+        ASSERT_NE(before, corrected);
+        ui.answer(ui::Answer::No);
+        w->cmdUebernehmen_Click();
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_EQ(ui.messageTexts().value(0).section(QLatin1Char('!'), 0, 0),
+                  QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), corrected);
+        EXPECT_EQ(w->cellText(2, 1), QStringLiteral("7"));
+        w->cmdVerwerfen_Click();
+        ui.clear();
+    }
+    // Unchanged meanwhile: the correction is stored.
+    auto w = open<frmEingabe>();
+    type(*w, 2, QStringLiteral("7"));
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT punkte FROM punkte WHERE punktID = 100")), QStringList{"7"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
     other.reset();
 }

@@ -104,6 +104,24 @@ TEST_F(Eingabe, DigitsAppendThenReplaceAndEnterWalksPastTitlesBackToTheFirstLine
     EXPECT_EQ(w->currentRow(), 2) << "the end row leads back to the first line";
 }
 
+TEST_F(Eingabe, ATenthDigitIsRefusedAloudAndTheNineTypedStay)
+{
+    auto w = open();
+    ui.answer(ui::Answer::OK);
+    type(*w, 9, QStringLiteral("1234567890"));
+    EXPECT_EQ(w->cellText(9, 1), QStringLiteral("123456789"));
+    EXPECT_EQ(ui.beeps(), 1);
+    const std::vector<ui::UiCall> shown = ui.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Points en ligne Résultat (Passe B): au plus 9 chiffres. Le chiffre 0 n'a pas été pris!"));
+    EXPECT_TRUE(shown[0].keyGuarded) << "keys typed on cannot dismiss it unread";
+    EXPECT_EQ(w->lblPunkte->text(), QStringLiteral("Total des points: 123456789"));
+    w->grid_KeyPress(8);
+    w->grid_KeyPress('7');
+    EXPECT_EQ(w->cellText(9, 1), QStringLiteral("123456787")) << "a digit taken back makes room again";
+    EXPECT_EQ(ui.messages().size(), 1u);
+}
+
 TEST_F(Eingabe, ExitWritesOneRowPerLineAndReleasesTheGuardAndASecondExitRewritesTheSameRows)
 {
     auto w = open();
@@ -141,9 +159,11 @@ TEST_F(Eingabe, FailedChecksShowOneBoxWithOneBeepAndKeepTheSheetAndItsGuard)
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(ui.beeps(), 1);
     EXPECT_EQ(ui.messageTexts(),
-              QStringList{"Points en ligne 3 non placé!\r\nmax. de points en ligne 4 est avec 10 déterminé!\r\n"
-                          "Points en ligne 5 non placé!\r\nPoints en ligne 6 non placé!\r\nPoints en ligne 7 non placé!\r\n"
-                          "Points en ligne 8 non placé!\r\nPoints en ligne 10 non placé!\r\n"
+              QStringList{"Points en ligne 1. Coup (Passe A) non placé!\r\n"
+                          "max. de points en ligne 2. Coup (Passe A) est avec 10 déterminé!\r\n"
+                          "Points en ligne 3. Coup (Passe A) non placé!\r\nPoints en ligne 4. Coup (Passe A) non placé!\r\n"
+                          "Points en ligne 5. Coup (Passe A) non placé!\r\nPoints en ligne 6. Coup (Passe A) non placé!\r\n"
+                          "Points en ligne Résultat (Passe B) non placé!\r\n"
                           "Choisir au moins option d'évaluation de couronne!\r\n"});
     EXPECT_EQ(w->cellText(3, 1), QStringLiteral("11"));
     EXPECT_TRUE(sheet(1, 10).isEmpty());

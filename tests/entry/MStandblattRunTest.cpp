@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace entry;
@@ -295,4 +296,148 @@ TEST_F(MStandblattRun, APassageOfNoShotsShowsOnlyItsTitleAndTheCursorStartsOnRow
     EXPECT_TRUE(w.isClosed());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
+}
+
+// A sheet refused while scanning: the scan is no move, the refusal cannot be dismissed by the next
+// scan, the typed sheet stays and is stored once when it has been mended.
+TEST_F(MStandblattRun, AScanOntoARefusedSheetMovesNowhereAndLosesNothing)
+{
+    const QString scan = QStringLiteral("1000004234");
+    const QString refusal = QStringLiteral("Sélectionner au moins une option d'évaluation de désir de distinction!\r\n");
+    frmMStandblatt w(*window);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(gUserID, 1);
+    ASSERT_EQ(QApplication::focusWidget(), w.grid);
+    // Muster Hans has no standing wish: his typed sheet is refused.
+    keys(QStringLiteral("5\r5\r5\r5\r5\r"));
+    const QStringList typed{w.cellText(2, 1), w.cellText(3, 1), w.cellText(4, 1), w.cellText(6, 1), w.cellText(7, 1)};
+    ASSERT_EQ(typed, (QStringList{"5", "5", "5", "5", "5"}));
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ui.answer(ui::Answer::OK);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        ASSERT_EQ(QApplication::focusWidget(), w.txtBarcode);
+        keys(scan + QLatin1Char('\r'));
+        EXPECT_EQ(ui.messageTexts().value(attempt - 1), refusal);
+        EXPECT_TRUE(ui.messages().at(size_t(attempt - 1)).keyGuarded);
+        EXPECT_EQ(gUserID, 1) << "the scan is no move";
+        EXPECT_EQ(w.lblSchuetzeA->text(), QStringLiteral("Muster Hans"));
+        EXPECT_EQ(w.txtBarcode->text(), scan) << "the scan is kept";
+        EXPECT_EQ(w.txtBarcode->selectedText(), scan) << "a new scan replaces it";
+        const QStringList still{w.cellText(2, 1), w.cellText(3, 1), w.cellText(4, 1), w.cellText(6, 1), w.cellText(7, 1)};
+        EXPECT_EQ(still, typed);
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
+    }
+
+    // The next scan arrives while the refusal is on screen: with the real message box the scanner's
+    // digits and Enter do not dismiss it; one Enter pressed on its own later does.
+    ui::setUi(nullptr);
+    bool openAfterScan = false;
+    bool closedByEnter = false;
+    auto box = [] { return QApplication::activeModalWidget(); };
+    auto scanInto = [&](QWidget* target) {
+        for (QChar c : scan)
+            QTest::keyClick(target, c.toLatin1());
+        QTest::keyClick(target, Qt::Key_Return);
+    };
+    QTimer::singleShot(300, [&] {
+        QWidget* shown = box();
+        if (!shown)
+            return;
+        scanInto(shown);
+        QTimer::singleShot(1000, [&, shown] {
+            openAfterScan = box() == shown;
+            scanInto(shown);
+            openAfterScan = openAfterScan && box() == shown;
+            QTimer::singleShot(400, [&, shown] {
+                QTest::keyClick(shown, Qt::Key_Return);
+                closedByEnter = box() != shown;
+            });
+        });
+    });
+    QTimer::singleShot(5000, [&] {
+        if (QWidget* left = box(); left && left != &w)
+            left->close();
+    });
+    w.txtBarcode->setFocus();
+    QTest::keyClick(w.txtBarcode, Qt::Key_Return);
+    ui::setUi(&ui);
+    EXPECT_TRUE(openAfterScan);
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w.txtBarcode->text(), scan);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
+
+    // Mended with the crown, F9 and Enter on the kept scan: his sheet is stored once, hers shown.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.chkKranz->setFocus();
+    keys(QStringLiteral(" "));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    keys(QStringLiteral("\r"));
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_TRUE(w.txtBarcode->text().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT userID, count(*), sum(punkte), min(kranz) FROM punkte GROUP BY userID")),
+              QStringList{"1|5|25|-1"});
+    EXPECT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QStringLiteral(" / ")).toStdString();
+}
+
+// Another process holds the database: Enter in each lookup box says it is busy, the window and the
+// typed sheet stay, and once the database is free the same Enter goes on.
+TEST_F(MStandblattRun, EnterInTheLookupBoxesUnderABusyDatabaseKeepsTheSheet)
+{
+    const QString busy
+        = QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.");
+    gConnection->setBusyTimeout(100);
+    frmMStandblatt w(*window);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(gUserID, 1);
+    keys(QStringLiteral("5\r5\r5\r5\r5\r"));
+    w.chkKranz->setChecked(true);
+
+    const struct {
+        const char* lock;
+        QLineEdit* box;
+        const char* typed;
+        const char* failure; // how the message begins
+    } cases[] = {
+        {"BEGIN EXCLUSIVE", w.txtBarcode, "1000004234", ""},
+        {"BEGIN EXCLUSIVE", w.txtLizenz, "0815", ""},
+        {"BEGIN EXCLUSIVE", w.txtName, "beis", ""},
+        {"BEGIN IMMEDIATE", w.txtBarcode, "1000004234", "La feuille de stand n'a pas pu être enregistrée!\r\n"},
+    };
+    auto other = db::Connection::open(gDBPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lock) + " " + c.box->objectName().toStdString());
+        ui.clear();
+        other->execute(QString::fromLatin1(c.lock));
+        ui.answer(ui::Answer::OK);
+        c.box->clear();
+        c.box->setFocus();
+        keys(QString::fromLatin1(c.typed) + QLatin1Char('\r'));
+        other->execute(QStringLiteral("ROLLBACK"));
+        ASSERT_EQ(ui.messageTexts().size(), 1);
+        EXPECT_TRUE(ui.messageTexts().front().startsWith(QString::fromUtf8(c.failure) + busy))
+            << ui.messageTexts().front().toStdString();
+        EXPECT_TRUE(ui.messages().front().keyGuarded);
+        EXPECT_EQ(gUserID, 1);
+        EXPECT_EQ(w.cellText(2, 1), QStringLiteral("5"));
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.typed)) << "kept for another Enter";
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
+    }
+
+    // The database free again: the same Enter in the barcode box stores his sheet and shows hers.
+    ui.clear();
+    w.txtBarcode->setFocus();
+    keys(QStringLiteral("\r"));
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT userID, count(*), sum(punkte) FROM punkte GROUP BY userID")), QStringList{"1|5|25"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
+    other.reset();
 }

@@ -2,9 +2,11 @@
 // lookups, deleting a sheet and closing.
 #include "EntryFixture.h"
 
+#include "entry/SheetCommands.h"
+#include "entry/frmEingabe.h"
 #include "entry/frmFindUser.h"
 #include "entry/frmMStandblatt.h"
-#include "entry/SheetCommands.h"
+#include "mainwindow/StandblattGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,8 +117,9 @@ TEST_F(MStandblatt, ARefusedSaveKeepsTheSheetAndTheExercise)
     w->lstUebungM_Click();
     EXPECT_FALSE(w->bSaveOK);
     EXPECT_EQ(ui.messageTexts(),
-              QStringList{"nombre de points max. en ligne 3 est avec 10 déterminé!\r\nPoints en ligne 4 pas placé!\r\n"
-                          "Points en ligne 5 pas placé!\r\nPoints en ligne 7 pas placé!\r\nPoints en ligne 8 pas placé!\r\n"
+              QStringList{"nombre de points max. en ligne 1. Coup (Figures 1) est avec 10 déterminé!\r\n"
+                          "Points en ligne 2. Coup (Figures 1) pas placé!\r\nPoints en ligne 3. Coup (Figures 1) pas placé!\r\n"
+                          "Points en ligne 1. Coup (Figures 2) pas placé!\r\nPoints en ligne 2. Coup (Figures 2) pas placé!\r\n"
                           "Sélectionner au moins une option d'évaluation de désir de distinction!\r\n"});
     EXPECT_EQ(w->currentExercise(), 20);
     EXPECT_EQ(w->lstUebungM->currentItem(), w->lstUebungM->topLevelItem(0)) << "the click is undone";
@@ -160,39 +163,99 @@ TEST_F(MStandblatt, LicenceAndBarcodeOpenTheirShootersSheet)
     EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
 }
 
-TEST_F(MStandblatt, ASheetStoredElsewhereMeanwhileIsShownInsteadOfDoubled)
+TEST_F(MStandblatt, ASheetStoredElsewhereMeanwhileIsRefusedAndShownOnlyWhenAskedFor)
 {
+    const QString conflict = kConflictMessage + QStringLiteral("\r\n\r\n") + kShowStoredSheet;
     auto other = db::Connection::open(gDBPath);
     auto w = open();
+    ASSERT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
     fillFigures(*w, QStringLiteral("8"));
     w->chkKranz->setChecked(true);
     other->execute(QStringLiteral("INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte)"
                                   " VALUES (700, 1, 20, 21, 6, 2, 5)"));
-    ui.answer(ui::Answer::OK);
-    ui.answer(ui::Answer::OK); // the next shooter has no age category
+    ui.answer(ui::Answer::No);
     w->cmdVorwaerts_Click();
-    EXPECT_EQ(ui.messageTexts().value(0),
-              QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!"));
+    EXPECT_EQ(ui.messageTexts(), QStringList{conflict});
+    EXPECT_TRUE(ui.messages().front().keyGuarded);
+    EXPECT_FALSE(w->bSaveOK) << "the move does not happen";
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("8"));
     EXPECT_EQ(sheet(1, 20), QStringList{"21|2|5|6"});
 
-    // A stored row deleted meanwhile: nothing written, the operator stays on the sheet shown again.
-    w->txtUserID->setText(QStringLiteral("1"));
-    ui.clear();
-    w->cmdFirst_Click();
-    w->txtUserID->setText(QStringLiteral("1"));
-    w->cmdSuchen_Click();
+    // Asked again, the operator takes the stored sheet: the other station's entries appear.
+    ui.answer(ui::Answer::Yes);
+    w->cmdVorwaerts_Click();
+    EXPECT_FALSE(w->bSaveOK);
     ASSERT_EQ(gUserID, 1);
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("5"));
     EXPECT_EQ(w->cellText(2, 4), QStringLiteral("700"));
+    EXPECT_EQ(sheet(1, 20), QStringList{"21|2|5|6"});
+
+    // A stored row deleted meanwhile: nothing written, the typed sheet stays.
     for (int row : {2, 4, 5})
         type(*w, row, QStringLiteral("7"));
     w->chkKranz->setChecked(true);
     other->execute(QStringLiteral("DELETE FROM punkte WHERE punktID = 700"));
-    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
     w->cmdVorwaerts_Click();
     EXPECT_FALSE(w->bSaveOK);
     EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("7"));
     EXPECT_TRUE(sheet(1, 20).isEmpty());
     other.reset();
+}
+
+// Single-sheet entry (F4) and multiple entry on the same stored sheet: neither writes over the
+// other's correction unseen.
+TEST_F(MStandblatt, ACorrectionStoredBySingleSheetEntryIsNotOverwrittenAndTheReverse)
+{
+    select(1, 20);
+    auto w = open();
+    fillFigures(*w, QStringLiteral("8"));
+    w->chkKranz->setChecked(true);
+    w->cmdSuchen_Click();
+    ASSERT_TRUE(w->bSaveOK);
+    ASSERT_EQ(w->cellText(2, 4).isEmpty(), false);
+    const QStringList stored = sheet(1, 20);
+
+    // F4 corrects the first shot while multiple entry shows the sheet.
+    {
+        LockStandblatt();
+        ASSERT_FALSE(gStandblattGesperrt);
+        frmEingabe single(*window);
+        ASSERT_EQ(single.cellText(2, 1), QStringLiteral("8"));
+        type(single, 2, QStringLiteral("9"));
+        single.cmdUebernehmen_Click();
+        ASSERT_TRUE(single.isClosed());
+    }
+    const QStringList corrected = sheet(1, 20);
+    ASSERT_NE(corrected, stored);
+    type(*w, 3, QStringLiteral("2"));
+    ui.answer(ui::Answer::No);
+    w->cmdVorwaerts_Click();
+    EXPECT_FALSE(w->bSaveOK);
+    EXPECT_EQ(sheet(1, 20), corrected);
+    EXPECT_EQ(w->cellText(3, 1), QStringLiteral("2"));
+    ui.answer(ui::Answer::Yes);
+    w->cmdSuchen_Click();
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("9")) << "reloaded on request";
+
+    // Multiple entry stores a correction while F4 shows the sheet.
+    LockStandblatt();
+    ASSERT_FALSE(gStandblattGesperrt);
+    frmEingabe single(*window);
+    type(*w, 4, QStringLiteral("3"));
+    w->cmdSuchen_Click();
+    ASSERT_TRUE(w->bSaveOK);
+    const QStringList fromMultiple = sheet(1, 20);
+    type(single, 6, QStringLiteral("1"));
+    ui.answer(ui::Answer::No);
+    single.cmdUebernehmen_Click();
+    EXPECT_FALSE(single.isClosed());
+    EXPECT_EQ(sheet(1, 20), fromMultiple);
+    EXPECT_EQ(single.cellText(6, 1), QStringLiteral("1"));
+    EXPECT_EQ(ui.pendingAnswers(), 0);
 }
 
 TEST_F(MStandblatt, DeletingTheSheetShowsItNewAndTheNextSaveAddsNewRows)

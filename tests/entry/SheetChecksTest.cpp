@@ -11,6 +11,7 @@ SheetRow title()
 {
     SheetRow r;
     r.kind = RowKind::Title;
+    r.text = QStringLiteral("Passe A");
     return r;
 }
 
@@ -33,7 +34,10 @@ SheetInput limited(std::vector<SheetRow> lines)
     SheetRow header;
     header.kind = RowKind::Header;
     s.rows = {header, title()};
-    s.rows.insert(s.rows.end(), lines.begin(), lines.end());
+    for (size_t n = 0; n < lines.size(); ++n) {
+        lines[n].label = QString::number(n + 1) + QStringLiteral(". Coup");
+        s.rows.push_back(lines[n]);
+    }
     SheetRow end;
     end.kind = RowKind::End;
     s.rows.push_back(end);
@@ -47,12 +51,12 @@ QString joined(const QStringList& l)
 
 } // namespace
 
-TEST(SheetChecks, LinesAreNumberedFromTheHeaderAndTheMaximumIsReachedAtEquality)
+TEST(SheetChecks, LinesAreNamedAsTheGridShowsThemAndTheMaximumIsReachedAtEquality)
 {
     EXPECT_EQ(joined(limitedFailures(limited({shot("10"), shot("11")}), {})),
-              QStringLiteral("max. de points en ligne 4 est avec 10 déterminé!"));
+              QStringLiteral("max. de points en ligne 2. Coup (Passe A) est avec 10 déterminé!"));
     EXPECT_EQ(joined(limitedFailures(limited({shot("11"), shot("10")}), {})),
-              QStringLiteral("max. de points en ligne 3 est avec 10 déterminé!"));
+              QStringLiteral("max. de points en ligne 1. Coup (Passe A) est avec 10 déterminé!"));
     EXPECT_TRUE(limitedFailures(limited({shot("10"), shot("0")}), {}).isEmpty());
 }
 
@@ -81,7 +85,7 @@ TEST(SheetChecks, EveryFailureInOneListInGridOrderTheWishLast)
     SheetInput s = limited({shot(""), shot("7"), shot("")});
     s.kranz = false;
     EXPECT_EQ(limitedFailures(s, {}),
-              (QStringList{"Points en ligne 3 non placé!", "Points en ligne 5 non placé!",
+              (QStringList{"Points en ligne 1. Coup (Passe A) non placé!", "Points en ligne 3. Coup (Passe A) non placé!",
                            "Choisir au moins option d'évaluation de couronne!"}));
 }
 
@@ -107,7 +111,7 @@ TEST(SheetChecks, UnlimitedSheetsCheckFilledLinesAndTheMinimum)
     EXPECT_TRUE(unlimitedFailures(sheet(5), five).isEmpty());
     EXPECT_TRUE(unlimitedFailures(sheet(1), {}).isEmpty()) << "no minimum demanded";
     EXPECT_TRUE(unlimitedFailures(sheet(0, ""), {}).isEmpty()) << "an empty sheet is no failure";
-    EXPECT_EQ(joined(unlimitedFailures(sheet(5, "11"), five)), QStringLiteral("Max de points en ligne 3 est avec 10 déterminé!"));
+    EXPECT_EQ(joined(unlimitedFailures(sheet(5, "11"), five)), QStringLiteral("Max de points en ligne 1. Coup (Passe A) est avec 10 déterminé!"));
     SheetInput noWeapon = sheet(5);
     noWeapon.weapon = 0;
     EXPECT_EQ(joined(unlimitedFailures(noWeapon, five)), QStringLiteral("Type de fusil indéterminé!"));
@@ -127,7 +131,8 @@ TEST(SheetChecks, MultipleEntryTextsAndTheFieldShootingRules)
     s.weapon = 0;
     s.kranz = false;
     EXPECT_EQ(multipleFailures(s, {}, QStringLiteral("Tir A")),
-              (QStringList{"Points en ligne 3 pas placé!", "nombre de points max. en ligne 4 est avec 10 déterminé!",
+              (QStringList{"Points en ligne 1. Coup (Passe A) pas placé!",
+                           "nombre de points max. en ligne 2. Coup (Passe A) est avec 10 déterminé!",
                            "Type de fusil pas déterminé!",
                            "Sélectionner au moins une option d'évaluation de désir de distinction!",
                            "Le programme a Tir A déjà tiré des Tireurs!"}));
