@@ -140,7 +140,7 @@ TEST(ComBstr, NullAndEmptyStayApart)
     BStr inner = BStr::attach(SysAllocStringLen(u"a\0b", 3));
     EXPECT_EQ(inner.length(), 3u);
     BStr copy = inner;
-    EXPECT_EQ(copy.toQString(), QString(QStringView(u"a\0b", 3)));
+    EXPECT_EQ(copy.toQString(), QStringView(u"a\0b", 3).toString());
 }
 
 TEST(ComVariant, CopiesTakeTheirOwnTextAndReference)

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
+
 // File layout: { "<ROOT NAME>\\<key path>": { "<value name>": { "type": n, "data": "<base64>" } } }
 // Key paths are stored as first written; lookups ignore case.
 namespace registry {
@@ -166,16 +168,27 @@ qint32 setValue(const Key& key, const QString& name, quint32 type, const QByteAr
     return save(store);
 }
 
+namespace {
+
+// The store and the stored name of an existing key; ERROR_FILE_NOT_FOUND when there is no such key.
+qint32 loadKey(const Key& key, QJsonObject* store, QString* stored)
+{
+    qint32 error = ERROR_SUCCESS;
+    if (!load(store, &error))
+        return error;
+    bool exact = false;
+    *stored = findKey(*store, fullName(key), &exact);
+    return exact ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+} // namespace
+
 qint32 queryValue(const Key& key, const QString& name, quint32* type, QByteArray* data)
 {
     QJsonObject store;
-    qint32 error = ERROR_SUCCESS;
-    if (!load(&store, &error))
-        return error;
-    bool exact = false;
-    const QString stored = findKey(store, fullName(key), &exact);
-    if (!exact)
-        return ERROR_FILE_NOT_FOUND;
+    QString stored;
+    if (const qint32 rc = loadKey(key, &store, &stored))
+        return rc;
     const QJsonObject values = store.value(stored).toObject();
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
@@ -188,6 +201,100 @@ qint32 queryValue(const Key& key, const QString& name, quint32* type, QByteArray
         }
     }
     return ERROR_FILE_NOT_FOUND;
+}
+
+qint32 deleteValue(const Key& key, const QString& name)
+{
+    QJsonObject store;
+    QString stored;
+    if (const qint32 rc = loadKey(key, &store, &stored))
+        return rc;
+    QJsonObject values = store.value(stored).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+            values.erase(it);
+            store.insert(stored, values);
+            return save(store);
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
+// The names of the key's immediate subkeys, each once, in order without regard to case.
+QStringList subKeys(const QJsonObject& store, const QString& name)
+{
+    QStringList found;
+    const QString prefix = name + QLatin1Char('\\');
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        if (!it.key().startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString child = it.key().mid(prefix.size()).section(QLatin1Char('\\'), 0, 0);
+        if (!found.contains(child, Qt::CaseInsensitive))
+            found << child;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return found;
+}
+
+qint32 removeKey(const Key& key, const QString& subKey, bool tree)
+{
+    if (rootName(key.root).isEmpty())
+        return ERROR_INVALID_HANDLE;
+    const QString path = normalizedPath(subKey);
+    if (path.isEmpty())
+        return ERROR_INVALID_PARAMETER;
+    QJsonObject store;
+    qint32 error = ERROR_SUCCESS;
+    if (!load(&store, &error))
+        return error;
+    const QString name = fullName(key) + QLatin1Char('\\') + path;
+    bool exact = false;
+    if (findKey(store, name, &exact).isEmpty())
+        return ERROR_FILE_NOT_FOUND;
+    const QString prefix = name + QLatin1Char('\\');
+    QStringList doomed;
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            doomed << it.key();
+        else if (it.key().startsWith(prefix, Qt::CaseInsensitive))
+            doomed << it.key();
+    }
+    if (!tree && doomed.size() > (exact ? 1 : 0))
+        return ERROR_ACCESS_DENIED;
+    for (const QString& k : doomed)
+        store.remove(k);
+    return save(store);
+}
+
+} // namespace
+
+qint32 enumKey(const Key& key, quint32 index, QString* name)
+{
+    if (rootName(key.root).isEmpty())
+        return ERROR_INVALID_HANDLE;
+    QJsonObject store;
+    qint32 error = ERROR_SUCCESS;
+    if (!load(&store, &error))
+        return error;
+    const QStringList children = subKeys(store, fullName(key));
+    if (index >= quint32(children.size()))
+        return ERROR_NO_MORE_ITEMS;
+    if (name)
+        *name = children.at(qsizetype(index));
+    return ERROR_SUCCESS;
+}
+
+qint32 deleteKey(const Key& key, const QString& subKey)
+{
+    return removeKey(key, subKey, false);
+}
+
+qint32 deleteTree(const Key& key, const QString& subKey)
+{
+    return removeKey(key, subKey, true);
 }
 
 QString filePath()

@@ -19,6 +19,7 @@ inline constexpr Root HKEY_CURRENT_CONFIG = 0x80000005u;
 inline constexpr Root HKEY_DYN_DATA = 0x80000006u;
 
 inline constexpr quint32 REG_SZ = 1;
+inline constexpr quint32 REG_EXPAND_SZ = 2;
 inline constexpr quint32 REG_DWORD = 4;
 
 inline constexpr qint32 ERROR_SUCCESS = 0;
@@ -26,6 +27,7 @@ inline constexpr qint32 ERROR_FILE_NOT_FOUND = 2;
 inline constexpr qint32 ERROR_ACCESS_DENIED = 5;
 inline constexpr qint32 ERROR_INVALID_HANDLE = 6;
 inline constexpr qint32 ERROR_INVALID_PARAMETER = 87;
+inline constexpr qint32 ERROR_NO_MORE_ITEMS = 259;
 inline constexpr qint32 ERROR_BADDB = 1009;
 
 // An open key: its root and its path below the root ("" = the root itself).
@@ -45,6 +47,16 @@ qint32 openKey(Root root, const QString& subKey, Key* key);
 qint32 setValue(const Key& key, const QString& name, quint32 type, const QByteArray& data);
 // Reads one value; ERROR_FILE_NOT_FOUND when the key or the value does not exist.
 qint32 queryValue(const Key& key, const QString& name, quint32* type, QByteArray* data);
+// Removes one value; ERROR_FILE_NOT_FOUND when the key or the value does not exist.
+qint32 deleteValue(const Key& key, const QString& name);
+// The name of the key's subkey number `index` (in order of their names without regard to case);
+// ERROR_NO_MORE_ITEMS past the last one.
+qint32 enumKey(const Key& key, quint32 index, QString* name);
+// Removes a subkey of the key that has no subkeys of its own (ERROR_ACCESS_DENIED when it has, as
+// in Windows); ERROR_FILE_NOT_FOUND when it does not exist.
+qint32 deleteKey(const Key& key, const QString& subKey);
+// Removes a subkey of the key with everything below it.
+qint32 deleteTree(const Key& key, const QString& subKey);
 
 // The file in use; tests point it into a temporary folder.
 QString filePath();
