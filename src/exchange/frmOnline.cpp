@@ -14,6 +14,7 @@
 #include "platform/shell/TextFile.h"
 #include "platform/ui/CellGrid.h"
 #include "platform/ui/UiServices.h"
+#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -112,6 +113,7 @@ frmOnline::frmOnline(QWidget* parent)
 
     auto* body = new QWidget(this);
     body->setFixedSize(8100 / 15, 8235 / 15);
+    body->setFont(records::placedFont());
     fraSpalten = frame(body, "fraSpalten", QStringLiteral("Attribution de colonne données de tir"), tw(60, 30, 5805, 2505));
     fraFormat = frame(body, "fraFormat", QStringLiteral("Format de données"), tw(5910, 30, 2115, 915));
     fraUpdate = frame(body, "fraUpdate", QStringLiteral("Dernière mise à jour"), tw(5910, 990, 2115, 735));

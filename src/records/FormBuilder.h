@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,9 @@ using ControlTable = std::vector<ControlSpec>;
 // Builds the controls of the table into `window` (which gets the layout) and returns them by name.
 // Text boxes select their whole text when they get the focus.
 std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& table);
+
+// The font of windows placed in twips: the 8 pt screen font their places were measured in.
+QFont placedFont();
 
 // A control built by buildControls, as its type (nullptr when it has another type).
 template <typename T>

@@ -1,5 +1,7 @@
 #include "records/FormBuilder.h"
 
+#include "platform/ui/Twips.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace records;
@@ -126,4 +130,78 @@ TEST(FormBuilder, MultiLineBoxesAndLinesInTwips)
     EXPECT_EQ(controls.at(QStringLiteral("txtNote"))->geometry(), QRect(10, 36, 101, 85));
     EXPECT_EQ(controls.at(QStringLiteral("Line1"))->geometry(), QRect(138, 16, 1, 162));
     EXPECT_EQ(controls.at(QStringLiteral("Line2"))->geometry(), QRect(10, 188, 256, 1));
+}
+
+namespace {
+
+// Whether the caption drawn into `room` is whole: on one line, or wrapped within the room's height.
+bool wholeIn(const QFontMetrics& fm, const QRect& room, const QString& text)
+{
+    const QRect drawn = fm.boundingRect(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text);
+    return drawn.width() <= room.width() && drawn.height() <= room.height();
+}
+
+QRect captionRoom(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return label->contentsRect();
+    const auto* box = qobject_cast<const QCheckBox*>(w);
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+}
+
+} // namespace
+
+// Captions longer than their places (the stand-sheet dialog's): one with free room to its right
+// takes it, one with a box beside it wraps into the room above and below, and neither covers a
+// neighbour.
+TEST(FormBuilder, PlacedCaptionsTooLongForTheirPlacesStayWhole)
+{
+    const ControlTable table = {
+        {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Information feuille de stand"), {}, 0, {}, {}, false, QRectF(60, 60, 6075, 1065)},
+        {QStringLiteral("Label4"), Ctl::Label, QStringLiteral("Type de feuille de stand"), QStringLiteral("Frame1"), 0, {}, {}, false, QRectF(150, 360, 1455, 285)},
+        {QStringLiteral("cboStandblatt"), Ctl::DropList, {}, QStringLiteral("Frame1"), 0, {}, {}, false, QRectF(1620, 300, 4365, 315)},
+        {QStringLiteral("Label8"), Ctl::Label, QStringLiteral("Marge latérale à g. (mm)"), QStringLiteral("Frame1"), 0, {}, {}, false, QRectF(150, 720, 1095, 195)},
+        {QStringLiteral("txtRand"), Ctl::Text, {}, QStringLiteral("Frame1"), 0, {}, {}, false, QRectF(2520, 660, 555, 315)},
+        {QStringLiteral("fraOption"), Ctl::Frame, QStringLiteral("Options"), {}, 0, {}, {}, false, QRectF(60, 1200, 1905, 1000)},
+        {QStringLiteral("chkChecksumme"), Ctl::Check, QStringLiteral("Code de bar avec le total de contrôle"), QStringLiteral("fraOption"), 0, {}, {}, false, QRectF(150, 300, 1695, 375)},
+        {QStringLiteral("chkFusszeile"), Ctl::Check, QStringLiteral("Note de page"), QStringLiteral("fraOption"), 0, {}, {}, false, QRectF(150, 720, 1695, 195)},
+    };
+    QDialog dlg;
+    const auto controls = buildControls(dlg, table);
+    auto* sheetType = qobject_cast<QLabel*>(controls.at(QStringLiteral("Label4")));
+    auto* margin = qobject_cast<QLabel*>(controls.at(QStringLiteral("Label8")));
+    auto* barcode = qobject_cast<QCheckBox*>(controls.at(QStringLiteral("chkChecksumme")));
+    ASSERT_TRUE(sheetType && margin && barcode);
+    const QFontMetrics fm = sheetType->fontMetrics();
+    // The fault shown: the places are too narrow for the captions on one line.
+    ASSERT_GT(fm.horizontalAdvance(sheetType->text()), ui::twipsToPixels(1455));
+    ASSERT_GT(fm.horizontalAdvance(margin->text()), ui::twipsToPixels(1095));
+
+    for (const QWidget* w : {static_cast<QWidget*>(sheetType), static_cast<QWidget*>(margin), static_cast<QWidget*>(barcode)}) {
+        const QString text = qobject_cast<const QLabel*>(w) ? qobject_cast<const QLabel*>(w)->text()
+                                                            : qobject_cast<const QCheckBox*>(w)->text();
+        EXPECT_TRUE(wholeIn(fm, captionRoom(w), text)) << w->objectName().toStdString();
+        for (const auto& [name, other] : controls) {
+            if (other != w && other->parentWidget() == w->parentWidget()) {
+                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                    << w->objectName().toStdString() << " covers " << name.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(margin->wordWrap()) << "room enough to its right: one line";
+    EXPECT_LE(fm.horizontalAdvance(margin->text()), margin->contentsRect().width());
+    EXPECT_TRUE(sheetType->wordWrap()) << "the box beside it leaves no room: it wraps";
+    EXPECT_GT(sheetType->height(), ui::twipsToPixels(285));
+    const QRect box = controls.at(QStringLiteral("cboStandblatt"))->geometry();
+    EXPECT_NEAR(sheetType->geometry().center().y(), box.center().y(), 3) << "level with its box";
+
+    // A click on the wrapped caption's second line ticks the box.
+    dlg.show();
+    const QRect room = captionRoom(barcode);
+    QTest::mouseClick(barcode, Qt::LeftButton, {}, QPoint(room.left() + 4, room.bottom() - 2));
+    EXPECT_TRUE(barcode->isChecked());
+    dlg.hide();
 }
