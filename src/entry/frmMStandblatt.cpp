@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,10 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     lstUebungM->setObjectName(QStringLiteral("lstUebungM"));
     lstUebungM->setHeaderLabels({QStringLiteral("Schiessprogramm"), QStringLiteral("Datum")});
     lstUebungM->setRootIsDecorated(false);
+    // The exercise's name takes the room the date leaves.
+    lstUebungM->header()->setStretchLastSection(false);
+    lstUebungM->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstUebungM->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     exerciseLayout->addWidget(lstUebungM);
     layout->addWidget(fraUebung, 0, 0);
 
@@ -337,9 +342,10 @@ void frmMStandblatt::LoadStandblatt()
         tell(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a."
                             " Examiner date de naissance!"));
     grid->setEnabled(!noAgeCategory);
-    lblSektion->setText((*shooter)[4].toString().left(28));
-    lblUebungA->setText(currentExerciseText().left(28));
-    lblSchuetzeA->setText(((*shooter)[0].toString() + QLatin1Char(' ') + (*shooter)[1].toString()).left(28));
+    // Whole: the window has room for long names, which a cut after 28 letters made unreadable.
+    lblSektion->setText((*shooter)[4].toString());
+    lblUebungA->setText(currentExerciseText());
+    lblSchuetzeA->setText((*shooter)[0].toString() + QLatin1Char(' ') + (*shooter)[1].toString());
     lblSchuetzeJg->setText(QStringLiteral("Date naissance: ") + FormatDate((*shooter)[2], QStringLiteral("dd.mm.yyyy")));
 
     const bool before[3] = {chkBeide->isChecked(), chkKarte->isChecked(), chkKranz->isChecked()};
