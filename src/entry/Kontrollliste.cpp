@@ -219,8 +219,9 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
                     {"Label5", "Section", 3685, 2126, HAlign::Left},
                     {"Label6", "Programme de tir", 5811, 1701, HAlign::Left},
                     {"Label7", "Résultat", 7512, 850, HAlign::Right},
-                    {"Label8", "Cour", 8362, 567, HAlign::Left},
-                    {"Label9", "Carte", 8929, 567, HAlign::Left}};
+                    // Centred over their centred "Oui"/"Non", clear of the result's right edge.
+                    {"Label8", "Cour", 8362, 567, HAlign::Center},
+                    {"Label9", "Carte", 8929, 567, HAlign::Center}};
     for (const auto& h : headings)
         header.addLabel(QString::fromLatin1(h.name), QString::fromUtf8(h.text), h.left, 1134, h.width, 283).Alignment = h.align;
     header.addLine(QStringLiteral("Line1"), 0, 1440, 10125, 1440);

@@ -167,7 +167,11 @@ TEST_F(Kontrollliste, EveryPageCarriesTheDateAndItsNumber)
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(page))) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("Nom Prénom A.d.n. Cat. Section Programme de tir")))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("RésultatCour Carte Sign."))) << "the headings on the line's right end";
+        EXPECT_TRUE(text.contains(QStringLiteral("Résultat Cour Carte Sign."))) << "the headings on the line's right end";
+        const testenv::PdfWord* result = testenv::findWord(words, QStringLiteral("Résultat"), page);
+        const testenv::PdfWord* crown = testenv::findWord(words, QStringLiteral("Cour"), page);
+        ASSERT_TRUE(result && crown);
+        EXPECT_GE(crown->left - result->right, 40) << "\"Résultat\" and \"Cour\" stand apart";
     }
     const QString firstPage = testenv::pdfPageText(words, 1);
     EXPECT_TRUE(firstPage.contains(QStringLiteral("Tireur01 Jean 1970 J Aarau Tir 300 m 81 Non Oui")));
