@@ -385,8 +385,11 @@ QMenu* frmmirel::menu(const QString& name) const
 void frmmirel::setCommand(const QString& name, std::function<void()> command)
 {
     QAction* a = action(name);
-    if (!a)
+    if (!a) {
+        qWarning("setCommand: no menu entry named \"%s\"", qUtf8Printable(name));
+        m_unknownCommands.append(name);
         return;
+    }
     m_commands[name] = std::move(command);
     bool enabled = false;
     if (const MenuEntry* e = findMenuEntry(name))

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QRectF>
+#include <QStringList>
 #include <functional>
 #include <map>
 
@@ -84,8 +85,10 @@ public:
     QMenu* menu(const QString& name) const;
     // Connects the command of a menu entry. An entry without a command stays disabled; with its
     // command it takes its enabled state of the design (enabled only where it works without a
-    // database), and the command-state procedures decide from there.
+    // database), and the command-state procedures decide from there. A name without a menu entry
+    // is a wiring fault: it is warned about and kept in unknownCommands(), never connected.
     void setCommand(const QString& name, std::function<void()> command);
+    const QStringList& unknownCommands() const { return m_unknownCommands; }
     bool hasCommand(const QString& name) const;
     // Runs the command connected under a name, whatever the state of its menu entry (a tool-bar
     // button runs it so); false when none is connected. A failure of the command is told in a
@@ -143,6 +146,7 @@ private:
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
     std::map<QString, std::function<void()>> m_commands;
+    QStringList m_unknownCommands;
     mainwindow::LayoutState m_layout;
     QSize m_wantedFrameSize;
     bool m_unloaded = false;

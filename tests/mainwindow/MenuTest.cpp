@@ -283,6 +283,16 @@ TEST_F(Menus, ACommandThatLandsTakesItsDesignState)
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(Menus, EverySubsystemWiresOnlyNamesTheWindowKnows)
+{
+    // window() runs registerAllCommands: a misspelt name there would leave its entry dead.
+    frmmirel& w = window();
+    EXPECT_EQ(w.unknownCommands(), QStringList()) << w.unknownCommands().join(", ").toStdString();
+    w.setCommand("mnuNoSuchEntry", [] {});
+    EXPECT_EQ(w.unknownCommands(), QStringList{"mnuNoSuchEntry"});
+    EXPECT_FALSE(w.hasCommand("mnuNoSuchEntry"));
+}
+
 TEST_F(Menus, HelpCommandsOpenTheHelpWindowWhichClosesWithTheMainWindow)
 {
     frmmirel& w = window();
