@@ -29,8 +29,6 @@
 
 namespace competition {
 
-CompetitionReportWriters gCompetitionReports;
-
 namespace {
 
 QString S(const char* text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "competition/PaymentState.h"
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/RunHost.h"
 #include "platform/db/Connection.h"
@@ -25,17 +26,6 @@ public:
     // The Reports folder changed: the report list is read again.
     virtual void reportsChanged() = 0;
 };
-
-// The writers of the competition reports: the competition report, and the reports per section of
-// a grouped evaluation. Each writes its files into Reports and shows them; they run inside the
-// run's write transaction, so a failing report takes the run back.
-using CompetitionReportWriter =
-    std::function<void(db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&, qint64 wettkampfID)>;
-struct CompetitionReportWriters {
-    CompetitionReportWriter report;
-    CompetitionReportWriter sectionReports;
-};
-extern CompetitionReportWriters gCompetitionReports;
 
 // How a run ended.
 enum class RunEnd {

@@ -16,6 +16,9 @@ std::shared_ptr<clsPunktweise> gclsPunktweise;
 std::shared_ptr<clsWettkampf> gclsWettkampf;
 std::shared_ptr<clsWettAusw> gclsWettAusw;
 CompetitionHooks gCompetitionHooks;
+namespace competition {
+CompetitionReportWriters gCompetitionReports;
+}
 
 void resetPaymentState()
 {
@@ -27,4 +30,5 @@ void resetPaymentState()
     gclsWettkampf.reset();
     gclsWettAusw.reset();
     gCompetitionHooks = {};
+    competition::gCompetitionReports = {};
 }

@@ -12,6 +12,14 @@ class clsPunktweise;
 class clsWettkampf;
 class clsWettAusw;
 
+namespace db {
+class Connection;
+}
+namespace evaluation {
+struct AuswertungContext;
+class Protocol;
+}
+
 // Program-wide state of the payments tree: the instance of each record class whose dialog is
 // open; empty otherwise.
 extern std::shared_ptr<clsEinsatz> gclsEinsatz;
@@ -34,6 +42,21 @@ struct CompetitionHooks {
     std::function<void(qint64 wettkampfID)> evaluateCompetition;
 };
 extern CompetitionHooks gCompetitionHooks;
+
+namespace competition {
+
+// The writers of the competition reports: the competition report, and the reports per section of
+// a grouped evaluation. Each writes its files into Reports and shows them; they run inside the
+// run's write transaction, so a failing report takes the run back.
+using CompetitionReportWriter =
+    std::function<void(db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&, qint64 wettkampfID)>;
+struct CompetitionReportWriters {
+    CompetitionReportWriter report;
+    CompetitionReportWriter sectionReports;
+};
+extern CompetitionReportWriters gCompetitionReports;
+
+} // namespace competition
 
 // Back to the state of a fresh start (tests).
 void resetPaymentState();

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
+#include "exchange/ExchangeState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -34,8 +35,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-std::shared_ptr<db::Connection> gOnlineConnection;
 
 namespace {
 

@@ -23,9 +23,6 @@ namespace ui {
 class CellGrid;
 }
 
-// The connection to the parameter database while the online window is open.
-extern std::shared_ptr<db::Connection> gOnlineConnection;
-
 // "Online-Kommunikation": the maps of the shot-data file and of the passages, the start list, and
 // Start/Stop of the timed import.
 class frmOnline : public QDialog, private online::TickHost {

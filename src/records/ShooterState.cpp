@@ -12,6 +12,7 @@ std::shared_ptr<clsZugelassen> gclsZugelassen;
 std::shared_ptr<clsUser> gclsUser;
 bool gStammsektionUebernommen = false;
 bool gEditAusSuche = false;
+std::function<qint64()> gNewSectionInteractively;
 
 void resetShooterState()
 {
@@ -22,4 +23,5 @@ void resetShooterState()
     gclsUser.reset();
     gStammsektionUebernommen = false;
     gEditAusSuche = false;
+    gNewSectionInteractively = nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class clsGewehr;
@@ -28,6 +30,10 @@ extern std::shared_ptr<clsUser> gclsUser;
 extern bool gStammsektionUebernommen;
 // The shooter editor was opened from the shooter search of multiple entry.
 extern bool gEditAusSuche;
+
+// A new section from the section editor, for the shooter editor's "..." button: the id saved, 0 when
+// none was. Empty until the section editor is built; the button is disabled meanwhile.
+extern std::function<qint64()> gNewSectionInteractively;
 
 // The settings of the last saved shooter's section and weapon (item data as decimal text).
 namespace setting {

@@ -26,8 +26,6 @@
 
 using namespace records;
 
-std::function<qint64()> gNewSectionInteractively;
-
 namespace {
 
 const QString kTitle = QStringLiteral("Tireur");

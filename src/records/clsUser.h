@@ -113,7 +113,3 @@ protected:
     bool saveOnClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// A new section from the section editor, for the shooter editor's "..." button: the id saved, 0 when
-// none was. Empty until the section editor is built; the button is disabled meanwhile.
-extern std::function<qint64()> gNewSectionInteractively;

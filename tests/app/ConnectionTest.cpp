@@ -42,7 +42,6 @@ struct Station : testenv::UiTest {
     void TearDown() override
     {
         CloseConnection();
-        resetAppState();
         qunsetenv("VANTREL_STATION");
         testenv::UiTest::TearDown();
     }

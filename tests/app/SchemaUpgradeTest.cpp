@@ -106,11 +106,6 @@ std::map<QString, std::map<QString, QString>> shape(const QString& path)
 }
 
 struct Upgrade : testenv::UiTest {
-    void TearDown() override
-    {
-        resetAppState();
-        testenv::UiTest::TearDown();
-    }
     bool upgrade(const QString& path)
     {
         gDBPath = path;

@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        resetAppState();
         desktop = testenv::homeDir() + QStringLiteral("/Desktop");
         QDir().mkpath(desktop);
     }
@@ -32,7 +31,6 @@ protected:
     {
         QDir(desktop).removeRecursively();
         QDir(testenv::homeDir() + QStringLiteral("/Vantrel Ablage")).removeRecursively();
-        resetAppState();
         UiTest::TearDown();
     }
     QString desktop;

@@ -58,8 +58,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        ResetDoppelgeldListe();
-        competition::gCompetitionReports = {};
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
         settings::set(setting::Lizenznehmer, QStringLiteral("Tir <Vantrel> & Co"));
@@ -157,12 +155,6 @@ protected:
         evaluationRow({20, points, 2, 2, false, 0, 0, 50, 5, false, 10, 3, 99999, true, true, false});
         evaluationRow({30, special, 3, 3, false, 0, 0, 40, 0, false, 0, 2, 99999, false, true, true});
         tx.commit();
-    }
-    void TearDown() override
-    {
-        competition::gCompetitionReports = {};
-        ResetDoppelgeldListe();
-        EngineTest::TearDown();
     }
 
     int profileOver(const QString& name, int exercise)

@@ -37,19 +37,7 @@ QStringList summaryLine(const QString& text, const QString& amount, const QStrin
             QStringLiteral("</tr>")};
 }
 
-class CompetitionReport : public enginetest::EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        ResetDoppelgeldListe();
-    }
-    void TearDown() override
-    {
-        ResetDoppelgeldListe();
-        EngineTest::TearDown();
-    }
-};
+class CompetitionReport : public enginetest::EngineTest {};
 
 } // namespace
 

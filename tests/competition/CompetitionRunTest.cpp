@@ -54,12 +54,10 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        ResetDoppelgeldListe();
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
         reportsDir = base + QStringLiteral("/Vantrel Ablage/Reports");
         archivDir = base + QStringLiteral("/Vantrel Ablage/Archiv");
-        competition::gCompetitionReports = {};
 
         db::Transaction tx(*conn);
         const int target = insert(QStringLiteral("wertung"), {{"description", "A10"}, {"wertung", 10}});
@@ -117,12 +115,6 @@ protected:
         evaluationRow(20, points, 2, false, 0, 0, 50, 10, 2);
         evaluationRow(30, sections, 3, true, 100, 50, 0, 0, 3);
         tx.commit();
-    }
-    void TearDown() override
-    {
-        competition::gCompetitionReports = {};
-        ResetDoppelgeldListe();
-        EngineTest::TearDown();
     }
 
     int profileOver(const QString& name, int report, const std::vector<int>& exercises)

@@ -32,10 +32,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetPaymentState();
-        resetEvaluationState();
         ui.setNow(QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10)));
         window = std::make_unique<frmmirel>();
         registerAllCommands(*window);
@@ -44,11 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        resetPaymentState();
         window.reset();
-        resetEvaluationState();
-        resetAppState();
-        resetMainState();
         testenv::UiTest::TearDown();
     }
 

@@ -54,9 +54,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetEntryState();
         ui.setNow(kNow);
         gDBPath = testenv::emptyDatabase();
         gConnection = db::Connection::open(gDBPath);
@@ -75,9 +72,6 @@ protected:
     {
         window.reset();
         gConnection.reset();
-        resetEntryState();
-        resetAppState();
-        resetMainState();
         testenv::UiTest::TearDown();
     }
 

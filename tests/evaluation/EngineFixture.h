@@ -58,14 +58,12 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetEvaluationState();
         path = testenv::emptyDatabase();
         conn = std::make_unique<db::Connection>(path);
     }
     void TearDown() override
     {
         conn.reset();
-        resetEvaluationState();
         testenv::UiTest::TearDown();
     }
 

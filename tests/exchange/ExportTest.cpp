@@ -31,20 +31,10 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
         gConnection->executeScript(QString::fromUtf8(kFixture));
         folder = testenv::freshDir(QStringLiteral("export"));
-    }
-    void TearDown() override
-    {
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
-        testenv::UiTest::TearDown();
     }
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
     QStringList tags(const shell::EncodedLines& lines, const QString& tag)

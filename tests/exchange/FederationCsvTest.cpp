@@ -60,24 +60,12 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
-        resetShooterState();
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
         gConnection->executeScript(QStringLiteral(
             "DELETE FROM gewehr; DELETE FROM sektion; DELETE FROM schuetzen; DELETE FROM meldungen; DELETE FROM uebungen;"
             "INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (1, 'Fass 90', 1, 100);"));
         folder = testenv::freshDir(QStringLiteral("csv"));
-    }
-    void TearDown() override
-    {
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
-        resetShooterState();
-        testenv::UiTest::TearDown();
     }
     QString write(const QString& name, const QStringList& lines, shell::Encoding enc = shell::Encoding::Windows1252)
     {

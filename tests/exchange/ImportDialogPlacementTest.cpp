@@ -23,9 +23,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
         gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
         programDir = testenv::freshDir(QStringLiteral("program"));
         qputenv("VANTREL_PROGRAM_DIR", programDir.toUtf8());
@@ -40,9 +37,6 @@ protected:
     {
         window.reset();
         qunsetenv("VANTREL_PROGRAM_DIR");
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
         testenv::UiTest::TearDown();
     }
     // Shown, the dialog's centre is the main window's centre.

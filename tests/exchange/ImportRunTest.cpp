@@ -90,12 +90,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetProgrammeState();
-        resetShooterState();
-        resetExchangeState();
-        resetExerciseState();
         ui.setNow(kNow);
         folder = testenv::freshDir(QStringLiteral("files"));
 
@@ -123,13 +117,7 @@ protected:
     void TearDown() override
     {
         qunsetenv("VANTREL_PROGRAM_DIR");
-        resetProgrammeState();
-        resetShooterState();
         window.reset();
-        resetAppState();
-        resetMainState();
-        resetExchangeState();
-        resetExerciseState();
         testenv::UiTest::TearDown();
     }
     QString file(const QString& name) const { return QDir(folder).filePath(name); }

@@ -47,12 +47,6 @@ protected:
     void SetUp() override
     {
         PrinterTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetProgrammeState();
-        resetShooterState();
-        resetExchangeState();
-        resetExerciseState();
         ui.setNow(kNow);
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
@@ -61,14 +55,8 @@ protected:
     void TearDown() override
     {
         qunsetenv("VANTREL_PROGRAM_DIR");
-        resetProgrammeState();
-        resetShooterState();
         window.reset();
         gConnection.reset();
-        resetAppState();
-        resetMainState();
-        resetExchangeState();
-        resetExerciseState();
         PrinterTest::TearDown();
     }
     // A database with the main window on it.

@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
+#include "exchange/ExchangeState.h"
 #include "exchange/OnlineImport.h"
 #include "exchange/frmOnline.h"
 #include "platform/db/Connection.h"
@@ -85,7 +86,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
         gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
         gConnection->executeScript(QString::fromUtf8(kFixture));
         base = testenv::freshDir(QStringLiteral("ablage"));
@@ -103,8 +103,6 @@ protected:
     void TearDown() override
     {
         onlineDb.reset();
-        gOnlineConnection.reset();
-        resetAppState();
         testenv::UiTest::TearDown();
     }
     static online::PassageRow row(qint64 id, const QString& text, const QString& code, int shots)

@@ -44,9 +44,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
         gConnection->executeScript(QString::fromUtf8(kDatabase));
@@ -62,9 +59,6 @@ protected:
     void TearDown() override
     {
         qunsetenv("VANTREL_PROGRAM_DIR");
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
         testenv::UiTest::TearDown();
     }
     void mapping(const QString& name, const QStringList& lines) { shell::writeLines(QDir(programDir).filePath(name), lines); }

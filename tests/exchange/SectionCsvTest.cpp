@@ -48,21 +48,11 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetExchangeState();
         path = testenv::emptyDatabase();
         gDBPath = path;
         gConnection = std::make_shared<db::Connection>(path);
         gConnection->executeScript(QString::fromUtf8(kSections));
         folder = testenv::freshDir(QStringLiteral("csv"));
-    }
-    void TearDown() override
-    {
-        resetAppState();
-        resetMainState();
-        resetExchangeState();
-        testenv::UiTest::TearDown();
     }
     QString write(const QString& name, const QStringList& lines)
     {

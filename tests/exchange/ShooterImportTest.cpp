@@ -60,9 +60,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
         gConnection->executeScript(QStringLiteral(
@@ -78,9 +75,6 @@ protected:
     void TearDown() override
     {
         qunsetenv("VANTREL_PROGRAM_DIR");
-        resetAppState();
-        resetExchangeState();
-        resetExerciseState();
         testenv::UiTest::TearDown();
     }
     void mapping(const QString& name, const QStringList& lines)

@@ -40,8 +40,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
         gDBPath = testenv::emptyDatabase();
         gConnection = db::Connection::open(gDBPath);
         gConnection->executeScript(QString::fromUtf8(kFixture));
@@ -53,8 +51,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        resetAppState();
-        resetMainState();
         testenv::UiTest::TearDown();
     }
     QStringList rows(const QString& path, const QString& sql) { return testenv::queryRows(path, sql); }

@@ -50,7 +50,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
         ui.setNow(QDateTime(QDate(2025, 6, 7), QTime(8, 0)));
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
@@ -58,11 +57,6 @@ protected:
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
         exportDir = base + QStringLiteral("/Vantrel Ablage/Export");
-    }
-    void TearDown() override
-    {
-        resetAppState();
-        testenv::UiTest::TearDown();
     }
     static QByteArray bytes(const QString& p)
     {

@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetGroupState();
         open();
         gConnection->executeScript(QStringLiteral(R"(
             INSERT INTO gewehr (gewehrID, description) VALUES (901, 'Arme A'), (902, 'Arme B'), (903, 'Arme C');
@@ -44,11 +43,6 @@ protected:
         exA = addItem(window->lstUebung, QStringLiteral("Ex A"), 101);
         exB = addItem(window->lstUebung, QStringLiteral("Ex B"), 102);
         showExercise(exA);
-    }
-    void TearDown() override
-    {
-        resetGroupState();
-        RecordsTest::TearDown();
     }
 
     void showExercise(QTreeWidgetItem* item)

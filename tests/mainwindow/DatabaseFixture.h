@@ -11,16 +11,10 @@
 // A main window with the commands of opening and creating databases, and files to open.
 class DatabaseTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        resetShooterState();
-    }
     void TearDown() override
     {
         CloseConnection();
         WindowTest::TearDown();
-        resetShooterState();
     }
     // Runs a menu command of the window as the menu does.
     void run(const char* command) { ASSERT_TRUE(window().runCommand(QString::fromUtf8(command))) << command; }

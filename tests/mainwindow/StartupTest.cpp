@@ -79,20 +79,12 @@ private:
 
 class Startup : public testenv::UiTest {
 protected:
-    void SetUp() override
-    {
-        testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-    }
     void TearDown() override
     {
         if (gfrmmirel) {
             gfrmmirel->close(); // deletes itself
             QApplication::processEvents();
         }
-        resetAppState();
-        resetMainState();
         testenv::UiTest::TearDown();
     }
     // Starts the program; the splash is closed by the main window's timer as it would be.

@@ -11,17 +11,9 @@
 // A main window built offscreen on fresh program-wide state, with scripted UI and fresh settings.
 class WindowTest : public testenv::UiTest {
 protected:
-    void SetUp() override
-    {
-        testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-    }
     void TearDown() override
     {
         w.reset();
-        resetAppState();
-        resetMainState();
         testenv::UiTest::TearDown();
     }
     frmmirel& window()

@@ -51,8 +51,6 @@ protected:
     void SetUp() override
     {
         PrinterTest::SetUp();
-        resetAppState();
-        resetMainState();
         gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
         auto& c = *gConnection;
         c.execute(QStringLiteral("DELETE FROM liga"));
@@ -74,8 +72,6 @@ protected:
     void TearDown() override
     {
         gConnection.reset();
-        resetMainState();
-        resetAppState();
         PrinterTest::TearDown();
     }
     db::Connection& conn() { return *gConnection; }

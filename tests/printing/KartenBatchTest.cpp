@@ -56,9 +56,6 @@ protected:
     void SetUp() override
     {
         PrinterTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetEntryState();
         ui.setNow(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
         gDBPath = testenv::emptyDatabase();
         gConnection = db::Connection::open(gDBPath);
@@ -69,9 +66,6 @@ protected:
     void TearDown() override
     {
         gConnection.reset();
-        resetEntryState();
-        resetMainState();
-        resetAppState();
         PrinterTest::TearDown();
     }
     static void settings(CardKind kind, const char* typ, const char* drucker, const char* rand)

@@ -50,8 +50,6 @@ protected:
     void SetUp() override
     {
         PrinterTest::SetUp();
-        resetAppState();
-        resetMainState();
         ui.setNow(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
         conn = std::make_unique<db::Connection>(testenv::emptyDatabase());
         conn->execute(QStringLiteral("INSERT INTO sektion (sektionID, description) VALUES (1, 'Aarau'), (2, 'Brugg')"));
@@ -63,7 +61,6 @@ protected:
     void TearDown() override
     {
         conn.reset();
-        resetMainState();
         PrinterTest::TearDown();
     }
     QString column(const char* sql) { return testenv::queryRows(conn->path(), QString::fromUtf8(sql)).join(u'/'); }

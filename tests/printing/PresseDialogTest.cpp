@@ -58,19 +58,12 @@ protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
-        resetEvaluationState();
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
         openEmpty();
         exec(QString::fromUtf8(kData));
         LadenListen();
         select(QStringLiteral("Ausw1"));
-    }
-    void TearDown() override
-    {
-        resetEvaluationState();
-        resetReportState();
-        LoaderTest::TearDown();
     }
     void select(const QString& key)
     {

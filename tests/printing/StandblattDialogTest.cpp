@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        resetMainState();
-        resetStandblattState();
         gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
         gConnection->execute(QStringLiteral("INSERT INTO sektion (sektionID, description) VALUES (1, 'Aarau'), (2, 'Brugg')"));
         StandblattOptions stored;
@@ -40,7 +38,6 @@ protected:
     void TearDown() override
     {
         gConnection.reset();
-        resetMainState();
         UiTest::TearDown();
     }
     QString stored(int kartentyp)

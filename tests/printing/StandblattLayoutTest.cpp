@@ -34,8 +34,6 @@ protected:
     void SetUp() override
     {
         PrinterTest::SetUp();
-        resetMainState();
-        resetStandblattState();
         gPrintBarcode = true;
         ui.setNow(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
         registerStandblattLayouts();
@@ -77,7 +75,6 @@ protected:
         for (int t = Blank297; t <= Rances; ++t)
             setSheetLayout(t, {});
         conn.reset();
-        resetMainState();
         for (const QString& k : key::Standblattdrucker)
             settings::set(k, QString());
         PrinterTest::TearDown();

@@ -25,9 +25,6 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetShooterState();
         path = testenv::emptyDatabase();
         db::Connection c(path);
         // Junior 10-20 and Elite 21-45 meet at one year, Senior 45-59 shares 45 with Elite, and
@@ -42,9 +39,6 @@ protected:
     {
         w.reset();
         CloseConnection();
-        resetAppState();
-        resetMainState();
-        resetShooterState();
         testenv::UiTest::TearDown();
     }
     void open()

@@ -17,16 +17,8 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetAuswertungState();
-        resetEvaluationState();
         open();
         reload();
-    }
-    void TearDown() override
-    {
-        resetAuswertungState();
-        resetEvaluationState();
-        RecordsTest::TearDown();
     }
     void reload()
     {

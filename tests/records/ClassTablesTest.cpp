@@ -28,13 +28,7 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetSectionState();
         open();
-    }
-    void TearDown() override
-    {
-        resetSectionState();
-        RecordsTest::TearDown();
     }
     static QTreeWidgetItem* node(QTreeWidget* tree, const QString& prefix, qint64 id)
     {

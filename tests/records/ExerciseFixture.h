@@ -14,7 +14,6 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetExerciseState();
         gDBPath = testenv::emptyDatabase();
         gConnection = db::Connection::open(gDBPath);
         db::Connection& c = *gConnection;
@@ -32,11 +31,6 @@ protected:
             "INSERT INTO bargaben (bargabenID, description) VALUES (2, 'Sans mode');"));
         gAppHooks.recountWindow = [this](qint64 year) { recounts.push_back(year); };
         gSchiessjahr = 2025;
-    }
-    void TearDown() override
-    {
-        resetExerciseState();
-        RecordsTest::TearDown();
     }
 
     static exercise::ExerciseValues values(const QString& description, qint64 prog = 1, QDate date = QDate(2025, 5, 1))

@@ -27,19 +27,13 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        resetAppState();
-        resetMainState();
-        resetProgrammeState();
         ui.setNow(kNow);
         window = std::make_unique<frmmirel>();
         registerAllCommands(*window);
     }
     void TearDown() override
     {
-        resetProgrammeState();
         window.reset();
-        resetAppState();
-        resetMainState();
         testenv::UiTest::TearDown();
     }
 

@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetSectionState();
         open();
         // A second exercise, so that a new section gets two registration rows.
         gConnection->execute(QStringLiteral("INSERT INTO uebungen (uebungID, progID, description) VALUES (2, 1, 'Zweite')"));
@@ -33,11 +32,6 @@ protected:
             "INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID, ak, durchschnitt, ssv) VALUES "
             "(10, 'Aarau', '1001', 1, 5, 0, 12, 0), (11, 'Basel', '1002', 2, 5, -1, 20, -1)"));
         LoadSektionen();
-    }
-    void TearDown() override
-    {
-        resetSectionState();
-        RecordsTest::TearDown();
     }
     static void choose(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); }
     static void fill(frmSektionEdit& f, const QString& name, const QString& club, bool categories = true,

@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetShooterState();
         ui.setNow(kSaveTime);
         settings::remove(QString::fromLatin1(setting::LastSektion));
         settings::remove(QString::fromLatin1(setting::LastGewehr));
@@ -57,11 +56,6 @@ protected:
         gConnection->execute(QStringLiteral("INSERT INTO sektion (sektionID, description, verein, ligaID) VALUES "
                                             "(1, 'Tir Sportif', '1.23.456', 1), (2, 'Carabiniers', '12', 1), "
                                             "(3, 'Mousquetaires', '1234', 1)"));
-    }
-    void TearDown() override
-    {
-        resetShooterState();
-        RecordsTest::TearDown();
     }
     // A valid shooter of section 1 with weapon 1, born in 1980.
     static ShooterValues valid()

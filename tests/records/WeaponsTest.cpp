@@ -37,15 +37,9 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        resetShooterState();
         open(QStringLiteral("gewehr"));
         LoadGewehr();
         LoadMunition();
-    }
-    void TearDown() override
-    {
-        resetShooterState();
-        RecordsTest::TearDown();
     }
     QStringList weapons() const { return rows(QStringLiteral("SELECT * FROM gewehr ORDER BY gewehrID")); }
     QStringList ammunition() const { return rows(QStringLiteral("SELECT * FROM munition ORDER BY munID")); }

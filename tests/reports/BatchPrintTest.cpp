@@ -74,7 +74,6 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        resetReportState();
         // A machine with a default printer; each test chooses how its reports reach it.
         printers = std::make_unique<reportengine::TestPrinters>(testenv::freshDir(QStringLiteral("jobs")),
                                                                 QStringList{QStringLiteral("Bureau"), QStringLiteral("PDF")},
@@ -104,7 +103,6 @@ protected:
     }
     void TearDown() override
     {
-        resetReportState();
         reportengine::setPrinters(nullptr);
         WindowTest::TearDown();
     }

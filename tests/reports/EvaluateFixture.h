@@ -89,8 +89,6 @@ protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
-        resetEvaluationState();
-        resetReportState();
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
         settings::set(setting::Lizenznehmer, QStringLiteral("Tir <Vantrel> & Co"));
@@ -112,12 +110,6 @@ protected:
         // The press dialog that the window installs is taken away: a test that wants the press
         // question installs a dialog of its own.
         gReportHooks.showPresse = nullptr;
-    }
-    void TearDown() override
-    {
-        resetReportState();
-        resetEvaluationState();
-        LoaderTest::TearDown();
     }
 
     // Selects a node of the profile tree ("Ausw1", "Suba3").

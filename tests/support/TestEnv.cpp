@@ -1,9 +1,24 @@
 #include "support/TestEnv.h"
 
+#include "app/AppState.h"
+#include "competition/PaymentState.h"
+#include "entry/EntryState.h"
+#include "evaluation/EvaluationState.h"
+#include "evaluation/competition/CompetitionState.h"
+#include "exchange/ExchangeState.h"
+#include "mainwindow/MainState.h"
 #include "platform/db/Connection.h"
-
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
+#include "printing/StandblattOptions.h"
+#include "records/AuswertungState.h"
+#include "records/ExerciseState.h"
+#include "records/GroupState.h"
+#include "records/ProgrammeState.h"
+#include "records/SectionState.h"
+#include "records/ShooterState.h"
+#include "reports/ReportState.h"
+#include "support/ResetAllState.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -120,14 +135,36 @@ QStringList queryRows(const QString& path, const QString& sql)
     return out;
 }
 
+void resetAllState()
+{
+    // The editors' records first, the main window's and the connection's state last.
+    resetPaymentState();
+    ResetDoppelgeldListe();
+    resetEvaluationState();
+    resetAuswertungState();
+    resetExerciseState();
+    resetGroupState();
+    resetProgrammeState();
+    resetSectionState();
+    resetShooterState();
+    resetEntryState();
+    resetExchangeState();
+    printing::resetStandblattState();
+    resetReportState();
+    resetMainState();
+    resetAppState();
+}
+
 void UiTest::SetUp()
 {
+    resetAllState();
     ui::setUi(&ui);
     settings::setFilePath(freshDir(QStringLiteral("settings")) + QStringLiteral("/Vantrel.ini"));
 }
 
 void UiTest::TearDown()
 {
+    resetAllState();
     ui::setUi(nullptr);
     settings::setFilePath(QString());
     EXPECT_TRUE(ui.unexpected().isEmpty()) << "Unexpected UI calls: "

@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        ResetDoppelgeldListe();
         const int wertung = insert(QStringLiteral("wertung"), {{"description", "Cible A10"}, {"wertung", 10}});
         const int prog = insert(QStringLiteral("programme"), {{"description", "Programme"}, {"auszeich", 0}});
         const int serie = insert(QStringLiteral("subprogramme"),
@@ -37,11 +36,6 @@ protected:
         ausw = profile();
         insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}, {"gewehr", -1}, {"auswkranz", -1},
                                                  {"namesumme", "Default"}});
-    }
-    void TearDown() override
-    {
-        ResetDoppelgeldListe();
-        EngineTest::TearDown();
     }
     QStringList list(const QString& sql) const { return testenv::queryRows(path, sql); }
     int ausw = 0;

@@ -12,16 +12,6 @@ namespace {
 
 class Settlement : public enginetest::EngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        ResetDoppelgeldListe();
-    }
-    void TearDown() override
-    {
-        ResetDoppelgeldListe();
-        EngineTest::TearDown();
-    }
     void exec(const QString& sql, const db::Params& params = {}) { conn->execute(sql, params); }
     QStringList list(const QString& sql) const { return testenv::queryRows(path, sql); }
     // n ranked shooters with a result under the evaluation, of the given age category.
