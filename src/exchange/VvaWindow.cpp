@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "exchange/VvaExport.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/ToolBars.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
@@ -133,5 +134,7 @@ void ShowFrmVVA()
 
 void registerVvaCommands(frmmirel& w)
 {
-    w.setCommand(QStringLiteral("frmVVA"), ShowFrmVVA);
+    // A tool-bar button without a menu entry: the tool bars run it themselves.
+    if (w.toolBars)
+        w.toolBars->setTool(QStringLiteral("frmVVA"), ShowFrmVVA);
 }

@@ -343,7 +343,7 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
             b->setEnabled(!fieldShooting);
         if (QAction* b = w.toolBars->button(QStringLiteral("tolStandblatt"), QStringLiteral("ExportVVA")))
             b->setEnabled(fieldShooting
-                          && w.hasCommand(ToolBars::commandOf(QStringLiteral("tolStandblatt"), QStringLiteral("ExportVVA"))));
+                          && w.toolBars->available(ToolBars::commandOf(QStringLiteral("tolStandblatt"), QStringLiteral("ExportVVA"))));
     }
 }
 

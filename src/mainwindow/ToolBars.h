@@ -33,6 +33,8 @@ public:
     // Enables every button whose command is available (a tool set here, or what the function
     // says) and disables the others; the command-state procedures may narrow this afterwards.
     void setAvailability(Availability available);
+    // Whether a command is available: a tool set here, or what the availability function says.
+    bool available(const QString& command) const;
     // Applies the availability again, after commands were connected.
     void refreshAvailability();
 
@@ -57,8 +59,6 @@ public:
 private:
     void build(CoolBar& coolBar);
     void run(const QString& command);
-
-    bool available(const QString& command) const;
 
     std::map<QString, QToolBar*> m_bars;
     std::map<QString, std::function<void()>> m_tools;

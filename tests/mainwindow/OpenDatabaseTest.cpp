@@ -284,6 +284,8 @@ TEST_F(OpenDatabase, FieldShootingDatabaseKeepsTheStorageFolderOnTheDesktop)
     EXPECT_EQ(settings::get(setting::Ablageverzeichnis), GetSpecialFolder(CSIDL_DESKTOP));
     EXPECT_EQ(settings::get(setting::Ablageoption), "4");
     EXPECT_FALSE(w.toolBars->button("tolStandblatt", "Ablageordner")->isEnabled());
+    // The federation export belongs to field shooting.
+    EXPECT_TRUE(w.toolBars->button("tolStandblatt", "ExportVVA")->isEnabled());
 
     // Any other kind keeps the settled base.
     settings::set(setting::Ablageverzeichnis, elsewhere);
@@ -291,6 +293,7 @@ TEST_F(OpenDatabase, FieldShootingDatabaseKeepsTheStorageFolderOnTheDesktop)
     EXPECT_EQ(settings::get(setting::Ablageverzeichnis), elsewhere);
     EXPECT_TRUE(QFileInfo(AblagePath(elsewhere, "Archiv")).isDir());
     EXPECT_TRUE(w.toolBars->button("tolStandblatt", "Ablageordner")->isEnabled());
+    EXPECT_FALSE(w.toolBars->button("tolStandblatt", "ExportVVA")->isEnabled());
 }
 
 TEST_F(OpenDatabase, NullPasswordAndBarcodeFlagAreRead)
