@@ -95,6 +95,16 @@ qint32 open(Root root, const QString& subKey, Key* key, bool create)
     const QString name = fullName(k);
     bool exact = false;
     const QString found = k.path.isEmpty() ? name : findKey(store, name, &exact);
+    // The keys every system has below HKEY_CLASSES_ROOT exist in a new store too: registration
+    // opens them and never makes them.
+    static const QStringList kStandard = {QStringLiteral("HKEY_CLASSES_ROOT\\CLSID"),
+                                          QStringLiteral("HKEY_CLASSES_ROOT\\Interface"),
+                                          QStringLiteral("HKEY_CLASSES_ROOT\\TypeLib")};
+    if (found.isEmpty() && !create && kStandard.contains(name, Qt::CaseInsensitive)) {
+        if (key)
+            *key = k;
+        return ERROR_SUCCESS;
+    }
     if (found.isEmpty()) {
         if (!create)
             return ERROR_FILE_NOT_FOUND;
@@ -284,6 +294,22 @@ qint32 enumKey(const Key& key, quint32 index, QString* name)
         return ERROR_NO_MORE_ITEMS;
     if (name)
         *name = children.at(qsizetype(index));
+    return ERROR_SUCCESS;
+}
+
+qint32 enumValue(const Key& key, quint32 index, QString* name)
+{
+    QJsonObject store;
+    QString stored;
+    if (const qint32 rc = loadKey(key, &store, &stored))
+        return rc;
+    QStringList names = store.value(stored).toObject().keys();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (index >= quint32(names.size()))
+        return ERROR_NO_MORE_ITEMS;
+    if (name)
+        *name = names.at(qsizetype(index));
     return ERROR_SUCCESS;
 }
 

@@ -52,6 +52,9 @@ qint32 deleteValue(const Key& key, const QString& name);
 // The name of the key's subkey number `index` (in order of their names without regard to case);
 // ERROR_NO_MORE_ITEMS past the last one.
 qint32 enumKey(const Key& key, quint32 index, QString* name);
+// The name of the key's value number `index` (in order of their names without regard to case; the
+// default value is ""); ERROR_NO_MORE_ITEMS past the last one.
+qint32 enumValue(const Key& key, quint32 index, QString* name);
 // Removes a subkey of the key that has no subkeys of its own (ERROR_ACCESS_DENIED when it has, as
 // in Windows); ERROR_FILE_NOT_FOUND when it does not exist.
 qint32 deleteKey(const Key& key, const QString& subKey);

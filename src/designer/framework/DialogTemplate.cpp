@@ -1,0 +1,229 @@
+#include "designer/framework/DialogTemplate.h"
+
+#include "designer/framework/TextConvert.h"
+#include "platform/ui/Faces.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace sarvik2 {
+
+namespace {
+
+// Splits a line into words; a quoted word keeps its blanks, "" inside it is one quote.
+QStringList words(const QString& line)
+{
+    QStringList out;
+    int i = 0;
+    const int n = int(line.size());
+    while (i < n) {
+        while (i < n && line[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        QString w;
+        if (line[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                        w += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                w += line[i++];
+            }
+            out << w;
+            continue;
+        }
+        while (i < n && !line[i].isSpace())
+            w += line[i++];
+        out << w;
+    }
+    return out;
+}
+
+bool toInts(const QStringList& w, int from, int count, int* values)
+{
+    for (int k = 0; k < count; ++k) {
+        bool ok = false;
+        values[k] = w.value(from + k).toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QWidget* makeControl(const DialogControl& c, QWidget* parent)
+{
+    const QString& k = c.kind;
+    if (k == QLatin1String("DEFPUSHBUTTON") || k == QLatin1String("PUSHBUTTON")) {
+        auto* b = new QPushButton(c.text, parent);
+        b->setAutoDefault(false);
+        b->setDefault(k == QLatin1String("DEFPUSHBUTTON"));
+        return b;
+    }
+    if (k == QLatin1String("AUTOCHECKBOX"))
+        return new QCheckBox(c.text, parent);
+    if (k == QLatin1String("AUTORADIOBUTTON"))
+        return new QRadioButton(c.text, parent);
+    if (k == QLatin1String("GROUPBOX"))
+        return new QGroupBox(c.text, parent);
+    if (k == QLatin1String("COMBOBOX")) {
+        auto* box = new QComboBox(parent);
+        box->setEditable(!c.dropDownList);
+        return box;
+    }
+    if (k == QLatin1String("EDITTEXT"))
+        return new QLineEdit(c.text, parent);
+    if (k == QLatin1String("LISTBOX"))
+        return new QListWidget(parent);
+    auto* label = new QLabel(c.text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignTop
+                        | (k == QLatin1String("RTEXT")   ? Qt::AlignRight
+                           : k == QLatin1String("CTEXT") ? Qt::AlignHCenter
+                                                         : Qt::AlignLeft));
+    return label;
+}
+
+} // namespace
+
+bool parseDialogTemplate(const QByteArray& text, DialogTemplate* out)
+{
+    DialogTemplate tpl;
+    bool header = false;
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList w = words(line);
+        if (!header) {
+            int v[3];
+            if (w.size() < 5 || w[0] != QLatin1String("DIALOG") || !toInts(w, 1, 3, v))
+                return false;
+            tpl.id = v[0];
+            tpl.units = QSize(v[1], v[2]);
+            tpl.caption = w[4];
+            if (w.size() >= 7) {
+                tpl.face = w[5];
+                tpl.points = w[6].toInt();
+            }
+            tpl.child = w.contains(QLatin1String("CHILD"));
+            header = true;
+            continue;
+        }
+        int v[5];
+        if (w.size() < 7 || !toInts(w, 1, 5, v))
+            return false;
+        DialogControl c;
+        c.kind = w[0];
+        c.id = v[0];
+        c.units = QRect(v[1], v[2], v[3], v[4]);
+        c.text = w[6];
+        for (int k = 7; k < w.size(); ++k) {
+            c.hidden |= w[k] == QLatin1String("HIDDEN");
+            c.disabled |= w[k] == QLatin1String("DISABLED");
+            c.dropDownList |= w[k] == QLatin1String("DROPDOWNLIST");
+        }
+        tpl.controls.push_back(c);
+    }
+    if (!header)
+        return false;
+    *out = tpl;
+    return true;
+}
+
+QSize dialogBaseUnits(const QFont& font)
+{
+    const QFontMetrics m(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int width = (m.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    return QSize(width, m.height());
+}
+
+QRect dialogUnitsToPixels(const QRect& units, const QSize& base)
+{
+    auto x = [&](int v) { return int(std::lround(v * base.width() / 4.0)); };
+    auto y = [&](int v) { return int(std::lround(v * base.height() / 8.0)); };
+    const int left = x(units.left()), top = y(units.top());
+    return QRect(left, top, x(units.left() + units.width()) - left, y(units.top() + units.height()) - top);
+}
+
+void buildDialog(QDialog& dialog, const DialogTemplate& tpl)
+{
+    // Points at 96 dots an inch, as the screen font was measured.
+    const QFont font = ui::placedFont(tpl.face, int(std::lround(tpl.points * 96.0 / 72.0)));
+    dialog.setFont(font);
+    dialog.setWindowTitle(tpl.caption);
+    const QSize base = dialogBaseUnits(font);
+    dialog.setFixedSize(dialogUnitsToPixels(QRect(QPoint(0, 0), tpl.units), base).size());
+    for (const DialogControl& c : tpl.controls) {
+        QWidget* w = makeControl(c, &dialog);
+        if (c.id != -1)
+            w->setObjectName(QString::number(c.id));
+        ui::placeWidget(*w, dialogUnitsToPixels(c.units, base));
+        w->setHidden(c.hidden);
+        w->setEnabled(!c.disabled);
+    }
+    // Group boxes were drawn first in the table but must not cover the controls inside them.
+    for (QGroupBox* g : dialog.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        g->lower();
+}
+
+QWidget* dialogItem(const QWidget* dialog, int id)
+{
+    return dialog ? dialog->findChild<QWidget*>(QString::number(id)) : nullptr;
+}
+
+bool fillDialogLists(QWidget* dialog, const QByteArray& records)
+{
+    constexpr quint16 kComboAdd = 0x0143, kComboAddOld = 0x0403, kListAdd = 0x0180, kListAddOld = 0x0401;
+    qsizetype pos = 0;
+    while (pos + 8 <= records.size()) {
+        const uchar* p = reinterpret_cast<const uchar*>(records.constData()) + pos;
+        const quint16 id = qFromLittleEndian<quint16>(p);
+        if (id == 0)
+            break;
+        const quint16 message = qFromLittleEndian<quint16>(p + 2);
+        const quint32 length = qFromLittleEndian<quint32>(p + 4);
+        pos += 8;
+        if (length > quint32(records.size() - pos))
+            return false; // a record cut short
+        QByteArray data = records.mid(pos, qsizetype(length));
+        pos += qsizetype(length);
+        const qsizetype end = data.indexOf('\0');
+        if (end >= 0)
+            data.truncate(end);
+        const QString text = fromAnsi(data.constData(), data.size());
+        QWidget* control = dialogItem(dialog, id);
+        if (message == kComboAdd || message == kComboAddOld) {
+            auto* box = qobject_cast<QComboBox*>(control);
+            if (!box)
+                return false;
+            box->addItem(text);
+        } else if (message == kListAdd || message == kListAddOld) {
+            auto* list = qobject_cast<QListWidget*>(control);
+            if (!list)
+                return false;
+            list->addItem(text);
+        }
+    }
+    return true;
+}
+
+} // namespace sarvik2

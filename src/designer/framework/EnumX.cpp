@@ -1,0 +1,97 @@
+#include "designer/framework/EnumX.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace sarvik2 {
+
+CEnumX::CEnumX(REFIID iid, ULONG count, ULONG elementSize, void* elements, ElementCopy copy, CEnumX* parent)
+    : m_iid(iid)
+    , m_count(count)
+    , m_size(elementSize)
+    , m_elements(elements)
+    , m_parent(parent)
+    , m_copy(copy)
+{
+    if (m_parent)
+        m_parent->AddRef();
+}
+
+CEnumX::~CEnumX()
+{
+    if (m_parent)
+        m_parent->Release();
+    else
+        std::free(m_elements);
+}
+
+HRESULT CEnumX::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == m_iid) {
+        *ppv = static_cast<IEnumX*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CEnumX::AddRef()
+{
+    return ++m_refs;
+}
+
+ULONG CEnumX::Release()
+{
+    const ULONG r = --m_refs;
+    if (r == 0)
+        delete this;
+    return r;
+}
+
+HRESULT CEnumX::Next(ULONG count, void* destination, ULONG* fetched)
+{
+    ULONG copied = 0;
+    auto* out = static_cast<unsigned char*>(destination);
+    const auto* in = static_cast<const unsigned char*>(m_elements);
+    while (copied < count && m_current < m_count) {
+        m_copy(out + std::size_t(copied) * m_size, in + std::size_t(m_current) * m_size, m_size);
+        ++copied;
+        ++m_current;
+    }
+    if (fetched)
+        *fetched = copied;
+    return copied == count ? S_OK : S_FALSE;
+}
+
+HRESULT CEnumX::Skip(ULONG count)
+{
+    if (std::uint64_t(m_current) + count > m_count) {
+        m_current = m_count;
+        return S_FALSE;
+    }
+    m_current += count;
+    return S_OK;
+}
+
+HRESULT CEnumX::Reset()
+{
+    m_current = 0;
+    return S_OK;
+}
+
+HRESULT CEnumX::Clone(IEnumX** clone)
+{
+    if (!clone)
+        return E_POINTER;
+    auto* c = new (std::nothrow) CEnumX(m_iid, m_count, m_size, m_elements, m_copy, this);
+    *clone = c;
+    if (!c)
+        return E_OUTOFMEMORY;
+    c->m_current = m_current;
+    return S_OK;
+}
+
+} // namespace sarvik2

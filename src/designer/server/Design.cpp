@@ -1,0 +1,229 @@
+#include "designer/server/Design.h"
+
+#include "designer/framework/CResourceStream.h"
+#include "designer/framework/FPtrArray.h"
+#include "designer/server/EngineInterfaces.h"
+#include "designer/server/LibraryLock.h"
+#include "designer/server/Module.h"
+#include "designer/server/Server.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <new>
+
+namespace sarvik2 {
+
+namespace {
+
+struct Resolution {
+    int x = 96;
+    int y = 96;
+};
+
+Resolution& resolution()
+{
+    static Resolution r;
+    return r;
+}
+
+void refreshResolution()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resolution().x = qRound(screen->logicalDotsPerInchX());
+        resolution().y = qRound(screen->logicalDotsPerInchY());
+    }
+}
+
+TypeInfoHolder& designerTypeInfo()
+{
+    return classTable()[0].descriptor->typeInfo;
+}
+
+} // namespace
+
+int screenPixelsPerInchX()
+{
+    return resolution().x;
+}
+
+int screenPixelsPerInchY()
+{
+    return resolution().y;
+}
+
+IUnknown* CDesign::create(IUnknown*)
+{
+    return static_cast<IQnDesign*>(new (std::nothrow) CDesign);
+}
+
+CDesign::CDesign()
+{
+    addObject();
+    refreshResolution();
+}
+
+CDesign::~CDesign()
+{
+    releaseObject();
+    if (m_toolbarHost)
+        m_toolbarHost->Release();
+}
+
+HRESULT CDesign::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IQnDesign) {
+        *ppv = static_cast<IQnDesign*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CDesign::AddRef()
+{
+    return ++m_refs;
+}
+
+ULONG CDesign::Release()
+{
+    const ULONG r = --m_refs;
+    if (r == 0)
+        delete this;
+    return r;
+}
+
+HRESULT CDesign::GetTypeInfoCount(UINT* pctinfo)
+{
+    if (!pctinfo)
+        return E_POINTER;
+    *pctinfo = 1;
+    return S_OK;
+}
+
+HRESULT CDesign::GetTypeInfo(UINT, LCID lcid, ITypeInfo** ppTInfo)
+{
+    if (!ppTInfo)
+        return E_POINTER;
+    *ppTInfo = GetCachedTypeInfo(lcid, &designerTypeInfo());
+    return *ppTInfo ? S_OK : E_FAIL;
+}
+
+HRESULT CDesign::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId)
+{
+    if (riid != IID_NULL)
+        return E_INVALIDARG;
+    ITypeInfo* info = GetCachedTypeInfo(lcid, &designerTypeInfo());
+    if (!info)
+        return E_FAIL;
+    const HRESULT hr = info->GetIDsOfNames(rgszNames, cNames, rgDispId);
+    info->Release();
+    return hr;
+}
+
+HRESULT CDesign::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                        VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
+{
+    if (riid != IID_NULL)
+        return E_INVALIDARG;
+    ITypeInfo* info = GetCachedTypeInfo(lcid, &designerTypeInfo());
+    if (!info)
+        return E_FAIL;
+    const HRESULT hr = info->Invoke(static_cast<IQnDesign*>(this), dispIdMember, wFlags, pDispParams, pVarResult,
+                                    pExcepInfo, puArgErr);
+    info->Release();
+    return hr;
+}
+
+HRESULT CDesign::ReorderGroups(HWND, IUnknown* pReport)
+{
+    IQnReport* report = nullptr;
+    if (!pReport || FAILED(pReport->QueryInterface(IID_IQnReport, reinterpret_cast<void**>(&report))) || !report)
+        return E_FAIL;
+    report->Release();
+    // The Group Order dialog comes with its own part of the library.
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::ZkGetODBCDataSourceList(void*)
+{
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::GetOLEDBProviderList(void*)
+{
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::GetOLEDBDataSourceNames(BSTR, void* pArray)
+{
+    return ZkGetODBCDataSourceList(pArray);
+}
+
+HRESULT CDesign::OLEDB_GetFieldList(void*, void*)
+{
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::FreeBSTRArray(void* pArray)
+{
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    auto* array = static_cast<FPtrArray*>(pArray);
+    if (!array)
+        return E_POINTER;
+    for (int i = 0; i < array->GetSize(); ++i)
+        SysFreeString(array->PtrAt<OLECHAR>(i));
+    array->SetSize(0);
+    return S_OK;
+}
+
+HRESULT CDesign::FontPropSheet(HWND, int, void*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::GetDefaultToolbars(IUnknown** ppvOut)
+{
+    if (!ppvOut)
+        return E_POINTER;
+    *ppvOut = nullptr;
+    // Always the library's own resource: the layout is no text a satellite translates.
+    IStream* stream = nullptr;
+    if (CreateResourceStream(libraryResourceRoot(), QStringLiteral("2"), QStringLiteral("RCDATA"), &stream) != S_OK
+        || !stream)
+        return E_FAIL;
+    *ppvOut = stream;
+    return S_OK;
+}
+
+HRESULT CDesign::CreatePropBrowser(IUnknown** ppvOut)
+{
+    if (ppvOut)
+        *ppvOut = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::SetupToolBox(IUnknown*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::CreateToolBar(void** ppOut)
+{
+    if (ppOut)
+        *ppOut = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CDesign::PageSetup(HWND, IUnknown*, IUnknown**)
+{
+    return E_NOTIMPL;
+}
+
+} // namespace sarvik2

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "support/TestEnv.h"
+
+#include <QLocale>
+#include <QString>
+
+// A test of the library: a registry of its own, the library attached with a locale of the test's
+// choice (English of the United States unless it says otherwise) and detached afterwards.
+class ServerTest : public testenv::UiTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void reattach(const QLocale& locale);
+
+    // The store's keys below HKEY_CLASSES_ROOT with their values, one "key | name = value" a line,
+    // the library's path written as <module>.
+    static QByteArray classesDump();
+};
