@@ -1,0 +1,183 @@
+#include "designerhost/DesignSurface.h"
+
+#include "platform/ui/Faces.h"
+#include "platform/ui/Twips.h"
+#include "reportengine/Report.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace designerhost {
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kBarHeight = 18;
+
+QString controlText(const reportengine::Control& c)
+{
+    using reportengine::Control;
+    switch (c.kind()) {
+    case Control::Kind::Label:
+        return static_cast<const reportengine::Label&>(c).Caption;
+    case Control::Kind::TextField:
+        return QStringLiteral("[%1]").arg(static_cast<const reportengine::TextField&>(c).DataField);
+    case Control::Kind::CheckBox:
+        return static_cast<const reportengine::CheckBox&>(c).Caption;
+    case Control::Kind::Barcode:
+        return QStringLiteral("[%1]").arg(static_cast<const reportengine::Barcode&>(c).DataField);
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+DesignSurface::DesignSurface(reportengine::Report& report, QWidget* parent)
+    : QWidget(parent)
+    , m_report(report)
+{
+    setObjectName(QStringLiteral("designSurface"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xB0, 0xB0, 0xB0));
+    setPalette(p);
+    resize(sizeHint());
+}
+
+std::vector<DesignSurface::Band> DesignSurface::bands() const
+{
+    std::vector<Band> out;
+    const int width = ui::twipsToPixels(double(m_report.ReportWidth));
+    int y = kMargin;
+    for (const auto& s : m_report.sections()) {
+        const QRect bar(kMargin, y, width, kBarHeight);
+        const QRect area(kMargin, bar.bottom() + 1, width, ui::twipsToPixels(double(s->Height)));
+        out.push_back({s.get(), bar, area});
+        y = area.bottom() + 1;
+    }
+    return out;
+}
+
+QSize DesignSurface::sizeHint() const
+{
+    const auto b = bands();
+    const int width = ui::twipsToPixels(double(m_report.ReportWidth)) + 2 * kMargin;
+    return QSize(width, (b.empty() ? kMargin : b.back().area.bottom() + 1) + kMargin);
+}
+
+QRect DesignSurface::controlRect(const reportengine::Control& control) const
+{
+    for (const Band& b : bands())
+        for (const auto& c : b.section->controls())
+            if (c.get() == &control) {
+                if (c->kind() == reportengine::Control::Kind::Line) {
+                    const auto& l = static_cast<const reportengine::Line&>(*c);
+                    const QRectF line = QRectF(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2)).normalized();
+                    return ui::twipsToPixels(line).translated(b.area.topLeft()).adjusted(0, -2, 0, 2);
+                }
+                return ui::twipsToPixels(QRectF(c->Left, c->Top, c->Width, c->Height)).translated(b.area.topLeft());
+            }
+    return QRect();
+}
+
+reportengine::Control* DesignSurface::controlAt(const QPoint& point) const
+{
+    reportengine::Control* found = nullptr;
+    for (const Band& b : bands())
+        for (const auto& c : b.section->controls())
+            if (c->Visible && c->kind() != reportengine::Control::Kind::Data && controlRect(*c).contains(point))
+                found = c.get();
+    return found;
+}
+
+void DesignSurface::paintEvent(QPaintEvent*)
+{
+    using reportengine::Control;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QFont barFont = ui::placedFont(QStringLiteral("MS Sans Serif"), 11);
+    for (const Band& b : bands()) {
+        p.fillRect(b.bar, QColor(0xE0, 0xE0, 0xE0));
+        p.setPen(QColor(0x60, 0x60, 0x60));
+        p.drawRect(b.bar.adjusted(0, 0, -1, -1));
+        p.setFont(barFont);
+        p.drawText(b.bar.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, b.section->Name);
+        p.fillRect(b.area, Qt::white);
+        for (const auto& c : b.section->controls()) {
+            if (!c->Visible || c->kind() == Control::Kind::Data)
+                continue;
+            const QRect r = controlRect(*c);
+            QFont f(ui::resolvedFamily(c->font.name.isEmpty() ? m_report.Normal.name : c->font.name));
+            f.setPixelSize(std::max(8, int((c->font.size > 0 ? c->font.size : m_report.Normal.size) * 96 / 72)));
+            f.setBold(c->font.bold);
+            f.setItalic(c->font.italic);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            switch (c->kind()) {
+            case Control::Kind::Line: {
+                const auto& l = static_cast<const reportengine::Line&>(*c);
+                const QPoint origin = b.area.topLeft();
+                p.drawLine(origin + QPoint(ui::twipsToPixels(double(l.X1)), ui::twipsToPixels(double(l.Y1))),
+                           origin + QPoint(ui::twipsToPixels(double(l.X2)), ui::twipsToPixels(double(l.Y2))));
+                break;
+            }
+            case Control::Kind::Shape:
+                p.fillRect(r, QColor::fromRgb(static_cast<const reportengine::Shape&>(*c).BackColor));
+                break;
+            case Control::Kind::CheckBox: {
+                const int side = std::min(r.width(), r.height()) - 4;
+                p.drawRect(QRect(r.left() + 2, r.top() + 2, side, side));
+                break;
+            }
+            case Control::Kind::Barcode:
+                for (int x = r.left() + 2, i = 0; x < r.right() - 2; x += 2 + (i % 3), ++i)
+                    if (i % 2 == 0)
+                        p.fillRect(QRect(x, r.top() + 2, 1 + (i % 3 == 0), r.height() - 16), Qt::black);
+                p.drawText(r.adjusted(0, 0, 0, -1), Qt::AlignHCenter | Qt::AlignBottom, controlText(*c));
+                break;
+            default:
+                p.setPen(QColor(0xC0, 0xC0, 0xC0));
+                p.drawRect(r.adjusted(0, 0, -1, -1));
+                p.setPen(Qt::black);
+                p.drawText(r.adjusted(2, 0, -2, 0),
+                           Qt::AlignVCenter
+                               | (c->Alignment == reportengine::HAlign::Right    ? Qt::AlignRight
+                                  : c->Alignment == reportengine::HAlign::Center ? Qt::AlignHCenter
+                                                                                  : Qt::AlignLeft),
+                           controlText(*c));
+                break;
+            }
+        }
+    }
+    // The selection over everything, with a grip at each corner.
+    p.setPen(QPen(QColor(0x00, 0x33, 0x99), 1));
+    for (const Control* c : m_selection) {
+        const QRect r = controlRect(*c);
+        p.drawRect(r.adjusted(-1, -1, 0, 0));
+        for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            p.fillRect(QRect(corner - QPoint(2, 2), QSize(5, 5)), QColor(0x00, 0x33, 0x99));
+    }
+}
+
+void DesignSurface::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    reportengine::Control* hit = controlAt(event->position().toPoint());
+    if (event->modifiers() & Qt::ShiftModifier) {
+        if (!hit || std::find(m_selection.begin(), m_selection.end(), hit) != m_selection.end())
+            return;
+        m_selection.push_back(hit);
+    } else {
+        m_selection.clear();
+        if (hit)
+            m_selection.push_back(hit);
+    }
+    update();
+    emit selectionChanged();
+}
+
+} // namespace designerhost

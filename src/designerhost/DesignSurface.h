@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+namespace reportengine {
+class Control;
+class Report;
+class Section;
+} // namespace reportengine
+
+namespace designerhost {
+
+// A report's design surface: each section as a band under its name bar, its controls at their
+// places (15 twips to the pixel). A click selects the control under the pointer, Shift-click adds
+// it to the selection.
+class DesignSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesignSurface(reportengine::Report& report, QWidget* parent = nullptr);
+
+    const std::vector<reportengine::Control*>& selection() const { return m_selection; }
+    // The control whose box holds the point (the one drawn last), null when none.
+    reportengine::Control* controlAt(const QPoint& point) const;
+    // A control's box on the surface.
+    QRect controlRect(const reportengine::Control& control) const;
+    QSize sizeHint() const override;
+
+signals:
+    void selectionChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Band {
+        reportengine::Section* section;
+        QRect bar;
+        QRect area;
+    };
+    std::vector<Band> bands() const;
+
+    reportengine::Report& m_report;
+    std::vector<reportengine::Control*> m_selection;
+};
+
+} // namespace designerhost

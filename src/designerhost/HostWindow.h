@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/com/Com.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+
+namespace reportengine {
+class Report;
+}
+namespace sarvik2 {
+class IQnDesign;
+}
+
+namespace designerhost {
+
+class DesignSurface;
+class HostReport;
+
+// The host's window: the report's design surface, a "File" menu that prints it through the engine
+// and a "Designer" menu whose entries call the designer object. What a call answers shows in the
+// status bar.
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // designer: the designer object (one reference taken); null runs the window without one.
+    HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQnDesign* designer, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    DesignSurface* surface() const { return m_surface; }
+    reportengine::Report& report() const { return *m_report; }
+    // A menu entry by its object name ("actPrint", "actPageSetup" ...).
+    QAction* action(const QString& name) const;
+
+    void filePrint();
+    // Calls the designer for one "Designer" entry and shows what it answered.
+    void designerCommand(const QString& name);
+
+private:
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
+    void showResult(const QString& entry, com::HRESULT hr, const QString& detail = QString());
+
+    std::unique_ptr<reportengine::Report> m_report;
+    sarvik2::IQnDesign* m_designer = nullptr;
+    HostReport* m_engineReport = nullptr;
+    DesignSurface* m_surface = nullptr;
+};
+
+} // namespace designerhost
