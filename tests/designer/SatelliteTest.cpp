@@ -88,8 +88,15 @@ TEST(LanguageIds, FromTheLocale)
         EXPECT_EQ(languageId(c.locale), c.id) << c.locale.name().toStdString();
 }
 
-TEST_F(ServerTest, GermanTextsAndDialogsComeFromTheSatelliteInItsLanguageFolder)
+// Each test keeps to its own satellite file: tests of other processes may run beside it.
+TEST_F(ServerTest, GermanTextsAndDialogsComeFromTheSatelliteInItsLanguageFolderUnlessItIsDamaged)
 {
+    {
+        SatelliteFile damaged(besideLibrary(QStringLiteral("1031/QnDIntl.rcc")), QByteArray("qres\0\0\0\x03garbage", 15));
+        reattach(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_TRUE(satellitePath().isEmpty());
+        EXPECT_STREQ(LoadText(5002), "The selected style will be deleted. Are you sure ?");
+    }
     SatelliteFile satellite(besideLibrary(QStringLiteral("1031/QnDIntl.rcc")));
     reattach(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(satellitePath(), besideLibrary(QStringLiteral("1031/QnDIntl.rcc")));
@@ -108,28 +115,16 @@ TEST_F(ServerTest, GermanTextsAndDialogsComeFromTheSatelliteInItsLanguageFolder)
     EXPECT_EQ(box, QStringLiteral("&Nicht mehr fragen"));
 }
 
-TEST_F(ServerTest, JapaneseTakesTheSatelliteBesideTheLibraryAndSetsItsFlag)
+TEST_F(ServerTest, JapaneseSetsItsFlagWithTheSatelliteBesideTheLibraryOrWithout)
 {
+    reattach(QLocale(QLocale::Japanese, QLocale::Japan));
+    EXPECT_TRUE(satellitePath().isEmpty());
+    EXPECT_TRUE(japaneseInterface());
+    EXPECT_STREQ(LoadText(5002), "The selected style will be deleted. Are you sure ?");
+
     SatelliteFile satellite(besideLibrary(QStringLiteral("QnDIntl.rcc")));
     reattach(QLocale(QLocale::Japanese, QLocale::Japan));
     EXPECT_EQ(satellitePath(), besideLibrary(QStringLiteral("QnDIntl.rcc")));
     EXPECT_TRUE(japaneseInterface());
-    reattach(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_TRUE(satellitePath().isEmpty()) << "only Japanese looks beside the library";
-}
-
-TEST_F(ServerTest, JapaneseWithoutSatelliteStillSetsItsFlag)
-{
-    reattach(QLocale(QLocale::Japanese, QLocale::Japan));
-    EXPECT_TRUE(satellitePath().isEmpty());
-    EXPECT_TRUE(japaneseInterface());
-    EXPECT_STREQ(LoadText(5002), "The selected style will be deleted. Are you sure ?");
-}
-
-TEST_F(ServerTest, ADamagedSatelliteCountsAsNone)
-{
-    SatelliteFile satellite(besideLibrary(QStringLiteral("1031/QnDIntl.rcc")), QByteArray("qres\0\0\0\x03garbage", 15));
-    reattach(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_TRUE(satellitePath().isEmpty());
-    EXPECT_STREQ(LoadText(5002), "The selected style will be deleted. Are you sure ?");
+    EXPECT_STREQ(LoadText(5002), "Der Stil wird gel\xf6scht. Sicher ?");
 }
