@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace reports {
 
@@ -75,20 +77,23 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
     const QString inCompetition =
         QStringLiteral("subWettID IN (SELECT subwettID FROM subwettkampf WHERE wettkampfid = ?)");
 
-    // Awards per shooter of the evaluations that count them, in the exercises their profile takes.
+    // Awards per shooter of the evaluations that count them, in the exercises their profile takes:
+    // the three kinds in one grouped read.
     AwardFigure awards[3];
-    const char* flags[] = {"kranz", "karte", "akarte"};
-    for (int k = 0; k < 3; ++k) {
-        std::vector<qint64> perShooter;
+    {
+        std::vector<qint64> perShooter[3];
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT count(*) FROM resultat_bschiessen r INNER JOIN subwettkampf sw "
-                                "ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? AND sw.zaehlen <> 0 "
-                                "AND r.%1 <> 0 AND EXISTS (SELECT 1 FROM subauswertung sa WHERE sa.auswID = sw.auswID "
-                                "AND sa.uebungID = r.uebungID) GROUP BY r.userID")
-                     .arg(QLatin1String(flags[k])),
+                 QStringLiteral("SELECT sum(CASE WHEN r.kranz <> 0 THEN 1 ELSE 0 END), "
+                                "sum(CASE WHEN r.karte <> 0 THEN 1 ELSE 0 END), "
+                                "sum(CASE WHEN r.akarte <> 0 THEN 1 ELSE 0 END) FROM resultat_bschiessen r "
+                                "INNER JOIN subwettkampf sw ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? "
+                                "AND sw.zaehlen <> 0 AND EXISTS (SELECT 1 FROM subauswertung sa WHERE "
+                                "sa.auswID = sw.auswID AND sa.uebungID = r.uebungID) GROUP BY r.userID"),
                  w))
-            perShooter.push_back(r.at(0).toInt());
-        awards[k] = awardFigure(perShooter, threshold);
+            for (int k = 0; k < 3; ++k)
+                perShooter[k].push_back(r.at(k).toInt());
+        for (int k = 0; k < 3; ++k)
+            awards[k] = awardFigure(perShooter[k], threshold);
     }
     const qint64 shooters = conn.scalar(QStringLiteral("SELECT count(DISTINCT userID) FROM resultat_bschiessen "
                                                        "WHERE resultat > 0 AND ")
@@ -114,12 +119,49 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
                             "WHERE pk.uebungID = u.uebungID) ORDER BY u.description, u.uebungID"),
              w))
         exercises.push_back({r.at(0).toInt(), r.at(1).toString(), r.at(2).toInt()});
-    auto passes = [&](qint64 uebungID) {
-        return conn.scalar(QStringLiteral("SELECT count(DISTINCT userID) FROM resultat_bschiessen WHERE uebungID = ? "
-                                          "AND resultat > 0 AND ")
-                               + inCompetition,
-                           {uebungID, wettkampfID})
-            .toInt();
+    // Shooters per exercise, per exercise and ammunition, per exercise and weapon, and those awarded
+    // per exercise, each in one grouped read rather than one per exercise.
+    QStringList ids;
+    for (const Exercise& e : exercises)
+        ids << QString::number(e.id);
+    std::map<qint64, qint64> passes;
+    std::map<std::pair<qint64, qint64>, qint64> passesWithAmmunition;
+    std::map<qint64, std::vector<std::pair<QString, qint64>>> weapons;
+    std::map<qint64, qint64> awarded;
+    if (!exercises.empty()) {
+        const QString inExercises = QStringLiteral("r.uebungID IN (%1) AND r.resultat > 0 AND r.").arg(ids.join(u','))
+                                    + inCompetition;
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT r.uebungID, count(DISTINCT r.userID) FROM resultat_bschiessen r WHERE ")
+                     + inExercises + QStringLiteral(" GROUP BY r.uebungID"),
+                 w))
+            passes[r.at(0).toInt()] = r.at(1).toInt();
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT r.uebungID, g.munID, count(DISTINCT r.userID) FROM resultat_bschiessen r "
+                                "INNER JOIN gewehr g ON g.gewehrID = r.gewehrID WHERE g.munID IS NOT NULL AND ")
+                     + inExercises + QStringLiteral(" GROUP BY r.uebungID, g.munID"),
+                 w))
+            passesWithAmmunition[{r.at(0).toInt(), r.at(1).toInt()}] = r.at(2).toInt();
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT r.uebungID, g.description, count(DISTINCT r.userID) FROM resultat_bschiessen r "
+                                "INNER JOIN gewehr g ON g.gewehrID = r.gewehrID WHERE ")
+                     + inExercises
+                     + QStringLiteral(" GROUP BY r.uebungID, g.gewehrID ORDER BY r.uebungID, g.description, g.gewehrID"),
+                 w))
+            weapons[r.at(0).toInt()].emplace_back(r.at(1).toString(), r.at(2).toInt());
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT r.uebungID, count(DISTINCT r.userID) FROM resultat_bschiessen r INNER JOIN "
+                                "subwettkampf sw ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? AND "
+                                "r.uebungID IN (%1) AND (r.kranz <> 0 OR r.karte <> 0) AND EXISTS (SELECT 1 FROM "
+                                "subauswertung sa WHERE sa.auswID = sw.auswID AND sa.uebungID = r.uebungID) "
+                                "GROUP BY r.uebungID")
+                     .arg(ids.join(u',')),
+                 w))
+            awarded[r.at(0).toInt()] = r.at(1).toInt();
+    }
+    auto found = [](const auto& map, const auto& key) -> qint64 {
+        const auto it = map.find(key);
+        return it == map.end() ? 0 : it->second;
     };
 
     f.lines({QStringLiteral("<tr>"), QStringLiteral("<td>"),
@@ -140,14 +182,11 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
         figure(f, label(QStringLiteral("Total des groupes: ") + Html(r.at(0).toString())), QString::number(r.at(1).toInt()));
     blankFigure(f);
     for (const Exercise& e : exercises)
-        figure(f, label(QStringLiteral("Nombre de coups: ") + Html(e.description)), QString::number(passes(e.id)));
+        figure(f, label(QStringLiteral("Nombre de coups: ") + Html(e.description)), QString::number(found(passes, e.id)));
     blankFigure(f);
     f.lines({QStringLiteral("<tr>"), S("<td colspan=\"2\" class=\"NormalFett\">Munition utilisée</td>"),
              QStringLiteral("</tr>")});
     blankFigure(f);
-    QStringList ids;
-    for (const Exercise& e : exercises)
-        ids << QString::number(e.id);
     if (!exercises.empty())
         for (const db::Row& m : conn.query(
                  QStringLiteral("SELECT DISTINCT m.munID, m.description, m.kaliber FROM munition m INNER JOIN gewehr g "
@@ -156,13 +195,7 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
                      .arg(ids.join(u',')))) {
             qint64 cartridges = 0;
             for (const Exercise& e : exercises)
-                cartridges += e.shots
-                              * conn.scalar(QStringLiteral("SELECT count(DISTINCT r.userID) FROM resultat_bschiessen r "
-                                                           "INNER JOIN gewehr g ON g.gewehrID = r.gewehrID WHERE "
-                                                           "r.uebungID = ? AND r.resultat > 0 AND g.munID = ? AND r.")
-                                                + inCompetition,
-                                            {e.id, m.at(0).toInt(), wettkampfID})
-                                    .toInt();
+                cartridges += e.shots * found(passesWithAmmunition, std::pair<qint64, qint64>(e.id, m.at(0).toInt()));
             figure(f, label(Html(m.at(1).toString()) + QLatin1Char(' ') + Stored(m.at(2)) + QStringLiteral(" mm")),
                    QString::number(cartridges));
         }
@@ -173,12 +206,9 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
                  QStringLiteral("</tr>"), QStringLiteral("<tr class=\"NormalFett\">"),
                  QStringLiteral("<td width=\"200\">&nbsp;</td>"), QStringLiteral("<td width=\"90\">&nbsp;</td>"),
                  QStringLiteral("</tr>")});
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT g.description, count(DISTINCT r.userID) FROM resultat_bschiessen r INNER JOIN "
-                                "gewehr g ON g.gewehrID = r.gewehrID WHERE r.uebungID = ? AND r.resultat > 0 AND r.")
-                     + inCompetition + QStringLiteral(" GROUP BY g.gewehrID ORDER BY g.description, g.gewehrID"),
-                 {e.id, wettkampfID}))
-            figure(f, label(Html(r.at(0).toString())), QString::number(r.at(1).toInt()));
+        if (const auto it = weapons.find(e.id); it != weapons.end())
+            for (const auto& [description, count] : it->second)
+                figure(f, label(Html(description)), QString::number(count));
     }
     f.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("<td width=\"100\">&nbsp;</td>"),
              QStringLiteral("<td valign=\"top\">"),
@@ -199,17 +229,9 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
         total += a.simple + a.triple;
     figure(f, label(QStringLiteral("Total des distinctions")), QString::number(total));
     blankFigure(f);
-    for (const Exercise& e : exercises) {
-        const qint64 awarded =
-            conn.scalar(QStringLiteral("SELECT count(DISTINCT r.userID) FROM resultat_bschiessen r INNER JOIN subwettkampf sw "
-                                       "ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? AND r.uebungID = ? AND "
-                                       "(r.kranz <> 0 OR r.karte <> 0) AND EXISTS (SELECT 1 FROM subauswertung sa WHERE "
-                                       "sa.auswID = sw.auswID AND sa.uebungID = r.uebungID)"),
-                        {wettkampfID, e.id})
-                .toInt();
+    for (const Exercise& e : exercises)
         figure(f, label(QStringLiteral("Distinctions ") + Html(e.description)),
-               shareText(awarded, passes(e.id)) + QStringLiteral(" %"));
-    }
+               shareText(found(awarded, e.id), found(passes, e.id)) + QStringLiteral(" %"));
     f.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>"), QStringLiteral("</table>"),
              QStringLiteral("</td>"), QStringLiteral("</tr>")});
 }
