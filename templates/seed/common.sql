@@ -1,8 +1,9 @@
 -- Rows every Vantrel database needs, whatever its kind. Yes/no values are -1 and 0.
 
--- The identity row; the template builder sets dbTemplate per template.
+-- The identity row; the template builder sets dbTemplate per template. Stand sheets print their
+-- barcode from the start (printbarcode), so that multiple entry can read them back.
 INSERT INTO version (Version, dbTemplate, kennwort, printbarcode, kanton, bemerkung)
-VALUES ('1.009', '', NULL, 0, NULL, NULL);
+VALUES ('1.009', '', NULL, -1, NULL, NULL);
 
 -- Default award wishes of the stand-sheet entry.
 INSERT INTO settingstandblatt (kok, ka, kk) VALUES (0, 0, 0);

@@ -1,8 +1,10 @@
 -- Example of a B event: a section target at 300 m, 2 sighting shots and 10 shots on the A target
 -- scored 0 to 10 (100 points at most).
 
+-- A ring target has no figures: its figure value is its highest value, so only a sheet of
+-- nothing but the highest shot sets the all-figures flag, and that sheet reaches every limit.
 INSERT INTO wertung (wertungID, description, scheibe, wertung, figur) VALUES
-    (1, 'Cible A10', 'A', 10, 1);
+    (1, 'Cible A10', 'A', 10, 10);
 
 INSERT INTO programme (progID, description, probe, SKID, nopflicht, auszeich) VALUES
     (1, 'Cible section 300 m', 2, NULL, 0, 0);

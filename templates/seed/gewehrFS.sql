@@ -1,8 +1,10 @@
 -- Example: the 300 m field shoot, 18 shots on the B target scored 0 to 4 (72 points at most),
 -- no sighting shots, sections ranked by strength class.
 
+-- A ring target has no figures: its figure value is its highest value, so only a sheet of
+-- nothing but the highest shot sets the all-figures flag, and that sheet reaches every limit.
 INSERT INTO wertung (wertungID, description, scheibe, wertung, figur) VALUES
-    (1, 'Cible B4', 'B', 4, 1);
+    (1, 'Cible B4', 'B', 4, 4);
 
 INSERT INTO programme (progID, description, probe, SKID, nopflicht, auszeich) VALUES
     (1, 'Tir en campagne 300 m', 0, 1, 0, 0);

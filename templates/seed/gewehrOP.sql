@@ -1,8 +1,10 @@
 -- Example: the 300 m compulsory programme, 2 sighting shots and 20 shots on the A target scored
 -- 0 to 5 (100 points at most), single shots and series. The limits mark a good programme.
 
+-- A ring target has no figures: its figure value is its highest value, so only a sheet of
+-- nothing but the highest shot sets the all-figures flag, and that sheet reaches every limit.
 INSERT INTO wertung (wertungID, description, scheibe, wertung, figur) VALUES
-    (1, 'Cible A5', 'A', 5, 1);
+    (1, 'Cible A5', 'A', 5, 5);
 
 INSERT INTO programme (progID, description, probe, SKID, nopflicht, auszeich) VALUES
     (1, 'Programme obligatoire 300 m', 2, NULL, 0, 0);

@@ -1,8 +1,10 @@
 -- Example: the 25 m pistol field shoot, 18 shots on the ISSF 25 m target scored 0 to 10 (180
 -- points at most), no sighting shots, sections ranked by strength class.
 
+-- A ring target has no figures: its figure value is its highest value, so only a sheet of
+-- nothing but the highest shot sets the all-figures flag, and that sheet reaches every limit.
 INSERT INTO wertung (wertungID, description, scheibe, wertung, figur) VALUES
-    (1, 'Cible ISSF 25 m', 'ISSF 25 m', 10, 1);
+    (1, 'Cible ISSF 25 m', 'ISSF 25 m', 10, 10);
 
 INSERT INTO programme (progID, description, probe, SKID, nopflicht, auszeich) VALUES
     (1, 'Tir en campagne 25 m', 0, 1, 0, 0);

@@ -2,8 +2,10 @@
 -- target scored 0 to 10 (200 points at most), precision and series. The limits mark a good
 -- programme.
 
+-- A ring target has no figures: its figure value is its highest value, so only a sheet of
+-- nothing but the highest shot sets the all-figures flag, and that sheet reaches every limit.
 INSERT INTO wertung (wertungID, description, scheibe, wertung, figur) VALUES
-    (1, 'Cible ISSF 25 m', 'ISSF 25 m', 10, 1);
+    (1, 'Cible ISSF 25 m', 'ISSF 25 m', 10, 10);
 
 INSERT INTO programme (progID, description, probe, SKID, nopflicht, auszeich) VALUES
     (1, 'Programme obligatoire 25 m', 5, NULL, 0, 0);

@@ -45,6 +45,7 @@ void expectCommonRows(Connection& c, const TemplateCase& t)
     EXPECT_EQ(version->value(u"Version").toString().toStdString(), "1.009");
     EXPECT_EQ(version->value(u"dbTemplate").toString().toStdString(), t.dbTemplate);
     EXPECT_TRUE(version->value(u"kennwort").toString().isEmpty()) << "a template is not locked";
+    EXPECT_NE(version->value(u"printbarcode").toInt(), 0) << "new databases print stand sheets with barcodes";
 
     EXPECT_EQ(count(c, "SELECT count(*) FROM settingstandblatt"), 1);
     // Row 1 serves as a one-row source; row 5 is the category "none".
@@ -165,6 +166,18 @@ void expectExample(Connection& c, const TemplateCase& t)
     EXPECT_EQ(count(c, "SELECT count(DISTINCT kategorieID || '/' || alterID) FROM kranz WHERE progID = ?", {prog}), weaponCategories * ages);
     EXPECT_EQ(count(c, "SELECT count(*) FROM kranz WHERE NOT (karte < kranz AND kranz <= ? AND akarte = ?)", {t.highestResult, t.highestResult + 1}), 0);
     EXPECT_EQ(count(c, "SELECT count(*) FROM ZugelasseneWaffen"), count(c, "SELECT count(*) FROM gewehr"));
+
+    // The all-figures flag grants the wished crown and card whatever the total. Every value profile
+    // keeps the editor's rule (0 <= figure value <= highest value), and the least total that can
+    // keep the flag (every shot at its passage's figure value) reaches every crown and card limit,
+    // so no sheet earns a distinction below its limit through the flag.
+    EXPECT_EQ(count(c, "SELECT count(*) FROM wertung WHERE figur IS NULL OR figur < 0 OR figur > wertung"), 0);
+    const qint64 leastFlagTotal = count(c, "SELECT Sum(s.schuesse * w.figur) FROM subprogramme s INNER JOIN wertung w"
+                                           " ON s.wertungID = w.wertungID WHERE s.progID = ? AND s.detail <> 0", {prog});
+    EXPECT_EQ(count(c, "SELECT count(*) FROM subprogramme WHERE progID = ? AND (detail = 0 OR wertungID IS NULL"
+                       " OR wertungID NOT IN (SELECT wertungID FROM wertung))", {prog}), 0)
+        << "every passage is entered shot by shot on a value profile, so the flag is computed";
+    EXPECT_GE(leastFlagTotal, count(c, "SELECT Max(Max(kranz, karte)) FROM kranz WHERE progID = ?", {prog}));
 
     ASSERT_EQ(count(c, "SELECT count(*) FROM auswertung"), 1);
     const auto profile = c.queryOne(QStringLiteral("SELECT * FROM auswertung"));
