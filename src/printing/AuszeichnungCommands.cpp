@@ -5,6 +5,7 @@
 #include "entry/Auszeichnung.h"
 #include "entry/EntryState.h"
 #include "entry/frmMStandblatt.h"
+#include "evaluation/competition/AwardThreshold.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
 #include "printing/StandblattCommands.h"
@@ -25,7 +26,7 @@ void distinction(entry::frmMStandblatt& w)
     gAnzKarte = 0;
     gAnzAKarte = 0;
     gAuszeichnungResultat.clear();
-    const qint32 threshold = awardThreshold(*gConnection);
+    const qint32 threshold = evaluation::competition::multipleAwardThreshold(*gConnection);
     w.SaveStandblatt();
     if (!w.bSaveOK)
         return;

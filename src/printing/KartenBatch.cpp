@@ -4,6 +4,7 @@
 #include "app/Numbers.h"
 #include "entry/Auszeichnung.h"
 #include "entry/EntryState.h"
+#include "evaluation/competition/AwardThreshold.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
 #include "printing/Karten.h"
@@ -42,15 +43,6 @@ QString shooterSelection(const BatchChoice& choice)
 }
 
 } // namespace
-
-qint32 awardThreshold(db::Connection& conn)
-{
-    const db::Value v =
-        conn.scalar(QStringLiteral("SELECT AuszeichnungMehrfach FROM wettkampf ORDER BY wettkampfID LIMIT 1"));
-    if (v.isNullOrEmpty())
-        return 3;
-    return qint32(v.toInt());
-}
 
 bool DistinctionBoxes::card(CardKind kind) const
 {
@@ -103,7 +95,7 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
     std::vector<db::Row> exercises;
     {
         db::Transaction tx(conn);
-        threshold = awardThreshold(conn);
+        threshold = evaluation::competition::multipleAwardThreshold(conn);
         conn.execute(QStringLiteral("DELETE FROM batchkarte"));
         conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0"));
         conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE UserID IN (SELECT userID FROM punkte)"));

@@ -10,10 +10,6 @@
 
 namespace printing {
 
-// The multiple-distinction threshold: the first competition's value (lowest id); 3 when there is
-// no competition or its value is missing.
-qint32 awardThreshold(db::Connection& conn);
-
 // The six distinction boxes: crown, card and special card, each simple and multiple.
 struct DistinctionBoxes {
     bool kranzEinfach = false, kranzDreifach = false;

@@ -1,6 +1,7 @@
 #include "reports/WriteWettkampfbericht.h"
 
 #include "app/Numbers.h"
+#include "evaluation/competition/AwardThreshold.h"
 #include "evaluation/competition/CompetitionState.h"
 #include "evaluation/competition/Settlement.h"
 #include "reports/ReportFormat.h"
@@ -572,12 +573,11 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
 void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& ctx, qint64 wettkampfID)
 {
     const auto competition = conn.queryOne(
-        QStringLiteral("SELECT description, AuszeichnungMehrfach FROM wettkampf WHERE wettkampfID = ?"), {wettkampfID});
+        QStringLiteral("SELECT description FROM wettkampf WHERE wettkampfID = ?"), {wettkampfID});
     if (!competition)
         throw ReportError(S("Le concours n'existe plus!"));
     const QString name = competition->at(0).toString();
-    // The reported competition's own threshold.
-    const qint64 threshold = competition->at(1).isNullOrEmpty() ? 3 : competition->at(1).toInt();
+    const qint64 threshold = evaluation::competition::multipleAwardThreshold(conn, wettkampfID);
 
     ReportFile f = OpenReportFile(name);
     const ReportLogo logo = GetReportLogo();

@@ -2,6 +2,7 @@
 #include "CommandWiring.h"
 #include "app/AppState.h"
 #include "entry/EntryState.h"
+#include "evaluation/competition/AwardThreshold.h"
 #include "mainwindow/FlexGrid.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/WindowRunHost.h"
@@ -125,14 +126,25 @@ TEST(DistinctionBoxes, CountsAgainstTheThreshold)
     EXPECT_EQ(cardResultText(QStringLiteral("85  "), 0, 2), QStringLiteral("85  "));
 }
 
-TEST_F(KartenBatch, TheThresholdIsTheFirstCompetitionsAndThreeWhenMissing)
+// The cards (no competition) take the first competition's threshold; a competition's report takes
+// its own, and the first one's where its own is missing.
+TEST_F(KartenBatch, TheThresholdIsTheReportedCompetitionsElseTheFirstOnesElseThree)
 {
-    EXPECT_EQ(awardThreshold(*gConnection), 3) << "no competition";
+    using evaluation::competition::multipleAwardThreshold;
+    EXPECT_EQ(multipleAwardThreshold(*gConnection), 3) << "no competition";
+    EXPECT_EQ(multipleAwardThreshold(*gConnection, 7), 3) << "no competition";
     gConnection->execute(QStringLiteral("INSERT INTO wettkampf (wettkampfID, description, AuszeichnungMehrfach)"
-                                        " VALUES (7, 'Second', 5), (2, 'First', NULL)"));
-    EXPECT_EQ(awardThreshold(*gConnection), 3) << "the first one's value is missing";
+                                        " VALUES (7, 'Second', 5), (2, 'First', NULL), (9, 'Third', NULL)"));
+    EXPECT_EQ(multipleAwardThreshold(*gConnection), 3) << "the first one's value is missing";
+    EXPECT_EQ(multipleAwardThreshold(*gConnection, 7), 5);
     gConnection->execute(QStringLiteral("UPDATE wettkampf SET AuszeichnungMehrfach = 2 WHERE wettkampfID = 2"));
-    EXPECT_EQ(awardThreshold(*gConnection), 2);
+    const struct {
+        std::optional<qint64> competition;
+        qint32 threshold;
+    } cases[] = {{std::nullopt, 2}, {2, 2}, {7, 5}, {9, 2}, {42, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(multipleAwardThreshold(*gConnection, c.competition), c.threshold)
+            << (c.competition ? *c.competition : -1);
 }
 
 // A reaches a simple card, B later only a crown: one card; B's boxes show his crown alone.
