@@ -11,9 +11,14 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <map>
+
 namespace {
 
 const QString kConnections = QStringLiteral(" Connection(s)");
+// The quick check at opening takes well under a second on a festival's file; a larger file opens
+// without waiting for it.
+constexpr int kQuickCheckMilliseconds = 1500;
 
 db::StationList stationList(db::Connection& conn)
 {
@@ -35,6 +40,8 @@ db::ReplaceGuard noOtherStation()
                               + others.join(QStringLiteral(", ")));
     };
 }
+
+int showConnectionCount();
 
 void renewStation()
 {
@@ -65,7 +72,15 @@ void joinStationList()
     if (!gStationTimer) {
         gStationTimer = std::make_unique<QTimer>();
         gStationTimer->setInterval(db::StationList::kRenewSeconds * 1000);
-        QObject::connect(gStationTimer.get(), &QTimer::timeout, [] { renewStation(); });
+        QObject::connect(gStationTimer.get(), &QTimer::timeout, [] {
+            renewStation();
+            // A station that joined or left since shows in the count without a click.
+            try {
+                showConnectionCount();
+            } catch (const db::DbError&) {
+                // Shown again at the next tick.
+            }
+        });
     }
     gStationTimer->start();
 }
@@ -145,6 +160,31 @@ void OpenConnection()
         }
         ui::Ui().msgBox(e.message() + QStringLiteral("\r\nLui essaye la base de données de réparer...."), ui::Icon::Critical);
     }
+    RepairAndReconnect();
+}
+
+void OfferRepairOfDamage()
+{
+    if (!gConnection || isTemplateFile(gDBPath))
+        return;
+    std::optional<QStringList> problems;
+    try {
+        problems = db::quickCheckProblems(*gConnection, kQuickCheckMilliseconds);
+    } catch (const db::DbError&) {
+        // Busy or unreadable for the moment: the check is a courtesy, opening goes on.
+        return;
+    }
+    if (!problems || problems->isEmpty())
+        return;
+    const QStringList shown = problems->mid(0, 3);
+    if (ui::Ui().msgBox(QStringLiteral("La banque de données ") + QDir::toNativeSeparators(gDBPath)
+                            + QStringLiteral(" est endommagée:\r\n") + shown.join(QStringLiteral("\r\n"))
+                            + QStringLiteral("\r\nRéparer maintenant? Assurez-vous qu'aucune autre station n'accède à la "
+                                             "banque de données!"),
+                        ui::Icon::Critical, ui::Buttons::YesNo, ui::Answer::Yes)
+        != ui::Answer::Yes)
+        return;
+    CloseConnection();
     RepairAndReconnect();
 }
 
@@ -317,26 +357,31 @@ QString TrimStationName(const QString& name)
 ConnectionCount countStationNames(const QStringList& names)
 {
     ConnectionCount r;
-    QString last;
-    QStringList shown;
+    QStringList order;
+    std::map<QString, int> runs;
     for (const QString& raw : names) {
-        const QString name = TrimStationName(raw);
-        if (name == last)
-            continue;
-        last = name;
-        shown << name;
         ++r.count;
+        const QString name = TrimStationName(raw);
+        if (name.isEmpty())
+            continue;
+        if (runs[name]++ == 0)
+            order << name;
     }
+    QStringList shown;
+    for (const QString& name : order)
+        shown << (runs[name] > 1 ? name + QStringLiteral(" (%1)").arg(runs[name]) : name);
     r.text = QString::number(r.count) + kConnections;
     r.toolTip = shown.join(QStringLiteral(", "));
     return r;
 }
 
-int CountConnections()
+namespace {
+
+// The count of the live stations shown in the status bar; 0 without a database.
+int showConnectionCount()
 {
     QStringList names;
     if (gConnection && !isTemplateFile(gDBPath)) {
-        renewStation();
         db::StationList list = stationList(*gConnection);
         if (list.available())
             for (const db::StationEntry& e : list.live())
@@ -345,6 +390,15 @@ int CountConnections()
     const ConnectionCount c = countStationNames(names);
     if (gAppHooks.showConnections)
         gAppHooks.showConnections(c.text, c.toolTip);
-    ui::Ui().processEvents();
     return c.count;
+}
+
+} // namespace
+
+int CountConnections()
+{
+    renewStation();
+    const int count = showConnectionCount();
+    ui::Ui().processEvents();
+    return count;
 }

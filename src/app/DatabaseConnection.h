@@ -15,6 +15,10 @@
 void OpenConnection();
 // Repairs gDBPath and, when that worked, opens the connection once more (without a further repair).
 void RepairAndReconnect();
+// A damaged file may open and read well where nothing touches the damage. A quick check of the
+// open connection, bounded in time, finds it before work goes into the file; the person is then
+// offered the repair (RepairAndReconnect). No finding, or No: the connection stays as it is.
+void OfferRepairOfDamage();
 // Leaves the station list and releases gConnection.
 void CloseConnection();
 
@@ -50,8 +54,9 @@ struct ConnectionCount {
     QString text;    // "2 Connection(s)"
     QString toolTip; // "PC1, PC2"
 };
-// Counts station names in their order: a run of equal names counts once, a name that comes back
-// after another counts again, and empty names at the start are skipped.
+// Counts the live stations, one name per program run: two runs on one computer are two
+// connections. The tooltip names each computer once, in the order they joined, with the number of
+// its runs when there are several ("PC1 (2), PC2").
 ConnectionCount countStationNames(const QStringList& names);
 // A station name without trailing blanks.
 QString TrimStationName(const QString& name);

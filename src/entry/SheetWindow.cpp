@@ -496,7 +496,9 @@ bool SheetWindow::queryUnload()
     } catch (const db::DbError& e) {
         refuse(kSaveFailed + e.message(), ui::Icon::Critical);
         m_move = PendingMove::None;
-        return false;
+        // A file compacted by another station that could not be followed takes no save until it
+        // is opened again: the message says so, and the window may close.
+        return e.fileReplaced();
     }
     if (result == StoreResult::Conflict) {
         m_move = PendingMove::None;

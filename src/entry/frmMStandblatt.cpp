@@ -447,6 +447,7 @@ void frmMStandblatt::SaveStandblatt()
         refuse(kSaveFailed + e.message(), ui::Icon::Critical);
         bSaveOK = false;
         selectExerciseItem(iUebungIndex);
+        m_fileReplaced = e.fileReplaced();
         return;
     }
     if (result == StoreResult::Conflict) {
@@ -468,8 +469,11 @@ bool frmMStandblatt::queryUnload()
 {
     if (bKeinBlatt)
         return true;
+    m_fileReplaced = false;
     SaveStandblatt();
-    return bSaveOK;
+    // A file compacted by another station that could not be followed takes no save until it is
+    // opened again: the message said so, and the window may close.
+    return bSaveOK || m_fileReplaced;
 }
 
 // ---- choosing the shooter

@@ -51,8 +51,9 @@ void refuseFile(frmmirel& w, const QString& message, ui::Icon icon)
 }
 
 // Opens the file as the new database. Until it has passed every test the database open before
-// (held) stays open; a refused file brings it back.
-void openFile(frmmirel& w, const QString& path, const QString& dialogFileName)
+// (held) stays open; a refused file brings it back. checkDamage: the quick check for damage runs
+// (not when this station opens the file again after its own repair or compaction).
+void openFile(frmmirel& w, const QString& path, const QString& dialogFileName, bool checkDamage)
 {
     HeldConnection previous = HoldConnection();
     // The file that is open now is simply opened again.
@@ -70,6 +71,8 @@ void openFile(frmmirel& w, const QString& path, const QString& dialogFileName)
     mainwindow::VersionRow row;
     try {
         OpenConnection();
+        if (gConnection && checkDamage)
+            OfferRepairOfDamage();
         if (gConnection) {
             UpgradeSchema();
             CloseConnection();
@@ -139,7 +142,8 @@ void mnuÖffnen_Click(frmmirel& w)
                    ui::Icon::Exclamation);
         return;
     }
-    openFile(w, path, dialogFileName);
+    // A file the person chose is checked for damage; one this station opens again is not.
+    openFile(w, path, dialogFileName, !dialogFileName.isEmpty());
 }
 
 void mnuFile_Datei_Click(frmmirel& w, int index)
@@ -168,7 +172,7 @@ void mnuFile_Datei_Click(frmmirel& w, int index)
                    ui::Icon::Exclamation);
         return;
     }
-    openFile(w, path, QString());
+    openFile(w, path, QString(), true);
 }
 
 void SaveRecentFile(const QString& dialogFileName)

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
 
 using db::Connection;
 using db::StationList;
@@ -110,18 +112,20 @@ struct Station : testenv::UiTest {
 
 } // namespace
 
-TEST(ConnectionCount, RunsOfEqualNamesCountOnce)
+// Every program run is a connection, two runs on one computer too; the tooltip names each
+// computer once.
+TEST(ConnectionCount, EveryRunCountsEachComputerIsNamedOnce)
 {
     const struct {
         QStringList names;
         int count;
         const char* tip;
     } cases[] = {
-        {{"PC1", "PC1", "PC2"}, 2, "PC1, PC2"},
-        {{"PC1", "PC2", "PC1"}, 3, "PC1, PC2, PC1"},
+        {{"PC1", "PC1", "PC2"}, 3, "PC1 (2), PC2"},
+        {{"PC1", "PC2", "PC1"}, 3, "PC1 (2), PC2"},
         {{}, 0, ""},
-        {{"", "", "PC1"}, 1, "PC1"},
-        {{"PC1   ", "PC1"}, 1, "PC1"},
+        {{"", "PC1"}, 2, "PC1"},
+        {{"PC1   ", "PC1"}, 2, "PC1 (2)"},
         {{"pc1", "PC1"}, 2, "pc1, PC1"},
     };
     for (const auto& c : cases) {
@@ -130,6 +134,22 @@ TEST(ConnectionCount, RunsOfEqualNamesCountOnce)
         EXPECT_EQ(r.text, QString::number(c.count) + QStringLiteral(" Connection(s)"));
         EXPECT_EQ(r.toolTip, QString::fromLatin1(c.tip));
     }
+}
+
+// The first station shows the second one at its next sign of life, without a click; two runs on
+// the second computer are two connections.
+TEST_F(Station, AStationThatJoinsLaterShowsInTheCountOfTheFirst)
+{
+    open();
+    EXPECT_EQ(CountConnections(), 1);
+    auto run1 = otherStation();
+    Connection run2(path);
+    StationList(run2, [this] { return ui.now(); }).join({QStringLiteral("PC2"), 4243});
+    ASSERT_TRUE(gStationTimer);
+    gStationTimer->start(1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return panelText == QStringLiteral("3 Connection(s)"); }, 5000))
+        << panelText.toStdString();
+    EXPECT_EQ(panelTip, QStringLiteral("PC1, PC2 (2)"));
 }
 
 TEST_F(Station, TwoStationsCountAndAKilledOneStopsCountingAfterTheTimeout)
@@ -417,4 +437,46 @@ TEST(StationProcess, ARunOfThisComputerCountsOnlyWhileItsProcessRuns)
     ASSERT_GT(deadPid, 0);
     EXPECT_FALSE(StationList::processRuns(deadPid));
     EXPECT_FALSE(StationList::processRuns(0));
+}
+
+// A damaged file that opens: the quick check finds it and offers the repair; No leaves it open as
+// it is, Yes repairs it and opens the repaired file. A sound file asks nothing.
+TEST_F(Station, ADamagedFileIsFoundAfterOpeningAndRepairedWhenThePersonSaysYes)
+{
+    open();
+    OfferRepairOfDamage();
+    EXPECT_TRUE(ui.messages().empty());
+    CloseConnection();
+
+    const int lost = corruptShooterPage();
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        ui.clear();
+        open();
+        ui.answer(answer);
+        if (answer == Answer::Yes)
+            ui.answer(Answer::OK);
+        OfferRepairOfDamage();
+        const QStringList texts = ui.messageTexts();
+        ASSERT_GE(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("La banque de données ") + QDir::toNativeSeparators(path)
+                                        + QStringLiteral(" est endommagée:\r\n")))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(QStringLiteral(
+            "\r\nRéparer maintenant? Assurez-vous qu'aucune autre station n'accède à la banque de données!")));
+        EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::YesNo);
+        ASSERT_TRUE(gConnection);
+        const QString damaged = QFileInfo(path).dir().filePath(QStringLiteral("Vantrel_defekt.mdb"));
+        if (answer == Answer::No) {
+            EXPECT_EQ(texts.size(), 1);
+            EXPECT_FALSE(QFileInfo::exists(damaged));
+            EXPECT_FALSE(damagedProblems(path).isEmpty());
+        } else {
+            EXPECT_EQ(texts.size(), 2);
+            EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Réparation achevé avec succès!")));
+            EXPECT_TRUE(QFileInfo::exists(damaged));
+            EXPECT_TRUE(damagedProblems(path).isEmpty());
+            EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), shooters - lost);
+        }
+        CloseConnection();
+    }
 }

@@ -301,3 +301,31 @@ TEST_F(Eingabe, AFailedSaveDropsThePendingMoveSoTheNextExitCloses)
     EXPECT_EQ(mainwindow::itemTag(mainwindow::selectedItem(window->lstSchuetzen)), 1) << "no move to another shooter";
     EXPECT_EQ(sheet(1, 10).size(), 7);
 }
+
+// This station was suspended while another compacted the file: the sheet typed before is saved
+// into the compacted file. When the file in its place cannot be opened, the message says what to
+// do and the window closes instead of refusing every save.
+TEST_F(Eingabe, ASheetTypedBeforeAnotherStationsCompactionIsSavedIntoTheNewFile)
+{
+    auto w = open();
+    fillExercise10(*w, {"9", "10", "8", "7", "10", "9"}, QStringLiteral("85"));
+    db::compactDatabase(gDBPath, {QFileInfo(gDBPath).dir().filePath(QStringLiteral("compactsh.mdb")), {}, {}});
+    ASSERT_TRUE(gConnection->fileReplacedOnDisk());
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(sheet(1, 10).size(), 7);
+    EXPECT_TRUE(guards().isEmpty());
+
+    select(2, 10);
+    auto other = open();
+    fillExercise10(*other, {"9", "10", "8", "7", "10", "9"}, QStringLiteral("85"));
+    replaceDatabaseByNoDatabase();
+    ui.answer(ui::Answer::OK);
+    other->cmdUebernehmen_Click();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().front().contains(
+        QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.")))
+        << ui.messageTexts().front().toStdString();
+    EXPECT_TRUE(other->isClosed());
+}

@@ -6,10 +6,14 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
+#include "platform/db/Maintenance.h"
 #include "platform/db/StationList.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <memory>
 #include <ostream>
@@ -97,6 +101,17 @@ protected:
                         .arg(exercise));
     }
     QStringList guards() const { return rows(QStringLiteral("SELECT userid, uebungid FROM checknetwork ORDER BY rowid")); }
+    // Another station's compaction put a file in the database's place that cannot be opened.
+    static void replaceDatabaseByNoDatabase()
+    {
+        const QString garbage = QFileInfo(gDBPath).dir().filePath(QStringLiteral("garbage.mdb"));
+        {
+            QFile f(garbage);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+        db::replaceFile(garbage, gDBPath);
+    }
     // Another station that is alive (this very process under another name).
     void otherStationLive(const QString& name)
     {

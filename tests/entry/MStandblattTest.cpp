@@ -370,3 +370,20 @@ TEST_F(MStandblatt, BeforeAnySheetTheSectionChangeOpensNothing)
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
 }
+
+// A file compacted by another station that cannot be followed: closing says that the database
+// must be opened again, and the window closes instead of refusing every save.
+TEST_F(MStandblatt, AFileReplacedByAnotherStationLetsTheWindowCloseWithItsMessage)
+{
+    auto w = open();
+    fillFigures(*w, QStringLiteral("9"));
+    w->chkKranz->setChecked(true);
+    replaceDatabaseByNoDatabase();
+    ui.answer(ui::Answer::OK);
+    w->closeBox();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().front().contains(
+        QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.")))
+        << ui.messageTexts().front().toStdString();
+    EXPECT_TRUE(w->isClosed());
+}

@@ -412,3 +412,43 @@ TEST_F(OpenDatabase, AReopenedFileThatIsRefusedLeavesNoDatabaseOnScreen)
     EXPECT_FALSE(enabled("mnuDateiKomp"));
     EXPECT_FALSE(gReopen);
 }
+
+// A file whose shooters' table has a damaged page still opens; the Open command finds the damage
+// and, on Yes, repairs the file before the lists are filled from it.
+TEST_F(OpenDatabase, OpeningADamagedFileOffersTheRepair)
+{
+    const QString path = testenv::templateCopy("gewehr");
+    qint64 page = 0;
+    {
+        db::Connection c(path);
+        db::Transaction t(c);
+        auto ins = c.prepare(QStringLiteral("INSERT INTO schuetzen (namen, vorname) VALUES (?, 'Hans')"));
+        for (int i = 1; i <= 400; ++i)
+            ins.execute({QStringLiteral("Schütze %1 ").arg(i) + QString(300, QLatin1Char('x'))});
+        t.commit();
+        const auto leaves = c.query(QStringLiteral(
+            "SELECT pageno FROM dbstat WHERE name = 'schuetzen' AND pagetype = 'leaf' ORDER BY path"));
+        ASSERT_GT(leaves.size(), 4u);
+        page = leaves[2].at(0).toInt();
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((page - 1) * 4096);
+        f.write(QByteArray(4096, char(0x5A)));
+    }
+    ui.answer(Answer::Yes);
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    const QStringList texts = ui.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral(" est endommagée:\r\n"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Réparation achevé avec succès!")));
+    ASSERT_TRUE(gConnection);
+    EXPECT_EQ(gDBPath, path);
+    EXPECT_EQ(gConnection->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // The shooters of the damaged page are gone, the others were saved.
+    const qint64 kept = gConnection->scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt();
+    EXPECT_GT(kept, 300);
+    EXPECT_LT(kept, 400);
+}

@@ -210,3 +210,78 @@ TEST(Repair, AFileThatIsNoDatabaseCannotBeRepaired)
     EXPECT_EQ(testenv::fileHash(path), hash);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/r.mdb")));
 }
+
+// A station suspended while another compacts keeps its connection: it goes on with the compacted
+// file as soon as it works again, writes included, and the other station sees its rows.
+TEST(Compaction, AConnectionOpenDuringAnotherStationsCompactionFollowsTheNewFile)
+{
+    const QString path = makeDatabase(500);
+    Connection suspended(path);
+    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 500);
+    {
+        Connection other(path);
+        other.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID > 100"));
+    }
+    const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
+    db::compactDatabase(path, {temp, {}, {}});
+    EXPECT_TRUE(suspended.fileReplacedOnDisk());
+
+    // Its first statement after waking up runs on the compacted file, in a transaction as a save does.
+    {
+        db::Transaction t(suspended);
+        suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
+        t.commit();
+    }
+    EXPECT_FALSE(suspended.fileReplacedOnDisk());
+    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 101);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 100")), QStringList{"Nachher"});
+    // The functions and collations of every connection are there on the new one too.
+    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'NACHHER'")).toInt(), 1);
+}
+
+// When the file in its place cannot be opened, the old one still reads, and a save is refused with
+// a message that says what happened and what to do.
+TEST(Compaction, AReplacementThatCannotBeOpenedGivesTheCompactionMessageOnWriting)
+{
+    const QString path = makeDatabase(50);
+    Connection suspended(path);
+    const QString other = QFileInfo(path).dir().filePath(QStringLiteral("other.mdb"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    db::replaceFile(other, path);
+    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 50);
+    try {
+        suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
+        FAIL() << "written to a deleted file";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.fileReplaced()) << e.code();
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.")))
+            << e.message().toStdString();
+    }
+}
+
+// The quick check at opening: a sound file has no finding, a damaged page is found, and a time limit
+// that is used up gives no finding at all rather than a wrong one.
+TEST(QuickCheck, FindsADamagedPageWithinItsTimeLimit)
+{
+    const QString path = makeDatabase(2000);
+    {
+        Connection c(path);
+        const std::optional<QStringList> sound = db::quickCheckProblems(c, 10000);
+        ASSERT_TRUE(sound.has_value());
+        EXPECT_TRUE(sound->isEmpty()) << sound->join(QLatin1Char('|')).toStdString();
+    }
+    const std::vector<Leaf> leaves = shooterLeaves(path);
+    corruptPage(path, leaves[leaves.size() / 2].page);
+    Connection c(path);
+    const std::optional<QStringList> damaged = db::quickCheckProblems(c, 10000);
+    ASSERT_TRUE(damaged.has_value());
+    EXPECT_FALSE(damaged->isEmpty());
+    EXPECT_FALSE(db::quickCheckProblems(c, -1).has_value()) << "no time at all";
+    // The limit is taken off again: a long statement afterwards runs to its end.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM print")).toInt(), 11);
+}

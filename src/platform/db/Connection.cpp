@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace db {
 
@@ -15,10 +16,19 @@ DbError::DbError(const QString& message, int code)
 {
 }
 
+bool DbError::fileReplaced() const
+{
+    return m_code == SQLITE_READONLY_DBMOVED;
+}
+
 QString DbError::sentenceFor(int code)
 {
     if (code == kRecordGone)
         return QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé.");
+    // The old file was deleted by the rename that put the compacted one in its place: it takes no
+    // more writes, which SQLite reports as a read-only database.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.");
     switch (code & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("Ce fichier n'est pas une base de données.");
@@ -89,6 +99,7 @@ const QStringList& Row::columnNames() const
 Statement::Statement(Connection& conn, const QString& sql)
     : m_conn(&conn)
 {
+    conn.followReplacedFile();
     const QByteArray text = sql.toUtf8();
     int rc = sqlite3_prepare_v2(conn.handle(), text.constData(), int(text.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
@@ -286,53 +297,116 @@ void pinLocalTimeZone()
     (void)pinned;
 }
 
+void runScript(sqlite3* db, const QString& sql)
+{
+    char* err = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_exec(db, text.constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(msg, rc);
+    }
+}
+
 } // namespace
 
 Connection::Connection(const QString& path, Mode mode)
     : m_path(path)
+    , m_mode(mode)
 {
     pinLocalTimeZone();
+    m_db = openHandle(true);
+}
+
+sqlite3* Connection::openHandle(bool mayCreate)
+{
     int flags = SQLITE_OPEN_NOMUTEX;
-    switch (mode) {
+    switch (m_mode) {
     case Mode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;
         break;
     case Mode::ReadWriteCreate:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        flags |= SQLITE_OPEN_READWRITE | (mayCreate ? SQLITE_OPEN_CREATE : 0);
         break;
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
         break;
     }
-    const QByteArray file = path.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
+    const QByteArray file = m_path.toUtf8();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-        if (m_db)
-            sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        throw DbError(QStringLiteral("%1: %2").arg(path, msg), rc);
+        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        if (db)
+            sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("%1: %2").arg(m_path, msg), rc);
     }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 10000);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // SQLite has the file open now (a new one is made here): its identity is the one opened.
+    struct stat st {};
+    m_hasFileId = !m_path.isEmpty() && m_path != QLatin1String(":memory:") && ::stat(file.constData(), &st) == 0;
+    m_device = m_hasFileId ? quint64(st.st_dev) : 0;
+    m_inode = m_hasFileId ? quint64(st.st_ino) : 0;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, m_busyTimeout);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     try {
-        registerFunctions(m_db);
+        registerFunctions(db);
         // The file may lie on a network share: a rollback journal, never WAL.
-        if (mode != Mode::ReadOnly)
-            executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
+        if (m_mode != Mode::ReadOnly)
+            runScript(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
     } catch (...) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        sqlite3_close_v2(db);
         throw;
     }
+    return db;
 }
 
 Connection::~Connection()
 {
+    // Statements still open keep a handle alive until they are finalized.
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+bool Connection::fileReplacedOnDisk() const
+{
+    if (!m_hasFileId)
+        return false;
+    // A path without a file has nothing to follow (a moment in the middle of a rename, or a file
+    // moved away): the connection stays on the file it has.
+    struct stat st {};
+    if (::stat(m_path.toUtf8().constData(), &st) != 0)
+        return false;
+    return quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode;
+}
+
+bool Connection::followReplacedFile()
+{
+    // A transaction stays on the file it began on; BEGIN itself runs through this check.
+    if (!m_hasFileId || inTransaction() || !fileReplacedOnDisk())
+        return false;
+    const quint64 device = m_device, inode = m_inode;
+    sqlite3* replacement = nullptr;
+    try {
+        replacement = openHandle(false);
+        // SQLite opens lazily; reading the schema shows a file that is no database.
+        runScript(replacement, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DbError&) {
+        if (replacement)
+            sqlite3_close_v2(replacement);
+        // The old file stays open for reading; its writes fail as moved, which the person reads
+        // as a database to be opened again.
+        m_hasFileId = true;
+        m_device = device;
+        m_inode = inode;
+        return false;
+    }
+    // Statements still open on the old handle keep it alive until they are finalized.
+    sqlite3_close_v2(m_db);
+    m_db = replacement;
+    return true;
 }
 
 std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode)
@@ -355,14 +429,8 @@ int Connection::execute(const QString& sql, const Params& params)
 
 void Connection::executeScript(const QString& sql)
 {
-    char* err = nullptr;
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(err);
-        throw DbError(msg, rc);
-    }
+    followReplacedFile();
+    runScript(m_db, sql);
 }
 
 std::vector<Row> Connection::query(const QString& sql, const Params& params)
@@ -395,6 +463,7 @@ Value Connection::scalar(const QString& sql, const Params& params)
 
 void Connection::setBusyTimeout(int milliseconds)
 {
+    m_busyTimeout = milliseconds;
     sqlite3_busy_timeout(m_db, milliseconds);
 }
 

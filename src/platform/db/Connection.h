@@ -32,6 +32,9 @@ public:
     QString detail() const { return m_detail; }
     int code() const { return m_code; }
     bool recordGone() const { return m_code == kRecordGone; }
+    // A write to a file that was replaced under the connection (compacted by another station)
+    // and could not be followed: the database must be opened again.
+    bool fileReplaced() const;
 
     // The one mapping from a failure's code to the French sentence that tells it (empty for a
     // failure that has none); and the message made of it and the database's text.
@@ -147,11 +150,33 @@ public:
     QStringList tableNames();
     QStringList columnNames(const QString& table);
 
+    // Another station's compaction puts a new file in the place of the one this connection opened
+    // (one rename), while this connection would go on with the old, deleted one: after a station
+    // was suspended for minutes, say. Outside a transaction every statement first looks whether
+    // the file under the path is still the one opened and, when not, opens the new one in its
+    // place. When that fails the old file stays open: it reads as before, and a write fails with a
+    // DbError whose fileReplaced() is true.
+    // Whether another file than the one opened lies under the path.
+    bool fileReplacedOnDisk() const;
+    // Opens the file under the path in place of the old one when it was replaced and no
+    // transaction is open; true when it did.
+    bool followReplacedFile();
+
     [[noreturn]] void throwError(const QString& context, int code) const;
 
 private:
+    // A new handle on the path, set up as every connection is; notes the file's identity. Only
+    // the first opening of a ReadWriteCreate connection may make the file.
+    sqlite3* openHandle(bool mayCreate);
+
     QString m_path;
+    Mode m_mode = Mode::ReadWrite;
     sqlite3* m_db = nullptr;
+    int m_busyTimeout = 10000;
+    // The identity of the file opened (device and inode); none for a file SQLite keeps in memory.
+    bool m_hasFileId = false;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 // Rolls back unless committed. Nested inside an open transaction it becomes a savepoint.

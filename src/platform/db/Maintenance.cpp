@@ -2,6 +2,7 @@
 #include "platform/db/SchemaText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -295,11 +296,14 @@ bool isDamage(const DbError& e)
     return isDamageCode(e.code());
 }
 
-QStringList integrityProblems(Connection& conn, int maxProblems)
+namespace {
+
+// The lines of SQLite's integrity or quick check other than "ok"; other failures are thrown.
+QStringList checkFindings(Connection& conn, const QString& sql, int maxProblems)
 {
     QStringList problems;
     try {
-        for (const Row& r : conn.query(QStringLiteral("SELECT * FROM pragma_integrity_check(?)"), {maxProblems})) {
+        for (const Row& r : conn.query(sql, {maxProblems})) {
             const QString line = r.at(0).toString();
             if (line != QLatin1String("ok"))
                 problems << line;
@@ -311,6 +315,42 @@ QStringList integrityProblems(Connection& conn, int maxProblems)
         problems << e.message();
     }
     return problems;
+}
+
+} // namespace
+
+QStringList integrityProblems(Connection& conn, int maxProblems)
+{
+    return checkFindings(conn, QStringLiteral("SELECT * FROM pragma_integrity_check(?)"), maxProblems);
+}
+
+std::optional<QStringList> quickCheckProblems(Connection& conn, int milliseconds, int maxProblems)
+{
+    QElapsedTimer clock;
+    clock.start();
+    struct Limit {
+        QElapsedTimer* clock;
+        qint64 ms;
+    } limit{&clock, milliseconds};
+    // A non-zero answer stops the statement, which then fails as interrupted.
+    sqlite3_progress_handler(
+        conn.handle(), 1000,
+        [](void* p) {
+            const auto* l = static_cast<const Limit*>(p);
+            return l->clock->elapsed() > l->ms ? 1 : 0;
+        },
+        &limit);
+    struct Remove {
+        sqlite3* db;
+        ~Remove() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } remove{conn.handle()};
+    try {
+        return checkFindings(conn, QStringLiteral("SELECT * FROM pragma_quick_check(?)"), maxProblems);
+    } catch (const DbError& e) {
+        if ((e.code() & 0xff) == SQLITE_INTERRUPT)
+            return std::nullopt;
+        throw;
+    }
 }
 
 void syncFile(const QString& path)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace db {
 
@@ -13,6 +14,10 @@ bool isDamage(const DbError& e);
 
 // The problems SQLite's integrity check finds; empty for a sound file.
 QStringList integrityProblems(Connection& conn, int maxProblems = 50);
+// SQLite's quick check (the pages and records, not the indexes against their tables) under a
+// time limit, for opening a file: the problems found, empty for a sound file; nullopt when the
+// time ran out before the check was through (a very large file is not held up for it).
+std::optional<QStringList> quickCheckProblems(Connection& conn, int milliseconds, int maxProblems = 10);
 
 // Called with a write lock held on the database (other stations can read but not write) before the
 // file is replaced; throws DbError to refuse, e.g. while another station is connected.
