@@ -34,6 +34,8 @@ using records::child;
 
 namespace {
 
+const QString kNothingImported = QStringLiteral("Aucun tireur et aucune section n'ont été importés.");
+
 void info(const QString& text)
 {
     ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
@@ -247,6 +249,8 @@ void frmImportCSV::cmdImport_Click()
     setEnabled(false);
     exchange::FederationImportResult result;
     QString failure;
+    // A database that refused the rows (busy, write-protected) is no fault of the file.
+    QString dbFailure;
     {
         const mainwindow::WaitCursor wait(true);
         auto abandon = [](const QString& question) {
@@ -261,12 +265,16 @@ void frmImportCSV::cmdImport_Click()
         } catch (const exchange::CsvFileError& e) {
             failure = e.detail();
         } catch (const db::DbError& e) {
-            failure = e.message();
+            dbFailure = e.message();
         }
     }
     setEnabled(true);
-    if (!failure.isEmpty()) {
-        plain(exchange::kFederationReadFailed + QStringLiteral("\r\n") + failure);
+    if (!failure.isEmpty() || !dbFailure.isEmpty()) {
+        // The rows are written all at once, so a refusal leaves the database as it was: there is
+        // nothing to recount either.
+        importGestartet = false;
+        plain(failure.isEmpty() ? dbFailure + QStringLiteral("\r\n") + kNothingImported
+                                : exchange::kFederationReadFailed + QStringLiteral("\r\n") + failure);
         m_closed = true;
         reject();
         return;
@@ -298,8 +306,13 @@ void frmImportCSV::Form_Unload()
 {
     if (anzSchuetzen > 0 || anzSektionen > 0)
         ReloadListen();
-    if (importGestartet)
+    if (!importGestartet)
+        return;
+    try {
         RecountAltersstufen(ui::Ui().now().date().year());
+    } catch (const db::DbError& e) {
+        plain(e.message());
+    }
 }
 
 // ---- Commands -------------------------------------------------------------------------------

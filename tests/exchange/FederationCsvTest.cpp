@@ -471,6 +471,27 @@ TEST_F(FederationCsvTest, ABadLineChangesNothingAndIsNamed)
     }
 }
 
+// Another station holds the write lock: the file is fine, so the message says the database is
+// busy and that nothing was imported, and nothing was.
+TEST_F(FederationCsvTest, ABusyDatabaseIsNotCalledAnUnreadableFile)
+{
+    const QString file = write(QStringLiteral("fine.csv"), {exchange::kFederationHeader, line()});
+    const QStringList before = dump();
+    db::Connection other(path);
+    db::Transaction held(other);
+    other.execute(QStringLiteral("UPDATE version SET bemerkung = 'busy'"));
+    gConnection->setBusyTimeout(50);
+    ui.answer(ui::Answer::OK);
+    importFile(file);
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    const QString text = ui.messageTexts().front();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("La base de données est occupée par une autre station."))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nAucun tireur et aucune section n'ont été importés."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(exchange::kFederationReadFailed));
+    held.rollback();
+    EXPECT_EQ(dump(), before);
+}
+
 TEST_F(FederationCsvTest, AUtf8FileIsRefusedTheSameFileInWindows1252ImportsMenAsMen)
 {
     const QStringList lines = {exchange::kFederationHeader, line()};
