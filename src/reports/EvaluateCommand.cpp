@@ -29,12 +29,15 @@
 #include "reports/WriteSektionsrangliste.h"
 #include "reports/WriteStatistik.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 
 namespace reports {
 
@@ -198,6 +201,14 @@ struct Hourglass {
 
 } // namespace
 
+void reloadReportList(frmmirel& w)
+{
+    const QString chosen = w.cbobrowse->currentText();
+    LoadReportList();
+    const QSignalBlocker quiet(w.cbobrowse);
+    w.cbobrowse->setCurrentIndex(w.cbobrowse->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
 const std::vector<ReportType>& reportTypes()
 {
     static const std::vector<ReportType> types = {
@@ -250,6 +261,32 @@ QString EmptyReports()
     return QString();
 }
 
+std::vector<HeldReport> HoldReports()
+{
+    std::vector<HeldReport> held;
+    for (const QFileInfo& f : reportFiles()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) == 0)
+            held.push_back({f.absoluteFilePath(), quint64(st.st_dev), quint64(st.st_ino)});
+    }
+    return held;
+}
+
+QString DropHeldReports(const std::vector<HeldReport>& held)
+{
+    for (const HeldReport& h : held) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(h.path).constData(), &st) != 0 || quint64(st.st_dev) != h.device
+            || quint64(st.st_ino) != h.inode)
+            continue;
+        QFile file(h.path);
+        if (!file.remove())
+            return QStringLiteral("Le fichier %1 n'a pas pu être supprimé: %2")
+                .arg(QDir::toNativeSeparators(h.path), file.errorString());
+    }
+    return QString();
+}
+
 bool Evaluate(frmmirel& w, bool* runMade)
 {
     bool done = false;
@@ -281,16 +318,18 @@ bool Evaluate(frmmirel& w, bool* runMade)
     }
 
     mainwindow::WindowRunHost host(w);
+    std::vector<HeldReport> previous;
     {
         Hourglass hourglass(host);
         host.clearProtocol();
 
-        // The previous reports go to Archiv; a report that could not be archived stays in Reports.
+        // The previous reports go to Archiv; they stay in Reports until the new report is written.
+        // A report that could not be archived stays in Reports.
         QString failure = ArchiveReports();
         if (failure.isEmpty())
-            failure = EmptyReports();
-        LoadReportList();
+            previous = HoldReports();
         if (!failure.isEmpty()) {
+            LoadReportList();
             host.restoreCursor();
             ui::Ui().msgBox(failure, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
             return false;
@@ -404,8 +443,12 @@ bool Evaluate(frmmirel& w, bool* runMade)
             gReportHooks.showPresse();
     }
 
-    // The new reports go to Archiv as well and stay in Reports until the next evaluation.
-    const QString failure = ArchiveReports();
+    // The new report takes the place of the previous ones, goes to Archiv as well and stays in
+    // Reports until the next evaluation. Without a new report the previous ones stay.
+    QString failure = done ? DropHeldReports(previous) : QString();
+    if (failure.isEmpty())
+        failure = ArchiveReports();
+    reloadReportList(w);
     if (!failure.isEmpty())
         ui::Ui().msgBox(failure, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
     return success;

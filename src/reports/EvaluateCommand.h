@@ -36,4 +36,20 @@ QString ArchiveReports();
 // Deletes every file of the Reports folder. "" when done, else what failed.
 QString EmptyReports();
 
+// The reports a run replaces stay in Reports until the run has written its own, so a run that
+// fails or is killed leaves the last reports there (they are in Archiv already). A report written
+// anew is a new file under its name (written beside it and renamed over it).
+struct HeldReport {
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+// The files of Reports as they are now.
+std::vector<HeldReport> HoldReports();
+// Deletes the held files that are still the same, i.e. that the run did not write anew. "" when
+// done, else what failed.
+QString DropHeldReports(const std::vector<HeldReport>& held);
+// The report list read again, the report chosen in it staying chosen.
+void reloadReportList(frmmirel& w);
+
 } // namespace reports

@@ -87,12 +87,12 @@ bool EvaluateGrouped(frmmirel& w)
         return false;
     }
 
-    // The previous reports go to Archiv first; a report that could not be archived stays in Reports.
+    // The previous reports go to Archiv first and stay in Reports until the new ones are written; a
+    // report that could not be archived stays in Reports.
     QString failure = ArchiveReports();
-    if (failure.isEmpty())
-        failure = EmptyReports();
-    LoadReportList();
+    const std::vector<HeldReport> previous = failure.isEmpty() ? HoldReports() : std::vector<HeldReport>();
     if (!failure.isEmpty()) {
+        LoadReportList();
         host.restoreCursor();
         message(failure, ui::Icon::Critical);
         return false;
@@ -135,8 +135,13 @@ bool EvaluateGrouped(frmmirel& w)
         }
     }
 
-    // The new reports go to Archiv as well and stay in Reports until the next evaluation.
-    failure = ArchiveReports();
+    // The new reports take the place of the previous ones, go to Archiv as well and stay in Reports
+    // until the next evaluation.
+    failure = done ? DropHeldReports(previous) : QString();
+    if (failure.isEmpty())
+        failure = ArchiveReports();
+    if (done)
+        reloadReportList(w);
     if (!failure.isEmpty())
         message(failure, ui::Icon::Critical);
     return done;

@@ -209,17 +209,16 @@ void frmTagesliste::cmdListe_Click()
     const reports::DayListWriter writer = reports::chooseDayListWriter(bStatistik, chkGruppiert->isChecked());
 
     mainwindow::WaitCursor hourglass;
-    // The previous lists go to Archiv; when that fails Reports stays as it was and no list is
-    // written.
-    QString failure = reports::ArchiveReports();
-    if (failure.isEmpty())
-        failure = reports::EmptyReports();
+    // The previous lists go to Archiv and stay in Reports until the new list is written; when the
+    // archiving fails Reports stays as it was and no list is written.
+    const QString failure = reports::ArchiveReports();
     if (!failure.isEmpty()) {
         LoadReportList();
         ui::Ui().msgBox(failure, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
         return;
     }
 
+    const std::vector<reports::HeldReport> previous = reports::HoldReports();
     const reports::DayListChoice choice{chosenDay(), chkRang->isChecked()};
     db::Connection& conn = *gConnection;
     try {
@@ -242,6 +241,10 @@ void frmTagesliste::cmdListe_Click()
             break;
         }
         tx.commit();
+        const QString dropped = reports::DropHeldReports(previous);
+        reports::reloadReportList(m_main);
+        if (!dropped.isEmpty())
+            ui::Ui().msgBox(dropped, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
     } catch (const std::exception& e) {
         ui::Ui().msgBox(QStringLiteral("La liste de jour n'a pas pu être établie: ") + failureText(e), ui::Icon::Critical,
                         ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);

@@ -137,6 +137,7 @@ TEST_F(EvaluateTest, ProfileChecksRefuseBeforeTheRun)
         ui.clear();
         if (!c.message.isEmpty())
             ui.answer(ui::Answer::OK);
+        const QStringList reportsBefore = files(reportsDir());
         const bool done = evaluate(QStringLiteral("Ausw1"));
         if (c.message.isEmpty()) {
             EXPECT_TRUE(done);
@@ -145,7 +146,8 @@ TEST_F(EvaluateTest, ProfileChecksRefuseBeforeTheRun)
             EXPECT_FALSE(done);
             EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
             EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung")), 0);
-            EXPECT_TRUE(files(reportsDir()).isEmpty());
+            // A refused run leaves the reports of the run before where they were.
+            EXPECT_EQ(files(reportsDir()), reportsBefore);
         }
         exec(QStringLiteral("ROLLBACK"));
     }
@@ -204,13 +206,14 @@ TEST_F(EvaluateTest, EveryReportTypeIsDispatched)
                 f.cmdWeiter_Click();
                 return f.result();
             });
+        const QStringList reportsBefore = files(reportsDir());
         const bool done = evaluate(QStringLiteral("Ausw1"));
         EXPECT_EQ(done, !c.file.isEmpty());
         if (c.file.isEmpty()) {
             EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
             EXPECT_TRUE(protocol().isEmpty());
             EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung")), 0);
-            EXPECT_TRUE(files(reportsDir()).isEmpty());
+            EXPECT_EQ(files(reportsDir()), reportsBefore);
         } else {
             EXPECT_TRUE(ui.messageTexts().isEmpty());
             EXPECT_EQ(protocol(), QStringList{kSuccess});
@@ -283,6 +286,8 @@ TEST_F(EvaluateTest, AReportThatCannotBeWrittenUndoesTheRunAndLogsNoSuccess)
     EXPECT_TRUE(protocol().isEmpty());
     // The work tables are those of the run before, without the copied results of this one.
     EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT * FROM resultat_auswertung ORDER BY userID")), before);
+    // Its report stays in Reports, as after a run that was killed before its report was written.
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
 }
 
 TEST_F(EvaluateTest, TheMenuEntryAndTheToolBarButtonRunTheCommand)

@@ -90,7 +90,8 @@ TEST_F(GroupRankingTest, CheckLinesStopBeforeTheRun)
     EXPECT_EQ(testenv::queryRows(gDBPath, work), before);
     EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT * FROM rangierung ORDER BY rowid")), rankingBefore);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM gruppen WHERE resultatgrp = 7 AND stringsort1 = 'avant'")), 6);
-    EXPECT_TRUE(files(reportsDir()).isEmpty());
+    // No new report: the previous one stays in Reports.
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
     EXPECT_EQ(files(archivDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
 }
 
@@ -137,7 +138,8 @@ TEST_F(GroupRankingTest, StatisticsAfterTheChecks)
     EXPECT_FALSE(evaluate(QStringLiteral("Ausw4")));
     EXPECT_EQ(protocol(), QStringList{QStringLiteral("Programme de tir Tir de section: Groupe L'Isolé n'a pas assez de "
                                                      "tireurs!")});
-    EXPECT_TRUE(files(reportsDir()).isEmpty());
+    // No new report: the previous one stays in Reports.
+    EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("Groupesrésumé2024.html")});
 }
 
 } // namespace

@@ -119,11 +119,14 @@ TEST_F(MultiGroupRankingTest, MoreThanOneFieldStopsBeforeTheRun)
                         " UPDATE gruppen SET resultatgrp = 5"));
     ui.clear();
     ui.answer(ui::Answer::OK);
+    const QStringList reportsBefore = files(reportsDir());
+    ASSERT_FALSE(reportsBefore.isEmpty());
     EXPECT_FALSE(evaluate(QStringLiteral("Ausw5")));
     EXPECT_EQ(protocol(), QStringList{QStringLiteral("Programme de tir Cible \"Art\": a plus d'un champ!")});
     EXPECT_EQ(testenv::queryRows(gDBPath, work), before);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM gruppen WHERE resultatgrp = 5")), 6);
-    EXPECT_TRUE(files(reportsDir()).isEmpty());
+    // No new report: the previous one stays in Reports.
+    EXPECT_EQ(files(reportsDir()), reportsBefore);
 }
 
 // Every group of the database loses its results and keys before the run, also groups of other
