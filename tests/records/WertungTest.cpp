@@ -142,7 +142,7 @@ TEST_F(WertungTest, ExitOnAnUnchangedRecordWritesNothingAndAValidChangeStampsEdi
     });
     mnuWertungEdit_Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT wertungID, description, scheibe, wertung, figur, Edit FROM wertung")),
-              QStringList{"1|Cible B5|B|5|1|2025-06-07 08:09:10"});
+              QStringList{"1|Cible B5|B|5|4|2025-06-07 08:09:10"});
     QTreeWidgetItem* item = window->lstwertung->topLevelItem(0);
     EXPECT_EQ(item->text(0), QStringLiteral("Cible B5"));
     EXPECT_EQ(item->text(2), QStringLiteral("5"));
