@@ -447,7 +447,6 @@ void frmMStandblatt::SaveStandblatt()
         refuse(kSaveFailed + e.message(), ui::Icon::Critical);
         bSaveOK = false;
         selectExerciseItem(iUebungIndex);
-        m_fileReplaced = e.fileReplaced();
         return;
     }
     if (result == StoreResult::Conflict) {
@@ -469,11 +468,11 @@ bool frmMStandblatt::queryUnload()
 {
     if (bKeinBlatt)
         return true;
-    m_fileReplaced = false;
     SaveStandblatt();
-    // A file compacted by another station that could not be followed takes no save until it is
-    // opened again: the message said so, and the window may close.
-    return bSaveOK || m_fileReplaced;
+    // A file compacted by another station that could not be followed (it is still another file
+    // than the one open) takes no save until it is opened again: the message said so, and the
+    // window may close.
+    return bSaveOK || (gConnection && gConnection->fileReplacedOnDisk());
 }
 
 // ---- choosing the shooter

@@ -128,8 +128,6 @@ private:
     std::vector<qint64> m_nav;
     int m_navPos = -1;
     bool m_loading = false;
-    // The last save failed on a file that another station compacted and that must be reopened.
-    bool m_fileReplaced = false;
 };
 
 } // namespace entry
