@@ -1,0 +1,171 @@
+// The text form of a declaration, as the style-text parser reads it back.
+#include "designer/stylesheet/StyleDeclaration.h"
+
+namespace sarvik2 {
+
+namespace {
+
+void append(FWString* text, const QString& part)
+{
+    text->Append(reinterpret_cast<const OLECHAR*>(part.utf16()));
+}
+
+// The keywords of the bits set, in the order of the bits, separated by single spaces.
+void appendBits(FWString* text, int property, int code, std::initializer_list<int> bits)
+{
+    bool first = true;
+    for (int bit : bits) {
+        if (!(code & bit))
+            continue;
+        if (!first)
+            text->AppendChar(u' ');
+        append(text, KeywordForCode(property, bit));
+        first = false;
+    }
+}
+
+template <class Entry, class Write>
+bool appendList(const Entry* entry, FWString* text, Write write)
+{
+    bool any = false;
+    for (; entry; entry = entry->next.get()) {
+        if (any)
+            text->AppendChar(u' ');
+        any = write(*entry) || any;
+    }
+    return any;
+}
+
+}  // namespace
+
+void StyleDeclaration::ToText(FWString* text) const
+{
+    if (!m_order)
+        return;
+    for (int i = 0; i < m_order->GetSize(); ++i) {
+        const int property = int(m_order->GetAt(i));
+        FWString value;
+        if (!GetValueText(property, &value))
+            continue;
+        append(text, PropertyName(property));
+        text->Append(u": ");
+        const bool family = property == prop::FontFamily;
+        if (family)
+            text->AppendChar(u'\'');
+        text->Append(value.text());
+        if (family)
+            text->AppendChar(u'\'');
+        text->Append(u"; ");
+    }
+}
+
+bool StyleDeclaration::GetValueText(int property, FWString* text) const
+{
+    const auto writeValue = [&](const StyleValueList& entry) { return AppendValueText(property, entry.value, text); };
+    const auto writeCounter = [&](const StylePairList& entry) {
+        const bool any = AppendValueText(property, entry.first, text);
+        if (!entry.second.isNull()) {
+            text->AppendChar(u' ');
+            text->AppendInt(entry.second.integer());
+        }
+        return any;
+    };
+    switch (property) {
+    case prop::Content:
+        if (const auto* g = group<CSSContent>())
+            return appendList(g->content.get(), text, writeValue);
+        return false;
+    case prop::Cursor:
+        if (const auto* g = group<CSSColor>())
+            return appendList(g->cursor.get(), text, writeValue);
+        return false;
+    case prop::KeyEquivalent:
+        if (const auto* g = group<CSSUserInterface>())
+            return appendList(g->keyEquivalent.get(), text, writeValue);
+        return false;
+    case prop::CounterIncrement:
+    case prop::CounterReset:
+        if (const auto* g = group<CSSContent>()) {
+            const auto& list = property == prop::CounterIncrement ? g->counterIncrement : g->counterReset;
+            return appendList(list.get(), text, writeCounter);
+        }
+        return false;
+    case prop::PlayDuring: {
+        StyleValue sound(kind::Inherit), flags(kind::Inherit);
+        GetValue(prop::PlayDuring, &sound);
+        GetValue(prop::PlayDuringFlags, &flags);
+        const bool any = AppendValueText(prop::PlayDuring, sound, text);
+        if (!flags.isNull()) {
+            text->AppendChar(u' ');
+            AppendValueText(prop::PlayDuringFlags, flags, text);
+        }
+        return any;
+    }
+    default: {
+        StyleValue cell(kind::Inherit);
+        GetValue(property, &cell);
+        return AppendValueText(property, cell, text);
+    }
+    }
+}
+
+bool StyleDeclaration::AppendValueText(int property, const StyleValue& value, FWString* text)
+{
+    const int k = value.kind();
+    switch (k) {
+    case kind::Null: return false;
+    case kind::Auto: text->Append(u"auto"); return true;
+    case kind::Inherit: text->Append(u"inherit"); return true;
+    case kind::None: text->Append(u"none"); return true;
+    case kind::Normal: text->Append(u"normal"); return true;
+    default: break;
+    }
+    if (isTextKind(k)) {
+        static const char16_t* const kPrefixes[] = {u"", u"url(", u"attr(", u"counter(", u"counters("};
+        text->Append(kPrefixes[k - kind::String]);
+        append(text, value.text());
+        if (k != kind::String)
+            text->AppendChar(u')');
+        return true;
+    }
+    if (k == kind::Integer) {
+        QString name;
+        if ((property == prop::Color || property == prop::BackgroundColor) && SystemColorName(value.integer(), &name))
+            append(text, name);
+        else
+            text->AppendInt(value.integer());
+        return true;
+    }
+    if (k == kind::Keyword) {
+        const int code = value.integer();
+        switch (property) {
+        case prop::TextDecoration: appendBits(text, property, code, {1, 2, 4, 8}); break;
+        case prop::PlayDuringFlags:
+        case prop::Marks: appendBits(text, property, code, {1, 2}); break;
+        case prop::Azimuth:
+            append(text, KeywordForCode(property, code & ~128));
+            if (code & 128) {
+                text->AppendChar(u' ');
+                append(text, KeywordForCode(property, 128));
+            }
+            break;
+        default: append(text, KeywordForCode(property, code)); break;
+        }
+        return true;
+    }
+    if (k == kind::Color) {
+        const std::uint32_t c = value.color();
+        append(text, QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+        return true;
+    }
+    if (k == kind::Percent) {
+        text->AppendFloat(value.number() * 100);
+        text->AppendChar(u'%');
+        return true;
+    }
+    text->AppendFloat(value.number());
+    append(text, UnitText(k));
+    return true;
+}
+
+}  // namespace sarvik2
