@@ -2,6 +2,7 @@
 #include "mainwindow/SubMain.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/ui/FrenchQtTexts.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     ui::installFrenchQtTexts();
+    ui::fitDialogsToScreen();
     if (!SubMain(registerAllCommands))
         return 0;
     return app.exec();

@@ -1,0 +1,242 @@
+#include "platform/ui/ScreenFit.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// What a window manager adds around a window's client area: title bar and borders.
+constexpr int kFrameHeight = 40;
+constexpr int kFrameWidth = 16;
+// What a title bar holds besides its text: the window's icon and its three buttons.
+constexpr int kTitleBarExtra = 120;
+
+QRect availableArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Keeps a dialog built by a layout as wide as its title needs; found again when it is shown anew.
+class TitleStrut : public QSpacerItem {
+public:
+    TitleStrut()
+        : QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)
+    {
+    }
+};
+
+TitleStrut* titleStrut(QLayout& layout)
+{
+    for (int i = 0; i < layout.count(); ++i)
+        if (auto* strut = dynamic_cast<TitleStrut*>(layout.itemAt(i)))
+            return strut;
+    return nullptr;
+}
+
+int titleWidth(const QDialog& dialog)
+{
+    if (dialog.windowTitle().isEmpty())
+        return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + kTitleBarExtra;
+}
+
+// A layout of rows can be widened by an empty item as wide as the title; a row of columns cannot.
+bool addStrut(QLayout& layout, TitleStrut* strut)
+{
+    if (auto* box = qobject_cast<QBoxLayout*>(&layout)) {
+        if (box->direction() != QBoxLayout::TopToBottom && box->direction() != QBoxLayout::BottomToTop)
+            return false;
+        box->addItem(strut);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(&layout)) {
+        grid->addItem(strut, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    } else {
+        layout.addItem(strut);
+    }
+    return true;
+}
+
+void widenForTitle(QDialog& dialog, int roomWidth)
+{
+    QLayout* layout = dialog.layout();
+    if (!layout)
+        return;
+    const int need = std::min(titleWidth(dialog), roomWidth);
+    TitleStrut* strut = titleStrut(*layout);
+    if (!strut) {
+        if (need <= dialog.width())
+            return;
+        strut = new TitleStrut;
+        if (!addStrut(*layout, strut)) {
+            delete strut;
+            return;
+        }
+    }
+    strut->changeSize(need, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->invalidate();
+    layout->activate();
+    if (dialog.width() < need && need <= dialog.maximumWidth())
+        dialog.resize(need, dialog.height());
+}
+
+// The size the dialog shows with: as it stands once shown, else as its layout asks.
+QSize shownSize(const QDialog& dialog)
+{
+    QSize size = dialog.size();
+    if (!dialog.isVisible() && !dialog.testAttribute(Qt::WA_Resized) && dialog.layout())
+        size = dialog.sizeHint();
+    return size.expandedTo(dialog.minimumSize()).boundedTo(dialog.maximumSize());
+}
+
+// Puts everything the dialog holds into a scroll area that fills it; a menu bar stays on top.
+void scrollContents(QDialog& dialog, QSize natural, int roomHeight, int roomWidth)
+{
+    const bool fixed = dialog.minimumSize() == dialog.maximumSize();
+    std::vector<std::pair<QWidget*, bool>> children;
+    for (QObject* o : dialog.children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow())
+            children.emplace_back(w, !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)));
+    }
+
+    auto* content = new QWidget;
+    QWidget* menuBar = nullptr;
+    if (QLayout* layout = dialog.layout()) {
+        menuBar = layout->menuBar();
+        if (menuBar) {
+            natural.rheight() -= menuBar->sizeHint().height();
+            layout->setMenuBar(nullptr);
+        }
+        // Takes the layout off the dialog, with the controls it places.
+        content->setLayout(layout);
+    } else {
+        content->setMinimumSize(natural);
+    }
+    for (const auto& [w, shown] : children) {
+        if (w == menuBar)
+            continue;
+        if (w->parentWidget() != content)
+            w->setParent(content);
+        w->setVisible(shown);
+    }
+
+    dialog.setMinimumSize(0, 0);
+    dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto* area = new QScrollArea(&dialog);
+    area->setObjectName(QString::fromLatin1(kScreenFitArea));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* outer = new QVBoxLayout(&dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (menuBar)
+        outer->setMenuBar(menuBar);
+    outer->addWidget(area);
+    area->show();
+
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const QSize size(std::min(natural.width() + bar, roomWidth), roomHeight);
+    if (fixed)
+        dialog.setFixedSize(size);
+    else
+        dialog.resize(size);
+}
+
+// A dialog placed before it was fitted is moved back onto the screen.
+void keepOnScreen(QDialog& dialog)
+{
+    if (!dialog.testAttribute(Qt::WA_Moved))
+        return;
+    const QRect area = availableArea(dialog);
+    if (area.isEmpty())
+        return;
+    const int x = std::max(area.left(), std::min(dialog.x(), area.right() + 1 - dialog.width() - kFrameWidth));
+    const int y = std::max(area.top(), std::min(dialog.y(), area.bottom() + 1 - dialog.height() - kFrameHeight));
+    if (QPoint(x, y) != dialog.pos())
+        dialog.move(x, y);
+}
+
+class DialogScreenFit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow()) {
+                fitDialog(*dialog, screenRoomHeight(*dialog), screenRoomWidth(*dialog));
+                keepOnScreen(*dialog);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int screenRoomHeight(const QWidget& window)
+{
+    const QRect area = availableArea(window);
+    return area.isEmpty() ? QWIDGETSIZE_MAX : area.height() - kFrameHeight;
+}
+
+int screenRoomWidth(const QWidget& window)
+{
+    const QRect area = availableArea(window);
+    return area.isEmpty() ? QWIDGETSIZE_MAX : area.width() - kFrameWidth;
+}
+
+bool fitDialog(QDialog& dialog, int roomHeight, int roomWidth)
+{
+    // Qt sizes its message boxes itself, and their texts wrap.
+    if (qobject_cast<QMessageBox*>(&dialog))
+        return false;
+    if (auto* area = dialog.findChild<QScrollArea*>(QString::fromLatin1(kScreenFitArea), Qt::FindDirectChildrenOnly)) {
+        if (dialog.height() > roomHeight)
+            dialog.resize(dialog.width(), roomHeight);
+        return true;
+    }
+    dialog.ensurePolished();
+    if (QLayout* layout = dialog.layout())
+        layout->activate();
+    widenForTitle(dialog, roomWidth);
+    const QSize natural = shownSize(dialog);
+    if (natural.height() <= roomHeight)
+        return false;
+    if (dialog.minimumHeight() <= roomHeight) {
+        // The contents give way.
+        dialog.resize(natural.width(), roomHeight);
+        return false;
+    }
+    scrollContents(dialog, natural, roomHeight, roomWidth);
+    return true;
+}
+
+QObject* fitDialogsToScreen()
+{
+    auto* filter = new DialogScreenFit(qApp);
+    qApp->installEventFilter(filter);
+    return filter;
+}
+
+} // namespace ui

@@ -1,0 +1,29 @@
+#pragma once
+
+class QDialog;
+class QObject;
+class QWidget;
+
+// Dialogs are measured for a large screen; on a laptop's 768 pixels some would reach below the
+// screen's edge, and a short title bar cuts a long title. Every dialog is fitted to its screen as
+// it is shown: a dialog too tall for the screen shrinks where its contents can, else shows them in
+// a scroll area; a dialog laid out by a layout grows wide enough for its title.
+namespace ui {
+
+// Object name of the scroll area that holds a dialog's contents when they do not fit the screen.
+inline constexpr const char* kScreenFitArea = "scrScreenFit";
+
+// Height and width a window may take on its screen: the screen's available area less the title
+// bar and frame that the window manager adds.
+int screenRoomHeight(const QWidget& window);
+int screenRoomWidth(const QWidget& window);
+
+// Fits the dialog into a room of this height and width (as screenRoomHeight/Width give them).
+// Returns whether its contents now scroll.
+bool fitDialog(QDialog& dialog, int roomHeight, int roomWidth);
+
+// Fits every dialog of the application to its screen whenever it is shown, until the returned
+// object (owned by the application) is deleted.
+QObject* fitDialogsToScreen();
+
+} // namespace ui

@@ -1,0 +1,156 @@
+// Dialogs taller than the screen scroll, or shrink where their contents give way; a dialog laid
+// out by a layout is as wide as its title.
+#include "platform/ui/ScreenFit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A laptop's 1366 × 768 screen less a panel of 32 pixels and the window's title bar and frame.
+constexpr int kRoomHeight = 768 - 32 - 40;
+constexpr int kRoomWidth = 1366 - 16;
+
+QScrollArea* fitArea(QDialog& d)
+{
+    return d.findChild<QScrollArea*>(QString::fromLatin1(ui::kScreenFitArea), Qt::FindDirectChildrenOnly);
+}
+
+// A dialog of fixed size laid out in rows: a menu bar, a box, a tall block and a button at the bottom.
+struct TallDialog {
+    QDialog dialog;
+    QMenuBar* menu = new QMenuBar(&dialog);
+    QLineEdit* box = new QLineEdit(&dialog);
+    QPushButton* button = new QPushButton(QStringLiteral("&Exit"), &dialog);
+    QLineEdit* hidden = new QLineEdit(&dialog);
+
+    explicit TallDialog(int blockHeight)
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->setMenuBar(menu);
+        menu->addAction(QStringLiteral("&Supprimer"));
+        layout->addWidget(box);
+        auto* block = new QWidget(&dialog);
+        block->setFixedSize(500, blockHeight);
+        layout->addWidget(block);
+        layout->addWidget(hidden);
+        hidden->hide();
+        layout->addWidget(button);
+    }
+};
+
+} // namespace
+
+TEST(ScreenFit, ATallDialogShowsItsContentsInAScrollAreaAsHighAsTheRoom)
+{
+    TallDialog t(900);
+    const int naturalWidth = t.dialog.sizeHint().width();
+    ASSERT_GT(t.dialog.sizeHint().height(), kRoomHeight);
+    EXPECT_TRUE(ui::fitDialog(t.dialog, kRoomHeight, kRoomWidth));
+    t.dialog.show();
+    QScrollArea* area = fitArea(t.dialog);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(t.dialog.height(), kRoomHeight);
+    EXPECT_GE(t.dialog.width(), naturalWidth) << "as wide as before, beside the scroll bar";
+    EXPECT_TRUE(area->widget()->isAncestorOf(t.box));
+    EXPECT_TRUE(area->widget()->isAncestorOf(t.button));
+    EXPECT_EQ(t.menu->parentWidget(), &t.dialog) << "the menu bar stays on top, outside the scrolled part";
+    EXPECT_TRUE(t.box->isVisible());
+    EXPECT_TRUE(t.button->isVisibleTo(&t.dialog));
+    EXPECT_FALSE(t.hidden->isVisibleTo(&t.dialog)) << "a hidden control stays hidden";
+    EXPECT_GE(area->widget()->height(), 900) << "nothing squeezed";
+    area->ensureWidgetVisible(t.button);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the button at the bottom is reached by scrolling";
+    t.dialog.hide();
+}
+
+TEST(ScreenFit, ADialogPlacedWithoutLayoutScrollsAsWell)
+{
+    QDialog d;
+    d.setFixedSize(420, 1000);
+    auto* bottom = new QPushButton(QStringLiteral("&Imprimer"), &d);
+    bottom->setGeometry(300, 960, 100, 25);
+    EXPECT_TRUE(ui::fitDialog(d, kRoomHeight, kRoomWidth));
+    d.show();
+    QScrollArea* area = fitArea(d);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(d.height(), kRoomHeight);
+    EXPECT_EQ(bottom->parentWidget(), area->widget());
+    EXPECT_EQ(bottom->geometry(), QRect(300, 960, 100, 25)) << "every control keeps its place";
+    EXPECT_GE(area->widget()->height(), 1000);
+    EXPECT_TRUE(bottom->isVisibleTo(&d));
+    d.hide();
+}
+
+TEST(ScreenFit, ContentsThatGiveWayShrinkInsteadOfScrolling)
+{
+    QDialog d;
+    auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(new QPlainTextEdit(&d));
+    d.resize(500, 1000);
+    EXPECT_FALSE(ui::fitDialog(d, kRoomHeight, kRoomWidth));
+    EXPECT_EQ(fitArea(d), nullptr);
+    EXPECT_EQ(d.height(), kRoomHeight);
+}
+
+TEST(ScreenFit, ADialogThatFitsStaysAsItIs)
+{
+    TallDialog t(300);
+    t.dialog.setWindowTitle(QStringLiteral("Tir"));
+    const QSize before = t.dialog.sizeHint();
+    EXPECT_FALSE(ui::fitDialog(t.dialog, kRoomHeight, kRoomWidth));
+    t.dialog.show();
+    EXPECT_EQ(fitArea(t.dialog), nullptr);
+    EXPECT_EQ(t.dialog.size(), before);
+    t.dialog.hide();
+}
+
+// The field-weapon dialog: one list and two buttons under a title naming the group.
+TEST(ScreenFit, ADialogLaidOutInRowsIsAsWideAsItsTitle)
+{
+    QDialog d;
+    auto* layout = new QVBoxLayout(&d);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new QPushButton(QStringLiteral("&Exit"), &d));
+    d.setWindowTitle(QStringLiteral("Définition de champ - [Groupes\\Champ A\\Fusil d'assaut 90]"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(d.windowTitle());
+    ASSERT_LT(d.sizeHint().width(), title);
+    ui::fitDialog(d, kRoomHeight, kRoomWidth);
+    d.show();
+    EXPECT_GT(d.width(), title);
+    // Shown again with a shorter title, it narrows again.
+    d.hide();
+    d.setWindowTitle(QStringLiteral("Champ"));
+    ui::fitDialog(d, kRoomHeight, kRoomWidth);
+    EXPECT_LT(d.width(), title);
+}
+
+// The program fits every dialog as it is shown, to the screen it is shown on.
+TEST(ScreenFit, EveryDialogIsFittedToItsScreenWhenShown)
+{
+    std::unique_ptr<QObject> fitting(ui::fitDialogsToScreen());
+    TallDialog t(QGuiApplication::primaryScreen()->availableGeometry().height() + 200);
+    t.dialog.show();
+    EXPECT_NE(fitArea(t.dialog), nullptr);
+    EXPECT_LE(t.dialog.height(), ui::screenRoomHeight(t.dialog));
+    EXPECT_LT(t.dialog.height(), QGuiApplication::primaryScreen()->availableGeometry().height());
+    t.dialog.hide();
+    fitting.reset();
+    TallDialog later(QGuiApplication::primaryScreen()->availableGeometry().height() + 200);
+    later.dialog.show();
+    EXPECT_EQ(fitArea(later.dialog), nullptr) << "no more fitting once the fitting object is gone";
+    later.dialog.hide();
+}
