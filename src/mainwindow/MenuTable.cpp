@@ -32,7 +32,7 @@ const std::vector<MenuEntry>& menuEntries()
 {
     constexpr unsigned On = EnabledWithoutDB;
     constexpr unsigned Hidden = HiddenAtStart;
-    // Separators whose name no Part gives are named after their menu ("…Leer" and a number).
+    // Separators without a name of their own are named after their menu ("…Leer" and a number).
     static const std::vector<MenuEntry> entries = {
         // File
         {S("mnuDatei"), S("mnuDateiNeu"), S("&Nouveau"), S("Ctrl+N"), 1, On},

@@ -60,7 +60,7 @@ struct RecordSpec {
 class Failures {
 public:
     void add(const QString& line) { m_lines << line; }
-    // One rule whose Part shows it at once in a box of its own, after a beep.
+    // One rule that is shown at once in a box of its own, after a beep.
     void showNow(const QString& message);
     bool any() const { return m_any || !m_lines.isEmpty(); }
     // Every line followed by CR LF.

@@ -1,5 +1,5 @@
 // The competition report: its figures as pure functions, the cash summary of the usage-factor mode
-// on the Part's own case, and the whole report written by the competition evaluation.
+// on a worked example, and the whole report written by the competition evaluation.
 #include "../evaluation/EngineFixture.h"
 
 #include "app/SettingsKeys.h"

@@ -227,7 +227,7 @@ private:
     T* m_p = nullptr;
 };
 
-// Task memory (CoTaskMemAlloc), as the Parts hand text to callers that free it themselves.
+// Task memory (CoTaskMemAlloc), for text handed to callers that free it themselves.
 void* CoTaskMemAlloc(std::size_t bytes);
 void CoTaskMemFree(void* p);
 
