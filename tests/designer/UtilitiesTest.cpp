@@ -1,4 +1,5 @@
 #include "designer/framework/FFileDialog.h"
+#include "designer/framework/FFontDialog.h"
 #include "designer/framework/FRegKey.h"
 #include "designer/framework/TextConvert.h"
 #include "designer/framework/Utilities.h"
@@ -177,6 +178,38 @@ TEST_F(FileDialog, OpenAndSaveGoThroughTheServices)
     EXPECT_FALSE(save.DoModal());
     EXPECT_EQ(ui.calls().back().kind, QStringLiteral("saveFile"));
     EXPECT_EQ(ui.calls().back().folder, QStringLiteral("/home/user"));
+}
+
+struct FontDialog : testenv::UiTest {};
+
+TEST_F(FontDialog, TheChosenFontReachesTheLogFont)
+{
+    auto font = std::make_shared<QFont>(QStringLiteral("Arial"), 10);
+    QImage screen(10, 10, QImage::Format_RGB32);
+    screen.setDotsPerMeterY(3780);  // 96 per inch
+    DeviceContext dc(&screen);
+    FFontDialog dialog(font, FALSE, &dc);
+    EXPECT_EQ(dialog.LogFont().lfHeight, -13);
+    ui::FontChoice chosen;
+    chosen.name = QStringLiteral("Times New Roman");
+    chosen.size = 12;
+    chosen.bold = true;
+    chosen.underline = true;
+    chosen.strikeOut = true;
+    ui.answerFont(chosen);
+    ASSERT_TRUE(dialog.DoModal(nullptr));
+    EXPECT_EQ(ui.lastFontShown().name, QStringLiteral("Arial"));
+    EXPECT_DOUBLE_EQ(ui.lastFontShown().size, 9.75);
+    const LOGFONTA& lf = dialog.LogFont();
+    EXPECT_STREQ(lf.lfFaceName, "Times New Roman");
+    EXPECT_EQ(lf.lfHeight, -16);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_EQ(lf.lfItalic, 0);
+    EXPECT_EQ(lf.lfUnderline, 1);
+    EXPECT_EQ(lf.lfStrikeOut, 1);
+    ui.cancelFont();
+    EXPECT_FALSE(dialog.DoModal(nullptr));
+    EXPECT_EQ(dialog.LogFont().lfUnderline, 1);
 }
 
 TEST(Utilities, DitherBitmapIsACheckerboardWithItsCornerSet)

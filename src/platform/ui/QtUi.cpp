@@ -287,6 +287,8 @@ bool QtUi::chooseFont(FontChoice& font)
         start.setPointSizeF(font.size);
     start.setBold(font.bold);
     start.setItalic(font.italic);
+    start.setUnderline(font.underline);
+    start.setStrikeOut(font.strikeOut);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
     if (!ok)
@@ -295,6 +297,8 @@ bool QtUi::chooseFont(FontChoice& font)
     font.size = chosen.pointSizeF();
     font.bold = chosen.bold();
     font.italic = chosen.italic();
+    font.underline = chosen.underline();
+    font.strikeOut = chosen.strikeOut();
     return true;
 }
 

@@ -27,6 +27,8 @@ struct FontChoice {
     double size = 0;
     bool bold = false;
     bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
 };
 
 // Print jobs that are written as files instead of reaching a printer: the printers offered and,

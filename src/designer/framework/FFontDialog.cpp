@@ -1,0 +1,49 @@
+#include "designer/framework/FFontDialog.h"
+
+#include "designer/framework/TextConvert.h"
+#include "platform/ui/UiServices.h"
+
+#include <QFont>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstring>
+
+namespace sarvik2 {
+
+FFontDialog::FFontDialog(const HFONT& font, BOOL printerFonts, HDC dc)
+    : m_printerFonts(printerFonts)
+    , m_dc(dc)
+{
+    m_logFont = logFontFromQFont(font ? *font : QGuiApplication::font(), dpiY());
+}
+
+int FFontDialog::dpiY() const
+{
+    return m_dc ? m_dc->dpiY() : 96;
+}
+
+BOOL FFontDialog::DoModal(HWND)
+{
+    const QFont start = qFontFromLogFont(m_logFont, dpiY());
+    ui::FontChoice choice;
+    choice.name = start.family();
+    choice.size = start.pointSizeF();
+    choice.bold = m_logFont.lfWeight >= 600;
+    choice.italic = m_logFont.lfItalic != 0;
+    choice.underline = m_logFont.lfUnderline != 0;
+    choice.strikeOut = m_logFont.lfStrikeOut != 0;
+    if (!ui::Ui().chooseFont(choice))
+        return FALSE;
+    m_logFont.lfHeight = -LONG(std::lround(choice.size * dpiY() / 72.0));
+    m_logFont.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
+    m_logFont.lfItalic = choice.italic ? 1 : 0;
+    m_logFont.lfUnderline = choice.underline ? 1 : 0;
+    m_logFont.lfStrikeOut = choice.strikeOut ? 1 : 0;
+    std::memset(m_logFont.lfFaceName, 0, sizeof m_logFont.lfFaceName);
+    const QByteArray face = toAnsi(choice.name).left(LF_FACESIZE - 1);
+    std::memcpy(m_logFont.lfFaceName, face.constData(), std::size_t(face.size()));
+    return TRUE;
+}
+
+} // namespace sarvik2
