@@ -93,3 +93,15 @@ TEST_F(RegistryStore, KeysAreDeletedAloneOrWithAllBelow)
     EXPECT_EQ(storedKeys(), (QStringList{QStringLiteral("HKEY_CURRENT_USER\\Software\\Other")}));
     EXPECT_EQ(deleteTree(software, QStringLiteral("Quillon")), ERROR_FILE_NOT_FOUND);
 }
+
+TEST_F(RegistryStore, AKeyMadeOnTheWayOutlivesItsLastSubkey)
+{
+    make(QStringLiteral("Software\\Quillon\\Windows\\Main"));
+    const Key quillon{HKEY_CURRENT_USER, QStringLiteral("Software\\Quillon")};
+    EXPECT_EQ(deleteKey(quillon, QStringLiteral("Windows\\Main")), ERROR_SUCCESS);
+    EXPECT_EQ(openKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Quillon\\Windows"), nullptr), ERROR_SUCCESS);
+    // so a tree is deleted leaf first, every step succeeding
+    EXPECT_EQ(deleteKey(quillon, QStringLiteral("Windows")), ERROR_SUCCESS);
+    EXPECT_EQ(deleteKey(Key{HKEY_CURRENT_USER, QStringLiteral("Software")}, QStringLiteral("Quillon")), ERROR_SUCCESS);
+    EXPECT_EQ(storedKeys(), (QStringList{QStringLiteral("HKEY_CURRENT_USER\\Software")}));
+}

@@ -276,6 +276,11 @@ qint32 removeKey(const Key& key, const QString& subKey, bool tree)
         return ERROR_ACCESS_DENIED;
     for (const QString& k : doomed)
         store.remove(k);
+    // A key made as part of a longer path is stored only through that path; deleting the path's
+    // last key must not make the keys above it vanish, as they would not in Windows.
+    const QString parent = name.section(QLatin1Char('\\'), 0, -2);
+    if (parent != rootName(key.root) && findKey(store, parent, &exact).isEmpty())
+        store.insert(parent, QJsonObject());
     return save(store);
 }
 
