@@ -356,6 +356,10 @@ sqlite3* Connection::openHandle(bool mayCreate)
         // The file may lie on a network share: a rollback journal, never WAL.
         if (m_mode != Mode::ReadOnly)
             runScript(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
+        // An evaluation reads and rewrites tens of megabytes of shots and work tables several times
+        // over; SQLite's 2 MB default sends most of those page reads back to the file. 64 MB is
+        // taken only as pages are used, and SQLite drops it whenever another station wrote.
+        runScript(db, QStringLiteral("PRAGMA cache_size=-65536;"));
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
