@@ -39,10 +39,12 @@ const char* const kWishes =
 // The same two reads for every shooter and exercise with unprinted results at once: per pair the
 // groups in the order above, so that the first row of a pair is the one its single read gives. A
 // shooter has one name, birth date, age category and section, and a weapon one category, so the
-// groups are those of the exercise, shooter, weapon category and wishes alone.
+// groups are those of the exercise, shooter, weapon category and wishes alone. The rows are those
+// of every shooter with unprinted results, each read once: a pair's groups hold all its rows
+// either way, and the pairs without unprinted rows are never asked for.
 const char* const kUnprinted =
-    " FROM (SELECT DISTINCT userID, uebungID FROM punkte WHERE printabloesung = 0) AS liste"
-    " INNER JOIN punkte ON punkte.userID = liste.userID AND punkte.uebungID = liste.uebungID";
+    " FROM (SELECT DISTINCT userID FROM punkte WHERE printabloesung = 0) AS liste"
+    " INNER JOIN punkte ON punkte.userID = liste.userID";
 
 const char* const kAllTotals =
     " INNER JOIN gewehr ON punkte.gewehrID = gewehr.gewehrID"

@@ -87,14 +87,23 @@ TEST_F(Kontrollliste, ListedAndPrintedPairsJudgedAlike)
         qint64 exercise, shooter;
         bool kranz, karte;
     } cases[] = {{10, 1, true, true}, {10, 2, false, true}, {20, 2, false, false}, {10, 3, false, false}};
-    for (const char* state : {"unprinted", "printed"}) {
+    // Unprinted; a shooter's exercise printed while his other one is not (it comes with his set
+    // read), and a row of a listed pair printed; all printed.
+    const struct {
+        const char* state;
+        const char* mark;
+    } states[] = {{"unprinted", ""},
+                  {"partly printed", "UPDATE punkte SET printabloesung = -1 WHERE uebungID = 20 OR punkte = 10"},
+                  {"printed", "UPDATE punkte SET printabloesung = -1"}};
+    for (const auto& [state, mark] : states) {
+        if (*mark)
+            gConnection->execute(QString::fromLatin1(mark));
         KranzKarteCheck check(*gConnection);
         for (const auto& c : cases) {
             const KranzKarteCheck::Result r = check.check(c.exercise, c.shooter);
             EXPECT_EQ(r.kranz, c.kranz) << state << " " << c.exercise << "/" << c.shooter;
             EXPECT_EQ(r.karte, c.karte) << state << " " << c.exercise << "/" << c.shooter;
         }
-        gConnection->execute(QStringLiteral("UPDATE punkte SET printabloesung = -1"));
     }
 }
 
