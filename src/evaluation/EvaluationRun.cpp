@@ -117,6 +117,8 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_wishes.clear();
     m_rule.reset();
     m_tieBreak.reset();
+    m_priorityExercises.clear();
+    m_loaded.clear();
     for (std::vector<TextKey>& keys : m_textKeys)
         keys.clear();
 
@@ -139,6 +141,14 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     fillContext(reportArgument);
     loadMasterData();
     m_subProfiles = loadSubProfiles();
+
+    // The ranking rule is known before the exercises are counted, so that the rows of the
+    // exercises it counts again are read once.
+    m_rule = readRankingRule(m_conn, m_auswID);
+    if (m_rule)
+        for (const RankingPriority& p : m_rule->priorities)
+            if (p.exercise)
+                m_priorityExercises.insert(*p.exercise);
 
     for (const SubProfile& sp : m_subProfiles)
         exerciseStage(sp);
@@ -346,11 +356,7 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         passages.push_back({int(r.at(0).toInt()), r.at(1).toBool(), r.at(2).toBool(), r.at(3).toBool(),
                             optDouble(r.at(4))});
 
-    struct Loaded {
-        int userID;
-        int subID;
-        ShotRow shot;
-    };
+    using Loaded = LoadedShot;
     // The stand-sheet wishes come with the rows: the first of each shooter's distinct
     // combinations in ascending order (as a grouped read returns them).
     std::unordered_map<int, WishKey> wishes;
@@ -365,18 +371,27 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         }
         db::Statement st = m_conn.prepare(sql);
         st.bindAll(params);
+        // The columns are whole numbers and the points a number (or Null, read as 0), as a Value
+        // would give them.
+        auto whole = [&st](int i) {
+            const db::Statement::StoredColumn c = st.stored(i);
+            return c.type == db::Statement::ColumnType::Int ? c.whole : st.column(i).toInt();
+        };
+        auto number = [&st](int i) {
+            const db::Statement::StoredColumn c = st.stored(i);
+            return c.type == db::Statement::ColumnType::Double ? c.real : st.column(i).toDouble();
+        };
         while (st.step()) {
             Loaded l;
-            l.shot.punktID = st.column(0).toInt();
-            l.subID = int(st.column(1).toInt());
-            l.userID = int(st.column(2).toInt());
-            l.shot.gewehrID = int(st.column(3).toInt());
-            l.shot.punkte = st.column(4).toDouble();
+            l.shot.punktID = whole(0);
+            l.subID = int(whole(1));
+            l.userID = int(whole(2));
+            l.shot.gewehrID = int(whole(3));
+            l.shot.punkte = number(4);
             l.shot.kategorieID = categoryOf(l.shot.gewehrID);
             rows.push_back(l);
             if (!onlyPassage) {
-                const WishKey w{int(st.column(5).toInt()), int(st.column(6).toInt()), int(st.column(7).toInt()),
-                                int(st.column(8).toInt())};
+                const WishKey w{int(whole(5)), int(whole(6)), int(whole(7)), int(whole(8))};
                 auto [it, added] = wishes.try_emplace(l.userID, w);
                 if (!added && w < it->second)
                     it->second = w;
@@ -403,8 +418,16 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         return out;
     };
 
-    const std::vector<Loaded> own = load(uebungID, std::nullopt);
-    m_wishes[uebungID] = std::move(wishes);
+    // An exercise the ranking rule counts again keeps its rows (and its wishes stay as read).
+    std::vector<Loaded> read;
+    const auto kept = m_loaded.find(uebungID);
+    if (kept == m_loaded.end()) {
+        read = load(uebungID, std::nullopt);
+        m_wishes[uebungID] = std::move(wishes);
+    }
+    const std::vector<Loaded>& own = kept != m_loaded.end() ? kept->second
+        : m_priorityExercises.count(uebungID)                ? m_loaded.emplace(uebungID, std::move(read)).first->second
+                                                             : read;
     std::vector<Loaded> foreign;
     PassageRule foreignPassage;
     const bool swapping = m_ctx.auswFremdProgID != -1;
@@ -922,17 +945,14 @@ void EvaluationRun::sectionAverage(const SubProfile& sp)
 
 void EvaluationRun::priorityExercises()
 {
-    m_rule = readRankingRule(m_conn, m_auswID);
     if (!m_rule)
         return;
     m_tieBreak = std::make_unique<TieBreakValues>(m_conn, m_auswID, runZufall);
     // Each exercise once, lowest id first, however many priorities name it.
-    std::set<int> exercises;
-    for (const RankingPriority& p : m_rule->priorities)
-        if (p.exercise)
-            exercises.insert(*p.exercise);
-    for (int uebungID : exercises)
+    for (int uebungID : m_priorityExercises) {
         CreatePunkteRang(uebungID);
+        m_loaded.erase(uebungID);
+    }
 }
 
 void EvaluationRun::CreatePunkteRang(int uebungID)

@@ -192,6 +192,17 @@ private:
         AwardWishes wishes() const { return {beide != 0, kranz != 0, karte != 0, aFigur != 0}; }
     };
     std::unordered_map<int, std::unordered_map<int, WishKey>> m_wishes;
+
+    // An exercise's shot rows as read, by shooter, passage and row id.
+    struct LoadedShot {
+        int userID = 0;
+        int subID = 0;
+        ShotRow shot;
+    };
+    // The rows of the exercises the ranking rule counts again, kept from their exercise stage
+    // until their priority rows are written.
+    std::set<int> m_priorityExercises;
+    std::unordered_map<int, std::vector<LoadedShot>> m_loaded;
 };
 
 // CreateRangierung on the program-wide connection with currentAuswID and gruppiertMode.
