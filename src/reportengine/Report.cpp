@@ -308,14 +308,14 @@ void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& tex
         else if (c.VerticalAlignment == VAlign::Bottom)
             y0 = frameHeight - used;
     }
-    p.save();
+    // Drawn as a band's piece, whose painter state is restored after it: the frame's transform
+    // and font need no save and restore of their own.
     p.translate(c.Left, c.Top);
     if (c.Turned) {
         p.translate(0, c.Height);
         p.rotate(-90);
     }
     drawLines(p, lines, 0, count, frameWidth, y0, c.Alignment);
-    p.restore();
 }
 
 void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
