@@ -1,9 +1,9 @@
 #include "mainwindow/MainToolBars.h"
 
-#include "app/frmAblageordner.h"
-#include "mainwindow/frmAnsicht.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/frmAblageordner.h"
+#include "mainwindow/frmAnsicht.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 

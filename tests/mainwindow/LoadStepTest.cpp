@@ -3,10 +3,10 @@
 
 #include "app/Ablage.h"
 #include "app/DatabaseConnection.h"
-#include "app/frmSplash.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/frmSplash.h"
 #include "platform/settings/Settings.h"
 
 #include <QAction>

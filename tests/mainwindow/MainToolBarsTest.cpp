@@ -1,11 +1,11 @@
 // The tool bars in the main window: their commands, their enabling and the band choice.
 #include "WindowFixture.h"
 
-#include "mainwindow/SubMain.h"
-#include "app/frmAblageordner.h"
-#include "mainwindow/frmAnsicht.h"
 #include "mainwindow/CoolBar.h"
+#include "mainwindow/SubMain.h"
 #include "mainwindow/ToolBars.h"
+#include "mainwindow/frmAblageordner.h"
+#include "mainwindow/frmAnsicht.h"
 #include "platform/settings/Settings.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The menu bar: every entry the system names, in its menu and order, with caption and shortcut.
 #include "WindowFixture.h"
 
-#include "app/HelpWindow.h"
+#include "mainwindow/HelpWindow.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,10 +1,10 @@
 // Start-up: the decimal-separator check, the splash, the placement and the caption.
 #include "app/AppState.h"
-#include "mainwindow/SubMain.h"
-#include "app/frmSplash.h"
-#include "mainwindow/MainState.h"
 #include "mainwindow/CoolBar.h"
+#include "mainwindow/MainState.h"
 #include "mainwindow/StatusBar.h"
+#include "mainwindow/SubMain.h"
+#include "mainwindow/frmSplash.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"

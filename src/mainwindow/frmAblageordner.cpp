@@ -1,4 +1,4 @@
-#include "app/frmAblageordner.h"
+#include "mainwindow/frmAblageordner.h"
 
 #include "app/Ablage.h"
 #include "app/AppState.h"

@@ -1,4 +1,4 @@
-#include "app/frmAbout.h"
+#include "mainwindow/frmAbout.h"
 
 #include "app/Pictures.h"
 #include "app/Version.h"

@@ -1,4 +1,4 @@
-#include "app/HelpWindow.h"
+#include "mainwindow/HelpWindow.h"
 #include "support/TestEnv.h"
 
 #include <QLineEdit>

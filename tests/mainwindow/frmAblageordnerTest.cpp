@@ -1,7 +1,7 @@
 #include "app/Ablage.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
-#include "app/frmAblageordner.h"
+#include "mainwindow/frmAblageordner.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Folders.h"
 #include "support/TestEnv.h"

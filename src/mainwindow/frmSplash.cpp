@@ -1,4 +1,4 @@
-#include "app/frmSplash.h"
+#include "mainwindow/frmSplash.h"
 
 #include "app/Pictures.h"
 #include "app/Version.h"
