@@ -24,9 +24,9 @@ QString S(const char* text)
 
 } // namespace
 
-const RecordSpec& clsBargaben::recordSpec()
+const RecordDef& clsBargaben::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("bargaben"), QStringLiteral("bargabenID"), QStringLiteral("Tableau"),
+    static const RecordDef def{QStringLiteral("bargaben"), QStringLiteral("bargabenID"), QStringLiteral("Tableau"),
                                  QStringLiteral("description"), false,
                                  {
                                      {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
@@ -36,11 +36,11 @@ const RecordSpec& clsBargaben::recordSpec()
                                      {QStringLiteral("chkAuszeichnung"), QStringLiteral("akarte"), FieldKind::Tick},
                                  },
                                  QStringLiteral("treZahlung"), Barg};
-    return spec;
+    return def;
 }
 
 clsBargaben::clsBargaben()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -11,7 +11,7 @@ class QPushButton;
 class clsBargaben : public records::clsRecordEditor {
 public:
     clsBargaben();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void Validate(records::Failures& failures) override;

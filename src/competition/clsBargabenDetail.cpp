@@ -33,9 +33,9 @@ frmSubBargaben& dialogOf(const clsBargabenDetail& r)
 
 } // namespace
 
-const RecordSpec& clsBargabenDetail::recordSpec()
+const RecordDef& clsBargabenDetail::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("subbargaben"), QStringLiteral("subbargabenID"), kTitle,
+    static const RecordDef def{QStringLiteral("subbargaben"), QStringLiteral("subbargabenID"), kTitle,
                                  QStringLiteral("rang"), false,
                                  {
                                      {QStringLiteral("txtRang"), QStringLiteral("rang"), FieldKind::Number},
@@ -43,7 +43,7 @@ const RecordSpec& clsBargabenDetail::recordSpec()
                                      {QStringLiteral("chkWeitere"), QStringLiteral("apply"), FieldKind::Tick},
                                  },
                                  QStringLiteral("treZahlung"), SBar};
-    return spec;
+    return def;
 }
 
 QString clsBargabenDetail::categoryName(qint64 kategorieID)
@@ -52,7 +52,7 @@ QString clsBargabenDetail::categoryName(qint64 kategorieID)
 }
 
 clsBargabenDetail::clsBargabenDetail()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -12,7 +12,7 @@ class QPushButton;
 class clsBargabenDetail : public records::clsRecordEditor {
 public:
     clsBargabenDetail();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // "Pas de catégorie", "Catégorie 1" ... "Catégorie 4".
     static QString categoryName(qint64 kategorieID);
 

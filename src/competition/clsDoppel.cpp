@@ -27,19 +27,19 @@ const QString kTitle = QStringLiteral("Doppel");
 
 } // namespace
 
-const RecordSpec& clsDoppel::recordSpec()
+const RecordDef& clsDoppel::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("doppelgeld"), QStringLiteral("geldid"), kTitle, QString(), false,
+    static const RecordDef def{QStringLiteral("doppelgeld"), QStringLiteral("geldid"), kTitle, QString(), false,
                                  {
                                      {QStringLiteral("cboAlter"), QStringLiteral("alterid"), FieldKind::Choice},
                                      {QStringLiteral("txtPreis"), QStringLiteral("betrag"), FieldKind::Amount},
                                  },
                                  QStringLiteral("treZahlung"), Dopp};
-    return spec;
+    return def;
 }
 
 clsDoppel::clsDoppel()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -11,7 +11,7 @@ class QPushButton;
 class clsDoppel : public records::clsRecordEditor {
 public:
     clsDoppel();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void WriteFields() override;

@@ -22,9 +22,9 @@ QString S(const char* text)
 
 } // namespace
 
-const RecordSpec& clsEinsatz::recordSpec()
+const RecordDef& clsEinsatz::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("doppel"), QStringLiteral("doppelID"), QStringLiteral("Enjeu"),
+    static const RecordDef def{QStringLiteral("doppel"), QStringLiteral("doppelID"), QStringLiteral("Enjeu"),
                                  QStringLiteral("typ"), false,
                                  {
                                      {QStringLiteral("cboTyp"), QStringLiteral("typ"), FieldKind::Text,
@@ -32,11 +32,11 @@ const RecordSpec& clsEinsatz::recordSpec()
                                      {QStringLiteral("txtPreis"), QStringLiteral("preis"), FieldKind::Amount},
                                  },
                                  QStringLiteral("treZahlung"), mainwindow::keys::Eins};
-    return spec;
+    return def;
 }
 
 clsEinsatz::clsEinsatz()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -11,7 +11,7 @@ class QPushButton;
 class clsEinsatz : public records::clsRecordEditor {
 public:
     clsEinsatz();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void Validate(records::Failures& failures) override;

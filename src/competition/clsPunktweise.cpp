@@ -44,9 +44,9 @@ void fill(QComboBox* list, const QString& sql)
 
 } // namespace
 
-const RecordSpec& clsPunktweise::recordSpec()
+const RecordDef& clsPunktweise::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("subpunktweise"), QStringLiteral("punktwID"), kTitle,
+    static const RecordDef def{QStringLiteral("subpunktweise"), QStringLiteral("punktwID"), kTitle,
                                  QStringLiteral("punkte"), false,
                                  {
                                      {QStringLiteral("txtPunkte"), QStringLiteral("punkte"), FieldKind::Number},
@@ -57,11 +57,11 @@ const RecordSpec& clsPunktweise::recordSpec()
                                      {QStringLiteral("chkweiblich"), QStringLiteral("frau"), FieldKind::Tick},
                                  },
                                  QStringLiteral("treZahlung"), SPun};
-    return spec;
+    return def;
 }
 
 clsPunktweise::clsPunktweise()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

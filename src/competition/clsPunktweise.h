@@ -14,7 +14,7 @@ class QPushButton;
 class clsPunktweise : public records::clsRecordEditor {
 public:
     clsPunktweise();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void WriteFields() override;

@@ -48,11 +48,11 @@ std::optional<int> reportOf(qint64 auswID)
 
 } // namespace
 
-const RecordSpec& clsWettAusw::recordSpec()
+const RecordDef& clsWettAusw::recordDef()
 {
     // The box of the accounting mode comes before the values it sets, so that reading a record
     // puts the stored values over the ones the box writes.
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("subwettkampf"), QStringLiteral("subwettID"), QStringLiteral("Evaluation de concours"), QString(), false,
         {
             {QStringLiteral("cboAuswertung"), QStringLiteral("auswID"), FieldKind::Choice},
@@ -72,11 +72,11 @@ const RecordSpec& clsWettAusw::recordSpec()
             {QStringLiteral("txtRangliste"), QStringLiteral("rangliste"), FieldKind::Whole, db::Value(qint64(99999))},
         },
         QStringLiteral("treZahlung"), SWet};
-    return spec;
+    return def;
 }
 
 clsWettAusw::clsWettAusw()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -168,7 +168,7 @@ std::unique_ptr<RecordDialog> clsWettAusw::createForm()
 QString clsWettAusw::recordCaption() const
 {
     const auto& f = static_cast<frmSubWettkampf&>(const_cast<clsWettAusw*>(this)->form());
-    return spec().title + QStringLiteral(" - [") + f.cboAuswertung->currentText() + QLatin1Char(']');
+    return def().title + QStringLiteral(" - [") + f.cboAuswertung->currentText() + QLatin1Char(']');
 }
 
 void clsWettAusw::refreshAfterWrite(bool isNew, qint64 id)

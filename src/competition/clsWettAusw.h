@@ -13,7 +13,7 @@ class QPushButton;
 class clsWettAusw : public records::clsRecordEditor {
 public:
     clsWettAusw();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void ClearFields() override;

@@ -25,9 +25,9 @@ constexpr double kLargestLimit = 32767;
 
 } // namespace
 
-const RecordSpec& clsWettkampf::recordSpec()
+const RecordDef& clsWettkampf::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("wettkampf"), QStringLiteral("wettkampfID"), QStringLiteral("Concours"),
+    static const RecordDef def{QStringLiteral("wettkampf"), QStringLiteral("wettkampfID"), QStringLiteral("Concours"),
                                  QStringLiteral("description"), false,
                                  {
                                      {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
@@ -35,11 +35,11 @@ const RecordSpec& clsWettkampf::recordSpec()
                                       db::Value(qint64(3))},
                                  },
                                  QStringLiteral("treZahlung"), Wett};
-    return spec;
+    return def;
 }
 
 clsWettkampf::clsWettkampf()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -9,7 +9,7 @@ class QPushButton;
 class clsWettkampf : public records::clsRecordEditor {
 public:
     clsWettkampf();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void Validate(records::Failures& failures) override;

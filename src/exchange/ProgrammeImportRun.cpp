@@ -320,7 +320,7 @@ qint64 offered(const QString& sql, qint64 id)
 // A text as the editor's box of this name holds it: cut to the box's length.
 QString asTyped(const records::ControlTable& table, const char* name, const QString& text)
 {
-    for (const records::ControlSpec& c : table)
+    for (const records::ControlDef& c : table)
         if (c.name == QLatin1String(name))
             return c.maxLength > 0 ? text.left(c.maxLength) : text;
     return text;

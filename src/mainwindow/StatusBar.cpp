@@ -40,7 +40,7 @@ void StatusPanel::setPicture(const QPixmap& picture)
 }
 
 namespace {
-struct PanelSpec {
+struct PanelDef {
     const char* key;
     const char* text;
     const char* toolTip;
@@ -53,7 +53,7 @@ StatusBar::StatusBar(QWidget* parent)
 {
     setObjectName(QStringLiteral("stamirel"));
     setSizeGripEnabled(true);
-    static const PanelSpec specs[] = {
+    static const PanelDef defs[] = {
         {"ausw", "(Pas de profil d'evaluation)", "Aktives Auswertungsprofil", 3},
         {"uebung", "(Pas de programme de tir)", "Aktives Schiessprogramm", 3},
         {"user", "(Pas de tireur)", "Aktiver Schütze", 3},
@@ -63,7 +63,7 @@ StatusBar::StatusBar(QWidget* parent)
         {"", "EINFG", "", 0},
         {"", "0 Connection", "", 0},
     };
-    for (const PanelSpec& s : specs) {
+    for (const PanelDef& s : defs) {
         auto* p = new StatusPanel(QString::fromUtf8(s.key), this);
         p->setText(s.text ? QString::fromUtf8(s.text)
                           : ui::Ui().now().date().toString(QStringLiteral("dd.MM.yyyy")));

@@ -19,15 +19,15 @@ namespace {
 
 using records::Ctl;
 
-records::ControlSpec at(const QString& name, Ctl kind, const QString& caption, const QString& parent, QRectF twips)
+records::ControlDef at(const QString& name, Ctl kind, const QString& caption, const QString& parent, QRectF twips)
 {
-    records::ControlSpec c{name, kind, caption};
+    records::ControlDef c{name, kind, caption};
     c.parent = parent;
     c.twips = twips;
     return c;
 }
 
-records::ControlSpec at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
+records::ControlDef at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
 {
     return at(QString::fromUtf8(name), kind, QString::fromUtf8(caption), QString::fromUtf8(parent), twips);
 }

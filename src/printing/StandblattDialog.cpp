@@ -52,9 +52,9 @@ constexpr int kFrameTwips = 375;
 
 using records::Ctl;
 
-records::ControlSpec at(const char* name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
+records::ControlDef at(const char* name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
 {
-    records::ControlSpec c{QString::fromUtf8(name), kind, caption};
+    records::ControlDef c{QString::fromUtf8(name), kind, caption};
     c.parent = QString::fromUtf8(parent);
     c.twips = twips;
     return c;

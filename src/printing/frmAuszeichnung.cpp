@@ -24,9 +24,9 @@ using records::Ctl;
 
 const char* const kSimpleCaption[3] = {"Couronne simple", "Carte simple", "Carte spécial simple"};
 
-records::ControlSpec at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
+records::ControlDef at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
 {
-    records::ControlSpec c{QString::fromLatin1(name), kind, QString::fromUtf8(caption)};
+    records::ControlDef c{QString::fromLatin1(name), kind, QString::fromUtf8(caption)};
     c.parent = QString::fromLatin1(parent);
     c.twips = twips;
     return c;

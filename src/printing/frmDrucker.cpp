@@ -24,9 +24,9 @@ const char* const kRowLabel[3] = {"Label2", "Label3", "Label1"};
 
 using records::Ctl;
 
-records::ControlSpec at(const QString& name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
+records::ControlDef at(const QString& name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
 {
-    records::ControlSpec c{name, kind, caption};
+    records::ControlDef c{name, kind, caption};
     c.parent = QString::fromLatin1(parent);
     c.twips = twips;
     return c;

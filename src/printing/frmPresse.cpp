@@ -46,10 +46,10 @@ void message(const QString& text, ui::Icon icon = ui::Icon::Information)
     ui::Ui().msgBox(text, icon, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
 }
 
-records::ControlSpec at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips,
+records::ControlDef at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips,
                         int maxLength = 0)
 {
-    records::ControlSpec c{QString::fromUtf8(name), kind, QString::fromUtf8(caption)};
+    records::ControlDef c{QString::fromUtf8(name), kind, QString::fromUtf8(caption)};
     c.parent = QString::fromUtf8(parent);
     c.twips = twips;
     c.maxLength = maxLength;

@@ -22,9 +22,9 @@ using records::Ctl;
 const char* const kSuffix[4] = {"", "D", "An", "AnD"};
 const char* const kRowCaption[4] = {"Carte simple", "Carte triple", "Carte spécial simple", "Carte spécial triple"};
 
-records::ControlSpec at(const QString& name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
+records::ControlDef at(const QString& name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
 {
-    records::ControlSpec c{name, kind, caption};
+    records::ControlDef c{name, kind, caption};
     c.parent = QString::fromLatin1(parent);
     c.twips = twips;
     return c;

@@ -36,6 +36,6 @@ void mnuProgProp_Click();
 // Connects the exercise commands whose windows stand to the main window.
 void registerExerciseCommands(frmmirel& w);
 
-// A window of another part that an exercise command opens; providing it connects the command.
+// A window from another folder that an exercise command opens; providing it connects the command.
 enum class ExerciseWindow { ZugelasseneWaffen, Meldeliste, Konvert, Zusammen };
 void provideExerciseWindow(frmmirel& w, ExerciseWindow which, std::function<void()> show);

@@ -21,8 +21,8 @@ extern bool gKomplettMode;
 // The multiple-entry exercise into which the complete import has the merge window merge.
 extern long gZielUebungID;
 
-// The windows of other parts of the program that exercise commands open. Each is empty until the
-// part that owns it provides it (provideExerciseWindow); its command stays off until then.
+// The windows from other folders of the program that exercise commands open. Each is empty until the
+// folder that owns it provides it (provideExerciseWindow); its command stays off until then.
 struct ExerciseWindows {
     std::function<void()> zugelasseneWaffen; // "Armes accepte" of the selected exercise
     std::function<void()> meldeliste;        // the registrations of the selected exercise

@@ -105,7 +105,7 @@ private:
     static constexpr int kCaptionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
 };
 
-QWidget* makeControl(const ControlSpec& c, QWidget* parent, bool placed)
+QWidget* makeControl(const ControlDef& c, QWidget* parent, bool placed)
 {
     switch (c.kind) {
     case Ctl::Frame:
@@ -157,7 +157,7 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent, bool placed)
     return nullptr;
 }
 
-bool hasLabel(const ControlSpec& c)
+bool hasLabel(const ControlDef& c)
 {
     return c.kind == Ctl::Text || c.kind == Ctl::MultiText || c.kind == Ctl::DropList || c.kind == Ctl::ComboText;
 }
@@ -306,7 +306,7 @@ std::map<QString, QWidget*> placeControls(QWidget& window, const ControlTable& t
 {
     window.setFont(placedFont());
     std::map<QString, QWidget*> controls;
-    for (const ControlSpec& c : table) {
+    for (const ControlDef& c : table) {
         QWidget* container = c.parent.isEmpty() ? &window : controls.at(c.parent);
         QWidget* w = makeControl(c, container, true);
         w->setObjectName(c.name);
@@ -316,10 +316,10 @@ std::map<QString, QWidget*> placeControls(QWidget& window, const ControlTable& t
         controls[c.name] = w;
     }
     QRect windowArea;
-    for (const ControlSpec& c : table)
+    for (const ControlDef& c : table)
         if (c.parent.isEmpty())
             windowArea |= controls.at(c.name)->geometry();
-    for (const ControlSpec& c : table)
+    for (const ControlDef& c : table)
         keepCaptionWhole(*controls.at(c.name), window, windowArea);
     return controls;
 }
@@ -341,7 +341,7 @@ QFont placedFont()
 
 std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& table)
 {
-    for (const ControlSpec& c : table)
+    for (const ControlDef& c : table)
         if (!c.twips.isNull())
             return placeControls(window, table);
 
@@ -358,7 +358,7 @@ std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& t
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
 
-    for (const ControlSpec& c : table) {
+    for (const ControlDef& c : table) {
         QWidget* container = c.parent.isEmpty() ? &window : controls.at(c.parent);
         QWidget* w = makeControl(c, container, false);
         w->setObjectName(c.name);

@@ -33,7 +33,7 @@ enum class Ctl {
     DashedLine,
 };
 
-struct ControlSpec {
+struct ControlDef {
     QString name;       // the control's name, e.g. "txtField(0)"
     Ctl kind;
     QString caption = {}; // frame title, label text, label before a box, text of a tick box, option or button
@@ -47,7 +47,7 @@ struct ControlSpec {
     QRectF twips = {};
 };
 
-using ControlTable = std::vector<ControlSpec>;
+using ControlTable = std::vector<ControlDef>;
 
 // Builds the controls of the table into `window` (which gets the layout) and returns them by name.
 // Text boxes select their whole text when they get the focus.

@@ -124,8 +124,8 @@ QString Failures::text() const
 
 // ---- clsRecordEditor ---------------------------------------------------------------------------
 
-clsRecordEditor::clsRecordEditor(RecordSpec spec)
-    : m_spec(std::move(spec))
+clsRecordEditor::clsRecordEditor(RecordDef def)
+    : m_def(std::move(def))
 {
 }
 
@@ -165,7 +165,7 @@ bool clsRecordEditor::myLoad()
 
 void clsRecordEditor::positionOn(qint64 id)
 {
-    m_rs->openTable(m_source, m_spec.keyColumn + QStringLiteral(" = ?"), {db::Value(id)});
+    m_rs->openTable(m_source, m_def.keyColumn + QStringLiteral(" = ?"), {db::Value(id)});
 }
 
 void clsRecordEditor::Finden(qint64 id)
@@ -249,25 +249,25 @@ void clsRecordEditor::dropFromWindow(qint64 id)
 {
     if (!gfrmmirel)
         return;
-    auto* view = m_spec.view.isEmpty() ? nullptr : gfrmmirel->findChild<QTreeWidget*>(m_spec.view);
+    auto* view = m_def.view.isEmpty() ? nullptr : gfrmmirel->findChild<QTreeWidget*>(m_def.view);
     if (!view) {
         ReloadListen();
         return;
     }
-    QTreeWidgetItem* item = m_spec.nodePrefix.isEmpty()
+    QTreeWidgetItem* item = m_def.nodePrefix.isEmpty()
                                 ? mainwindow::findItemByTag(view, id)
-                                : mainwindow::findNode(view, mainwindow::nodeKey(m_spec.nodePrefix, id));
+                                : mainwindow::findNode(view, mainwindow::nodeKey(m_def.nodePrefix, id));
     delete item;
 }
 
 QString clsRecordEditor::defaultCaption() const
 {
-    return m_spec.title + QStringLiteral(" - [Défaut]");
+    return m_def.title + QStringLiteral(" - [Défaut]");
 }
 
 QString clsRecordEditor::recordCaption() const
 {
-    return m_spec.title + QStringLiteral(" - [") + NullToText(column(m_spec.nameColumn)) + QStringLiteral("]");
+    return m_def.title + QStringLiteral(" - [") + NullToText(column(m_def.nameColumn)) + QStringLiteral("]");
 }
 
 RecordDialog& clsRecordEditor::form()
@@ -449,7 +449,7 @@ void clsRecordEditor::reposition(qint64 id)
     // A record set of its own until it stands: a failure (a busy database) leaves the one the save
     // started from, which the failed save puts back where it stood.
     auto rs = std::make_unique<db::Recordset>(*gConnection);
-    rs->openTable(m_source, m_spec.keyColumn + QStringLiteral(" = ?"), {db::Value(id)});
+    rs->openTable(m_source, m_def.keyColumn + QStringLiteral(" = ?"), {db::Value(id)});
     m_rs = std::move(rs);
 }
 
@@ -461,35 +461,35 @@ void clsRecordEditor::refreshWithoutWrite() {}
 
 void clsRecordEditor::IsBlank()
 {
-    for (const Field& f : m_spec.fields)
+    for (const Field& f : m_def.fields)
         if (differs(f, f.defaultValue, false))
             m_isBlank = false;
 }
 
 void clsRecordEditor::CompareFields()
 {
-    for (const Field& f : m_spec.fields)
+    for (const Field& f : m_def.fields)
         if (differs(f, column(f.column)))
             m_isChanged = true;
 }
 
 void clsRecordEditor::ClearFields()
 {
-    for (const Field& f : m_spec.fields)
+    for (const Field& f : m_def.fields)
         put(f, f.defaultValue);
 }
 
 void clsRecordEditor::ReadFields()
 {
-    for (const Field& f : m_spec.fields)
+    for (const Field& f : m_def.fields)
         put(f, column(f.column));
 }
 
 void clsRecordEditor::WriteFields()
 {
-    for (const Field& f : m_spec.fields)
+    for (const Field& f : m_def.fields)
         m_rs->setField(f.column, take(f));
-    if (m_spec.stampsEdit)
+    if (m_def.stampsEdit)
         stampEdit();
 }
 
@@ -510,7 +510,7 @@ void clsRecordEditor::requireUnchangedSinceShown() const
     if (!m_shownKey || !m_shown)
         return;
     const auto stored = gConnection->queryOne(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_spec.table, m_spec.keyColumn), {*m_shownKey});
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.keyColumn), {*m_shownKey});
     if (!stored)
         throw db::DbError(QStringLiteral("The record no longer exists (deleted by another station)"), db::kRecordGone);
     for (const QString& name : stored->columnNames())
@@ -523,7 +523,7 @@ void clsRecordEditor::requireUnchangedSinceShown() const
 
 const Field& clsRecordEditor::field(const QString& controlName) const
 {
-    for (const Field& f : m_spec.fields)
+    for (const Field& f : m_def.fields)
         if (f.control == controlName)
             return f;
     throw std::logic_error("no field for control " + controlName.toStdString());
@@ -642,7 +642,7 @@ RecordDialog::RecordDialog(clsRecordEditor& record, const ControlTable& table)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     m_controls = buildControls(*this, table);
-    for (const ControlSpec& c : table) {
+    for (const ControlDef& c : table) {
         auto* b = qobject_cast<QAbstractButton*>(control(c.name));
         if (c.kind == Ctl::ExitButton)
             connect(b, &QAbstractButton::clicked, this, mainwindow::guarded([this] { cmdExit_Click(); }));

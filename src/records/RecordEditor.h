@@ -42,7 +42,7 @@ struct Field {
 };
 using FieldTable = std::vector<Field>;
 
-struct RecordSpec {
+struct RecordDef {
     QString table;      // "wertung"
     QString keyColumn;  // "wertungID"
     QString title;      // the dialog caption before " - [...]"
@@ -105,7 +105,7 @@ class RecordDialog;
 
 class clsRecordEditor {
 public:
-    explicit clsRecordEditor(RecordSpec spec);
+    explicit clsRecordEditor(RecordDef def);
     virtual ~clsRecordEditor();
     clsRecordEditor(const clsRecordEditor&) = delete;
     clsRecordEditor& operator=(const clsRecordEditor&) = delete;
@@ -131,7 +131,7 @@ public:
     bool myFieldsChanged() const { return m_fieldsChanged; }
     void setMyFieldsChanged(bool changed) { m_fieldsChanged = changed; }
 
-    const RecordSpec& spec() const { return m_spec; }
+    const RecordDef& def() const { return m_def; }
     // The dialog shows a new record (the record set stood at its end when it was shown). Decided
     // once by Display, so that no failure of the record set can turn an edit into an insert.
     bool isNewRecord() const { return m_displayed ? !m_shownKey.has_value() : (!m_rs || m_rs->eof()); }
@@ -179,7 +179,7 @@ protected:
     // The refresh of the classes that refresh also when nothing was written.
     virtual void refreshWithoutWrite();
     // Takes a record another station deleted out of the main window (by default from the view named
-    // in its RecordSpec, else by reading the lists again).
+    // in its RecordDef, else by reading the lists again).
     virtual void dropFromWindow(qint64 id);
     // What tells that the record is gone.
     virtual QString goneMessage() const;
@@ -210,7 +210,7 @@ private:
     // The record is gone: the message, the window's list, and the dialog may go.
     void recordVanished(qint64 id);
 
-    RecordSpec m_spec;
+    RecordDef m_def;
     QString m_source;
     std::unique_ptr<db::Recordset> m_rs;
     QPointer<RecordDialog> m_form;
@@ -274,7 +274,7 @@ std::shared_ptr<T> createCurrent(std::shared_ptr<T>& current)
         if (current.get() == raw)
             current.reset();
     });
-    record->setMyRecordsource(record->spec().table);
+    record->setMyRecordsource(record->def().table);
     if (!record->myLoad()) {
         record->release();
         return nullptr;

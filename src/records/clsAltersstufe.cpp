@@ -54,9 +54,9 @@ QStringList ageCategoryItemTexts(const db::Row& r)
             BoolToJaNein(r.value(u"offen"))};
 }
 
-const RecordSpec& clsAltersstufe::recordSpec()
+const RecordDef& clsAltersstufe::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("altersstufen"), QStringLiteral("alterID"), QString(), QString(), true,
         {
             {QStringLiteral("txtField(0)"), QStringLiteral("description"), FieldKind::Text},
@@ -68,11 +68,11 @@ const RecordSpec& clsAltersstufe::recordSpec()
             {QStringLiteral("chkOffen"), QStringLiteral("offen"), FieldKind::Tick},
         },
         QStringLiteral("lstAlter")};
-    return spec;
+    return def;
 }
 
 clsAltersstufe::clsAltersstufe()
-    : ServiceEditor(recordSpec())
+    : ServiceEditor(recordDef())
 {
 }
 

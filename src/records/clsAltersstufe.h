@@ -17,7 +17,7 @@ class frmmirel;
 class clsAltersstufe : public records::ServiceEditor<ages::AgeCategoryValues> {
 public:
     clsAltersstufe();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
     ages::AgeCategoryValues dialogValues() const override;
 

@@ -88,9 +88,9 @@ int imageOf(qint64 report, int previous)
 
 } // namespace
 
-const RecordSpec& clsAuswertung::recordSpec()
+const RecordDef& clsAuswertung::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("auswertung"), QStringLiteral("auswID"), kTitle, QStringLiteral("description"), true,
         {
             {QStringLiteral("txtdescription"), QStringLiteral("description"), FieldKind::Text},
@@ -109,11 +109,11 @@ const RecordSpec& clsAuswertung::recordSpec()
             {QStringLiteral("chkTyp"), QStringLiteral("schtyp"), FieldKind::Tick},
             {QStringLiteral("chkTiefschuss"), QStringLiteral("tiefschuss"), FieldKind::Tick},
         }};
-    return spec;
+    return def;
 }
 
 clsAuswertung::clsAuswertung()
-    : ServiceEditor(recordSpec())
+    : ServiceEditor(recordDef())
 {
 }
 

@@ -16,7 +16,7 @@ class frmAuswertung;
 class clsAuswertung : public records::ServiceEditor<auswertung::ProfileValues> {
 public:
     clsAuswertung();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
     // The tree picture of the report type last written.
     int myImage() const { return m_image; }

@@ -11,15 +11,15 @@
 
 using namespace records;
 
-const RecordSpec& clsDurchschnitt::recordSpec()
+const RecordDef& clsDurchschnitt::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("durch"), QStringLiteral("durchID"), {}, {}, true,
+    static const RecordDef def{QStringLiteral("durch"), QStringLiteral("durchID"), {}, {}, true,
                                  {{QStringLiteral("chkZwingend"), QStringLiteral("zwingend"), FieldKind::Tick}}};
-    return spec;
+    return def;
 }
 
 clsDurchschnitt::clsDurchschnitt()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

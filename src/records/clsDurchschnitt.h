@@ -11,7 +11,7 @@ class frmDurchschnitt;
 class clsDurchschnitt : public records::clsRecordEditor {
 public:
     clsDurchschnitt();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void Validate(records::Failures& failures) override;

@@ -46,12 +46,12 @@ bool oldPointsTaken(qint64 profile, double alt, qint64 ownID)
 
 // ---- clsFaktor ----------------------------------------------------------------------------------
 
-const RecordSpec& clsFaktor::recordSpec()
+const RecordDef& clsFaktor::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("faktorprofil"), QStringLiteral("faktorID"), kProfileTitle,
+    static const RecordDef def{QStringLiteral("faktorprofil"), QStringLiteral("faktorID"), kProfileTitle,
                                  QStringLiteral("description"), false,
                                  {{QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text}}};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsFaktor>>& clsFaktor::rules()
@@ -64,7 +64,7 @@ const std::vector<Rule<clsFaktor>>& clsFaktor::rules()
 }
 
 clsFaktor::clsFaktor()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -103,14 +103,14 @@ void clsFaktor::refreshWithoutWrite()
 
 // ---- clsSubFaktor -------------------------------------------------------------------------------
 
-const RecordSpec& clsSubFaktor::recordSpec()
+const RecordDef& clsSubFaktor::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("SubFaktor"), QStringLiteral("subfaktorID"), kEntryTitle, {}, false,
+    static const RecordDef def{QStringLiteral("SubFaktor"), QStringLiteral("subfaktorID"), kEntryTitle, {}, false,
                                  {
                                      {QStringLiteral("txtAlt"), QStringLiteral("alt"), FieldKind::Number},
                                      {QStringLiteral("txtNeu"), QStringLiteral("neu"), FieldKind::Number},
                                  }};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsSubFaktor>>& clsSubFaktor::rules()
@@ -135,7 +135,7 @@ const std::vector<Rule<clsSubFaktor>>& clsSubFaktor::rules()
 }
 
 clsSubFaktor::clsSubFaktor()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

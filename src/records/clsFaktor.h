@@ -11,7 +11,7 @@ class frmSubFaktor;
 class clsFaktor : public records::clsRecordEditor {
 public:
     clsFaktor();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsFaktor>>& rules();
     frmFaktor& dlg() const;
 
@@ -27,7 +27,7 @@ protected:
 class clsSubFaktor : public records::clsRecordEditor {
 public:
     clsSubFaktor();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSubFaktor>>& rules();
     frmSubFaktor& dlg() const;
 

@@ -69,18 +69,18 @@ qint64 currentGroupExercise()
 
 // ---- clsFeld ------------------------------------------------------------------------------------
 
-const RecordSpec& clsFeld::recordSpec()
+const RecordDef& clsFeld::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("feld"), QStringLiteral("feldID"), QStringLiteral("Profil de champ"),
+    static const RecordDef def{QStringLiteral("feld"), QStringLiteral("feldID"), QStringLiteral("Profil de champ"),
                                  QStringLiteral("Feldname"), false,
                                  {{QStringLiteral("txtFeld"), QStringLiteral("Feldname"), FieldKind::Text},
                                   {QStringLiteral("txtAnzahl"), QStringLiteral("anzahl"), FieldKind::Whole}},
                                  QStringLiteral("treGruppen"), mainwindow::keys::Feld};
-    return spec;
+    return def;
 }
 
 clsFeld::clsFeld()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -162,7 +162,7 @@ std::unique_ptr<RecordDialog> clsFeld::createForm()
 QString clsFeld::recordCaption() const
 {
     const QTreeWidgetItem* node = selectedGroupNode();
-    return spec().title + QStringLiteral(" - [") + (node ? node->text(0) : QString()) + QStringLiteral("]");
+    return def().title + QStringLiteral(" - [") + (node ? node->text(0) : QString()) + QStringLiteral("]");
 }
 
 void clsFeld::refreshAfterWrite(bool isNew, qint64 id)
@@ -223,17 +223,17 @@ void frmFeld::Form_Load()
 
 // ---- clsFelddef ---------------------------------------------------------------------------------
 
-const RecordSpec& clsFelddef::recordSpec()
+const RecordDef& clsFelddef::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("felddefinition"), QStringLiteral("felddefid"),
+    static const RecordDef def{QStringLiteral("felddefinition"), QStringLiteral("felddefid"),
                                  QStringLiteral("Définition de champ"), QStringLiteral("gewehrid"), false,
                                  {{QStringLiteral("cboGewehr"), QStringLiteral("gewehrid"), FieldKind::Choice}},
                                  QStringLiteral("treGruppen"), mainwindow::keys::SubF};
-    return spec;
+    return def;
 }
 
 clsFelddef::clsFelddef()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -276,7 +276,7 @@ std::unique_ptr<RecordDialog> clsFelddef::createForm()
 
 QString clsFelddef::recordCaption() const
 {
-    return spec().title + QStringLiteral(" - [") + groupNodePath(selectedGroupNode()) + QStringLiteral("]");
+    return def().title + QStringLiteral(" - [") + groupNodePath(selectedGroupNode()) + QStringLiteral("]");
 }
 
 void clsFelddef::refreshAfterWrite(bool isNew, qint64 id)

@@ -20,7 +20,7 @@ qint64 currentGroupExercise();
 class clsFeld : public records::clsRecordEditor {
 public:
     clsFeld();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void CompareFields() override;
@@ -54,7 +54,7 @@ public:
 class clsFelddef : public records::clsRecordEditor {
 public:
     clsFelddef();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void WriteFields() override;

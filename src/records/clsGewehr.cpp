@@ -55,9 +55,9 @@ void chooseById(QComboBox* list, qint64 id)
     list->setCurrentIndex(id > 0 ? list->findData(QVariant(qlonglong(id))) : -1);
 }
 
-const RecordSpec& clsGewehr::recordSpec()
+const RecordDef& clsGewehr::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("gewehr"), QStringLiteral("gewehrID"), kTitle, QStringLiteral("description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
@@ -65,11 +65,11 @@ const RecordSpec& clsGewehr::recordSpec()
             {QStringLiteral("txtfaktor"), QStringLiteral("faktor"), FieldKind::Number},
             {QStringLiteral("cboMun"), QStringLiteral("munID"), FieldKind::Choice},
         }};
-    return spec;
+    return def;
 }
 
 clsGewehr::clsGewehr()
-    : ServiceEditor(recordSpec())
+    : ServiceEditor(recordDef())
 {
 }
 

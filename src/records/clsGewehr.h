@@ -13,7 +13,7 @@ class frmGewehr;
 class clsGewehr : public records::ServiceEditor<weapons::WeaponValues> {
 public:
     clsGewehr();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // The id of the weapon this instance saved as new; 0 while it saved none.
     qint64 savedId() const { return m_savedId; }
 

@@ -48,18 +48,18 @@ frmGruppendefinition& memberForm(const clsRecordEditor& r)
 
 // ---- clsGruppe ----------------------------------------------------------------------------------
 
-const RecordSpec& clsGruppe::recordSpec()
+const RecordDef& clsGruppe::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("gruppen"), QStringLiteral("gruppenid"), QStringLiteral("Groupe"),
+    static const RecordDef def{QStringLiteral("gruppen"), QStringLiteral("gruppenid"), QStringLiteral("Groupe"),
                                  QStringLiteral("gruppenname"), false,
                                  {{QStringLiteral("txtGruppe"), QStringLiteral("gruppenname"), FieldKind::Text},
                                   {QStringLiteral("txtKanton"), QStringLiteral("kanton"), FieldKind::Text}},
                                  QStringLiteral("treGruppen"), mainwindow::keys::Grup};
-    return spec;
+    return def;
 }
 
 clsGruppe::clsGruppe()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -97,7 +97,7 @@ std::unique_ptr<RecordDialog> clsGruppe::createForm()
 
 QString clsGruppe::recordCaption() const
 {
-    return spec().title + QStringLiteral(" - [") + groupNodePath(selectedGroupNode()) + QStringLiteral("]");
+    return def().title + QStringLiteral(" - [") + groupNodePath(selectedGroupNode()) + QStringLiteral("]");
 }
 
 void clsGruppe::refreshAfterWrite(bool isNew, qint64 id)
@@ -149,17 +149,17 @@ bool frmGruppe::eventFilter(QObject* watched, QEvent* event)
 
 // ---- clsGruppendef ------------------------------------------------------------------------------
 
-const RecordSpec& clsGruppendef::recordSpec()
+const RecordDef& clsGruppendef::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("gruppendefinition"), QStringLiteral("gruppendefid"),
+    static const RecordDef def{QStringLiteral("gruppendefinition"), QStringLiteral("gruppendefid"),
                                  QStringLiteral("Définition du groupe"), QStringLiteral("userid"), false,
                                  {},
                                  QStringLiteral("treGruppen"), mainwindow::keys::SubG};
-    return spec;
+    return def;
 }
 
 clsGruppendef::clsGruppendef()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -239,7 +239,7 @@ std::unique_ptr<RecordDialog> clsGruppendef::createForm()
 
 QString clsGruppendef::recordCaption() const
 {
-    return spec().title + QStringLiteral(" - [") + groupNodePath(selectedGroupNode()) + QStringLiteral("]");
+    return def().title + QStringLiteral(" - [") + groupNodePath(selectedGroupNode()) + QStringLiteral("]");
 }
 
 void clsGruppendef::refreshAfterWrite(bool isNew, qint64 id)

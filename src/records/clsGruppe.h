@@ -10,7 +10,7 @@ class QPushButton;
 class clsGruppe : public records::clsRecordEditor {
 public:
     clsGruppe();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void WriteFields() override;
@@ -40,7 +40,7 @@ protected:
 class clsGruppendef : public records::clsRecordEditor {
 public:
     clsGruppendef();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
 protected:
     void CompareFields() override;

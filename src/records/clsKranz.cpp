@@ -38,9 +38,9 @@ bool readsAsZero(const QString& t)
 
 } // namespace
 
-const RecordSpec& clsKranz::recordSpec()
+const RecordDef& clsKranz::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("kranz"), QStringLiteral("kranzID"), QString(), QString(), true,
         {
             {QStringLiteral("txtField(1)"), QStringLiteral("karte"), FieldKind::Number, db::Value(0)},
@@ -49,7 +49,7 @@ const RecordSpec& clsKranz::recordSpec()
             {QStringLiteral("txtField(2)"), QStringLiteral("akarte"), FieldKind::Whole, db::Value(0)},
         },
         QStringLiteral("treProgramm"), mainwindow::keys::Kran};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<frmKranz>>& clsKranz::rules()
@@ -65,7 +65,7 @@ const std::vector<Rule<frmKranz>>& clsKranz::rules()
 }
 
 clsKranz::clsKranz()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

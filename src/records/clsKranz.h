@@ -12,7 +12,7 @@ class frmKranz;
 class clsKranz : public records::clsRecordEditor {
 public:
     clsKranz();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // The rules of a closing, in their order.
     static const std::vector<records::Rule<frmKranz>>& rules();
 

@@ -14,11 +14,11 @@
 
 using namespace records;
 
-const RecordSpec& clsMinPflicht::recordSpec()
+const RecordDef& clsMinPflicht::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("minpflicht"), QStringLiteral("minID"), {}, {}, true,
+    static const RecordDef def{QStringLiteral("minpflicht"), QStringLiteral("minID"), {}, {}, true,
                                  {{QStringLiteral("txtAnzahl"), QStringLiteral("anzahl"), FieldKind::Number, db::Value(0)}}};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsMinPflicht>>& clsMinPflicht::rules()
@@ -36,7 +36,7 @@ const std::vector<Rule<clsMinPflicht>>& clsMinPflicht::rules()
 }
 
 clsMinPflicht::clsMinPflicht()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -10,7 +10,7 @@ class frmMinPflicht;
 class clsMinPflicht : public records::clsRecordEditor {
 public:
     clsMinPflicht();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsMinPflicht>>& rules();
     frmMinPflicht& dlg() const;
 

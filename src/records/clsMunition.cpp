@@ -30,9 +30,9 @@ qint64 writeMunition(const weapons::AmmunitionValues& values, qint64 ownId);
 
 } // namespace
 
-const RecordSpec& clsMunition::recordSpec()
+const RecordDef& clsMunition::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("munition"), QStringLiteral("munID"), kTitle, QStringLiteral("description"),
+    static const RecordDef def{QStringLiteral("munition"), QStringLiteral("munID"), kTitle, QStringLiteral("description"),
                                  false,
                                  {
                                      {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
@@ -40,11 +40,11 @@ const RecordSpec& clsMunition::recordSpec()
                                      {QStringLiteral("txtKaliber"), QStringLiteral("kaliber"), FieldKind::Text},
                                      {QStringLiteral("txtPreis"), QStringLiteral("preis"), FieldKind::Number},
                                  }};
-    return spec;
+    return def;
 }
 
 clsMunition::clsMunition()
-    : ServiceEditor(recordSpec())
+    : ServiceEditor(recordDef())
 {
 }
 

@@ -10,7 +10,7 @@ class QPushButton;
 class clsMunition : public records::ServiceEditor<weapons::AmmunitionValues> {
 public:
     clsMunition();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // The id of the ammunition this instance saved as new; 0 while it saved none.
     qint64 savedId() const { return m_savedId; }
 

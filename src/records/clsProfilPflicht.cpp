@@ -25,15 +25,15 @@ const QString kTitle = QStringLiteral("Profil du résultat obligatoire");
 
 } // namespace
 
-const RecordSpec& clsProfilPflicht::recordSpec()
+const RecordDef& clsProfilPflicht::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("profilPflicht"), QStringLiteral("pflichtid"), kTitle,
+    static const RecordDef def{QStringLiteral("profilPflicht"), QStringLiteral("pflichtid"), kTitle,
                                  QStringLiteral("description"), true,
                                  {
                                      {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
                                      {QStringLiteral("cboArt"), QStringLiteral("art"), FieldKind::Choice, db::Value(2)},
                                  }};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsProfilPflicht>>& clsProfilPflicht::rules()
@@ -46,7 +46,7 @@ const std::vector<Rule<clsProfilPflicht>>& clsProfilPflicht::rules()
 }
 
 clsProfilPflicht::clsProfilPflicht()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -12,7 +12,7 @@ class frmEditPflicht;
 class clsProfilPflicht : public records::clsRecordEditor {
 public:
     clsProfilPflicht();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsProfilPflicht>>& rules();
     frmEditPflicht& dlg() const;
 

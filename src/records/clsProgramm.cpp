@@ -32,9 +32,9 @@ db::Value stamp()
 
 } // namespace
 
-const RecordSpec& clsProgramm::recordSpec()
+const RecordDef& clsProgramm::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("programme"), QStringLiteral("progID"), kTitle, QStringLiteral("Description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("Description"), FieldKind::Text},
@@ -44,7 +44,7 @@ const RecordSpec& clsProgramm::recordSpec()
             {QStringLiteral("chkSTyp"), QStringLiteral("auszeich"), FieldKind::Tick},
         },
         QStringLiteral("treProgramm"), mainwindow::keys::Prog};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<ProgrammeValues>>& clsProgramm::rules()
@@ -138,7 +138,7 @@ qint64 saveProgramme(const ProgrammeValues& values)
 }
 
 clsProgramm::clsProgramm()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -25,7 +25,7 @@ struct ProgrammeValues {
 class clsProgramm : public records::clsRecordEditor {
 public:
     clsProgramm();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<records::ProgrammeValues>>& rules();
 
 protected:

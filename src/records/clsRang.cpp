@@ -53,10 +53,10 @@ void fillSorted(QComboBox* box, std::vector<std::pair<QString, qint64>> entries)
 
 } // namespace
 
-const RecordSpec& clsRang::recordSpec()
+const RecordDef& clsRang::recordDef()
 {
-    static const RecordSpec spec = [] {
-        RecordSpec s{QStringLiteral("rangprofil"), QStringLiteral("auswID"), S("Définition du classement"), QString(),
+    static const RecordDef def = [] {
+        RecordDef s{QStringLiteral("rangprofil"), QStringLiteral("auswID"), S("Définition du classement"), QString(),
                      true, {}};
         for (int i = 0; i < 4; ++i)
             s.fields.push_back({boxName("cboRangliste", i), QStringLiteral("typ%1").arg(i + 1), FieldKind::Text,
@@ -69,11 +69,11 @@ const RecordSpec& clsRang::recordSpec()
             s.fields.push_back({boxName("cboGrp", i), QStringLiteral("strukturgrp%1").arg(i + 1), FieldKind::Choice});
         return s;
     }();
-    return spec;
+    return def;
 }
 
 clsRang::clsRang()
-    : ServiceEditor(recordSpec())
+    : ServiceEditor(recordDef())
 {
 }
 

@@ -15,7 +15,7 @@ class frmRangeditor;
 class clsRang : public records::ServiceEditor<auswertung::RankingValues> {
 public:
     clsRang();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
     void setProfile(qint64 auswID, const QString& name)
     {

@@ -56,15 +56,15 @@ void numberRules(std::vector<Rule<clsSubSK>>& rules, QLineEdit* frmSubSK::*box, 
 
 // ---- clsSK --------------------------------------------------------------------------------------
 
-const RecordSpec& clsSK::recordSpec()
+const RecordDef& clsSK::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("skprofil"), QStringLiteral("skprofilID"), kProfileTitle,
+    static const RecordDef def{QStringLiteral("skprofil"), QStringLiteral("skprofilID"), kProfileTitle,
                                  QStringLiteral("description"), false,
                                  {
                                      {QStringLiteral("txtBeschrieb"), QStringLiteral("description"), FieldKind::Text},
                                      {QStringLiteral("txtBasis"), QStringLiteral("basis"), FieldKind::Number},
                                  }};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsSK>>& clsSK::rules()
@@ -82,7 +82,7 @@ const std::vector<Rule<clsSK>>& clsSK::rules()
 }
 
 clsSK::clsSK()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -121,11 +121,11 @@ void clsSK::refreshWithoutWrite()
 
 // ---- clsSubSK -----------------------------------------------------------------------------------
 
-const RecordSpec& clsSubSK::recordSpec()
+const RecordDef& clsSubSK::recordDef()
 {
     // Read in this order: the domain profile is chosen before its box is ticked, so that the tick
     // enables the frame and keeps the choice.
-    static const RecordSpec spec{QStringLiteral("skdef"), QStringLiteral("skdefID"), kClassTitle, {}, false,
+    static const RecordDef def{QStringLiteral("skdef"), QStringLiteral("skdefID"), kClassTitle, {}, false,
                                  {
                                      {QStringLiteral("cboSpez"), QStringLiteral("spezID"), FieldKind::Choice},
                                      {QStringLiteral("chkSpez"), QStringLiteral("spez"), FieldKind::Tick},
@@ -135,7 +135,7 @@ const RecordSpec& clsSubSK::recordSpec()
                                      {QStringLiteral("txtVon"), QStringLiteral("von"), FieldKind::Number},
                                      {QStringLiteral("cboKlasse"), QStringLiteral("sk"), FieldKind::Number},
                                  }};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsSubSK>>& clsSubSK::rules()
@@ -173,7 +173,7 @@ const std::vector<Rule<clsSubSK>>& clsSubSK::rules()
 }
 
 clsSubSK::clsSubSK()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

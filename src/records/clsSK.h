@@ -15,7 +15,7 @@ class frmSubSK;
 class clsSK : public records::clsRecordEditor {
 public:
     clsSK();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSK>>& rules();
     frmSK& dlg() const;
 
@@ -30,7 +30,7 @@ protected:
 class clsSubSK : public records::clsRecordEditor {
 public:
     clsSubSK();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSubSK>>& rules();
     frmSubSK& dlg() const;
 

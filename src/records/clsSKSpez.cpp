@@ -40,12 +40,12 @@ bool participantsTaken(qint64 profile, double teilnehmer, qint64 ownID)
 
 // ---- clsSKSpez ----------------------------------------------------------------------------------
 
-const RecordSpec& clsSKSpez::recordSpec()
+const RecordDef& clsSKSpez::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("spezprofil"), QStringLiteral("spezprofilID"), kProfileTitle,
+    static const RecordDef def{QStringLiteral("spezprofil"), QStringLiteral("spezprofilID"), kProfileTitle,
                                  QStringLiteral("description"), false,
                                  {{QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text}}};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsSKSpez>>& clsSKSpez::rules()
@@ -57,7 +57,7 @@ const std::vector<Rule<clsSKSpez>>& clsSKSpez::rules()
 }
 
 clsSKSpez::clsSKSpez()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 
@@ -96,14 +96,14 @@ void clsSKSpez::refreshWithoutWrite()
 
 // ---- clsSKSubSpez -------------------------------------------------------------------------------
 
-const RecordSpec& clsSKSubSpez::recordSpec()
+const RecordDef& clsSKSubSpez::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("spezdef"), QStringLiteral("spezdefID"), kEntryTitle, {}, false,
+    static const RecordDef def{QStringLiteral("spezdef"), QStringLiteral("spezdefID"), kEntryTitle, {}, false,
                                  {
                                      {QStringLiteral("txtTeilnehmer"), QStringLiteral("teilnehmer"), FieldKind::Number},
                                      {QStringLiteral("txtMin"), QStringLiteral("minimal"), FieldKind::Number},
                                  }};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsSKSubSpez>>& clsSKSubSpez::rules()
@@ -126,7 +126,7 @@ const std::vector<Rule<clsSKSubSpez>>& clsSKSubSpez::rules()
 }
 
 clsSKSubSpez::clsSKSubSpez()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

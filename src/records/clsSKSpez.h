@@ -11,7 +11,7 @@ class frmSKSubSpez;
 class clsSKSpez : public records::clsRecordEditor {
 public:
     clsSKSpez();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSKSpez>>& rules();
     frmSKSpez& dlg() const;
 
@@ -27,7 +27,7 @@ protected:
 class clsSKSubSpez : public records::clsRecordEditor {
 public:
     clsSKSubSpez();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSKSubSpez>>& rules();
     frmSKSubSpez& dlg() const;
 

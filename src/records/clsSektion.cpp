@@ -29,9 +29,9 @@ const QString kClubTaken = QStringLiteral("Ce numéro de section est déjà attr
 
 } // namespace
 
-const RecordSpec& clsSektion::recordSpec()
+const RecordDef& clsSektion::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("sektion"), QStringLiteral("sektionID"), kTitle, QStringLiteral("description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
@@ -41,7 +41,7 @@ const RecordSpec& clsSektion::recordSpec()
             {QStringLiteral("chkAusser"), QStringLiteral("ak"), FieldKind::Tick},
             {QStringLiteral("txtDurch"), QStringLiteral("durchschnitt"), FieldKind::Number, db::Value(0)},
         }};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsSektion>>& clsSektion::rules()
@@ -67,7 +67,7 @@ const std::vector<Rule<clsSektion>>& clsSektion::rules()
 }
 
 clsSektion::clsSektion()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -18,7 +18,7 @@ class frmSektionEdit;
 class clsSektion : public records::clsRecordEditor {
 public:
     clsSektion();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // The rules of a closing, in their order.
     static const std::vector<records::Rule<clsSektion>>& rules();
 

@@ -54,9 +54,9 @@ bool oneOf(const std::optional<qint64>& v, std::initializer_list<int> set)
 
 } // namespace
 
-const RecordSpec& clsSubAuswertung::recordSpec()
+const RecordDef& clsSubAuswertung::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("subauswertung"), QStringLiteral("subID"), kTitle, QString(), true,
         {
             {QStringLiteral("chkpro"), QStringLiteral("hoch"), FieldKind::Tick},
@@ -77,11 +77,11 @@ const RecordSpec& clsSubAuswertung::recordSpec()
             {QStringLiteral("Option4"), QStringLiteral("divNull"), FieldKind::Option},
             {QStringLiteral("chkSK"), QStringLiteral("sk"), FieldKind::Tick},
         }};
-    return spec;
+    return def;
 }
 
 clsSubAuswertung::clsSubAuswertung()
-    : ServiceEditor(recordSpec())
+    : ServiceEditor(recordDef())
 {
 }
 

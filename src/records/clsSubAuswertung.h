@@ -19,7 +19,7 @@ class frmSubAuswertung;
 class clsSubAuswertung : public records::ServiceEditor<auswertung::SubValues> {
 public:
     clsSubAuswertung();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
     void setParentProfile(qint64 auswID) { m_parent = auswID; }
     qint64 parentProfile() const { return m_parent; }

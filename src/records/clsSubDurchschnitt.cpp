@@ -74,9 +74,9 @@ QString pflichtRuleEditorText(const db::Row& r)
          + t(u"anzahl") + t(u"zusatz");
 }
 
-const RecordSpec& clsSubDurchschnitt::recordSpec()
+const RecordDef& clsSubDurchschnitt::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("settingPflicht"), QStringLiteral("settingID"), kTitle, {}, true,
+    static const RecordDef def{QStringLiteral("settingPflicht"), QStringLiteral("settingID"), kTitle, {}, true,
                                  {
                                      {QStringLiteral("chkBereich"), QStringLiteral("bereich"), FieldKind::Tick, db::Value(true)},
                                      {QStringLiteral("chkFlag"), QStringLiteral("flag"), FieldKind::Tick},
@@ -87,7 +87,7 @@ const RecordSpec& clsSubDurchschnitt::recordSpec()
                                      {QStringLiteral("txtField(4)"), QStringLiteral("schritt"), FieldKind::Number},
                                      {QStringLiteral("txtField(5)"), QStringLiteral("zusatz"), FieldKind::Number},
                                  }};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<clsSubDurchschnitt>>& clsSubDurchschnitt::rules()
@@ -121,7 +121,7 @@ const std::vector<Rule<clsSubDurchschnitt>>& clsSubDurchschnitt::rules()
 }
 
 clsSubDurchschnitt::clsSubDurchschnitt()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -14,7 +14,7 @@ class frmSubDurchschnitt;
 class clsSubDurchschnitt : public records::clsRecordEditor {
 public:
     clsSubDurchschnitt();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSubDurchschnitt>>& rules();
     frmSubDurchschnitt& dlg() const;
 

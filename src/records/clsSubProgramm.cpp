@@ -182,9 +182,9 @@ QTreeWidgetItem* selectedProgrammeNode()
     return node;
 }
 
-const RecordSpec& clsSubProgramm::recordSpec()
+const RecordDef& clsSubProgramm::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("subprogramme"), QStringLiteral("subID"), kTitle, QStringLiteral("Description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("Description"), FieldKind::Text},
@@ -203,7 +203,7 @@ const RecordSpec& clsSubProgramm::recordSpec()
             {QStringLiteral("chkBest"), QStringLiteral("lbest"), FieldKind::Tick},
         },
         QStringLiteral("treProgramm"), mainwindow::keys::Subp};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<SubProgrammValues>>& clsSubProgramm::rules()
@@ -234,7 +234,7 @@ const std::vector<Rule<SubProgrammValues>>& clsSubProgramm::rules()
 }
 
 clsSubProgramm::clsSubProgramm()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

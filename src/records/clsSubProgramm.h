@@ -45,7 +45,7 @@ const QStringList& criterionEntries();
 class clsSubProgramm : public records::clsRecordEditor {
 public:
     clsSubProgramm();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // The rules of a closing, in their order (the interface-parameter rule comes after them).
     static const std::vector<records::Rule<records::SubProgrammValues>>& rules();
 

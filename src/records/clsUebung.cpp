@@ -56,16 +56,16 @@ QString dateText(const QDate& d)
 
 } // namespace
 
-const RecordSpec& clsUebung::recordSpec()
+const RecordDef& clsUebung::recordDef()
 {
     // The fields are read and written as the save service's values, not through this table.
-    static const RecordSpec spec{QStringLiteral("uebungen"), QStringLiteral("uebungID"), kTitle,
+    static const RecordDef def{QStringLiteral("uebungen"), QStringLiteral("uebungID"), kTitle,
                                  QStringLiteral("description"), true, {}};
-    return spec;
+    return def;
 }
 
 clsUebung::clsUebung()
-    : ServiceEditor(recordSpec())
+    : ServiceEditor(recordDef())
 {
 }
 

@@ -18,7 +18,7 @@ class frmUebung;
 class clsUebung : public records::ServiceEditor<exercise::ExerciseValues> {
 public:
     clsUebung();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
     // Also clears the import mode.
     void Finden(qint64 id);

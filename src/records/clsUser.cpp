@@ -55,7 +55,7 @@ const QString kTEC = QStringLiteral("Ayant droit aux prestations Tir en campagne
 
 } // namespace
 
-const RecordSpec& clsUser::recordSpec()
+const RecordDef& clsUser::recordDef()
 {
     auto text = [](const char* control, const char* column) {
         return Field{QString::fromLatin1(control), QString::fromLatin1(column), FieldKind::Text};
@@ -68,7 +68,7 @@ const RecordSpec& clsUser::recordSpec()
                      set ? db::Value(true) : db::Value()};
     };
     // The birth date is compared as a date and read formatted: the class handles it itself.
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("schuetzen"), QStringLiteral("UserID"), kTitle, QStringLiteral("namen"), true,
         {
             text("txtField(0)", "namen"),
@@ -103,11 +103,11 @@ const RecordSpec& clsUser::recordSpec()
             tick("chkSubOf", "subof"),
             tick("chkOffen", "offen"),
         }};
-    return spec;
+    return def;
 }
 
 clsUser::clsUser()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

@@ -17,7 +17,7 @@ class frmUser;
 class clsUser : public records::clsRecordEditor {
 public:
     clsUser();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
 
     // Decides whether anything is to be saved, saves through the service, tells its lines and
     // notice, refreshes. Runs when the dialog closes.

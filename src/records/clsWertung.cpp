@@ -34,9 +34,9 @@ QStringList itemTexts(const db::Row& row)
 
 } // namespace
 
-const RecordSpec& clsWertung::recordSpec()
+const RecordDef& clsWertung::recordDef()
 {
-    static const RecordSpec spec{
+    static const RecordDef def{
         QStringLiteral("wertung"), QStringLiteral("wertungID"), kTitle, QStringLiteral("Description"), true,
         {
             {QStringLiteral("txtField(0)"), QStringLiteral("Description"), FieldKind::Text},
@@ -45,7 +45,7 @@ const RecordSpec& clsWertung::recordSpec()
             {QStringLiteral("txtField(3)"), QStringLiteral("figur"), FieldKind::Number, db::Value(0)},
         },
         QStringLiteral("lstwertung")};
-    return spec;
+    return def;
 }
 
 const std::vector<Rule<WertungValues>>& clsWertung::rules()
@@ -107,7 +107,7 @@ qint64 saveWertung(const WertungValues& values)
 }
 
 clsWertung::clsWertung()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

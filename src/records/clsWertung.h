@@ -21,7 +21,7 @@ struct WertungValues {
 class clsWertung : public records::clsRecordEditor {
 public:
     clsWertung();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // The rules of a closing, in their order.
     static const std::vector<records::Rule<records::WertungValues>>& rules();
 

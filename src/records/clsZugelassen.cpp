@@ -42,16 +42,16 @@ qint64 selectedExercise()
     return item ? mainwindow::itemTag(item) : 0;
 }
 
-const RecordSpec& clsZugelassen::recordSpec()
+const RecordDef& clsZugelassen::recordDef()
 {
-    static const RecordSpec spec{QStringLiteral("ZugelasseneWaffen"), QStringLiteral("ZgWaffenid"),
+    static const RecordDef def{QStringLiteral("ZugelasseneWaffen"), QStringLiteral("ZgWaffenid"),
                                  QStringLiteral("Zugelassene Waffe"), QStringLiteral("gewehrID"), false,
                                  {{QStringLiteral("cboWaffen"), QStringLiteral("gewehrID"), FieldKind::Choice}}};
-    return spec;
+    return def;
 }
 
 clsZugelassen::clsZugelassen()
-    : clsRecordEditor(recordSpec())
+    : clsRecordEditor(recordDef())
 {
 }
 

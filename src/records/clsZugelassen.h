@@ -14,7 +14,7 @@ class QPushButton;
 class clsZugelassen : public records::clsRecordEditor {
 public:
     clsZugelassen();
-    static const records::RecordSpec& recordSpec();
+    static const records::RecordDef& recordDef();
     // The list that gets the saved row's item.
     void setTargetList(QTreeWidget* list) { m_target = list; }
 

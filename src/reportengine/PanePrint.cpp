@@ -12,9 +12,9 @@ namespace {
 
 // Writes the job into its file when jobs are files, else prints it with `print`.
 template <class Print>
-void printJob(browser::ReportPane& pane, const JobSpec& spec, Print&& print)
+void printJob(browser::ReportPane& pane, const JobDef& def, Print&& print)
 {
-    const QString file = printers().newJobFile(spec);
+    const QString file = printers().newJobFile(def);
     const bool ok = file.isEmpty() ? print() : pane.printToPdf(file);
     if (!ok)
         throw EngineError(pane.lastError().isEmpty() ? QStringLiteral("Le rapport n'a pas pu être imprimé.")
@@ -33,10 +33,10 @@ QString paneJobName(const browser::ReportPane& pane)
 
 void printPane(browser::ReportPane& pane, const QString& printerName)
 {
-    JobSpec spec;
-    spec.title = paneJobName(pane);
-    spec.printerName = printers().resolve(printerName);
-    printJob(pane, spec, [&] { return pane.print(spec.printerName); });
+    JobDef def;
+    def.title = paneJobName(pane);
+    def.printerName = printers().resolve(printerName);
+    printJob(pane, def, [&] { return pane.print(def.printerName); });
 }
 
 bool printPaneWithDialog(browser::ReportPane& pane)
@@ -53,10 +53,10 @@ bool printPaneWithDialog(browser::ReportPane& pane)
             throw EngineError(pane.lastError());
         return true;
     }
-    JobSpec spec;
-    spec.title = jobName;
-    spec.printerName = printers().resolve(name);
-    printJob(pane, spec, [&] { return pane.print(printer); });
+    JobDef def;
+    def.title = jobName;
+    def.printerName = printers().resolve(name);
+    printJob(pane, def, [&] { return pane.print(printer); });
     return true;
 }
 

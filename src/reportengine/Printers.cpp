@@ -132,18 +132,18 @@ private:
 class PrinterJob : public DeviceJob {
 public:
     // Prints on `chosen` when the printer dialog ran on it, else on a printer of that name.
-    PrinterJob(const JobSpec& spec)
+    PrinterJob(const JobDef& def)
     {
-        QPrinter* printer = spec.chosen;
+        QPrinter* printer = def.chosen;
         if (!printer) {
             m_own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            m_own->setPrinterName(spec.printerName);
+            m_own->setPrinterName(def.printerName);
             printer = m_own.get();
         }
         printer->setFullPage(true);
-        printer->setDocName(spec.title);
-        printer->setPageLayout(fullPage(spec.paper));
-        const QString where = printer->outputFileName().isEmpty() ? spec.printerName : printer->outputFileName();
+        printer->setDocName(def.title);
+        printer->setPageLayout(fullPage(def.paper));
+        const QString where = printer->outputFileName().isEmpty() ? def.printerName : printer->outputFileName();
         begin(printer, where);
     }
     ~PrinterJob() override
@@ -190,7 +190,7 @@ QString Printers::nextJobFile(const QString& title, const QString& printerName)
     return folder.isEmpty() ? QString() : jobPath(folder, title, printerName);
 }
 
-QString Printers::newJobFile(const JobSpec& spec)
+QString Printers::newJobFile(const JobDef& def)
 {
     const QString folder = jobFolder();
     if (folder.isEmpty())
@@ -198,7 +198,7 @@ QString Printers::newJobFile(const JobSpec& spec)
     if (!QDir(folder).exists() && !QDir().mkpath(folder))
         throw EngineError(QStringLiteral("Le dossier d'impression \"%1\" ne peut pas être créé.")
                               .arg(QDir::toNativeSeparators(folder)));
-    return jobPath(folder, spec.title, spec.printerName);
+    return jobPath(folder, def.title, def.printerName);
 }
 
 std::unique_ptr<PrintJob> pdfJob(const QString& path, const QString& title, const QSizeF& paper)
@@ -250,12 +250,12 @@ QString QtPrinters::defaultName()
     return name;
 }
 
-std::unique_ptr<PrintJob> QtPrinters::startJob(const JobSpec& spec)
+std::unique_ptr<PrintJob> QtPrinters::startJob(const JobDef& def)
 {
-    const QString file = newJobFile(spec);
+    const QString file = newJobFile(def);
     if (!file.isEmpty())
-        return pdfJob(file, spec.title, spec.paper);
-    return std::make_unique<PrinterJob>(spec);
+        return pdfJob(file, def.title, def.paper);
+    return std::make_unique<PrinterJob>(def);
 }
 
 TestPrinters::TestPrinters(QString folder, QStringList names, QString defaultName)
@@ -271,16 +271,16 @@ void TestPrinters::setNames(QStringList names, QString defaultName)
     m_default = std::move(defaultName);
 }
 
-QString TestPrinters::newJobFile(const JobSpec& spec)
+QString TestPrinters::newJobFile(const JobDef& def)
 {
-    const QString path = Printers::newJobFile(spec);
-    m_jobs.push_back({spec.printerName, spec.title, path});
+    const QString path = Printers::newJobFile(def);
+    m_jobs.push_back({def.printerName, def.title, path});
     return path;
 }
 
-std::unique_ptr<PrintJob> TestPrinters::startJob(const JobSpec& spec)
+std::unique_ptr<PrintJob> TestPrinters::startJob(const JobDef& def)
 {
-    return pdfJob(newJobFile(spec), spec.title, spec.paper);
+    return pdfJob(newJobFile(def), def.title, def.paper);
 }
 
 } // namespace reportengine

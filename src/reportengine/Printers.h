@@ -24,7 +24,7 @@ private:
 };
 
 // What a print job asks for.
-struct JobSpec {
+struct JobDef {
     QString printerName; // an installed printer, already resolved (never "")
     QString title;       // the job name the printer queue shows
     QSizeF paper;        // twips; the page is drawn from the paper corner
@@ -50,7 +50,7 @@ public:
     virtual QStringList installedNames() = 0;
     // "" when there is no default printer.
     virtual QString defaultName() = 0;
-    virtual std::unique_ptr<PrintJob> startJob(const JobSpec& spec) = 0;
+    virtual std::unique_ptr<PrintJob> startJob(const JobDef& def) = 0;
 
     // The printer a job goes to: "" is the default printer; a name must be installed.
     QString resolve(const QString& name);
@@ -63,7 +63,7 @@ public:
     QString nextJobFile(const QString& title, const QString& printerName);
     // Takes a new file for a job that is written as a file (the folder is made when missing); ""
     // when jobs are printed. Whoever writes the job (the engine, the report pane) writes it there.
-    virtual QString newJobFile(const JobSpec& spec);
+    virtual QString newJobFile(const JobDef& def);
 };
 
 // The installed printers (installed like ui::setUi): QtPrinters until another is installed.
@@ -76,7 +76,7 @@ class QtPrinters : public Printers {
 public:
     QStringList installedNames() override;
     QString defaultName() override;
-    std::unique_ptr<PrintJob> startJob(const JobSpec& spec) override;
+    std::unique_ptr<PrintJob> startJob(const JobDef& def) override;
     QString jobFolder() override { return printDir(); }
 
     static QString printDir();
@@ -96,10 +96,10 @@ public:
 
     QStringList installedNames() override { return m_names; }
     QString defaultName() override { return m_default; }
-    std::unique_ptr<PrintJob> startJob(const JobSpec& spec) override;
+    std::unique_ptr<PrintJob> startJob(const JobDef& def) override;
     QString jobFolder() override { return m_folder; }
     // Notes the job as well.
-    QString newJobFile(const JobSpec& spec) override;
+    QString newJobFile(const JobDef& def) override;
 
     const std::vector<Job>& jobs() const { return m_jobs; }
     void setNames(QStringList names, QString defaultName);

@@ -709,14 +709,14 @@ bool Report::PrintOut(bool showDialog)
 {
     if (showDialog && !OutputPrinter.ShowPrinterDialog())
         return false;
-    JobSpec spec;
-    spec.title = Title;
-    spec.paper = Paper;
+    JobDef def;
+    def.title = Title;
+    def.paper = Paper;
     QPrinter* chosen = OutputPrinter.dialogPrinter();
     const bool toFile = chosen && !chosen->outputFileName().isEmpty();
-    spec.chosen = chosen;
-    spec.printerName = toFile ? OutputPrinter.PrinterName : printers().resolve(OutputPrinter.PrinterName);
-    std::unique_ptr<PrintJob> job = printers().startJob(spec);
+    def.chosen = chosen;
+    def.printerName = toFile ? OutputPrinter.PrinterName : printers().resolve(OutputPrinter.PrinterName);
+    std::unique_ptr<PrintJob> job = printers().startJob(def);
     printTo(*job);
     return true;
 }

@@ -241,12 +241,12 @@ TEST(GroupCriteria, YoungKey)
 }
 
 // Groups with their results and the series of slot 1 under "Meilleurs résultats individuels".
-std::vector<evaluation::ComputedGroup> groupsOf(const std::vector<std::pair<double, std::vector<double>>>& specs,
+std::vector<evaluation::ComputedGroup> groupsOf(const std::vector<std::pair<double, std::vector<double>>>& rows,
                                                 const evaluation::RankingRule& rule)
 {
     std::vector<evaluation::ComputedGroup> groups;
     int id = 0;
-    for (const auto& [resultat, values] : specs) {
+    for (const auto& [resultat, values] : rows) {
         GroupSlot slotValues[4];
         for (int k = 0; k < 4; ++k) {
             const GroupCriterion c = evaluation::groupCriterionOf(rule.priorities[k].criterion);

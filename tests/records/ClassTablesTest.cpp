@@ -652,7 +652,7 @@ TEST_F(ClassTablesTest, RegistrationsAreListedSortedAndSet)
         EXPECT_EQ(list.lstMeldungen->topLevelItem(2)->text(1), QStringLiteral("0"));
         list.cmdExit->click();
     });
-    // The exercise command shows the window this part provides.
+    // The exercise command shows the registrations window, which the records folder provides.
     mnuSchiessMeldung_Click();
     const QString numeric = QStringLiteral("Le nombre d'inscriptions doit être numérique!\r\n");
     const QString negative = QStringLiteral("Nombre d'inscriptions: secteur d'évaluation doit être >=0!\r\n");

@@ -35,7 +35,7 @@ TEST(FormBuilder, BuildsTheControlsOfItsTableByName)
     QDialog dlg;
     const auto controls = buildControls(dlg, table);
     ASSERT_EQ(controls.size(), table.size());
-    for (const ControlSpec& c : table)
+    for (const ControlDef& c : table)
         EXPECT_EQ(controls.at(c.name)->objectName(), c.name);
 
     auto* name = qobject_cast<QLineEdit*>(controls.at(QStringLiteral("txtName")));

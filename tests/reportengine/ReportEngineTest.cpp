@@ -409,10 +409,10 @@ TEST_F(ReportEngine, JobFilesKeepTheLettersOfTheJobName)
         {"", "", "job - job.pdf"},
     };
     for (const auto& c : cases) {
-        JobSpec spec;
-        spec.title = QString::fromUtf8(c.title);
-        spec.printerName = QString::fromUtf8(c.printer);
-        const QString file = printers->newJobFile(spec);
+        JobDef def;
+        def.title = QString::fromUtf8(c.title);
+        def.printerName = QString::fromUtf8(c.printer);
+        const QString file = printers->newJobFile(def);
         EXPECT_EQ(QFileInfo(file).fileName(), QString::fromUtf8(c.file)) << c.title;
         EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(printers->jobFolder()).absoluteFilePath());
     }

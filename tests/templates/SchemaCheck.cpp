@@ -16,10 +16,10 @@ struct Column {
     QChar kind;
 };
 
-std::vector<Column> parseColumns(const char* spec)
+std::vector<Column> parseColumns(const char* text)
 {
     std::vector<Column> out;
-    for (const QString& item : QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& item : QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         out.push_back({parts.at(0), parts.at(1).at(0)});
     }

@@ -29,14 +29,14 @@ OLECHAR* copyText(const OLECHAR* text, std::size_t length)
 
 // One conversion of a printf format, applied with the C library.
 template <class T>
-bool appendOne(std::string& out, const std::string& spec, T value)
+bool appendOne(std::string& out, const std::string& directive, T value)
 {
-    const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int n = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (n < 0)
         return false;
     const std::size_t at = out.size();
     out.resize(at + std::size_t(n) + 1);
-    std::snprintf(out.data() + at, std::size_t(n) + 1, spec.c_str(), value);
+    std::snprintf(out.data() + at, std::size_t(n) + 1, directive.c_str(), value);
     out.resize(at + std::size_t(n));
     return true;
 }
@@ -74,29 +74,29 @@ bool formatAnsi(std::string& out, const char* format, va_list args)
         if (!conversion)
             return false;
         ++p;
-        std::string spec(start, std::size_t(p - start));
+        std::string directive(start, std::size_t(p - start));
         bool ok = true;
         switch (conversion) {
         case 'd':
         case 'i':
         case 'c':
             if (longs >= 2)
-                ok = appendOne(out, spec, va_arg(args, long long));
+                ok = appendOne(out, directive, va_arg(args, long long));
             else if (longs == 1)
-                ok = appendOne(out, spec, va_arg(args, long));
+                ok = appendOne(out, directive, va_arg(args, long));
             else
-                ok = appendOne(out, spec, va_arg(args, int));
+                ok = appendOne(out, directive, va_arg(args, int));
             break;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
             if (longs >= 2)
-                ok = appendOne(out, spec, va_arg(args, unsigned long long));
+                ok = appendOne(out, directive, va_arg(args, unsigned long long));
             else if (longs == 1)
-                ok = appendOne(out, spec, va_arg(args, unsigned long));
+                ok = appendOne(out, directive, va_arg(args, unsigned long));
             else
-                ok = appendOne(out, spec, va_arg(args, unsigned));
+                ok = appendOne(out, directive, va_arg(args, unsigned));
             break;
         case 'f':
         case 'F':
@@ -104,20 +104,20 @@ bool formatAnsi(std::string& out, const char* format, va_list args)
         case 'E':
         case 'g':
         case 'G':
-            ok = appendOne(out, spec, va_arg(args, double));
+            ok = appendOne(out, directive, va_arg(args, double));
             break;
         case 'p':
-            ok = appendOne(out, spec, va_arg(args, void*));
+            ok = appendOne(out, directive, va_arg(args, void*));
             break;
         case 's': {
             const char* s = va_arg(args, const char*);
-            ok = appendOne(out, spec, s ? s : "(null)");
+            ok = appendOne(out, directive, s ? s : "(null)");
             break;
         }
         case 'S': {
             const QByteArray ansi = toAnsi(va_arg(args, const OLECHAR*));
-            spec.back() = 's';
-            ok = appendOne(out, spec, ansi.constData());
+            directive.back() = 's';
+            ok = appendOne(out, directive, ansi.constData());
             break;
         }
         default:
