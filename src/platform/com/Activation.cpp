@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <dlfcn.h>
+#include <mutex>
+#include <vector>
 
 namespace com {
 
@@ -26,7 +28,78 @@ bool readDefault(const QString& keyPath, QString* text)
     return true;
 }
 
+struct Registration {
+    DWORD cookie;
+    CLSID clsid;
+    IUnknown* factory;
+};
+
+std::mutex& registrationLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<Registration>& registrations()
+{
+    static std::vector<Registration> r;
+    return r;
+}
+
 } // namespace
+
+HRESULT CoRegisterClassObject(REFCLSID rclsid, IUnknown* factory, DWORD* cookie)
+{
+    if (!factory || !cookie)
+        return E_INVALIDARG;
+    static DWORD next = 1;
+    std::lock_guard<std::mutex> guard(registrationLock());
+    factory->AddRef();
+    *cookie = next++;
+    registrations().push_back({*cookie, rclsid, factory});
+    return S_OK;
+}
+
+HRESULT CoRevokeClassObject(DWORD cookie)
+{
+    IUnknown* factory = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(registrationLock());
+        auto& all = registrations();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (it->cookie == cookie) {
+                factory = it->factory;
+                all.erase(it);
+                break;
+            }
+    }
+    if (!factory)
+        return E_INVALIDARG;
+    factory->Release();
+    return S_OK;
+}
+
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* outer, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    IClassFactory* factory = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(registrationLock());
+        for (const Registration& r : registrations())
+            if (r.clsid == rclsid && SUCCEEDED(r.factory->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+                break;
+    }
+    if (factory) {
+        const HRESULT hr = factory->CreateInstance(outer, riid, ppv);
+        factory->Release();
+        return hr;
+    }
+    if (outer)
+        return CLASS_E_NOAGGREGATION;
+    return createInstance(guidToString(rclsid), riid, ppv);
+}
 
 HRESULT CLSIDFromProgID(const QString& progId, CLSID* clsid)
 {

@@ -22,6 +22,16 @@ HRESULT CLSIDFromProgID(const QString& progId, CLSID* clsid);
 // DllGetClassObject; `failure` then says what failed, naming the file.
 HRESULT createInstance(const QString& classText, REFIID riid, void** ppv, QString* failure = nullptr);
 
+// Class objects registered by the running program itself (as CoRegisterClassObject does): they
+// are found before the registry. The table holds one reference of each factory; a cookie names
+// the registration. E_INVALIDARG without a factory or cookie.
+HRESULT CoRegisterClassObject(REFCLSID rclsid, IUnknown* factory, DWORD* cookie);
+// E_INVALIDARG for a cookie that names no registration.
+HRESULT CoRevokeClassObject(DWORD cookie);
+// The object of a class: a registered class object first, else the class's server in the
+// registry (createInstance).
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* outer, REFIID riid, void** ppv);
+
 // The exported functions of an in-process server.
 using DllGetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
 using DllRegisterServerFn = HRESULT (*)();

@@ -124,6 +124,7 @@ struct TYPEATTR {
     WORD wTypeFlags = 0;
     WORD wMajorVerNum = 0;
     WORD wMinorVerNum = 0;
+    TYPEDESC tdescAlias; // TKIND_ALIAS: the type the alias stands for
 };
 
 struct TLIBATTR {

@@ -85,9 +85,11 @@ public:
         a->typekind = m_type->kind;
         a->cFuncs = WORD(m_type->funcs.size());
         a->cVars = WORD(m_type->constants.size());
-        a->cImplTypes = WORD(m_type->kind == TKIND_COCLASS ? m_type->implemented.size()
-                             : m_type->kind == TKIND_ENUM  ? 0
-                                                           : 1);
+        a->cImplTypes = WORD(m_type->kind == TKIND_COCLASS                               ? m_type->implemented.size()
+                             : m_type->kind == TKIND_ENUM || m_type->kind == TKIND_ALIAS ? 0
+                                                                                          : 1);
+        if (m_type->kind == TKIND_ALIAS)
+            a->tdescAlias = m_type->alias;
         SHORT vtableSlots = 7;
         for (const FuncEntry& f : m_type->funcs)
             vtableSlots = std::max<SHORT>(vtableSlots, SHORT(f.slot + 1));
@@ -115,7 +117,7 @@ public:
         d->cParams = SHORT(f.params.size());
         d->oVft = SHORT(f.slot * sizeof(void*));
         d->lprgelemdescParam = params;
-        d->elemdescFunc.tdesc.vt = VT_HRESULT;
+        d->elemdescFunc.tdesc = f.result;
         *out = d;
         return S_OK;
     }
@@ -140,8 +142,14 @@ public:
             return E_INVALIDARG;
         *count = 0;
         const FuncEntry* f = func(memid);
-        if (!f)
-            return TYPE_E_ELEMENTNOTFOUND;
+        if (!f) {
+            const ConstEntry* c = constant(memid);
+            if (!c)
+                return TYPE_E_ELEMENTNOTFOUND;
+            if (cMax > 0)
+                names[(*count)++] = bstr(c->name);
+            return S_OK;
+        }
         if (cMax > 0)
             names[(*count)++] = bstr(f->name);
         for (const ParamEntry& p : f->params)
@@ -201,9 +209,12 @@ public:
         for (const FuncEntry& e : m_type->funcs)
             if (e.memid == memid && (flags & WORD(e.kind)))
                 f = &e;
-        if (!f || !f->invoke)
+        if (!f || (!f->invoke && !f->call))
             return DISP_E_MEMBERNOTFOUND;
-        if (params->cNamedArgs > 0)
+        // The one named argument a property put carries is its value.
+        const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+        if (params->cNamedArgs > 1
+            || (params->cNamedArgs == 1 && (!put || !params->rgdispidNamedArgs || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)))
             return DISP_E_NONAMEDARGS;
         UINT expected = 0;
         for (const ParamEntry& p : f->params)
@@ -218,7 +229,12 @@ public:
         for (UINT i = 0; i < expected; ++i)
             VariantCopy(&args[i], &params->rgvarg[expected - 1 - i]);
         VARIANT ignored;
-        const HRESULT hr = f->invoke(instance, args.data(), expected, result ? result : &ignored);
+        if (excep)
+            *excep = EXCEPINFO();
+        const HRESULT hr = f->call ? f->call(instance, args.data(), expected, result ? result : &ignored, excep)
+                                   : f->invoke(instance, args.data(), expected, result ? result : &ignored);
+        if (hr == DISP_E_EXCEPTION)
+            return hr;
         if (FAILED(hr)) {
             // A failing member reaches a late-bound caller as an exception carrying its code.
             if (excep) {
@@ -264,6 +280,11 @@ private:
                 return &f;
         return nullptr;
     }
+    // Constants are numbered by their position.
+    const ConstEntry* constant(MEMBERID memid) const
+    {
+        return memid >= 0 && size_t(memid) < m_type->constants.size() ? &m_type->constants[size_t(memid)] : nullptr;
+    }
 
     ULONG m_refs = 1;
     StaticTypeLib* m_lib;
@@ -273,8 +294,8 @@ private:
 
 class StaticTypeLib final : public ITypeLib {
 public:
-    explicit StaticTypeLib(const TypeLibEntry* lib)
-        : m_lib(lib)
+    explicit StaticTypeLib(std::shared_ptr<const TypeLibEntry> lib)
+        : m_lib(std::move(lib))
     {
     }
     const TypeLibEntry& entry() const { return *m_lib; }
@@ -357,7 +378,7 @@ public:
         if (doc)
             *doc = d ? bstr(d) : nullptr;
         if (context)
-            *context = 0;
+            *context = index >= 0 ? m_lib->types[size_t(index)].helpContext : 0;
         if (helpFile)
             *helpFile = m_lib->helpFile && *m_lib->helpFile ? bstr(m_lib->helpFile) : nullptr;
         return S_OK;
@@ -382,7 +403,7 @@ public:
 private:
     ~StaticTypeLib() = default;
     ULONG m_refs = 1;
-    const TypeLibEntry* m_lib;
+    std::shared_ptr<const TypeLibEntry> m_lib;
 };
 
 StaticTypeInfo::StaticTypeInfo(StaticTypeLib* lib, const TypeEntry* type, UINT index)
@@ -411,14 +432,16 @@ HRESULT StaticTypeInfo::GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, 
     if (memid == MEMBERID_NIL)
         return m_lib->GetDocumentation(INT(m_index), name, doc, context, helpFile);
     const FuncEntry* f = func(memid);
-    if (!f)
+    const ConstEntry* c = f ? nullptr : constant(memid);
+    if (!f && !c)
         return TYPE_E_ELEMENTNOTFOUND;
+    const char* d = f ? f->doc : c->doc;
     if (name)
-        *name = bstr(f->name);
+        *name = bstr(f ? f->name : c->name);
     if (doc)
-        *doc = nullptr;
+        *doc = d ? bstr(d) : nullptr;
     if (context)
-        *context = 0;
+        *context = f ? f->helpContext : 0;
     if (helpFile)
         *helpFile = nullptr;
     return S_OK;
@@ -429,6 +452,8 @@ HRESULT StaticTypeInfo::GetRefTypeInfo(HREFTYPE ref, ITypeInfo** out)
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
+    if (ref >= kTypeRefBase)
+        return m_lib->GetTypeInfo(UINT(ref - kTypeRefBase), out);
     if (m_type->kind != TKIND_COCLASS || ref == 0 || ref > m_type->implemented.size())
         return TYPE_E_ELEMENTNOTFOUND;
     return m_lib->GetTypeInfoOfGuid(m_type->implemented[ref - 1].iid, out);
@@ -490,8 +515,38 @@ HRESULT LoadTypeLib(const QString& path, ITypeLib** out)
     }
     if (!lib)
         return TYPE_E_CANTLOADLIBRARY;
-    *out = new StaticTypeLib(lib);
+    // A published library is a static table of its module: nothing to free.
+    *out = new StaticTypeLib(std::shared_ptr<const TypeLibEntry>(lib, [](const TypeLibEntry*) {}));
     return S_OK;
+}
+
+HRESULT CreateTypeLib(std::shared_ptr<const TypeLibEntry> lib, ITypeLib** out)
+{
+    if (!out || !lib)
+        return E_INVALIDARG;
+    *out = new StaticTypeLib(std::move(lib));
+    return S_OK;
+}
+
+HRESULT raiseException(EXCEPINFO* excep, const QString& source, const QString& description, SCODE scode)
+{
+    if (excep) {
+        clearExcepInfo(excep);
+        excep->bstrSource = bstrFromQString(source);
+        excep->bstrDescription = bstrFromQString(description);
+        excep->scode = scode;
+    }
+    return DISP_E_EXCEPTION;
+}
+
+void clearExcepInfo(EXCEPINFO* excep)
+{
+    if (!excep)
+        return;
+    SysFreeString(excep->bstrSource);
+    SysFreeString(excep->bstrDescription);
+    SysFreeString(excep->bstrHelpFile);
+    *excep = EXCEPINFO();
 }
 
 HRESULT RegisterTypeLib(ITypeLib* lib, const QString& path, const QString& helpDir)
