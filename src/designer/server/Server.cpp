@@ -1,5 +1,6 @@
 #include "designer/server/Server.h"
 
+#include "designer/controls/LightTool.h"
 #include "designer/framework/Dialog.h"
 #include "designer/framework/FRegKey.h"
 #include "designer/framework/TextConvert.h"
@@ -233,6 +234,7 @@ HRESULT CObjectFactory::LockServer(BOOL lock)
 void initLibraryParts()
 {
     initDesignerSettings();
+    InitPreTranslateRegistry();
     setStringSource([](UINT id, QByteArray* ansi) {
         QString text;
         if (!loadResourceString(int(id), &text))
@@ -247,6 +249,7 @@ void teardownLibraryParts()
     FWnd::DestroyWindows();
     FDialog::DestroyWindows();
     closeDesignerSettings();
+    ClearPreTranslateRegistry();
     setStringSource(nullptr);
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
     for (const ClassRow& row : kRows)
