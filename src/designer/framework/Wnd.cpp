@@ -67,9 +67,9 @@ bool FWnd::RegisterClass(const char* className)
     return true;
 }
 
-QWidget* FWnd::Create(const QString& windowName, const QRect& place, QWidget* parent, int id)
+QWidget* FWnd::Create(const QString& windowName, const QRect& place, QWidget* parent, int id, Qt::WindowFlags flags)
 {
-    auto* widget = new QWidget(parent, parent ? Qt::Widget : Qt::Window);
+    auto* widget = new QWidget(parent, flags ? flags : parent ? Qt::WindowFlags(Qt::Widget) : Qt::WindowFlags(Qt::Window));
     if (m_className)
         widget->setProperty(kClassProperty, QString::fromLatin1(m_className));
     if (id != 0)

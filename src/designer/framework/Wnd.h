@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <qnamespace.h>
 
 class QEvent;
 class QObject;
@@ -24,8 +25,10 @@ public:
     // its class. TRUE; nothing happens when this object has registered before.
     bool RegisterClass(const char* className);
     // Makes the window: a child of `parent` at `place` (or a top-level window without parent),
-    // carrying `id` as its object name when it is not 0. The window is not shown.
-    QWidget* Create(const QString& windowName, const QRect& place, QWidget* parent, int id = 0);
+    // carrying `id` as its object name when it is not 0. The window is not shown. Window flags,
+    // when given, make it a window of that kind owned by `parent` (a pop-up, a tool window).
+    QWidget* Create(const QString& windowName, const QRect& place, QWidget* parent, int id = 0,
+                    Qt::WindowFlags flags = {});
     // The events of the window reach this handler first; true when it handled one (the widget
     // then does nothing more with it).
     virtual bool WindowProc(QObject* target, QEvent* event);
