@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtEndian>
 
 #include <cmath>
@@ -92,6 +93,9 @@ QWidget* makeControl(const DialogControl& c, QWidget* parent)
         return new QLineEdit(c.text, parent);
     if (k == QLatin1String("LISTBOX"))
         return new QListWidget(parent);
+    if (k == QLatin1String("TABCONTROL"))
+        return new QTabWidget(parent); // the dialog inserts its tabs and pages
+
     auto* label = new QLabel(c.text, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignTop

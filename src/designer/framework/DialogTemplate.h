@@ -22,7 +22,7 @@ namespace sarvik2 {
 
 struct DialogControl {
     QString kind; // DEFPUSHBUTTON, PUSHBUTTON, AUTOCHECKBOX, AUTORADIOBUTTON, LTEXT, RTEXT, CTEXT,
-                  // STATIC, GROUPBOX, COMBOBOX, EDITTEXT, LISTBOX
+                  // STATIC, GROUPBOX, COMBOBOX, EDITTEXT, LISTBOX, TABCONTROL
     int id = -1;
     QRect units;  // dialog units
     QString text;
