@@ -322,6 +322,24 @@ void StyleDeclaration::adoptGroup(int index, std::unique_ptr<CSSGroup> group)
         m_groups[index] = std::move(group);
 }
 
+StyleValue* StyleDeclaration::CellOf(int property, bool create)
+{
+    if (IsShorthand(property))
+        return nullptr;
+    return locate(property, create ? Access::Write : Access::Read).cell;
+}
+
+const StyleValue* StyleDeclaration::CellOf(int property) const
+{
+    return const_cast<StyleDeclaration*>(this)->CellOf(property, false);
+}
+
+void StyleDeclaration::SwapContents(StyleDeclaration& other) noexcept
+{
+    m_groups.swap(other.m_groups);
+    m_order.swap(other.m_order);
+}
+
 void StyleDeclaration::Clear()
 {
     if (auto* g = group<CSSFont>()) {

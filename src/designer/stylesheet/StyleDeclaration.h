@@ -12,6 +12,10 @@
 #include <array>
 #include <memory>
 
+namespace com {
+class IStream;
+}
+
 namespace sarvik2 {
 
 // Groups keep their members in this order: the style-sheet stream writes them member by member.
@@ -165,6 +169,18 @@ public:
     FPtrArray& ensureOrderList();
     // Places a loaded group; the declaration owns it.
     void adoptGroup(int index, std::unique_ptr<CSSGroup> group);
+    // A property's cell as the rule object reads and writes it, the order list left alone: with
+    // create its group and box (or first list entry, dropping the entries after it) are made when
+    // missing; without, nullptr while one of them is absent or the property has no cell.
+    StyleValue* CellOf(int property, bool create);
+    const StyleValue* CellOf(int property) const;
+    // Exchanges groups and order lists; a load fills a new declaration and takes it over this way.
+    void SwapContents(StyleDeclaration& other) noexcept;
+
+    // Mode -1 writes the fifteen group records, any other mode reads them: every group is
+    // replaced and the order list holds the properties read as set. A damaged record fails with
+    // E_STYLE_STREAM and leaves the declaration as it was.
+    HRESULT Persist(com::IStream* stream, int mode);
 
 private:
     enum class Access { Read, Write };
