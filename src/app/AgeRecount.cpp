@@ -37,8 +37,8 @@ QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::f
 
 void RecountAltersstufen(qint64 year)
 {
-    if (gAppHooks.recountWindow) {
-        gAppHooks.recountWindow(year);
+    if (gRecountWindow) {
+        gRecountWindow->recount(year);
         return;
     }
     if (!gConnection || CountConnections() > 1)

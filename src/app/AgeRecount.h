@@ -14,7 +14,7 @@
 QStringList recountAgeCategories(db::Connection& conn, qint64 year,
                                  const std::function<void(int done, int total)>& progress = {});
 
-// Recounts the age categories for the shooting year through the recount window (AppHooks) once
+// Recounts the age categories for the shooting year through the recount window (gRecountWindow) once
 // that window exists. Until then it does the window's work itself: nothing while another station
 // is connected, else the recount, with the message when a shooter is left without a category.
 void RecountAltersstufen(qint64 year);

@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -34,18 +33,27 @@ extern int gVorlageTyp;
 extern QString gVorlageDatei;
 extern bool gNeuOK;
 
-// Services that windows built later lend to the application core. Each may be empty; the core then
-// does without (tests, and start-up before the main window exists).
-struct AppHooks {
-    // The Open command in re-open mode (sets gReopen and runs it). Without it the repair and
-    // compaction commands reconnect with OpenConnection alone.
-    std::function<void()> reopenDatabase;
-    // Panel 8 of the main window's status bar: text and tooltip of the connection count.
-    std::function<void(const QString& text, const QString& toolTip)> showConnections;
-    // The age-category recount window (frmInfoAlter): recounts for the year and closes itself.
-    std::function<void(qint64 year)> recountWindow;
+// What the application core asks of the main window about the open database. The main window
+// lends itself while it exists; without it (tests, start-up) the core does without.
+class DatabaseWindow {
+public:
+    virtual ~DatabaseWindow() = default;
+    // The Open command in re-open mode (sets gReopen and runs it). Without the window the repair
+    // and compaction commands reconnect with OpenConnection alone.
+    virtual void reopenDatabase() = 0;
+    // Panel 8 of the status bar: text and tooltip of the connection count.
+    virtual void showConnections(const QString& text, const QString& toolTip) = 0;
 };
-extern AppHooks gAppHooks;
+extern DatabaseWindow* gDatabaseWindow;
+
+// The age-category recount window (frmInfoAlter), lent by the records while the main window
+// exists: it recounts for the year and closes itself. Without it the core recounts on its own.
+class RecountWindow {
+public:
+    virtual ~RecountWindow() = default;
+    virtual void recount(qint64 year) = 0;
+};
+extern RecountWindow* gRecountWindow;
 
 // Back to the state of a fresh start (tests).
 void resetAppState();

@@ -127,8 +127,8 @@ db::RepairResult repairFile(const QString& path)
 
 void reopenDatabase()
 {
-    if (gAppHooks.reopenDatabase)
-        gAppHooks.reopenDatabase();
+    if (gDatabaseWindow)
+        gDatabaseWindow->reopenDatabase();
     else
         OpenConnection();
 }
@@ -388,8 +388,8 @@ int showConnectionCount()
                 names << e.id.name;
     }
     const ConnectionCount c = countStationNames(names);
-    if (gAppHooks.showConnections)
-        gAppHooks.showConnections(c.text, c.toolTip);
+    if (gDatabaseWindow)
+        gDatabaseWindow->showConnections(c.text, c.toolTip);
     return c.count;
 }
 

@@ -387,16 +387,6 @@ void connectDatabaseCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuDateiRep"), [] { mnuDateiRep_Click(); });
     w.setCommand(QStringLiteral("mnuDateiKomp"), [] { mnuDateiKomp_Click(); });
     w.setCommand(QStringLiteral("mnuDatSperren"), [] { mnuDatSperren_Click(); });
-    // Repair, compaction and the commands that change what many lists show open gDBPath again.
-    gAppHooks.reopenDatabase = [&w] {
-        gReopen = true;
-        mnuÖffnen_Click(w);
-    };
-}
-
-void disconnectDatabaseCommands(frmmirel&)
-{
-    gAppHooks.reopenDatabase = nullptr;
 }
 
 } // namespace mainwindow

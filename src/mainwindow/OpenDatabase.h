@@ -80,9 +80,7 @@ void ShowNoDatabase(frmmirel& w);
 qint64 findShootingYear(db::Connection& conn);
 
 // Connects the commands of opening, creating, repairing, compacting and locking databases to the
-// main window's menu entries, and lends the Open command and the recount window to the core.
+// main window's menu entries.
 void connectDatabaseCommands(frmmirel& w);
-// Takes back what connectDatabaseCommands lent to the core (the window is going).
-void disconnectDatabaseCommands(frmmirel& w);
 
 } // namespace mainwindow

@@ -190,11 +190,9 @@ frmmirel::frmmirel(QWidget* parent)
     setWindowIcon(QIcon(pictures::logo(64)));
     resize(ui::twipsToPixels(13080, 7560 + 300));
 
-    // The connection count of the application core shows in the last panel.
-    gAppHooks.showConnections = [this](const QString& text, const QString& toolTip) {
-        stamirel->panel(8)->setText(text);
-        stamirel->panel(8)->setToolTip(toolTip);
-    };
+    // The connection count of the application core shows in the last panel; repair, compaction and
+    // the commands that change what many lists show open gDBPath again through the Open command.
+    gDatabaseWindow = this;
 
     // Initialise step: page 1.
     flexMenue->setRow(1);
@@ -203,11 +201,22 @@ frmmirel::frmmirel(QWidget* parent)
 
 frmmirel::~frmmirel()
 {
-    if (gfrmmirel == this) {
+    if (gfrmmirel == this)
         gfrmmirel = nullptr;
-        gAppHooks.showConnections = nullptr;
-        disconnectDatabaseCommands(*this);
-    }
+    if (gDatabaseWindow == this)
+        gDatabaseWindow = nullptr;
+}
+
+void frmmirel::reopenDatabase()
+{
+    gReopen = true;
+    mnuÖffnen_Click(*this);
+}
+
+void frmmirel::showConnections(const QString& text, const QString& toolTip)
+{
+    stamirel->panel(8)->setText(text);
+    stamirel->panel(8)->setToolTip(toolTip);
 }
 
 void frmmirel::buildGrid()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppState.h"
 #include "evaluation/AuswertungContext.h"
 #include "mainwindow/MainLayout.h"
 
@@ -28,8 +29,9 @@ class ToolBars;
 
 // The main window: navigation grid, the eight pages of lists and trees, menu bar and status bar.
 // It holds the controls under the system's names and wires them; the commands behind the menu
-// entries live with their subsystems and are connected with setCommand().
-class frmmirel : public QMainWindow {
+// entries live with their subsystems and are connected with setCommand(). While it exists it is
+// the core's database window (re-open, connection count).
+class frmmirel : public QMainWindow, private DatabaseWindow {
     Q_OBJECT
 public:
     explicit frmmirel(QWidget* parent = nullptr);
@@ -131,6 +133,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void reopenDatabase() override;
+    void showConnections(const QString& text, const QString& toolTip) override;
     void buildPages();
     void buildMenus();
     void buildGrid();

@@ -1,6 +1,7 @@
 #include "records/RecordsCommands.h"
 
 #include "app/AppState.h"
+#include "mainwindow/Lend.h"
 #include "mainwindow/frmmirel.h"
 #include "records/ExerciseCommands.h"
 #include "records/GroupCommands.h"
@@ -33,11 +34,15 @@ void registerProgrammeCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuProgAddWert"), mnuProgAddWert_Click);
 }
 
+// frmInfoAlter, lent to the core while the main window lives.
+class RecountWindowOpener : public RecountWindow {
+public:
+    void recount(qint64 year) override { showRecountWindow(year); }
+};
+
 void registerAgeRecountWindow(frmmirel& w)
 {
-    gAppHooks.recountWindow = [](qint64 year) { showRecountWindow(year); };
-    // The core must not call into a window that is gone.
-    QObject::connect(&w, &QObject::destroyed, [] { gAppHooks.recountWindow = nullptr; });
+    mainwindow::lendWhileWindowLives<RecountWindowOpener>(w, gRecountWindow);
 }
 
 // Age categories, their schemes and the named crown-limit sets.

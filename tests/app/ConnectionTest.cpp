@@ -20,7 +20,8 @@ using ui::Answer;
 
 namespace {
 
-struct Station : testenv::UiTest {
+// Stands in for the main window too: notes the connection panel and each re-open.
+struct Station : testenv::UiTest, DatabaseWindow {
     void SetUp() override
     {
         testenv::UiTest::SetUp();
@@ -32,14 +33,7 @@ struct Station : testenv::UiTest {
         for (int i = 1; i <= shooters; ++i)
             ins.execute({QStringLiteral("Schütze %1 ").arg(i) + QString(300, QLatin1Char('x')), QStringLiteral("Hans")});
         t.commit();
-        gAppHooks.showConnections = [this](const QString& text, const QString& tip) {
-            panelText = text;
-            panelTip = tip;
-        };
-        gAppHooks.reopenDatabase = [this] {
-            ++reopened;
-            OpenConnection();
-        };
+        gDatabaseWindow = this;
     }
     void TearDown() override
     {
@@ -106,6 +100,16 @@ struct Station : testenv::UiTest {
 
     const int shooters = 600;
     QString path;
+    void showConnections(const QString& text, const QString& tip) override
+    {
+        panelText = text;
+        panelTip = tip;
+    }
+    void reopenDatabase() override
+    {
+        ++reopened;
+        OpenConnection();
+    }
     QString panelText, panelTip;
     int reopened = 0;
 };

@@ -29,7 +29,7 @@ protected:
             "(31, 3, 'M1', -1, 0, 0, 1, 10), (32, 3, 'M2', 0, -1, 0, 2, 0);"
             "INSERT INTO bargaben (bargabenID, description, punktweise) VALUES (1, 'Par arme', -1);"
             "INSERT INTO bargaben (bargabenID, description) VALUES (2, 'Sans mode');"));
-        gAppHooks.recountWindow = [this](qint64 year) { recounts.push_back(year); };
+        gRecountWindow = &recountWindow;
         gSchiessjahr = 2025;
     }
 
@@ -63,4 +63,10 @@ protected:
     }
 
     std::vector<qint64> recounts;
+    // Stands in for the recount window: notes each year asked for.
+    struct RecountRecorder : RecountWindow {
+        std::vector<qint64>& years;
+        explicit RecountRecorder(std::vector<qint64>& y) : years(y) {}
+        void recount(qint64 year) override { years.push_back(year); }
+    } recountWindow{recounts};
 };
