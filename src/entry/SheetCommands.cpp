@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "entry/frmEingabe.h"
+#include "mainwindow/Lend.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StandblattGuard.h"
 #include "mainwindow/ViewItems.h"
@@ -103,10 +104,20 @@ void mnuDatMStandblatt_Click(frmmirel&, const std::function<void()>& show)
         show();
 }
 
+namespace {
+
+// The two entry forms, lent to the main window's start of an entry.
+class EntryForms : public SheetEntryForms {
+public:
+    void showEingabe() override { showForm<frmEingabe>(); }
+    void showEingabeB() override { showForm<frmEingabeB>(); }
+};
+
+} // namespace
+
 void registerSheetCommands(frmmirel& w)
 {
-    gMainHooks.showEingabe = [] { showForm<frmEingabe>(); };
-    gMainHooks.showEingabeB = [] { showForm<frmEingabeB>(); };
+    mainwindow::lendWhileWindowLives<EntryForms>(w, gSheetEntryForms);
     w.setCommand(QStringLiteral("mnuStandblatt"), [&w] { mnuStandblatt_Click(w); });
 }
 

@@ -207,10 +207,10 @@ void lstProtokoll_ColumnClick(frmmirel& w)
         ui::Ui().msgBox(QStringLiteral("Pas d'entrées existant!"), ui::Icon::Information);
         return;
     }
-    if (!gMainHooks.printInformationen)
+    if (!gProtocolPrinter)
         return;
     QStringList lines;
     for (int i = 0; i < w.lstProtokoll->topLevelItemCount(); ++i)
         lines << w.lstProtokoll->topLevelItem(i)->text(0);
-    gMainHooks.printInformationen(lines);
+    gProtocolPrinter->printInformationen(lines);
 }

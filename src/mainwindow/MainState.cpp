@@ -14,7 +14,8 @@ long gPrintIndex = 0;
 long gUserID = 0;
 bool gEingabeGruppe = false;
 bool gStandblattGesperrt = false;
-MainHooks gMainHooks;
+SheetEntryForms* gSheetEntryForms = nullptr;
+ProtocolPrinter* gProtocolPrinter = nullptr;
 
 void resetMainState()
 {
@@ -32,5 +33,6 @@ void resetMainState()
     gUserID = 0;
     gEingabeGruppe = false;
     gStandblattGesperrt = false;
-    gMainHooks = {};
+    gSheetEntryForms = nullptr;
+    gProtocolPrinter = nullptr;
 }

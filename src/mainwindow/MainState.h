@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 
 class frmmirel;
 
@@ -42,16 +41,26 @@ extern long gUserID;
 extern bool gEingabeGruppe;
 extern bool gStandblattGesperrt;
 
-// Windows of later subsystems that the main window opens. Each may be empty until it is built.
-struct MainHooks {
-    // The entry forms of a stand sheet, shown modally: frmEingabe for a programme with limited
-    // passages, frmEingabeB for one with an unlimited passage.
-    std::function<void()> showEingabe;
-    std::function<void()> showEingabeB;
-    // Prints the lines of the protocol list through the information-list layout (rptInformationen).
-    std::function<void(const QStringList& lines)> printInformationen;
+// The entry forms of a stand sheet, lent by the results entry; while there are none, a started
+// entry releases its sheet at once.
+class SheetEntryForms {
+public:
+    virtual ~SheetEntryForms() = default;
+    // Shown modally: frmEingabe for a programme with limited passages, frmEingabeB for one with an
+    // unlimited passage.
+    virtual void showEingabe() = 0;
+    virtual void showEingabeB() = 0;
 };
-extern MainHooks gMainHooks;
+extern SheetEntryForms* gSheetEntryForms;
+
+// Prints the lines of the protocol list through the information-list layout (rptInformationen);
+// lent by the printing. While there is none, a click on the list's header prints nothing.
+class ProtocolPrinter {
+public:
+    virtual ~ProtocolPrinter() = default;
+    virtual void printInformationen(const QStringList& lines) = 0;
+};
+extern ProtocolPrinter* gProtocolPrinter;
 
 // Back to the state of a fresh start (tests).
 void resetMainState();

@@ -156,9 +156,10 @@ void StartEingabe()
                                                        " WHERE uebungen.uebungID = ? ORDER BY subprogramme.subID LIMIT 1"),
                                         {*exercise})
                                .toBool();
-    const std::function<void()>& form = unlimited ? gMainHooks.showEingabeB : gMainHooks.showEingabe;
-    if (form)
-        form();
+    if (gSheetEntryForms && unlimited)
+        gSheetEntryForms->showEingabeB();
+    else if (gSheetEntryForms)
+        gSheetEntryForms->showEingabe();
     else
         // No entry form to release the sheet when it closes.
         ReleaseStandblatt();

@@ -1,6 +1,8 @@
 #include "printing/PrintingCommands.h"
 
+#include "mainwindow/Lend.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
 #include "printing/AuszeichnungCommands.h"
 #include "printing/EtikettenCommands.h"
 #include "printing/KartenCommands.h"
@@ -11,9 +13,14 @@
 namespace {
 
 // A click on the protocol list's column header prints its lines.
-void registerProtocolPrint(frmmirel&)
+class InformationenPrinter : public ProtocolPrinter {
+public:
+    void printInformationen(const QStringList& lines) override { printing::printInformationen(lines); }
+};
+
+void registerProtocolPrint(frmmirel& w)
 {
-    gMainHooks.printInformationen = printing::printInformationen;
+    mainwindow::lendWhileWindowLives<InformationenPrinter>(w, gProtocolPrinter);
 }
 
 } // namespace

@@ -265,8 +265,12 @@ TEST_F(Lists, AnEmptyProtocolListHasNothingToPrint)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Information);
 
-    QStringList printed;
-    gMainHooks.printInformationen = [&](const QStringList& lines) { printed = lines; };
+    struct Printer : ProtocolPrinter {
+        QStringList printed;
+        void printInformationen(const QStringList& lines) override { printed = lines; }
+    } printer;
+    gProtocolPrinter = &printer;
+    const QStringList& printed = printer.printed;
     for (const char* line : {"eins", "zwei", "drei"})
         new QTreeWidgetItem(w.lstProtokoll, {QString::fromLatin1(line)});
     ListColumnClick(w, QStringLiteral("lstProtokoll"), 1);

@@ -207,9 +207,14 @@ TEST_F(Guard, EntryFromTheGroupsTreeTakesTheMembersShooter)
 TEST_F(Guard, StartOpensTheFormOfThePassagesOrSaysWhyNot)
 {
     station("A", m_a);
-    QStringList opened;
-    gMainHooks.showEingabe = [&] { opened << QStringLiteral("frmEingabe"); };
-    gMainHooks.showEingabeB = [&] { opened << QStringLiteral("frmEingabeB"); };
+    // Stands in for the entry forms: notes which one opened.
+    struct Forms : SheetEntryForms {
+        QStringList opened;
+        void showEingabe() override { opened << QStringLiteral("frmEingabe"); }
+        void showEingabeB() override { opened << QStringLiteral("frmEingabeB"); }
+    } forms;
+    QStringList& opened = forms.opened;
+    gSheetEntryForms = &forms;
     frmmirel& w = window();
     const struct {
         qint64 exercise;
@@ -261,8 +266,7 @@ TEST_F(Guard, TheSheetIsReleasedWhenNoEntryFormIsThereToReleaseIt)
 {
     station("A", m_a);
     window();
-    gMainHooks.showEingabe = nullptr;
-    gMainHooks.showEingabeB = nullptr;
+    gSheetEntryForms = nullptr;
     LockStandblatt();
     ASSERT_EQ(marks().size(), 1);
     StartEingabe();
