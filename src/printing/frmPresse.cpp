@@ -7,6 +7,7 @@
 #include "app/Numbers.h"
 #include "app/SettingsKeys.h"
 #include "evaluation/EvaluationState.h"
+#include "mainwindow/Lend.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
@@ -456,9 +457,23 @@ void ShowPresse(frmmirel& w)
     ui::Ui().execModal(dialog);
 }
 
+namespace {
+
+// frmPresse, lent to the evaluation commands while the main window lives.
+class PresseOpener : public PressDialog {
+public:
+    explicit PresseOpener(frmmirel& w) : m_w(w) {}
+    void showPresse() override { ShowPresse(m_w); }
+
+private:
+    frmmirel& m_w;
+};
+
+} // namespace
+
 void registerPresseCommands(frmmirel& w)
 {
-    gReportHooks.showPresse = [&w] { ShowPresse(w); };
+    mainwindow::lendWhileWindowLives<PresseOpener>(w, gPressDialog, w);
 }
 
 } // namespace printing

@@ -436,11 +436,11 @@ bool Evaluate(frmmirel& w, bool* runMade)
     if (success) {
         mainwindow::addProtocolLine(w, QStringLiteral("Evaluatio terminée avec succès!"), mainwindow::kProtocolSuccess);
         ui::Ui().processEvents();
-        if (!fromTagesliste && w.auswContext.auswReport != kFST && !w.auswContext.auswStatistik && gReportHooks.showPresse
+        if (!fromTagesliste && w.auswContext.auswReport != kFST && !w.auswContext.auswStatistik && gPressDialog
             && ui::Ui().msgBox(QStringLiteral("Voulez-vous créer un fichier Presse?"), ui::Icon::Information,
                                ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
                    == ui::Answer::Yes)
-            gReportHooks.showPresse();
+            gPressDialog->showPresse();
     }
 
     // The new report takes the place of the previous ones, goes to Archiv as well and stays in

@@ -78,9 +78,8 @@ bool EvaluateGrouped(frmmirel& w)
     const int auswID = int(mainwindow::itemTag(node));
     const bool statistik =
         conn.scalar(QStringLiteral("SELECT statistik FROM auswertung WHERE auswID = ?"), {auswID}).toBool();
-    const ReportHooks::SectionWriter writer =
-        statistik ? gReportHooks.writeSektionsstatistik : gReportHooks.writeSektionsberichte;
-    if (!writer) {
+    SectionReportWriters* const writers = gSectionReportWriters;
+    if (!writers) {
         host.restoreCursor();
         message(statistik ? QStringLiteral("La statistique par section ne peut pas encore être établie!")
                           : QStringLiteral("Les rapports par section ne peuvent pas encore être établis!"));
@@ -108,7 +107,8 @@ bool EvaluateGrouped(frmmirel& w)
         try {
             db::Transaction tx(conn);
             if (evaluation::CreateRangierung(kSingleProgramme, w.auswContext, host)) {
-                done = writer(conn, w.auswContext);
+                done = statistik ? writers->writeSektionsstatistik(conn, w.auswContext)
+                                 : writers->writeSektionsberichte(conn, w.auswContext);
                 tx.commit();
             }
         } catch (const std::exception& e) {
@@ -125,11 +125,11 @@ bool EvaluateGrouped(frmmirel& w)
             mainwindow::addProtocolLine(w, QStringLiteral("Evaluation terminée avec succès!"),
                                         mainwindow::kProtocolSuccess);
             ui::Ui().processEvents();
-            if (!w.auswContext.auswStatistik && gReportHooks.showPresse
+            if (!w.auswContext.auswStatistik && gPressDialog
                 && ui::Ui().msgBox(QStringLiteral("Voulez-vous créer un fichier Presse?"), ui::Icon::Information,
                                    ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
                        == ui::Answer::Yes)
-                gReportHooks.showPresse();
+                gPressDialog->showPresse();
         } else {
             done = false;
         }

@@ -5,19 +5,24 @@
 
 namespace {
 
-// The writers built so far; a test may take one away.
-ReportHooks defaultHooks()
-{
-    ReportHooks h;
-    h.writeSektionsberichte = reports::WriteSektionsberichte;
-    h.writeSektionsstatistik = reports::WriteSektionsstatistik;
-    return h;
-}
+class ReportWriters : public SectionReportWriters {
+public:
+    bool writeSektionsberichte(db::Connection& conn, const evaluation::AuswertungContext& ctx) override
+    {
+        return reports::WriteSektionsberichte(conn, ctx);
+    }
+    bool writeSektionsstatistik(db::Connection& conn, const evaluation::AuswertungContext& ctx) override
+    {
+        return reports::WriteSektionsstatistik(conn, ctx);
+    }
+};
+ReportWriters reportWriters;
 
 } // namespace
 
 bool fromTagesliste = false;
-ReportHooks gReportHooks = defaultHooks();
+PressDialog* gPressDialog = nullptr;
+SectionReportWriters* gSectionReportWriters = &reportWriters;
 bool ssvOK = false;
 QString ssvKanton;
 QString ssvBemerkung;
@@ -26,7 +31,8 @@ BatchPrintState gBatchPrint;
 void resetReportState()
 {
     fromTagesliste = false;
-    gReportHooks = defaultHooks();
+    gPressDialog = nullptr;
+    gSectionReportWriters = &reportWriters;
     ssvOK = false;
     ssvKanton.clear();
     ssvBemerkung.clear();

@@ -11,20 +11,25 @@
 // True only while the day-list window runs the Evaluate command: no press-file question then.
 extern bool fromTagesliste;
 
-// Windows of later subsystems that the evaluation commands open. Each may be empty until it is
-// built; the command then does without.
-struct ReportHooks {
-    // The press-file dialog (frmPresse), shown modally. While it is empty the question that leads
-    // to it is not asked.
-    std::function<void()> showPresse;
-    // The grouped evaluation's writers, one report (or statistics) per section of the run just
-    // made; false when there was nothing to report (the person has been told). While the one a
-    // profile needs is empty, the grouped evaluation refuses it.
-    using SectionWriter = std::function<bool(db::Connection&, const evaluation::AuswertungContext&)>;
-    SectionWriter writeSektionsberichte;
-    SectionWriter writeSektionsstatistik;
+// The press-file dialog (frmPresse), lent by the printing and shown modally. While there is none
+// the question that leads to it is not asked.
+class PressDialog {
+public:
+    virtual ~PressDialog() = default;
+    virtual void showPresse() = 0;
 };
-extern ReportHooks gReportHooks;
+extern PressDialog* gPressDialog;
+
+// The grouped evaluation's writers, one report (or statistics) per section of the run just made;
+// false when there was nothing to report (the person has been told). They default to the reports'
+// own writers; while there are none, the grouped evaluation refuses.
+class SectionReportWriters {
+public:
+    virtual ~SectionReportWriters() = default;
+    virtual bool writeSektionsberichte(db::Connection& conn, const evaluation::AuswertungContext& ctx) = 0;
+    virtual bool writeSektionsstatistik(db::Connection& conn, const evaluation::AuswertungContext& ctx) = 0;
+};
+extern SectionReportWriters* gSectionReportWriters;
 
 // The federation report's settings as its dialog (frmSSV) last confirmed them: confirmed at all,
 // the canton as typed, and the remark ready for the report (escaped, "<BR>" per line break).

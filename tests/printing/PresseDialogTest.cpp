@@ -428,7 +428,7 @@ TEST_F(Presse, OpenLoadsAnRtfFileIntoTheBox)
 TEST_F(Presse, TheEvaluationCommandsOpenTheDialog)
 {
     // The program installs the dialog when it connects the commands.
-    ASSERT_TRUE(bool(gReportHooks.showPresse));
+    ASSERT_NE(gPressDialog, nullptr);
     QString shownTitle;
     qint64 shownProfile = 0;
     bool cancelled = false;
@@ -443,7 +443,7 @@ TEST_F(Presse, TheEvaluationCommandsOpenTheDialog)
         cancelled = d->result() == QDialog::Rejected;
         return d->result();
     });
-    gReportHooks.showPresse();
+    gPressDialog->showPresse();
     EXPECT_EQ(shownTitle, QStringLiteral("Fichier presse"));
     EXPECT_EQ(shownProfile, 1);
     EXPECT_TRUE(cancelled);

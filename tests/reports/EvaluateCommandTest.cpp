@@ -226,7 +226,7 @@ TEST_F(EvaluateTest, AProtocolLineOfTheRunKeepsTheSuccessLineAwayButTheListIsWri
 {
     exec(QStringLiteral("UPDATE schuetzen SET alterskatid = 0 WHERE UserID = 4"));
     bool pressShown = false;
-    gReportHooks.showPresse = [&pressShown] { pressShown = true; };
+    installPress([&pressShown] { pressShown = true; });
     EXPECT_FALSE(evaluate(QStringLiteral("Ausw1")));
     ASSERT_EQ(protocol().size(), 1);
     EXPECT_TRUE(protocol().at(0).startsWith(QStringLiteral("Tireur Caduff-Rüegsegger Carla-Maria")));
@@ -243,7 +243,7 @@ TEST_F(EvaluateTest, ThePressQuestionComesOnlyWithThePressWindowAndNotFromTheDay
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 
     int shown = 0;
-    gReportHooks.showPresse = [&shown] { ++shown; };
+    installPress([&shown] { ++shown; });
     ui.clear();
     ui.answer(ui::Answer::Yes);
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));

@@ -109,7 +109,14 @@ protected:
         LadenListen();
         // The press dialog that the window installs is taken away: a test that wants the press
         // question installs a dialog of its own.
-        gReportHooks.showPresse = nullptr;
+        gPressDialog = nullptr;
+    }
+
+    // Installs a press dialog that runs `show` in place of frmPresse.
+    void installPress(std::function<void()> show)
+    {
+        press.show = std::move(show);
+        gPressDialog = &press;
     }
 
     // Selects a node of the profile tree ("Ausw1", "Suba3").
@@ -140,4 +147,8 @@ protected:
     qint64 count(const QString& sql) const { return gConnection->scalar(sql).toInt(); }
 
     QString base;
+    struct Press : PressDialog {
+        std::function<void()> show;
+        void showPresse() override { show(); }
+    } press;
 };

@@ -25,8 +25,31 @@ protected:
         select(key);
         return reports::EvaluateGrouped(window());
     }
+    using Writer = std::function<bool(db::Connection&, const evaluation::AuswertungContext&)>;
+    // Stands in for the per-section writers: each runs the function a test gives it.
+    struct Writers : SectionReportWriters {
+        Writer berichte, statistik;
+        bool writeSektionsberichte(db::Connection& conn, const evaluation::AuswertungContext& ctx) override
+        {
+            return berichte(conn, ctx);
+        }
+        bool writeSektionsstatistik(db::Connection& conn, const evaluation::AuswertungContext& ctx) override
+        {
+            return statistik(conn, ctx);
+        }
+    } writers;
+    void installBerichte(Writer w)
+    {
+        writers.berichte = std::move(w);
+        gSectionReportWriters = &writers;
+    }
+    void installStatistik(Writer w)
+    {
+        writers.statistik = std::move(w);
+        gSectionReportWriters = &writers;
+    }
     // A per-section writer that records what it saw and writes one report.
-    ReportHooks::SectionWriter recorder()
+    Writer recorder()
     {
         return [this](db::Connection& conn, const evaluation::AuswertungContext& ctx) {
             modeInWriter = gruppiertMode;
@@ -50,12 +73,12 @@ TEST_F(Grouped, TheRunIsOneProgrammeWithTheModeOnAndTheOldReportsArchived)
     // section (a section ranking would keep the caller's).
     exec(QStringLiteral("UPDATE auswertung SET report = 3, sektionID = 2 WHERE auswID = 1"));
     w->auswContext.auswSektion = 99;
-    gReportHooks.writeSektionsberichte = recorder();
+    installBerichte(recorder());
     int pressShown = 0;
-    gReportHooks.showPresse = [&pressShown] {
+    installPress([&pressShown] {
         EXPECT_TRUE(gruppiertMode);
         ++pressShown;
-    };
+    });
     ui.answer(ui::Answer::Yes);
     EXPECT_TRUE(grouped(QStringLiteral("Suba2")));
     EXPECT_TRUE(modeInWriter);
@@ -73,8 +96,8 @@ TEST_F(Grouped, TheRunIsOneProgrammeWithTheModeOnAndTheOldReportsArchived)
 TEST_F(Grouped, WithStatisticsTheStatisticsWriterRunsAndNoPressQuestion)
 {
     exec(QStringLiteral("UPDATE auswertung SET statistik = -1 WHERE auswID = 1"));
-    gReportHooks.writeSektionsstatistik = recorder();
-    gReportHooks.showPresse = [] { ADD_FAILURE() << "no press file with statistics"; };
+    installStatistik(recorder());
+    installPress([] { ADD_FAILURE() << "no press file with statistics"; });
     EXPECT_TRUE(grouped(QStringLiteral("Ausw1")));
     EXPECT_TRUE(modeInWriter);
     EXPECT_EQ(protocol(), QStringList{kSuccess});
@@ -83,12 +106,12 @@ TEST_F(Grouped, WithStatisticsTheStatisticsWriterRunsAndNoPressQuestion)
 
 TEST_F(Grouped, AFailingWriterUndoesTheRunResetsTheModeAndLogsNoSuccess)
 {
-    gReportHooks.writeSektionsberichte = [this](db::Connection& conn, const evaluation::AuswertungContext&) -> bool {
+    installBerichte([this](db::Connection& conn, const evaluation::AuswertungContext&) -> bool {
         modeInWriter = gruppiertMode;
         conn.execute(QStringLiteral("INSERT INTO sektionsrangliste (sektionID) VALUES (7)"));
         throw reports::ReportError(QStringLiteral("disque plein"));
-    };
-    gReportHooks.showPresse = [] { ADD_FAILURE() << "no press file after a failure"; };
+    });
+    installPress([] { ADD_FAILURE() << "no press file after a failure"; });
     ui.answer(ui::Answer::OK);
     EXPECT_FALSE(grouped(QStringLiteral("Ausw1")));
     EXPECT_TRUE(modeInWriter);
@@ -112,8 +135,7 @@ TEST_F(Grouped, WithoutItsWriterOrWithoutAProfileNothingIsTouched)
          "La statistique par section ne peut pas encore être établie!"},
         {"DELETE FROM subauswertung; DELETE FROM auswertung", "Pas de profiles d'évaluation disponibles!"},
     };
-    gReportHooks.writeSektionsberichte = {};
-    gReportHooks.writeSektionsstatistik = {};
+    gSectionReportWriters = nullptr;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         exec(QString::fromUtf8(c.setup));
@@ -137,7 +159,7 @@ namespace {
 
 TEST_F(Grouped, TheMenuEntryRunsTheCommandForTypesOneAndTwo)
 {
-    gReportHooks.writeSektionsberichte = recorder();
+    installBerichte(recorder());
     select(QStringLiteral("Ausw2"));
     QAction* entry = w->action(QStringLiteral("mnuAuswGruppiert"));
     ASSERT_NE(entry, nullptr);
