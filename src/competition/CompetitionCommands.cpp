@@ -5,34 +5,38 @@
 #include "competition/PaymentState.h"
 #include "competition/clsWettAusw.h"
 #include "competition/clsWettkampf.h"
+#include "mainwindow/Lend.h"
+#include "mainwindow/frmmirel.h"
 #include "reports/WettkampfSektionsberichte.h"
 #include "reports/WriteWettkampfbericht.h"
 
 namespace {
 
 // The competition and competition-evaluation editors: -1 opens a new record.
-void registerCompetitionEditors(frmmirel& w)
-{
-    providePaymentEditors(w, {[](qint64 id) {
-                                  if (id < 0)
-                                      records::openEditor(gclsWettkampf, id);
-                                  else
-                                      records::openExisting(gclsWettkampf, id);
-                              },
-                              [](qint64 id) {
-                                  if (id < 0)
-                                      records::openEditor(gclsWettAusw, id);
-                                  else
-                                      records::openExisting(gclsWettAusw, id);
-                              }});
-}
+class Editors : public CompetitionEditors {
+public:
+    void editCompetition(qint64 id) override
+    {
+        if (id < 0)
+            records::openEditor(gclsWettkampf, id);
+        else
+            records::openExisting(gclsWettkampf, id);
+    }
+    void editEvaluation(qint64 id) override
+    {
+        if (id < 0)
+            records::openEditor(gclsWettAusw, id);
+        else
+            records::openExisting(gclsWettAusw, id);
+    }
+};
 
 } // namespace
 
 void registerCompetitionCommands(frmmirel& w)
 {
     registerPaymentCommands(w);
-    registerCompetitionEditors(w);
+    mainwindow::lendWhileWindowLives<Editors>(w, gCompetitionEditors);
     competition::registerCompetitionEvaluation(w);
     competition::gCompetitionReports.report = [](db::Connection& conn, evaluation::AuswertungContext& ctx,
                                                  evaluation::Protocol&, qint64 wettkampfID) {

@@ -12,6 +12,7 @@
 #include "evaluation/competition/Settlement.h"
 #include "evaluation/groups/GroupChecks.h"
 #include "evaluation/groups/GroupResults.h"
+#include "mainwindow/Lend.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
@@ -524,6 +525,24 @@ private:
     mainwindow::WindowRunHost m_host;
 };
 
+// The competition evaluation of the main window, run by its menu entry and lent to the grouped
+// evaluation.
+class Evaluator : public CompetitionEvaluator {
+public:
+    explicit Evaluator(frmmirel& w) : m_w(w) {}
+    void evaluateCompetition(qint64 wettkampfID) override
+    {
+        if (!gConnection)
+            return;
+        WindowHost host(m_w);
+        host.showEvaluationPage();
+        EvaluateCompetition(*gConnection, m_w.auswContext, host, wettkampfID);
+    }
+
+private:
+    frmmirel& m_w;
+};
+
 } // namespace
 
 void mnuBarAuswerten_Click()
@@ -534,22 +553,14 @@ void mnuBarAuswerten_Click()
     const qint64 competition = payments::contextId(mainwindow::keys::Wett);
     if (competition == 0)
         return;
-    WindowHost host(*w);
-    host.showEvaluationPage();
-    EvaluateCompetition(*gConnection, w->auswContext, host, competition);
+    Evaluator(*w).evaluateCompetition(competition);
 }
 
 void registerCompetitionEvaluation(frmmirel& w)
 {
     w.setCommand(QStringLiteral("mnuBarAuswerten"), mnuBarAuswerten_Click);
     // The grouped evaluation runs the same command with gruppiertMode set.
-    provideCompetitionEvaluation(w, [&w](qint64 wettkampfID) {
-        if (!gConnection)
-            return;
-        WindowHost host(w);
-        host.showEvaluationPage();
-        EvaluateCompetition(*gConnection, w.auswContext, host, wettkampfID);
-    });
+    mainwindow::lendWhileWindowLives<Evaluator>(w, gCompetitionEvaluator, w);
 }
 
 } // namespace competition

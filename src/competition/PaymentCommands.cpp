@@ -109,8 +109,8 @@ const std::vector<PaymentKind>& paymentKinds()
          {{}, {}, {QStringLiteral("DELETE FROM subpunktweise WHERE punktwID = ?")}}},
         {Wett,
          [](qint64 id) {
-             if (gCompetitionHooks.editCompetition)
-                 gCompetitionHooks.editCompetition(id);
+             if (gCompetitionEditors)
+                 gCompetitionEditors->editCompetition(id);
              else
                  editMissing();
          },
@@ -120,8 +120,8 @@ const std::vector<PaymentKind>& paymentKinds()
            QStringLiteral("DELETE FROM wettkampf WHERE wettkampfID = ?")}}},
         {SWet,
          [](qint64 id) {
-             if (gCompetitionHooks.editEvaluation)
-                 gCompetitionHooks.editEvaluation(id);
+             if (gCompetitionEditors)
+                 gCompetitionEditors->editEvaluation(id);
              else
                  editMissing();
          },
@@ -271,14 +271,14 @@ void mnuBarAddDetail_Click()
 
 void mnuBarWettAdd_Click()
 {
-    if (paymentPage() && gCompetitionHooks.editCompetition)
-        gCompetitionHooks.editCompetition(-1);
+    if (paymentPage() && gCompetitionEditors)
+        gCompetitionEditors->editCompetition(-1);
 }
 
 void mnuBarWettAuswAdd_Click()
 {
-    if (paymentPage() && payments::contextNode(keys::Wett) && gCompetitionHooks.editEvaluation)
-        gCompetitionHooks.editEvaluation(-1);
+    if (paymentPage() && payments::contextNode(keys::Wett) && gCompetitionEditors)
+        gCompetitionEditors->editEvaluation(-1);
 }
 
 // ---- edit and delete ---------------------------------------------------------------------------
@@ -336,7 +336,7 @@ void mnuBarAuszeichnung_Click()
 
 void mnuBarAuswGruppiert_Click()
 {
-    if (!gfrmmirel || !gCompetitionHooks.evaluateCompetition)
+    if (!gfrmmirel || !gCompetitionEvaluator)
         return;
     const qint64 competition = selectedCompetition();
     if (competition == 0)
@@ -353,7 +353,7 @@ void mnuBarAuswGruppiert_Click()
     }
     const GroupedMode grouped;
     try {
-        gCompetitionHooks.evaluateCompetition(competition);
+        gCompetitionEvaluator->evaluateCompetition(competition);
     } catch (const std::exception& e) {
         ui::Ui().msgBox(S("L'évaluation du concours a échoué: ") + failureText(e), ui::Icon::Critical, ui::Buttons::OK,
                         ui::Answer::None, ui::kAppTitle);
@@ -372,20 +372,7 @@ void registerPaymentCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuBarDel"), mnuBarDel_Click);
     w.setCommand(QStringLiteral("mnuBarCheck"), mnuBarCheck_Click);
     w.setCommand(QStringLiteral("mnuBarAuszeichnung"), mnuBarAuszeichnung_Click);
-    // Editors and the evaluation register through the provide functions once they stand.
-    QObject::connect(&w, &QObject::destroyed, [] { gCompetitionHooks = {}; });
-}
-
-void providePaymentEditors(frmmirel& w, CompetitionEditors editors)
-{
-    gCompetitionHooks.editCompetition = std::move(editors.editCompetition);
-    gCompetitionHooks.editEvaluation = std::move(editors.editEvaluation);
     w.setCommand(QStringLiteral("mnuBarWettAdd"), mnuBarWettAdd_Click);
     w.setCommand(QStringLiteral("mnuBarWettAuswAdd"), mnuBarWettAuswAdd_Click);
-}
-
-void provideCompetitionEvaluation(frmmirel& w, std::function<void(qint64)> evaluate)
-{
-    gCompetitionHooks.evaluateCompetition = std::move(evaluate);
     w.setCommand(QStringLiteral("mnuBarAuswGruppiert"), mnuBarAuswGruppiert_Click);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class frmmirel;
 
@@ -28,16 +27,7 @@ void mnuBarAuszeichnung_Click();
 // with its reports per section.
 void mnuBarAuswGruppiert_Click();
 
-// Connects the commands that stand on their own to the main window's menu.
+// Connects the commands to the main window's menu. Adding and editing competitions and the grouped
+// evaluation go through the competition side's editors and evaluator (gCompetitionEditors,
+// gCompetitionEvaluator).
 void registerPaymentCommands(frmmirel& w);
-
-// The competition editors, once they stand: switches on adding competitions and their
-// evaluations, and lets Edit open them.
-struct CompetitionEditors {
-    std::function<void(qint64 wettkampfID)> editCompetition;
-    std::function<void(qint64 subwettID)> editEvaluation;
-};
-void providePaymentEditors(frmmirel& w, CompetitionEditors editors);
-// The competition evaluation command, once it stands: switches on the grouped evaluation, which
-// runs it with gruppiertMode set.
-void provideCompetitionEvaluation(frmmirel& w, std::function<void(qint64 wettkampfID)> evaluate);

@@ -15,7 +15,8 @@ std::shared_ptr<clsBargabenDetail> gclsBargabenDetail;
 std::shared_ptr<clsPunktweise> gclsPunktweise;
 std::shared_ptr<clsWettkampf> gclsWettkampf;
 std::shared_ptr<clsWettAusw> gclsWettAusw;
-CompetitionHooks gCompetitionHooks;
+CompetitionEditors* gCompetitionEditors = nullptr;
+CompetitionEvaluator* gCompetitionEvaluator = nullptr;
 namespace competition {
 CompetitionReportWriters gCompetitionReports;
 }
@@ -29,6 +30,7 @@ void resetPaymentState()
     gclsPunktweise.reset();
     gclsWettkampf.reset();
     gclsWettAusw.reset();
-    gCompetitionHooks = {};
+    gCompetitionEditors = nullptr;
+    gCompetitionEvaluator = nullptr;
     competition::gCompetitionReports = {};
 }

@@ -30,18 +30,28 @@ extern std::shared_ptr<clsPunktweise> gclsPunktweise;
 extern std::shared_ptr<clsWettkampf> gclsWettkampf;
 extern std::shared_ptr<clsWettAusw> gclsWettAusw;
 
-// What the competition editors and the competition evaluation give the payments commands once
-// they stand (see providePaymentEditors, provideCompetitionEvaluation); empty until then.
-struct CompetitionHooks {
+// The competition editors, lent to the payments commands by the competition side while the main
+// window lives. While there are none, Edit on a competition says so and the entries that add one do
+// nothing.
+class CompetitionEditors {
+public:
+    virtual ~CompetitionEditors() = default;
     // Opens the competition editor on a record (-1: a new one).
-    std::function<void(qint64 wettkampfID)> editCompetition;
+    virtual void editCompetition(qint64 wettkampfID) = 0;
     // Opens the competition-evaluation editor on a record (-1: a new one under the selected
     // competition).
-    std::function<void(qint64 subwettID)> editEvaluation;
-    // The competition evaluation command on one competition.
-    std::function<void(qint64 wettkampfID)> evaluateCompetition;
+    virtual void editEvaluation(qint64 subwettID) = 0;
 };
-extern CompetitionHooks gCompetitionHooks;
+extern CompetitionEditors* gCompetitionEditors;
+
+// The competition evaluation command on one competition, lent likewise: the grouped evaluation runs
+// it with gruppiertMode set, and does nothing while there is none.
+class CompetitionEvaluator {
+public:
+    virtual ~CompetitionEvaluator() = default;
+    virtual void evaluateCompetition(qint64 wettkampfID) = 0;
+};
+extern CompetitionEvaluator* gCompetitionEvaluator;
 
 namespace competition {
 

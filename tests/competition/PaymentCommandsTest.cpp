@@ -265,9 +265,13 @@ TEST_F(PaymentCommandsTest, CommandsMeetTheirEditors)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 
     // The entries reach whatever editors are provided.
-    std::vector<qint64> opened;
-    providePaymentEditors(*window, {[&opened](qint64 id) { opened.push_back(id); },
-                                    [&opened](qint64 id) { opened.push_back(1000 + id); }});
+    struct Editors : CompetitionEditors {
+        std::vector<qint64> opened;
+        void editCompetition(qint64 id) override { opened.push_back(id); }
+        void editEvaluation(qint64 id) override { opened.push_back(1000 + id); }
+    } editors;
+    gCompetitionEditors = &editors;
+    const std::vector<qint64>& opened = editors.opened;
     MenuStateZahlung();
     EXPECT_TRUE(enabled("mnuBarWettAdd"));
     EXPECT_TRUE(enabled("mnuBarWettAuswAdd"));
@@ -292,13 +296,19 @@ TEST_F(PaymentCommandsTest, GroupedEvaluationArchivesAndAlwaysClearsTheMode)
     old.write("ancien");
     old.close();
 
-    std::vector<std::pair<qint64, bool>> runs;
-    bool fail = false;
-    provideCompetitionEvaluation(*window, [&](qint64 competition) {
-        runs.emplace_back(competition, gruppiertMode);
-        if (fail)
-            throw std::runtime_error("arrêt");
-    });
+    struct Evaluator : CompetitionEvaluator {
+        std::vector<std::pair<qint64, bool>> runs;
+        bool fail = false;
+        void evaluateCompetition(qint64 competition) override
+        {
+            runs.emplace_back(competition, gruppiertMode);
+            if (fail)
+                throw std::runtime_error("arrêt");
+        }
+    } evaluator;
+    gCompetitionEvaluator = &evaluator;
+    auto& runs = evaluator.runs;
+    bool& fail = evaluator.fail;
     // Enabled only while every evaluation of the competition is an individual ranking.
     select(SWet, 1);
     MenuStateZahlung();
