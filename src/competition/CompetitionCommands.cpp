@@ -31,6 +31,21 @@ public:
     }
 };
 
+// The reports' own writers of the competition reports.
+class ReportWriters : public competition::CompetitionReports {
+public:
+    void writeReport(db::Connection& conn, evaluation::AuswertungContext& ctx, evaluation::Protocol&,
+                     qint64 wettkampfID) override
+    {
+        reports::WriteWettkampfbericht(conn, ctx, wettkampfID);
+    }
+    void writeSectionReports(db::Connection& conn, evaluation::AuswertungContext& ctx, evaluation::Protocol& protocol,
+                             qint64 wettkampfID) override
+    {
+        reports::WriteWettkampfSektionsberichte(conn, ctx, protocol, wettkampfID);
+    }
+};
+
 } // namespace
 
 void registerCompetitionCommands(frmmirel& w)
@@ -38,12 +53,5 @@ void registerCompetitionCommands(frmmirel& w)
     registerPaymentCommands(w);
     mainwindow::lendWhileWindowLives<Editors>(w, gCompetitionEditors);
     competition::registerCompetitionEvaluation(w);
-    competition::gCompetitionReports.report = [](db::Connection& conn, evaluation::AuswertungContext& ctx,
-                                                 evaluation::Protocol&, qint64 wettkampfID) {
-        reports::WriteWettkampfbericht(conn, ctx, wettkampfID);
-    };
-    competition::gCompetitionReports.sectionReports = [](db::Connection& conn, evaluation::AuswertungContext& ctx,
-                                                         evaluation::Protocol& protocol, qint64 wettkampfID) {
-        reports::WriteWettkampfSektionsberichte(conn, ctx, protocol, wettkampfID);
-    };
+    mainwindow::lendWhileWindowLives<ReportWriters>(w, competition::gCompetitionReports);
 }

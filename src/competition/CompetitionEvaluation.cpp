@@ -448,10 +448,13 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             // the run back with it.
             if (end == RunEnd::Done) {
                 where = S("rapport du concours");
-                const auto writer = gruppiertMode ? gCompetitionReports.sectionReports : gCompetitionReports.report;
+                const bool sections = gruppiertMode;
                 gruppiertMode = false;
-                if (writer) {
-                    writer(conn, ctx, host, wettkampfID);
+                if (gCompetitionReports) {
+                    if (sections)
+                        gCompetitionReports->writeSectionReports(conn, ctx, host, wettkampfID);
+                    else
+                        gCompetitionReports->writeReport(conn, ctx, host, wettkampfID);
                     reported = true;
                 } else {
                     stopMessage = kNoReport;

@@ -18,7 +18,7 @@ std::shared_ptr<clsWettAusw> gclsWettAusw;
 CompetitionEditors* gCompetitionEditors = nullptr;
 CompetitionEvaluator* gCompetitionEvaluator = nullptr;
 namespace competition {
-CompetitionReportWriters gCompetitionReports;
+CompetitionReports* gCompetitionReports = nullptr;
 }
 
 void resetPaymentState()
@@ -32,5 +32,5 @@ void resetPaymentState()
     gclsWettAusw.reset();
     gCompetitionEditors = nullptr;
     gCompetitionEvaluator = nullptr;
-    competition::gCompetitionReports = {};
+    competition::gCompetitionReports = nullptr;
 }

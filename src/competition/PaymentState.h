@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <functional>
 #include <memory>
 
 class clsEinsatz;
@@ -55,16 +54,21 @@ extern CompetitionEvaluator* gCompetitionEvaluator;
 
 namespace competition {
 
-// The writers of the competition reports: the competition report, and the reports per section of
-// a grouped evaluation. Each writes its files into Reports and shows them; they run inside the
-// run's write transaction, so a failing report takes the run back.
-using CompetitionReportWriter =
-    std::function<void(db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&, qint64 wettkampfID)>;
-struct CompetitionReportWriters {
-    CompetitionReportWriter report;
-    CompetitionReportWriter sectionReports;
+// The writers of the competition reports, lent by the competition commands while the main window
+// lives; while there are none, a settled run stops before its report and says so. Each writes its
+// files into Reports and shows them; they run inside the run's write transaction, so a failing
+// report takes the run back.
+class CompetitionReports {
+public:
+    virtual ~CompetitionReports() = default;
+    // The competition report.
+    virtual void writeReport(db::Connection& conn, evaluation::AuswertungContext& ctx, evaluation::Protocol& protocol,
+                             qint64 wettkampfID) = 0;
+    // The reports per section of a grouped evaluation.
+    virtual void writeSectionReports(db::Connection& conn, evaluation::AuswertungContext& ctx,
+                                     evaluation::Protocol& protocol, qint64 wettkampfID) = 0;
 };
-extern CompetitionReportWriters gCompetitionReports;
+extern CompetitionReports* gCompetitionReports;
 
 } // namespace competition
 

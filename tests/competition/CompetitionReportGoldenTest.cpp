@@ -1,6 +1,7 @@
 // The whole competition report of a fixture festival evaluated by the command, byte for byte:
 // windows-1252, CR LF after every line, the organiser's settings, the program folder's logo.
 #include "../evaluation/EngineFixture.h"
+#include "ReportWriters.h"
 
 #include "app/SettingsKeys.h"
 #include "competition/CompetitionEvaluation.h"
@@ -184,6 +185,7 @@ protected:
     }
 
     Host runHost;
+    TestReportWriters writers;
     QString base;
     QString reportsDir;
 };
@@ -192,8 +194,8 @@ protected:
 
 TEST_F(CompetitionReportGolden, TheReportOfTheEvaluatedFestivalMatchesItsGoldenFile)
 {
-    competition::gCompetitionReports.report = [](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&,
-                                                 qint64 id) { reports::WriteWettkampfbericht(c, x, id); };
+    writers.useReport([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&,
+                         qint64 id) { reports::WriteWettkampfbericht(c, x, id); });
     // The program folder of the default logo, the same on every machine.
     qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
     const RunEnd end = competition::EvaluateCompetition(*conn, ctx, runHost, 1);

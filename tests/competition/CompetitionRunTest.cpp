@@ -2,6 +2,7 @@
 // and rest-link checks, the settlement, the stops with what each keeps, and an error that rolls the
 // whole run back.
 #include "../evaluation/EngineFixture.h"
+#include "ReportWriters.h"
 
 #include "app/SettingsKeys.h"
 #include "competition/CompetitionEvaluation.h"
@@ -188,6 +189,7 @@ protected:
     QStringList files(const QString& dir) const { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
     Host runHost;
+    TestReportWriters writers;
     QString base;
     QString reportsDir;
     QString archivDir;
@@ -240,13 +242,13 @@ TEST_F(CompetitionRun, RanksSettlesAndStopsBeforeTheMissingReport)
 TEST_F(CompetitionRun, AWrittenReportEndsWithTheSuccessLine)
 {
     std::vector<qint64> written;
-    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
-                                                  qint64 id) {
+    writers.useReport([&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                          qint64 id) {
         written.push_back(id);
         QFile f(reportsDir + QStringLiteral("/Fete.html"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("rapport");
-    };
+    });
     EXPECT_EQ(evaluate(), RunEnd::Done);
     EXPECT_EQ(written, std::vector<qint64>{1});
     EXPECT_EQ(runHost.lines, QStringList{U("+ Evaluation terminée avec succès!")});
@@ -258,13 +260,13 @@ TEST_F(CompetitionRun, AWrittenReportEndsWithTheSuccessLine)
     conn->execute(QStringLiteral("DELETE FROM rangierung_bschiessen WHERE subWettID = 10"));
     conn->execute(QStringLiteral("UPDATE subwettkampf SET ausbezahlt = 1"));
     const QStringList before = everything();
-    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
-                                                  qint64) {
+    writers.useReport([&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                          qint64) {
         QFile f(reportsDir + QStringLiteral("/Fete.html"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("moiti");
         throw reports::ReportError(U("écriture impossible"));
-    };
+    });
     ui.answer(ui::Answer::OK);
     EXPECT_EQ(evaluate(), RunEnd::Failed);
     EXPECT_EQ(everything(), before);
@@ -279,18 +281,18 @@ TEST_F(CompetitionRun, AWrittenReportEndsWithTheSuccessLine)
 TEST_F(CompetitionRun, TheReportListIsNotReadAgainAfterTheReport)
 {
     int reloadsAtReport = -1;
-    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
-                                                  qint64) { reloadsAtReport = runHost.reloads; };
+    writers.useReport([&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                          qint64) { reloadsAtReport = runHost.reloads; });
     EXPECT_EQ(evaluate(), RunEnd::Done);
     EXPECT_GE(reloadsAtReport, 1);
     EXPECT_EQ(runHost.reloads, reloadsAtReport);
 
     runHost.reloads = 0;
-    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
-                                                  qint64) {
+    writers.useReport([&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                          qint64) {
         reloadsAtReport = runHost.reloads;
         throw reports::ReportError(U("écriture impossible"));
-    };
+    });
     ui.answer(ui::Answer::OK);
     EXPECT_EQ(evaluate(), RunEnd::Failed);
     EXPECT_GT(runHost.reloads, reloadsAtReport);
@@ -444,8 +446,8 @@ TEST_F(CompetitionRun, AFailureLeavesEverythingAsBefore)
 // with its success line.
 TEST_F(CompetitionRun, TheCompetitionReport)
 {
-    competition::gCompetitionReports.report = [](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&,
-                                                 qint64 id) { reports::WriteWettkampfbericht(c, x, id); };
+    writers.useReport([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&,
+                         qint64 id) { reports::WriteWettkampfbericht(c, x, id); });
     EXPECT_EQ(evaluate(), RunEnd::Done);
     EXPECT_EQ(runHost.lines, QStringList{U("+ Evaluation terminée avec succès!")});
     EXPECT_EQ(files(reportsDir), QStringList{U("Fête.html")});
@@ -514,12 +516,12 @@ TEST_F(CompetitionRun, TheCompetitionReport)
 TEST_F(CompetitionRun, AGroupedRunWritesTheReportsPerSection)
 {
     QStringList written;
-    competition::gCompetitionReports.report = [&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
-                                                  qint64) { written << QStringLiteral("competition"); };
-    competition::gCompetitionReports.sectionReports = [&](db::Connection&, evaluation::AuswertungContext&,
-                                                          evaluation::Protocol&, qint64 id) {
+    writers.useReport([&](db::Connection&, evaluation::AuswertungContext&, evaluation::Protocol&,
+                          qint64) { written << QStringLiteral("competition"); });
+    writers.useSectionReports([&](db::Connection&, evaluation::AuswertungContext&,
+                                  evaluation::Protocol&, qint64 id) {
         written << QStringLiteral("sections %1").arg(id);
-    };
+    });
     gruppiertMode = true;
     EXPECT_EQ(evaluate(), RunEnd::Done);
     EXPECT_EQ(written, QStringList{QStringLiteral("sections 1")});

@@ -36,10 +36,10 @@ TEST_F(CompetitionDispatch, TheReportHoldsEveryRankingByItsType)
 
 TEST_F(CompetitionDispatch, TheGroupedEvaluationWritesTheReportsPerSection)
 {
-    ASSERT_TRUE(competition::gCompetitionReports.sectionReports);
+    ASSERT_NE(competition::gCompetitionReports, nullptr);
     db::Transaction tx(*gConnection);
     RecordedProtocol protocol;
-    competition::gCompetitionReports.sectionReports(*gConnection, window().auswContext, protocol, 1);
+    competition::gCompetitionReports->writeSectionReports(*gConnection, window().auswContext, protocol, 1);
     tx.commit();
     EXPECT_EQ(files(reportsDir()),
               (QStringList{QStringLiteral("1SociétédetirMüller&Fils.html"), QStringLiteral("2TireursduLac.html")}));
