@@ -5,6 +5,7 @@
 #include "app/ExerciseService.h"
 #include "app/ExerciseTools.h"
 #include "mainwindow/CommandState.h"
+#include "mainwindow/Lend.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
@@ -15,7 +16,11 @@
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
 #include "records/PropertyWindows.h"
+#include "records/SectionCommands.h"
 #include "records/clsUebung.h"
+#include "records/clsZugelassen.h"
+#include "records/frmKonvert.h"
+#include "records/frmZusammen.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -40,7 +45,7 @@ bool confirm(const QString& question)
         == ui::Answer::Yes;
 }
 
-QTreeWidgetItem* selectedExercise()
+QTreeWidgetItem* selectedExerciseItem()
 {
     return gfrmmirel ? selectedItem(gfrmmirel->lstUebung) : nullptr;
 }
@@ -58,10 +63,20 @@ bool guarded(F&& work)
     }
 }
 
-void runWindow(const std::function<void()>& show)
+// The exercise windows of the records, lent while the main window lives.
+class OpenExerciseWindows : public ExerciseWindows {
+public:
+    void zugelasseneWaffen() override { showZugelassenWaffen(); }
+    void meldeliste() override { showMeldeliste(); }
+    void konvert() override { showKonvert(); }
+    void zusammen() override { showZusammen(); }
+};
+
+template <typename F>
+void runWindow(F&& show)
 {
-    if (show)
-        show();
+    if (gExerciseWindows)
+        show(*gExerciseWindows);
 }
 
 } // namespace
@@ -83,7 +98,7 @@ void mnuUebungEdit_Click()
         records::openEditor(gclsUebung, std::nullopt);
         return;
     }
-    if (QTreeWidgetItem* item = selectedExercise())
+    if (QTreeWidgetItem* item = selectedExerciseItem())
         records::openEditor(gclsUebung, itemTag(item));
 }
 
@@ -93,7 +108,7 @@ void mnuUebungDel_Click()
     if (!w)
         return;
     w->showPage(kPageProgramme);
-    QTreeWidgetItem* item = selectedExercise();
+    QTreeWidgetItem* item = selectedExerciseItem();
     if (!item)
         return;
     const qint64 id = itemTag(item);
@@ -147,19 +162,19 @@ void mnuUebungProp_Click()
     if (!gfrmmirel)
         return;
     gfrmmirel->showPage(kPageProgramme);
-    if (QTreeWidgetItem* item = selectedExercise())
+    if (QTreeWidgetItem* item = selectedExerciseItem())
         guarded([&] { showExerciseProperties(itemTag(item)); });
 }
 
 void mnuUebungWaffen_Click()
 {
-    if (selectedExercise())
-        runWindow(gExerciseWindows.zugelasseneWaffen);
+    if (selectedExerciseItem())
+        runWindow([](ExerciseWindows& w) { w.zugelasseneWaffen(); });
 }
 
 void mnuSchiessCopy_Click()
 {
-    QTreeWidgetItem* item = selectedExercise();
+    QTreeWidgetItem* item = selectedExerciseItem();
     if (!item)
         return;
     const qint64 source = itemTag(item);
@@ -189,7 +204,7 @@ void mnuSchiessKonv_Click()
     if (!gfrmmirel)
         return;
     gfrmmirel->showPage(kPageProgramme);
-    QTreeWidgetItem* item = selectedExercise();
+    QTreeWidgetItem* item = selectedExerciseItem();
     if (!item)
         return;
     exercise::ConvertRefusal refusal = exercise::ConvertRefusal::None;
@@ -199,7 +214,7 @@ void mnuSchiessKonv_Click()
         inform(exercise::convertRefusalMessage(refusal));
         return;
     }
-    runWindow(gExerciseWindows.konvert);
+    runWindow([](ExerciseWindows& w) { w.konvert(); });
 }
 
 void mnuSchiessMeldung_Click()
@@ -207,19 +222,19 @@ void mnuSchiessMeldung_Click()
     if (!gfrmmirel)
         return;
     gfrmmirel->showPage(kPageProgramme);
-    if (selectedExercise())
-        runWindow(gExerciseWindows.meldeliste);
+    if (selectedExerciseItem())
+        runWindow([](ExerciseWindows& w) { w.meldeliste(); });
 }
 
 void mnuSchiessZusammen_Click()
 {
-    if (selectedExercise())
-        runWindow(gExerciseWindows.zusammen);
+    if (selectedExerciseItem())
+        runWindow([](ExerciseWindows& w) { w.zusammen(); });
 }
 
 void mnuSchiessFigur_Click()
 {
-    QTreeWidgetItem* item = selectedExercise();
+    QTreeWidgetItem* item = selectedExerciseItem();
     if (!item)
         return;
     bool done = false;
@@ -231,7 +246,7 @@ void mnuSchiessFigur_Click()
 
 void mnuSchiessWunsch_Click()
 {
-    QTreeWidgetItem* item = selectedExercise();
+    QTreeWidgetItem* item = selectedExerciseItem();
     if (!item)
         return;
     const QString text = item->text(0);
@@ -287,26 +302,10 @@ void registerExerciseCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuSchiessWunsch"), mnuSchiessWunsch_Click);
     w.setCommand(QStringLiteral("mnuSchiessTeilnehmer"), mnuSchiessTeilnehmer_Click);
     w.setCommand(QStringLiteral("mnuProgProp"), mnuProgProp_Click);
+    w.setCommand(QStringLiteral("mnuUebungWaffen"), mnuUebungWaffen_Click);
+    w.setCommand(QStringLiteral("mnuSchiessMeldung"), mnuSchiessMeldung_Click);
+    w.setCommand(QStringLiteral("mnuSchiessKonv"), mnuSchiessKonv_Click);
+    w.setCommand(QStringLiteral("mnuSchiessZusammen"), mnuSchiessZusammen_Click);
+    mainwindow::lendWhileWindowLives<OpenExerciseWindows>(w, gExerciseWindows);
 }
 
-void provideExerciseWindow(frmmirel& w, ExerciseWindow which, std::function<void()> show)
-{
-    switch (which) {
-    case ExerciseWindow::ZugelasseneWaffen:
-        gExerciseWindows.zugelasseneWaffen = std::move(show);
-        w.setCommand(QStringLiteral("mnuUebungWaffen"), mnuUebungWaffen_Click);
-        break;
-    case ExerciseWindow::Meldeliste:
-        gExerciseWindows.meldeliste = std::move(show);
-        w.setCommand(QStringLiteral("mnuSchiessMeldung"), mnuSchiessMeldung_Click);
-        break;
-    case ExerciseWindow::Konvert:
-        gExerciseWindows.konvert = std::move(show);
-        w.setCommand(QStringLiteral("mnuSchiessKonv"), mnuSchiessKonv_Click);
-        break;
-    case ExerciseWindow::Zusammen:
-        gExerciseWindows.zusammen = std::move(show);
-        w.setCommand(QStringLiteral("mnuSchiessZusammen"), mnuSchiessZusammen_Click);
-        break;
-    }
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class frmmirel;
 
 // The main window's commands of the exercises ("&Programmes de tir"), their tools and the
@@ -33,9 +31,6 @@ void mnuSchiessTeilnehmer_Click();
 // "&Caractéristique profil de document": the programme properties window.
 void mnuProgProp_Click();
 
-// Connects the exercise commands whose windows stand to the main window.
+// Connects the exercise commands to the main window, and lends them the windows they open
+// (gExerciseWindows).
 void registerExerciseCommands(frmmirel& w);
-
-// A window from another folder that an exercise command opens; providing it connects the command.
-enum class ExerciseWindow { ZugelasseneWaffen, Meldeliste, Konvert, Zusammen };
-void provideExerciseWindow(frmmirel& w, ExerciseWindow which, std::function<void()> show);

@@ -4,7 +4,7 @@
 
 std::shared_ptr<clsUebung> gclsUebung;
 bool gImportMode = false;
-ExerciseWindows gExerciseWindows;
+ExerciseWindows* gExerciseWindows = nullptr;
 
 bool gKomplettMode = false;
 long gZielUebungID = 0;
@@ -15,5 +15,5 @@ void resetExerciseState()
     gZielUebungID = 0;
     gclsUebung.reset();
     gImportMode = false;
-    gExerciseWindows = {};
+    gExerciseWindows = nullptr;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 class clsUebung;
@@ -21,15 +20,17 @@ extern bool gKomplettMode;
 // The multiple-entry exercise into which the complete import has the merge window merge.
 extern long gZielUebungID;
 
-// The windows from other folders of the program that exercise commands open. Each is empty until the
-// folder that owns it provides it (provideExerciseWindow); its command stays off until then.
-struct ExerciseWindows {
-    std::function<void()> zugelasseneWaffen; // "Armes accepte" of the selected exercise
-    std::function<void()> meldeliste;        // the registrations of the selected exercise
-    std::function<void()> konvert;           // conversion of the selected exercise to another programme
-    std::function<void()> zusammen;          // merge of the selected exercise into another (a fresh window)
+// The windows that exercise commands open on the selected exercise, lent while the main window
+// lives; a test lends its own. While there are none, the commands open nothing.
+class ExerciseWindows {
+public:
+    virtual ~ExerciseWindows() = default;
+    virtual void zugelasseneWaffen() = 0; // "Armes accepte" of the selected exercise
+    virtual void meldeliste() = 0;        // the registrations of the selected exercise
+    virtual void konvert() = 0;           // conversion of the selected exercise to another programme
+    virtual void zusammen() = 0;          // merge of the selected exercise into another (a fresh window)
 };
-extern ExerciseWindows gExerciseWindows;
+extern ExerciseWindows* gExerciseWindows;
 
 // Back to the state of a fresh start (tests).
 void resetExerciseState();

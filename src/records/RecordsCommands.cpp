@@ -59,8 +59,6 @@ void registerMergeAndToolCommands(frmmirel& w)
     registerSectionMergeCommands(w);
     registerShooterToolCommands(w);
     registerUserMergeCommands(w);
-    registerConversionCommands(w);
-    registerExerciseMergeCommands(w);
 }
 
 } // namespace

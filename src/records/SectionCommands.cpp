@@ -10,7 +10,6 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/ExerciseCommands.h"
 #include "records/ProfileTrees.h"
 #include "records/SectionState.h"
 #include "records/clsDurchschnitt.h"
@@ -445,5 +444,4 @@ void registerSectionCommands(frmmirel& w)
     };
     for (const auto& [name, command] : commands)
         w.setCommand(QString::fromUtf8(name), command);
-    provideExerciseWindow(w, ExerciseWindow::Meldeliste, showMeldeliste);
 }

@@ -7,7 +7,6 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/ExerciseCommands.h"
 #include "records/ShooterState.h"
 #include "records/clsGewehr.h"
 #include "records/clsMunition.h"
@@ -145,5 +144,4 @@ void registerWeaponCommands(frmmirel& w)
     w.setCommand(QStringLiteral("mnuMunAdd"), mnuMunAdd_Click);
     w.setCommand(QStringLiteral("mnuMunEdit"), mnuMunEdit_Click);
     w.setCommand(QStringLiteral("mnuMunDel"), mnuMunDel_Click);
-    provideExerciseWindow(w, ExerciseWindow::ZugelasseneWaffen, showZugelassenWaffen);
 }

@@ -9,7 +9,6 @@
 #include "platform/db/StationList.h"
 #include "platform/ui/CellGrid.h"
 #include "platform/ui/UiServices.h"
-#include "records/ExerciseCommands.h"
 #include "records/RecordEditor.h"
 
 #include <QComboBox>
@@ -209,9 +208,4 @@ void showKonvert()
         return;
     }
     records::execModal(dialog);
-}
-
-void registerConversionCommands(frmmirel& w)
-{
-    provideExerciseWindow(w, ExerciseWindow::Konvert, showKonvert);
 }

@@ -7,7 +7,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class frmmirel;
 namespace ui {
 class CellGrid;
 }
@@ -44,6 +43,3 @@ private:
 
 // The conversion window of the exercise selected in lstUebung; refuses an unlimited programme.
 void showKonvert();
-
-// Hands the conversion window to the exercises' "&Convertir" command.
-void registerConversionCommands(frmmirel& w);

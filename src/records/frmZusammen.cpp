@@ -13,7 +13,6 @@
 #include "platform/db/StationList.h"
 #include "platform/ui/CellGrid.h"
 #include "platform/ui/UiServices.h"
-#include "records/ExerciseCommands.h"
 #include "records/ExerciseState.h"
 #include "records/RecordEditor.h"
 
@@ -348,9 +347,4 @@ exmerge::Result mergeUnattended(qint64 sourceID)
     ui::Ui().processEvents();
     dialog.runUnattended();
     return dialog.outcome();
-}
-
-void registerExerciseMergeCommands(frmmirel& w)
-{
-    provideExerciseWindow(w, ExerciseWindow::Zusammen, showZusammen);
 }

@@ -10,7 +10,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmmirel;
 namespace ui {
 class CellGrid;
 }
@@ -86,6 +85,3 @@ private:
 void showZusammen();
 // The complete import's merge of one exercise into gZielUebungID: no click, no box; the outcome.
 exmerge::Result mergeUnattended(qint64 sourceID);
-
-// Hands the merge window to the exercises' "&Réunir" command.
-void registerExerciseMergeCommands(frmmirel& w);

@@ -16,6 +16,15 @@
 
 namespace {
 
+// Stands in for the windows the exercise commands open: notes each one opened.
+struct WindowRecorder : ExerciseWindows {
+    QStringList opened;
+    void zugelasseneWaffen() override { opened << QStringLiteral("zugelasseneWaffen"); }
+    void meldeliste() override { opened << QStringLiteral("meldeliste"); }
+    void konvert() override { opened << QStringLiteral("konvert"); }
+    void zusammen() override { opened << QStringLiteral("zusammen"); }
+};
+
 const QString kStamp = QStringLiteral("2025-06-07 08:09:10");
 
 // Every table that holds rows of an exercise, with the statement counting the rows of exercise ?1.
@@ -334,13 +343,13 @@ TEST_F(ExerciseCommandsTest, ConvertChecks)
     exercise::saveExercise(*gConnection, v, -1);
     EXPECT_EQ(exercise::convertRefusal(*gConnection, id), exercise::ConvertRefusal::ForeignTarget);
     // The command tells the refusal and opens nothing.
-    bool opened = false;
-    provideExerciseWindow(*window, ExerciseWindow::Konvert, [&] { opened = true; });
+    WindowRecorder windows;
+    gExerciseWindows = &windows;
     loadList(id);
     ui.answer(ui::Answer::OK);
     mnuSchiessKonv_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{"Conversion impossible!\r\nLes programmes de tir étrangers sont écartés!"});
-    EXPECT_FALSE(opened);
+    EXPECT_TRUE(windows.opened.isEmpty());
 }
 
 // ---- property windows
@@ -470,12 +479,12 @@ TEST_F(ExerciseCommandsTest, TheCommandsAreConnectedToMenuToolBarAndList)
     // The weapons, sections, conversion and merge parts provide their windows.
     for (const char* name : {"mnuUebungWaffen", "mnuSchiessMeldung", "mnuSchiessKonv", "mnuSchiessZusammen"})
         EXPECT_TRUE(window->hasCommand(QString::fromLatin1(name))) << name;
-    bool shown = false;
-    provideExerciseWindow(*window, ExerciseWindow::ZugelasseneWaffen, [&] { shown = true; });
+    WindowRecorder windows;
+    gExerciseWindows = &windows;
     MenuStateUebung();
     EXPECT_TRUE(window->action(QStringLiteral("mnuUebungWaffen"))->isEnabled());
     EXPECT_TRUE(window->runCommand(QStringLiteral("mnuUebungWaffen")));
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(windows.opened, QStringList{QStringLiteral("zugelasseneWaffen")});
 
     // The "Edit" button of tolProgramme and a double-click in the list open the editor.
     for (int way = 0; way < 2; ++way) {
