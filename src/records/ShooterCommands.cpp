@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/Shooters.h"
 #include "mainwindow/CommandState.h"
+#include "mainwindow/Lend.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
@@ -152,32 +153,35 @@ namespace {
 
 // The section editor on a new section, for the shooter editor's "..." button: the new section is
 // the selected item of a grown sections list (the section editor's refresh); 0 when none was saved.
-qint64 newSectionInteractively()
-{
-    if (!gfrmmirel)
-        return 0;
-    QTreeWidget* sections = gfrmmirel->lstSektion;
-    const int before = sections->topLevelItemCount();
-    std::shared_ptr<clsSektion> record = records::createCurrent(gclsSektion);
-    if (!record)
-        return 0;
-    record->Finden(-1);
-    if (!record->usable()) {
-        record->release();
+class SectionEditorDialog : public NewSectionDialog {
+public:
+    qint64 newSection() override
+    {
+        if (!gfrmmirel)
+            return 0;
+        QTreeWidget* sections = gfrmmirel->lstSektion;
+        const int before = sections->topLevelItemCount();
+        std::shared_ptr<clsSektion> record = records::createCurrent(gclsSektion);
+        if (!record)
+            return 0;
+        record->Finden(-1);
+        if (!record->usable()) {
+            record->release();
+            return 0;
+        }
+        records::execModal(record->form());
+        if (sections->topLevelItemCount() > before)
+            if (const QTreeWidgetItem* item = selectedItem(sections))
+                return itemTag(item);
         return 0;
     }
-    records::execModal(record->form());
-    if (sections->topLevelItemCount() > before)
-        if (const QTreeWidgetItem* item = selectedItem(sections))
-            return itemTag(item);
-    return 0;
-}
+};
 
 } // namespace
 
 void registerShooterCommands(frmmirel& w)
 {
-    gNewSectionInteractively = newSectionInteractively;
+    mainwindow::lendWhileWindowLives<SectionEditorDialog>(w, gNewSectionDialog);
     w.setCommand(QStringLiteral("mnuUserEdit"), mnuUserEdit_Click);
     w.setCommand(QStringLiteral("mnuUserAdd"), mnuUserAdd_Click);
     w.setCommand(QStringLiteral("mnuUserDel"), mnuUserDel_Click);

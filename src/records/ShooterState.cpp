@@ -12,7 +12,7 @@ std::shared_ptr<clsZugelassen> gclsZugelassen;
 std::shared_ptr<clsUser> gclsUser;
 bool gStammsektionUebernommen = false;
 bool gEditAusSuche = false;
-std::function<qint64()> gNewSectionInteractively;
+NewSectionDialog* gNewSectionDialog = nullptr;
 
 void resetShooterState()
 {
@@ -23,5 +23,5 @@ void resetShooterState()
     gclsUser.reset();
     gStammsektionUebernommen = false;
     gEditAusSuche = false;
-    gNewSectionInteractively = nullptr;
+    gNewSectionDialog = nullptr;
 }

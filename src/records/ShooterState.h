@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <functional>
 #include <memory>
 
 class clsGewehr;
@@ -31,9 +30,15 @@ extern bool gStammsektionUebernommen;
 // The shooter editor was opened from the shooter search of multiple entry.
 extern bool gEditAusSuche;
 
-// A new section from the section editor, for the shooter editor's "..." button: the id saved, 0 when
-// none was. Empty until the section editor is built; the button is disabled meanwhile.
-extern std::function<qint64()> gNewSectionInteractively;
+// The section editor on a new section, for the shooter editor's "..." button; lent while the main
+// window lives, and the button is disabled while there is none.
+class NewSectionDialog {
+public:
+    virtual ~NewSectionDialog() = default;
+    // The id of the section saved, 0 when none was.
+    virtual qint64 newSection() = 0;
+};
+extern NewSectionDialog* gNewSectionDialog;
 
 // The settings of the last saved shooter's section and weapon (item data as decimal text).
 namespace setting {

@@ -490,7 +490,7 @@ void frmUser::Form_Load()
     fillGewehr();
     fillSektion();
     cmdWaffe->setEnabled(gDBKennwort.isEmpty());
-    cmdSektion->setEnabled(bool(gNewSectionInteractively));
+    cmdSektion->setEnabled(gNewSectionDialog != nullptr);
     chkOffen->setEnabled(gDBTemplate != QStringLiteral("FS"));
     if (!m_record.isNewRecord()) {
         // A member of a group in a field bound to an age category keeps his birth date, and with it
@@ -591,10 +591,10 @@ void frmUser::cmdWaffe_Click()
 
 void frmUser::cmdSektion_Click()
 {
-    if (!gNewSectionInteractively)
+    if (!gNewSectionDialog)
         return;
     const qint64 before = cboSektion->currentIndex() < 0 ? -1 : chosen(cboSektion);
-    const qint64 saved = gNewSectionInteractively();
+    const qint64 saved = gNewSectionDialog->newSection();
     try {
         fillSektion();
     } catch (const db::DbError& e) {
