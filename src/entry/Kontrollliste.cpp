@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace entry {
 
@@ -35,28 +36,6 @@ const char* const kLimits =
 const char* const kWishes =
     "SELECT beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
     " GROUP BY beide, kranz, karte, aFigur ORDER BY Min(gewehrID), beide, kranz, karte, aFigur LIMIT 1";
-
-// The same two reads for every shooter and exercise with unprinted results at once: per pair the
-// groups in the order above, so that the first row of a pair is the one its single read gives. A
-// shooter has one name, birth date, age category and section, and a weapon one category, so the
-// groups are those of the exercise, shooter, weapon category and wishes alone. The rows are those
-// of every shooter with unprinted results, each read once: a pair's groups hold all its rows
-// either way, and the pairs without unprinted rows are never asked for.
-const char* const kUnprinted =
-    " FROM (SELECT DISTINCT userID FROM punkte WHERE printabloesung = 0) AS liste"
-    " INNER JOIN punkte ON punkte.userID = liste.userID";
-
-const char* const kAllTotals =
-    " INNER JOIN gewehr ON punkte.gewehrID = gewehr.gewehrID"
-    " INNER JOIN schuetzen ON punkte.userID = schuetzen.UserID"
-    " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID"
-    " GROUP BY punkte.uebungID, punkte.userID, gewehr.kategorieID, punkte.beide, punkte.kranz, punkte.karte"
-    " ORDER BY punkte.uebungID, punkte.userID, Min(punkte.gewehrID), punkte.beide, punkte.kranz, punkte.karte";
-
-const char* const kAllWishes =
-    " GROUP BY punkte.uebungID, punkte.userID, punkte.beide, punkte.kranz, punkte.karte, punkte.aFigur"
-    " ORDER BY punkte.uebungID, punkte.userID, Min(punkte.gewehrID), punkte.beide, punkte.kranz, punkte.karte,"
-    " punkte.aFigur";
 
 const char* const kListFrom =
     " FROM uebungen INNER JOIN (sektion INNER JOIN ((schuetzen INNER JOIN altersstufen"
@@ -121,19 +100,99 @@ KranzKarteCheck::~KranzKarteCheck() = default;
 
 void KranzKarteCheck::loadUnprinted()
 {
+    // The same two reads for every shooter and exercise with unprinted results at once, made from
+    // the rows of those shooters, each read once. Per pair the groups are ranked as the single
+    // reads rank them, so that the first group of a pair is the one its single read gives. A
+    // shooter has one name, birth date, age category and section, and a weapon one category, so
+    // the groups of the total are those of the weapon category and the wishes; a row counts
+    // towards them only where its weapon, its shooter and the shooter's section exist. The pairs
+    // without unprinted rows are never asked for.
     m_known = std::make_unique<Known>();
-    db::Statement totals = m_conn.prepare(
-        QStringLiteral("SELECT punkte.uebungID, punkte.userID, Sum(punkte.punkte), gewehr.kategorieID, schuetzen.alterskatid")
-        + QLatin1String(kUnprinted) + QLatin1String(kAllTotals));
-    while (totals.step())
-        m_known->totals.try_emplace({totals.column(0).toInt(), totals.column(1).toInt()},
-                                    std::array<db::Value, 3>{totals.column(2), totals.column(3), totals.column(4)});
-    db::Statement wishes = m_conn.prepare(
-        QStringLiteral("SELECT punkte.uebungID, punkte.userID, punkte.beide, punkte.kranz, punkte.karte, punkte.aFigur")
-        + QLatin1String(kUnprinted) + QLatin1String(kAllWishes));
-    while (wishes.step())
-        m_known->wishes.try_emplace({wishes.column(0).toInt(), wishes.column(1).toInt()},
-                                    wishesOf(wishes.column(3), wishes.column(4), wishes.column(5)));
+    std::unordered_map<qint64, db::Value> weaponCategory;
+    for (const db::Row& r : m_conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
+        weaponCategory.emplace(r.at(0).toInt(), r.at(1));
+    std::unordered_map<qint64, db::Value> ageCategory; // shooters whose section exists
+    for (const db::Row& r : m_conn.query(QStringLiteral(
+             "SELECT schuetzen.UserID, schuetzen.alterskatid FROM schuetzen"
+             " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID")))
+        ageCategory.emplace(r.at(0).toInt(), r.at(1));
+
+    // A group's sort key: the lowest weapon (none below every weapon), then the wishes.
+    using Rank = std::tuple<bool, qint64, qint64, qint64, qint64, qint64>;
+    auto lower = [](Rank& rank, bool hasWeapon, qint64 weapon) {
+        if (hasWeapon && (!std::get<0>(rank) || weapon < std::get<1>(rank))) {
+            std::get<0>(rank) = true;
+            std::get<1>(rank) = weapon;
+        }
+    };
+    struct TotalGroup {
+        Rank rank;
+        bool summed = false; // a number was added (Sum of only Nulls is Null)
+        double sum = 0;
+        db::Value kategorieID;
+        db::Value alterskatid;
+    };
+    struct WishGroup {
+        Rank rank;
+        AwardWishes wishes;
+    };
+    struct PairGroups {
+        std::map<std::tuple<bool, qint64, qint64, qint64, qint64>, TotalGroup> totals; // category, wishes
+        std::map<std::tuple<qint64, qint64, qint64, qint64>, WishGroup> wishes;
+    };
+    std::map<Known::Pair, PairGroups> pairs;
+
+    db::Statement rows = m_conn.prepare(QStringLiteral(
+        "SELECT uebungID, userID, gewehrID, punkte, beide, kranz, karte, aFigur FROM punkte"
+        " WHERE userID IN (SELECT userID FROM punkte WHERE printabloesung = 0) ORDER BY userID, punktID"));
+    while (rows.step()) {
+        const db::Value weapon = rows.column(2);
+        const qint64 beide = rows.column(4).toInt();
+        const qint64 kranz = rows.column(5).toInt();
+        const qint64 karte = rows.column(6).toInt();
+        const qint64 figur = rows.column(7).toInt();
+        const qint64 user = rows.column(1).toInt();
+        PairGroups& pair = pairs[{rows.column(0).toInt(), user}];
+
+        WishGroup& w = pair.wishes.try_emplace({beide, kranz, karte, figur},
+                                               WishGroup{{false, 0, beide, kranz, karte, figur}, {}})
+                           .first->second;
+        lower(w.rank, !weapon.isNull(), weapon.toInt());
+        w.wishes = wishesOf(db::Value(kranz), db::Value(karte), db::Value(figur));
+
+        if (weapon.isNull())
+            continue;
+        const auto category = weaponCategory.find(weapon.toInt());
+        const auto age = ageCategory.find(user);
+        if (category == weaponCategory.end() || age == ageCategory.end())
+            continue;
+        const db::Value& k = category->second;
+        TotalGroup& t = pair.totals.try_emplace({!k.isNull(), k.toInt(), beide, kranz, karte},
+                                                TotalGroup{{false, 0, beide, kranz, karte, 0}, false, 0, k, age->second})
+                            .first->second;
+        lower(t.rank, true, weapon.toInt());
+        const db::Value points = rows.column(3);
+        if (!points.isNull()) {
+            t.sum += points.toDouble();
+            t.summed = true;
+        }
+    }
+    for (const auto& [key, groups] : pairs) {
+        if (!groups.totals.empty()) {
+            const TotalGroup* first = nullptr;
+            for (const auto& [k, g] : groups.totals)
+                if (!first || g.rank < first->rank)
+                    first = &g;
+            m_known->totals.try_emplace(key, std::array<db::Value, 3>{first->summed ? db::Value(first->sum) : db::Value(),
+                                                                      first->kategorieID, first->alterskatid});
+        }
+        const WishGroup* first = nullptr;
+        for (const auto& [k, g] : groups.wishes)
+            if (!first || g.rank < first->rank)
+                first = &g;
+        if (first)
+            m_known->wishes.try_emplace(key, first->wishes);
+    }
 }
 
 KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)

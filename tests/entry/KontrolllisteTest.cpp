@@ -83,10 +83,15 @@ TEST_F(Kontrollliste, ListedAndPrintedPairsJudgedAlike)
     result(2, 10, 84, false, true);
     result(2, 20, 99, true, true); // no limits for the programme
     result(3, 10, 90, true, true); // no age category
+    // Two weapons of two categories: the group of the lower weapon counts, with its wishes (none)
+    // and its category (without limits).
+    result(1, 30, 90, true, true, false, false, 6);
+    result(1, 30, 95, false, false, false, false, 3);
     const struct {
         qint64 exercise, shooter;
         bool kranz, karte;
-    } cases[] = {{10, 1, true, true}, {10, 2, false, true}, {20, 2, false, false}, {10, 3, false, false}};
+    } cases[] = {{10, 1, true, true}, {10, 2, false, true}, {20, 2, false, false}, {10, 3, false, false},
+                 {30, 1, false, false}};
     // Unprinted; a shooter's exercise printed while his other one is not (it comes with his set
     // read), and a row of a listed pair printed; all printed.
     const struct {
