@@ -122,12 +122,12 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     for (std::vector<TextKey>& keys : m_textKeys)
         keys.clear();
 
-    // Shot flags: exactly the shooters with a result in an exercise of the profile.
-    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0"));
-    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE UserID IN"
-                                  " (SELECT p.userID FROM punkte p INNER JOIN subauswertung sa"
-                                  " ON sa.uebungID = p.uebungID WHERE sa.auswID = ?)"),
-                   {auswID});
+    // Shot flags: exactly the shooters with a result in an exercise of the profile. Only the
+    // flags that change are written: a run of the same profile again rewrites no shooter.
+    const QString shot = QStringLiteral("EXISTS (SELECT 1 FROM punkte p WHERE p.userID = schuetzen.UserID"
+                                        " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))");
+    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0 AND NOT ") + shot, {auswID});
+    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE geschossen IS NOT -1 AND ") + shot, {auswID});
 
     runZufall = RunKeyCurrent;
 
@@ -1023,6 +1023,8 @@ void EvaluationRun::totalsStage()
     options.divisorWert = m_ctx.auswDivisorWert;
     options.showsum = m_ctx.auswShowsum;
     options.sFormat = m_ctx.sFormat;
+    std::unordered_map<quint64, double> rounded;
+    options.rounded = &rounded;
 
     if (m_rule) {
         // The weighted results of the run, for "Meilleurs résultats".
