@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 namespace evaluation {
@@ -57,7 +58,14 @@ Totals computeTotals(const std::vector<TotalsEntry>& entries, const TotalsOption
     }
 
     // R(x): the value formatted with the result pattern and read back.
-    auto R = [&options](double x) { return ParseNumber(FormatNumber(x, options.sFormat)); };
+    auto R = [&options](double x) {
+        if (!options.rounded)
+            return ParseNumber(FormatNumber(x, options.sFormat));
+        const auto [it, added] = options.rounded->try_emplace(std::bit_cast<quint64>(x), 0.0);
+        if (added)
+            it->second = ParseNumber(FormatNumber(x, options.sFormat));
+        return it->second;
+    };
     double divisor = options.divisorWert;
     if (options.divisorWert <= 0) {
         divisor = 1;

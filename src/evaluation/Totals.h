@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace evaluation {
@@ -28,6 +30,9 @@ struct TotalsOptions {
     int divisorWert = 1; // the divisor
     bool showsum = false;
     QString sFormat = QStringLiteral("0"); // the result pattern
+    // Values already put through the result pattern, by their bits: a run forms the same totals
+    // for many shooters, and each is formatted and read back once. None: every value is formatted.
+    std::unordered_map<quint64, double>* rounded = nullptr;
 };
 
 struct Totals {
