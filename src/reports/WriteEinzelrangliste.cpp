@@ -51,10 +51,12 @@ QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses)
 
 void CopyOldwert(db::Connection& conn)
 {
+    // Only the values that differ are written, so that the rows already holding theirs stay untouched.
     conn.execute(QStringLiteral("UPDATE resultat_auswertung SET oldwert = p.oldwert"
                                 " FROM punkte p"
                                 " WHERE p.punktID = (SELECT Min(q.punktID) FROM punkte q"
-                                "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"));
+                                "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"
+                                " AND resultat_auswertung.oldwert IS NOT p.oldwert"));
 }
 
 void CopyTiefschuss(db::Connection& conn, int auswID)
@@ -63,7 +65,8 @@ void CopyTiefschuss(db::Connection& conn, int auswID)
                                 " FROM punkte p"
                                 " WHERE p.punktID = (SELECT Min(q.punktID) FROM punkte q"
                                 "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"
-                                " AND resultat_auswertung.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"),
+                                " AND resultat_auswertung.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"
+                                " AND resultat_auswertung.tiefschuss IS NOT p.tiefschuss"),
                  {auswID});
 }
 
