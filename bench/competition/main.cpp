@@ -10,7 +10,8 @@
 // end to end from the main window's menu entry (archive, runs, copies, checks, settlement, report),
 // and "report_s=…": the competition report written and shown again on its own, "sections_s=…": the
 // reports per section of a grouped evaluation on the same work tables, with every exercise of the
-// evaluations evaluating the section average (one average per block).
+// evaluations evaluating the section average (one average per block), and "peak_mb=…": the process's
+// peak resident memory.
 
 #include "CommandWiring.h"
 #include "app/AppState.h"
@@ -281,7 +282,7 @@ int main(int argc, char** argv)
     const double command = commandSeconds(path, competition, dir.path(), report, sections);
     if (command < 0)
         return 1;
-    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f command_s=%.3f report_s=%.3f sections_s=%.3f\n", engine, copy,
-                settle, command, report, sections);
+    std::printf("engine_s=%.3f copy_s=%.3f settle_s=%.3f command_s=%.3f report_s=%.3f sections_s=%.3f peak_mb=%.0f\n",
+                engine, copy, settle, command, report, sections, bench::peakMegabytes());
     return 0;
 }

@@ -2,7 +2,8 @@
 // least do on the same rows in plain SQL. The profile ranks ties by three priorities: the best
 // shots of the section exercise, the result of the art target and the age. Then the section
 // average of every section, as the section ranking asks for it, and the Evaluate command end to
-// end. The last line reads "evaluate_s=… floor_s=… sections_s=… command_s=…".
+// end. The last line reads "evaluate_s=… floor_s=… sections_s=… command_s=… peak_mb=…", the last the
+// process's peak resident memory.
 
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/EvaluationRun.h"
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
     const double sectionsTime = t.nsecsElapsed() / 1e9;
     std::printf("%zu section averages, mean %.3f\n", sections.size(), averages / double(sections.size()));
     const double command = commandSeconds(path, profile, dir.path());
-    std::printf("evaluate_s=%.3f floor_s=%.3f sections_s=%.3f command_s=%.3f\n", best, floor, sectionsTime, command);
+    std::printf("evaluate_s=%.3f floor_s=%.3f sections_s=%.3f command_s=%.3f peak_mb=%.0f\n", best, floor, sectionsTime,
+                command, bench::peakMegabytes());
     ui::setUi(nullptr);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <numeric>
 #include <random>
 
+#include <sys/resource.h>
+
 namespace bench {
 
 int festivalShooters()
@@ -167,6 +169,13 @@ void addLicences(db::Connection& c)
         update.execute({QString::number(licence), licence, r.at(0).toInt()});
     }
     tx.commit();
+}
+
+double peakMegabytes()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 } // namespace bench

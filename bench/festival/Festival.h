@@ -31,6 +31,9 @@ int generateFestival(db::Connection& c, int shooters = festivalShooters());
 // value (what entry looks shooters up by), from a seed of its own so the festival stays as it was.
 void addLicences(db::Connection& c);
 
+// The peak resident memory of the process so far, in megabytes (as /usr/bin/time -v reports it).
+double peakMegabytes();
+
 // A run host that counts protocol lines and shows nothing.
 class SilentHost : public evaluation::RunHost {
 public:
