@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     int mergedShooters = 0;
     for (const duplicates::Member& m : list) {
         auto [it, first] = kept.emplace(m.group, m.userID);
-        if (!first && duplicates::mergeDuplicate(c, it->second, m.userID) == duplicates::MergeOutcome::Merged)
+        if (!first && duplicates::mergeDuplicate(c, it->second, m.userID, duplicates::kEveryCheck) == duplicates::MergeOutcome::Merged)
             ++mergedShooters;
     }
     run.commit();

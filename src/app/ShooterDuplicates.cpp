@@ -35,7 +35,24 @@ std::vector<Member> duplicateList(db::Connection& conn)
     return members;
 }
 
-MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate)
+std::vector<LicenceDuplicate> licenceDuplicates(db::Connection& conn)
+{
+    std::vector<LicenceDuplicate> out;
+    for (const db::Row& r : conn.query(QStringLiteral(
+             "SELECT g.kept, d.UserID, g.lizenzNo, k.namen, k.vorname FROM"
+             " (SELECT min(schuetzen.UserID) AS kept, schuetzen.lizenzNo AS lizenzNo"
+             "  FROM sektion INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
+             "  WHERE trim(schuetzen.lizenzNo) <> ''"
+             "  GROUP BY schuetzen.lizenzNo HAVING count(*) > 1) AS g"
+             " INNER JOIN schuetzen AS k ON k.UserID = g.kept"
+             " INNER JOIN schuetzen AS d ON d.lizenzNo = g.lizenzNo AND d.UserID <> g.kept"
+             " INNER JOIN sektion ON sektion.sektionID = d.sektionID"
+             " ORDER BY k.namen COLLATE VANTREL_SORT, k.vorname COLLATE VANTREL_SORT, g.kept, d.UserID")))
+        out.push_back({r.at(0).toInt(), r.at(1).toInt(), r.at(2).toString(), r.at(3).toString(), r.at(4).toString()});
+    return out;
+}
+
+MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate, MergeChecks checks)
 {
     db::Transaction tx(conn);
     if (kept == duplicate
@@ -47,7 +64,8 @@ MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate)
                                      "(SELECT 1 FROM punkte k WHERE k.userID = ? AND +k.uebungID = d.uebungID) LIMIT 1"),
                       {duplicate, kept}))
         return MergeOutcome::SharedExercise;
-    if (conn.queryOne(QStringLiteral("SELECT 1 FROM gruppendefinition dd INNER JOIN gruppen dg ON dg.gruppenid = dd.gruppenid "
+    if (checks.sharedGroups
+        && conn.queryOne(QStringLiteral("SELECT 1 FROM gruppendefinition dd INNER JOIN gruppen dg ON dg.gruppenid = dd.gruppenid "
                                      "INNER JOIN feld df ON df.feldID = dg.feldid "
                                      "WHERE dd.userid = ? AND EXISTS (SELECT 1 FROM gruppendefinition kd "
                                      "INNER JOIN gruppen kg ON kg.gruppenid = kd.gruppenid INNER JOIN feld kf ON kf.feldID = kg.feldid "
@@ -55,7 +73,8 @@ MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate)
                       {duplicate, kept}))
         return MergeOutcome::SharedGroups;
     // A stand sheet open on a station would save its results for a shooter that is gone.
-    if (conn.queryOne(QStringLiteral("SELECT 1 FROM checknetwork WHERE userid IN (?, ?) LIMIT 1"), {kept, duplicate}))
+    if (checks.openSheet
+        && conn.queryOne(QStringLiteral("SELECT 1 FROM checknetwork WHERE userid IN (?, ?) LIMIT 1"), {kept, duplicate}))
         return MergeOutcome::SheetOpen;
     conn.execute(QStringLiteral("UPDATE punkte SET userID = ? WHERE userID = ?"), {kept, duplicate});
     conn.execute(QStringLiteral("UPDATE gruppendefinition SET userid = ? WHERE userid = ?"), {kept, duplicate});

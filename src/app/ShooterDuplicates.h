@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-// Shooters entered more than once: same name, first name and birth year. Listing them is one
-// statement; merging one duplicate into the shooter that stays is one transaction with its checks
-// inside. Nothing is shown.
+// Shooters entered more than once: by name, first name and birth year, or by licence number.
+// Listing them is one statement; merging one duplicate into the shooter that stays is one
+// transaction with its checks inside. Nothing is shown.
 namespace duplicates {
 
 // One listed shooter of a group of duplicates.
@@ -38,8 +38,29 @@ enum class MergeOutcome {
     Gone,           // one of them no longer exists
 };
 
+// What a merge refuses besides a shared exercise, which every merge refuses. The duplicates window
+// takes both; the merge by licence number takes neither.
+struct MergeChecks {
+    bool sharedGroups = false; // both are members of groups of one exercise
+    bool openSheet = false;    // a stand sheet of either of them is open on a station
+};
+inline constexpr MergeChecks kEveryCheck{.sharedGroups = true, .openSheet = true};
+
 // Moves the duplicate's results and group memberships to the kept shooter and deletes him.
-MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate);
+MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate, MergeChecks checks);
+
+// A shooter who shares a licence number that is not blank with a shooter of lower id (the kept
+// one); both belong to an existing section.
+struct LicenceDuplicate {
+    qint64 kept = 0;
+    qint64 duplicate = 0;
+    QString lizenzNo;
+    QString keptNamen;   // the kept shooter's name and first name
+    QString keptVorname;
+};
+
+// Every such shooter, by the kept shooter's name and first name, then by id.
+std::vector<LicenceDuplicate> licenceDuplicates(db::Connection& conn);
 
 // The protocol line of a duplicate that was not merged ("" for none).
 QString refusalLine(MergeOutcome outcome, const QString& lizenzNo, const QString& namen, const QString& vorname);

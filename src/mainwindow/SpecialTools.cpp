@@ -2,6 +2,7 @@
 
 #include "app/Ablage.h"
 #include "app/AppState.h"
+#include "app/ShooterDuplicates.h"
 #include "app/SettingsKeys.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -14,60 +15,6 @@
 
 #include <QApplication>
 #include <QTreeWidget>
-#include <vector>
-
-namespace {
-
-// A shooter to merge into the kept shooter of his licence number.
-struct Duplicate {
-    qint64 kept = 0;
-    qint64 duplicate = 0;
-    QString licence;
-    QString name;
-    QString firstName;
-};
-
-// Shooters of a licence number that is not blank, with an existing section; the shooter with the
-// lowest id of each number is kept. One statement gives every other shooter of each number, by the
-// kept shooter's name and first name, then by id.
-std::vector<Duplicate> duplicatesByLicence(db::Connection& conn)
-{
-    std::vector<Duplicate> duplicates;
-    for (const db::Row& r : conn.query(QStringLiteral(
-             "SELECT g.kept, d.UserID, g.lizenzNo, k.namen, k.vorname FROM"
-             " (SELECT min(schuetzen.UserID) AS kept, schuetzen.lizenzNo AS lizenzNo"
-             "  FROM sektion INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
-             "  WHERE trim(schuetzen.lizenzNo) <> ''"
-             "  GROUP BY schuetzen.lizenzNo HAVING count(*) > 1) AS g"
-             " INNER JOIN schuetzen AS k ON k.UserID = g.kept"
-             " INNER JOIN schuetzen AS d ON d.lizenzNo = g.lizenzNo AND d.UserID <> g.kept"
-             " INNER JOIN sektion ON sektion.sektionID = d.sektionID"
-             " ORDER BY k.namen COLLATE VANTREL_SORT, k.vorname COLLATE VANTREL_SORT, g.kept, d.UserID")))
-        duplicates.push_back({r.at(0).toInt(), r.at(1).toInt(), r.at(2).toString(), r.at(3).toString(), r.at(4).toString()});
-    return duplicates;
-}
-
-// Moves the duplicate into the kept shooter, in one transaction; false (nothing written) when both
-// have results in one exercise.
-bool mergeShooter(db::Connection& conn, qint64 kept, qint64 duplicate)
-{
-    db::Transaction t(conn);
-    // "+" keeps the inner look-up on the kept shooter's own rows, not every row of the exercise.
-    const bool common = !conn.scalar(QStringLiteral("SELECT 1 FROM punkte AS d WHERE d.userID = ? AND EXISTS"
-                                                    " (SELECT 1 FROM punkte AS k WHERE k.userID = ? AND +k.uebungID = d.uebungID)"
-                                                    " LIMIT 1"),
-                                     {duplicate, kept})
-                              .isNull();
-    if (common)
-        return false;
-    conn.execute(QStringLiteral("UPDATE punkte SET userID = ? WHERE userID = ?"), {kept, duplicate});
-    conn.execute(QStringLiteral("UPDATE gruppendefinition SET userid = ? WHERE userid = ?"), {kept, duplicate});
-    conn.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID = ?"), {duplicate});
-    t.commit();
-    return true;
-}
-
-} // namespace
 
 void ChooseLogo()
 {
@@ -97,10 +44,12 @@ void MergeByLicence()
         ui::Ui().processEvents();
         db::Connection& conn = *gConnection;
         try {
-            for (const Duplicate& d : duplicatesByLicence(conn))
-                if (!mergeShooter(conn, d.kept, d.duplicate))
-                    mainwindow::addProtocolLine(w, QStringLiteral("Numéro de licence: ") + d.licence + QLatin1Char(' ') + d.name
-                                                       + QLatin1Char(' ') + d.firstName
+            // Only a shared exercise keeps a shooter apart here.
+            for (const duplicates::LicenceDuplicate& d : duplicates::licenceDuplicates(conn))
+                if (duplicates::mergeDuplicate(conn, d.kept, d.duplicate, duplicates::MergeChecks{})
+                    == duplicates::MergeOutcome::SharedExercise)
+                    mainwindow::addProtocolLine(w, QStringLiteral("Numéro de licence: ") + d.lizenzNo + QLatin1Char(' ')
+                                                       + d.keptNamen + QLatin1Char(' ') + d.keptVorname
                                                        + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!"));
         } catch (const db::DbError& e) {
             // The shooter at hand stays as he was; those merged before stay merged.

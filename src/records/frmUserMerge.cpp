@@ -152,7 +152,7 @@ void frmUserMerge::mnuZusammen_Click()
         }
         duplicates::MergeOutcome outcome;
         try {
-            outcome = duplicates::mergeDuplicate(*gConnection, kept, mainwindow::itemTag(item));
+            outcome = duplicates::mergeDuplicate(*gConnection, kept, mainwindow::itemTag(item), duplicates::kEveryCheck);
         } catch (const db::DbError& e) {
             // The shooter at hand stays as he was; those merged before stay merged.
             ui::Ui().msgBox(QStringLiteral("La réunion des tireurs a échoué!\r\n") + e.message(), ui::Icon::Critical);
