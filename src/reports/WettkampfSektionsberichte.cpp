@@ -311,31 +311,9 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                 const std::pair<qint64, bool> noteKey{b.uebungID, options.sk};
                 if (!notes.count(noteKey))
                     notes[noteKey] = calculationNote(conn, wettkampfID, b.uebungID, options.sk);
-                SectionAverageBlock block;
-                block.spacerCell = QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>");
-                block.title = QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section  ")
-                              + Html(options.auswSekundar ? s.ligaSek : s.liga) + QStringLiteral("&nbsp;").repeated(27)
-                              + Html(notes[noteKey]) + QStringLiteral("</td>");
-                block.sk = options.sk;
-                block.minimumLabel = QStringLiteral("Min. de résultats obligatoires");
-                // The exercise row as the computation left it, with the section's registration row;
-                // without one the registrations cell stays empty.
-                if (const auto f = conn.queryOne(
-                        QStringLiteral("SELECT u.sk, m.anzahl, u.anzschuetzen, u.anzmin, u.anzPflicht, u.sumPflicht,"
-                                       " u.sumNoPflicht, u.proNoPflicht, u.sektion FROM uebungen u"
-                                       " LEFT JOIN meldungen m ON m.meldeID = (SELECT Min(meldeID) FROM meldungen"
-                                       "  WHERE uebungID = u.uebungID AND sektionID = ?) WHERE u.uebungID = ?"),
-                        {s.sektionID, b.uebungID})) {
-                    block.first = options.sk ? f->at(0) : f->at(1);
-                    block.anzschuetzen = f->at(2);
-                    block.anzmin = f->at(3);
-                    block.anzPflicht = f->at(4);
-                    block.sumPflicht = f->at(5);
-                    block.sumNoPflicht = f->at(6);
-                    block.proNoPflicht = f->at(7);
-                    block.sektion = f->at(8);
-                }
-                WriteSectionAverageBlock(file, block);
+                WriteSectionReportAverage(file, conn, s.sektionID, b.uebungID, options.sk,
+                                          options.auswSekundar ? s.ligaSek : s.liga,
+                                          QStringLiteral("&nbsp;").repeated(27) + Html(notes[noteKey]));
             }
             file.lines({QStringLiteral("<tr>"), QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>"),
                         QStringLiteral("</tr>")});

@@ -117,6 +117,33 @@ void WriteSectionAverageBlock(ReportFile& file, const SectionAverageBlock& b)
     });
 }
 
+void WriteSectionReportAverage(ReportFile& file, db::Connection& conn, qint64 sektionID, qint64 uebungID, bool sk,
+                               const QString& league, const QString& tail)
+{
+    SectionAverageBlock block;
+    block.spacerCell = QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>");
+    block.title = QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section  ") + Html(league) + tail
+                  + QStringLiteral("</td>");
+    block.sk = sk;
+    block.minimumLabel = QStringLiteral("Min. de résultats obligatoires");
+    if (const auto f = conn.queryOne(
+            QStringLiteral("SELECT u.sk, m.anzahl, u.anzschuetzen, u.anzmin, u.anzPflicht, u.sumPflicht,"
+                           " u.sumNoPflicht, u.proNoPflicht, u.sektion FROM uebungen u"
+                           " LEFT JOIN meldungen m ON m.meldeID = (SELECT Min(meldeID) FROM meldungen"
+                           "  WHERE uebungID = u.uebungID AND sektionID = ?) WHERE u.uebungID = ?"),
+            {sektionID, uebungID})) {
+        block.first = sk ? f->at(0) : f->at(1);
+        block.anzschuetzen = f->at(2);
+        block.anzmin = f->at(3);
+        block.anzPflicht = f->at(4);
+        block.sumPflicht = f->at(5);
+        block.sumNoPflicht = f->at(6);
+        block.proNoPflicht = f->at(7);
+        block.sektion = f->at(8);
+    }
+    WriteSectionAverageBlock(file, block);
+}
+
 void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
 {
     WriteSingleProgrammeList(conn, ctx, nullptr);

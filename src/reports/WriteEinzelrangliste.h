@@ -55,4 +55,10 @@ struct SectionAverageBlock {
 };
 void WriteSectionAverageBlock(ReportFile& file, const SectionAverageBlock& block);
 
+// The section-average block under an exercise of a section's report: the exercise row as the
+// computation left it, with the section's first registration row (without one the registrations
+// cell stays empty). `tail` (HTML) follows the league in the title cell.
+void WriteSectionReportAverage(ReportFile& file, db::Connection& conn, qint64 sektionID, qint64 uebungID, bool sk,
+                               const QString& league, const QString& tail);
+
 } // namespace reports

@@ -290,32 +290,10 @@ bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungConte
             if (average) {
                 const bool sk = o->second.sk;
                 const QString league = o->second.auswSekundar && !day ? s.ligaSek : s.liga;
-                SectionAverageBlock block;
-                block.spacerCell = QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>");
-                block.title = QStringLiteral("<td colspan=\"8\" class=\"Normal10\">Moyenne de section  ") + Html(league)
-                              + (day ? QString()
-                                     : QStringLiteral("&nbsp;").repeated(22) + Html(sk ? strengthCalculation : calculation))
-                              + QStringLiteral("</td>");
-                block.sk = sk;
-                block.minimumLabel = QStringLiteral("Min. de résultats obligatoires");
-                // The exercise row as the computation left it, with the section's registration
-                // row; without one the registrations cell stays empty.
-                if (const auto f = conn.queryOne(
-                        QStringLiteral("SELECT u.sk, m.anzahl, u.anzschuetzen, u.anzmin, u.anzPflicht, u.sumPflicht,"
-                                       " u.sumNoPflicht, u.proNoPflicht, u.sektion FROM uebungen u"
-                                       " LEFT JOIN meldungen m ON m.uebungID = u.uebungID AND m.sektionID = ?"
-                                       " WHERE u.uebungID = ? ORDER BY m.meldeID LIMIT 1"),
-                        {s.sektionID, e.uebungID})) {
-                    block.first = sk ? f->at(0) : f->at(1);
-                    block.anzschuetzen = f->at(2);
-                    block.anzmin = f->at(3);
-                    block.anzPflicht = f->at(4);
-                    block.sumPflicht = f->at(5);
-                    block.sumNoPflicht = f->at(6);
-                    block.proNoPflicht = f->at(7);
-                    block.sektion = f->at(8);
-                }
-                WriteSectionAverageBlock(file, block);
+                WriteSectionReportAverage(file, conn, s.sektionID, e.uebungID, sk, league,
+                                          day ? QString()
+                                              : QStringLiteral("&nbsp;").repeated(22)
+                                                    + Html(sk ? strengthCalculation : calculation));
             }
             file.lines({QStringLiteral("<tr>"), QStringLiteral("<td height=\"25\" class=\"NormalFett\">&nbsp;</td>"),
                         QStringLiteral("</tr>")});
