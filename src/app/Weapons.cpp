@@ -68,6 +68,20 @@ QStringList ammunitionFailures(const AmmunitionValues& v)
     return lines;
 }
 
+qint64 insertWeapon(db::Connection& conn, const WeaponRow& row, const QDateTime& now)
+{
+    conn.execute(QStringLiteral("INSERT INTO gewehr (description, kategorieID, faktor, munID, Edit) VALUES (?, ?, ?, ?, ?)"),
+                 {row.description, row.kategorieID, row.faktor, row.munID, now});
+    return conn.lastInsertId();
+}
+
+qint64 insertAmmunition(db::Connection& conn, const AmmunitionRow& row)
+{
+    conn.execute(QStringLiteral("INSERT INTO munition (description, kaliber, preis) VALUES (?, ?, ?)"),
+                 {row.description, row.kaliber, row.preis});
+    return conn.lastInsertId();
+}
+
 SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QDateTime& now, qint64 id)
 {
     SaveResult result;
@@ -83,18 +97,13 @@ SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QD
         result.failures << kNoAmmunition;
     if (!result.failures.isEmpty())
         return result;
-    const db::Params params{values.description, values.kategorieID, ParseNumber(values.faktor), values.munID,
-                            db::Value(now)};
+    const WeaponRow row{values.description, values.kategorieID, ParseNumber(values.faktor), values.munID};
     if (id < 0) {
-        conn.execute(QStringLiteral("INSERT INTO gewehr (description, kategorieID, faktor, munID, Edit) VALUES (?, ?, ?, ?, ?)"),
-                     params);
-        result.id = conn.lastInsertId();
+        result.id = insertWeapon(conn, row, now);
     } else {
-        db::Params p = params;
-        p.push_back(id);
         if (conn.execute(QStringLiteral("UPDATE gewehr SET description = ?, kategorieID = ?, faktor = ?, munID = ?, Edit = ? "
                                         "WHERE gewehrID = ?"),
-                         p)
+                         {row.description, row.kategorieID, row.faktor, row.munID, now, id})
             == 0) {
             result.failures << kGone;
             return result;
@@ -112,14 +121,12 @@ SaveResult saveAmmunition(db::Connection& conn, const AmmunitionValues& values, 
     if (!result.failures.isEmpty())
         return result;
     db::Transaction tx(conn);
-    const db::Params params{values.description, values.kaliber, numberOrNull(values.preis)};
+    const AmmunitionRow row{values.description, values.kaliber, numberOrNull(values.preis)};
     if (id < 0) {
-        conn.execute(QStringLiteral("INSERT INTO munition (description, kaliber, preis) VALUES (?, ?, ?)"), params);
-        result.id = conn.lastInsertId();
+        result.id = insertAmmunition(conn, row);
     } else {
-        db::Params p = params;
-        p.push_back(id);
-        if (conn.execute(QStringLiteral("UPDATE munition SET description = ?, kaliber = ?, preis = ? WHERE munID = ?"), p)
+        if (conn.execute(QStringLiteral("UPDATE munition SET description = ?, kaliber = ?, preis = ? WHERE munID = ?"),
+                         {row.description, row.kaliber, row.preis, id})
             == 0) {
             result.failures << kGone;
             return result;

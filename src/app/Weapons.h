@@ -39,6 +39,20 @@ struct SaveResult {
     bool saved() const { return failures.isEmpty() && id > 0; }
 };
 
+// A new row as it is written, unchecked: the editors check first (saveWeapon, saveAmmunition); a
+// shooter file's weapon keeps its category number as the file gives it and may have no
+// ammunition (Null). Inside the caller's transaction; returns the new id.
+struct WeaponRow {
+    QString description;
+    db::Value kategorieID, faktor, munID;
+};
+qint64 insertWeapon(db::Connection& conn, const WeaponRow& row, const QDateTime& now);
+struct AmmunitionRow {
+    QString description;
+    db::Value kaliber, preis; // a number's text is converted by the column
+};
+qint64 insertAmmunition(db::Connection& conn, const AmmunitionRow& row);
+
 // Writes a new weapon (id -1) or the weapon with that id, stamping Edit with `now`.
 SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QDateTime& now, qint64 id = -1);
 SaveResult saveAmmunition(db::Connection& conn, const AmmunitionValues& values, qint64 id = -1);

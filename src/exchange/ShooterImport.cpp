@@ -1,6 +1,7 @@
 #include "exchange/ShooterImport.h"
 
 #include "app/SectionServices.h"
+#include "app/Weapons.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
@@ -222,11 +223,8 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
     for (size_t i = 0; i < file.ammunition.size(); ++i) {
         const AmmunitionRecord& a = file.ammunition[i];
         qint64 id = i < mapping.ammunition.size() ? mapping.ammunition[i] : 0;
-        if (id == 0) {
-            conn.execute(QStringLiteral("INSERT INTO munition (description, kaliber, preis) VALUES (?, ?, ?)"),
-                         {a.description, a.kaliber, a.preis}); // the column's type converts the text
-            id = conn.lastInsertId();
-        }
+        if (id == 0)
+            id = weapons::insertAmmunition(conn, {a.description, a.kaliber, a.preis});
         result.ammunitionIds[i] = id;
     }
     result.weaponIds.resize(file.weapons.size());
@@ -241,10 +239,7 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
                     munID = result.ammunitionIds[k];
                     break;
                 }
-            conn.execute(
-                QStringLiteral("INSERT INTO gewehr (description, kategorieID, faktor, munID, Edit) VALUES (?, ?, ?, ?, ?)"),
-                {w.description, w.kategorieID, w.faktor, munID, now});
-            id = conn.lastInsertId();
+            id = weapons::insertWeapon(conn, {w.description, w.kategorieID, w.faktor, munID}, now);
         }
         result.weaponIds[i] = id;
     }
