@@ -14,22 +14,10 @@ bool exists(db::Connection& conn, const QString& sql, const db::Params& params =
     return conn.queryOne(sql, params).has_value();
 }
 
-// A text that reads as a number, by its value; none otherwise.
-std::optional<double> number(const QString& text)
-{
-    if (!IsNumeric(text))
-        return std::nullopt;
-    try {
-        return ParseNumber(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 // A box bound to a number column: empty is Null.
 db::Value numberValue(const QString& text)
 {
-    const std::optional<double> n = number(text);
+    const std::optional<double> n = numberOrNone(text);
     return n ? db::Value(*n) : db::Value();
 }
 
@@ -94,8 +82,8 @@ QStringList ageCategoryFailures(db::Connection& conn, const AgeCategoryValues& v
         lines << QStringLiteral("Descriptif pas saisi!");
     if (v.kurz.isEmpty())
         lines << QStringLiteral("Forme abrégée pas saisie!");
-    const std::optional<double> von = number(v.von);
-    const std::optional<double> bis = number(v.bis);
+    const std::optional<double> von = numberOrNone(v.von);
+    const std::optional<double> bis = numberOrNone(v.bis);
     if (!von)
         lines << QStringLiteral("Dès l'âge de doit être numérique!");
     if (!bis)

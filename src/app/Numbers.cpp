@@ -114,6 +114,17 @@ double ParseNumber(const QString& text)
     return d;
 }
 
+std::optional<double> numberOrNone(const QString& text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    try {
+        return ParseNumber(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
 QString FormatNumber(double value, const QString& pattern)
 {
     static const QRegularExpression shape(QStringLiteral("^([0#]*)(\\.([0#]*))?$"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 // The two ways the program rounds.
@@ -42,6 +43,8 @@ bool IsNumeric(const QString& text);
 // Reads a number written with "." as decimal point: optional blanks around it, a sign, digits,
 // decimals and an exponent. Throws ConversionError (kTypeMismatch) for anything else.
 double ParseNumber(const QString& text);
+// The number ParseNumber reads; none for a text that is no number or too large for one.
+std::optional<double> numberOrNone(const QString& text);
 
 // Formats with a number pattern: digit places "0" (always shown) and "#" (shown when needed),
 // optionally a "." followed by decimal places of the same two kinds. Rounds to the pattern's

@@ -37,19 +37,9 @@ QString amountText(const db::Value& value)
 
 QString typedAmountText(const QString& text)
 {
-    const auto n = numberOf(text);
+    const auto n = numberOrNone(text);
     return n ? FormatNumber(*n, QStringLiteral("0.00")) : text;
 }
 
-std::optional<double> numberOf(const QString& text)
-{
-    if (!IsNumeric(text))
-        return std::nullopt;
-    try {
-        return ParseNumber(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
 
 } // namespace payments

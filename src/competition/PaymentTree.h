@@ -3,7 +3,6 @@
 #include "platform/db/Value.h"
 
 #include <QString>
-#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -24,7 +23,5 @@ qint64 contextId(const QString& parentPrefix);
 QString amountText(const db::Value& value);
 // A typed amount as shown once stored ("12.5" gives "12.50"); the text itself when it is no number.
 QString typedAmountText(const QString& text);
-// The value of a numeric text; none for one that is not numeric (or too large for a number).
-std::optional<double> numberOf(const QString& text);
 
 } // namespace payments

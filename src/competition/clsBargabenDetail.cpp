@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "app/Numbers.h"
 #include "competition/PaymentTree.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
@@ -105,7 +106,7 @@ void clsBargabenDetail::Validate(Failures& failures)
                .has_value())
         failures.add(S("Ne peut appliquer à d'autres grades aussi, exister qu'une fois!"));
     // The rank reaches the query as a number, never as typed text.
-    if (const auto rank = payments::numberOf(f.txtRang->text())) {
+    if (const auto rank = numberOrNone(f.txtRang->text())) {
         if (gConnection
                 ->queryOne(QStringLiteral("SELECT subbargabenID FROM subbargaben WHERE bargabenID = ? AND kategorieID = ? "
                                           "AND rang = ? AND subbargabenID <> ?"),
@@ -117,7 +118,7 @@ void clsBargabenDetail::Validate(Failures& failures)
     }
     if (f.cboKategorie->isEnabled() && category < 1)
         failures.add(S("Catégorie pas saisie!"));
-    if (!payments::numberOf(f.txtpreisgeld->text()))
+    if (!numberOrNone(f.txtpreisgeld->text()))
         failures.add(S("Le prix en numéraires doit être numérique!"));
 }
 

@@ -78,7 +78,7 @@ void clsPunktweise::Validate(Failures& failures)
     const std::optional<double> from = longValue(f.txtPunkte->text());
     const std::optional<double> to = longValue(f.txtbis->text());
     const bool chosen = f.cboWaffe->currentIndex() >= 0;
-    const bool amount = payments::numberOf(f.txtPreis->text()).has_value();
+    const bool amount = numberOrNone(f.txtPreis->text()).has_value();
     if (!from)
         failures.add(S("Points obtenus de doit être numérique!"));
     if (!to)

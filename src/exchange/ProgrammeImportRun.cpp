@@ -29,22 +29,11 @@ ImportRunFailure::ImportRunFailure(const QString& message)
 {
 }
 
-std::optional<double> minimumTotal(const QString& text)
-{
-    if (!IsNumeric(text))
-        return std::nullopt;
-    try {
-        return ParseNumber(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 QString importCheckMessage(const ProgrammeImportState& s)
 {
     QString text;
     auto add = [&text](const QString& line) { text += line + QStringLiteral("\r\n"); };
-    if (!minimumTotal(s.resultat))
+    if (!numberOrNone(s.resultat))
         add(QStringLiteral("Résultat doit être numérique!"));
     if (s.vorlageIndex < 0)
         add(QStringLiteral("Veuillez sélectionner le document!"));
@@ -531,7 +520,7 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
 
 ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& state)
 {
-    const std::optional<double> minimum = minimumTotal(state.resultat);
+    const std::optional<double> minimum = numberOrNone(state.resultat);
     if (!minimum)
         throw ImportRunFailure(QStringLiteral("Résultat doit être numérique!"));
     ProgrammeImportState s = state;

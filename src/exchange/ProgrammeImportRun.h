@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -64,8 +63,5 @@ private:
 // ids in the id cells and progIdNew / uebungIdNew. Throws ImportRunFailure (every write rolled back,
 // the state unchanged).
 ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& s);
-
-// The minimum total as the check accepts it; none for a text that is not a number.
-std::optional<double> minimumTotal(const QString& text);
 
 } // namespace exchange

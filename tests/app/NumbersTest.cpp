@@ -85,6 +85,20 @@ TEST(Numbers, NumericTextIsWhatParseNumberReads)
     }
 }
 
+TEST(Numbers, NumberOrNoneTable)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"12", 12}, {" -1.5 ", -1.5}, {".5", 0.5}, {"2e3", 2000}, {"", std::nullopt},
+        {"1,5", std::nullopt}, {"abc", std::nullopt}, {"1e999", std::nullopt}, // too large for a number
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(numberOrNone(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
 TEST(Numbers, MoneyInCents)
 {
     EXPECT_EQ(Cents(6.175), 618);
