@@ -64,22 +64,7 @@ bool WriteSektionsstatistik(db::Connection& conn, const evaluation::AuswertungCo
                            + Html(ctx.auswDescription)
                            + QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>\r\n<span class=\"NormalFett10\">Section: ")
                            + Html(s.description) + QStringLiteral("</span> &nbsp;&nbsp;&nbsp;</td>"));
-        file.lines({
-            QStringLiteral("<tr>"),
-            QStringLiteral("<td>"),
-            QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
-            QStringLiteral("<tr>"),
-            QStringLiteral("<td colspan=\"11\" class=\"Normal10\">") + Html(ctx.auswDescription) + QStringLiteral("</td>"),
-            QStringLiteral("</tr>"),
-            QStringLiteral("<tr>"),
-            QStringLiteral("<td colspan=\"9\">"),
-            QStringLiteral("<hr size=\"1\">"),
-            QStringLiteral("</td>"),
-            QStringLiteral("</tr>"),
-            QStringLiteral("<tr>"),
-            QStringLiteral("<td colspan=\"9\">&nbsp;</td>"),
-            QStringLiteral("</tr>"),
-        });
+        contentStart(file, ctx.auswDescription);
         StatisticsScope section = scope;
         section.sektionID = s.sektionID;
         writeDistinctions(file, section, data);

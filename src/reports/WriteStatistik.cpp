@@ -592,6 +592,26 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
     file.lines({QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
 }
 
+void contentStart(ReportFile& file, const QString& description)
+{
+    file.lines({
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td>"),
+        QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td colspan=\"11\" class=\"Normal10\">") + Html(description) + QStringLiteral("</td>"),
+        QStringLiteral("</tr>"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td colspan=\"9\">"),
+        QStringLiteral("<hr size=\"1\">"),
+        QStringLiteral("</td>"),
+        QStringLiteral("</tr>"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td colspan=\"9\">&nbsp;</td>"),
+        QStringLiteral("</tr>"),
+    });
+}
+
 bool WriteStatistik(db::Connection& conn, const evaluation::AuswertungContext& ctx)
 {
     if (conn.scalar(QStringLiteral("SELECT Count(*) FROM resultat_auswertung")).toInt() == 0) {
@@ -613,22 +633,7 @@ bool WriteStatistik(db::Connection& conn, const evaluation::AuswertungContext& c
                    QStringLiteral("<td class=\"Normal10\" valign=\"bottom\" align=\"right\"><br> ")
                        + Html(ctx.auswDescription) + QStringLiteral(" &nbsp;&nbsp;&nbsp;<br>\r\nSection(s): ")
                        + Html(section) + QStringLiteral(" &nbsp;&nbsp;&nbsp;</td>"));
-    file.lines({
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td>"),
-        QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td colspan=\"11\" class=\"Normal10\">") + Html(ctx.auswDescription) + QStringLiteral("</td>"),
-        QStringLiteral("</tr>"),
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td colspan=\"9\">"),
-        QStringLiteral("<hr size=\"1\">"),
-        QStringLiteral("</td>"),
-        QStringLiteral("</tr>"),
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td colspan=\"9\">&nbsp;</td>"),
-        QStringLiteral("</tr>"),
-    });
+    contentStart(file, ctx.auswDescription);
     const StatisticsData data = loadStatisticsData(conn, scope, false);
     writeDistinctions(file, scope, data);
     writeParticipation(file, conn, scope, data);

@@ -130,6 +130,9 @@ int bandOf(double result, const std::vector<std::optional<double>>& limits);
 // Neither the section nor the row condition narrows it.
 qint64 groupCount(db::Connection& conn, const StatisticsScope& scope);
 
+// The head of a statistics page's content: the opened table, the description, a rule and a spacer.
+void contentStart(ReportFile& file, const QString& description);
+
 // The distinction sections (crowns, cards, special cards outside field shooting), each followed by
 // its spacer rows.
 void writeDistinctions(ReportFile& file, db::Connection& conn, const StatisticsScope& scope);

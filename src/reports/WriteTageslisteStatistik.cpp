@@ -57,26 +57,6 @@ StatisticsScope dayScope(db::Connection& conn, const evaluation::AuswertungConte
     return scope;
 }
 
-void contentStart(ReportFile& file, const QString& description)
-{
-    file.lines({
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td>"),
-        QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#FFFFFF\">"),
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td colspan=\"11\" class=\"Normal10\">") + Html(description) + QStringLiteral("</td>"),
-        QStringLiteral("</tr>"),
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td colspan=\"9\">"),
-        QStringLiteral("<hr size=\"1\">"),
-        QStringLiteral("</td>"),
-        QStringLiteral("</tr>"),
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td colspan=\"9\">&nbsp;</td>"),
-        QStringLiteral("</tr>"),
-    });
-}
-
 } // namespace
 
 bool WriteTageslisteSektionsstatistik(db::Connection& conn, const evaluation::AuswertungContext& ctx,
