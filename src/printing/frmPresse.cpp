@@ -91,12 +91,6 @@ records::ControlTable presseTable()
     return t;
 }
 
-template <class T>
-T* control(const std::map<QString, QWidget*>& controls, const char* name)
-{
-    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
-}
-
 // A whole number typed into a box: the text read as a number and rounded a half to even.
 // Nothing when the text is no number or the number does not fit 32 bits.
 std::optional<qint64> wholeNumber(const QString& text)
@@ -130,29 +124,29 @@ frmPresse::frmPresse(frmmirel& main, QWidget* parent)
     const auto controls = records::buildControls(*this, presseTable());
     setFixedSize(ui::twipsToPixels(13500), ui::twipsToPixels(6660));
 
-    fraReglages = control<QGroupBox>(controls, "fraReglages");
-    Option1 = control<QRadioButton>(controls, "Option1");
-    Option2 = control<QRadioButton>(controls, "Option2");
-    cboRang = control<QComboBox>(controls, "cboRang");
-    Option5 = control<QRadioButton>(controls, "Option5");
-    txtPunkt = control<QLineEdit>(controls, "txtPunkt");
-    Option7 = control<QRadioButton>(controls, "Option7");
-    Option6 = control<QRadioButton>(controls, "Option6");
-    cboProgramm = control<QComboBox>(controls, "cboProgramm");
-    chkZeile = control<QCheckBox>(controls, "chkZeile");
-    txtAnzahl = control<QLineEdit>(controls, "txtAnzahl");
-    fraOptionen = control<QGroupBox>(controls, "fraOptionen");
-    Option3 = control<QRadioButton>(controls, "Option3");
-    Option4 = control<QRadioButton>(controls, "Option4");
-    chkPLZ = control<QCheckBox>(controls, "chkPLZ");
-    chkVorname = control<QCheckBox>(controls, "chkVorname");
-    chkPrio = control<QCheckBox>(controls, "chkPrio");
-    chkRang = control<QCheckBox>(controls, "chkRang");
-    Command3 = control<QPushButton>(controls, "Command3");
-    Command1 = control<QPushButton>(controls, "Command1");
-    Command4 = control<QPushButton>(controls, "Command4");
-    Command2 = control<QPushButton>(controls, "Command2");
-    txtRich = control<QPlainTextEdit>(controls, "txtRich");
+    fraReglages = records::child<QGroupBox>(controls, "fraReglages");
+    Option1 = records::child<QRadioButton>(controls, "Option1");
+    Option2 = records::child<QRadioButton>(controls, "Option2");
+    cboRang = records::child<QComboBox>(controls, "cboRang");
+    Option5 = records::child<QRadioButton>(controls, "Option5");
+    txtPunkt = records::child<QLineEdit>(controls, "txtPunkt");
+    Option7 = records::child<QRadioButton>(controls, "Option7");
+    Option6 = records::child<QRadioButton>(controls, "Option6");
+    cboProgramm = records::child<QComboBox>(controls, "cboProgramm");
+    chkZeile = records::child<QCheckBox>(controls, "chkZeile");
+    txtAnzahl = records::child<QLineEdit>(controls, "txtAnzahl");
+    fraOptionen = records::child<QGroupBox>(controls, "fraOptionen");
+    Option3 = records::child<QRadioButton>(controls, "Option3");
+    Option4 = records::child<QRadioButton>(controls, "Option4");
+    chkPLZ = records::child<QCheckBox>(controls, "chkPLZ");
+    chkVorname = records::child<QCheckBox>(controls, "chkVorname");
+    chkPrio = records::child<QCheckBox>(controls, "chkPrio");
+    chkRang = records::child<QCheckBox>(controls, "chkRang");
+    Command3 = records::child<QPushButton>(controls, "Command3");
+    Command1 = records::child<QPushButton>(controls, "Command1");
+    Command4 = records::child<QPushButton>(controls, "Command4");
+    Command2 = records::child<QPushButton>(controls, "Command2");
+    txtRich = records::child<QPlainTextEdit>(controls, "txtRich");
 
     // The start states.
     for (int i = 1; i <= 50; ++i)

@@ -397,4 +397,12 @@ std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& t
     return controls;
 }
 
+void initFixedDialog(QDialog& d, const QString& name, const QString& caption)
+{
+    d.setObjectName(name);
+    d.setWindowTitle(caption);
+    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                     | Qt::CustomizeWindowHint);
+}
+
 } // namespace records

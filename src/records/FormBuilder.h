@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -58,10 +59,17 @@ QFont placedFont();
 
 // A control built by buildControls, as its type (nullptr when it has another type).
 template <typename T>
+T* child(const std::map<QString, QWidget*>& controls, const QString& name)
+{
+    return qobject_cast<T*>(controls.at(name));
+}
+template <typename T>
 T* child(const std::map<QString, QWidget*>& controls, const char* name)
 {
-    return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
+    return child<T>(controls, QString::fromLatin1(name));
 }
 
-// A control built by buildControls, as its type (nullptr when it has another type).
+// A fixed dialog without minimise and maximise boxes, by its name and caption.
+void initFixedDialog(QDialog& dialog, const QString& name, const QString& caption);
+
 } // namespace records

@@ -20,20 +20,6 @@ using namespace records;
 
 namespace {
 
-void initDialog(QDialog& d, const QString& name, const QString& caption)
-{
-    d.setObjectName(name);
-    d.setWindowTitle(caption);
-    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                     | Qt::CustomizeWindowHint);
-}
-
-template <typename T>
-T* take(const std::map<QString, QWidget*>& controls, const QString& name)
-{
-    return qobject_cast<T*>(controls.at(name));
-}
-
 void tell(const QString& text)
 {
     ui::Ui().msgBox(text, ui::Icon::Information);
@@ -68,7 +54,7 @@ void fillNames(QComboBox* list)
 frmSaveKranz::frmSaveKranz(QWidget* owner)
     : QDialog(owner ? owner : static_cast<QWidget*>(gfrmmirel))
 {
-    initDialog(*this, QStringLiteral("frmSaveKranz"), QStringLiteral("Enregistrer les réglages definition de couronne"));
+    initFixedDialog(*this, QStringLiteral("frmSaveKranz"), QStringLiteral("Enregistrer les réglages definition de couronne"));
     static const ControlTable table = {
         {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Name")},
         {QStringLiteral("txtName"), Ctl::Text, QString(), QStringLiteral("Frame1"), 250},
@@ -76,9 +62,9 @@ frmSaveKranz::frmSaveKranz(QWidget* owner)
         {QStringLiteral("cmdCancel"), Ctl::CancelButton, QStringLiteral("&Cancel")},
     };
     const auto controls = buildControls(*this, table);
-    txtName = take<QLineEdit>(controls, QStringLiteral("txtName"));
-    cmdSave = take<QPushButton>(controls, QStringLiteral("cmdSave"));
-    cmdCancel = take<QPushButton>(controls, QStringLiteral("cmdCancel"));
+    txtName = child<QLineEdit>(controls, QStringLiteral("txtName"));
+    cmdSave = child<QPushButton>(controls, QStringLiteral("cmdSave"));
+    cmdCancel = child<QPushButton>(controls, QStringLiteral("cmdCancel"));
     connect(cmdSave, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSave_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -111,7 +97,7 @@ void frmSaveKranz::cmdSave_Click()
 frmLadeKranz::frmLadeKranz(QWidget* owner)
     : QDialog(owner ? owner : static_cast<QWidget*>(gfrmmirel))
 {
-    initDialog(*this, QStringLiteral("frmLadeKranz"), QStringLiteral("Chargez definition de couronne"));
+    initFixedDialog(*this, QStringLiteral("frmLadeKranz"), QStringLiteral("Chargez definition de couronne"));
     static const ControlTable table = {
         {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Magasin")},
         {QStringLiteral("cboKranz"), Ctl::DropList, QStringLiteral("Nom"), QStringLiteral("Frame1")},
@@ -119,9 +105,9 @@ frmLadeKranz::frmLadeKranz(QWidget* owner)
         {QStringLiteral("cmdCancel"), Ctl::CancelButton, QStringLiteral("&Cancel")},
     };
     const auto controls = buildControls(*this, table);
-    cboKranz = take<QComboBox>(controls, QStringLiteral("cboKranz"));
-    cmdLaden = take<QPushButton>(controls, QStringLiteral("cmdLaden"));
-    cmdCancel = take<QPushButton>(controls, QStringLiteral("cmdCancel"));
+    cboKranz = child<QComboBox>(controls, QStringLiteral("cboKranz"));
+    cmdLaden = child<QPushButton>(controls, QStringLiteral("cmdLaden"));
+    cmdCancel = child<QPushButton>(controls, QStringLiteral("cmdCancel"));
     connect(cmdLaden, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdLaden_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillNames(cboKranz);
@@ -150,16 +136,16 @@ void frmLadeKranz::cmdLaden_Click()
 frmDelKranz::frmDelKranz(QWidget* owner)
     : QDialog(owner ? owner : static_cast<QWidget*>(gfrmmirel))
 {
-    initDialog(*this, QStringLiteral("frmDelKranz"), QStringLiteral("Supprimez option définition de couronne"));
+    initFixedDialog(*this, QStringLiteral("frmDelKranz"), QStringLiteral("Supprimez option définition de couronne"));
     static const ControlTable table = {
         {QStringLiteral("cboKranz"), Ctl::DropList, QStringLiteral("Nom")},
         {QStringLiteral("cmdLöschen"), Ctl::ExitButton, QStringLiteral("&Supprimer")},
         {QStringLiteral("cmdCancel"), Ctl::CancelButton, QStringLiteral("&Cancel")},
     };
     const auto controls = buildControls(*this, table);
-    cboKranz = take<QComboBox>(controls, QStringLiteral("cboKranz"));
-    cmdLöschen = take<QPushButton>(controls, QStringLiteral("cmdLöschen"));
-    cmdCancel = take<QPushButton>(controls, QStringLiteral("cmdCancel"));
+    cboKranz = child<QComboBox>(controls, QStringLiteral("cboKranz"));
+    cmdLöschen = child<QPushButton>(controls, QStringLiteral("cmdLöschen"));
+    cmdCancel = child<QPushButton>(controls, QStringLiteral("cmdCancel"));
     connect(cmdLöschen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdLöschen_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillNames(cboKranz);

@@ -16,30 +16,12 @@
 
 using namespace records;
 
-namespace {
-
-void initDialog(QDialog& d, const QString& name, const QString& caption)
-{
-    d.setObjectName(name);
-    d.setWindowTitle(caption);
-    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                     | Qt::CustomizeWindowHint);
-}
-
-template <typename T>
-T* take(const std::map<QString, QWidget*>& controls, const QString& name)
-{
-    return qobject_cast<T*>(controls.at(name));
-}
-
-} // namespace
-
 // ---- frmSchemaAlter ------------------------------------------------------------------------------
 
 frmSchemaAlter::frmSchemaAlter(QWidget* owner)
     : QDialog(owner ? owner : static_cast<QWidget*>(gfrmmirel))
 {
-    initDialog(*this, QStringLiteral("frmSchemaAlter"), QStringLiteral("Enregistrer modèle"));
+    initFixedDialog(*this, QStringLiteral("frmSchemaAlter"), QStringLiteral("Enregistrer modèle"));
     static const ControlTable table = {
         {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Nom modèle")},
         {QStringLiteral("txtSchema"), Ctl::Text, QString(), QStringLiteral("Frame1")},
@@ -47,9 +29,9 @@ frmSchemaAlter::frmSchemaAlter(QWidget* owner)
         {QStringLiteral("cmdSave"), Ctl::ExitButton, QStringLiteral("&Enregistrer")},
     };
     const auto controls = buildControls(*this, table);
-    txtSchema = take<QLineEdit>(controls, QStringLiteral("txtSchema"));
-    cmdVerwerfen = take<QPushButton>(controls, QStringLiteral("cmdVerwerfen"));
-    cmdSave = take<QPushButton>(controls, QStringLiteral("cmdSave"));
+    txtSchema = child<QLineEdit>(controls, QStringLiteral("txtSchema"));
+    cmdVerwerfen = child<QPushButton>(controls, QStringLiteral("cmdVerwerfen"));
+    cmdSave = child<QPushButton>(controls, QStringLiteral("cmdSave"));
     connect(cmdSave, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSave_Click(); }));
     connect(cmdVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -78,7 +60,7 @@ void frmSchemaAlter::cmdSave_Click()
 frmSchemaLoad::frmSchemaLoad(QWidget* owner)
     : QDialog(owner ? owner : static_cast<QWidget*>(gfrmmirel))
 {
-    initDialog(*this, QStringLiteral("frmSchemaLoad"), QStringLiteral("Charger le modèle"));
+    initFixedDialog(*this, QStringLiteral("frmSchemaLoad"), QStringLiteral("Charger le modèle"));
     static const ControlTable table = {
         {QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Modèle")},
         {QStringLiteral("cboSchema"), Ctl::DropList, QString(), QStringLiteral("Frame1")},
@@ -89,9 +71,9 @@ frmSchemaLoad::frmSchemaLoad(QWidget* owner)
         {QStringLiteral("cmdLoad"), Ctl::ExitButton, QStringLiteral("&Charger")},
     };
     const auto controls = buildControls(*this, table);
-    cboSchema = take<QComboBox>(controls, QStringLiteral("cboSchema"));
-    cmdVerwerfen = take<QPushButton>(controls, QStringLiteral("cmdVerwerfen"));
-    cmdLoad = take<QPushButton>(controls, QStringLiteral("cmdLoad"));
+    cboSchema = child<QComboBox>(controls, QStringLiteral("cboSchema"));
+    cmdVerwerfen = child<QPushButton>(controls, QStringLiteral("cmdVerwerfen"));
+    cmdLoad = child<QPushButton>(controls, QStringLiteral("cmdLoad"));
     connect(cmdLoad, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdLoad_Click(); }));
     connect(cmdVerwerfen, &QPushButton::clicked, this, &QDialog::reject);
     try {
