@@ -4,6 +4,7 @@
 #include "mainwindow/MainState.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "printing/ShooterFilterControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,23 +270,12 @@ frmEtiketten::frmEtiketten(QWidget* parent)
     chkLizenz = control<QCheckBox>(QStringLiteral("chkLizenz"));
     chkJung = control<QCheckBox>(QStringLiteral("chkJung"));
     cboSektion = control<QComboBox>(QStringLiteral("cboSektion"));
-    cboSektion->addItem(QStringLiteral("(Toutes les sections)"), 0);
-    if (gConnection)
-        for (const db::Row& r : gConnection->query(QStringLiteral(
-                 "SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
-            cboSektion->addItem(r.value(u"description").toString(), r.value(u"sektionID").toInt());
-    cboSektion->setCurrentIndex(0);
+    fillSectionChoice(*cboSektion);
 }
 
 ShooterFilter frmEtiketten::filter() const
 {
-    ShooterFilter f;
-    f.single = false;
-    f.sektionId = cboSektion->currentIndex() > 0 ? cboSektion->currentData().toInt() : 0;
-    f.typ = cboTyp->currentIndex() > 0 ? cboTyp->currentText() : QString();
-    f.jung = chkJung->isChecked();
-    f.lizenz = chkLizenz->isChecked();
-    return f;
+    return shooterFilterOf(*cboSektion, *cboTyp, *chkJung, *chkLizenz);
 }
 
 void frmEtiketten::cmdDrucken_Click()

@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "printing/ShooterFilterControls.h"
 #include "printing/frmDrucker.h"
 #include "records/FormBuilder.h"
 
@@ -405,13 +406,7 @@ frmPrintStandblaetter::frmPrintStandblaetter(QWidget* parent)
     chkLizenz = control<QCheckBox>("chkLizenz");
     chkJung = control<QCheckBox>("chkJung");
 
-    // FillSektionen
-    cboSektion->addItem(QStringLiteral("(Toutes les sections)"), 0);
-    if (gConnection)
-        for (const db::Row& r : gConnection->query(QStringLiteral(
-                 "SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
-            cboSektion->addItem(r.value(u"description").toString(), r.value(u"sektionID").toInt());
-    cboSektion->setCurrentIndex(0);
+    fillSectionChoice(*cboSektion);
     cboTyp->setCurrentIndex(0);
 
     selectSheetType(m_fieldShooting ? Tec25 : Blank297);
@@ -423,13 +418,7 @@ frmPrintStandblaetter::frmPrintStandblaetter(QWidget* parent)
 
 ShooterFilter frmPrintStandblaetter::filter() const
 {
-    ShooterFilter f;
-    f.single = false;
-    f.sektionId = cboSektion->currentIndex() > 0 ? cboSektion->currentData().toInt() : 0;
-    f.typ = cboTyp->currentIndex() > 0 ? cboTyp->currentText() : QString();
-    f.jung = chkJung->isChecked();
-    f.lizenz = chkLizenz->isChecked();
-    return f;
+    return shooterFilterOf(*cboSektion, *cboTyp, *chkJung, *chkLizenz);
 }
 
 void frmPrintStandblaetter::cmdDrucken_Click()
