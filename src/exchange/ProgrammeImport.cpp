@@ -11,14 +11,6 @@ namespace exchange {
 
 namespace {
 
-QString leftTrimmed(const QString& t)
-{
-    qsizetype i = 0;
-    while (i < t.size() && t[i].isSpace())
-        ++i;
-    return t.mid(i);
-}
-
 QString textOf(const db::Value& v)
 {
     return v.isNullOrEmpty() ? QString() : v.toString();
@@ -55,28 +47,12 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
         };
         auto trimmed = [&](const char* name) { return in.raw(tag, QString::fromLatin1(name)).trimmed(); };
         switch (tag) {
-        case 11: {
-            const auto v = in.record();
-            WeaponRecord w;
-            w.gewehrID = in.number(11, v, QStringLiteral("gewehrID"));
-            w.kategorieID = in.number(11, v, QStringLiteral("kategorieID"));
-            w.faktor = in.number(11, v, QStringLiteral("faktor"));
-            w.description = leftTrimmed(in.raw(11, QStringLiteral("description")));
-            w.munID = in.number(11, v, QStringLiteral("munID"));
-            m.weapons.push_back(w);
+        case 11:
+            m.weapons.push_back(readWeaponRecord(in));
             break;
-        }
-        case 13: {
-            const auto v = in.record();
-            AmmunitionRecord a;
-            a.munID = in.number(13, v, QStringLiteral("munID"));
-            a.description = leftTrimmed(in.raw(13, QStringLiteral("description")));
-            const auto numberOrZero = [](const db::Value& x) { return x.isNumber() ? valueText(x.toDouble()) : QStringLiteral("0"); };
-            a.kaliber = numberOrZero(fieldValue(13, v, QStringLiteral("kaliber")));
-            a.preis = numberOrZero(fieldValue(13, v, QStringLiteral("preis")));
-            m.ammunition.push_back(a);
+        case 13:
+            m.ammunition.push_back(readAmmunitionRecord(in));
             break;
-        }
         case 21: {
             const auto v = in.record();
             m.wertungen.push_back({num(v, "wertungID"), trimmed("description"), num(v, "wertung"), trimmed("scheibe"),

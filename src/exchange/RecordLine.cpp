@@ -17,7 +17,43 @@ int fieldWidth(int tag, const QString& name)
     return 0;
 }
 
+QString leftTrimmed(const QString& t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && t[i].isSpace())
+        ++i;
+    return t.mid(i);
+}
+
+QString numberOrZero(const db::Value& v)
+{
+    return v.isNumber() ? valueText(v.toDouble()) : QStringLiteral("0");
+}
+
 } // namespace
+
+WeaponRecord readWeaponRecord(const RecordLine& in)
+{
+    const auto v = in.record();
+    WeaponRecord w;
+    w.gewehrID = in.number(11, v, QStringLiteral("gewehrID"));
+    w.kategorieID = in.number(11, v, QStringLiteral("kategorieID"));
+    w.faktor = in.number(11, v, QStringLiteral("faktor"));
+    w.description = leftTrimmed(in.raw(11, QStringLiteral("description")));
+    w.munID = in.number(11, v, QStringLiteral("munID"));
+    return w;
+}
+
+AmmunitionRecord readAmmunitionRecord(const RecordLine& in)
+{
+    const auto v = in.record();
+    AmmunitionRecord a;
+    a.munID = in.number(13, v, QStringLiteral("munID"));
+    a.description = leftTrimmed(in.raw(13, QStringLiteral("description")));
+    a.kaliber = numberOrZero(fieldValue(13, v, QStringLiteral("kaliber")));
+    a.preis = numberOrZero(fieldValue(13, v, QStringLiteral("preis")));
+    return a;
+}
 
 int fieldColumn(int tag, const QString& name)
 {

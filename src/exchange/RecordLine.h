@@ -33,6 +33,26 @@ private:
     QString m_line;
 };
 
+// A weapon (11) and an ammunition (13) record as the shooter and programme files carry them.
+struct WeaponRecord {
+    qint64 gewehrID = 0;
+    qint64 kategorieID = 0;
+    qint64 faktor = 0;
+    QString description; // leading blanks removed
+    qint64 munID = 0;
+};
+
+struct AmmunitionRecord {
+    qint64 munID = 0;
+    QString description; // leading blanks removed
+    QString kaliber;     // decimal text with ".", "0" when the field is no number
+    QString preis;
+};
+
+// The record of a weapon or ammunition line; fails as RecordLine::number does.
+WeaponRecord readWeaponRecord(const RecordLine& in);
+AmmunitionRecord readAmmunitionRecord(const RecordLine& in);
+
 // The first column of a field in the record's table; -1 when the record has none of that name.
 int fieldColumn(int tag, const QString& name);
 

@@ -24,19 +24,6 @@ QString key(const QString& text)
     return text.toCaseFolded();
 }
 
-QString leftTrimmed(const QString& t)
-{
-    qsizetype i = 0;
-    while (i < t.size() && t[i].isSpace())
-        ++i;
-    return t.mid(i);
-}
-
-QString numberOrZero(const db::Value& v)
-{
-    return v.isNumber() ? valueText(v.toDouble()) : QStringLiteral("0");
-}
-
 QString textOf(const db::Value& v)
 {
     return v.isNullOrEmpty() ? QString() : v.toString();
@@ -140,27 +127,12 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
             clubs[key(s.verein)] = true;
             break;
         }
-        case 11: {
-            const auto v = in.record();
-            WeaponRecord w;
-            w.gewehrID = in.number(11, v, QStringLiteral("gewehrID"));
-            w.kategorieID = in.number(11, v, QStringLiteral("kategorieID"));
-            w.faktor = in.number(11, v, QStringLiteral("faktor"));
-            w.description = leftTrimmed(in.raw(11, QStringLiteral("description")));
-            w.munID = in.number(11, v, QStringLiteral("munID"));
-            file.weapons.push_back(w);
+        case 11:
+            file.weapons.push_back(readWeaponRecord(in));
             break;
-        }
-        case 13: {
-            const auto v = in.record();
-            AmmunitionRecord a;
-            a.munID = in.number(13, v, QStringLiteral("munID"));
-            a.description = leftTrimmed(in.raw(13, QStringLiteral("description")));
-            a.kaliber = numberOrZero(fieldValue(13, v, QStringLiteral("kaliber")));
-            a.preis = numberOrZero(fieldValue(13, v, QStringLiteral("preis")));
-            file.ammunition.push_back(a);
+        case 13:
+            file.ammunition.push_back(readAmmunitionRecord(in));
             break;
-        }
         case 12: {
             ShooterRecord s;
             s.line = i + 1;

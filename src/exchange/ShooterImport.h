@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/RecordLine.h"
 #include "platform/db/Value.h"
 
 #include <QDateTime>
@@ -20,21 +21,6 @@ struct SectionRecord {
     QString verein; // trimmed club number
     QString description;
     db::Value ligaID, ssv, durchschnitt, JahrA, JahrB, JahrC, ligaSekID;
-};
-
-struct WeaponRecord {
-    qint64 gewehrID = 0;
-    qint64 kategorieID = 0;
-    qint64 faktor = 0;
-    QString description; // leading blanks removed
-    qint64 munID = 0;
-};
-
-struct AmmunitionRecord {
-    qint64 munID = 0;
-    QString description; // leading blanks removed
-    QString kaliber;     // decimal text with ".", "0" when the field is no number
-    QString preis;
 };
 
 struct ShooterRecord {
