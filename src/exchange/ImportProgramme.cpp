@@ -31,35 +31,12 @@
 
 using records::Ctl;
 using records::child;
+using namespace exchange;
 
 namespace {
 
 // The minimum total of the programme import, kept between two imports.
 const QString kResultat = QStringLiteral("Resultat");
-
-void info(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-ui::CellGrid* addGrid(QGroupBox* frame, const char* name)
-{
-    auto* grid = new ui::CellGrid(frame);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setMinimumSize(380, 90);
-    grid->setMaximumHeight(90); // four grids, one above the other, on one screen
-    qobject_cast<QFormLayout*>(frame->layout())->addRow(grid);
-    grid->hide();
-    return grid;
-}
-
-QComboBox* addFloatingList(QGroupBox* frame, ui::CellGrid* grid, const char* name)
-{
-    auto* list = new QComboBox(frame);
-    list->setObjectName(QString::fromLatin1(name));
-    grid->setFloatingList(list);
-    return list;
-}
 
 QLabel* hiddenLabel(QWidget* parent, const char* name)
 {
@@ -67,23 +44,6 @@ QLabel* hiddenLabel(QWidget* parent, const char* name)
     l->setObjectName(QString::fromLatin1(name));
     l->hide();
     return l;
-}
-
-void fillList(QComboBox* list, const QString& sql, const db::Params& params = {}, bool createEntry = true)
-{
-    list->clear();
-    if (createEntry)
-        list->addItem(exchange::kCreateNew, qint64(0));
-    for (const db::Row& r : gConnection->query(sql, params))
-        list->addItem(r.at(1).toString(), r.at(0).toInt());
-}
-
-QStringList entriesOf(const QComboBox* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
 }
 
 void shape(ui::CellGrid* grid, int rows, int cols, const std::map<int, std::pair<int, QString>>& shown)
@@ -97,37 +57,10 @@ void shape(ui::CellGrid* grid, int rows, int cols, const std::map<int, std::pair
     }
 }
 
-void assign(ui::CellGrid* grid, const QComboBox* list, int row, int index, int idCol)
-{
-    grid->setTextMatrix(row, idCol, QString::number(list->itemData(index).toLongLong()));
-    grid->setTextMatrix(row, idCol + 1, list->itemText(index));
-}
-
-void prefill(ui::CellGrid* grid, const QComboBox* list, int textCol, int idCol,
-             const std::vector<exchange::MappingPair>& pairs)
-{
-    if (list->count() == 0)
-        return;
-    const QStringList entries = entriesOf(list);
-    for (int r = 1; r < grid->rowCount(); ++r)
-        if (const int i = exchange::prefillEntry(grid->textMatrix(r, textCol), entries, pairs); i >= 0)
-            assign(grid, list, r, i, idCol);
-}
-
-void showListOn(ui::CellGrid* grid, int mappingCol)
-{
-    grid->enterCell = [grid, mappingCol](int row, int col) {
-        if (col == mappingCol)
-            grid->showListAt(row, col);
-        else
-            grid->hideList();
-    };
-}
-
 } // namespace
 
 frmImportProgramme::frmImportProgramme(QWidget* parent)
-    : QDialog(parent)
+    : ImportDialog(parent)
 {
     setObjectName(QStringLiteral("frmImportProgramme"));
     setWindowTitle(QStringLiteral("Import programme de tir"));
@@ -171,10 +104,11 @@ frmImportProgramme::frmImportProgramme(QWidget* parent)
     lblProbe = hiddenLabel(this, "lblProbe");
     lblProgIdNew = hiddenLabel(this, "lblProgIdNew");
     lblUebungIDNew = hiddenLabel(this, "lblUebungIDNew");
-    flexMun = addGrid(fraMunition, "flexMun");
-    flexWaffen = addGrid(fraWaffe, "flexWaffen");
-    flexWertung = addGrid(fraWertung, "flexWertung");
-    flexVorlage = addGrid(fraVorlage, "flexVorlage");
+    // Four grids, one above the other, on one screen.
+    flexMun = addGrid(fraMunition, "flexMun", 380, 90, 90);
+    flexWaffen = addGrid(fraWaffe, "flexWaffen", 380, 90, 90);
+    flexWertung = addGrid(fraWertung, "flexWertung", 380, 90, 90);
+    flexVorlage = addGrid(fraVorlage, "flexVorlage", 380, 90, 90);
     flexSchiess = new ui::CellGrid(this);
     flexSchiess->setObjectName(QStringLiteral("flexSchiess"));
     flexSchiess->hide();
@@ -183,20 +117,10 @@ frmImportProgramme::frmImportProgramme(QWidget* parent)
     cboWaffe = addFloatingList(fraWaffe, flexWaffen, "cboWaffe");
     cboWertung = addFloatingList(fraWertung, flexWertung, "cboWertung");
     cboSub = addFloatingList(fraVorlage, flexVorlage, "cboSub");
-    showListOn(flexMun, 5);
-    showListOn(flexWaffen, 5);
+    connectMapping(flexMun, cboMun);
+    connectMapping(flexWaffen, cboWaffe);
     showListOn(flexWertung, 5);
     showListOn(flexVorlage, 14);
-    flexMun->listChosen = [this](int row, int index) {
-        if (index >= 0)
-            assign(flexMun, cboMun, row, index, 4);
-        flexMun->hideList();
-    };
-    flexWaffen->listChosen = [this](int row, int index) {
-        if (index >= 0)
-            assign(flexWaffen, cboWaffe, row, index, 4);
-        flexWaffen->hideList();
-    };
     flexWertung->listChosen = [this](int row, int index) { chooseWertung(row, index); };
     flexVorlage->listChosen = [this](int row, int index) { chooseSub(row, index); };
     cmdImport->setDefault(true);
@@ -228,7 +152,6 @@ long frmImportProgramme::faIndexVorlage(int row, int col) const
 
 void frmImportProgramme::Form_Load()
 {
-    using namespace exchange;
     shape(flexMun, 1, 6, {{1, {1200, QStringLiteral("Fichier Import")}}, {5, {1200, QStringLiteral("Banque de données")}}});
     shape(flexWaffen, 1, 7, {{3, {1500, QStringLiteral("Fichier Import")}}, {5, {1500, QStringLiteral("Banque de données")}}});
     shape(flexWertung, 1, 7, {{1, {2950, QString()}}, {5, {2950, QString()}}});
@@ -344,18 +267,6 @@ void frmImportProgramme::Form_Load()
     }
 }
 
-bool frmImportProgramme::Form_Activate()
-{
-    if (comImportFileName.isEmpty() || (gKomplettMode && !m_loaded)) {
-        gAnzDatensaetze = 0;
-        close(QDialog::Rejected);
-        return false;
-    }
-    if (gKomplettMode)
-        cmdImport_Click();
-    return !m_closed;
-}
-
 namespace {
 
 std::vector<QStringList> dataRows(const ui::CellGrid* g)
@@ -451,18 +362,6 @@ void frmImportProgramme::cmdImport_Click()
     ui::Ui().processEvents();
 }
 
-void frmImportProgramme::cmdCancel_Click()
-{
-    gAnzDatensaetze = 0;
-    close(QDialog::Rejected);
-}
-
-void frmImportProgramme::close(int result)
-{
-    m_closed = true;
-    done(result);
-}
-
 void frmImportProgramme::Form_Unload()
 {
     settings::set(kResultat, txtResultat->text());
@@ -554,10 +453,7 @@ void frmImportProgramme::cboVorlage_Click()
 int showImportProgramme()
 {
     frmImportProgramme f(gfrmmirel);
-    f.Form_Load();
-    if (f.Form_Activate())
-        ui::Ui().execModal(f);
-    f.Form_Unload();
+    runImportDialog(f);
     return gAnzDatensaetze;
 }
 

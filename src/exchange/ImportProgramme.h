@@ -1,8 +1,8 @@
 #pragma once
 
+#include "exchange/ImportDialog.h"
 #include "exchange/ProgrammeImportRun.h"
 
-#include <QDialog>
 #include <QString>
 
 class QComboBox;
@@ -21,7 +21,7 @@ class CellGrid;
 // and hidden labels and prefills every mapping from the names of this database and the five
 // mapping files; the person corrects the mappings under the rules of the scoring profiles and
 // passages.
-class frmImportProgramme : public QDialog {
+class frmImportProgramme : public exchange::ImportDialog {
     Q_OBJECT
 public:
     explicit frmImportProgramme(QWidget* parent = nullptr);
@@ -53,20 +53,15 @@ public:
     QComboBox* cboSub = nullptr;
     QPushButton* cmdImport = nullptr;
     QPushButton* cmdCancel = nullptr;
-    QString comImportFileName;
 
-    void Form_Load();
-    // Closes the window when no file was chosen (or, in the complete import, none could be read);
-    // in the complete import starts the import. False when the window is closed afterwards.
-    bool Form_Activate();
+    void Form_Load() override;
     // "&Importer": the checks, then the run; the window closes when every shooter was found and
     // otherwise lists the others in txtError, with cmdImport disabled.
-    void cmdImport_Click();
+    void cmdImport_Click() override;
     // The grids, frames, choice and labels as the run reads them.
     exchange::ProgrammeImportState importState() const;
-    void cmdCancel_Click();
     // Keeps the minimum result for the next import.
-    void Form_Unload();
+    void Form_Unload() override;
     // The database programme chosen (by the person or by the prefill).
     void cboVorlage_Click();
 
@@ -75,17 +70,12 @@ public:
     long faIndexWertung(int row, int col) const;
     long faIndexVorlage(int row, int col) const;
 
-    bool loaded() const { return m_loaded; }
     // Whether an import run wrote anything.
     bool imported() const { return m_imported; }
-    bool closed() const { return m_closed; }
 
 private:
-    void close(int result);
     void chooseWertung(int row, int index);
     void chooseSub(int row, int index);
-    bool m_loaded = false;
-    bool m_closed = false;
     bool m_imported = false;
 };
 

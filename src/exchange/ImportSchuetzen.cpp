@@ -27,47 +27,9 @@
 using records::Ctl;
 using records::child;
 
+using namespace exchange;
+
 namespace {
-
-void info(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-ui::CellGrid* addGrid(QGroupBox* frame, const char* name)
-{
-    auto* grid = new ui::CellGrid(frame);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setMinimumSize(300, 140);
-    qobject_cast<QFormLayout*>(frame->layout())->addRow(grid);
-    grid->hide();
-    return grid;
-}
-
-QComboBox* addFloatingList(QGroupBox* frame, ui::CellGrid* grid, const char* name)
-{
-    auto* list = new QComboBox(frame);
-    list->setObjectName(QString::fromLatin1(name));
-    grid->setFloatingList(list);
-    return list;
-}
-
-// "(Etablir à nouveau)" with 0, then the rows of the query (id, description).
-void fillList(QComboBox* list, const QString& sql)
-{
-    list->clear();
-    list->addItem(exchange::kCreateNew, qint64(0));
-    for (const db::Row& r : gConnection->query(sql))
-        list->addItem(r.at(1).toString(), r.at(0).toInt());
-}
-
-QStringList entriesOf(const QComboBox* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
-}
 
 void setHeadings(ui::CellGrid* grid, const std::vector<std::pair<int, QString>>& widths)
 {
@@ -75,40 +37,10 @@ void setHeadings(ui::CellGrid* grid, const std::vector<std::pair<int, QString>>&
         grid->setTextMatrix(0, col, heading);
 }
 
-// The mapping of one row: column idCol the entry's id, column idCol + 1 its text.
-void assign(ui::CellGrid* grid, const QComboBox* list, int row, int index, int idCol)
-{
-    grid->setTextMatrix(row, idCol, QString::number(list->itemData(index).toLongLong()));
-    grid->setTextMatrix(row, idCol + 1, list->itemText(index));
-}
-
-void prefill(ui::CellGrid* grid, const QComboBox* list, int textCol, const std::vector<exchange::MappingPair>& pairs)
-{
-    const QStringList entries = entriesOf(list);
-    for (int r = 1; r < grid->rowCount(); ++r)
-        if (const int i = exchange::prefillEntry(grid->textMatrix(r, textCol), entries, pairs); i >= 0)
-            assign(grid, list, r, i, 4);
-}
-
-void connectGrid(ui::CellGrid* grid, QComboBox* list)
-{
-    grid->enterCell = [grid](int row, int col) {
-        if (col == 5)
-            grid->showListAt(row, col);
-        else
-            grid->hideList();
-    };
-    grid->listChosen = [grid, list](int row, int index) {
-        if (index >= 0 && row >= 1)
-            assign(grid, list, row, index, 4);
-        grid->hideList();
-    };
-}
-
 } // namespace
 
 frmImportSchuetzen::frmImportSchuetzen(QWidget* parent)
-    : QDialog(parent)
+    : ImportDialog(parent)
 {
     setObjectName(QStringLiteral("frmImportSchuetzen"));
     setWindowTitle(QStringLiteral("Import tireurs"));
@@ -124,12 +56,12 @@ frmImportSchuetzen::frmImportSchuetzen(QWidget* parent)
     fraWaffe = child<QGroupBox>(c, "fraWaffe");
     cmdImport = child<QPushButton>(c, "cmdImport");
     cmdCancel = child<QPushButton>(c, "cmdCancel");
-    flexMun = addGrid(fraMunition, "flexMun");
-    flexWaffen = addGrid(fraWaffe, "flexWaffen");
+    flexMun = addGrid(fraMunition, "flexMun", 300, 140);
+    flexWaffen = addGrid(fraWaffe, "flexWaffen", 300, 140);
     cboMun = addFloatingList(fraMunition, flexMun, "cboMun");
     cboWaffe = addFloatingList(fraWaffe, flexWaffen, "cboWaffe");
-    connectGrid(flexMun, cboMun);
-    connectGrid(flexWaffen, cboWaffe);
+    connectMapping(flexMun, cboMun);
+    connectMapping(flexWaffen, cboWaffe);
     cmdImport->setDefault(true);
     cmdImport->setEnabled(false);
     connect(cmdImport, &QPushButton::clicked, this, &frmImportSchuetzen::cmdImport_Click);
@@ -186,8 +118,8 @@ void frmImportSchuetzen::Form_Load()
             m_file = exchange::readShooterFile(*gConnection, comImportFileName);
         }
         fillGrids();
-        prefill(flexMun, cboMun, 1, munPairs);
-        prefill(flexWaffen, cboWaffe, 3, waffenPairs);
+        prefill(flexMun, cboMun, 1, 4, munPairs);
+        prefill(flexWaffen, cboWaffe, 3, 4, waffenPairs);
     } catch (const exchange::ImportFailure& e) {
         info(e.message());
         return;
@@ -223,19 +155,6 @@ void frmImportSchuetzen::fillGrids()
         flexWaffen->setTextArray(faIndex(r, 3), w.description);
         flexWaffen->setTextArray(faIndex(r, 6), QString::number(w.munID));
     }
-}
-
-bool frmImportSchuetzen::Form_Activate()
-{
-    // Nothing to import: no file chosen, or (in the complete import) a file that could not be read.
-    if (comImportFileName.isEmpty() || (gKomplettMode && !m_loaded)) {
-        gAnzDatensaetze = 0;
-        close(QDialog::Rejected);
-        return false;
-    }
-    if (gKomplettMode)
-        cmdImport_Click();
-    return !m_closed;
 }
 
 void frmImportSchuetzen::cmdImport_Click()
@@ -286,18 +205,6 @@ void frmImportSchuetzen::cmdImport_Click()
     close(QDialog::Accepted);
 }
 
-void frmImportSchuetzen::cmdCancel_Click()
-{
-    gAnzDatensaetze = 0;
-    close(QDialog::Rejected);
-}
-
-void frmImportSchuetzen::close(int result)
-{
-    m_closed = true;
-    done(result);
-}
-
 void frmImportSchuetzen::Form_Unload()
 {
     // The complete import refreshes and recounts itself once at its end.
@@ -312,10 +219,7 @@ void frmImportSchuetzen::Form_Unload()
 int showImportSchuetzen()
 {
     frmImportSchuetzen f(gfrmmirel);
-    f.Form_Load();
-    if (f.Form_Activate())
-        ui::Ui().execModal(f);
-    f.Form_Unload();
+    runImportDialog(f);
     return f.anzSchuetzen;
 }
 

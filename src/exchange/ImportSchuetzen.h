@@ -1,8 +1,8 @@
 #pragma once
 
+#include "exchange/ImportDialog.h"
 #include "exchange/ShooterImport.h"
 
-#include <QDialog>
 #include <QString>
 
 class QComboBox;
@@ -16,7 +16,7 @@ class CellGrid;
 // "Import tireurs": a shooter file (.qxs) into the open database. Loading asks for the file (the
 // complete import hands it over in gImportDatei), reads and checks it whole and prefills the two
 // mapping grids; "&Importer" writes everything in one transaction and closes the window.
-class frmImportSchuetzen : public QDialog {
+class frmImportSchuetzen : public exchange::ImportDialog {
     Q_OBJECT
 public:
     explicit frmImportSchuetzen(QWidget* parent = nullptr);
@@ -29,34 +29,23 @@ public:
     QComboBox* cboWaffe = nullptr;
     QPushButton* cmdImport = nullptr;
     QPushButton* cmdCancel = nullptr;
-    // The file being read; "" when none was chosen.
-    QString comImportFileName;
 
     int anzSektionen = 0;
     int anzSchuetzen = 0;
     bool importGestartet = false;
 
-    void Form_Load();
-    // Closes the window when there is nothing to import; in complete mode starts the import.
-    // False when the window is closed afterwards.
-    bool Form_Activate();
-    void cmdImport_Click();
-    void cmdCancel_Click();
+    void Form_Load() override;
+    void cmdImport_Click() override;
     // What follows the closing: the main window's lists and the age categories.
-    void Form_Unload();
+    void Form_Unload() override;
 
     long faIndex(int row, int col) const;
     long faIndexMun(int row, int col) const;
     // The database weapon (column 4) of the first weapon row whose file number (column 0) is wert.
     long findID(const QString& wert) const;
 
-    bool closed() const { return m_closed; }
-
 private:
-    void close(int result);
     void fillGrids();
-    bool m_loaded = false;
-    bool m_closed = false;
     exchange::ShooterFile m_file;
 };
 

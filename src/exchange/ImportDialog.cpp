@@ -1,0 +1,125 @@
+#include "exchange/ImportDialog.h"
+
+#include "app/AppState.h"
+#include "exchange/ExchangeState.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/UiServices.h"
+#include "records/ExerciseState.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+
+namespace exchange {
+
+bool ImportDialog::Form_Activate()
+{
+    if (comImportFileName.isEmpty() || (gKomplettMode && !m_loaded)) {
+        gAnzDatensaetze = 0;
+        close(QDialog::Rejected);
+        return false;
+    }
+    if (gKomplettMode)
+        cmdImport_Click();
+    return !m_closed;
+}
+
+void ImportDialog::cmdCancel_Click()
+{
+    gAnzDatensaetze = 0;
+    close(QDialog::Rejected);
+}
+
+void ImportDialog::close(int result)
+{
+    m_closed = true;
+    done(result);
+}
+
+void runImportDialog(ImportDialog& dialog)
+{
+    dialog.Form_Load();
+    if (dialog.Form_Activate())
+        ui::Ui().execModal(dialog);
+    dialog.Form_Unload();
+}
+
+void info(const QString& text)
+{
+    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+ui::CellGrid* addGrid(QGroupBox* frame, const char* name, int minWidth, int minHeight, int maxHeight)
+{
+    auto* grid = new ui::CellGrid(frame);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setMinimumSize(minWidth, minHeight);
+    if (maxHeight >= 0)
+        grid->setMaximumHeight(maxHeight);
+    qobject_cast<QFormLayout*>(frame->layout())->addRow(grid);
+    grid->hide();
+    return grid;
+}
+
+QComboBox* addFloatingList(QGroupBox* frame, ui::CellGrid* grid, const char* name)
+{
+    auto* list = new QComboBox(frame);
+    list->setObjectName(QString::fromLatin1(name));
+    grid->setFloatingList(list);
+    return list;
+}
+
+void fillList(QComboBox* list, const QString& sql, const db::Params& params, bool createEntry)
+{
+    list->clear();
+    if (createEntry)
+        list->addItem(kCreateNew, qint64(0));
+    for (const db::Row& r : gConnection->query(sql, params))
+        list->addItem(r.at(1).toString(), r.at(0).toInt());
+}
+
+QStringList entriesOf(const QComboBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i);
+    return out;
+}
+
+void assign(ui::CellGrid* grid, const QComboBox* list, int row, int index, int idCol)
+{
+    grid->setTextMatrix(row, idCol, QString::number(list->itemData(index).toLongLong()));
+    grid->setTextMatrix(row, idCol + 1, list->itemText(index));
+}
+
+void prefill(ui::CellGrid* grid, const QComboBox* list, int textCol, int idCol, const std::vector<MappingPair>& pairs)
+{
+    if (list->count() == 0)
+        return;
+    const QStringList entries = entriesOf(list);
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (const int i = prefillEntry(grid->textMatrix(r, textCol), entries, pairs); i >= 0)
+            assign(grid, list, r, i, idCol);
+}
+
+void showListOn(ui::CellGrid* grid, int mappingCol)
+{
+    grid->enterCell = [grid, mappingCol](int row, int col) {
+        if (col == mappingCol)
+            grid->showListAt(row, col);
+        else
+            grid->hideList();
+    };
+}
+
+void connectMapping(ui::CellGrid* grid, QComboBox* list)
+{
+    showListOn(grid, 5);
+    grid->listChosen = [grid, list](int row, int index) {
+        if (index >= 0 && row >= 1)
+            assign(grid, list, row, index, 4);
+        grid->hideList();
+    };
+}
+
+} // namespace exchange

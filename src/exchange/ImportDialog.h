@@ -1,0 +1,75 @@
+#pragma once
+
+#include "exchange/ImportMapping.h"
+#include "platform/db/Connection.h"
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+
+namespace ui {
+class CellGrid;
+}
+
+// What the shooter and programme import windows share: the file chosen, how they open, cancel
+// and close, and their mapping grids with the floating list of database entries.
+namespace exchange {
+
+class ImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    // The file being read; "" when none was chosen.
+    QString comImportFileName;
+
+    virtual void Form_Load() = 0;
+    // Closes the window when there is nothing to import (no file chosen, or in the complete
+    // import one that could not be read); in the complete import starts the import. False when
+    // the window is closed afterwards.
+    bool Form_Activate();
+    virtual void cmdImport_Click() = 0;
+    // Nothing imported: the window closes.
+    void cmdCancel_Click();
+    // What follows the closing.
+    virtual void Form_Unload() = 0;
+
+    bool loaded() const { return m_loaded; }
+    bool closed() const { return m_closed; }
+
+protected:
+    void close(int result);
+    bool m_loaded = false;
+
+private:
+    bool m_closed = false;
+};
+
+// Shows an import window as its callers do (the File menu, the complete import): loads it, lets it
+// activate, shows it while it stays open, runs its closing.
+void runImportDialog(ImportDialog& dialog);
+
+// A message titled with the application's title.
+void info(const QString& text);
+
+// A mapping grid in its frame, hidden until a file is read.
+ui::CellGrid* addGrid(QGroupBox* frame, const char* name, int minWidth, int minHeight, int maxHeight = -1);
+// The list of database entries that floats over the grid's mapping column.
+QComboBox* addFloatingList(QGroupBox* frame, ui::CellGrid* grid, const char* name);
+// The texts of the list's entries, in order.
+QStringList entriesOf(const QComboBox* list);
+// The rows of the query (id, description), after "(Etablir à nouveau)" with 0 unless told otherwise.
+void fillList(QComboBox* list, const QString& sql, const db::Params& params = {}, bool createEntry = true);
+// The mapping of one row: column idCol the entry's id, column idCol + 1 its text.
+void assign(ui::CellGrid* grid, const QComboBox* list, int row, int index, int idCol);
+// Each data row mapped to the list's entry that its text in textCol or the mapping pairs name.
+void prefill(ui::CellGrid* grid, const QComboBox* list, int textCol, int idCol, const std::vector<MappingPair>& pairs);
+// The floating list shows on the mapping column only.
+void showListOn(ui::CellGrid* grid, int mappingCol);
+// The floating list on column 5; a chosen entry maps the row in columns 4 and 5.
+void connectMapping(ui::CellGrid* grid, QComboBox* list);
+
+} // namespace exchange
