@@ -12,7 +12,6 @@
 #include "reportengine/Report.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -98,39 +97,13 @@ AuszeichnungState auszeichnungState(qint32 kranz, qint32 karte, qint32 akarte, q
 }
 
 frmAuszeichnung::frmAuszeichnung(QWidget* parent)
-    : QDialog(parent)
+    : CardTextDialog(QStringLiteral("frmAuszeichnung"), QStringLiteral("Distinctions obtenues"), parent)
 {
-    setObjectName(QStringLiteral("frmAuszeichnung"));
-    setWindowTitle(QStringLiteral("Distinctions obtenues"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const auto c = records::buildControls(*this, auszeichnung());
     setFixedSize(ui::twipsToPixels(7620, 3795));
-    auto get = [&c](const char* name) { return c.at(QString::fromLatin1(name)); };
-    chkKranzEinfach = qobject_cast<QCheckBox*>(get("chkKranzEinfach"));
-    chkKranzDreifach = qobject_cast<QCheckBox*>(get("chkKranzDreifach"));
-    chkKarteeinfach = qobject_cast<QCheckBox*>(get("chkKarteeinfach"));
-    chkKartedreifach = qobject_cast<QCheckBox*>(get("chkKartedreifach"));
-    chkAneinfach = qobject_cast<QCheckBox*>(get("chkAneinfach"));
-    chkAndreifach = qobject_cast<QCheckBox*>(get("chkAndreifach"));
-    txtSchuetze = qobject_cast<QLineEdit*>(get("txtSchuetze"));
-    txtResultat = qobject_cast<QLineEdit*>(get("txtResultat"));
-    txtJahrgang = qobject_cast<QLineEdit*>(get("txtJahrgang"));
-    txtAusgabe = qobject_cast<QLineEdit*>(get("txtAusgabe"));
-    txtDistanz = qobject_cast<QLineEdit*>(get("txtDistanz"));
-    cmdSetting = qobject_cast<QPushButton*>(get("cmdSetting"));
-    cmdBeleg = qobject_cast<QPushButton*>(get("cmdBeleg"));
-    cmdCancel = qobject_cast<QPushButton*>(get("cmdCancel"));
-    cmdDrucken = qobject_cast<QPushButton*>(get("cmdDrucken"));
-    for (QCheckBox* box : {chkKranzEinfach, chkKranzDreifach, chkKarteeinfach, chkKartedreifach, chkAneinfach, chkAndreifach})
-        box->setEnabled(false);
-    for (QLineEdit* box : {txtSchuetze, txtResultat, txtJahrgang})
-        box->setEnabled(false);
-
-    // The card texts of the first card row; none or Null texts leave the boxes empty.
-    if (const auto texts = readCardTexts(*gConnection)) {
-        txtAusgabe->setText(texts->verein);
-        txtDistanz->setText(texts->distanz);
-    }
+    takeCardControls(c);
+    cmdSetting = records::child<QPushButton>(c, "cmdSetting");
+    cmdBeleg = records::child<QPushButton>(c, "cmdBeleg");
     m_sektion = NullToText(gConnection->scalar(QStringLiteral("SELECT sektion.description FROM sektion INNER JOIN schuetzen"
                                                               " ON sektion.sektionID = schuetzen.sektionID"
                                                               " WHERE schuetzen.UserID = ?"),
@@ -139,7 +112,6 @@ frmAuszeichnung::frmAuszeichnung(QWidget* parent)
     connect(cmdDrucken, &QPushButton::clicked, this, &frmAuszeichnung::cmdDrucken_Click);
     connect(cmdBeleg, &QPushButton::clicked, this, &frmAuszeichnung::cmdBeleg_Click);
     connect(cmdSetting, &QPushButton::clicked, this, &frmAuszeichnung::cmdSetting_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmAuszeichnung::cmdCancel_Click);
 }
 
 void frmAuszeichnung::apply(const AuszeichnungState& s)
@@ -267,36 +239,6 @@ void frmAuszeichnung::cmdSetting_Click()
 {
     frmPrintKranz dialog(this);
     ui::Ui().execModal(dialog);
-}
-
-void frmAuszeichnung::cmdCancel_Click()
-{
-    close();
-}
-
-void frmAuszeichnung::storeTexts()
-{
-    try {
-        storeCardTexts(*gConnection, {txtDistanz->text(), txtAusgabe->text()});
-    } catch (const db::DbError& e) {
-        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
-    }
-}
-
-void frmAuszeichnung::closeEvent(QCloseEvent* event)
-{
-    // Closing is never refused; every way of closing stores the two texts.
-    if (!m_stored) {
-        m_stored = true;
-        storeTexts();
-    }
-    event->accept();
-    QDialog::done(QDialog::Accepted);
-}
-
-void frmAuszeichnung::reject()
-{
-    close();
 }
 
 std::unique_ptr<reportengine::Report> makeBeleg()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "printing/CardTextDialog.h"
 #include "printing/KartenBatch.h"
 
-#include <QDialog>
 #include <array>
 
 class QCheckBox;
@@ -37,42 +37,22 @@ AuszeichnungState auszeichnungState(qint32 kranz, qint32 karte, qint32 akarte, q
 
 // "Distinctions obtenues": the distinctions of the shooter gUserID, his cards ("&Imprimer"), his
 // receipt ("&Justificatif") and the two card texts, stored whenever the dialog closes.
-class frmAuszeichnung : public QDialog {
+class frmAuszeichnung : public CardTextDialog {
     Q_OBJECT
 public:
     explicit frmAuszeichnung(QWidget* parent = nullptr);
 
-    QCheckBox* chkKranzEinfach = nullptr;
-    QCheckBox* chkKranzDreifach = nullptr;
-    QCheckBox* chkKarteeinfach = nullptr;
-    QCheckBox* chkKartedreifach = nullptr;
-    QCheckBox* chkAneinfach = nullptr;
-    QCheckBox* chkAndreifach = nullptr;
-    QLineEdit* txtSchuetze = nullptr;
-    QLineEdit* txtResultat = nullptr;
-    QLineEdit* txtJahrgang = nullptr;
-    QLineEdit* txtAusgabe = nullptr;
-    QLineEdit* txtDistanz = nullptr;
     QPushButton* cmdSetting = nullptr;
     QPushButton* cmdBeleg = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdDrucken = nullptr;
 
     // Puts the state into the dialog.
     void apply(const AuszeichnungState& state);
     void cmdDrucken_Click();
     void cmdBeleg_Click();
     void cmdSetting_Click();
-    void cmdCancel_Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
-    void storeTexts();
     QString m_sektion; // the shooter's section, printed on his cards
-    bool m_stored = false;
 };
 
 // The distinction receipt: a shooter block, the distinctions and a line to sign; texts set in.

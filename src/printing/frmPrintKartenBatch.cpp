@@ -10,7 +10,6 @@
 #include "records/FormBuilder.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,41 +71,23 @@ records::ControlTable printKartenBatch()
 } // namespace
 
 frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* parent)
-    : QDialog(parent)
+    : CardTextDialog(QStringLiteral("frmPrintKartenBatch"), QStringLiteral("Des cartes impriment entier"), parent)
     , m_host(host)
 {
-    setObjectName(QStringLiteral("frmPrintKartenBatch"));
-    setWindowTitle(QStringLiteral("Des cartes impriment entier"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    using records::child;
     const auto c = records::buildControls(*this, printKartenBatch());
     setFixedSize(ui::twipsToPixels(7620, 5685));
-    auto get = [&c](const char* name) { return c.at(QString::fromLatin1(name)); };
-    chkKranzEinfach = qobject_cast<QCheckBox*>(get("chkKranzEinfach"));
-    chkKranzDreifach = qobject_cast<QCheckBox*>(get("chkKranzDreifach"));
-    chkKarteeinfach = qobject_cast<QCheckBox*>(get("chkKarteeinfach"));
-    chkKartedreifach = qobject_cast<QCheckBox*>(get("chkKartedreifach"));
-    chkAneinfach = qobject_cast<QCheckBox*>(get("chkAneinfach"));
-    chkAndreifach = qobject_cast<QCheckBox*>(get("chkAndreifach"));
-    txtSchuetze = qobject_cast<QLineEdit*>(get("txtSchuetze"));
-    txtResultat = qobject_cast<QLineEdit*>(get("txtResultat"));
-    txtJahrgang = qobject_cast<QLineEdit*>(get("txtJahrgang"));
-    txtAusgabe = qobject_cast<QLineEdit*>(get("txtAusgabe"));
-    txtDistanz = qobject_cast<QLineEdit*>(get("txtDistanz"));
-    chkNichtGedruckte = qobject_cast<QCheckBox*>(get("chkNichtGedruckte"));
-    cboSektion = qobject_cast<QComboBox*>(get("cboSektion"));
-    optKartestandard = qobject_cast<QRadioButton*>(get("optKartestandard"));
-    optSpezalkarte = qobject_cast<QRadioButton*>(get("optSpezalkarte"));
-    optEinfach = qobject_cast<QRadioButton*>(get("optEinfach"));
-    optDreifach = qobject_cast<QRadioButton*>(get("optDreifach"));
-    cmdDrucker = qobject_cast<QPushButton*>(get("cmdDrucker"));
-    cmdCancel = qobject_cast<QPushButton*>(get("cmdCancel"));
-    cmdDrucken = qobject_cast<QPushButton*>(get("cmdDrucken"));
+    takeCardControls(c);
+    chkNichtGedruckte = child<QCheckBox>(c, "chkNichtGedruckte");
+    cboSektion = child<QComboBox>(c, "cboSektion");
+    optKartestandard = child<QRadioButton>(c, "optKartestandard");
+    optSpezalkarte = child<QRadioButton>(c, "optSpezalkarte");
+    optEinfach = child<QRadioButton>(c, "optEinfach");
+    optDreifach = child<QRadioButton>(c, "optDreifach");
+    cmdDrucker = child<QPushButton>(c, "cmdDrucker");
 
-    // The shooter being handled is shown, never edited.
-    for (QCheckBox* box : {chkKranzEinfach, chkKranzDreifach, chkKarteeinfach, chkKartedreifach, chkAneinfach, chkAndreifach})
-        box->setEnabled(false);
+    // The shooter being handled is shown, never edited: grey boxes.
     for (QLineEdit* box : {txtSchuetze, txtResultat, txtJahrgang}) {
-        box->setEnabled(false);
         QPalette p = box->palette();
         p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
         box->setPalette(p);
@@ -121,11 +102,6 @@ frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* par
         cboSektion->addItem(NullToText(r[1]), r[0].toInt());
     cboSektion->setCurrentIndex(0);
 
-    // The card texts of the first card row; none or Null texts leave the boxes empty.
-    if (const auto texts = readCardTexts(*gConnection)) {
-        txtAusgabe->setText(texts->verein);
-        txtDistanz->setText(texts->distanz);
-    }
     // Field shooting prints simple standard cards only.
     if (gDBTemplate == QStringLiteral("FS")) {
         optDreifach->setEnabled(false);
@@ -134,7 +110,6 @@ frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* par
 
     connect(cmdDrucken, &QPushButton::clicked, this, &frmPrintKartenBatch::cmdDrucken_Click);
     connect(cmdDrucker, &QPushButton::clicked, this, &frmPrintKartenBatch::cmdDrucker_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPrintKartenBatch::cmdCancel_Click);
 }
 
 BatchChoice frmPrintKartenBatch::choice() const
@@ -185,36 +160,6 @@ void frmPrintKartenBatch::cmdDrucker_Click()
 {
     frmPrintKranz dialog(this);
     ui::Ui().execModal(dialog);
-}
-
-void frmPrintKartenBatch::cmdCancel_Click()
-{
-    close();
-}
-
-void frmPrintKartenBatch::storeTexts()
-{
-    try {
-        storeCardTexts(*gConnection, {txtDistanz->text(), txtAusgabe->text()});
-    } catch (const db::DbError& e) {
-        ui::Ui().msgBox(e.message(), ui::Icon::Critical);
-    }
-}
-
-void frmPrintKartenBatch::closeEvent(QCloseEvent* event)
-{
-    // Closing is never refused; every way of closing stores the two texts.
-    if (!m_stored) {
-        m_stored = true;
-        storeTexts();
-    }
-    event->accept();
-    QDialog::done(QDialog::Accepted);
-}
-
-void frmPrintKartenBatch::reject()
-{
-    close();
 }
 
 } // namespace printing

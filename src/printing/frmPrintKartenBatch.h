@@ -1,9 +1,8 @@
 #pragma once
 
 #include "evaluation/RunHost.h"
+#include "printing/CardTextDialog.h"
 #include "printing/KartenBatch.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -15,23 +14,12 @@ namespace printing {
 
 // "Des cartes impriment entier": the award cards of one card kind for every shooter with results,
 // the shooter being handled shown while the run goes. Every close stores the two card texts.
-class frmPrintKartenBatch : public QDialog {
+class frmPrintKartenBatch : public CardTextDialog {
     Q_OBJECT
 public:
     // host: the protocol list and evaluation page the run reports to.
     explicit frmPrintKartenBatch(evaluation::RunHost& host, QWidget* parent = nullptr);
 
-    QCheckBox* chkKranzEinfach = nullptr;
-    QCheckBox* chkKranzDreifach = nullptr;
-    QCheckBox* chkKarteeinfach = nullptr;
-    QCheckBox* chkKartedreifach = nullptr;
-    QCheckBox* chkAneinfach = nullptr;
-    QCheckBox* chkAndreifach = nullptr;
-    QLineEdit* txtSchuetze = nullptr;
-    QLineEdit* txtResultat = nullptr;
-    QLineEdit* txtJahrgang = nullptr;
-    QLineEdit* txtAusgabe = nullptr;
-    QLineEdit* txtDistanz = nullptr;
     QCheckBox* chkNichtGedruckte = nullptr;
     QComboBox* cboSektion = nullptr;
     QRadioButton* optKartestandard = nullptr;
@@ -39,28 +27,19 @@ public:
     QRadioButton* optEinfach = nullptr;
     QRadioButton* optDreifach = nullptr;
     QPushButton* cmdDrucker = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdDrucken = nullptr;
 
     // The choices of the dialog.
     BatchChoice choice() const;
     void cmdDrucken_Click();
     void cmdDrucker_Click();
-    void cmdCancel_Click();
     // What the last run did.
     const BatchOutcome& lastOutcome() const { return m_outcome; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
 private:
     void showShooter(const BatchShooterShown& shown);
-    void storeTexts();
 
     evaluation::RunHost& m_host;
     BatchOutcome m_outcome;
-    bool m_stored = false;
 };
 
 } // namespace printing
