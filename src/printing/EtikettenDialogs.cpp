@@ -19,19 +19,7 @@ namespace printing {
 namespace {
 
 using records::Ctl;
-
-records::ControlDef at(const QString& name, Ctl kind, const QString& caption, const QString& parent, QRectF twips)
-{
-    records::ControlDef c{name, kind, caption};
-    c.parent = parent;
-    c.twips = twips;
-    return c;
-}
-
-records::ControlDef at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
-{
-    return at(QString::fromUtf8(name), kind, QString::fromUtf8(caption), QString::fromUtf8(parent), twips);
-}
+using records::placed;
 
 const char* const kLineCaptions[8] = {"Nom du groupe", "Numéro de license", "Titre", "Nom, Prénom",
                                       "Adresse, localité", "Date de naissance", "Nom du section", "Special"};
@@ -42,62 +30,62 @@ void addShared(records::ControlTable& t, QPointF format, QPointF options, QSizeF
                QPointF buttons)
 {
     const double fx = format.x(), fy = format.y();
-    t.push_back(at("Frame3", Ctl::Frame, "Format des étiquettes", "", {fx, fy, 2655, 1680}));
-    t.push_back(at("Label4", Ctl::Label, "Zweckform 3474 Inkjet + Laser", "Frame3", {120, 240, 2400, 195}));
+    t.push_back(placed("Frame3", Ctl::Frame, "Format des étiquettes", "", {fx, fy, 2655, 1680}));
+    t.push_back(placed("Label4", Ctl::Label, "Zweckform 3474 Inkjet + Laser", "Frame3", {120, 240, 2400, 195}));
     const char* const facts[4][2] = {
         {"Type:", "Inkjet + Laser"}, {"Hauteur:", "3.71 cm"}, {"Largeur:", "7 cm"}, {"Format oblong:", "A4 (210 x 297 mm)"}};
     for (int i = 0; i < 4; ++i) {
         const double top = 480 + i * 225;
-        t.push_back(at(QStringLiteral("Label%1").arg(5 + 2 * i), Ctl::Label, QString::fromUtf8(facts[i][0]),
+        t.push_back(placed(QStringLiteral("Label%1").arg(5 + 2 * i), Ctl::Label, QString::fromUtf8(facts[i][0]),
                        QStringLiteral("Frame3"), {120, top, 1080, 195}));
-        t.push_back(at(QStringLiteral("Label%1").arg(6 + 2 * i), Ctl::Label, QString::fromUtf8(facts[i][1]),
+        t.push_back(placed(QStringLiteral("Label%1").arg(6 + 2 * i), Ctl::Label, QString::fromUtf8(facts[i][1]),
                        QStringLiteral("Frame3"), {1260, top, 1335, 195}));
     }
-    t.push_back(at("chkZwei", Ctl::Check, "Impression double à la suite", "Frame3", {120, 1380, 2415, 225}));
+    t.push_back(placed("chkZwei", Ctl::Check, "Impression double à la suite", "Frame3", {120, 1380, 2415, 225}));
 
-    t.push_back(at("fraOption", Ctl::Frame, "Options d'impression", "",
+    t.push_back(placed("fraOption", Ctl::Frame, "Options d'impression", "",
                    {options.x(), options.y(), optionsSize.width(), optionsSize.height()}));
     for (int i = 0; i < 8; ++i)
-        t.push_back(at(QStringLiteral("chkDruck(%1)").arg(i), Ctl::Check, QString::fromUtf8(kLineCaptions[i]),
+        t.push_back(placed(QStringLiteral("chkDruck(%1)").arg(i), Ctl::Check, QString::fromUtf8(kLineCaptions[i]),
                        QStringLiteral("fraOption"), {120, 240.0 + i * 210, optionsSize.width() - 240, 210}));
 
-    t.push_back(at("Frame2", Ctl::Frame, "Aperçu", "", preview));
-    t.push_back(at("txtVorschau", Ctl::MultiText, "", "Frame2", {120, 240, preview.width() - 240, preview.height() - 360}));
+    t.push_back(placed("Frame2", Ctl::Frame, "Aperçu", "", preview));
+    t.push_back(placed("txtVorschau", Ctl::MultiText, "", "Frame2", {120, 240, preview.width() - 240, preview.height() - 360}));
 
     const double bx = buttons.x(), by = buttons.y();
-    t.push_back(at("cmdSchrift", Ctl::Button, "&Font", "", {bx, by, 855, 375}));
-    t.push_back(at("cmdCancel", Ctl::CancelButton, "&Cancel", "", {bx + 945, by, 855, 375}));
-    t.push_back(at("cmdDrucken", Ctl::Button, "&Imprimer", "", {bx + 1890, by, 855, 375}));
+    t.push_back(placed("cmdSchrift", Ctl::Button, "&Font", "", {bx, by, 855, 375}));
+    t.push_back(placed("cmdCancel", Ctl::CancelButton, "&Cancel", "", {bx + 945, by, 855, 375}));
+    t.push_back(placed("cmdDrucken", Ctl::Button, "&Imprimer", "", {bx + 1890, by, 855, 375}));
 }
 
 records::ControlTable einzelTable()
 {
     records::ControlTable t;
-    t.push_back(at("Frame1", Ctl::Frame, "Etiquettes neutres", "", {60, 60, 1725, 3705}));
-    t.push_back(at("Label1", Ctl::Label, "Noir    = imprimé", "Frame1", {150, 2310, 1455, 195}));
-    t.push_back(at("Label2", Ctl::Label, "Blanc = neutre", "Frame1", {150, 2520, 1455, 195}));
-    t.push_back(at("Label13", Ctl::Label, "Marquage individual click dans la surface noire!", "Frame1",
+    t.push_back(placed("Frame1", Ctl::Frame, "Etiquettes neutres", "", {60, 60, 1725, 3705}));
+    t.push_back(placed("Label1", Ctl::Label, "Noir    = imprimé", "Frame1", {150, 2310, 1455, 195}));
+    t.push_back(placed("Label2", Ctl::Label, "Blanc = neutre", "Frame1", {150, 2520, 1455, 195}));
+    t.push_back(placed("Label13", Ctl::Label, "Marquage individual click dans la surface noire!", "Frame1",
                    {150, 2730, 1455, 435}));
-    t.push_back(at("cmdAlleFrei", Ctl::Button, "Toutes", "Frame1", {150, 3240, 705, 345}));
-    t.push_back(at("cmdNichtFrei", Ctl::Button, "Aucune", "Frame1", {900, 3240, 705, 345}));
+    t.push_back(placed("cmdAlleFrei", Ctl::Button, "Toutes", "Frame1", {150, 3240, 705, 345}));
+    t.push_back(placed("cmdNichtFrei", Ctl::Button, "Aucune", "Frame1", {900, 3240, 705, 345}));
     addShared(t, {1860, 60}, {1860, 1800}, {2655, 1965}, {4590, 60, 2745, 2340}, {4590, 3390});
-    t.push_back(at("Label3", Ctl::Label, "Nom du groupe de", "", {4590, 2460, 2745, 195}));
-    t.push_back(at("cboUebung", Ctl::DropList, "", "", {4590, 2700, 2745, 315}));
+    t.push_back(placed("Label3", Ctl::Label, "Nom du groupe de", "", {4590, 2460, 2745, 195}));
+    t.push_back(placed("cboUebung", Ctl::DropList, "", "", {4590, 2700, 2745, 315}));
     return t;
 }
 
 records::ControlTable etikettenTable()
 {
     records::ControlTable t;
-    t.push_back(at("fraAuswahl", Ctl::Frame, "Choix", "", {60, 60, 3615, 1800}));
-    t.push_back(at("Label1", Ctl::Label, "Type de tireur", "fraAuswahl", {120, 300, 1200, 195}));
-    t.push_back(at("cboTyp", Ctl::DropList, "", "fraAuswahl", {1380, 240, 2115, 315}));
-    t.push_back(at("chkLizenz", Ctl::Check, "Licencié", "fraAuswahl", {120, 630, 1500, 255}));
-    t.push_back(at("chkJung", Ctl::Check, "Jeune tireur", "fraAuswahl", {1680, 630, 1800, 255}));
-    t.push_back(at("Label2", Ctl::Label, "Section", "fraAuswahl", {120, 1020, 1200, 195}));
-    t.push_back(at("cboSektion", Ctl::DropList, "", "fraAuswahl", {1380, 960, 2115, 315}));
-    t.push_back(at("Label3", Ctl::Label, "Nom du groupe de", "fraAuswahl", {120, 1380, 1260, 195}));
-    t.push_back(at("cboUebung", Ctl::DropList, "", "fraAuswahl", {1380, 1320, 2115, 315}));
+    t.push_back(placed("fraAuswahl", Ctl::Frame, "Choix", "", {60, 60, 3615, 1800}));
+    t.push_back(placed("Label1", Ctl::Label, "Type de tireur", "fraAuswahl", {120, 300, 1200, 195}));
+    t.push_back(placed("cboTyp", Ctl::DropList, "", "fraAuswahl", {1380, 240, 2115, 315}));
+    t.push_back(placed("chkLizenz", Ctl::Check, "Licencié", "fraAuswahl", {120, 630, 1500, 255}));
+    t.push_back(placed("chkJung", Ctl::Check, "Jeune tireur", "fraAuswahl", {1680, 630, 1800, 255}));
+    t.push_back(placed("Label2", Ctl::Label, "Section", "fraAuswahl", {120, 1020, 1200, 195}));
+    t.push_back(placed("cboSektion", Ctl::DropList, "", "fraAuswahl", {1380, 960, 2115, 315}));
+    t.push_back(placed("Label3", Ctl::Label, "Nom du groupe de", "fraAuswahl", {120, 1380, 1260, 195}));
+    t.push_back(placed("cboUebung", Ctl::DropList, "", "fraAuswahl", {1380, 1320, 2115, 315}));
     addShared(t, {60, 1920}, {3750, 60}, {2160, 1965}, {5985, 60, 2490, 3540}, {5730, 3690});
     return t;
 }

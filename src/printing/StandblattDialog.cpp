@@ -52,14 +52,7 @@ const QString kDesignSample = QStringLiteral(
 constexpr int kFrameTwips = 375;
 
 using records::Ctl;
-
-records::ControlDef at(const char* name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
-{
-    records::ControlDef c{QString::fromUtf8(name), kind, caption};
-    c.parent = QString::fromUtf8(parent);
-    c.twips = twips;
-    return c;
-}
+using records::placed;
 
 // The controls of both dialogs in twips. The batch dialog's group frame holds the shooter
 // filters; the single-shooter dialog's holds only the exercise, so everything below it lies
@@ -69,60 +62,60 @@ records::ControlTable dialogTable(bool batch)
     const double dy = batch ? 0 : -750;
     auto S = [](const char* t) { return QString::fromUtf8(t); };
     records::ControlTable t;
-    t.push_back(at("fraAuswahl", Ctl::Frame, batch ? S("Choix") : S("Groupe"), "",
+    t.push_back(placed("fraAuswahl", Ctl::Frame, batch ? S("Choix") : S("Groupe"), "",
                    {60, 60, 6075, batch ? 1425.0 : 675.0}));
     if (batch) {
-        t.push_back(at("Label1", Ctl::Label, S("Type de tireur"), "fraAuswahl", {150, 360, 1065, 195}));
-        t.push_back(at("cboTyp", Ctl::DropList, {}, "fraAuswahl", {1920, 300, 1905, 315}));
-        t.push_back(at("chkLizenz", Ctl::Check, S("Licencié"), "fraAuswahl", {3900, 330, 915, 255}));
-        t.push_back(at("chkJung", Ctl::Check, S("Adolescent"), "fraAuswahl", {4890, 330, 1125, 225}));
-        t.push_back(at("Label2", Ctl::Label, S("Section"), "fraAuswahl", {150, 720, 825, 195}));
-        t.push_back(at("cboSektion", Ctl::DropList, {}, "fraAuswahl", {1920, 660, 4065, 315}));
+        t.push_back(placed("Label1", Ctl::Label, S("Type de tireur"), "fraAuswahl", {150, 360, 1065, 195}));
+        t.push_back(placed("cboTyp", Ctl::DropList, {}, "fraAuswahl", {1920, 300, 1905, 315}));
+        t.push_back(placed("chkLizenz", Ctl::Check, S("Licencié"), "fraAuswahl", {3900, 330, 915, 255}));
+        t.push_back(placed("chkJung", Ctl::Check, S("Adolescent"), "fraAuswahl", {4890, 330, 1125, 225}));
+        t.push_back(placed("Label2", Ctl::Label, S("Section"), "fraAuswahl", {150, 720, 825, 195}));
+        t.push_back(placed("cboSektion", Ctl::DropList, {}, "fraAuswahl", {1920, 660, 4065, 315}));
     }
     const double groupTop = batch ? 1020 : 300;
-    t.push_back(at("Label3", Ctl::Label, S("Nom du groupe de"), "fraAuswahl", {150, groupTop + 60, 1515, 225}));
-    t.push_back(at("cboUebung", Ctl::DropList, {}, "fraAuswahl", {1920, groupTop, 4065, 315}));
+    t.push_back(placed("Label3", Ctl::Label, S("Nom du groupe de"), "fraAuswahl", {150, groupTop + 60, 1515, 225}));
+    t.push_back(placed("cboUebung", Ctl::DropList, {}, "fraAuswahl", {1920, groupTop, 4065, 315}));
 
-    t.push_back(at("Frame1", Ctl::Frame, S("Information feuille de stand"), "", {60, 1560 + dy, 6075, 1065}));
-    t.push_back(at("Label4", Ctl::Label, S("Type de feuille de stand"), "Frame1", {150, 360, 1755, 285}));
-    t.push_back(at("cboStandblatt", Ctl::DropList, {}, "Frame1", {1920, 300, 4065, 315}));
-    t.push_back(at("Label8(0)", Ctl::Label, S("Marge latérale à g. (mm)"), "Frame1", {150, 720, 1695, 195}));
-    t.push_back(at("txtRand", Ctl::Text, {}, "Frame1", {1920, 660, 555, 315}));
-    t.push_back(at("Label8(1)", Ctl::Label, S("Marge latérale en haut (mm)"), "Frame1", {3600, 720, 1725, 195}));
-    t.push_back(at("txtRandO", Ctl::Text, {}, "Frame1", {5400, 660, 585, 315}));
+    t.push_back(placed("Frame1", Ctl::Frame, S("Information feuille de stand"), "", {60, 1560 + dy, 6075, 1065}));
+    t.push_back(placed("Label4", Ctl::Label, S("Type de feuille de stand"), "Frame1", {150, 360, 1755, 285}));
+    t.push_back(placed("cboStandblatt", Ctl::DropList, {}, "Frame1", {1920, 300, 4065, 315}));
+    t.push_back(placed("Label8(0)", Ctl::Label, S("Marge latérale à g. (mm)"), "Frame1", {150, 720, 1695, 195}));
+    t.push_back(placed("txtRand", Ctl::Text, {}, "Frame1", {1920, 660, 555, 315}));
+    t.push_back(placed("Label8(1)", Ctl::Label, S("Marge latérale en haut (mm)"), "Frame1", {3600, 720, 1725, 195}));
+    t.push_back(placed("txtRandO", Ctl::Text, {}, "Frame1", {5400, 660, 585, 315}));
 
-    t.push_back(at("fraOption", Ctl::Frame, S("Options d'impression"), "", {60, 2700 + dy, 1905, 4275}));
-    t.push_back(at("chkDruck(5)", Ctl::Check, S("Titre manifestation"), "fraOption", {150, 300, 1665, 195}));
-    t.push_back(at("txtTitel", Ctl::MultiText, {}, "fraOption", {150, 540, 1515, 1275}));
-    t.push_back(at("chkDruck(0)", Ctl::Check, S("Nom, prénom"), "fraOption", {150, 1980, 1485, 225}));
-    t.push_back(at("chkDruck(1)", Ctl::Check, S("Numéro de License"), "fraOption", {150, 2220, 1725, 285}));
-    t.push_back(at("chkDruck(2)", Ctl::Check, S("Date de naissance"), "fraOption", {150, 2520, 1725, 225}));
-    t.push_back(at("chkDruck(3)", Ctl::Check, S("Nom du groupe"), "fraOption", {150, 2820, 1425, 195}));
-    t.push_back(at("chkDruck(4)", Ctl::Check, S("Arme"), "fraOption", {150, 3120, 1365, 195}));
-    t.push_back(at("chkFusszeile", Ctl::Check, S("Note de page"), "fraOption", {150, 3420, 1695, 195}));
-    t.push_back(at("chkChecksumme", Ctl::Check, S("Code de bar avec le total de contrôle"), "fraOption",
+    t.push_back(placed("fraOption", Ctl::Frame, S("Options d'impression"), "", {60, 2700 + dy, 1905, 4275}));
+    t.push_back(placed("chkDruck(5)", Ctl::Check, S("Titre manifestation"), "fraOption", {150, 300, 1665, 195}));
+    t.push_back(placed("txtTitel", Ctl::MultiText, {}, "fraOption", {150, 540, 1515, 1275}));
+    t.push_back(placed("chkDruck(0)", Ctl::Check, S("Nom, prénom"), "fraOption", {150, 1980, 1485, 225}));
+    t.push_back(placed("chkDruck(1)", Ctl::Check, S("Numéro de License"), "fraOption", {150, 2220, 1725, 285}));
+    t.push_back(placed("chkDruck(2)", Ctl::Check, S("Date de naissance"), "fraOption", {150, 2520, 1725, 225}));
+    t.push_back(placed("chkDruck(3)", Ctl::Check, S("Nom du groupe"), "fraOption", {150, 2820, 1425, 195}));
+    t.push_back(placed("chkDruck(4)", Ctl::Check, S("Arme"), "fraOption", {150, 3120, 1365, 195}));
+    t.push_back(placed("chkFusszeile", Ctl::Check, S("Note de page"), "fraOption", {150, 3420, 1695, 195}));
+    t.push_back(placed("chkChecksumme", Ctl::Check, S("Code de bar avec le total de contrôle"), "fraOption",
                    {150, 3780, 1695, 375}));
 
-    t.push_back(at("Frame2", Ctl::Frame, S("Aperçu"), "", {2010, 2700 + dy, 4125, 4275}));
-    t.push_back(at("txtVorschau", Ctl::MultiText, {}, "Frame2", {120, 240, 1935, 2445}));
-    t.push_back(at("Line1", Ctl::DashedLine, {}, "Frame2", {2070, 240, 0, 2430}));
-    t.push_back(at("txtVorschauC", Ctl::MultiText, {}, "Frame2", {2100, 240, 1935, 2445}));
-    t.push_back(at("Label6", Ctl::Label, S("<"), "Frame2", {100, 2715, 195, 195}));
-    t.push_back(at("Label5", Ctl::Label, S("Largeur 7.5cm"), "Frame2", {1530, 2700, 1035, 195}));
-    t.push_back(at("Label7", Ctl::Label, S(">"), "Frame2", {3945, 2715, 105, 225}));
-    t.push_back(at("Line2", Ctl::Line, {}, "Frame2", {150, 2820, 3840, 0}));
-    t.push_back(at("Text2", Ctl::MultiText, {}, "Frame2", {120, 2940, 3915, 1245}));
-    t.push_back(at("chkKarte", Ctl::Check, S("Carte"), "Frame2", {180, 3390, 765, 225}));
-    t.push_back(at("chkKranz", Ctl::Check, S("Couronne"), "Frame2", {180, 3630, 1215, 225}));
-    t.push_back(at("chkKartec", Ctl::Check, S("Carte"), "Frame2", {2220, 3390, 765, 225}));
-    t.push_back(at("chkKranzc", Ctl::Check, S("Couronne"), "Frame2", {2220, 3630, 1335, 225}));
-    t.push_back(at("txtSchütze", Ctl::Text, {}, "Frame2", {1110, 3900, 2895, 225}));
+    t.push_back(placed("Frame2", Ctl::Frame, S("Aperçu"), "", {2010, 2700 + dy, 4125, 4275}));
+    t.push_back(placed("txtVorschau", Ctl::MultiText, {}, "Frame2", {120, 240, 1935, 2445}));
+    t.push_back(placed("Line1", Ctl::DashedLine, {}, "Frame2", {2070, 240, 0, 2430}));
+    t.push_back(placed("txtVorschauC", Ctl::MultiText, {}, "Frame2", {2100, 240, 1935, 2445}));
+    t.push_back(placed("Label6", Ctl::Label, S("<"), "Frame2", {100, 2715, 195, 195}));
+    t.push_back(placed("Label5", Ctl::Label, S("Largeur 7.5cm"), "Frame2", {1530, 2700, 1035, 195}));
+    t.push_back(placed("Label7", Ctl::Label, S(">"), "Frame2", {3945, 2715, 105, 225}));
+    t.push_back(placed("Line2", Ctl::Line, {}, "Frame2", {150, 2820, 3840, 0}));
+    t.push_back(placed("Text2", Ctl::MultiText, {}, "Frame2", {120, 2940, 3915, 1245}));
+    t.push_back(placed("chkKarte", Ctl::Check, S("Carte"), "Frame2", {180, 3390, 765, 225}));
+    t.push_back(placed("chkKranz", Ctl::Check, S("Couronne"), "Frame2", {180, 3630, 1215, 225}));
+    t.push_back(placed("chkKartec", Ctl::Check, S("Carte"), "Frame2", {2220, 3390, 765, 225}));
+    t.push_back(placed("chkKranzc", Ctl::Check, S("Couronne"), "Frame2", {2220, 3630, 1335, 225}));
+    t.push_back(placed("txtSchütze", Ctl::Text, {}, "Frame2", {1110, 3900, 2895, 225}));
 
     if (!batch)
-        t.push_back(at("cmdSteuerung", Ctl::Button, S("&Selection d'imprimante / Marge latérale TEC"), "",
+        t.push_back(placed("cmdSteuerung", Ctl::Button, S("&Selection d'imprimante / Marge latérale TEC"), "",
                        {60, 7050 + dy, 3800, 375}));
-    t.push_back(at("cmdCancel", Ctl::CancelButton, S("&Cancel"), "", {3990, 7050 + dy, 1035, 375}));
-    t.push_back(at("cmdDrucken", Ctl::Button, S("&Imprimer"), "", {5070, 7050 + dy, 1065, 375}));
+    t.push_back(placed("cmdCancel", Ctl::CancelButton, S("&Cancel"), "", {3990, 7050 + dy, 1035, 375}));
+    t.push_back(placed("cmdDrucken", Ctl::Button, S("&Imprimer"), "", {5070, 7050 + dy, 1065, 375}));
     return t;
 }
 

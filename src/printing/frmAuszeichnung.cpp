@@ -20,44 +20,37 @@ namespace printing {
 namespace {
 
 using records::Ctl;
+using records::placed;
 
 const char* const kSimpleCaption[3] = {"Couronne simple", "Carte simple", "Carte spécial simple"};
-
-records::ControlDef at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
-{
-    records::ControlDef c{QString::fromLatin1(name), kind, QString::fromUtf8(caption)};
-    c.parent = QString::fromLatin1(parent);
-    c.twips = twips;
-    return c;
-}
 
 records::ControlTable auszeichnung()
 {
     return {
-        at("fraKranz", Ctl::Frame, "Distinctions couronne", "", {120, 90, 2280, 975}),
-        at("chkKranzEinfach", Ctl::Check, kSimpleCaption[0], "fraKranz", {120, 300, 2040, 255}),
-        at("chkKranzDreifach", Ctl::Check, "Couronne multiple", "fraKranz", {120, 630, 2040, 255}),
-        at("fraKarte", Ctl::Frame, "Distinctions carte", "", {2490, 90, 2280, 975}),
-        at("chkKarteeinfach", Ctl::Check, kSimpleCaption[1], "fraKarte", {120, 300, 2040, 255}),
-        at("chkKartedreifach", Ctl::Check, "Carte multiple", "fraKarte", {120, 630, 2040, 255}),
-        at("fraAnerkennung", Ctl::Frame, "Distinctions carte special", "", {4860, 90, 2640, 975}),
-        at("chkAneinfach", Ctl::Check, kSimpleCaption[2], "fraAnerkennung", {120, 300, 2400, 255}),
-        at("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
-        at("fraInfo", Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
-        at("lblSchuetze", Ctl::Label, "Tireur", "fraInfo", {120, 330, 1900, 195}),
-        at("txtSchuetze", Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
-        at("lblResultat", Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
-        at("txtResultat", Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
-        at("lblJahrgang", Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
-        at("txtJahrgang", Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
-        at("lblAusgabe", Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
-        at("txtAusgabe", Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
-        at("lblDistanz", Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
-        at("txtDistanz", Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
-        at("cmdSetting", Ctl::Button, "Im&primeur", "", {120, 3300, 1455, 375}),
-        at("cmdBeleg", Ctl::Button, "&Justificatif", "", {1695, 3300, 1455, 375}),
-        at("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4530, 3300, 1455, 375}),
-        at("cmdDrucken", Ctl::ExitButton, "&Imprimer", "", {6045, 3300, 1455, 375}),
+        placed("fraKranz", Ctl::Frame, "Distinctions couronne", "", {120, 90, 2280, 975}),
+        placed("chkKranzEinfach", Ctl::Check, kSimpleCaption[0], "fraKranz", {120, 300, 2040, 255}),
+        placed("chkKranzDreifach", Ctl::Check, "Couronne multiple", "fraKranz", {120, 630, 2040, 255}),
+        placed("fraKarte", Ctl::Frame, "Distinctions carte", "", {2490, 90, 2280, 975}),
+        placed("chkKarteeinfach", Ctl::Check, kSimpleCaption[1], "fraKarte", {120, 300, 2040, 255}),
+        placed("chkKartedreifach", Ctl::Check, "Carte multiple", "fraKarte", {120, 630, 2040, 255}),
+        placed("fraAnerkennung", Ctl::Frame, "Distinctions carte special", "", {4860, 90, 2640, 975}),
+        placed("chkAneinfach", Ctl::Check, kSimpleCaption[2], "fraAnerkennung", {120, 300, 2400, 255}),
+        placed("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
+        placed("fraInfo", Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
+        placed("lblSchuetze", Ctl::Label, "Tireur", "fraInfo", {120, 330, 1900, 195}),
+        placed("txtSchuetze", Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
+        placed("lblResultat", Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
+        placed("txtResultat", Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
+        placed("lblJahrgang", Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
+        placed("txtJahrgang", Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
+        placed("lblAusgabe", Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
+        placed("txtAusgabe", Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
+        placed("lblDistanz", Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
+        placed("txtDistanz", Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
+        placed("cmdSetting", Ctl::Button, "Im&primeur", "", {120, 3300, 1455, 375}),
+        placed("cmdBeleg", Ctl::Button, "&Justificatif", "", {1695, 3300, 1455, 375}),
+        placed("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4530, 3300, 1455, 375}),
+        placed("cmdDrucken", Ctl::ExitButton, "&Imprimer", "", {6045, 3300, 1455, 375}),
     };
 }
 

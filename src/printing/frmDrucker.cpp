@@ -23,42 +23,35 @@ const char kLetter[3] = {'A', 'B', 'C'};
 const char* const kRowLabel[3] = {"Label2", "Label3", "Label1"};
 
 using records::Ctl;
-
-records::ControlDef at(const QString& name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
-{
-    records::ControlDef c{name, kind, caption};
-    c.parent = QString::fromLatin1(parent);
-    c.twips = twips;
-    return c;
-}
+using records::placed;
 
 // Three frames side by side, one row per sheet in each.
 records::ControlTable drucker()
 {
     records::ControlTable t;
-    t.push_back(at(QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Selection d'imprimante"), "", {60, 120, 6675, 1395}));
-    t.push_back(at(QStringLiteral("Frame2"), Ctl::Frame, QStringLiteral("Marge latérale à g. (mm)"), "", {6840, 120, 3375, 1395}));
-    t.push_back(at(QStringLiteral("Frame3"), Ctl::Frame, QStringLiteral("Marge latérale en haut (mm)"), "",
+    t.push_back(placed(QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Selection d'imprimante"), "", {60, 120, 6675, 1395}));
+    t.push_back(placed(QStringLiteral("Frame2"), Ctl::Frame, QStringLiteral("Marge latérale à g. (mm)"), "", {6840, 120, 3375, 1395}));
+    t.push_back(placed(QStringLiteral("Frame3"), Ctl::Frame, QStringLiteral("Marge latérale en haut (mm)"), "",
                    {10320, 120, 3375, 1395}));
     for (int i = 0; i < 3; ++i) {
         const QString distance = QString::fromLatin1(kDistance[i]);
         const double labelTop = 360 + 360 * i;
         const double boxTop = 240 + 360 * i;
         const QString letter(QLatin1Char(kLetter[i]));
-        t.push_back(at(QStringLiteral("%1(0)").arg(QLatin1String(kRowLabel[i])), Ctl::Label,
+        t.push_back(placed(QStringLiteral("%1(0)").arg(QLatin1String(kRowLabel[i])), Ctl::Label,
                        QStringLiteral("Imprimeur feuille de stand TEC ") + distance, "Frame1", {150, labelTop, 2700, 195}));
-        t.push_back(at(QStringLiteral("cboDrucker") + letter, Ctl::DropList, {}, "Frame1", {2880, boxTop, 3675, 315}));
+        t.push_back(placed(QStringLiteral("cboDrucker") + letter, Ctl::DropList, {}, "Frame1", {2880, boxTop, 3675, 315}));
         const char* frames[2] = {"Frame2", "Frame3"};
         const QString boxes[2] = {QStringLiteral("txtRand"), QStringLiteral("txtRandOben")};
         for (int f = 0; f < 2; ++f) {
-            t.push_back(at(QStringLiteral("%1(%2)").arg(QLatin1String(kRowLabel[i])).arg(f + 1), Ctl::Label,
+            t.push_back(placed(QStringLiteral("%1(%2)").arg(QLatin1String(kRowLabel[i])).arg(f + 1), Ctl::Label,
                            QStringLiteral("feuille de stand TEC ") + distance, frames[f], {150, labelTop, 1950, 195}));
-            t.push_back(at(boxes[f] + letter, Ctl::Text, {}, frames[f], {2160, boxTop, 615, 315}));
-            t.push_back(at(QStringLiteral("Label%1").arg(4 + 3 * f + i), Ctl::Label, QStringLiteral("mm"), frames[f],
+            t.push_back(placed(boxes[f] + letter, Ctl::Text, {}, frames[f], {2160, boxTop, 615, 315}));
+            t.push_back(placed(QStringLiteral("Label%1").arg(4 + 3 * f + i), Ctl::Label, QStringLiteral("mm"), frames[f],
                            {2880, boxTop + 60, 400, 195}));
         }
     }
-    t.push_back(at(QStringLiteral("cmdExit"), Ctl::ExitButton, QStringLiteral("&Exit"), "", {12720, 1560, 975, 375}));
+    t.push_back(placed(QStringLiteral("cmdExit"), Ctl::ExitButton, QStringLiteral("&Exit"), "", {12720, 1560, 975, 375}));
     return t;
 }
 

@@ -38,6 +38,7 @@ namespace printing {
 namespace {
 
 using records::Ctl;
+using records::placed;
 
 const QString kTitle = QStringLiteral("Fichier Presse");
 const QString kFilter = QStringLiteral("Fichier Presse RTF (*.rtf)");
@@ -47,47 +48,37 @@ void message(const QString& text, ui::Icon icon = ui::Icon::Information)
     ui::Ui().msgBox(text, icon, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
 }
 
-records::ControlDef at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips,
-                        int maxLength = 0)
-{
-    records::ControlDef c{QString::fromUtf8(name), kind, QString::fromUtf8(caption)};
-    c.parent = QString::fromUtf8(parent);
-    c.twips = twips;
-    c.maxLength = maxLength;
-    return c;
-}
-
 // The settings with the three action buttons on the left, the text box on the right.
 records::ControlTable presseTable()
 {
     records::ControlTable t;
-    t.push_back(at("fraReglages", Ctl::Frame, "Réglages", "", {60, 60, 4800, 6420}));
-    t.push_back(at("Option1", Ctl::Option, "Classement global", "fraReglages", {120, 270, 4500, 255}));
-    t.push_back(at("Option2", Ctl::Option, "Classement partiel jusqu'à", "fraReglages", {120, 600, 2700, 255}));
-    t.push_back(at("cboRang", Ctl::ComboText, "", "fraReglages", {2880, 570, 900, 315}));
-    t.push_back(at("Label1", Ctl::Label, "rang", "fraReglages", {3870, 630, 800, 195}));
-    t.push_back(at("Option5", Ctl::Option, "Classement partiel dès", "fraReglages", {120, 960, 2700, 255}));
-    t.push_back(at("txtPunkt", Ctl::Text, "", "fraReglages", {2880, 930, 900, 315}));
-    t.push_back(at("Label2", Ctl::Label, "points", "fraReglages", {3870, 990, 800, 195}));
-    t.push_back(at("Option7", Ctl::Option, "Uniquement tireurs avec distinction", "fraReglages", {120, 1320, 4500, 255}));
-    t.push_back(at("Option6", Ctl::Option, "Uniquement tireurs avec couronne", "fraReglages", {120, 1620, 4500, 255}));
-    t.push_back(at("cboProgramm", Ctl::DropList, "", "fraReglages", {360, 1920, 4260, 315}));
-    t.push_back(at("fraPraesentation", Ctl::Frame, "Présentation", "fraReglages", {120, 2340, 4560, 1020}));
-    t.push_back(at("chkZeile", Ctl::Check, "Nouvelle ligne par rang", "fraPraesentation", {120, 270, 4200, 255}));
-    t.push_back(at("Label3", Ctl::Label, "Largeur de colonne (caractères)", "fraPraesentation", {120, 630, 2760, 195}));
-    t.push_back(at("txtAnzahl", Ctl::Text, "", "fraPraesentation", {2940, 570, 1200, 315}, 9));
-    t.push_back(at("fraOptionen", Ctl::Frame, "Options", "fraReglages", {120, 3420, 4560, 2280}));
-    t.push_back(at("Option3", Ctl::Option, "Montrer les sections", "fraOptionen", {120, 270, 4200, 255}));
-    t.push_back(at("Option4", Ctl::Option, "Montrer domicile", "fraOptionen", {120, 570, 4200, 255}));
-    t.push_back(at("chkPLZ", Ctl::Check, "Ignorer NPA -Domicile", "fraOptionen", {120, 930, 4200, 255}));
-    t.push_back(at("chkVorname", Ctl::Check, "Prénom en premier", "fraOptionen", {120, 1230, 4200, 255}));
-    t.push_back(at("chkPrio", Ctl::Check, "Montrer 2ème priorité", "fraOptionen", {120, 1530, 4200, 255}));
-    t.push_back(at("chkRang", Ctl::Check, "Montrer le rang", "fraOptionen", {120, 1830, 4200, 255}));
-    t.push_back(at("Command3", Ctl::ExitButton, "&Etablir", "fraReglages", {120, 5880, 1440, 375}));
-    t.push_back(at("Command1", Ctl::Button, "Enregistrer &RTF", "fraReglages", {1620, 5880, 1500, 375}));
-    t.push_back(at("Command4", Ctl::Button, "&Ouvrir RTF", "fraReglages", {3180, 5880, 1440, 375}));
-    t.push_back(at("txtRich", Ctl::MultiText, "", "", {4980, 120, 8400, 5940}));
-    t.push_back(at("Command2", Ctl::CancelButton, "&Cancel", "", {11940, 6180, 1440, 375}));
+    t.push_back(placed("fraReglages", Ctl::Frame, "Réglages", "", {60, 60, 4800, 6420}));
+    t.push_back(placed("Option1", Ctl::Option, "Classement global", "fraReglages", {120, 270, 4500, 255}));
+    t.push_back(placed("Option2", Ctl::Option, "Classement partiel jusqu'à", "fraReglages", {120, 600, 2700, 255}));
+    t.push_back(placed("cboRang", Ctl::ComboText, "", "fraReglages", {2880, 570, 900, 315}));
+    t.push_back(placed("Label1", Ctl::Label, "rang", "fraReglages", {3870, 630, 800, 195}));
+    t.push_back(placed("Option5", Ctl::Option, "Classement partiel dès", "fraReglages", {120, 960, 2700, 255}));
+    t.push_back(placed("txtPunkt", Ctl::Text, "", "fraReglages", {2880, 930, 900, 315}));
+    t.push_back(placed("Label2", Ctl::Label, "points", "fraReglages", {3870, 990, 800, 195}));
+    t.push_back(placed("Option7", Ctl::Option, "Uniquement tireurs avec distinction", "fraReglages", {120, 1320, 4500, 255}));
+    t.push_back(placed("Option6", Ctl::Option, "Uniquement tireurs avec couronne", "fraReglages", {120, 1620, 4500, 255}));
+    t.push_back(placed("cboProgramm", Ctl::DropList, "", "fraReglages", {360, 1920, 4260, 315}));
+    t.push_back(placed("fraPraesentation", Ctl::Frame, "Présentation", "fraReglages", {120, 2340, 4560, 1020}));
+    t.push_back(placed("chkZeile", Ctl::Check, "Nouvelle ligne par rang", "fraPraesentation", {120, 270, 4200, 255}));
+    t.push_back(placed("Label3", Ctl::Label, "Largeur de colonne (caractères)", "fraPraesentation", {120, 630, 2760, 195}));
+    t.push_back(placed("txtAnzahl", Ctl::Text, "", "fraPraesentation", {2940, 570, 1200, 315}, 9));
+    t.push_back(placed("fraOptionen", Ctl::Frame, "Options", "fraReglages", {120, 3420, 4560, 2280}));
+    t.push_back(placed("Option3", Ctl::Option, "Montrer les sections", "fraOptionen", {120, 270, 4200, 255}));
+    t.push_back(placed("Option4", Ctl::Option, "Montrer domicile", "fraOptionen", {120, 570, 4200, 255}));
+    t.push_back(placed("chkPLZ", Ctl::Check, "Ignorer NPA -Domicile", "fraOptionen", {120, 930, 4200, 255}));
+    t.push_back(placed("chkVorname", Ctl::Check, "Prénom en premier", "fraOptionen", {120, 1230, 4200, 255}));
+    t.push_back(placed("chkPrio", Ctl::Check, "Montrer 2ème priorité", "fraOptionen", {120, 1530, 4200, 255}));
+    t.push_back(placed("chkRang", Ctl::Check, "Montrer le rang", "fraOptionen", {120, 1830, 4200, 255}));
+    t.push_back(placed("Command3", Ctl::ExitButton, "&Etablir", "fraReglages", {120, 5880, 1440, 375}));
+    t.push_back(placed("Command1", Ctl::Button, "Enregistrer &RTF", "fraReglages", {1620, 5880, 1500, 375}));
+    t.push_back(placed("Command4", Ctl::Button, "&Ouvrir RTF", "fraReglages", {3180, 5880, 1440, 375}));
+    t.push_back(placed("txtRich", Ctl::MultiText, "", "", {4980, 120, 8400, 5940}));
+    t.push_back(placed("Command2", Ctl::CancelButton, "&Cancel", "", {11940, 6180, 1440, 375}));
     return t;
 }
 

@@ -20,51 +20,44 @@ namespace printing {
 namespace {
 
 using records::Ctl;
-
-records::ControlDef at(const char* name, Ctl kind, const char* caption, const char* parent, QRectF twips)
-{
-    records::ControlDef c{QString::fromLatin1(name), kind, QString::fromUtf8(caption)};
-    c.parent = QString::fromLatin1(parent);
-    c.twips = twips;
-    return c;
-}
+using records::placed;
 
 records::ControlTable printKartenBatch()
 {
     return {
-        at("fraKranz", Ctl::Frame, "Distinction couronne", "", {120, 90, 2280, 975}),
-        at("chkKranzEinfach", Ctl::Check, "Couronne simple", "fraKranz", {120, 300, 2040, 255}),
-        at("chkKranzDreifach", Ctl::Check, "Couronne multiple", "fraKranz", {120, 630, 2040, 255}),
-        at("fraKarte", Ctl::Frame, "Distinction carte", "", {2490, 90, 2280, 975}),
-        at("chkKarteeinfach", Ctl::Check, "Carte simple", "fraKarte", {120, 300, 2040, 255}),
-        at("chkKartedreifach", Ctl::Check, "Carte multiple", "fraKarte", {120, 630, 2040, 255}),
-        at("fraAnerkennung", Ctl::Frame, "Distinction carte special", "", {4860, 90, 2640, 975}),
-        at("chkAneinfach", Ctl::Check, "Carte spécial simple", "fraAnerkennung", {120, 300, 2400, 255}),
-        at("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
-        at("fraInfo", Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
-        at("lblSchuetze", Ctl::Label, "Tireuer", "fraInfo", {120, 330, 1900, 195}),
-        at("txtSchuetze", Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
-        at("lblResultat", Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
-        at("txtResultat", Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
-        at("lblJahrgang", Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
-        at("txtJahrgang", Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
-        at("lblAusgabe", Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
-        at("txtAusgabe", Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
-        at("lblDistanz", Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
-        at("txtDistanz", Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
-        at("fraOptionen", Ctl::Frame, "Options d'impression", "", {120, 3255, 7380, 735}),
-        at("chkNichtGedruckte", Ctl::Check, "Cartes non imprimées", "fraOptionen", {120, 330, 2640, 255}),
-        at("lblSektion", Ctl::Label, "Section", "fraOptionen", {2880, 360, 900, 195}),
-        at("cboSektion", Ctl::DropList, "", "fraOptionen", {3840, 270, 3420, 315}),
-        at("fraFormat", Ctl::Frame, "Format de carte", "", {120, 4080, 2280, 975}),
-        at("optKartestandard", Ctl::Option, "Carte", "fraFormat", {120, 300, 2040, 255}),
-        at("optSpezalkarte", Ctl::Option, "Carte special", "fraFormat", {120, 630, 2040, 255}),
-        at("fraTyp", Ctl::Frame, "Type de carte", "", {2490, 4080, 5010, 975}),
-        at("optEinfach", Ctl::Option, "Seulement distinction carte simple", "fraTyp", {120, 300, 4770, 255}),
-        at("optDreifach", Ctl::Option, "Seulement distinction carte triple", "fraTyp", {120, 630, 4770, 255}),
-        at("cmdDrucker", Ctl::Button, "Im&primeur", "", {120, 5190, 1455, 375}),
-        at("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4245, 5190, 1455, 375}),
-        at("cmdDrucken", Ctl::ExitButton, "&Imprimer la carte", "", {5820, 5190, 1680, 375}),
+        placed("fraKranz", Ctl::Frame, "Distinction couronne", "", {120, 90, 2280, 975}),
+        placed("chkKranzEinfach", Ctl::Check, "Couronne simple", "fraKranz", {120, 300, 2040, 255}),
+        placed("chkKranzDreifach", Ctl::Check, "Couronne multiple", "fraKranz", {120, 630, 2040, 255}),
+        placed("fraKarte", Ctl::Frame, "Distinction carte", "", {2490, 90, 2280, 975}),
+        placed("chkKarteeinfach", Ctl::Check, "Carte simple", "fraKarte", {120, 300, 2040, 255}),
+        placed("chkKartedreifach", Ctl::Check, "Carte multiple", "fraKarte", {120, 630, 2040, 255}),
+        placed("fraAnerkennung", Ctl::Frame, "Distinction carte special", "", {4860, 90, 2640, 975}),
+        placed("chkAneinfach", Ctl::Check, "Carte spécial simple", "fraAnerkennung", {120, 300, 2400, 255}),
+        placed("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
+        placed("fraInfo", Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
+        placed("lblSchuetze", Ctl::Label, "Tireuer", "fraInfo", {120, 330, 1900, 195}),
+        placed("txtSchuetze", Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
+        placed("lblResultat", Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
+        placed("txtResultat", Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
+        placed("lblJahrgang", Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
+        placed("txtJahrgang", Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
+        placed("lblAusgabe", Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
+        placed("txtAusgabe", Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
+        placed("lblDistanz", Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
+        placed("txtDistanz", Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
+        placed("fraOptionen", Ctl::Frame, "Options d'impression", "", {120, 3255, 7380, 735}),
+        placed("chkNichtGedruckte", Ctl::Check, "Cartes non imprimées", "fraOptionen", {120, 330, 2640, 255}),
+        placed("lblSektion", Ctl::Label, "Section", "fraOptionen", {2880, 360, 900, 195}),
+        placed("cboSektion", Ctl::DropList, "", "fraOptionen", {3840, 270, 3420, 315}),
+        placed("fraFormat", Ctl::Frame, "Format de carte", "", {120, 4080, 2280, 975}),
+        placed("optKartestandard", Ctl::Option, "Carte", "fraFormat", {120, 300, 2040, 255}),
+        placed("optSpezalkarte", Ctl::Option, "Carte special", "fraFormat", {120, 630, 2040, 255}),
+        placed("fraTyp", Ctl::Frame, "Type de carte", "", {2490, 4080, 5010, 975}),
+        placed("optEinfach", Ctl::Option, "Seulement distinction carte simple", "fraTyp", {120, 300, 4770, 255}),
+        placed("optDreifach", Ctl::Option, "Seulement distinction carte triple", "fraTyp", {120, 630, 4770, 255}),
+        placed("cmdDrucker", Ctl::Button, "Im&primeur", "", {120, 5190, 1455, 375}),
+        placed("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4245, 5190, 1455, 375}),
+        placed("cmdDrucken", Ctl::ExitButton, "&Imprimer la carte", "", {5820, 5190, 1680, 375}),
     };
 }
 

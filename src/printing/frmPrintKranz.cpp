@@ -18,17 +18,10 @@ namespace printing {
 namespace {
 
 using records::Ctl;
+using records::placed;
 
 const char* const kSuffix[4] = {"", "D", "An", "AnD"};
 const char* const kRowCaption[4] = {"Carte simple", "Carte triple", "Carte spécial simple", "Carte spécial triple"};
-
-records::ControlDef at(const QString& name, Ctl kind, const QString& caption, const char* parent, QRectF twips)
-{
-    records::ControlDef c{name, kind, caption};
-    c.parent = QString::fromLatin1(parent);
-    c.twips = twips;
-    return c;
-}
 
 // A double-headed arrow over the words "Seitenrand links" written upwards in blue, a grey rule at
 // the right edge: the margin is the distance from the left edge of the card.
@@ -76,21 +69,21 @@ protected:
 records::ControlTable printKranz()
 {
     records::ControlTable t;
-    t.push_back(at(QStringLiteral("fraEinfach"), Ctl::Frame, QStringLiteral("Imprimeur"), "", {60, 90, 5835, 1695}));
-    t.push_back(at(QStringLiteral("fraDreifach"), Ctl::Frame, QStringLiteral("Type de carte"), "", {60, 1830, 5835, 1695}));
+    t.push_back(placed(QStringLiteral("fraEinfach"), Ctl::Frame, QStringLiteral("Imprimeur"), "", {60, 90, 5835, 1695}));
+    t.push_back(placed(QStringLiteral("fraDreifach"), Ctl::Frame, QStringLiteral("Type de carte"), "", {60, 1830, 5835, 1695}));
     for (int i = 0; i < 4; ++i) {
         const double top = 210 + 360 * i;
         const QString suffix = QString::fromLatin1(kSuffix[i]);
         const QString caption = QString::fromUtf8(kRowCaption[i]);
-        t.push_back(at(QStringLiteral("Label%1").arg(i + 1), Ctl::Label, caption, "fraEinfach", {120, top + 60, 1700, 195}));
-        t.push_back(at(QStringLiteral("cboPrinter") + suffix, Ctl::DropList, {}, "fraEinfach", {1860, top, 3105, 315}));
-        auto rand = at(QStringLiteral("txtRand") + suffix, Ctl::Text, {}, "fraEinfach", {5370, top, 375, 315});
+        t.push_back(placed(QStringLiteral("Label%1").arg(i + 1), Ctl::Label, caption, "fraEinfach", {120, top + 60, 1700, 195}));
+        t.push_back(placed(QStringLiteral("cboPrinter") + suffix, Ctl::DropList, {}, "fraEinfach", {1860, top, 3105, 315}));
+        auto rand = placed(QStringLiteral("txtRand") + suffix, Ctl::Text, {}, "fraEinfach", {5370, top, 375, 315});
         rand.toolTip = QStringLiteral("Seitenrand links (mm)");
         t.push_back(rand);
-        t.push_back(at(QStringLiteral("Label%1").arg(i + 5), Ctl::Label, caption, "fraDreifach", {120, top + 60, 1700, 195}));
-        t.push_back(at(QStringLiteral("cboKartentyp") + suffix, Ctl::DropList, {}, "fraDreifach", {1860, top, 3885, 315}));
+        t.push_back(placed(QStringLiteral("Label%1").arg(i + 5), Ctl::Label, caption, "fraDreifach", {120, top + 60, 1700, 195}));
+        t.push_back(placed(QStringLiteral("cboKartentyp") + suffix, Ctl::DropList, {}, "fraDreifach", {1860, top, 3885, 315}));
     }
-    t.push_back(at(QStringLiteral("cmdExit"), Ctl::ExitButton, QStringLiteral("&Appliquer"), "", {4890, 3600, 1000, 375}));
+    t.push_back(placed(QStringLiteral("cmdExit"), Ctl::ExitButton, QStringLiteral("&Appliquer"), "", {4890, 3600, 1000, 375}));
     return t;
 }
 

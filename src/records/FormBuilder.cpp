@@ -397,6 +397,16 @@ std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& t
     return controls;
 }
 
+ControlDef placed(const QString& name, Ctl kind, const QString& caption, const QString& parent, QRectF twips,
+                  int maxLength)
+{
+    ControlDef c{name, kind, caption};
+    c.parent = parent;
+    c.twips = twips;
+    c.maxLength = maxLength;
+    return c;
+}
+
 void initFixedDialog(QDialog& d, const QString& name, const QString& caption)
 {
     d.setObjectName(name);

@@ -50,6 +50,10 @@ struct ControlDef {
 
 using ControlTable = std::vector<ControlDef>;
 
+// A control placed in twips within its parent ("" for the window).
+ControlDef placed(const QString& name, Ctl kind, const QString& caption, const QString& parent, QRectF twips,
+                  int maxLength = 0);
+
 // Builds the controls of the table into `window` (which gets the layout) and returns them by name.
 // Text boxes select their whole text when they get the focus.
 std::map<QString, QWidget*> buildControls(QWidget& window, const ControlTable& table);
