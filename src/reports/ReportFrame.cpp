@@ -234,6 +234,15 @@ void FinishReport(ReportFile& file)
     ShowReport(file.path(), true);
 }
 
+void ShowNoReport()
+{
+    if (!gfrmmirel)
+        return;
+    LoadReportList();
+    if (browser::ReportPane* pane = mainwindow::reportPane(*gfrmmirel))
+        pane->blank();
+}
+
 void ShowReport(const QString& path, bool reloadList)
 {
     frmmirel* w = gfrmmirel;

@@ -128,5 +128,7 @@ void FinishReport(ReportFile& file);
 // Shows a written report in the report pane; reloadList also reloads the report list and chooses
 // the report there.
 void ShowReport(const QString& path, bool reloadList);
+// Nothing was written: the report list reloaded and the pane blank.
+void ShowNoReport();
 
 } // namespace reports

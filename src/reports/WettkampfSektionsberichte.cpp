@@ -326,12 +326,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
 
     ui::Ui().processEvents();
     if (last.isEmpty()) {
-        // Nothing written: the list reloaded and the pane blank.
-        if (gfrmmirel) {
-            LoadReportList();
-            if (browser::ReportPane* pane = mainwindow::reportPane(*gfrmmirel))
-                pane->blank();
-        }
+        ShowNoReport();
         return false;
     }
     ShowReport(last, true);

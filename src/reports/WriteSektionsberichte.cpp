@@ -138,12 +138,7 @@ bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungConte
 
     const std::vector<SectionReportEntry> sections = sectionsWithResults(conn, day != nullptr);
     if (sections.empty()) {
-        // Nothing to show: the list reloaded and the pane blank.
-        if (gfrmmirel) {
-            LoadReportList();
-            if (browser::ReportPane* pane = mainwindow::reportPane(*gfrmmirel))
-                pane->blank();
-        }
+        ShowNoReport();
         return false;
     }
     if (tiefschuss)

@@ -38,12 +38,7 @@ bool WriteSektionsstatistik(db::Connection& conn, const evaluation::AuswertungCo
     }
     const std::vector<SectionReportEntry> sections = sectionsWithResults(conn);
     if (sections.empty()) {
-        // Nothing to show: the list reloaded and the pane blank.
-        if (gfrmmirel) {
-            LoadReportList();
-            if (browser::ReportPane* pane = mainwindow::reportPane(*gfrmmirel))
-                pane->blank();
-        }
+        ShowNoReport();
         return false;
     }
 

@@ -66,12 +66,7 @@ bool WriteTageslisteSektionsstatistik(db::Connection& conn, const evaluation::Au
         return false;
     const std::vector<SectionReportEntry> sections = sectionsWithResults(conn, true);
     if (sections.empty()) {
-        // Nothing to show: the list reloaded and the pane blank.
-        if (gfrmmirel) {
-            LoadReportList();
-            if (browser::ReportPane* pane = mainwindow::reportPane(*gfrmmirel))
-                pane->blank();
-        }
+        ShowNoReport();
         return false;
     }
     const StatisticsScope scope = dayScope(conn, ctx, sectionStatisticsTexts());
