@@ -7,6 +7,19 @@
 
 namespace printing {
 
+QString cardFailureText(const std::exception& e)
+{
+    if (const auto* c = dynamic_cast<const CardError*>(&e))
+        return c->message();
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->message();
+    if (const auto* r = dynamic_cast<const reportengine::EngineError*>(&e))
+        return r->message();
+    if (const auto* n = dynamic_cast<const ConversionError*>(&e))
+        return n->message();
+    return QString::fromUtf8(e.what());
+}
+
 namespace {
 
 using reportengine::HAlign;

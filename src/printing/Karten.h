@@ -70,6 +70,10 @@ private:
     QString m_message;
 };
 
+// The message a person reads of a failure while printing a card or receipt: the card's, the
+// database's, the report engine's or a number's own message.
+QString cardFailureText(const std::exception& e);
+
 // Whether a card type prints the stored shooter row of gUserID (in place of the arguments).
 bool usesStoredShooter(int cardType, bool batch);
 

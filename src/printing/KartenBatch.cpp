@@ -14,20 +14,6 @@ namespace printing {
 
 namespace {
 
-// The message a person reads of a failure of one card.
-QString failureText(const std::exception& e)
-{
-    if (const auto* c = dynamic_cast<const CardError*>(&e))
-        return c->message();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->message();
-    if (const auto* r = dynamic_cast<const reportengine::EngineError*>(&e))
-        return r->message();
-    if (const auto* n = dynamic_cast<const ConversionError*>(&e))
-        return n->message();
-    return QString::fromUtf8(e.what());
-}
-
 QString shooterSelection(const BatchChoice& choice)
 {
     QString sql = QStringLiteral(
@@ -170,7 +156,7 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
             ++outcome.cards;
         } catch (const std::exception& e) {
             // The shooter stays unmarked; those before him keep their cards and marks.
-            ui::Ui().msgBox(failureText(e), ui::Icon::Critical);
+            ui::Ui().msgBox(cardFailureText(e), ui::Icon::Critical);
             outcome.failed = true;
             break;
         }
@@ -182,7 +168,7 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
         try {
             printBatchKarten(conn, settings->drucker, QString::number(settings->rand));
         } catch (const std::exception& e) {
-            ui::Ui().msgBox(failureText(e), ui::Icon::Critical);
+            ui::Ui().msgBox(cardFailureText(e), ui::Icon::Critical);
             outcome.failed = true;
         }
     }

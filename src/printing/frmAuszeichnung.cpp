@@ -54,16 +54,6 @@ records::ControlTable auszeichnung()
     };
 }
 
-QString failureText(const std::exception& e)
-{
-    if (const auto* c = dynamic_cast<const CardError*>(&e))
-        return c->message();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->message();
-    if (const auto* r = dynamic_cast<const reportengine::EngineError*>(&e))
-        return r->message();
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 
@@ -175,7 +165,7 @@ void frmAuszeichnung::cmdDrucken_Click()
         try {
             PrintKarten(*gConnection, r);
         } catch (const std::exception& e) {
-            ui::Ui().msgBox(failureText(e), ui::Icon::Information);
+            ui::Ui().msgBox(cardFailureText(e), ui::Icon::Information);
             failed = true;
         }
     }
@@ -224,7 +214,7 @@ void frmAuszeichnung::cmdBeleg_Click()
             return;
         report->PrintOut(false);
     } catch (const std::exception& e) {
-        ui::Ui().msgBox(failureText(e), ui::Icon::Information);
+        ui::Ui().msgBox(cardFailureText(e), ui::Icon::Information);
     }
 }
 
