@@ -653,4 +653,14 @@ db::Value fieldValue(int tag, const std::vector<db::Value>& values, const QStrin
     return {};
 }
 
+QString textOf(const db::Value& v)
+{
+    return v.isNullOrEmpty() ? QString() : v.toString();
+}
+
+QString foldedKey(const QString& text)
+{
+    return text.toCaseFolded();
+}
+
 } // namespace exchange

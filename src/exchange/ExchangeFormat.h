@@ -91,6 +91,11 @@ void readRecordInto(const QString& line, std::vector<db::Value>& values);
 // The value of the named field of a record read by readRecord.
 db::Value fieldValue(int tag, const std::vector<db::Value>& values, const QString& name);
 
+// A value's text; "" for Null.
+QString textOf(const db::Value& v);
+// Text as the database compares it (VANTREL_NOCASE): without regard to case, accents kept apart.
+QString foldedKey(const QString& text);
+
 // The shortest plain decimal text with "." that reads back as the same number ("0.45", "12").
 QString valueText(double value);
 

@@ -2,6 +2,7 @@
 
 #include "app/Converters.h"
 #include "app/SectionServices.h"
+#include "exchange/ExchangeFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
 
@@ -13,17 +14,6 @@
 namespace exchange {
 
 namespace {
-
-// Text compares as the database compares it (VANTREL_NOCASE): without regard to case.
-QString key(const QString& text)
-{
-    return text.toCaseFolded();
-}
-
-QString text(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : v.toString();
-}
 
 QString dateText(const db::Value& v)
 {
@@ -64,8 +54,8 @@ const QString kShooterSql = QStringLiteral(
 
 QString federationExportLine(const db::Row& r)
 {
-    return csvLine({text(r.at(0)), QString(), text(r.at(1)), text(r.at(2)), text(r.at(3)), text(r.at(4)),
-                    text(r.at(5)), QString(), text(r.at(6)), dateText(r.at(7)),
+    return csvLine({textOf(r.at(0)), QString(), textOf(r.at(1)), textOf(r.at(2)), textOf(r.at(3)), textOf(r.at(4)),
+                    textOf(r.at(5)), QString(), textOf(r.at(6)), dateText(r.at(7)),
                     !r.at(8).isNullOrEmpty() && r.at(8).toInt() != 0 ? QStringLiteral("männlich") : QStringLiteral("weiblich"),
                     !r.at(9).isNullOrEmpty() && r.at(9).toInt() != 0 ? QStringLiteral("ja") : QStringLiteral("nein")});
 }
@@ -78,7 +68,7 @@ int exportFederationShooters(db::Connection& conn, const SocietyFilter& filter, 
         db::Statement st = conn.prepare(kShooterSql);
         while (st.step()) {
             const db::Row r = st.row();
-            if (!filter.matches(text(r.at(0))))
+            if (!filter.matches(textOf(r.at(0))))
                 continue;
             lines << federationExportLine(r);
             ++count;
@@ -147,7 +137,7 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
     std::map<QString, qint64> sections; // by society number, the first section of each
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sektionID, verein FROM sektion WHERE verein IS NOT NULL ORDER BY sektionID")))
-        sections.emplace(key(r.at(1).toString()), r.at(0).toInt());
+        sections.emplace(foldedKey(r.at(1).toString()), r.at(0).toInt());
     std::set<qint64> categories;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT ligaID FROM liga")))
         categories.insert(r.at(0).toInt());
@@ -155,7 +145,7 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
     if (options.kurz)
         for (const db::Row& r : conn.query(QStringLiteral(
                  "SELECT Description, kurz FROM sektionkonv WHERE Description IS NOT NULL ORDER BY rowid")))
-            shortNames.emplace(key(r.at(0).toString()), text(r.at(1)));
+            shortNames.emplace(foldedKey(r.at(0).toString()), textOf(r.at(1)));
 
     std::vector<SectionPlan> plans;
     std::map<QString, size_t> planOf; // society number -> plan
@@ -188,16 +178,16 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
             fail(lineNo, QStringLiteral("aucune catégorie de section n'a le numéro %1.").arg(*ligaID));
 
         const QString verein = field(1);
-        const QString shortName = shortNames.count(key(CleanImportName(field(3))))
-            ? shortNames.at(key(CleanImportName(field(3))))
+        const QString shortName = shortNames.count(foldedKey(CleanImportName(field(3))))
+            ? shortNames.at(foldedKey(CleanImportName(field(3))))
             : QString();
         const QString description = federationSectionName(field(2), field(3), shortName);
 
         // The section: found by its number (in the database or created by an earlier line), else new.
         const bool licensed = field(12) == QLatin1String("ja");
-        auto planIt = planOf.find(key(verein));
+        auto planIt = planOf.find(foldedKey(verein));
         if (planIt == planOf.end()) {
-            const auto known = sections.find(key(verein));
+            const auto known = sections.find(foldedKey(verein));
             if (known == sections.end()
                 && (verein.isEmpty() || (field(2).isEmpty() && field(3).isEmpty()))) {
                 if (licensed) {
@@ -215,7 +205,7 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
             SectionPlan p;
             p.sektionID = known == sections.end() ? 0 : known->second;
             p.verein = verein;
-            planIt = planOf.emplace(key(verein), plans.size()).first;
+            planIt = planOf.emplace(foldedKey(verein), plans.size()).first;
             plans.push_back(p);
         }
         SectionPlan& section = plans[planIt->second];
@@ -277,7 +267,7 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
         for (const db::Row& r : conn.query(QStringLiteral(
                  "SELECT UserID, sektionID, lizenzNo FROM schuetzen WHERE lizenzNo IS NOT NULL AND sektionID IS NOT NULL "
                  "ORDER BY UserID")))
-            known.emplace(std::make_pair(r.at(1).toInt(), key(r.at(2).toString())), r.at(0).toInt());
+            known.emplace(std::make_pair(r.at(1).toInt(), foldedKey(r.at(2).toString())), r.at(0).toInt());
         // An existing shooter keeps his address, weapon, membership and type.
         db::Statement update = conn.prepare(QStringLiteral(
             "UPDATE schuetzen SET lizenz = -1, lizenzNo = ?, namen = ?, vorname = ?, Ort = ?, geb = ?, mann = ?, frau = ?, "
@@ -288,7 +278,7 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
         for (const ShooterPlan& s : shooters) {
             const qint64 sektionID = plans[s.section].sektionID;
             const db::Value ssv(s.lizenzNo.size() == 6);
-            const auto k = std::make_pair(sektionID, key(s.lizenzNo));
+            const auto k = std::make_pair(sektionID, foldedKey(s.lizenzNo));
             if (const auto it = known.find(k); it != known.end()) {
                 update.execute({s.lizenzNo, s.namen, s.vorname, s.ort, s.geb, db::Value(s.mann), db::Value(!s.mann), sektionID,
                                 ssv, it->second});

@@ -9,15 +9,6 @@
 
 namespace exchange {
 
-namespace {
-
-QString textOf(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : v.toString();
-}
-
-} // namespace
-
 QString dbNumberText(const db::Value& v)
 {
     if (v.isNullOrEmpty())

@@ -71,7 +71,7 @@ bool ja(const QString& cell)
     return cell.trimmed() == QStringLiteral("Ja");
 }
 
-QString textOf(const db::Value& v)
+QString trimmedText(const db::Value& v)
 {
     return v.isNullOrEmpty() ? QString() : v.toString().trimmed();
 }
@@ -132,7 +132,7 @@ struct OtherLine {
     int weaponRow = -1; // 28
     int shooter = -1;   // 30
     db::Value get(const char* name) const { return fieldOf(tag, v, name); }
-    QString text(const char* name) const { return textOf(get(name)); }
+    QString text(const char* name) const { return trimmedText(get(name)); }
 };
 
 // The second pass's lines in the file's order, read and checked before anything is written.
@@ -185,8 +185,8 @@ PassLines readPassLines(const ProgrammeImportState& s)
     int lastShooter = -1;
     // The index of the shooter a line names; the line before usually names the same one.
     auto shooterOf = [&](int tag, const std::vector<db::Value>& v) {
-        ShooterRef ref{textOf(fieldOf(tag, v, "verein")), textOf(fieldOf(tag, v, "lizenzNo")),
-                       textOf(fieldOf(tag, v, "sektion"))};
+        ShooterRef ref{trimmedText(fieldOf(tag, v, "verein")), trimmedText(fieldOf(tag, v, "lizenzNo")),
+                       trimmedText(fieldOf(tag, v, "sektion"))};
         if (lastShooter >= 0 && ref.verein == last.verein && ref.lizenzNo == last.lizenzNo && ref.sektion == last.sektion)
             return lastShooter;
         const QString k = ref.verein + QChar(0x1f) + ref.lizenzNo + QChar(0x1f) + ref.sektion;
@@ -238,7 +238,7 @@ PassLines readPassLines(const ProgrammeImportState& s)
             r.pos = required("pos");
             r.punkte = required("punkte");
             r.shooter = shooterOf(tag, v);
-            if (const QString place = textOf(fieldOf(tag, v, "splatz")); !place.isEmpty()) {
+            if (const QString place = trimmedText(fieldOf(tag, v, "splatz")); !place.isEmpty()) {
                 auto it = placeIndex.constFind(place);
                 if (it == placeIndex.constEnd()) {
                     it = placeIndex.insert(place, int(out.places.size()));
@@ -417,7 +417,7 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
     for (const db::Row& r : c.query(QStringLiteral("SELECT schuetzen.UserID, sektion.verein, schuetzen.lizenzNo FROM sektion "
                                                    "INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID "
                                                    "ORDER BY schuetzen.UserID")))
-        byKey.emplace(std::pair{key(textOf(r[1])), key(textOf(r[2]))}, r[0].toInt());
+        byKey.emplace(std::pair{key(trimmedText(r[1])), key(trimmedText(r[2]))}, r[0].toInt());
     std::vector<std::optional<qint64>> shooterIds;
     shooterIds.reserve(lines.shooters.size());
     for (const ShooterRef& ref : lines.shooters) {

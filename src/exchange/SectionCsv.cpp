@@ -15,17 +15,6 @@ namespace exchange {
 
 namespace {
 
-// Text compares as the database compares it (VANTREL_NOCASE): without regard to case.
-QString key(const QString& text)
-{
-    return text.toCaseFolded();
-}
-
-QString text(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : v.toString();
-}
-
 QString numberText(const db::Value& v)
 {
     if (v.isNullOrEmpty())
@@ -41,7 +30,7 @@ std::map<QString, qint64> sectionsByClub(db::Connection& conn, bool& none)
     none = rows.empty();
     for (const db::Row& r : rows)
         if (!r.at(1).isNull())
-            out.emplace(key(r.at(1).toString()), r.at(0).toInt());
+            out.emplace(foldedKey(r.at(1).toString()), r.at(0).toInt());
     return out;
 }
 
@@ -52,7 +41,7 @@ QString sectionLines(db::Connection& conn, const QString& where)
     for (const db::Row& r : conn.query(QStringLiteral("SELECT verein, description FROM sektion WHERE %1 "
                                                       "ORDER BY verein COLLATE VANTREL_SORT, description COLLATE VANTREL_SORT")
                                            .arg(where)))
-        out += text(r.at(0)) + QStringLiteral("  ") + text(r.at(1)) + QStringLiteral("\r\n");
+        out += textOf(r.at(0)) + QStringLiteral("  ") + textOf(r.at(1)) + QStringLiteral("\r\n");
     return out;
 }
 
@@ -113,7 +102,7 @@ SectionCategoryResult importSectionCategories(db::Connection& conn, const QStrin
         if (isCsvHeader(lines[i]))
             continue;
         const QStringList f = csvSplit(lines[i]);
-        const auto section = sections.find(key(csvField(f, 1)));
+        const auto section = sections.find(foldedKey(csvField(f, 1)));
         if (section == sections.end())
             continue;
         const QString field = csvField(f, fieldNo);
@@ -152,7 +141,7 @@ SectionCategoryResult importSectionCategories(db::Connection& conn, const QStrin
 
 QString averageExportLine(const db::Row& r)
 {
-    return csvLine({text(r.at(0)), QString(), text(r.at(1)), numberText(r.at(2)), numberText(r.at(3)), numberText(r.at(4)),
+    return csvLine({textOf(r.at(0)), QString(), textOf(r.at(1)), numberText(r.at(2)), numberText(r.at(3)), numberText(r.at(4)),
                     numberText(r.at(5)), QString()});
 }
 
@@ -191,7 +180,7 @@ AverageImportResult importParticipantAverages(db::Connection& conn, const QStrin
         if (isCsvHeader(lines[i]))
             continue;
         const QStringList f = csvSplit(lines[i]);
-        const auto section = sections.find(key(csvField(f, 1)));
+        const auto section = sections.find(foldedKey(csvField(f, 1)));
         if (section == sections.end())
             continue;
         auto& values = found[section->second];

@@ -17,18 +17,6 @@ namespace exchange {
 
 namespace {
 
-// Text compares as the database compares it (VANTREL_NOCASE): without regard to case, accents
-// kept apart.
-QString key(const QString& text)
-{
-    return text.toCaseFolded();
-}
-
-QString textOf(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : v.toString();
-}
-
 // The shooter columns: written always, only from a line longer than 254, only from one longer
 // than 351 characters. Flags are -1/0 from the reader already.
 enum class Conv { Text, TextOrNull, Flag, Date };
@@ -97,7 +85,7 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
     }
     std::map<QString, bool> clubs; // the club numbers of the database and of the file
     for (const db::Row& r : conn.query(QStringLiteral("SELECT verein FROM sektion WHERE verein IS NOT NULL")))
-        clubs[key(r.at(0).toString())] = true;
+        clubs[foldedKey(r.at(0).toString())] = true;
 
     ShooterFile file;
     file.path = path;
@@ -122,9 +110,9 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
             s.ligaSekID = fieldValue(10, v, QStringLiteral("ligaSekID"));
             // A section written twice (a group member's section) is the same section.
             if (std::none_of(file.sections.begin(), file.sections.end(),
-                             [&](const SectionRecord& o) { return key(o.verein) == key(s.verein); }))
+                             [&](const SectionRecord& o) { return foldedKey(o.verein) == foldedKey(s.verein); }))
                 file.sections.push_back(s);
-            clubs[key(s.verein)] = true;
+            clubs[foldedKey(s.verein)] = true;
             break;
         }
         case 11:
@@ -140,7 +128,7 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
             s.values = in.record();
             in.number(12, s.values, QStringLiteral("gewehrID"));
             const QString club = textOf(fieldValue(12, s.values, QStringLiteral("verein")));
-            if (!clubs.count(key(club)))
+            if (!clubs.count(foldedKey(club)))
                 in.fail(QStringLiteral("Enregistrement 12+, colonne 206: aucune section n'a le numéro de club « %1 ».")
                             .arg(club));
             file.shooters.push_back(std::move(s));
@@ -163,9 +151,9 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
     std::map<QString, qint64> sections;
     for (const db::Row& r :
          conn.query(QStringLiteral("SELECT sektionID, verein FROM sektion WHERE verein IS NOT NULL ORDER BY sektionID")))
-        sections.emplace(key(r.at(1).toString()), r.at(0).toInt());
+        sections.emplace(foldedKey(r.at(1).toString()), r.at(0).toInt());
     for (const SectionRecord& s : file.sections) {
-        if (sections.count(key(s.verein)))
+        if (sections.count(foldedKey(s.verein)))
             continue;
         QStringList cols = {QStringLiteral("description"), QStringLiteral("ligaID"), QStringLiteral("verein"),
                             QStringLiteral("ssv")};
@@ -186,7 +174,7 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
                      params);
         const qint64 id = conn.lastInsertId();
         addSectionRegistrations(conn, id);
-        sections.emplace(key(s.verein), id);
+        sections.emplace(foldedKey(s.verein), id);
         ++result.sections;
     }
 
@@ -227,7 +215,7 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
     for (const db::Row& r : conn.query(QStringLiteral(
              "SELECT UserID, sektionID, lizenzNo FROM schuetzen WHERE lizenzNo IS NOT NULL AND sektionID IS NOT NULL "
              "ORDER BY UserID")))
-        shooters.emplace(std::make_pair(r.at(1).toInt(), key(r.at(2).toString())), r.at(0).toInt());
+        shooters.emplace(std::make_pair(r.at(1).toInt(), foldedKey(r.at(2).toString())), r.at(0).toInt());
 
     std::map<int, db::Statement> inserts, updates;
     for (int set = 0; set < 3; ++set) {
@@ -264,13 +252,13 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
         // The file was checked against the sections when it was read; another station may have
         // removed one since.
         const QString club = textOf(s.values[vereinAt]);
-        const auto section = sections.find(key(club));
+        const auto section = sections.find(foldedKey(club));
         if (section == sections.end())
             throw ImportFailure(QStringLiteral("Ligne %1: aucune section n'a le numéro de club « %2 ».").arg(s.line).arg(club));
         const qint64 sektionID = section->second;
         params.push_back(sektionID);
         params.push_back(weaponOf(s.values[gewehrAt].toInt()));
-        const auto k = std::make_pair(sektionID, key(textOf(s.values[lizenzAt])));
+        const auto k = std::make_pair(sektionID, foldedKey(textOf(s.values[lizenzAt])));
         if (const auto it = shooters.find(k); it != shooters.end()) {
             params.push_back(it->second);
             updates.at(set).execute(params);

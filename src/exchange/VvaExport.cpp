@@ -16,11 +16,6 @@ namespace exchange {
 
 namespace {
 
-QString text(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : v.toString();
-}
-
 int birthYear(const db::Value& v)
 {
     if (v.isNullOrEmpty())
@@ -110,7 +105,7 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
     try {
         std::set<QString> used;
         for (const db::Row& r : conn.query(kSectionsSql, {choice.uebungID})) {
-            const QString description = text(r.at(1));
+            const QString description = textOf(r.at(1));
             QString name = CleanFileName(description);
             if (name.isEmpty())
                 throw VvaFailure(QStringLiteral("Le nom de la section « %1 » ne donne pas de nom de fichier. Veuillez "
@@ -146,9 +141,9 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
                 if (choice.adultsOnly && (year == 0 || currentYear - year < 20))
                     continue;
                 lines << vvaLine(choice.distance, ++number,
-                                 vvaAddressNumber(text(r.at(5)), text(r.at(8)), text(r.at(9)), text(r.at(10)), text(r.at(11))),
-                                 text(r.at(1)), text(r.at(2)), text(r.at(3)), year ? QString::number(year) : QString(),
-                                 r.at(0).isNullOrEmpty() ? QString() : valueText(r.at(0).toDouble()), text(r.at(7)));
+                                 vvaAddressNumber(textOf(r.at(5)), textOf(r.at(8)), textOf(r.at(9)), textOf(r.at(10)), textOf(r.at(11))),
+                                 textOf(r.at(1)), textOf(r.at(2)), textOf(r.at(3)), year ? QString::number(year) : QString(),
+                                 r.at(0).isNullOrEmpty() ? QString() : valueText(r.at(0).toDouble()), textOf(r.at(7)));
             }
         } catch (const db::DbError& e) {
             throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());
