@@ -12,6 +12,23 @@
 
 namespace printing {
 
+records::ControlTable CardTextDialog::cardInfoControls(const QString& shooterCaption)
+{
+    return {
+        records::placed("fraInfo", records::Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
+        records::placed("lblSchuetze", records::Ctl::Label, shooterCaption, "fraInfo", {120, 330, 1900, 195}),
+        records::placed("txtSchuetze", records::Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
+        records::placed("lblResultat", records::Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
+        records::placed("txtResultat", records::Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
+        records::placed("lblJahrgang", records::Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
+        records::placed("txtJahrgang", records::Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
+        records::placed("lblAusgabe", records::Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
+        records::placed("txtAusgabe", records::Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
+        records::placed("lblDistanz", records::Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
+        records::placed("txtDistanz", records::Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
+    };
+}
+
 CardTextDialog::CardTextDialog(const QString& name, const QString& caption, QWidget* parent)
     : QDialog(parent)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/FormBuilder.h"
+
 #include <QDialog>
 #include <QString>
 #include <map>
@@ -31,6 +33,9 @@ public:
     QPushButton* cmdDrucken = nullptr;
 
     void cmdCancel_Click();
+
+    // The card information frame; the caption of the shooter's label is each dialog's own.
+    static records::ControlTable cardInfoControls(const QString& shooterCaption);
 
 protected:
     CardTextDialog(const QString& name, const QString& caption, QWidget* parent);

@@ -26,7 +26,7 @@ const char* const kSimpleCaption[3] = {"Couronne simple", "Carte simple", "Carte
 
 records::ControlTable auszeichnung()
 {
-    return {
+    records::ControlTable t = {
         placed("fraKranz", Ctl::Frame, "Distinctions couronne", "", {120, 90, 2280, 975}),
         placed("chkKranzEinfach", Ctl::Check, kSimpleCaption[0], "fraKranz", {120, 300, 2040, 255}),
         placed("chkKranzDreifach", Ctl::Check, "Couronne multiple", "fraKranz", {120, 630, 2040, 255}),
@@ -36,24 +36,17 @@ records::ControlTable auszeichnung()
         placed("fraAnerkennung", Ctl::Frame, "Distinctions carte special", "", {4860, 90, 2640, 975}),
         placed("chkAneinfach", Ctl::Check, kSimpleCaption[2], "fraAnerkennung", {120, 300, 2400, 255}),
         placed("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
-        placed("fraInfo", Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
-        placed("lblSchuetze", Ctl::Label, "Tireur", "fraInfo", {120, 330, 1900, 195}),
-        placed("txtSchuetze", Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
-        placed("lblResultat", Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
-        placed("txtResultat", Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
-        placed("lblJahrgang", Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
-        placed("txtJahrgang", Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
-        placed("lblAusgabe", Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
-        placed("txtAusgabe", Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
-        placed("lblDistanz", Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
-        placed("txtDistanz", Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
+    };
+    const records::ControlTable info = CardTextDialog::cardInfoControls(QStringLiteral("Tireur"));
+    t.insert(t.end(), info.begin(), info.end());
+    t.insert(t.end(), {
         placed("cmdSetting", Ctl::Button, "Im&primeur", "", {120, 3300, 1455, 375}),
         placed("cmdBeleg", Ctl::Button, "&Justificatif", "", {1695, 3300, 1455, 375}),
         placed("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4530, 3300, 1455, 375}),
         placed("cmdDrucken", Ctl::ExitButton, "&Imprimer", "", {6045, 3300, 1455, 375}),
-    };
+    });
+    return t;
 }
-
 
 } // namespace
 

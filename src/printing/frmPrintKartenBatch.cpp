@@ -24,7 +24,7 @@ using records::placed;
 
 records::ControlTable printKartenBatch()
 {
-    return {
+    records::ControlTable t = {
         placed("fraKranz", Ctl::Frame, "Distinction couronne", "", {120, 90, 2280, 975}),
         placed("chkKranzEinfach", Ctl::Check, "Couronne simple", "fraKranz", {120, 300, 2040, 255}),
         placed("chkKranzDreifach", Ctl::Check, "Couronne multiple", "fraKranz", {120, 630, 2040, 255}),
@@ -34,17 +34,10 @@ records::ControlTable printKartenBatch()
         placed("fraAnerkennung", Ctl::Frame, "Distinction carte special", "", {4860, 90, 2640, 975}),
         placed("chkAneinfach", Ctl::Check, "Carte spécial simple", "fraAnerkennung", {120, 300, 2400, 255}),
         placed("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
-        placed("fraInfo", Ctl::Frame, "Information de la carte", "", {120, 1155, 7380, 2010}),
-        placed("lblSchuetze", Ctl::Label, "Tireuer", "fraInfo", {120, 330, 1900, 195}),
-        placed("txtSchuetze", Ctl::Text, "", "fraInfo", {2100, 270, 5160, 315}),
-        placed("lblResultat", Ctl::Label, "Résultat(s)", "fraInfo", {120, 690, 1900, 195}),
-        placed("txtResultat", Ctl::Text, "", "fraInfo", {2100, 630, 5160, 315}),
-        placed("lblJahrgang", Ctl::Label, "Année de naissance", "fraInfo", {120, 1050, 1900, 195}),
-        placed("txtJahrgang", Ctl::Text, "", "fraInfo", {2100, 990, 1200, 315}),
-        placed("lblAusgabe", Ctl::Label, "Centre d'émission", "fraInfo", {120, 1410, 1900, 195}),
-        placed("txtAusgabe", Ctl::Text, "", "fraInfo", {2100, 1350, 5160, 315}),
-        placed("lblDistanz", Ctl::Label, "Distance", "fraInfo", {3480, 1050, 900, 195}),
-        placed("txtDistanz", Ctl::Text, "", "fraInfo", {4440, 990, 1200, 315}),
+    };
+    const records::ControlTable info = CardTextDialog::cardInfoControls(QStringLiteral("Tireuer"));
+    t.insert(t.end(), info.begin(), info.end());
+    t.insert(t.end(), {
         placed("fraOptionen", Ctl::Frame, "Options d'impression", "", {120, 3255, 7380, 735}),
         placed("chkNichtGedruckte", Ctl::Check, "Cartes non imprimées", "fraOptionen", {120, 330, 2640, 255}),
         placed("lblSektion", Ctl::Label, "Section", "fraOptionen", {2880, 360, 900, 195}),
@@ -58,7 +51,8 @@ records::ControlTable printKartenBatch()
         placed("cmdDrucker", Ctl::Button, "Im&primeur", "", {120, 5190, 1455, 375}),
         placed("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4245, 5190, 1455, 375}),
         placed("cmdDrucken", Ctl::ExitButton, "&Imprimer la carte", "", {5820, 5190, 1680, 375}),
-    };
+    });
+    return t;
 }
 
 } // namespace
