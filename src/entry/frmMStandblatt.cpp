@@ -594,21 +594,26 @@ void frmMStandblatt::lstUebungM_Click()
     cmdSuchen_Click();
 }
 
-void frmMStandblatt::txtLizenz_Enter()
+void frmMStandblatt::showFound(const Lookup& found, QLineEdit* box)
 {
-    const Lookup found = findByLicence(*gConnection, section(), txtLizenz->text());
     if (!found.message.isEmpty()) {
         tell(found.message);
     } else {
         txtUserID->setText(QString::number(found.userId));
         cmdSuchen_Click();
         if (!bSaveOK) {
-            // The shown sheet was refused: the number stays for Enter once the sheet is mended.
-            txtLizenz->selectAll();
+            // The shown sheet was refused: the number is no move to its shooter. It stays in the
+            // box, selected, for Enter once the sheet is mended; a new number replaces it.
+            box->selectAll();
             return;
         }
     }
-    txtLizenz->clear();
+    box->clear();
+}
+
+void frmMStandblatt::txtLizenz_Enter()
+{
+    showFound(findByLicence(*gConnection, section(), txtLizenz->text()), txtLizenz);
 }
 
 void frmMStandblatt::txtName_Enter()
@@ -688,20 +693,7 @@ void frmMStandblatt::cmdEditSchuetzeM_Click()
 
 void frmMStandblatt::txtBarcode_Enter()
 {
-    const Lookup found = findByBarcode(*gConnection, section(), txtBarcode->text(), barcodeCheckDigits(*gConnection));
-    if (!found.message.isEmpty()) {
-        tell(found.message);
-    } else {
-        txtUserID->setText(QString::number(found.userId));
-        cmdSuchen_Click();
-        if (!bSaveOK) {
-            // The shown sheet was refused: the scan is no move to its shooter. It stays in the box,
-            // selected, for Enter once the sheet is mended; a new scan replaces it.
-            txtBarcode->selectAll();
-            return;
-        }
-    }
-    txtBarcode->clear();
+    showFound(findByBarcode(*gConnection, section(), txtBarcode->text(), barcodeCheckDigits(*gConnection)), txtBarcode);
 }
 
 void frmMStandblatt::mnuReadBarcode_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/SheetWindow.h"
+#include "entry/ShooterLookup.h"
 
 #include <functional>
 #include <map>
@@ -119,6 +120,9 @@ private:
     // shows, and the failure goes on to the caller.
     bool showShooter(bool reloadWhenNotFound);
     qint64 section() const;
+    // The sheet of a shooter found by the number typed or scanned into `box`; a box whose sheet
+    // was refused keeps its number selected, for Enter once the sheet is mended.
+    void showFound(const Lookup& found, QLineEdit* box);
     void openNavigation();
     void showNavigationLabel();
     void moveAndShow(int position);
