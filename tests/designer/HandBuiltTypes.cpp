@@ -250,4 +250,31 @@ HRESULT FakeObject::FindConnectionPoint(REFIID riid, IConnectionPoint** point)
     return notify.find(riid, point);
 }
 
+HRESULT RecordingSink::QueryInterface(REFIID riid, void** ppv)
+{
+    *ppv = riid == IID_IUnknown || riid == IID_IPropertyNotifySink ? this : nullptr;
+    if (!*ppv)
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+QStringList valueNames(sarvik2::CZkPropertyBrowser* browser)
+{
+    QStringList out;
+    sarvik2::CZkPropertyValues* values = browser->values();
+    for (int i = 0; values && i < values->count(); ++i)
+        out << values->at(i)->info()->name();
+    return out;
+}
+
+sarvik2::CZkPropertyValue* value(sarvik2::CZkPropertyBrowser* browser, const QString& name)
+{
+    sarvik2::IZkPropertyValue* v = nullptr;
+    if (!browser->values() || FAILED(browser->values()->Item(Variant::fromText(name), &v)))
+        return nullptr;
+    v->Release(); // the collection keeps its own
+    return static_cast<sarvik2::CZkPropertyValue*>(v);
+}
+
 } // namespace handbuilt

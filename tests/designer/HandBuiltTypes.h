@@ -1,10 +1,12 @@
 #pragma once
 
+#include "designer/browser/ZkPropertyBrowser.h"
 #include "platform/com/Connection.h"
 #include "platform/com/PropertyBrowsing.h"
 #include "platform/com/TypeLib.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <set>
@@ -101,5 +103,26 @@ private:
     ULONG m_refs = 1;
     ComPtr<ITypeInfo> m_type;
 };
+
+// A property-change sink that records what it is told.
+class RecordingSink final : public IPropertyNotifySink {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT OnChanged(DISPID id) override
+    {
+        changed.push_back(id);
+        return S_OK;
+    }
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+    ULONG refs = 1;
+    std::vector<DISPID> changed;
+};
+
+// The names of the browser's current values, in order; the value of a name (the collection keeps
+// the reference), null when there is none.
+QStringList valueNames(sarvik2::CZkPropertyBrowser* browser);
+sarvik2::CZkPropertyValue* value(sarvik2::CZkPropertyBrowser* browser, const QString& name);
 
 } // namespace handbuilt

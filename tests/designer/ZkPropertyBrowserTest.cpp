@@ -75,48 +75,6 @@ std::vector<IDispatch*> raw(const Objects& objects)
     return out;
 }
 
-QStringList valueNames(CZkPropertyBrowser* browser)
-{
-    QStringList out;
-    CZkPropertyValues* values = browser->values();
-    for (int i = 0; values && i < values->count(); ++i)
-        out << values->at(i)->info()->name();
-    return out;
-}
-
-CZkPropertyValue* value(CZkPropertyBrowser* browser, const QString& name)
-{
-    IZkPropertyValue* v = nullptr;
-    if (!browser->values() || FAILED(browser->values()->Item(Variant::fromText(name), &v)))
-        return nullptr;
-    v->Release(); // the collection keeps its own
-    return static_cast<CZkPropertyValue*>(v);
-}
-
-class Sink final : public IPropertyNotifySink {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT OnChanged(DISPID id) override
-    {
-        changed.push_back(id);
-        return S_OK;
-    }
-    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
-    ULONG refs = 1;
-    std::vector<DISPID> changed;
-};
-
 ComPtr<CZkPropertyBrowser> browser()
 {
     return ComPtr<CZkPropertyBrowser>::attach(CZkPropertyBrowser::create());
@@ -322,7 +280,7 @@ TEST(ZkPropertyBrowser, TheSinkIsAdvisedOnEveryObjectAndWithdrawn)
 {
     const auto t = labelType();
     Objects selected = objects(t, 2);
-    Sink sink;
+    RecordingSink sink;
     auto b = browser();
     auto all = raw(selected);
     ASSERT_EQ(b->SetObjects(all.data(), 2, &sink), S_OK);

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace reportengine {
+class Control;
+class Report;
+class Section;
+} // namespace reportengine
+
+// Automation faces of the report the host shows: the report, its sections and its controls as
+// QObjects whose properties are the engine objects' fields (lengths in twips). The QObject bridge
+// gives each of them IDispatch and a type, so the designer's property browser can show and edit
+// them; every write goes straight to the engine object. Faces do not own what they show: the
+// report must outlive them.
+namespace designerhost {
+
+class ReportObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "IReport")
+    Q_CLASSINFO("Doc:Title", "The report's title, which names its print jobs")
+    Q_CLASSINFO("Category:Title", "Misc")
+    Q_CLASSINFO("Category:LeftMargin", "Position")
+    Q_CLASSINFO("Category:TopMargin", "Position")
+    Q_CLASSINFO("Category:RightMargin", "Position")
+    Q_CLASSINFO("Category:BottomMargin", "Position")
+    Q_CLASSINFO("Category:ReportWidth", "Position")
+    Q_PROPERTY(QString Title READ title WRITE setTitle NOTIFY changed)
+    Q_PROPERTY(int LeftMargin READ leftMargin WRITE setLeftMargin NOTIFY changed)
+    Q_PROPERTY(int TopMargin READ topMargin WRITE setTopMargin NOTIFY changed)
+    Q_PROPERTY(int RightMargin READ rightMargin WRITE setRightMargin NOTIFY changed)
+    Q_PROPERTY(int BottomMargin READ bottomMargin WRITE setBottomMargin NOTIFY changed)
+    Q_PROPERTY(int ReportWidth READ reportWidth WRITE setReportWidth NOTIFY changed)
+public:
+    explicit ReportObject(reportengine::Report& report, QObject* parent = nullptr);
+    reportengine::Report& report() const { return m_report; }
+
+    QString title() const;
+    void setTitle(const QString& title);
+    int leftMargin() const;
+    void setLeftMargin(int twips);
+    int topMargin() const;
+    void setTopMargin(int twips);
+    int rightMargin() const;
+    void setRightMargin(int twips);
+    int bottomMargin() const;
+    void setBottomMargin(int twips);
+    int reportWidth() const;
+    void setReportWidth(int twips);
+
+signals:
+    void changed();
+
+private:
+    bool length(int twips, const QString& what);
+    reportengine::Report& m_report;
+};
+
+class SectionObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "ISection")
+    Q_CLASSINFO("Category:Height", "Position")
+    Q_CLASSINFO("Category:Visible", "Behavior")
+    Q_PROPERTY(QString Name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(int Height READ height WRITE setHeight NOTIFY changed)
+    Q_PROPERTY(bool Visible READ visible WRITE setVisible NOTIFY changed)
+public:
+    explicit SectionObject(reportengine::Section& section, QObject* parent = nullptr);
+    reportengine::Section& section() const { return m_section; }
+
+    QString name() const;
+    void setName(const QString& name);
+    int height() const;
+    void setHeight(int twips);
+    bool visible() const;
+    void setVisible(bool visible);
+
+signals:
+    void changed();
+
+private:
+    reportengine::Section& m_section;
+};
+
+// What every control shows. Font: the control's font, or the report's "Normal" where the control
+// names none; writing it gives the control a font of its own.
+class ControlObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "IControl")
+    Q_CLASSINFO("Category:Left", "Position")
+    Q_CLASSINFO("Category:Top", "Position")
+    Q_CLASSINFO("Category:Width", "Position")
+    Q_CLASSINFO("Category:Height", "Position")
+    Q_CLASSINFO("Category:Visible", "Behavior")
+    Q_CLASSINFO("Category:Font", "Font")
+    Q_CLASSINFO("Category:Alignment", "Appearance")
+    Q_PROPERTY(QString Name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(int Left READ left WRITE setLeft NOTIFY changed)
+    Q_PROPERTY(int Top READ top WRITE setTop NOTIFY changed)
+    Q_PROPERTY(int Width READ width WRITE setWidth NOTIFY changed)
+    Q_PROPERTY(int Height READ height WRITE setHeight NOTIFY changed)
+    Q_PROPERTY(bool Visible READ visible WRITE setVisible NOTIFY changed)
+    Q_PROPERTY(QFont Font READ font WRITE setFont NOTIFY changed)
+    Q_PROPERTY(TextAlign Alignment READ alignment WRITE setAlignment NOTIFY changed)
+public:
+    enum TextAlign { AlignLeft, AlignCenter, AlignRight };
+    Q_ENUM(TextAlign)
+
+    ControlObject(reportengine::Control& control, const reportengine::Report& report, QObject* parent = nullptr);
+    reportengine::Control& control() const { return m_control; }
+
+    QString name() const;
+    void setName(const QString& name);
+    int left() const;
+    void setLeft(int twips);
+    int top() const;
+    void setTop(int twips);
+    int width() const;
+    void setWidth(int twips);
+    int height() const;
+    void setHeight(int twips);
+    bool visible() const;
+    void setVisible(bool visible);
+    QFont font() const;
+    void setFont(const QFont& font);
+    TextAlign alignment() const;
+    void setAlignment(TextAlign alignment);
+
+signals:
+    void changed();
+
+protected:
+    bool size(int twips, const QString& what);
+    reportengine::Control& m_control;
+    const reportengine::Report& m_report;
+};
+
+// Labels: their caption.
+class LabelObject : public ControlObject {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "ILabel")
+    Q_CLASSINFO("Category:Caption", "Text")
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption NOTIFY changed)
+public:
+    using ControlObject::ControlObject;
+    QString caption() const;
+    void setCaption(const QString& caption);
+};
+
+// Text fields, check boxes and barcodes: the field of the record source they show.
+class FieldObject : public ControlObject {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "IField")
+    Q_CLASSINFO("Category:DataField", "Data")
+    Q_CLASSINFO("Doc:DataField", "The field of the record source the control shows")
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField NOTIFY changed)
+public:
+    using ControlObject::ControlObject;
+    QString dataField() const;
+    void setDataField(const QString& field);
+};
+
+// The faces of one report: the report's, then each section's followed by its controls', in the
+// layout's order. Controls without a face of their own (lines, shapes, data controls) get the
+// common one.
+class ReportFaces {
+public:
+    explicit ReportFaces(reportengine::Report& report);
+    ~ReportFaces();
+    ReportFaces(const ReportFaces&) = delete;
+    ReportFaces& operator=(const ReportFaces&) = delete;
+
+    ReportObject* report() const { return m_report.get(); }
+    const std::vector<QObject*>& all() const { return m_all; }
+    // The face of a section or control by its name (with case); null when there is none.
+    QObject* find(const QString& name) const;
+
+private:
+    std::unique_ptr<ReportObject> m_report;
+    std::vector<std::unique_ptr<QObject>> m_parts;
+    std::vector<QObject*> m_all;
+};
+
+} // namespace designerhost
