@@ -57,13 +57,8 @@ std::unique_ptr<RecordDialog> clsBargaben::createForm()
 
 void clsBargaben::refreshAfterWrite(bool isNew, qint64 id)
 {
-    if (QTreeWidget* tree = payments::paymentTree()) {
-        const QString text = static_cast<frmBargaben&>(form()).txtDescription->text();
-        if (isNew)
-            addSelectedNode(tree, nullptr, Barg, id, text, 2);
-        else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(Barg, id)))
-            node->setText(0, text);
-    }
+    if (QTreeWidget* tree = payments::paymentTree())
+        showSavedNode(tree, isNew, mainwindow::rows::prizeTables(*gConnection, id));
     MenuStateZahlung();
 }
 

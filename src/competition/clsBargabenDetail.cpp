@@ -47,11 +47,6 @@ const RecordDef& clsBargabenDetail::recordDef()
     return def;
 }
 
-QString clsBargabenDetail::categoryName(qint64 kategorieID)
-{
-    return kategorieID == 0 ? S("Pas de catégorie") : S("Catégorie %1").arg(kategorieID);
-}
-
 clsBargabenDetail::clsBargabenDetail()
     : clsRecordEditor(recordDef())
 {
@@ -134,18 +129,8 @@ QString clsBargabenDetail::recordCaption() const
 
 void clsBargabenDetail::refreshAfterWrite(bool isNew, qint64 id)
 {
-    if (QTreeWidget* tree = payments::paymentTree()) {
-        const db::Row row = myRecordset()->row();
-        const QString text = categoryName(row.value(u"kategorieID").toInt()) + QStringLiteral(" - Rang ")
-                             + NullToText(row.value(u"rang")) + QStringLiteral(" - ")
-                             + payments::amountText(row.value(u"preisgeld"));
-        if (isNew) {
-            if (QTreeWidgetItem* parent = mainwindow::findNode(tree, mainwindow::nodeKey(Barg, row.value(u"bargabenID").toInt())))
-                addSelectedNode(tree, parent, SBar, id, text, 3);
-        } else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(SBar, id))) {
-            node->setText(0, text);
-        }
-    }
+    if (QTreeWidget* tree = payments::paymentTree())
+        showSavedNode(tree, isNew, mainwindow::rows::rankPrizes(*gConnection, id));
     MenuStateZahlung();
 }
 

@@ -13,8 +13,6 @@ class clsBargabenDetail : public records::clsRecordEditor {
 public:
     clsBargabenDetail();
     static const records::RecordDef& recordDef();
-    // "Pas de catégorie", "Catégorie 1" ... "Catégorie 4".
-    static QString categoryName(qint64 kategorieID);
 
 protected:
     void CompareFields() override;

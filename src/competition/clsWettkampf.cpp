@@ -1,5 +1,6 @@
 #include "competition/clsWettkampf.h"
 
+#include "app/AppState.h"
 #include "app/Numbers.h"
 #include "competition/PaymentTree.h"
 #include "mainwindow/CommandState.h"
@@ -63,13 +64,8 @@ std::unique_ptr<RecordDialog> clsWettkampf::createForm()
 
 void clsWettkampf::refreshAfterWrite(bool isNew, qint64 id)
 {
-    if (QTreeWidget* tree = payments::paymentTree()) {
-        const QString text = static_cast<frmWettkampf&>(form()).txtDescription->text();
-        if (isNew)
-            addSelectedNode(tree, nullptr, Wett, id, text, 4);
-        else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(Wett, id)))
-            node->setText(0, text);
-    }
+    if (QTreeWidget* tree = payments::paymentTree())
+        showSavedNode(tree, isNew, mainwindow::rows::competitions(*gConnection, id));
     MenuStateZahlung();
 }
 

@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
-#include <array>
 #include <map>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -40,36 +39,6 @@ db::Connection& conn()
     return *gConnection;
 }
 
-QString text(const db::Row& r, QStringView field)
-{
-    return NullToText(r.value(field));
-}
-
-// An amount with two decimals; nothing for Null.
-QString amount(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : FormatNumber(v.toDouble(), QStringLiteral("0.00"));
-}
-
-// A birth date as 14.05.1970; nothing for Null.
-QString birthDate(const db::Value& v)
-{
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? ShortDate(dt.date()) : QString();
-}
-
-// A whole number of a field; nothing for Null.
-QString wholeNumber(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : QString::number(CLng(v.toDouble()));
-}
-
-QString dayNumberText(const db::Value& v)
-{
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? QString::number(dayNumber(dt)) : QString();
-}
-
 // Items of a list view, appended in the statement's order in one go (their columns are aligned
 // as the list's, see connectLoaders).
 class ListFill {
@@ -81,6 +50,8 @@ public:
         , m_centred(mainwindow::centredColumns(list->objectName()))
     {
     }
+
+    void add(const rows::ListRow& row) { add(row.texts, row.id); }
 
     void add(const QStringList& texts, qint64 tag)
     {
@@ -128,6 +99,11 @@ public:
     }
 
     // Null when the key is taken or the parent is not in the tree: such a row is passed over.
+    QTreeWidgetItem* add(const rows::TreeRow& row)
+    {
+        return add(row.parentKey, row.prefix, row.id, row.text, row.image);
+    }
+
     QTreeWidgetItem* add(const QString& parentKey, const QString& prefix, qint64 id, const QString& text, int image)
     {
         return addKeyed(parentKey, nodeKey(prefix, id), id, text, image);
@@ -235,86 +211,13 @@ void fillSektionCombo(QComboBox* combo)
     combo->addItem(kAllSections, qint64(0));
     for (const db::Row& r : conn().query(QStringLiteral(
              "SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
-        combo->addItem(text(r, u"description"), r.value(u"sektionID").toInt());
+        combo->addItem(NullToText(r.value(u"description")), r.value(u"sektionID").toInt());
     combo->setCurrentIndex(-1);
 }
-
-struct CategoryFilter {
-    const char* entry;
-    const char* condition; // "" = every shooter
-};
-const CategoryFilter kCategoryFilters[] = {
-    {"(Tous les tireurs)", ""},
-    {"Jeunes tireurs", "schuetzen.jung <> 0"},
-    {"Tireurs licenciés", "schuetzen.lizenz <> 0"},
-    {"Tireurs non licenciés", "schuetzen.lizenz = 0"},
-    {"Non membres de société", "schuetzen.club = 0"},
-    {"Membres de société", "schuetzen.club <> 0"},
-};
 
 } // namespace
 
 namespace mainwindow {
-
-qint64 dayNumber(const QDateTime& value)
-{
-    static const QDate base(1899, 12, 30);
-    const double days = double(base.daysTo(value.date())) + value.time().msecsSinceStartOfDay() / 86400000.0;
-    return CLng(days);
-}
-
-QString birthSortKey(const db::Value& birthDate)
-{
-    const QDateTime dt = birthDate.toDateTime();
-    // Without a birth date the key holds blanks, so such shooters come first.
-    return QStringLiteral("1") + (dt.isValid() ? QString::number(dayNumber(dt)) : QString()).rightJustified(15, u' ');
-}
-
-Query shooterQuery(const QString& category, qint64 sektionID)
-{
-    const CategoryFilter* filter = nullptr;
-    for (const CategoryFilter& f : kCategoryFilters)
-        if (category == QString::fromUtf8(f.entry))
-            filter = &f;
-    if (!filter)
-        return {};
-    Query q;
-    q.sql = QStringLiteral(
-        "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.geb, schuetzen.mann, "
-        "schuetzen.frau, schuetzen.lizenz, schuetzen.club, schuetzen.Edit, gewehr.description, "
-        "schuetzen.Ort, schuetzen.jung, schuetzen.sektionID, schuetzen.lizenzNo, schuetzen.b, "
-        "sektion.description AS sektion "
-        "FROM gewehr INNER JOIN schuetzen ON gewehr.gewehrID = schuetzen.gewehrID "
-        "LEFT JOIN sektion ON sektion.sektionID = schuetzen.sektionID");
-    QStringList conditions;
-    if (*filter->condition)
-        conditions << QString::fromUtf8(filter->condition);
-    if (sektionID != 0) {
-        conditions << QStringLiteral("schuetzen.sektionID = ?");
-        q.params = {db::Value(sektionID)};
-    }
-    if (!conditions.isEmpty())
-        q.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    q.sql += QStringLiteral(" ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT");
-    return q;
-}
-
-Query exerciseQuery(const QString& yearEntry)
-{
-    Query q;
-    q.sql = QStringLiteral(
-        "SELECT uebungen.uebungID, uebungen.Datum, uebungen.progID, uebungen.description, uebungen.Edit, "
-        "programme.description AS programm "
-        "FROM programme INNER JOIN uebungen ON programme.progID = uebungen.progID");
-    if (yearEntry != kAllYears && !yearEntry.isEmpty()) {
-        bool ok = false;
-        const int year = yearEntry.right(4).toInt(&ok);
-        q.sql += QStringLiteral(" WHERE YEAR(uebungen.Datum) = ?");
-        q.params = {ok ? db::Value(year) : db::Value()};
-    }
-    q.sql += QStringLiteral(" ORDER BY uebungen.description COLLATE VANTREL_SORT, uebungen.Datum");
-    return q;
-}
 
 const std::vector<int>& centredColumns(const QString& listName)
 {
@@ -360,42 +263,64 @@ void connectLoaders(frmmirel& w)
 
 } // namespace mainwindow
 
+namespace {
+
+// A list filled anew from its rows.
+void fillList(QTreeWidget* list, int image, const std::vector<rows::ListRow>& rows, bool selectFirst = true)
+{
+    list->clear();
+    ListFill fill(list, image);
+    for (const rows::ListRow& row : rows)
+        fill.add(row);
+    fill.finish(selectFirst);
+}
+
+// Rows added to a tree; a row whose key is taken or whose parent is missing is passed over. Gives
+// the last node added.
+QTreeWidgetItem* fillTree(QTreeWidget* tree, const std::vector<rows::TreeRow>& rows, bool clear,
+                          bool revealEach = false)
+{
+    TreeFill fill(tree, clear);
+    QTreeWidgetItem* last = nullptr;
+    for (const rows::TreeRow& row : rows)
+        if (QTreeWidgetItem* node = fill.add(row)) {
+            if (revealEach)
+                revealParents(node);
+            last = node;
+        }
+    return last;
+}
+
+// Roots of a tree that is rebuilt; the first one is selected.
+void fillRoots(QTreeWidget* tree, const std::vector<rows::TreeRow>& rows)
+{
+    fillTree(tree, rows, true);
+    selectNode(tree, tree->topLevelItem(0));
+}
+
+// Roots of the payments tree; each is selected as it is added, so the last one stays selected.
+void fillPaymentRoots(const std::vector<rows::TreeRow>& rows, bool clear)
+{
+    if (QTreeWidgetItem* last = fillTree(gfrmmirel->treZahlung, rows, clear))
+        gfrmmirel->treZahlung->setCurrentItem(last);
+}
+
+} // namespace
+
 // ---- page 3: scoring profiles
 
 void LoadWertung()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT wertungID, description, Edit, wertung, scheibe, figur FROM wertung "
-        "ORDER BY description COLLATE VANTREL_SORT"));
-    w->lstwertung->clear();
-    ListFill fill(w->lstwertung, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({text(r, u"description"), text(r, u"scheibe"), text(r, u"wertung"), wholeNumber(r.value(u"figur")),
-                  text(r, u"Edit"), dayNumberText(r.value(u"Edit"))},
-                 r.value(u"wertungID").toInt());
-    }
-    fill.finish();
+    if (frmmirel* w = gfrmmirel)
+        fillList(w->lstwertung, 21, rows::scoringProfiles(conn()));
 }
 
 // ---- page 4: programmes, passages, weapon categories, crown limits, compulsory results
 
 void LoadProgramme()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(
-        QStringLiteral("SELECT progID, description, Edit FROM programme ORDER BY description COLLATE VANTREL_SORT"));
-    TreeFill fill(w->treProgramm, true);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({}, keys::Prog, r.value(u"progID").toInt(), text(r, u"description"), 20);
-    }
-    selectNode(w->treProgramm, w->treProgramm->topLevelItem(0));
+    if (frmmirel* w = gfrmmirel)
+        fillRoots(w->treProgramm, rows::programmes(conn()));
 }
 
 void LoadSubProgramme()
@@ -403,104 +328,33 @@ void LoadSubProgramme()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    // In the table's order.
-    db::Statement st = conn().prepare(
-        QStringLiteral("SELECT subID, progID, description FROM subprogramme ORDER BY subID"));
-    TreeFill fill(w->treProgramm, false);
-    QTreeWidgetItem* last = nullptr;
-    while (st.step()) {
-        const db::Row r = st.row();
-        QTreeWidgetItem* node = fill.add(nodeKey(keys::Prog, r.value(u"progID").toInt()), keys::Subp,
-                                         r.value(u"subID").toInt(), text(r, u"description"), 21);
-        // Each passage is selected as it is added, which opens its programme.
-        revealParents(node);
-        if (node)
-            last = node;
-    }
-    if (last)
+    // Each passage is selected as it is added, which opens its programme.
+    if (QTreeWidgetItem* last = fillTree(w->treProgramm, rows::passages(conn()), false, true))
         w->treProgramm->setCurrentItem(last);
 }
 
 void LoadDurch(qint64 progID)
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    // The weapon categories first, then the shooter-type categories, each by name.
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT durch.durchID, durch.progID, durch.kategorieID, durch.zwingend, kategorie.kategorie, "
-        "kategorie.schtyp FROM kategorie INNER JOIN durch ON kategorie.KategorieID = durch.kategorieID "
-        "WHERE (? = 0 OR durch.progID = ?) "
-        "ORDER BY kategorie.schtyp <> 0, kategorie.kategorie COLLATE VANTREL_SORT"));
-    st.bindAll({progID, progID});
-    TreeFill fill(w->treProgramm, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        const QString name = text(r, u"kategorie");
-        fill.add(nodeKey(keys::Prog, r.value(u"progID").toInt()), keys::Kate, r.value(u"durchID").toInt(),
-                 r.value(u"schtyp").toBool() ? name : QStringLiteral("Catégorie d'armes ") + name, 3);
-    }
+    if (frmmirel* w = gfrmmirel)
+        fillTree(w->treProgramm, rows::weaponCategories(conn(), progID), false);
 }
 
 void LoadKranz(qint64 progID)
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    // A crown row shows only where its programme uses its weapon category.
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT kranz.kranzID, kranz.progID, kranz.kategorieID, kranz.alterID, altersstufen.von, "
-        "altersstufen.kurz, durch.durchID "
-        "FROM (altersstufen INNER JOIN kranz ON altersstufen.alterID = kranz.alterID) "
-        "INNER JOIN durch ON kranz.kategorieID = durch.kategorieID AND kranz.progID = durch.progID "
-        "WHERE (? = 0 OR kranz.progID = ?) ORDER BY altersstufen.von"));
-    st.bindAll({progID, progID});
-    TreeFill fill(w->treProgramm, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add(nodeKey(keys::Kate, r.value(u"durchID").toInt()), keys::Kran, r.value(u"kranzID").toInt(),
-                 QStringLiteral("Distinction catégorie d'âge ") + text(r, u"kurz"), 16);
-    }
+    if (frmmirel* w = gfrmmirel)
+        fillTree(w->treProgramm, rows::crownLimits(conn(), progID), false);
 }
 
 void LoadLinkPflicht(qint64 progID)
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT linkPflicht.linkID, linkPflicht.progID, linkPflicht.ligaID, linkPflicht.pflichtid, "
-        "liga.description AS liga, profilPflicht.description AS profil "
-        "FROM profilPflicht INNER JOIN (liga INNER JOIN linkPflicht ON liga.ligaID = linkPflicht.ligaID) "
-        "ON profilPflicht.pflichtid = linkPflicht.pflichtid "
-        "WHERE linkPflicht.progID = ? ORDER BY liga.description COLLATE VANTREL_SORT"));
-    st.bindAll({progID});
-    w->lstPflicht->clear();
-    ListFill fill(w->lstPflicht, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({text(r, u"liga"), text(r, u"profil")}, r.value(u"linkID").toInt());
-    }
-    fill.finish(false);
+    if (frmmirel* w = gfrmmirel)
+        fillList(w->lstPflicht, 21, rows::compulsoryLeagues(conn(), progID), false);
 }
 
 void LoadMinPflicht(qint64 progID)
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT minpflicht.minID, minpflicht.progID, minpflicht.ligaID, minpflicht.anzahl, liga.description "
-        "FROM liga INNER JOIN minpflicht ON liga.ligaID = minpflicht.ligaID "
-        "WHERE minpflicht.progID = ? ORDER BY liga.description COLLATE VANTREL_SORT"));
-    st.bindAll({progID});
-    w->lstLiga->clear();
-    ListFill fill(w->lstLiga, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({text(r, u"description"), text(r, u"anzahl")}, r.value(u"minID").toInt());
-    }
-    fill.finish();
+    if (frmmirel* w = gfrmmirel)
+        fillList(w->lstLiga, 21, rows::minimumLeagues(conn(), progID));
 }
 
 // ---- page 5: evaluation profiles and payments
@@ -510,14 +364,7 @@ void LoadAuswertung()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT auswID, description, Edit, report FROM auswertung ORDER BY description COLLATE VANTREL_SORT"));
-    TreeFill fill(w->treAuswertung, true);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({}, keys::Ausw, r.value(u"auswID").toInt(), text(r, u"description"),
-                 auswImage(r.value(u"report").toInt()));
-    }
+    fillTree(w->treAuswertung, rows::evaluations(conn()), true);
     StatusPanel* panel = w->stamirel->panel(QStringLiteral("ausw"));
     QTreeWidgetItem* first = w->treAuswertung->topLevelItem(0);
     if (!first) {
@@ -530,186 +377,58 @@ void LoadAuswertung()
 
 void LoadSubAuswertung()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT subauswertung.subID, subauswertung.auswID, subauswertung.uebungID, uebungen.description, "
-        "uebungen.Datum FROM uebungen INNER JOIN subauswertung ON uebungen.uebungID = subauswertung.uebungID "
-        "ORDER BY uebungen.description COLLATE VANTREL_SORT"));
-    TreeFill fill(w->treAuswertung, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add(nodeKey(keys::Ausw, r.value(u"auswID").toInt()), keys::Suba, r.value(u"subID").toInt(),
-                 text(r, u"description") + QStringLiteral(" (Date du tir: ") + birthDate(r.value(u"Datum"))
-                     + QLatin1Char(')'),
-                 21);
-    }
+    if (frmmirel* w = gfrmmirel)
+        fillTree(w->treAuswertung, rows::evaluationExercises(conn()), false);
 }
-
-namespace {
-
-// Roots of the payments tree; each is selected as it is added, so the last one stays selected.
-void loadPaymentRoots(const QString& sql, const QString& prefix, QStringView idField, QStringView textField,
-                      int image, bool clear)
-{
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(sql);
-    TreeFill fill(w->treZahlung, clear);
-    QTreeWidgetItem* last = nullptr;
-    while (st.step()) {
-        const db::Row r = st.row();
-        if (QTreeWidgetItem* node = fill.add({}, prefix, r.value(idField).toInt(), text(r, textField), image))
-            last = node;
-    }
-    if (last)
-        w->treZahlung->setCurrentItem(last);
-}
-
-QString sectionCategoryLabel(qint64 kategorieID)
-{
-    return kategorieID == 0 ? QStringLiteral("Pas de catégorie") : QStringLiteral("Catégorie %1").arg(kategorieID);
-}
-
-} // namespace
 
 void LoadDoppel()
 {
-    loadPaymentRoots(QStringLiteral("SELECT doppelID, typ, preis FROM doppel ORDER BY typ COLLATE VANTREL_SORT, preis"),
-                     keys::Eins, u"doppelID", u"typ", 1, true);
+    if (gfrmmirel)
+        fillPaymentRoots(rows::stakeTypes(conn()), true);
 }
 
 void LoadDoppelgeld()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT doppelgeld.geldid, doppelgeld.doppelid, doppelgeld.alterid, doppelgeld.betrag, "
-        "altersstufen.kurz, altersstufen.description "
-        "FROM doppelgeld INNER JOIN altersstufen ON doppelgeld.alterid = altersstufen.alterID "
-        "ORDER BY altersstufen.kurz COLLATE VANTREL_SORT"));
-    TreeFill fill(w->treZahlung, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add(nodeKey(keys::Eins, r.value(u"doppelid").toInt()), keys::Dopp, r.value(u"geldid").toInt(),
-                 text(r, u"kurz") + QStringLiteral(" - ") + amount(r.value(u"betrag")), 3);
-    }
+    if (frmmirel* w = gfrmmirel)
+        fillTree(w->treZahlung, rows::stakeAmounts(conn()), false);
 }
 
 void LoadBargaben()
 {
-    loadPaymentRoots(QStringLiteral("SELECT bargabenID, description, katweise FROM bargaben "
-                                    "ORDER BY description COLLATE VANTREL_SORT"),
-                     keys::Barg, u"bargabenID", u"description", 2, false);
+    if (gfrmmirel)
+        fillPaymentRoots(rows::prizeTables(conn()), false);
 }
 
 void LoadWettkampf()
 {
-    loadPaymentRoots(QStringLiteral("SELECT wettkampfID, description FROM wettkampf "
-                                    "ORDER BY description COLLATE VANTREL_SORT"),
-                     keys::Wett, u"wettkampfID", u"description", 4, false);
+    if (gfrmmirel)
+        fillPaymentRoots(rows::competitions(conn()), false);
 }
 
 void LoadSubBargaben()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT subbargabenID, bargabenID, kategorieID, rang, preisgeld, apply FROM subbargaben "
-        "ORDER BY bargabenID, kategorieID, rang, preisgeld"));
-    TreeFill fill(w->treZahlung, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add(nodeKey(keys::Barg, r.value(u"bargabenID").toInt()), keys::SBar, r.value(u"subbargabenID").toInt(),
-                 sectionCategoryLabel(r.value(u"kategorieID").toInt()) + QStringLiteral(" - Rang ") + text(r, u"rang")
-                     + QStringLiteral(" - ") + amount(r.value(u"preisgeld")),
-                 3);
-    }
+    if (frmmirel* w = gfrmmirel)
+        fillTree(w->treZahlung, rows::rankPrizes(conn()), false);
 }
 
 void LoadSubPunktweise()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    // Tables by points and for the special card name weapons, one by age category names age
-    // categories (its gewehrID column holds an alterID): first the one kind, then the other.
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT * FROM ("
-        "SELECT 0 AS art, subpunktweise.punktwID, subpunktweise.bargabenID, subpunktweise.punkte, "
-        "subpunktweise.bis, gewehr.description, subpunktweise.preis "
-        "FROM (subpunktweise INNER JOIN gewehr ON subpunktweise.gewehrID = gewehr.gewehrID) "
-        "INNER JOIN bargaben ON subpunktweise.bargabenID = bargaben.bargabenID WHERE (bargaben.punktweise <> 0 OR bargaben.akarte <> 0) "
-        "UNION ALL "
-        "SELECT 1 AS art, subpunktweise.punktwID, subpunktweise.bargabenID, subpunktweise.punkte, "
-        "subpunktweise.bis, altersstufen.description, subpunktweise.preis "
-        "FROM (subpunktweise INNER JOIN bargaben ON subpunktweise.bargabenID = bargaben.bargabenID) "
-        "INNER JOIN altersstufen ON subpunktweise.gewehrID = altersstufen.alterID WHERE bargaben.punktweise = 0 AND bargaben.akarte = 0"
-        ") ORDER BY art, punkte DESC, description COLLATE VANTREL_SORT, preis DESC"));
-    TreeFill fill(w->treZahlung, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add(nodeKey(keys::Barg, r.value(u"bargabenID").toInt()), keys::SPun, r.value(u"punktwID").toInt(),
-                 QStringLiteral("Points ") + text(r, u"punkte") + QLatin1Char('-') + text(r, u"bis")
-                     + QStringLiteral(" - ") + text(r, u"description") + QStringLiteral(" - ")
-                     + amount(r.value(u"preis")),
-                 3);
-    }
+    if (frmmirel* w = gfrmmirel)
+        fillTree(w->treZahlung, rows::pointPrizes(conn()), false);
 }
 
 void LoadSubWettkampf()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT subwettkampf.subwettID, subwettkampf.auswID, auswertung.description, subwettkampf.wettkampfid "
-        "FROM subwettkampf INNER JOIN auswertung ON subwettkampf.auswID = auswertung.auswID "
-        "ORDER BY auswertung.description COLLATE VANTREL_SORT"));
-    TreeFill fill(w->treZahlung, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add(nodeKey(keys::Wett, r.value(u"wettkampfid").toInt()), keys::SWet, r.value(u"subwettID").toInt(),
-                 text(r, u"description"), 5);
-    }
+    if (frmmirel* w = gfrmmirel)
+        fillTree(w->treZahlung, rows::competitionEvaluations(conn()), false);
 }
 
 // ---- page 1: shooters
 
 void LoadSchuetzen(const Query& query)
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(query.sql);
-    st.bindAll(query.params);
-    w->lstSchuetzen->clear();
-    ListFill fill(w->lstSchuetzen, 6);
-    // The columns are found by name once; the rows of a list of thousands are read by position.
-    enum { Namen, Vorname, Ort, Geb, Description, Lizenz, LizenzNo, Sektion, B, UserID, Columns };
-    static const char16_t* const names[Columns] = {u"namen", u"vorname", u"Ort", u"geb", u"description",
-                                                   u"lizenz", u"lizenzNo", u"sektion", u"b", u"UserID"};
-    std::array<int, Columns> at{};
-    bool located = false;
-    while (st.step()) {
-        const db::Row r = st.row();
-        if (!located) {
-            for (int i = 0; i < Columns; ++i)
-                at[size_t(i)] = r.indexOf(QStringView(names[i]));
-            located = true;
-        }
-        auto field = [&](int i) { return at[size_t(i)] < 0 ? db::Value() : r.at(at[size_t(i)]); };
-        const db::Value geb = field(Geb);
-        fill.add({NullToText(field(Namen)) + QLatin1Char(' ') + NullToText(field(Vorname)), NullToText(field(Ort)),
-                  birthDate(geb), NullToText(field(Description)), BoolToOuiNon(field(Lizenz)),
-                  NullToText(field(LizenzNo)), NullToText(field(Sektion)), birthSortKey(geb), FlagToB(field(B))},
-                 field(UserID).toInt());
-    }
-    fill.finish();
+    if (frmmirel* w = gfrmmirel)
+        fillList(w->lstSchuetzen, 6, rows::shooters(conn(), query));
 }
 
 // ---- page 6: exercises and the groups tree
@@ -719,16 +438,7 @@ void LoadUebungen(const Query& query)
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    db::Statement st = conn().prepare(query.sql);
-    st.bindAll(query.params);
-    w->lstUebung->clear();
-    ListFill fill(w->lstUebung, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({text(r, u"description"), text(r, u"Datum"), text(r, u"programm"), dayNumberText(r.value(u"Datum"))},
-                 r.value(u"uebungID").toInt());
-    }
-    fill.finish();
+    fillList(w->lstUebung, 21, rows::exercises(conn(), query));
     if (const QTreeWidgetItem* selected = selectedItem(w->lstUebung))
         LoadGruppen(itemTag(selected));
     MenuStateGruppen();
@@ -776,49 +486,16 @@ void LoadGruppen(qint64 uebungID)
         ~Restore() { tree->setUpdatesEnabled(true); }
     } restore{tree};
 
+    db::Connection& c = conn();
+    std::vector<rows::TreeRow> nodes;
+    for (auto part : {rows::fields, rows::fieldWeapons, rows::groups, rows::groupMembers})
+        for (rows::TreeRow& row : part(c, uebungID, std::nullopt))
+            nodes.push_back(std::move(row));
+
     TreeFill fill(tree, true);
     QTreeWidgetItem* root = fill.addKeyed({}, keys::Prof, std::nullopt, QStringLiteral("Regroupement"), 18);
-    const db::Params id{uebungID};
-
-    auto each = [&](const char* sql, auto&& add) {
-        db::Statement st = conn().prepare(QString::fromUtf8(sql));
-        st.bindAll(id);
-        while (st.step())
-            add(st.row());
-    };
-    each("SELECT feldID, uebungid, Feldname FROM feld WHERE uebungid = ? ORDER BY Feldname COLLATE VANTREL_SORT",
-         [&](const db::Row& r) {
-             fill.add(keys::Prof, keys::Feld, r.value(u"feldID").toInt(), text(r, u"Feldname"), 20);
-         });
-    each("SELECT feld.uebungid, felddefinition.feldid, felddefinition.felddefid, gewehr.description "
-         "FROM (feld INNER JOIN felddefinition ON feld.feldID = felddefinition.feldid) "
-         "INNER JOIN gewehr ON felddefinition.gewehrid = gewehr.gewehrID "
-         "WHERE feld.uebungid = ? ORDER BY gewehr.description COLLATE VANTREL_SORT",
-         [&](const db::Row& r) {
-             fill.add(nodeKey(keys::Feld, r.value(u"feldid").toInt()), keys::SubF, r.value(u"felddefid").toInt(),
-                      text(r, u"description"), 3);
-         });
-    each("SELECT feld.uebungid, gruppen.gruppenid, gruppen.feldid, gruppen.gruppenname "
-         "FROM feld INNER JOIN gruppen ON feld.feldID = gruppen.feldid "
-         "WHERE feld.uebungid = ? ORDER BY gruppen.gruppenname COLLATE VANTREL_SORT",
-         [&](const db::Row& r) {
-             fill.add(nodeKey(keys::Feld, r.value(u"feldid").toInt()), keys::Grup, r.value(u"gruppenid").toInt(),
-                      text(r, u"gruppenname"), 8);
-         });
-    each("SELECT feld.uebungid, gruppen.gruppenid, gruppendefinition.gruppendefid, schuetzen.namen, "
-         "schuetzen.vorname, schuetzen.geb "
-         "FROM ((feld INNER JOIN gruppen ON feld.feldID = gruppen.feldid) "
-         "INNER JOIN gruppendefinition ON gruppen.gruppenid = gruppendefinition.gruppenid) "
-         "INNER JOIN schuetzen ON gruppendefinition.userid = schuetzen.UserID "
-         "WHERE feld.uebungid = ? "
-         "ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb",
-         [&](const db::Row& r) {
-             fill.add(nodeKey(keys::Grup, r.value(u"gruppenid").toInt()), keys::SubG,
-                      r.value(u"gruppendefid").toInt(),
-                      text(r, u"namen") + QLatin1Char(' ') + text(r, u"vorname") + QLatin1Char(' ')
-                          + birthDate(r.value(u"geb")),
-                      6);
-         });
+    for (const rows::TreeRow& row : nodes)
+        fill.add(row);
 
     // Every node was selected as it came, which opened the nodes above it; then the groups were
     // closed again: the root and the fields with weapons or groups stay open.
@@ -852,58 +529,22 @@ void lstUebung_ItemClick()
 
 void LoadGewehr()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT gewehr.gewehrID, gewehr.description, gewehr.faktor, gewehr.Edit, gewehr.kategorieID, "
-        "kategorie.kategorie, munition.description AS munition "
-        "FROM munition INNER JOIN (kategorie INNER JOIN gewehr ON kategorie.KategorieID = gewehr.kategorieID) "
-        "ON munition.munID = gewehr.munID ORDER BY gewehr.description COLLATE VANTREL_SORT"));
-    ListFill fill(w->lstGewehr, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({text(r, u"description"), text(r, u"kategorie"), text(r, u"faktor") + QStringLiteral(" %"),
-                  text(r, u"munition")},
-                 r.value(u"gewehrID").toInt());
-    }
-    fill.finish();
+    if (frmmirel* w = gfrmmirel)
+        fillList(w->lstGewehr, 21, rows::weapons(conn()));
 }
 
 void LoadMunition()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT munID, description, kaliber, preis FROM munition ORDER BY description COLLATE VANTREL_SORT"));
-    ListFill fill(w->lstMunition, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({text(r, u"description"), text(r, u"kaliber"), amount(r.value(u"preis"))}, r.value(u"munID").toInt());
-    }
-    fill.finish();
+    if (frmmirel* w = gfrmmirel)
+        fillList(w->lstMunition, 21, rows::ammunition(conn()));
 }
 
 // ---- page 7: sections, age categories, class tables
 
 void LoadSektionen()
 {
-    frmmirel* w = gfrmmirel;
-    if (!w)
-        return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT sektion.sektionID, sektion.description, sektion.verein, sektion.ak, liga.description AS Liga "
-        "FROM liga INNER JOIN sektion ON liga.ligaID = sektion.ligaID "
-        "ORDER BY sektion.description COLLATE VANTREL_SORT"));
-    ListFill fill(w->lstSektion, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        // The category shows by its first character, the digit of "2ème catégorie".
-        fill.add({text(r, u"description"), text(r, u"Liga").left(1), text(r, u"verein"), BoolToOuiNon(r.value(u"ak"))},
-                 r.value(u"sektionID").toInt());
-    }
-    fill.finish();
+    if (frmmirel* w = gfrmmirel)
+        fillList(w->lstSektion, 21, rows::sections(conn()));
 }
 
 void LoadSektionCombo()
@@ -924,142 +565,58 @@ void LoadAltersstufen()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    db::Statement st = conn().prepare(QStringLiteral(
-        "SELECT alterID, description, kurz, von, bis, sortierwert, sortiertyp, pflicht, offen, Edit "
-        "FROM altersstufen ORDER BY von"));
-    w->lstAlter->clear();
-    ListFill fill(w->lstAlter, 21);
-    while (st.step()) {
-        const db::Row r = st.row();
-        const db::Value typ = r.value(u"sortiertyp");
-        fill.add({text(r, u"description"), text(r, u"kurz"), text(r, u"von"), text(r, u"bis"), text(r, u"sortierwert"),
-                  !typ.isNullOrEmpty() && typ.toInt() == 0 ? QStringLiteral("montant") : QStringLiteral("descendant"),
-                  BoolToJaNein(r.value(u"pflicht")), BoolToJaNein(r.value(u"offen"))},
-                 r.value(u"alterID").toInt());
-    }
-    fill.finish();
+    fillList(w->lstAlter, 21, rows::ageCategories(conn()));
     SetAlterCaption();
 }
 
-namespace {
-
-// A class-table tree: profiles as roots (the first one selected), definitions under them.
-void loadProfileRoots(QTreeWidget* tree, const QString& sql, const QString& prefix, QStringView idField)
-{
-    db::Statement st = conn().prepare(sql);
-    TreeFill fill(tree, true);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add({}, prefix, r.value(idField).toInt(), text(r, u"description"), 20);
-    }
-    selectNode(tree, tree->topLevelItem(0));
-}
-
-template <typename TextOf>
-void loadProfileChildren(QTreeWidget* tree, const QString& sql, const QString& parentPrefix, QStringView parentField,
-                         const QString& prefix, QStringView idField, TextOf textOf)
-{
-    db::Statement st = conn().prepare(sql);
-    TreeFill fill(tree, false);
-    while (st.step()) {
-        const db::Row r = st.row();
-        fill.add(nodeKey(parentPrefix, r.value(parentField).toInt()), prefix, r.value(idField).toInt(), textOf(r), 21);
-    }
-}
-
-} // namespace
-
-namespace mainwindow {
-
-QString pflichtRuleText(const db::Row& r)
-{
-    const bool sport = r.value(u"flag").toBool();
-    const bool range = r.value(u"bereich").toBool();
-    QString s = sport ? (range ? QStringLiteral("Armes de sport : domaine -> ") : QStringLiteral("Armes de sport : gradation -> "))
-                      : (range ? QStringLiteral("Armes d'ordonnance: domaine -> ")
-                               : QStringLiteral("Armes d'ordonnance: gradation -> "));
-    // A range rule fills start, ende, anzahl; a gradation rule startschritt, schritt, zusatz.
-    s += text(r, u"start") + text(r, u"startschritt") + QStringLiteral(" / ") + text(r, u"ende") + text(r, u"schritt")
-         + QStringLiteral(" / ") + text(r, u"anzahl") + text(r, u"zusatz");
-    return s;
-}
-
-} // namespace mainwindow
+// The class-table trees: profiles as roots (the first one selected), definitions under them.
 
 void LoadProfilPflicht()
 {
     if (gfrmmirel)
-        loadProfileRoots(gfrmmirel->trePflicht,
-                         QStringLiteral("SELECT pflichtid, description FROM profilPflicht "
-                                        "ORDER BY description COLLATE VANTREL_SORT"),
-                         keys::Prof, u"pflichtid");
+        fillRoots(gfrmmirel->trePflicht, rows::compulsoryProfiles(conn()));
 }
 
 void LoadSettingPflicht()
 {
     if (gfrmmirel)
-        loadProfileChildren(
-            gfrmmirel->trePflicht,
-            QStringLiteral("SELECT settingID, pflichtid, bereich, start, ende, anzahl, startschritt, zusatz, schritt, "
-                           "flag FROM settingPflicht ORDER BY flag, bereich, start, startschritt"),
-            keys::Prof, u"pflichtid", keys::Defi, u"settingID", pflichtRuleText);
+        fillTree(gfrmmirel->trePflicht, rows::compulsoryRules(conn()), false);
 }
 
 void LoadSKProfil()
 {
     if (gfrmmirel)
-        loadProfileRoots(gfrmmirel->treSK,
-                         QStringLiteral("SELECT skprofilID, description FROM skprofil "
-                                        "ORDER BY description COLLATE VANTREL_SORT"),
-                         keys::Skpr, u"skprofilID");
+        fillRoots(gfrmmirel->treSK, rows::strengthProfiles(conn()));
 }
 
 void LoadSKDef()
 {
     if (gfrmmirel)
-        loadProfileChildren(gfrmmirel->treSK,
-                            QStringLiteral("SELECT sk, skdefID, skprofilID FROM skdef ORDER BY sk"), keys::Skpr,
-                            u"skprofilID", keys::Sksu, u"skdefID",
-                            [](const db::Row& r) { return QStringLiteral("Classe ") + text(r, u"sk"); });
+        fillTree(gfrmmirel->treSK, rows::strengthClasses(conn()), false);
 }
 
 void LoadSpezProfil()
 {
     if (gfrmmirel)
-        loadProfileRoots(gfrmmirel->treSKSpez,
-                         QStringLiteral("SELECT spezprofilID, description FROM spezprofil "
-                                        "ORDER BY description COLLATE VANTREL_SORT"),
-                         keys::Bepr, u"spezprofilID");
+        fillRoots(gfrmmirel->treSKSpez, rows::participantProfiles(conn()));
 }
 
 void LoadSpezDef()
 {
     if (gfrmmirel)
-        loadProfileChildren(
-            gfrmmirel->treSKSpez,
-            QStringLiteral("SELECT spezdefID, spezprofilID, teilnehmer FROM spezdef ORDER BY teilnehmer"), keys::Bepr,
-            u"spezprofilID", keys::Besu, u"spezdefID",
-            [](const db::Row& r) { return QStringLiteral("Participants ") + text(r, u"teilnehmer"); });
+        fillTree(gfrmmirel->treSKSpez, rows::participantClasses(conn()), false);
 }
 
 void LoadFaktorProfil()
 {
     if (gfrmmirel)
-        loadProfileRoots(gfrmmirel->treFaktor,
-                         QStringLiteral("SELECT faktorID, description FROM faktorprofil "
-                                        "ORDER BY description COLLATE VANTREL_SORT"),
-                         keys::Fapr, u"faktorID");
+        fillRoots(gfrmmirel->treFaktor, rows::factorProfiles(conn()));
 }
 
 void LoadSubFaktor()
 {
     if (gfrmmirel)
-        loadProfileChildren(gfrmmirel->treFaktor,
-                            QStringLiteral("SELECT subfaktorID, faktorID, alt, neu FROM SubFaktor ORDER BY alt"),
-                            keys::Fapr, u"faktorID", keys::Fasu, u"subfaktorID", [](const db::Row& r) {
-                                return QStringLiteral("Donnée d'âge: ") + text(r, u"alt")
-                                       + QStringLiteral(" - Nouvelle donnée: ") + text(r, u"neu");
-                            });
+        fillTree(gfrmmirel->treFaktor, rows::factorEntries(conn()), false);
 }
 
 // ---- page 8: the report list

@@ -1,42 +1,20 @@
 #pragma once
 
-#include "platform/db/Connection.h"
+#include "mainwindow/ListRows.h"
 
 #include <QString>
 #include <vector>
 
 class frmmirel;
 
-// The loaders of the main window's lists, trees and combos. Each reads the open database
-// (gConnection) with one statement and fills its control of the main window (gfrmmirel) in one pass
-// over the rows: list items and tree nodes carry the record id in their Tag, tree nodes the key of
+// The loaders of the main window's lists, trees and combos. Each reads its rows from ListRows over
+// the open database (gConnection) and fills its control of the main window (gfrmmirel) in one
+// pass: list items and tree nodes carry the record id in their Tag, tree nodes the key of
 // TreeKeys.h. A loader of a top-level list or tree clears it first; a loader of child nodes adds
 // under parent nodes already in the tree. None traps errors: a failing statement reaches the
-// caller as db::DbError, with the control filled up to that point. Without a main window they do
-// nothing.
+// caller as db::DbError, with the control unchanged. Without a main window they do nothing.
 
 namespace mainwindow {
-
-// A statement written by the program with its values bound.
-struct Query {
-    QString sql;
-    db::Params params;
-};
-
-// The shooter statement of a category entry of cboSchutze and a section id (0 = all sections);
-// an empty statement for an entry that is none of the six.
-Query shooterQuery(const QString& category, qint64 sektionID);
-// The exercise statement of an entry of cboJahr: all exercises for "(Tous)" or "", else those of
-// the year in the entry's last four characters.
-Query exerciseQuery(const QString& yearEntry);
-
-// The birth-date sort key of lstSchuetzen: "1" and the day number right-aligned in 15 characters.
-QString birthSortKey(const db::Value& birthDate);
-// Days since 30 December 1899 with the time as a fraction, rounded a half to even.
-qint64 dayNumber(const QDateTime& value);
-
-// The text of a compulsory-results rule node ("Defi") from its settingPflicht row.
-QString pflichtRuleText(const db::Row& row);
 
 // The columns of a main-window list (by its object name) whose texts are centred.
 const std::vector<int>& centredColumns(const QString& listName);
@@ -49,8 +27,7 @@ void connectLoaders(frmmirel& w);
 } // namespace mainwindow
 
 // Everything at once, after a database has been opened or created and from ReloadListen. Expects
-// cboJahr, cboSektion and the lists that no loader clears to be empty and cboSchutze to have no
-// entry chosen.
+// cboJahr and cboSektion to be empty and cboSchutze to have no entry chosen.
 void LadenListen();
 // Empties every list, tree and combo (cboSchutze left without a choice) and runs LadenListen.
 void ReloadListen();

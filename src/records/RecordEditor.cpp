@@ -719,20 +719,42 @@ void selectItem(QTreeWidget* view, QTreeWidgetItem* item)
     view->setCurrentItem(item);
 }
 
-void showSavedListItem(QTreeWidget* list, qint64 id, bool isNew, const QStringList& texts, int image)
+void showSavedListItem(QTreeWidget* list, bool isNew, const std::vector<mainwindow::rows::ListRow>& found, int image)
 {
-    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
+    if (found.empty())
+        return;
+    const mainwindow::rows::ListRow& row = found.front();
+    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, row.id);
     if (!item)
         return;
-    for (int i = 0; i < texts.size(); ++i)
-        item->setText(i, texts[i]);
+    for (int i = 0; i < row.texts.size(); ++i)
+        item->setText(i, row.texts[i]);
     if (isNew) {
-        mainwindow::setItemTag(item, id);
+        mainwindow::setItemTag(item, row.id);
         mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, image);
-        for (int c : {1, 2})
+        for (int c : mainwindow::centredColumns(list->objectName()))
             item->setTextAlignment(c, Qt::AlignCenter);
         selectItem(list, item);
     }
+}
+
+QTreeWidgetItem* showSavedNode(QTreeWidget* tree, bool isNew, const std::vector<mainwindow::rows::TreeRow>& found)
+{
+    if (found.empty())
+        return nullptr;
+    const mainwindow::rows::TreeRow& row = found.front();
+    if (!isNew) {
+        QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(row.prefix, row.id));
+        if (node) {
+            node->setText(0, row.text);
+            mainwindow::setItemImage(node, mainwindow::imageListOf(tree->objectName()), row.image);
+        }
+        return node;
+    }
+    QTreeWidgetItem* parent = nullptr;
+    if (!row.parentKey.isEmpty() && !(parent = mainwindow::findNode(tree, row.parentKey)))
+        return nullptr;
+    return addSelectedNode(tree, parent, row.prefix, row.id, row.text, row.image);
 }
 
 QTreeWidgetItem* addSelectedNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& prefix, qint64 id,

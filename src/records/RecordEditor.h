@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/ListRows.h"
 #include "platform/db/Recordset.h"
 #include "records/FormBuilder.h"
 
@@ -370,10 +371,16 @@ int execModal(QDialog& dialog);
 
 // Makes an item or node of a main-window view the selected one.
 void selectItem(QTreeWidget* view, QTreeWidgetItem* item);
-// Writes a saved row's texts into its item of a main-window list (found by its Tag); a new row gets an
-// item at the end with its Tag, the small picture `image`, columns 1 and 2 centred as the loader aligns
-// them, and is selected.
-void showSavedListItem(QTreeWidget* list, qint64 id, bool isNew, const QStringList& texts, int image);
+// Shows a saved record in a main-window list as the list's loader shows it, from the record's row of
+// ListRows (`found`, empty when the row is gone: nothing changes): its item (found by its Tag) takes the
+// row's texts; a new record gets an item at the end with its Tag, the small picture `image` and the
+// list's alignment, and is selected.
+void showSavedListItem(QTreeWidget* list, bool isNew, const std::vector<mainwindow::rows::ListRow>& found, int image);
+// Shows a saved record in a main-window tree as the tree's loader shows it, from the record's row of
+// ListRows: its node (found by its key) takes the row's text and picture; a new record's node is added as last
+// child of the node of the row's parent key (or at the end of the top level) and selected. Gives the
+// node; null, with nothing changed, when the row, the node or the parent is missing.
+QTreeWidgetItem* showSavedNode(QTreeWidget* tree, bool isNew, const std::vector<mainwindow::rows::TreeRow>& found);
 // Adds the node of a record just inserted as the loaders add theirs (key = prefix and id, Tag = id,
 // text, picture), as last child of `parent` or at the end of the top level, and selects it.
 QTreeWidgetItem* addSelectedNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& prefix, qint64 id,

@@ -41,19 +41,6 @@ bool readsAsZero(const QString& t)
 
 } // namespace
 
-QStringList ageCategoryItemTexts(const db::Row& r)
-{
-    const db::Value typ = r.value(u"sortiertyp");
-    return {NullToText(r.value(u"description")),
-            NullToText(r.value(u"kurz")),
-            NullToText(r.value(u"von")),
-            NullToText(r.value(u"bis")),
-            NullToText(r.value(u"sortierwert")),
-            !typ.isNullOrEmpty() && typ.toInt() == 0 ? QStringLiteral("montant") : QStringLiteral("descendant"),
-            BoolToJaNein(r.value(u"pflicht")),
-            BoolToJaNein(r.value(u"offen"))};
-}
-
 const RecordDef& clsAltersstufe::recordDef()
 {
     static const RecordDef def{
@@ -172,11 +159,9 @@ void clsAltersstufe::refreshAfterWrite(bool isNew, qint64 id)
     if (isNew) {
         // A new category brings crown nodes and may move shooters: everything is shown again.
         mainwindow::showChangedStructure(*w);
-    } else if (QTreeWidgetItem* item = mainwindow::findItemByTag(w->lstAlter, id)) {
+    } else {
         // Shooters and crown rows stay as they are until the categories are assigned again.
-        const QStringList texts = ageCategoryItemTexts(myRecordset()->row());
-        for (int i = 0; i < texts.size(); ++i)
-            item->setText(i, texts[i]);
+        showSavedListItem(w->lstAlter, false, mainwindow::rows::ageCategories(*gConnection, id), 21);
     }
     MenuStateAlter();
     SetAlterCaption();

@@ -61,8 +61,6 @@ public:
     int chosenTyp() const;
 };
 
-// The texts of an lstAlter item for a row of `altersstufen`: description, then the seven columns.
-QStringList ageCategoryItemTexts(const db::Row& row);
 
 // "&Traiter catégorie d'âge": edits the category selected in lstAlter.
 void mnuExtAlterEdit_Click();

@@ -63,29 +63,6 @@ QString sectionText(const std::optional<qint64>& code)
     return code && *code != 0 ? QString::number(*code) : QString();
 }
 
-int imageOf(qint64 report, int previous)
-{
-    switch (report) {
-    case 0:
-        return 10;
-    case 1:
-    case 6:
-    case 8:
-        return 12;
-    case 2:
-    case 7:
-        return 6;
-    case 3:
-        return 29;
-    case 4:
-        return 32;
-    case 5:
-        return 33;
-    default:
-        return previous;
-    }
-}
-
 } // namespace
 
 const RecordDef& clsAuswertung::recordDef()
@@ -165,10 +142,7 @@ QStringList clsAuswertung::serviceRules(const auswertung::ProfileValues& values,
 
 qint64 clsAuswertung::serviceSave(const auswertung::ProfileValues& values, qint64 ownId)
 {
-    const qint64 id = auswertung::saveProfile(*gConnection, values, ownId);
-    if (values.report)
-        m_image = imageOf(*values.report, m_image);
-    return id;
+    return auswertung::saveProfile(*gConnection, values, ownId);
 }
 
 void clsAuswertung::IsBlank()
@@ -261,16 +235,8 @@ void clsAuswertung::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!isNew)
         currentAuswID = 0;
-    if (gfrmmirel) {
-        QTreeWidget* tree = gfrmmirel->treAuswertung;
-        const QString description = NullToText(column(QStringLiteral("description")));
-        if (isNew) {
-            addSelectedNode(tree, nullptr, mainwindow::keys::Ausw, id, description, m_image);
-        } else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Ausw, id))) {
-            node->setText(0, description);
-            mainwindow::setItemImage(node, mainwindow::imageListOf(tree->objectName()), m_image);
-        }
-    }
+    if (gfrmmirel)
+        showSavedNode(gfrmmirel->treAuswertung, isNew, mainwindow::rows::evaluations(*gConnection, id));
     MenuStateAuswertung();
 }
 

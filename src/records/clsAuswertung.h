@@ -19,7 +19,6 @@ public:
     static const records::RecordDef& recordDef();
 
     // The tree picture of the report type last written.
-    int myImage() const { return m_image; }
     // A comparison found the report type changed; stays set while the object lives.
     bool myReportChanged() const { return m_reportChanged; }
     auswertung::ProfileValues dialogValues() const override;
@@ -40,7 +39,6 @@ protected:
 private:
     frmAuswertung& dlg() const;
 
-    int m_image = 0;
     bool m_reportChanged = false;
 };
 

@@ -87,12 +87,7 @@ void clsFaktor::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* tree = gfrmmirel->treFaktor;
-    const QString name = dlg().txtDescription->text();
-    if (isNew)
-        addSelectedNode(tree, nullptr, mainwindow::keys::Fapr, id, name, 20);
-    else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Fapr, id)))
-        node->setText(0, name);
+    showSavedNode(gfrmmirel->treFaktor, isNew, mainwindow::rows::factorProfiles(*gConnection, id));
     MenuStateFaktor();
 }
 

@@ -169,17 +169,11 @@ void clsFeld::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    const QString name = feldForm(*this).txtFeld->text();
-    if (!isNew) {
-        // The node keeps its place among its siblings until the tree is loaded again.
-        if (QTreeWidgetItem* node = mainwindow::findNode(gfrmmirel->treGruppen, mainwindow::nodeKey(mainwindow::keys::Feld, id)))
-            node->setText(0, name);
-        return;
-    }
-    QTreeWidgetItem* root = mainwindow::findNode(gfrmmirel->treGruppen, mainwindow::keys::Prof);
-    if (root)
-        addSelectedNode(gfrmmirel->treGruppen, root, mainwindow::keys::Feld, id, name, 20);
-    MenuStateGruppen();
+    const qint64 exercise = myRecordset()->field(u"uebungid").toInt();
+    // An edited node keeps its place among its siblings until the tree is loaded again.
+    showSavedNode(gfrmmirel->treGruppen, isNew, mainwindow::rows::fields(*gConnection, exercise, id));
+    if (isNew)
+        MenuStateGruppen();
 }
 
 const ControlTable& frmFeld::controlTable()

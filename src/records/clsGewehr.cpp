@@ -38,13 +38,12 @@ qint64 writeGewehr(const weapons::WeaponValues& values, qint64 ownId)
     return r.id;
 }
 
-// The main window after a weapon was saved: its list item (a new one added and selected) with the
-// texts given.
-void gewehrSaved(bool isNew, qint64 id, const QStringList& texts)
+// The main window after a weapon was saved: its list item (a new one added and selected).
+void gewehrSaved(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    showSavedListItem(gfrmmirel->lstGewehr, id, isNew, texts, 21);
+    showSavedListItem(gfrmmirel->lstGewehr, isNew, mainwindow::rows::weapons(*gConnection, id), 21);
     MenuStateGewehr();
 }
 
@@ -99,11 +98,7 @@ void clsGewehr::refreshAfterWrite(bool isNew, qint64 id)
         m_savedId = id;
     if (!gfrmmirel)
         return;
-    const auto& f = static_cast<const frmGewehr&>(form());
-    const db::Row row = myRecordset()->row();
-    gewehrSaved(isNew, id,
-                {NullToText(row[u"description"]), f.cboKategorie->currentText(), NullToText(row[u"faktor"]) + QStringLiteral(" %"),
-                 f.cboMun->currentText()});
+    gewehrSaved(isNew, id);
 }
 
 qint64 saveGewehr(const weapons::WeaponValues& values)
@@ -114,18 +109,7 @@ qint64 saveGewehr(const weapons::WeaponValues& values)
                 f.add(line);
         },
         [&] { return writeGewehr(values, -1); },
-        [](qint64 id) {
-            // The texts the editor's lists show: the category and the ammunition by their ids.
-            const auto row = gConnection->queryOne(
-                QStringLiteral("SELECT g.description, k.kategorie, g.faktor, m.description FROM gewehr g "
-                               "LEFT JOIN kategorie k ON g.kategorieID = k.KategorieID LEFT JOIN munition m ON g.munID = m.munID "
-                               "WHERE g.gewehrID = ?"),
-                {id});
-            gewehrSaved(true, id,
-                        row ? QStringList{NullToText(row->at(0)), NullToText(row->at(1)),
-                                          NullToText(row->at(2)) + QStringLiteral(" %"), NullToText(row->at(3))}
-                            : QStringList{});
-        });
+        [](qint64 id) { gewehrSaved(true, id); });
 }
 
 // ---- frmGewehr ---------------------------------------------------------------------------------

@@ -21,11 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Munition");
 
-QString price(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? QString() : FormatNumber(v.toDouble(), QStringLiteral("0.00"));
-}
-
 qint64 writeMunition(const weapons::AmmunitionValues& values, qint64 ownId);
 
 } // namespace
@@ -75,11 +70,7 @@ void munitionSaved(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    const auto row = gConnection->queryOne(QStringLiteral("SELECT description, kaliber, preis FROM munition WHERE munID = ?"),
-                                           {id});
-    const QStringList texts = row ? QStringList{NullToText(row->at(0)), NullToText(row->at(1)), price(row->at(2))}
-                                  : QStringList{};
-    showSavedListItem(gfrmmirel->lstMunition, id, isNew, texts, 21);
+    showSavedListItem(gfrmmirel->lstMunition, isNew, mainwindow::rows::ammunition(*gConnection, id), 21);
     MenuStateMunition();
 }
 

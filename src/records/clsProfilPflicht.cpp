@@ -69,12 +69,7 @@ void clsProfilPflicht::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* tree = gfrmmirel->trePflicht;
-    const QString name = dlg().txtDescription->text();
-    if (isNew)
-        addSelectedNode(tree, nullptr, mainwindow::keys::Prof, id, name, 20);
-    else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Prof, id)))
-        node->setText(0, name);
+    showSavedNode(gfrmmirel->trePflicht, isNew, mainwindow::rows::compulsoryProfiles(*gConnection, id));
     MenuStatePflicht();
 }
 

@@ -105,12 +105,7 @@ void clsSK::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* tree = gfrmmirel->treSK;
-    const QString name = dlg().txtBeschrieb->text();
-    if (isNew)
-        addSelectedNode(tree, nullptr, mainwindow::keys::Skpr, id, name, 20);
-    else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Skpr, id)))
-        node->setText(0, name);
+    showSavedNode(gfrmmirel->treSK, isNew, mainwindow::rows::strengthProfiles(*gConnection, id));
     MenuStateSK();
 }
 

@@ -80,12 +80,7 @@ void clsSKSpez::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* tree = gfrmmirel->treSKSpez;
-    const QString name = dlg().txtDescription->text();
-    if (isNew)
-        addSelectedNode(tree, nullptr, mainwindow::keys::Bepr, id, name, 20);
-    else if (QTreeWidgetItem* node = mainwindow::findNode(tree, mainwindow::nodeKey(mainwindow::keys::Bepr, id)))
-        node->setText(0, name);
+    showSavedNode(gfrmmirel->treSKSpez, isNew, mainwindow::rows::participantProfiles(*gConnection, id));
     MenuStateSKSpez();
 }
 

@@ -210,40 +210,23 @@ void exerciseSaved(bool isNew, qint64 id)
 {
     frmmirel* w = gfrmmirel;
     if (w) {
-        const std::optional<db::Row> r = gConnection->queryOne(
-            QStringLiteral("SELECT u.description, u.Datum, p.description FROM uebungen u LEFT JOIN programme p "
-                           "ON u.progID = p.progID WHERE u.uebungID = ?"),
-            {id});
-        const QString description = r ? NullToText(r->at(0)) : QString();
-        const QString date = r ? NullToText(r->at(1)) : QString();
-        const QDateTime datum = r ? r->at(1).toDateTime() : QDateTime();
-        const QStringList texts{description, date, r ? NullToText(r->at(2)) : QString(),
-                                datum.isValid() ? QString::number(mainwindow::dayNumber(datum)) : QString()};
         QTreeWidget* list = w->lstUebung;
+        showSavedListItem(list, isNew, mainwindow::rows::exercise(*gConnection, id), kExerciseImage);
         if (isNew) {
-            auto* item = new QTreeWidgetItem(list, texts);
-            mainwindow::setItemTag(item, id);
-            mainwindow::setItemImage(item, mainwindow::imageListOf(list->objectName()), kExerciseImage);
-            selectItem(list, item);
             LoadJahre();
             if (list->topLevelItemCount() > 0) {
                 LoadGruppen(id);
                 MenuStateGruppen();
             }
             gAktUebungID = long(id);
-        } else {
-            if (QTreeWidgetItem* item = mainwindow::findItemByTag(list, id))
-                for (int c = 0; c < texts.size(); ++c)
-                    item->setText(c, texts.at(c));
-            if (w->treAuswertung->topLevelItemCount() > 0) {
-                std::vector<qint64> lines;
-                for (const db::Row& l : gConnection->query(
-                         QStringLiteral("SELECT subID FROM subauswertung WHERE uebungID = ?"), {id}))
-                    lines.push_back(l.at(0).toInt());
-                for (qint64 line : lines)
-                    if (QTreeWidgetItem* node = mainwindow::findNode(w->treAuswertung, mainwindow::nodeKey(mainwindow::keys::Suba, line)))
-                        node->setText(0, description + QStringLiteral(" (Date de tir: ") + date + QStringLiteral(")"));
-            }
+        } else if (w->treAuswertung->topLevelItemCount() > 0) {
+            // The profiles that count this exercise name it with its date.
+            std::vector<qint64> lines;
+            for (const db::Row& l :
+                 gConnection->query(QStringLiteral("SELECT subID FROM subauswertung WHERE uebungID = ?"), {id}))
+                lines.push_back(l.at(0).toInt());
+            for (qint64 line : lines)
+                showSavedNode(w->treAuswertung, false, mainwindow::rows::evaluationExercises(*gConnection, line));
         }
         MenuStateUebung();
     }

@@ -23,15 +23,6 @@ const QString kTitle = QStringLiteral("Profil de valeur");
 
 using V = const WertungValues&;
 
-// The texts of a profile's list item.
-QStringList itemTexts(const db::Row& row)
-{
-    const db::Value edit = row[u"Edit"];
-    return {NullToText(row[u"Description"]), NullToText(row[u"Scheibe"]), NullToText(row[u"Wertung"]),
-            NullToText(row[u"figur"]), NullToText(edit),
-            edit.isNull() ? QString() : QString::number(mainwindow::dayNumber(edit.toDateTime()))};
-}
-
 } // namespace
 
 const RecordDef& clsWertung::recordDef()
@@ -82,19 +73,7 @@ void wertungSaved(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* list = gfrmmirel->lstwertung;
-    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
-    if (isNew) {
-        mainwindow::setItemTag(item, id);
-        mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
-        selectItem(list, item);
-    }
-    if (item)
-        if (const auto row = gConnection->queryOne(QStringLiteral("SELECT * FROM wertung WHERE wertungID = ?"), {id})) {
-            const QStringList texts = itemTexts(*row);
-            for (int i = 0; i < texts.size(); ++i)
-                item->setText(i, texts[i]);
-        }
+    showSavedListItem(gfrmmirel->lstwertung, isNew, mainwindow::rows::scoringProfiles(*gConnection, id), 21);
     MenuStateWertung();
 }
 
