@@ -288,3 +288,47 @@ TEST_F(ColorTest, TypedValuesAreClampedAndTheOtherFieldsFollow)
     EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
     EXPECT_EQ(dialog.color(), RGB(0, 0, 255));
 }
+
+TEST_F(ColorTest, ThePointerOnTheSpectrumAndTheBarSetsTheValuesItStandsFor)
+{
+    CDlgColors dialog;
+    dialog.SetColor(RGB(0, 0, 255)); // hue 160, luminosity 120, saturation 240
+    ui.onModal([&](QDialog& d) {
+        d.show();
+        auto* tabs = d.findChild<QTabWidget*>(QStringLiteral("1008"));
+        if (!tabs)
+            return IDCANCEL;
+        tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        CCustomColors& custom = dialog.custom();
+        const QList<QWidget*> parts = custom.hWnd()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        // The spectrum is the wide field at the top left, the bar the narrow one beside it.
+        QWidget* spectrum = parts.value(0);
+        QWidget* bar = parts.value(1);
+        EXPECT_TRUE(spectrum && bar && spectrum->width() > bar->width());
+        if (!spectrum || !bar)
+            return IDCANCEL;
+        // Near the top-left corner: hue near 0, saturation near full; the luminosity stays.
+        QTest::mouseClick(spectrum, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        const int hue = 240 / spectrum->width(), sat = 240 - 240 / spectrum->height();
+        EXPECT_EQ(custom.value(CCustomColors::Hue), hue);
+        EXPECT_EQ(custom.value(CCustomColors::Sat), sat);
+        EXPECT_EQ(custom.value(CCustomColors::Lum), 120);
+        EXPECT_EQ(custom.color(), HLStoRGB(hue, 120, sat));
+        EXPECT_GE(GetRValue(custom.color()), 240);
+        EXPECT_LT(GetBValue(custom.color()), 16);
+        EXPECT_EQ(custom.edit(CCustomColors::Red)->text(), QString::number(GetRValue(custom.color())));
+        EXPECT_EQ(dialog.display().newColor(), custom.color());
+        // The bar's top is full luminosity whatever the hue: white.
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 0));
+        EXPECT_EQ(custom.value(CCustomColors::Lum), 240);
+        EXPECT_EQ(custom.value(CCustomColors::Hue), hue);
+        EXPECT_EQ(custom.color(), RGB(255, 255, 255));
+        // A press outside the field changes nothing.
+        QTest::mouseClick(spectrum, Qt::LeftButton, Qt::NoModifier, QPoint(spectrum->width() + 5, 3));
+        EXPECT_EQ(custom.color(), RGB(255, 255, 255));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+    EXPECT_EQ(dialog.color(), RGB(0, 0, 255)) << "Cancel keeps the colour";
+}
