@@ -1,8 +1,11 @@
-// Style text writer: declarations against their text, and the text read back.
+// Style text writer: declarations against their text, and the text read back: every form the
+// writer writes comes back from the parser as the same cell, except the forms listed.
 #include "designer/stylesheet/StyleDeclaration.h"
 #include "designer/stylesheet/StyleTextParser.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace sarvik2;
 
@@ -29,6 +32,35 @@ StyleValue cell(int k, float number = 0, int integer = 0, const QString& text = 
     else if (isFloatKind(k))
         v.setFloat(number, k);
     return v;
+}
+
+StyleValue keyword(int code) { return cell(kind::Keyword, 0, code); }
+
+struct Form {
+    int property;
+    StyleValue value;
+};
+
+// The text the writer makes of one cell, and the cell the parser makes of that text.
+struct Trip {
+    std::string text;
+    StyleValue back;
+    bool read;
+};
+
+Trip roundTrip(const Form& f)
+{
+    StyleDeclaration written;
+    EXPECT_EQ(written.SetValue(f.property, f.value), S_OK);
+    FWString text;
+    written.ToText(&text);
+    StyleDeclaration read;
+    StyleTextParser parser;
+    parser.Parse(text.toQString(), read);
+    StyleValue back;
+    read.GetValue(f.property, &back);
+    const bool inOrder = read.orderList() && read.orderList()->Find(FPtrArray::Slot(f.property)) >= 0;
+    return {text.toQString().toStdString(), back, inOrder};
 }
 
 }  // namespace
@@ -138,5 +170,105 @@ TEST(StyleTextWriter, TextReadsBackToTheSameCells)
             second.GetValue(property, &b);
             EXPECT_EQ(a, b) << written.toQString().toStdString() << " " << PropertyName(property).toStdString();
         }
+    }
+}
+
+TEST(StyleRoundTrip, EveryFormComesBack)
+{
+    const Form forms[] = {
+        {prop::Width, StyleValue(kind::Auto)},
+        {prop::FontSize, StyleValue(kind::Inherit)},
+        {prop::MaxWidth, StyleValue(kind::None)},
+        {prop::WordSpacing, StyleValue(kind::Normal)},
+        {prop::FontFamily, cell(kind::String, 0, 0, QStringLiteral("Arial"))},
+        {prop::FontFamily, cell(kind::String, 0, 0, QStringLiteral("Times New Roman"))},
+        {prop::FontFamily, cell(kind::String, 0, 0, QStringLiteral("\"Times\",serif"))},
+        {prop::BackgroundImage, cell(kind::Url, 0, 0, QStringLiteral("bilder/a.png"))},
+        {prop::ZIndex, cell(kind::Integer, 0, -3)},
+        {prop::Orphans, cell(kind::Integer, 0, 2)},
+        {prop::FontWeight, cell(kind::Integer, 0, 600)},
+        {prop::Color, cell(kind::Integer, 0, 15)},  // a system colour, written by its name
+        {prop::FontWeight, keyword(700)},
+        {prop::Display, keyword(16)},
+        {prop::ListStyleType, keyword(6)},
+        {prop::TextDecoration, keyword(4)},
+        {prop::Azimuth, keyword(3)},
+        {prop::Color, cell(kind::Color, 0, 0x7F00FF)},
+        {prop::PaddingTop, cell(kind::Percent, 0.2f)},
+        {prop::PaddingTop, cell(kind::Percent, 0.125f)},
+        {prop::VerticalAlign, cell(kind::Percent, -0.1f)},
+        {prop::LineHeight, cell(kind::Number, 1.5f)},
+        {prop::LineHeight, cell(kind::Number, 1.25f)},
+        {prop::MarginLeft, cell(kind::Inch, 1.5f)},
+        {prop::MarginLeft, cell(kind::Millimetre, 12)},
+        {prop::MarginLeft, cell(kind::Centimetre, 2.25f)},
+        {prop::FontSize, cell(kind::Point, 10.5f)},
+        {prop::MarginLeft, cell(kind::Pica, 2)},
+        {prop::TextIndent, cell(kind::Em, 3)},
+        {prop::TextIndent, cell(kind::Ex, 0.5f)},
+        {prop::LetterSpacing, cell(kind::CharWidth, 2)},
+        {prop::Width, cell(kind::Pixel, 640)},
+        {prop::Azimuth, cell(kind::Degree, 30)},
+        {prop::Elevation, cell(kind::Grad, 10)},
+        {prop::Elevation, cell(kind::Radian, 1.5f)},
+        {prop::Pitch, cell(kind::Hertz, 120)},
+        {prop::Pitch, cell(kind::Kilohertz, 2)},
+        {prop::PauseAfter, cell(kind::Second, 1)},
+        {prop::PauseAfter, cell(kind::Millisecond, 20)},
+        {prop::Cursor, keyword(4)},
+    };
+    for (const Form& f : forms) {
+        const Trip t = roundTrip(f);
+        EXPECT_TRUE(t.read) << t.text;
+        EXPECT_EQ(t.back, f.value) << t.text << " came back as kind " << t.back.kind();
+    }
+}
+
+// Kept as they are: the writer writes these, the parser does not give the same cell back.
+TEST(StyleRoundTrip, FormsThatDoNotComeBack)
+{
+    const Form forms[] = {
+        {prop::TextDecoration, keyword(5)},  // underline line-through
+        {prop::Azimuth, keyword(130)},       // left behind
+        {prop::Marks, keyword(3)},           // crop cross
+        {prop::PlayDuringFlags, keyword(3)},  // mix repeat
+        {prop::BorderTopStyle, keyword(7)},  // a code without a keyword: nothing after the colon
+        {prop::ZkoLineColor, cell(kind::Color, 0, 0xFF)},
+        {prop::ZkoLineWeight, cell(kind::Integer, 0, 2)},
+        {prop::ZkoLineStyle, keyword(1)},
+        {prop::ZkoMultiLine, cell(kind::Integer, 0, 1)},
+        {prop::ZkoCanGrow, cell(kind::Integer, 0, 1)},
+        {prop::ZkoCanShrink, cell(kind::Integer, 0, 0)},
+        {prop::BackgroundXPosition, keyword(100)},
+        {prop::BackgroundYPosition, keyword(50)},
+        {prop::BorderXSpacing, cell(kind::Pixel, 2)},
+        {prop::BorderYSpacing, cell(kind::Pixel, 3)},
+        {prop::ClipTop, cell(kind::Pixel, 1)},
+        {prop::SizeWidth, cell(kind::Centimetre, 21)},
+        {prop::SizeHeight, keyword(1)},
+        {prop::QuotesOpen, cell(kind::String, 0, 0, QStringLiteral("<"))},
+        {prop::TextShadowX, cell(kind::Pixel, 1)},
+        {prop::ZkoCharSet, cell(kind::String, 0, 0, QStringLiteral("ANSI"))},
+        // attr(), counter() and counters(): style text has no such values.
+        {prop::Content, cell(kind::Attr, 0, 0, QStringLiteral("title"))},
+        {prop::Content, cell(kind::Counter, 0, 0, QStringLiteral("kapitel"))},
+        {prop::Content, cell(kind::Counters, 0, 0, QStringLiteral("punkt"))},
+        // A counter is written with its number (0 for a number not given), which a single value is not.
+        {prop::CounterReset, cell(kind::String, 0, 0, QStringLiteral("kapitel"))},
+        // Units the scanner has no name for.
+        {prop::MarginLeft, cell(kind::Foot, 1)},
+        {prop::MarginLeft, cell(kind::Mile, 1)},
+        {prop::MarginLeft, cell(kind::Metre, 1)},
+        {prop::MarginLeft, cell(kind::Kilometre, 1)},
+        {prop::MarginLeft, cell(kind::DidotPoint, 1)},
+        {prop::MarginLeft, cell(kind::Cicero, 1)},
+        {prop::MarginLeft, cell(kind::En, 1)},
+        {prop::MarginLeft, cell(kind::CapHeight, 1)},
+        // A string is written without quotes, so another word than a family name is not a string.
+        {prop::Content, cell(kind::String, 0, 0, QStringLiteral("Seite"))},
+    };
+    for (const Form& f : forms) {
+        const Trip t = roundTrip(f);
+        EXPECT_FALSE(t.read && t.back == f.value) << t.text << " comes back";
     }
 }
