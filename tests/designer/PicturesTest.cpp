@@ -1,0 +1,485 @@
+#include "PngFixtures.h"
+
+#include "designer/controls/AniCursor.h"
+#include "designer/controls/PngReader.h"
+#include "designer/framework/CHeapStream.h"
+#include "designer/framework/CResourceStream.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace sarvik2;
+using namespace pngfixtures;
+
+namespace {
+
+QByteArray rgba(std::initializer_list<int> samples)
+{
+    QByteArray b;
+    for (int v : samples)
+        b.append(char(v));
+    return b;
+}
+
+// The pixel x of the composited row r as red, green, blue.
+std::array<int, 3> composited(const PngReader& png, unsigned r, unsigned x)
+{
+    const unsigned char* p = png.bits() + r * png.stride() + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+int over(int c, int a, int d)
+{
+    const int v = c * a + d * (255 - a) + 128;
+    return (v + v / 256) / 256;
+}
+
+PngSpec rgbaSpec(int width, int height)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    for (int i = 0; i < width * height; ++i)
+        spec.pixels += rgba({(i * 37) & 0xFF, (i * 11 + 5) & 0xFF, (i * 53 + 9) & 0xFF, (i * 29) & 0xFF});
+    return spec;
+}
+
+} // namespace
+
+TEST(PngReader, StreamWithoutSignatureGivesOneAndStaysEmpty)
+{
+    PngReader png;
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaSpec(2, 2))).get(), 1.2, 0));
+    EXPECT_EQ(PngReader::NotPng, png.Load(streamOver("GIF89a and more bytes").get(), 1.2, 0));
+    EXPECT_FALSE(png.hasHeader());
+    EXPECT_EQ(nullptr, png.bits());
+    EXPECT_EQ(PngReader::NotPng, png.Load(streamOver("\x89PN").get(), 1.2, 0));
+}
+
+TEST(PngReader, WhiteBackgroundCompositesByAlpha)
+{
+    PngSpec spec;
+    spec.width = 3;
+    spec.pixels = rgba({10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255});
+    spec.background = std::vector<std::uint16_t>{255, 255, 255};
+    PngReader png;
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, RGB(0, 0, 0)));
+    EXPECT_EQ(RGB(255, 255, 255), png.background());
+    EXPECT_EQ((std::array<int, 3>{255, 255, 255}), composited(png, 0, 0)) << "alpha 0 shows the background";
+    // The picture starts as background; compositing is asked for by the image list.
+    png.Recomposite();
+    EXPECT_EQ((std::array<int, 3>{255, 255, 255}), composited(png, 0, 0));
+    EXPECT_EQ((std::array<int, 3>{over(200, 128, 255), over(100, 128, 255), over(50, 128, 255)}),
+              composited(png, 0, 1));
+    EXPECT_EQ((std::array<int, 3>{1, 2, 3}), composited(png, 0, 2));
+    // Another background composites again on request.
+    png.SetBackground(RGB(0, 0, 255), true);
+    EXPECT_EQ((std::array<int, 3>{0, 0, 255}), composited(png, 0, 0));
+}
+
+TEST(PngReader, BackgroundColourFromEachKindOfImage)
+{
+    struct Case {
+        const char* name;
+        int bitDepth;
+        int colorType;
+        std::vector<std::uint16_t> background;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {"1-bit grey", 1, 0, {1}, RGB(255, 255, 255)},
+        {"2-bit grey", 2, 0, {2}, RGB(170, 170, 170)},
+        {"4-bit grey", 4, 0, {3}, RGB(51, 51, 51)},
+        {"8-bit grey", 8, 0, {77}, RGB(77, 77, 77)},
+        {"8-bit RGB", 8, 2, {1, 2, 3}, RGB(1, 2, 3)},
+        // A 16-bit sample's colour is its high byte.
+        {"16-bit RGB", 16, 2, {0x1234, 0xABCD, 0xFF00}, RGB(0x12, 0xAB, 0xFF)},
+        {"16-bit grey", 16, 0, {0x8001}, RGB(0x80, 0x80, 0x80)},
+        {"palette", 8, 3, {10}, RGB(10, 245, 5)},
+    };
+    for (const Case& c : cases) {
+        PngSpec spec;
+        spec.width = 2;
+        spec.height = 2;
+        spec.bitDepth = c.bitDepth;
+        spec.colorType = c.colorType;
+        spec.background = c.background;
+        spec.pixels = QByteArray(rowBytes(spec) * 2, '\x01');
+        PngReader png;
+        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, 0)) << c.name;
+        EXPECT_EQ(c.expected, png.background()) << c.name;
+        EXPECT_EQ(c.colorType == 2 || c.colorType == 0 || c.colorType == 3 ? 3 : 4, png.channels()) << c.name;
+    }
+    // Without bKGD the given colour is the background.
+    PngReader png;
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaSpec(1, 1))).get(), 1.2, RGB(9, 8, 7)));
+    EXPECT_EQ(RGB(9, 8, 7), png.background());
+}
+
+TEST(PngReader, CompositedRowsArePaddedToFourBytes)
+{
+    const std::pair<int, std::size_t> cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {48, 144}};
+    for (auto [width, stride] : cases) {
+        PngReader png;
+        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaSpec(width, 3))).get(), 1.2, 0));
+        EXPECT_EQ(stride, png.stride()) << width;
+        EXPECT_EQ(40 + stride * 3, png.picture().size()) << width;
+    }
+}
+
+TEST(PngReader, InterlacedPictureEqualsItsPlainTwin)
+{
+    PngSpec plain = rgbaSpec(11, 9);
+    PngSpec interlaced = plain;
+    interlaced.interlaced = true;
+    PngReader a;
+    PngReader b;
+    ASSERT_EQ(PngReader::Ok, a.Load(streamOver(makePng(plain)).get(), 1.2, 0));
+    ASSERT_EQ(PngReader::Ok, b.Load(streamOver(makePng(interlaced)).get(), 1.2, 0));
+    EXPECT_EQ(1, b.interlaceType());
+    a.Recomposite();
+    b.Recomposite();
+    for (unsigned r = 0; r < 9; ++r)
+        EXPECT_EQ(0, std::memcmp(a.row(r), b.row(r), a.rowBytes())) << r;
+    EXPECT_EQ(a.picture(), b.picture());
+}
+
+TEST(PngReader, WrittenPictureReadsBackTheSamePixels)
+{
+    for (bool interlace : {false, true}) {
+        PngSpec spec = rgbaSpec(13, 7);
+        spec.interlaced = interlace;
+        spec.background = std::vector<std::uint16_t>{255, 255, 255};
+        PngReader png;
+        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, 0));
+        auto out = ComPtr<CHeapStream>::attach(new CHeapStream);
+        PngTextRecord text;
+        text.title = "Grid";
+        text.url = "https://example.org";
+        ASSERT_EQ(PngReader::Ok, png.Write(out.get(), &text));
+        const QByteArray written = contentOf(out.get());
+        EXPECT_TRUE(written.contains("tEXtTitle")) << "text under its key";
+        EXPECT_TRUE(written.contains("tEXtURL"));
+        EXPECT_FALSE(written.contains("tEXtAuthor")) << "a null text is left out";
+
+        PngReader again;
+        ASSERT_EQ(PngReader::Ok, again.Load(streamOver(written).get(), 1.2, 0));
+        EXPECT_EQ(interlace ? 1 : 0, again.interlaceType());
+        EXPECT_EQ(png.background(), again.background());
+        ASSERT_EQ(png.rowBytes(), again.rowBytes());
+        for (unsigned r = 0; r < 7; ++r)
+            EXPECT_EQ(0, std::memcmp(png.row(r), again.row(r), png.rowBytes())) << r;
+
+        // A copy is a picture of its own with the same content.
+        PngReader copy;
+        ASSERT_EQ(S_OK, copy.CopyFrom(again));
+        again.Release();
+        EXPECT_EQ(png.rowBytes(), copy.rowBytes());
+        EXPECT_EQ(0, std::memcmp(png.row(6), copy.row(6), png.rowBytes()));
+    }
+}
+
+TEST(PngReader, StreamIsLeftJustAfterThePicture)
+{
+    const QByteArray bytes = makePng(rgbaSpec(3, 3)) + "NEXT";
+    auto stream = streamOver(bytes);
+    PngReader png;
+    ASSERT_EQ(PngReader::Ok, png.Load(stream.get(), 1.2, 0));
+    char next[4];
+    ASSERT_EQ(S_OK, readExactly(stream.get(), next, 4));
+    EXPECT_EQ(QByteArray("NEXT"), QByteArray(next, 4));
+}
+
+TEST(PngReader, DamagedPicturesFailWithoutCrash)
+{
+    const QByteArray good = makePng(rgbaSpec(4, 4));
+    const qsizetype idat = good.indexOf("IDAT") - 4;
+    PngSpec wide = rgbaSpec(1, 1);
+    QByteArray hugeWidth = good;
+    hugeWidth.replace(16, 4, be32(100000));  // beyond the user limits
+    QByteArray hugeBoth = good;
+    hugeBoth.replace(16, 8, be32(16000) + be32(16000));  // inside them, but the rows would be 1 GB
+    QByteArray badCrc = good;
+    badCrc[idat + 9] = char(badCrc[idat + 9] ^ 0x55);
+    QByteArray hugeChunk = good.left(idat) + be32(0x7FFFFFF0) + "IDAT" + "short";
+    QByteArray overLimit = good.left(idat) + be32(0x80000000u) + "IDAT";
+    QByteArray garbage = good.left(idat) + chunk("IDAT", "not zlib at all") + chunk("IEND", {});
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"cut after the header", good.left(33)},
+        {"cut inside the data", good.left(idat + 12)},
+        {"no IEND", good.left(good.size() - 12)},
+        {"width beyond the limits", hugeWidth},
+        {"rows beyond the limits", hugeBoth},
+        {"damaged CRC", badCrc},
+        {"chunk longer than the stream", hugeChunk},
+        {"length over 2^31", overLimit},
+        {"data that is not zlib", garbage},
+        {"no IHDR", signature() + chunk("IEND", {})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        PngReader png;
+        EXPECT_EQ(PngReader::DecodeError, png.Load(streamOver(bytes).get(), 1.2, 0)) << name;
+        EXPECT_FALSE(png.hasHeader()) << name;
+        EXPECT_EQ(nullptr, png.bits()) << name;
+    }
+}
+
+TEST(PngReader, DrawsOpaqueAndBlendedOverAnImage)
+{
+    PngSpec spec;
+    spec.width = 2;
+    spec.pixels = rgba({0, 0, 255, 128, 0, 255, 0, 255});
+    PngReader png;
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, RGB(0, 0, 0)));
+    png.Recomposite();
+
+    QImage target(4, 1, QImage::Format_RGB32);
+    target.fill(QColor(200, 0, 0));
+    {
+        DeviceContext dc(&target);
+        EXPECT_EQ(1, png.DrawBlended(&dc, 0, 0, -1, -1));
+        EXPECT_EQ(1, png.DrawOpaque(&dc, 2, 0, 2, 1));
+    }
+    EXPECT_EQ(QColor(over(0, 128, 200), 0, over(255, 128, 0)), target.pixelColor(0, 0)) << "blended over red";
+    EXPECT_EQ(QColor(0, 255, 0), target.pixelColor(1, 0));
+    EXPECT_EQ(QColor(0, 0, over(255, 128, 0)), target.pixelColor(2, 0)) << "opaque on its background";
+    EXPECT_EQ(QColor(0, 255, 0), target.pixelColor(3, 0));
+
+    PngReader empty;
+    DeviceContext dc(&target);
+    EXPECT_EQ(0, empty.DrawOpaque(&dc, 0, 0, 1, 1));
+    EXPECT_EQ(0, empty.DrawBlended(&dc, 0, 0, 1, 1));
+}
+
+namespace {
+
+// A literal with the zeros it holds.
+template <std::size_t N>
+QByteArray lit(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+QByteArray le32(std::uint32_t v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char(v >> (8 * i));
+    return b;
+}
+
+QByteArray riffChunk(const char* id, const QByteArray& data)
+{
+    QByteArray c = QByteArray(id, 4) + le32(std::uint32_t(data.size())) + data;
+    if (data.size() & 1)
+        c.append('\0');
+    return c;
+}
+
+QByteArray riffList(const char* form, const QByteArray& content)
+{
+    return riffChunk("LIST", QByteArray(form, 4) + content);
+}
+
+QByteArray riff(const QByteArray& content)
+{
+    return "RIFF" + le32(std::uint32_t(content.size() + 4)) + "ACON" + content;
+}
+
+QByteArray anih(std::uint32_t frames, std::uint32_t steps, std::uint32_t rate = 6, std::uint32_t flags = 1)
+{
+    QByteArray h;
+    for (std::uint32_t v : {36u, frames, steps, 0u, 0u, 0u, 0u, rate, flags})
+        h += le32(v);
+    return riffChunk("anih", h);
+}
+
+QByteArray icoFile(QColor colour, int size = 32)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+// The icon file as a cursor file with a hotspot.
+QByteArray curFile(QColor colour, int hotX, int hotY)
+{
+    QByteArray bytes = icoFile(colour);
+    bytes[2] = 2;
+    bytes[10] = char(hotX);
+    bytes[11] = 0;
+    bytes[12] = char(hotY);
+    bytes[13] = 0;
+    return bytes;
+}
+
+QByteArray seq(std::initializer_list<std::uint32_t> entries)
+{
+    QByteArray s;
+    for (std::uint32_t e : entries)
+        s += le32(e);
+    return s;
+}
+
+} // namespace
+
+TEST(AniCursor, StepsNamingOneFrameShareIt)
+{
+    const QByteArray ani = riff(anih(1, 3) + riffChunk("seq ", seq({0, 0, 0}))
+                                + riffList("fram", riffChunk("icon", icoFile(Qt::red))));
+    AniCursor cursor;
+    ASSERT_TRUE(cursor.ReadAni(streamOver(ani).get()));
+    ASSERT_EQ(3u, cursor.steps().size());
+    AniFrame* frame = cursor.steps()[0].frame;
+    EXPECT_EQ(frame, cursor.steps()[1].frame);
+    EXPECT_EQ(frame, cursor.steps()[2].frame);
+    EXPECT_EQ(3u, frame->refCount());
+    EXPECT_EQ(1u, cursor.header().frames);
+    EXPECT_EQ(QSize(32, 32), frame->image().size());
+    EXPECT_EQ(QPoint(16, 16), frame->hotspot()) << "an icon's hotspot is half the cursor size";
+    EXPECT_EQ(qRgb(255, 0, 0), frame->image().pixel(5, 5));
+
+    frame->AddRef();
+    cursor.ClearSteps();
+    EXPECT_EQ(1u, frame->refCount()) << "each of the three steps gave its reference back";
+    frame->Release();
+}
+
+TEST(AniCursor, IdenticalFrameChunksAreSharedWithStepZero)
+{
+    const QByteArray icon = icoFile(Qt::blue);
+    const QByteArray ani = riff(anih(2, 2) + riffList("fram", riffChunk("icon", icon) + riffChunk("icon", icon)));
+    AniCursor cursor;
+    ASSERT_TRUE(cursor.ReadAni(streamOver(ani).get()));
+    ASSERT_EQ(2u, cursor.steps().size());
+    EXPECT_EQ(cursor.steps()[0].frame, cursor.steps()[1].frame);
+    EXPECT_EQ(2u, cursor.header().frames);
+}
+
+TEST(AniCursor, WrittenCursorReadsBackEqual)
+{
+    const QByteArray source = riff(riffList("INFO", riffChunk("INAM", lit("Busy\0")) + riffChunk("IART", lit("Vantrel\0")))
+                                   + anih(2, 3, 10) + riffChunk("rate", seq({10, 20, 30})) + riffChunk("seq ", seq({0, 1, 0}))
+                                   + riffList("fram", riffChunk("icon", icoFile(Qt::red)) + riffChunk("icon", curFile(Qt::green, 5, 7))));
+    AniCursor cursor;
+    ASSERT_TRUE(cursor.ReadAni(streamOver(source).get()));
+    ASSERT_EQ(3u, cursor.steps().size());
+    EXPECT_EQ(QByteArray("Busy"), cursor.title());
+    EXPECT_EQ(QByteArray("Vantrel"), cursor.artist());
+    EXPECT_EQ(QPoint(5, 7), cursor.steps()[1].frame->hotspot()) << "a cursor's hotspot from its directory";
+    EXPECT_EQ(2, cursor.steps()[1].frame->fileType());
+
+    auto out = ComPtr<CHeapStream>::attach(new CHeapStream);
+    ASSERT_TRUE(cursor.WriteAni(out.get()));
+    const QByteArray written = contentOf(out.get());
+    AniCursor again;
+    ASSERT_TRUE(again.ReadAni(streamOver(written).get()));
+    EXPECT_EQ(cursor.title(), again.title());
+    EXPECT_EQ(cursor.artist(), again.artist());
+    ASSERT_EQ(cursor.steps().size(), again.steps().size());
+    for (std::size_t i = 0; i < cursor.steps().size(); ++i) {
+        EXPECT_EQ(cursor.steps()[i].rate, again.steps()[i].rate) << i;
+        EXPECT_EQ(cursor.steps()[i].frame->bytes(), again.steps()[i].frame->bytes()) << i;
+    }
+    EXPECT_EQ(cursor.header().displayRate, again.header().displayRate);
+    EXPECT_EQ(cursor.header().steps, again.header().steps);
+    // Written again, the bytes are the same.
+    auto out2 = ComPtr<CHeapStream>::attach(new CHeapStream);
+    ASSERT_TRUE(again.WriteAni(out2.get()));
+    AniCursor third;
+    ASSERT_TRUE(third.ReadAni(streamOver(contentOf(out2.get())).get()));
+    EXPECT_EQ(written.size(), contentOf(out2.get()).size());
+
+    // A copy shares its frames as the original does.
+    AniCursor copy;
+    ASSERT_EQ(S_OK, copy.CopyFrom(cursor));
+    ASSERT_EQ(3u, copy.steps().size());
+    EXPECT_EQ(copy.steps()[0].frame, copy.steps()[2].frame);
+    EXPECT_NE(cursor.steps()[0].frame, copy.steps()[0].frame);
+}
+
+TEST(AniCursor, ReadingStopsAtTheEndOfTheRiff)
+{
+    // The chunk after the cursor is not part of it, even though an unknown chunk inside claims it.
+    const QByteArray inner = anih(1, 1) + riffList("fram", riffChunk("icon", icoFile(Qt::red)));
+    const QByteArray ani = riff(inner) + "NEXTRECORD";
+    auto stream = streamOver(ani);
+    AniCursor cursor;
+    ASSERT_TRUE(cursor.ReadAni(stream.get()));
+    EXPECT_EQ(1u, cursor.steps().size());
+    char next[10];
+    ASSERT_EQ(S_OK, readExactly(stream.get(), next, 10));
+    EXPECT_EQ(QByteArray("NEXTRECORD"), QByteArray(next, 10));
+
+    const QByteArray greedy = riff(anih(1, 1) + "junk" + le32(100)) + riffList("fram", riffChunk("icon", icoFile(Qt::red)));
+    AniCursor cut;
+    ASSERT_TRUE(cut.ReadAni(streamOver(greedy).get()));
+    EXPECT_TRUE(cut.steps().empty()) << "the frames outside the RIFF were not read";
+}
+
+TEST(AniCursor, MalformedCursorsEndWithoutCrash)
+{
+    const QByteArray icon = icoFile(Qt::red);
+    QByteArray badDirectory = icon;
+    badDirectory[4] = char(0xFF);  // 255 images in a file that holds one
+    QByteArray badOffset = icon;
+    badOffset.replace(18, 4, le32(0x7FFFFFF0));
+    QByteArray shortAnih = riffChunk("anih", QByteArray(20, '\1'));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        BOOL read;
+        std::size_t steps;
+    };
+    const Case cases[] = {
+        {"not a RIFF", lit("LIST\0\0\0\0ACON"), FALSE, 0},
+        {"not ACON", riff({}).replace(8, 4, "WAVE"), FALSE, 0},
+        {"anih shorter than 36 bytes", riff(shortAnih + riffList("fram", riffChunk("icon", icon))), TRUE, 0},
+        {"rate and seq longer than the steps",
+         riff(anih(1, 2) + riffChunk("rate", seq({1, 2, 3, 4, 5})) + riffChunk("seq ", seq({0, 0, 0, 0, 0}))
+              + riffList("fram", riffChunk("icon", icon))),
+         TRUE, 2},
+        {"fram before anih", riff(riffList("fram", riffChunk("icon", icon)) + anih(1, 1)), TRUE, 0},
+        {"sequence naming no frame",
+         riff(anih(1, 3) + riffChunk("seq ", seq({0, 7, 0xFFFFFFFF})) + riffList("fram", riffChunk("icon", icon))), TRUE,
+         1},
+        {"huge step count", riff(anih(1, 0x7FFFFFFF) + riffList("fram", riffChunk("icon", icon))), TRUE, 0},
+        {"chunk larger than the RIFF", riff(anih(1, 1) + "icon" + le32(0x7FFFFFFF)), TRUE, 0},
+        {"icon chunk larger than its list",
+         riff(anih(1, 1) + riffChunk("LIST", "fram" + lit("icon") + le32(5000) + icon)), TRUE, 0},
+        {"cut in the middle", riff(anih(1, 1) + riffList("fram", riffChunk("icon", icon))).left(100), TRUE, 0},
+        {"directory counting more images than bytes",
+         riff(anih(1, 1) + riffList("fram", riffChunk("icon", badDirectory))), TRUE, 1},
+        {"image offset outside the file", riff(anih(1, 1) + riffList("fram", riffChunk("icon", badOffset))), TRUE, 1},
+    };
+    for (const Case& c : cases) {
+        AniCursor cursor;
+        EXPECT_EQ(c.read, cursor.ReadAni(streamOver(c.bytes).get())) << c.name;
+        EXPECT_EQ(c.steps, cursor.steps().size()) << c.name;
+    }
+    // A damaged directory reads as a frame without a picture, which draws nothing.
+    AniCursor cursor;
+    ASSERT_TRUE(cursor.ReadAni(streamOver(riff(anih(1, 1) + riffList("fram", riffChunk("icon", badOffset)))).get()));
+    ASSERT_EQ(1u, cursor.steps().size());
+    EXPECT_TRUE(cursor.steps()[0].frame->image().isNull());
+    QImage target(8, 8, QImage::Format_RGB32);
+    DeviceContext dc(&target);
+    EXPECT_FALSE(cursor.steps()[0].frame->Draw(&dc, 0, 0, 0, 0));
+
+    // Title and artist without their zero, and longer than 255 bytes.
+    const QByteArray longText(300, 'x');
+    AniCursor named;
+    ASSERT_TRUE(named.ReadAni(streamOver(riff(riffList("INFO", riffChunk("INAM", longText) + riffChunk("IART", "abc")) + anih(1, 1)))
+                                  .get()));
+    EXPECT_EQ(QByteArray(255, 'x'), named.title());
+    EXPECT_EQ(QByteArray("abc"), named.artist());
+}
