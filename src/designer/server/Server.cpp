@@ -1,6 +1,8 @@
 #include "designer/server/Server.h"
 
 #include "designer/controls/LightTool.h"
+#include "designer/controls/ZkFont.h"
+#include "designer/controls/ZkMetrics.h"
 #include "designer/framework/Dialog.h"
 #include "designer/framework/FRegKey.h"
 #include "designer/framework/TextConvert.h"
@@ -242,6 +244,9 @@ void initLibraryParts()
         *ansi = toAnsi(text);
         return true;
     });
+    // The font objects of the toolbars and their text measurement share these two caches.
+    createFontCache();
+    createMetricsCache();
 }
 
 void teardownLibraryParts()
@@ -251,6 +256,8 @@ void teardownLibraryParts()
     closeDesignerSettings();
     ClearPreTranslateRegistry();
     setStringSource(nullptr);
+    destroyMetricsCache();
+    destroyFontCache();
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
     for (const ClassRow& row : kRows)
         if (row.kind != ClassKind::PropertyPage && row.descriptor->typeInfo.cached) {
