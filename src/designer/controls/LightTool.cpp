@@ -80,12 +80,12 @@ BOOL DrawGlyphCell(HDC dest, int x, int y, const QImage& strip, const GlyphCell&
 // Watches the host widget while a tool holds the mouse.
 class ToolCapture : public QObject {
 public:
-    ToolCapture(ILightTool* tool, QWidget* window)
+    ToolCapture(ILightTool* tool, QWidget* window, const RECT& zone)
         : m_tool(tool)
         , m_window(window)
     {
         const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-        m_screenRect = tool->rect();
+        m_screenRect = zone;
         OffsetRect(&m_screenRect, origin.x(), origin.y());
         window->installEventFilter(this);
         window->grabMouse();
@@ -120,6 +120,7 @@ public:
                 return true;
             ILightTool* tool = m_tool;
             tool->setState(TS_TRACKING, false);
+            tool->OnCaptureRelease(tool->state() & TS_PRESSED);
             if (tool->state() & TS_PRESSED) {
                 tool->setState(TS_PRESSED, false);
                 m_window->releaseMouse();
@@ -265,17 +266,19 @@ BOOL ILightTool::Enable(BOOL enable)
     return 1;
 }
 
-BOOL ILightTool::BeginCapture()
+BOOL ILightTool::BeginCapture(const RECT* zone)
 {
     QWidget* window = GetHostWindow();
     if (!window)
         return 0;
     EndCapture();
-    m_capture = new ToolCapture(this, window);
+    m_capture = new ToolCapture(this, window, zone ? *zone : m_rect);
     setState(TS_PRESSED | TS_TRACKING, true);
     Invalidate();
     return 1;
 }
+
+void ILightTool::OnCaptureRelease(bool) {}
 
 bool ILightTool::capturing() const
 {

@@ -112,9 +112,13 @@ public:
     // bits 0x02 and 0x04 go on, and until the button goes up (or Escape, or the window loses the
     // mouse) a move sets or clears 0x02 as the pointer enters or leaves the tool; a release while
     // 0x02 is set reports code 0. 0 when the host has no window.
-    BOOL BeginCapture();
+    // `zone` (the tool's rectangle when null) is where the pointer counts as inside.
+    BOOL BeginCapture(const RECT* zone = nullptr);
     bool capturing() const;
     void EndCapture();
+    // Called on the release that ends a capture, before code 0 is decided; `inside` says whether
+    // the pointer was inside.
+    virtual void OnCaptureRelease(bool inside);
 
 protected:
     RECT m_rect;
