@@ -2,7 +2,8 @@
 #include "mainwindow/SubMain.h"
 #include "platform/browser/ReportPane.h"
 #include "platform/ui/FrenchQtTexts.h"
-#include "platform/ui/ScreenFit.h"
+#include "platform/widgets/QtUi.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     browser::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    ui::installQtUi();
     ui::installFrenchQtTexts();
     ui::fitDialogsToScreen();
     if (!SubMain(registerAllCommands))

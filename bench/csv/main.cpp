@@ -6,6 +6,7 @@
 
 #include "exchange/FederationCsv.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/QtUi.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -94,6 +95,7 @@ void floorInsert(const QString& target)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    ui::installQtUi();
     QTemporaryDir dir;
     const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gewehrFS.qxm"));
     const QString path = freshCopy(dir, source);

@@ -13,6 +13,7 @@
 #include "entry/StandblattNummer.h"
 #include "entry/Standblatt.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/QtUi.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ double ms(const QElapsedTimer& t)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    ui::installQtUi();
     QTemporaryDir dir;
     const QString path = bench::copyFestivalTemplate(dir.path(), QStringLiteral("fete.mdb"));
     if (path.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "exchange/OnlineImport.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/QtUi.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,7 @@ void appendSeries(QFile& f, int firstBarcode, int count, int code)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    ui::installQtUi();
     QTemporaryDir dir;
     const QString mainPath = dir.filePath(QStringLiteral("fest.mdb"));
     const QString onlinePath = dir.filePath(online::kParameterFile);

@@ -3,7 +3,6 @@
 #include "app/Ablage.h"
 #include "app/SettingsKeys.h"
 #include "platform/settings/Settings.h"
-#include "reportengine/Printers.h"
 
 namespace {
 
@@ -44,13 +43,6 @@ QString NthField(const QString& text, const QString& separator, int n)
     }
     const qsizetype end = text.indexOf(separator, start + 1);
     return end < 0 ? text.mid(start) : text.mid(start, end - start);
-}
-
-QString DefaultPrinterName()
-{
-    // The printers service knows the default printer (CUPS); a printer name holds no commas
-    // there, so there is no "name,driver,port" entry to cut.
-    return reportengine::printers().defaultName();
 }
 
 QString LastPathOrAblage()

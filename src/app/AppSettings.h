@@ -19,6 +19,3 @@ QString FolderOfPath(const QString& path);
 // a field begins one character after its start, so a separator at the first position of a field
 // belongs to it. "" when the text has fewer fields.
 QString NthField(const QString& text, const QString& separator, int n);
-
-// The name of the system's default printer; "" when there is none.
-QString DefaultPrinterName();

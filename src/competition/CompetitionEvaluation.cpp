@@ -150,8 +150,14 @@ public:
     {
         return m_inner.progress(title, minimum, maximum);
     }
-    int execModal(QDialog& dialog) override { return m_inner.execModal(dialog); }
-    QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override { return m_inner.popupMenu(menu, globalPos); }
+    int runModal(QDialog& dialog, const QString& className, const QString& title) override
+    {
+        return m_inner.runModal(dialog, className, title);
+    }
+    QAction* runPopup(QMenu& menu, const QPoint& globalPos, const QString& title, const QString& name) override
+    {
+        return m_inner.runPopup(menu, globalPos, title, name);
+    }
     QDateTime now() override { return m_inner.now(); }
 
 private:

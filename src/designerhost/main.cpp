@@ -4,7 +4,7 @@
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
-#include "platform/ui/QtUi.h"
+#include "platform/widgets/QtUi.h"
 #include "platform/ui/UiServices.h"
 #include "reportengine/Report.h"
 
@@ -14,6 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    ui::installQtUi();
     const QString title = QStringLiteral("Sarvik2 host");
     QString failure;
     if (!designerhost::registerLibrary(designerhost::libraryPath(), &failure)) {

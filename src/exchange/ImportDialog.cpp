@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "exchange/ExchangeState.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
 

@@ -14,7 +14,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
 #include "records/FormBuilder.h"

@@ -13,7 +13,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/TextFile.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/FormBuilder.h"
 

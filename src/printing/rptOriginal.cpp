@@ -5,6 +5,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
 #include "printing/StandblattLayouts.h"
+#include "reportengine/Printers.h"
 
 #include <QRectF>
 #include <vector>

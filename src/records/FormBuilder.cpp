@@ -1,6 +1,7 @@
 #include "records/FormBuilder.h"
 
 #include "platform/ui/Faces.h"
+#include "platform/widgets/Placement.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>

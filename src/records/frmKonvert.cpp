@@ -7,7 +7,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/StationList.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/RecordEditor.h"
 

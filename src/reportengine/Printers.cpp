@@ -228,6 +228,13 @@ void setPrinters(Printers* p)
     s_installed = p;
 }
 
+QString DefaultPrinterName()
+{
+    // The printers service knows the default printer (CUPS); a printer name holds no commas
+    // there, so there is no "name,driver,port" entry to cut.
+    return printers().defaultName();
+}
+
 QString QtPrinters::printDir()
 {
     return qEnvironmentVariable("VANTREL_PRINT_DIR");

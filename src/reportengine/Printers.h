@@ -70,6 +70,9 @@ public:
 Printers& printers();
 void setPrinters(Printers* p);
 
+// The name of the system's default printer; "" when there is none.
+QString DefaultPrinterName();
+
 // Printers through Qt and CUPS. With VANTREL_PRINT_DIR set, every job is written as a PDF into
 // that folder instead, and a machine without any printer offers one called "PDF".
 class QtPrinters : public Printers {

@@ -3,7 +3,6 @@
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
-#include <QPrinterInfo>
 #include <QSettings>
 
 using AppSettingsTest = testenv::UiTest;
@@ -75,10 +74,4 @@ TEST_F(AppSettingsTest, SettingsWrittenByOneInstanceAreReadByTheNext)
     // Keys are case-sensitive; a missing one reads as the default.
     EXPECT_EQ(settings::get(QStringLiteral("leiste4")), QString());
     EXPECT_EQ(settings::get(setting::Left, QStringLiteral("500")), QStringLiteral("500"));
-}
-
-TEST(AppSettings, DefaultPrinterIsOneOfThePrintersOrNone)
-{
-    const QString name = DefaultPrinterName();
-    EXPECT_TRUE(name.isEmpty() || QPrinterInfo::availablePrinterNames().contains(name)) << name.toStdString();
 }

@@ -12,7 +12,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "records/ExerciseState.h"
 #include "records/ProgrammeState.h"
 #include "records/ShooterState.h"

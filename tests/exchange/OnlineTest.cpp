@@ -6,7 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "support/TestEnv.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -124,6 +125,75 @@ QStringList layeringViolations(const QString& srcRoot)
     return found;
 }
 
+// The core builds into libraries that link no Qt Widgets: its folders include no widget header
+// and nothing of ours but the core. (The order above already keeps the folders above the main
+// window away.)
+const QStringList kWidgetFreeFolders = {"platform/db", "platform/settings", "platform/shell", "platform/ui", "app",
+                                        "evaluation"};
+// The Qt modules of widgets: a header of theirs, by class name or with the module's folder.
+const QStringList kWidgetModules = {"QtWidgets", "QtPrintSupport", "QtWebEngineWidgets", "QtWebEngineCore"};
+
+// The folder of kWidgetFreeFolders that holds a path relative to src/, or "".
+QString widgetFreeFolderOf(const QString& rel)
+{
+    for (const QString& f : kWidgetFreeFolders)
+        if (rel.startsWith(f + QLatin1Char('/')))
+            return f;
+    return QString();
+}
+
+// Whether an include names a header of a widget module: "QtWidgets/QLabel", "QtWidgets", or a
+// class name that one of those modules' header folders holds ("QDialog", "QPrinter").
+bool isWidgetHeader(const QString& name, const QString& qtHeaders)
+{
+    const QString module = name.section(QLatin1Char('/'), 0, 0);
+    if (kWidgetModules.contains(module))
+        return true;
+    if (name.contains(QLatin1Char('/')))
+        return false;
+    for (const QString& m : kWidgetModules)
+        if (QFileInfo::exists(qtHeaders + QLatin1Char('/') + m + QLatin1Char('/') + name))
+            return true;
+    return false;
+}
+
+// Each include in a widget-free folder of a widget header or of a file outside the core, as one line.
+QStringList widgetIncludes(const QString& srcRoot, const QString& qtHeaders)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*#\s*include\s+([<"])([^>"]+)[>"])"));
+    const QDir root(srcRoot);
+    QStringList found;
+    QDirIterator it(srcRoot, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = root.relativeFilePath(path);
+        if (widgetFreeFolderOf(rel).isEmpty())
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QTextStream in(&f);
+        int line = 0;
+        while (!in.atEnd()) {
+            const QString text = in.readLine();
+            ++line;
+            const auto m = re.match(text);
+            if (!m.hasMatch())
+                continue;
+            const QString name = m.captured(2);
+            const bool ours = m.captured(1) == QLatin1String("\"") && name.contains(QLatin1Char('/'));
+            if (ours ? widgetFreeFolderOf(name).isEmpty() : isWidgetHeader(name, qtHeaders))
+                found << QStringLiteral("%1:%2 includes %3").arg(rel).arg(line).arg(name);
+        }
+    }
+    return found;
+}
+
+QString qtHeaders()
+{
+    return QLibraryInfo::path(QLibraryInfo::HeadersPath);
+}
+
 void write(const QDir& dir, const QString& rel, const QString& text)
 {
     QDir().mkpath(QFileInfo(dir.filePath(rel)).path());
@@ -169,4 +239,38 @@ TEST(Layering, IncludesUpwardAndCirclesAreFound)
     EXPECT_EQ(v, QStringList({"app/B.cpp:1 includes designer/", "circle: entry -> records -> reports -> entry",
                               "evaluation/E.cpp:2 includes mainwindow/", "platform/P.cpp:1 includes records/",
                               "toolbarctl/T.cpp:1 includes designer/"}));
+}
+
+TEST(Layering, TheCoreIncludesNoWidget)
+{
+    ASSERT_TRUE(QFileInfo::exists(qtHeaders() + QStringLiteral("/QtWidgets/QWidget"))) << qtHeaders().toStdString();
+    const QString src = QDir(QStringLiteral(VANTREL_TEST_SOURCE_DIR "/../src")).absolutePath();
+    ASSERT_TRUE(QFileInfo(src + "/platform/ui/UiServices.h").exists()) << src.toStdString();
+    const QStringList v = widgetIncludes(src, qtHeaders());
+    EXPECT_TRUE(v.isEmpty()) << v.join('\n').toStdString();
+}
+
+TEST(Layering, AWidgetInTheCoreIsFound)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir d(tmp.path());
+    // Allowed: Qt Core and Gui in the core, the core's own files, and widgets above it.
+    write(d, "platform/db/D.cpp", "#include \"platform/db/D.h\"\n#include <QString>\n#include <QFont>\n");
+    write(d, "app/A.cpp", "#include \"platform/ui/UiServices.h\"\n#include \"evaluation/E.h\"\n#include <QAction>\n");
+    write(d, "platform/widgets/W.cpp", "#include <QWidget>\n#include \"platform/db/D.h\"\n");
+    write(d, "mainwindow/M.cpp", "#include <QtWidgets/QLabel>\n#include \"platform/widgets/W.h\"\n");
+    ASSERT_TRUE(widgetIncludes(tmp.path(), qtHeaders()).isEmpty())
+        << widgetIncludes(tmp.path(), qtHeaders()).join('\n').toStdString();
+
+    // A widget class, a widget module's folder, a printer, and our widget and report-engine code.
+    write(d, "evaluation/E.cpp", "#include <QDialog>\n  #  include <QtWidgets/QMenu>\n");
+    write(d, "platform/ui/U.cpp", "#include <QPrinter>\n#include \"platform/widgets/QtUi.h\"\n");
+    write(d, "app/B.cpp", "#include \"reportengine/Printers.h\"\n#include <QtWidgets>\n");
+    QStringList v = widgetIncludes(tmp.path(), qtHeaders());
+    v.sort();
+    EXPECT_EQ(v, QStringList({"app/B.cpp:1 includes reportengine/Printers.h", "app/B.cpp:2 includes QtWidgets",
+                              "evaluation/E.cpp:1 includes QDialog", "evaluation/E.cpp:2 includes QtWidgets/QMenu",
+                              "platform/ui/U.cpp:1 includes QPrinter",
+                              "platform/ui/U.cpp:2 includes platform/widgets/QtUi.h"}));
 }

@@ -1,5 +1,6 @@
 // One table of face substitutions for reports and windows; fixed places; shots of windows.
 #include "platform/ui/Faces.h"
+#include "platform/widgets/Placement.h"
 
 #include "support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 // The program's own dialogs and rules of QtUi that hold whatever answers a person gives.
 #include "platform/ui/FrenchQtTexts.h"
-#include "platform/ui/QtUi.h"
+#include "platform/widgets/QtUi.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

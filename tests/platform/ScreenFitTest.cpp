@@ -1,6 +1,6 @@
 // Dialogs taller than the screen scroll, or shrink where their contents give way; a dialog laid
 // out by a layout is as wide as its title.
-#include "platform/ui/ScreenFit.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialog>

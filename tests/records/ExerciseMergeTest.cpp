@@ -3,7 +3,7 @@
 #include "app/ExerciseMerge.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "records/ExerciseState.h"
 #include "records/frmZusammen.h"
 

@@ -4,7 +4,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "platform/db/StationList.h"
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 #include "records/frmKonvert.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "exchange/ImportProgramme.h"
 #include "exchange/frmOnline.h"
 #include "mainwindow/WindowRunHost.h"
-#include "platform/ui/ScreenFit.h"
+#include "platform/widgets/ScreenFit.h"
 #include "printing/EtikettenDialogs.h"
 #include "printing/StandblattDialog.h"
 #include "printing/frmAuszeichnung.h"

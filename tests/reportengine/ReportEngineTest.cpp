@@ -1,10 +1,12 @@
 #include "reportengine/Barcode.h"
+#include "reportengine/Printers.h"
 #include "reportengine/Report.h"
 #include "support/PdfTools.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrinterInfo>
 
 using namespace reportengine;
 using testenv::PdfWord;
@@ -445,6 +447,12 @@ TEST_F(ReportEngine, PrinterDialogShowsTheFileTheJobGets)
                          : QStringLiteral("Vantrel Justificatif distinction - Etiquettes (2).pdf"));
         EXPECT_NE(testenv::findWord(testenv::pdfWords(shown.file), QStringLiteral("Reçu")), nullptr);
     }
+}
+
+TEST(ReportEnginePrinters, DefaultPrinterIsOneOfThePrintersOrNone)
+{
+    const QString name = reportengine::DefaultPrinterName();
+    EXPECT_TRUE(name.isEmpty() || QPrinterInfo::availablePrinterNames().contains(name)) << name.toStdString();
 }
 
 TEST(ReportEngineCode128, EncodesWithStartCheckAndStop)

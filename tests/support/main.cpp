@@ -1,6 +1,7 @@
 // Test main: an offscreen application whose HOME and XDG folders lie in a temporary folder, so
 // settings, desktop and storage folder never touch the real ones.
 #include "platform/browser/ReportPane.h"
+#include "platform/widgets/QtUi.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     qputenv("TZ", "Europe/Zurich");
     browser::prepareApplication();
     QApplication app(argc, argv);
+    // What a test does not script reaches the Qt services, as in the program.
+    ui::installQtUi();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "designer/framework/TextConvert.h"
 #include "platform/ui/Faces.h"
+#include "platform/widgets/Placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

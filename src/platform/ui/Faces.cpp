@@ -1,8 +1,6 @@
 #include "platform/ui/Faces.h"
 
 #include <QFont>
-#include <QRect>
-#include <QWidget>
 
 #include <utility>
 
@@ -29,14 +27,6 @@ QFont placedFont(const QString& face, int pixelSize)
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     return f;
-}
-
-void placeWidget(QWidget& widget, const QRect& place, bool line)
-{
-    QRect r = place;
-    if (line)
-        r.setSize(r.size().expandedTo(QSize(1, 1)));
-    widget.setGeometry(r);
 }
 
 } // namespace ui

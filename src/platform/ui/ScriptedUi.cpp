@@ -1,11 +1,12 @@
 #include "platform/ui/ScriptedUi.h"
 
-#include <QDialog>
-#include <QMenu>
-
 namespace ui {
 
 namespace {
+
+// QDialog::Rejected: the result of a dialog nobody answered.
+constexpr int kRejected = 0;
+
 class NullProgress : public Progress {
 public:
     void setRange(int, int) override {}
@@ -181,25 +182,23 @@ std::unique_ptr<Progress> ScriptedUi::progress(const QString& title, int, int)
     return std::make_unique<NullProgress>();
 }
 
-int ScriptedUi::execModal(QDialog& dialog)
+int ScriptedUi::runModal(QDialog& dialog, const QString& className, const QString& title)
 {
-    m_calls.push_back({QStringLiteral("execModal"), QString::fromLatin1(dialog.metaObject()->className()),
-                       Icon::None, Buttons::OK, Answer::None, dialog.windowTitle()});
+    m_calls.push_back({QStringLiteral("execModal"), className, Icon::None, Buttons::OK, Answer::None, title});
     if (m_modals.empty()) {
-        m_unexpected << QStringLiteral("execModal: ") + QString::fromLatin1(dialog.metaObject()->className());
-        return QDialog::Rejected;
+        m_unexpected << QStringLiteral("execModal: ") + className;
+        return kRejected;
     }
     auto handler = std::move(m_modals.front());
     m_modals.pop_front();
     return handler(dialog);
 }
 
-QAction* ScriptedUi::popupMenu(QMenu& menu, const QPoint&)
+QAction* ScriptedUi::runPopup(QMenu& menu, const QPoint&, const QString& title, const QString& name)
 {
-    m_calls.push_back({QStringLiteral("popupMenu"), menu.title(), Icon::None, Buttons::OK, Answer::None,
-                       menu.objectName()});
+    m_calls.push_back({QStringLiteral("popupMenu"), title, Icon::None, Buttons::OK, Answer::None, name});
     if (m_popups.empty()) {
-        m_unexpected << QStringLiteral("popupMenu: ") + menu.title();
+        m_unexpected << QStringLiteral("popupMenu: ") + title;
         return nullptr;
     }
     auto handler = std::move(m_popups.front());

@@ -83,8 +83,8 @@ public:
     bool printDialog(QPrinter& printer, QString& name, const PrintFiles* files) override;
     bool chooseFont(FontChoice& font) override;
     std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) override;
-    int execModal(QDialog& dialog) override;
-    QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override;
+    int runModal(QDialog& dialog, const QString& className, const QString& title) override;
+    QAction* runPopup(QMenu& menu, const QPoint& globalPos, const QString& title, const QString& name) override;
     QDateTime now() override;
 
 private:

@@ -94,10 +94,22 @@ public:
 
     virtual std::unique_ptr<Progress> progress(const QString& title, int minimum, int maximum) = 0;
 
-    // Shows a dialog modally and returns its result code.
-    virtual int execModal(QDialog& dialog) = 0;
-    // Pops up a menu; returns the chosen action or nullptr.
-    virtual QAction* popupMenu(QMenu& menu, const QPoint& globalPos) = 0;
+    // Shows a dialog modally and returns its result code. A template, so that this header needs no
+    // widget: the dialog is known where it is shown, and the services get it with its class name
+    // and title (the record of the call).
+    template <class Dialog>
+    int execModal(Dialog& dialog)
+    {
+        return runModal(dialog, QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle());
+    }
+    // Pops up a menu; returns the chosen action or nullptr. Likewise with its title and name.
+    template <class Menu>
+    QAction* popupMenu(Menu& menu, const QPoint& globalPos)
+    {
+        return runPopup(menu, globalPos, menu.title(), menu.objectName());
+    }
+    virtual int runModal(QDialog& dialog, const QString& className, const QString& title) = 0;
+    virtual QAction* runPopup(QMenu& menu, const QPoint& globalPos, const QString& title, const QString& name) = 0;
 
     virtual QDateTime now() = 0;
 };
@@ -107,9 +119,12 @@ public:
 // counts; a pattern without an extension of its own ("*", "*.*") adds nothing.
 QString withFilterSuffix(const QString& path, const QString& filter);
 
-// The installed services; QtUi until another is installed.
+// The installed services; the default ones (QtUi, which the program installs at its start) until
+// others are installed.
 UiServices& Ui();
-// Installs services (not owned); nullptr restores QtUi.
+// Installs services (not owned); nullptr restores the default ones.
 void setUi(UiServices* services);
+// The services in use while none are installed (not owned).
+void setDefaultUi(UiServices* services);
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "platform/ui/QtUi.h"
+#include "platform/widgets/QtUi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +19,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -307,12 +306,12 @@ std::unique_ptr<Progress> QtUi::progress(const QString& title, int minimum, int 
     return std::make_unique<QtProgress>(title, minimum, maximum);
 }
 
-int QtUi::execModal(QDialog& dialog)
+int QtUi::runModal(QDialog& dialog, const QString&, const QString&)
 {
     return dialog.exec();
 }
 
-QAction* QtUi::popupMenu(QMenu& menu, const QPoint& globalPos)
+QAction* QtUi::runPopup(QMenu& menu, const QPoint& globalPos, const QString&, const QString&)
 {
     return menu.exec(globalPos);
 }
@@ -322,32 +321,10 @@ QDateTime QtUi::now()
     return QDateTime::currentDateTime();
 }
 
-QString withFilterSuffix(const QString& path, const QString& filter)
-{
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
-        return path;
-    static const QRegularExpression firstPattern(QStringLiteral("\\(\\s*([^\\s);]+)"));
-    const QRegularExpressionMatch m = firstPattern.match(filter);
-    const QString pattern = m.hasMatch() ? m.captured(1) : filter.section(QStringLiteral(";;"), 0, 0).trimmed();
-    const QString suffix = QFileInfo(pattern).suffix();
-    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
-        return path;
-    return path + QLatin1Char('.') + suffix;
-}
-
-namespace {
-UiServices* s_installed = nullptr;
-}
-
-UiServices& Ui()
+void installQtUi()
 {
     static QtUi qtUi;
-    return s_installed ? *s_installed : qtUi;
-}
-
-void setUi(UiServices* services)
-{
-    s_installed = services;
+    setDefaultUi(&qtUi);
 }
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "platform/ui/ScreenFit.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/ui/CellGrid.h"
+#include "platform/widgets/CellGrid.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

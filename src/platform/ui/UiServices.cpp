@@ -1,0 +1,46 @@
+#include "platform/ui/UiServices.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtGlobal>
+
+namespace ui {
+
+QString withFilterSuffix(const QString& path, const QString& filter)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\s*([^\\s);]+)"));
+    const QRegularExpressionMatch m = firstPattern.match(filter);
+    const QString pattern = m.hasMatch() ? m.captured(1) : filter.section(QStringLiteral(";;"), 0, 0).trimmed();
+    const QString suffix = QFileInfo(pattern).suffix();
+    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+namespace {
+UiServices* s_installed = nullptr;
+UiServices* s_default = nullptr;
+} // namespace
+
+UiServices& Ui()
+{
+    if (s_installed)
+        return *s_installed;
+    if (!s_default)
+        qFatal("No UiServices: the program installs QtUi at its start");
+    return *s_default;
+}
+
+void setUi(UiServices* services)
+{
+    s_installed = services;
+}
+
+void setDefaultUi(UiServices* services)
+{
+    s_default = services;
+}
+
+} // namespace ui
