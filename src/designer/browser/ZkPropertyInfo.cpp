@@ -42,6 +42,55 @@ HRESULT handOut(Element* element, Element** out)
     return S_OK;
 }
 
+
+// The collections of enumeration items and of enumerations look up, count, add and remove alike.
+template <class Interface, class Element>
+HRESULT itemOf(ZkElements<Element>& elements, VARIANT index, Interface** out)
+{
+    if (!out)
+        return E_POINTER;
+    const int at = zkLookup(index, elements.count(), [&elements](int i) { return elements.at(i)->nameKey(); });
+    if (at < 0)
+        return E_FAIL;
+    return handOut<Interface>(elements.at(at), out);
+}
+
+template <class Element>
+HRESULT countOf(ZkElements<Element>& elements, SHORT* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = SHORT(elements.count());
+    return S_OK;
+}
+
+template <class Interface, class Element>
+HRESULT addTo(ZkElements<Element>& elements, BSTR name, Interface** out)
+{
+    if (out)
+        *out = nullptr;
+    Element* added = Element::create();
+    if (!added)
+        return E_FAIL;
+    if (FAILED(elements.append(added))) {
+        added->Release();
+        return E_FAIL;
+    }
+    added->put_Name(name);
+    if (out) {
+        added->AddRef();
+        *out = added;
+    }
+    return S_OK;
+}
+
+template <class Element>
+HRESULT removeFrom(ZkElements<Element>& elements, VARIANT index)
+{
+    const int at = zkLookup(index, elements.count(), [&elements](int i) { return elements.at(i)->nameKey(); });
+    return at >= 0 && elements.removeAt(at) ? S_OK : E_FAIL;
+}
+
 } // namespace
 
 // --- CZkEnumItem
@@ -103,45 +152,22 @@ CZkEnumItems::CZkEnumItems()
 
 HRESULT CZkEnumItems::Item(VARIANT index, IZkEnumItem** item)
 {
-    if (!item)
-        return E_POINTER;
-    const int at = zkLookup(index, m_items.count(), [this](int i) { return m_items.at(i)->nameKey(); });
-    if (at < 0)
-        return E_FAIL;
-    return handOut<IZkEnumItem>(m_items.at(at), item);
+    return itemOf(m_items, index, item);
 }
 
 HRESULT CZkEnumItems::get_Count(SHORT* count)
 {
-    if (!count)
-        return E_POINTER;
-    *count = SHORT(m_items.count());
-    return S_OK;
+    return countOf(m_items, count);
 }
 
 HRESULT CZkEnumItems::Add(BSTR name, IZkEnumItem** item)
 {
-    if (item)
-        *item = nullptr;
-    CZkEnumItem* added = CZkEnumItem::create();
-    if (!added)
-        return E_FAIL;
-    if (FAILED(m_items.append(added))) {
-        added->Release();
-        return E_FAIL;
-    }
-    added->put_Name(name);
-    if (item) {
-        added->AddRef();
-        *item = added;
-    }
-    return S_OK;
+    return addTo(m_items, name, item);
 }
 
 HRESULT CZkEnumItems::Remove(VARIANT index)
 {
-    const int at = zkLookup(index, m_items.count(), [this](int i) { return m_items.at(i)->nameKey(); });
-    return at >= 0 && m_items.removeAt(at) ? S_OK : E_FAIL;
+    return removeFrom(m_items, index);
 }
 
 // --- CZkEnum
@@ -214,45 +240,22 @@ CZkEnums::CZkEnums()
 
 HRESULT CZkEnums::Item(VARIANT index, IZkEnum** item)
 {
-    if (!item)
-        return E_POINTER;
-    const int at = zkLookup(index, m_enums.count(), [this](int i) { return m_enums.at(i)->nameKey(); });
-    if (at < 0)
-        return E_FAIL;
-    return handOut<IZkEnum>(m_enums.at(at), item);
+    return itemOf(m_enums, index, item);
 }
 
 HRESULT CZkEnums::get_Count(SHORT* count)
 {
-    if (!count)
-        return E_POINTER;
-    *count = SHORT(m_enums.count());
-    return S_OK;
+    return countOf(m_enums, count);
 }
 
 HRESULT CZkEnums::Add(BSTR name, IZkEnum** item)
 {
-    if (item)
-        *item = nullptr;
-    CZkEnum* added = CZkEnum::create();
-    if (!added)
-        return E_FAIL;
-    if (FAILED(m_enums.append(added))) {
-        added->Release();
-        return E_FAIL;
-    }
-    added->put_Name(name);
-    if (item) {
-        added->AddRef();
-        *item = added;
-    }
-    return S_OK;
+    return addTo(m_enums, name, item);
 }
 
 HRESULT CZkEnums::Remove(VARIANT index)
 {
-    const int at = zkLookup(index, m_enums.count(), [this](int i) { return m_enums.at(i)->nameKey(); });
-    return at >= 0 && m_enums.removeAt(at) ? S_OK : E_FAIL;
+    return removeFrom(m_enums, index);
 }
 
 HRESULT CZkEnums::ItemByGuid(GUID* guid, IZkEnum** item)
