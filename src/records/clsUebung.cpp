@@ -220,13 +220,16 @@ void exerciseSaved(bool isNew, qint64 id)
             }
             gAktUebungID = long(id);
         } else if (w->treAuswertung->topLevelItemCount() > 0) {
-            // The profiles that count this exercise name it with its date.
-            std::vector<qint64> lines;
-            for (const db::Row& l :
-                 gConnection->query(QStringLiteral("SELECT subID FROM subauswertung WHERE uebungID = ?"), {id}))
-                lines.push_back(l.at(0).toInt());
-            for (qint64 line : lines)
-                showSavedNode(w->treAuswertung, false, mainwindow::rows::evaluationExercises(*gConnection, line));
+            // The profiles that count this exercise name it with its date as the editor words it ("de tir",
+            // the date as stored), unlike the tree's loader, until the tree is loaded again.
+            for (const db::Row& l : gConnection->query(
+                     QStringLiteral("SELECT s.subID, u.description, u.Datum FROM subauswertung s "
+                                    "INNER JOIN uebungen u ON u.uebungID = s.uebungID WHERE s.uebungID = ?"),
+                     {id}))
+                if (QTreeWidgetItem* node = mainwindow::findNode(
+                        w->treAuswertung, mainwindow::nodeKey(mainwindow::keys::Suba, l.at(0).toInt())))
+                    node->setText(0, NullToText(l.at(1)) + QStringLiteral(" (Date de tir: ") + NullToText(l.at(2))
+                                         + QStringLiteral(")"));
         }
         MenuStateUebung();
     }

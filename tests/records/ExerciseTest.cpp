@@ -1,5 +1,8 @@
 #include "ExerciseFixture.h"
 
+#include "mainwindow/Loaders.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
 #include "records/ExerciseCommands.h"
 #include "records/clsUebung.h"
 
@@ -270,6 +273,30 @@ TEST_F(ExerciseTest, AnUnchangedExerciseAndAKeptPrizeTable)
     mnuUebungEdit_Click();
     EXPECT_EQ(rows("SELECT description, vTabelle, Edit FROM uebungen"), QStringList{"Tir 2|2|" + kStamp});
     EXPECT_EQ(window->lstUebung->topLevelItem(0)->text(0), QStringLiteral("Tir 2"));
+}
+
+// An edited exercise renames its nodes in the evaluation tree in the editor's words ("de tir"), not the
+// loader's ("du tir"), until the tree is loaded again.
+TEST_F(ExerciseTest, AnEditedExerciseRenamesItsEvaluationNodesInTheEditorsWords)
+{
+    const qint64 id = add(QStringLiteral("Tir"));
+    gConnection->execute(QStringLiteral("INSERT INTO auswertung (auswID, description, report) VALUES (901, 'Profil', 0)"));
+    gConnection->execute(QStringLiteral("INSERT INTO subauswertung (subID, auswID, uebungID) VALUES (902, 901, ?)"), {id});
+    loadList(id);
+    LoadAuswertung();
+    LoadSubAuswertung();
+    auto line = [&] {
+        const QTreeWidgetItem* node = mainwindow::findNode(window->treAuswertung,
+                                                           mainwindow::nodeKey(mainwindow::keys::Suba, 902));
+        return node ? node->text(0) : QString();
+    };
+    EXPECT_EQ(line(), QStringLiteral("Tir (Date du tir: 01.05.2025)"));
+    onDialog<frmUebung>([](frmUebung& f) {
+        f.txtDescription->setText(QStringLiteral("Tir 2"));
+        f.cmdUebernehmen->click();
+    });
+    mnuUebungEdit_Click();
+    EXPECT_EQ(line(), QStringLiteral("Tir 2 (Date de tir: 01.05.2025)"));
 }
 
 TEST_F(ExerciseTest, ResultsLockTheProgrammeTheLockTheNames)
