@@ -28,7 +28,7 @@ int position(const VARIANT& index, int count)
 
 } // namespace
 
-int zkLookup(const VARIANT& index, int count, const std::function<BSTR(int)>& keyAt)
+int zkLookup(const VARIANT& index, int count, const std::function<BSTR(int)>& keyAt, bool retryAsNumber)
 {
     if (isPositionKind(index.vt))
         return position(index, count);
@@ -44,7 +44,7 @@ int zkLookup(const VARIANT& index, int count, const std::function<BSTR(int)>& ke
             && std::char_traits<OLECHAR>::compare(key, text.bstrVal ? text.bstrVal : u"", length) == 0)
             return i;
     }
-    return position(index, count);
+    return retryAsNumber ? position(index, count) : -1;
 }
 
 HRESULT zkCopyOut(BSTR text, BSTR* out)

@@ -139,8 +139,9 @@ private:
 // The position an index variant selects among `count` elements whose keys `keyAt` gives (null
 // for an element without one): a VT_I2 or VT_I4 (or a reference to one) is the 0-based position;
 // anything else is first read as a text matched against the keys (case-sensitive, whole text),
-// then as a number. -1 when nothing is selected, also for a number outside 0 .. count - 1.
-int zkLookup(const VARIANT& index, int count, const std::function<BSTR(int)>& keyAt);
+// then as a number (unless `retryAsNumber` is false). -1 when nothing is selected, also for a
+// number outside 0 .. count - 1.
+int zkLookup(const VARIANT& index, int count, const std::function<BSTR(int)>& keyAt, bool retryAsNumber = true);
 
 // A copy of a text for an out parameter: E_POINTER without one, E_OUTOFMEMORY when it cannot be
 // copied. A null text goes out as null.
