@@ -2,10 +2,10 @@
 
 #include "app/AppState.h"
 #include "competition/PaymentTree.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
-#include "records/RecordEditor.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/RecordEditor.h"
+#include "forms/RecordEditor.h"
 
 class QComboBox;
 class QLineEdit;

@@ -7,6 +7,8 @@
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "exchange/FederationCsv.h"
+#include "forms/FormBuilder.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
@@ -16,8 +18,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
-#include "records/RecordEditor.h"
 #include "records/ShooterState.h"
 #include "records/clsGewehr.h"
 

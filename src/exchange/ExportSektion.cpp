@@ -4,6 +4,7 @@
 #include "app/Ablage.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/DatabaseLock.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
@@ -13,7 +14,6 @@
 #include "platform/db/Maintenance.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "exchange/ExchangeExport.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ExchangeState.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -14,7 +15,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 #include "records/ExerciseState.h"
 
 #include <QCheckBox>

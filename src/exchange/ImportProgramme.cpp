@@ -7,6 +7,7 @@
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/ProgrammeImport.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -18,7 +19,6 @@
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
-#include "records/FormBuilder.h"
 
 #include <QComboBox>
 #include <QFormLayout>

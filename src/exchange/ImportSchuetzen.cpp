@@ -8,6 +8,7 @@
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/WaitCursor.h"
@@ -17,7 +18,6 @@
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
-#include "records/FormBuilder.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -11,6 +11,7 @@
 #include "exchange/ExportWindows.h"
 #include "exchange/ImportProgramme.h"
 #include "exchange/ImportSchuetzen.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -25,7 +26,6 @@
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
-#include "records/RecordEditor.h"
 #include "records/frmZusammen.h"
 
 #include <QComboBox>

@@ -8,6 +8,7 @@
 #include "exchange/FederationCsv.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/SectionCsv.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -17,7 +18,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 #include "app/Ablage.h"
 #include "app/AppState.h"
 #include "exchange/VvaExport.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ToolBars.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -15,7 +16,6 @@
 #include "platform/shell/TextFile.h"
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

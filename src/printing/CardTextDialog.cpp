@@ -1,9 +1,9 @@
 #include "printing/CardTextDialog.h"
 
 #include "app/AppState.h"
+#include "forms/FormBuilder.h"
 #include "platform/ui/UiServices.h"
 #include "printing/Karten.h"
-#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 #include <QDialog>
 #include <QString>

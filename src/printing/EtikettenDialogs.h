@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/FormBuilder.h"
 #include "printing/Etiketten.h"
-#include "records/FormBuilder.h"
 
 #include <QDialog>
 #include <array>

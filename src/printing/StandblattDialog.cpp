@@ -3,13 +3,13 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "printing/ShooterFilterControls.h"
 #include "printing/frmDrucker.h"
-#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,13 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "printing/Karten.h"
 #include "printing/frmPrintKranz.h"
-#include "records/FormBuilder.h"
 #include "reportengine/Report.h"
 
 #include <QCheckBox>

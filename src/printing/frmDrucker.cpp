@@ -1,11 +1,11 @@
 #include "printing/frmDrucker.h"
 
 #include "app/Numbers.h"
+#include "forms/FormBuilder.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "printing/StandblattOptions.h"
-#include "records/FormBuilder.h"
 #include "reportengine/Printers.h"
 
 #include <QCloseEvent>

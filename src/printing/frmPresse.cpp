@@ -7,6 +7,7 @@
 #include "app/Numbers.h"
 #include "app/SettingsKeys.h"
 #include "evaluation/EvaluationState.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/Lend.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
@@ -19,7 +20,6 @@
 #include "platform/shell/TextFile.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 #include "reports/ReportState.h"
 
 #include <QCheckBox>

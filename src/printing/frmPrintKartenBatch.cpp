@@ -2,12 +2,12 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "printing/Karten.h"
 #include "printing/frmPrintKranz.h"
-#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "printing/frmPrintKranz.h"
 
 #include "app/Numbers.h"
+#include "forms/FormBuilder.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Twips.h"
-#include "records/FormBuilder.h"
 #include "reportengine/Printers.h"
 
 #include <QCloseEvent>

@@ -58,7 +58,7 @@ QString fullPath(const QTreeWidgetItem* node)
 } // namespace records
 
 #include "app/Numbers.h"
-#include "records/RecordEditor.h"
+#include "forms/RecordEditor.h"
 
 namespace records {
 

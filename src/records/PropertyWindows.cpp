@@ -3,10 +3,10 @@
 #include "app/AppState.h"
 #include "app/ExerciseTools.h"
 #include "app/Numbers.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/frmmirel.h"
-#include "records/RecordEditor.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AgeCategories.h"
-#include "records/RecordEditor.h"
+#include "forms/RecordEditor.h"
 
 class QCheckBox;
 class QComboBox;

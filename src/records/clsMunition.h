@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Weapons.h"
-#include "records/RecordEditor.h"
+#include "forms/RecordEditor.h"
 
 class QLineEdit;
 class QPushButton;

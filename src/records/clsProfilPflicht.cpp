@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ClassTableServices.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
@@ -10,7 +11,6 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 
 #include <QComboBox>
 #include <QLineEdit>

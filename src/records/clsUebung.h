@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ExerciseService.h"
-#include "records/RecordEditor.h"
+#include "forms/RecordEditor.h"
 
 #include <optional>
 

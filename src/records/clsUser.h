@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Shooters.h"
-#include "records/RecordEditor.h"
+#include "forms/RecordEditor.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/ShooterTypes.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SpecialTools.h"
 #include "mainwindow/ToolBars.h"
@@ -10,7 +11,6 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
@@ -9,7 +10,6 @@
 #include "platform/db/StationList.h"
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
-#include "records/RecordEditor.h"
 
 #include <QComboBox>
 #include <QGridLayout>

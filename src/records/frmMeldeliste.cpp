@@ -3,13 +3,13 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/SectionServices.h"
+#include "forms/FormBuilder.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/ListHandling.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
-#include "records/RecordEditor.h"
 #include "records/clsProfilPflicht.h"
 
 #include <QHeaderView>

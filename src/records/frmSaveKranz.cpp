@@ -2,13 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/CrownSets.h"
+#include "forms/FormBuilder.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
-#include "records/RecordEditor.h"
 #include "records/clsSubProgramm.h"
 
 #include <QComboBox>

@@ -2,13 +2,13 @@
 
 #include "app/AgeCategories.h"
 #include "app/AppState.h"
+#include "forms/FormBuilder.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/OpenDatabase.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
-#include "records/RecordEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,6 +3,8 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/SectionMerge.h"
+#include "forms/FormBuilder.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -11,8 +13,6 @@
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
-#include "records/RecordEditor.h"
 
 #include <QComboBox>
 #include <QPushButton>

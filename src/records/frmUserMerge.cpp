@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ShooterDuplicates.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SpecialTools.h"
@@ -11,7 +12,6 @@
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/RecordEditor.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

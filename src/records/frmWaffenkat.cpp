@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Weapons.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -9,7 +10,6 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QPushButton>

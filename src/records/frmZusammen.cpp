@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -14,7 +15,6 @@
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
-#include "records/RecordEditor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

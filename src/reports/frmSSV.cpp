@@ -2,11 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportState.h"
 

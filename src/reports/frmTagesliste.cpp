@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "evaluation/EvaluationState.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
@@ -9,7 +10,6 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UiServices.h"
-#include "records/FormBuilder.h"
 #include "reports/BatchPrint.h"
 #include "reports/EvaluateCommand.h"
 #include "reports/ReportFormat.h"

@@ -17,15 +17,15 @@
 namespace {
 
 // The main program's folders, lowest first; any other folder is a subsystem folder, one rank above
-// the main window. The designer side stands apart with its own order.
-const QStringList kMainOrder = {"platform", "reportengine", "app", "evaluation", "mainwindow"};
+// the form kit. The designer side stands apart with its own order.
+const QStringList kMainOrder = {"platform", "reportengine", "app", "evaluation", "mainwindow", "forms"};
 const std::map<QString, QStringList> kDesignerAllowed = {
     {"toolbarctl", {"platform"}},
     {"designer", {"platform", "toolbarctl"}},
     {"designerhost", {"platform", "toolbarctl", "designer", "reportengine"}},
 };
-constexpr int kSubsystemRank = 5;
-constexpr int kTopRank = 6;  // main.cpp and the command wiring beside it
+constexpr int kSubsystemRank = 6;
+constexpr int kTopRank = 7;  // main.cpp and the command wiring beside it
 
 int rankOf(const QString& folder)
 {
@@ -217,12 +217,13 @@ TEST(Layering, IncludesUpwardAndCirclesAreFound)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QDir d(tmp.path());
-    for (const char* folder : {"platform", "app", "evaluation", "mainwindow", "records", "reports", "entry",
+    for (const char* folder : {"platform", "app", "evaluation", "mainwindow", "forms", "records", "reports", "entry",
                                "designer", "toolbarctl"})
         d.mkpath(QString::fromLatin1(folder));
     // Allowed: downward, within a folder, a subsystem using another, the top level using all.
     write(d, "app/A.cpp", "#include \"app/A.h\"\n#include \"platform/P.h\"\n");
-    write(d, "records/R.cpp", "#include \"mainwindow/W.h\"\n#include \"reports/X.h\"\n");
+    write(d, "forms/F.cpp", "#include \"mainwindow/W.h\"\n");
+    write(d, "records/R.cpp", "#include \"mainwindow/W.h\"\n#include \"forms/F.h\"\n#include \"reports/X.h\"\n");
     write(d, "main.cpp", "#include \"records/R.h\"\n");
     write(d, "designer/D.cpp", "#include \"toolbarctl/T.h\"\n");
     ASSERT_TRUE(layeringViolations(tmp.path()).isEmpty()) << layeringViolations(tmp.path()).join('\n').toStdString();
@@ -230,6 +231,8 @@ TEST(Layering, IncludesUpwardAndCirclesAreFound)
     // Upward includes, a designer include from the main program, and a circle of three.
     write(d, "evaluation/E.cpp", "#include \"evaluation/E.h\"\n  #  include \"mainwindow/M.h\"\n");
     write(d, "platform/P.cpp", "#include \"records/R.h\"\n");
+    write(d, "mainwindow/W.cpp", "#include \"forms/F.h\"\n");
+    write(d, "forms/G.cpp", "#include \"records/R.h\"\n");
     write(d, "app/B.cpp", "#include \"designer/D.h\"\n");
     write(d, "toolbarctl/T.cpp", "#include \"designer/D.h\"\n");
     write(d, "reports/X.cpp", "#include \"entry/Y.h\"\n");
@@ -237,7 +240,8 @@ TEST(Layering, IncludesUpwardAndCirclesAreFound)
     QStringList v = layeringViolations(tmp.path());
     v.sort();
     EXPECT_EQ(v, QStringList({"app/B.cpp:1 includes designer/", "circle: entry -> records -> reports -> entry",
-                              "evaluation/E.cpp:2 includes mainwindow/", "platform/P.cpp:1 includes records/",
+                              "evaluation/E.cpp:2 includes mainwindow/", "forms/G.cpp:1 includes records/",
+                              "mainwindow/W.cpp:1 includes forms/", "platform/P.cpp:1 includes records/",
                               "toolbarctl/T.cpp:1 includes designer/"}));
 }
 

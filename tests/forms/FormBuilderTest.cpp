@@ -1,4 +1,4 @@
-#include "records/FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 #include "platform/ui/Twips.h"
 

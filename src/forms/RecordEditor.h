@@ -1,8 +1,8 @@
 #pragma once
 
+#include "forms/FormBuilder.h"
 #include "mainwindow/ListRows.h"
 #include "platform/db/Recordset.h"
-#include "records/FormBuilder.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "records/RecordEditor.h"
+#include "forms/RecordEditor.h"
 
 #include "app/AppState.h"
 #include "app/Converters.h"

@@ -1,4 +1,4 @@
-#include "records/FormBuilder.h"
+#include "forms/FormBuilder.h"
 
 #include "platform/ui/Faces.h"
 #include "platform/widgets/Placement.h"
