@@ -72,6 +72,7 @@ public:
     void setLabelWidth(int width) { m_labelWidth = width; }
     int labelWidth() const { return m_labelWidth; }
     void setCheckBoxes(BOOL on) { m_checkBoxes = on; }
+    BOOL checkBoxes() const { return m_checkBoxes; }
     void setEvents(IUBToolBoxEvents* events) { m_events = events; }
     int rowHeight() const { return m_rowHeight; }
     int rowCount() const { return m_rows.GetSize(); }

@@ -1,6 +1,7 @@
 #include "designer/framework/Dialog.h"
 
 #include "designer/framework/DialogTemplate.h"
+#include "designer/framework/WndMessage.h"
 #include "designer/server/Module.h"
 #include "platform/ui/UiServices.h"
 
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -88,6 +90,27 @@ public:
         if (m_owner)
             m_owner->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0));
     }
+    // Messages of the dialog's controls (a list's notifications and owner drawing) reach the
+    // dialog procedure; a message it answers with 0 counts as not taken.
+    bool event(QEvent* e) override
+    {
+        if (m_owner && e->type() == FMessageEvent::eventType()) {
+            auto* m = static_cast<FMessageEvent*>(e);
+            m->result = m_owner->SendMessage(m->message, m->wParam, m->lParam);
+            m->setAccepted(m->result != 0);
+            return true;
+        }
+        return QDialog::event(e);
+    }
+    // Enter and Escape in a page belong to the dialog around it.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!isWindow()) {
+            e->ignore();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
     FDialog* m_owner;
 };
 
@@ -119,6 +142,9 @@ QDialog* FDialog::build(QWidget* owner)
     if (!fromSatellite && !(findResource(type, id, &text, false) && parseDialogTemplate(text, &tpl)))
         return nullptr;
     auto* dialog = new DialogWindow(this, owner);
+    // A page of another dialog lies inside its owner instead of over it.
+    if (tpl.child)
+        dialog->setWindowFlags(Qt::Widget);
     buildDialog(*dialog, tpl);
     m_hWnd = dialog;
     {
