@@ -12,6 +12,7 @@
 #include "designer/server/Design.h"
 #include "designer/server/LibraryLock.h"
 #include "designer/server/Module.h"
+#include "designer/toolbars/PointerLeaveTracker.h"
 #include "platform/com/TypeLib.h"
 #include "platform/settings/Registry.h"
 
@@ -247,10 +248,12 @@ void initLibraryParts()
     // The font objects of the toolbars and their text measurement share these two caches.
     createFontCache();
     createMetricsCache();
+    createPointerLeaveTracker();
 }
 
 void teardownLibraryParts()
 {
+    destroyPointerLeaveTracker();
     FWnd::DestroyWindows();
     FDialog::DestroyWindows();
     closeDesignerSettings();
