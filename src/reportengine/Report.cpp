@@ -122,6 +122,38 @@ Section& Report::addSection(Section::Kind kind, const QString& name, float heigh
     return *m_sections.back();
 }
 
+Section& Report::addGroup(const QString& headerName, const QString& footerName, const QString& dataField,
+                          float headerHeight, float footerHeight)
+{
+    auto header = std::make_unique<Section>(Section::Kind::GroupHeader, headerName, headerHeight);
+    auto footer = std::make_unique<Section>(Section::Kind::GroupFooter, footerName, footerHeight);
+    header->DataField = dataField;
+    header->Footer = footer.get();
+    Section& result = *header;
+    auto detail = std::find_if(m_sections.begin(), m_sections.end(),
+                               [](const auto& s) { return s->kind() == Section::Kind::Detail; });
+    if (detail == m_sections.end()) {
+        m_sections.push_back(std::move(header));
+        m_sections.push_back(std::move(footer));
+        return result;
+    }
+    const auto at = detail - m_sections.begin();
+    m_sections.insert(m_sections.begin() + at, std::move(header));
+    m_sections.insert(m_sections.begin() + at + 2, std::move(footer));
+    return result;
+}
+
+bool Report::moveSection(const Section& section, int position)
+{
+    auto it = std::find_if(m_sections.begin(), m_sections.end(), [&](const auto& s) { return s.get() == &section; });
+    if (it == m_sections.end() || position < 0 || position >= int(m_sections.size()))
+        return false;
+    std::unique_ptr<Section> moving = std::move(*it);
+    m_sections.erase(it);
+    m_sections.insert(m_sections.begin() + position, std::move(moving));
+    return true;
+}
+
 Section* Report::section(const QString& name)
 {
     for (auto& s : m_sections)
@@ -682,22 +714,63 @@ void Report::printTo(PrintJob& job)
     pager.startPage();
     Section* detail = sectionOf(m_sections, Section::Kind::Detail);
     if (detail) {
-        auto one = [&] {
-            if (detail->Format)
-                detail->Format();
-            if (detail->Visible)
-                pager.place(buildBand(*this, *detail, cache));
+        // The groups, outermost first; a row that changes a group's value closes that group and
+        // every inner one (footers innermost first) and opens them again with the row.
+        std::vector<Section*> groups;
+        for (auto& s : m_sections)
+            if (s->kind() == Section::Kind::GroupHeader)
+                groups.push_back(s.get());
+        auto print = [&](Section& section, const Recordset* rs) {
+            if (rs)
+                bindRow(section, *rs);
+            if (section.Format)
+                section.Format();
+            if (section.Visible)
+                pager.place(buildBand(*this, section, cache));
+        };
+        auto open = [&](size_t from, const Recordset* rs) {
+            for (size_t g = from; g < groups.size(); ++g)
+                print(*groups[g], rs);
+        };
+        auto close = [&](size_t downTo, const Recordset* rs) {
+            for (size_t g = groups.size(); g-- > downTo;)
+                if (groups[g]->Footer)
+                    print(*groups[g]->Footer, rs);
         };
         DataControl* data = dataControl();
         if (data && data->hasSource()) {
             Recordset& rs = data->recordset();
-            for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+            // Each row's group values, read once, so that a footer is printed on the last row of
+            // its value.
+            std::vector<std::vector<db::Value>> keys;
+            if (!groups.empty())
+                for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+                    std::vector<db::Value>& k = keys.emplace_back();
+                    for (Section* g : groups)
+                        k.push_back(rs.Fields(g->DataField));
+                }
+            // The outermost group whose value differs between two rows (the number of groups
+            // when none does).
+            auto breakLevel = [&](size_t a, size_t b) {
+                size_t level = 0;
+                while (level < groups.size() && keys[a][level] == keys[b][level])
+                    ++level;
+                return level;
+            };
+            size_t r = 0;
+            for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext(), ++r) {
+                if (!groups.empty())
+                    open(r == 0 ? 0 : breakLevel(r - 1, r), &rs);
                 bindRow(*detail, rs);
-                one();
+                print(*detail, nullptr);
+                if (!groups.empty())
+                    close(r + 1 == keys.size() ? 0 : breakLevel(r, r + 1), &rs);
             }
             rs.MoveFirst();
         } else {
-            one();
+            open(0, nullptr);
+            print(*detail, nullptr);
+            close(0, nullptr);
         }
     }
     pager.endPage();

@@ -168,7 +168,7 @@ private:
 
 class Section {
 public:
-    enum class Kind { PageHeader, Detail, PageFooter };
+    enum class Kind { PageHeader, Detail, PageFooter, GroupHeader, GroupFooter };
 
     Section(Kind kind, QString name, float height)
         : Name(std::move(name))
@@ -182,8 +182,12 @@ public:
     float Height;
     bool Visible = true;
     // Raised before the section is laid out: once per record for the detail, once per page for
-    // header and footer.
+    // header and footer, once per group for a group's header and footer.
     std::function<void()> Format;
+    // A group header: the field it groups on and its footer (null when it has none). The groups
+    // nest in the order of their headers among the report's sections, the first outermost.
+    QString DataField;
+    Section* Footer = nullptr;
 
     const std::vector<std::unique_ptr<Control>>& controls() const { return m_controls; }
 
@@ -272,6 +276,15 @@ public:
     Section& Detail();
     Section& PageFooter();
     const std::vector<std::unique_ptr<Section>>& sections() const { return m_sections; }
+    // A group on a field: its header goes in after the last group header before the detail (the
+    // innermost group so far), its footer after the detail before the other groups' footers.
+    // Returns the header.
+    Section& addGroup(const QString& headerName, const QString& footerName, const QString& dataField,
+                      float headerHeight, float footerHeight);
+    // Moves a section of this report to a position among its sections (0 first), the others
+    // keeping their order; false (nothing moved) for another report's section or a position
+    // outside the sections.
+    bool moveSection(const Section& section, int position);
 
     // A control of any section by its name (without regard to case); an EngineError when the
     // layout has none of that name and kind.
