@@ -131,8 +131,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
 
     runZufall = RunKeyCurrent;
 
-    for (const char* table : {"punkte_ausgewertet", "punkte_rang", "rangierung", "resultat_auswertung", "resultat_rang"})
-        m_conn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    m_conn.clearWorkTables({"punkte_ausgewertet", "punkte_rang", "rangierung", "resultat_auswertung", "resultat_rang"});
 
     m_host.clearProtocol();
     ui::Ui().processEvents();

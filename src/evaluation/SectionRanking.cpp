@@ -53,7 +53,7 @@ void CreateSektionsrangliste(db::Connection& conn, AuswertungContext& ctx, Proto
 {
     const int auswID = currentAuswID;
     db::Transaction tx(conn);
-    conn.execute(QStringLiteral("DELETE FROM sektionsrangliste"));
+    conn.clearWorkTables({"sektionsrangliste"});
     const std::optional<LeadingExercise> lead = leadingExercise(conn, auswID);
     if (!lead) {
         tx.commit();

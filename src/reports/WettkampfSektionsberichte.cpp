@@ -237,7 +237,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
             if (average) {
                 ctx.auswSektion = int(s.sektionID);
                 // The section's results of the exercise in this evaluation only.
-                conn.execute(QStringLiteral("DELETE FROM resultat_auswertung"));
+                conn.clearWorkTables({"resultat_auswertung"});
                 conn.execute(
                     QStringLiteral("INSERT INTO resultat_auswertung (zufall, uebungID, userID, gewehrID, resultat,"
                                    " resultatber, faktorP, progewehr, kategorie, streich, sektionadd, kranz, karte,"

@@ -244,3 +244,26 @@ TEST(Db, ColumnsReadAsStoredWithoutValues)
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.stored(0).utf8.toByteArray(), QByteArray("Fischer"));
 }
+
+TEST(Db, ClearingWorkTablesKeepsSecureDeleteForEveryOtherDelete)
+{
+    const QString path = newDb();
+    {
+        Connection c(path, Connection::Mode::ReadWriteCreate);
+        c.execute(QStringLiteral("PRAGMA secure_delete = 1"));
+        c.executeScript(QStringLiteral("CREATE TABLE work (t TEXT); CREATE TABLE people (t TEXT);"));
+        for (int i = 0; i < 50; ++i) {
+            c.execute(QStringLiteral("INSERT INTO work (t) VALUES ('derived-row')"));
+            c.execute(QStringLiteral("INSERT INTO people (t) VALUES ('private-name')"));
+        }
+        c.clearWorkTables({"work"});
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT Count(*) FROM work")).toInt(), 0);
+        // A table that does not exist fails, and the setting is back all the same.
+        EXPECT_THROW(c.clearWorkTables({"missing"}), db::DbError);
+        EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA secure_delete")).toInt(), 1);
+        c.execute(QStringLiteral("DELETE FROM people"));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("private-name"));
+}

@@ -10,9 +10,8 @@ namespace evaluation::competition {
 
 void ClearWettkampfTabellen(db::Connection& conn)
 {
-    for (const char* table :
-         {"resultat_bschiessen", "rangierung_bschiessen", "gruppen_bschiessen", "sektionsrangliste_bschiessen", "punktauszahlung"})
-        conn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    conn.clearWorkTables(
+        {"resultat_bschiessen", "rangierung_bschiessen", "gruppen_bschiessen", "sektionsrangliste_bschiessen", "punktauszahlung"});
 }
 
 void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAkarte)

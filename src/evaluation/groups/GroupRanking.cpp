@@ -134,8 +134,7 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
              {auswID}))
         sums[{int(r.at(0).toInt()), r.at(1).toString()}] = r.at(2).toDouble();
 
-    conn.execute(QStringLiteral("DELETE FROM gruppen_ausgewertet"));
-    conn.execute(QStringLiteral("DELETE FROM gruppenrang"));
+    conn.clearWorkTables({"gruppen_ausgewertet", "gruppenrang"});
 
     // Drops and totals, name by name.
     std::vector<GroupTotals> totals;

@@ -465,6 +465,19 @@ Value Connection::scalar(const QString& sql, const Params& params)
     return Value();
 }
 
+void Connection::clearWorkTables(std::initializer_list<const char*> tables)
+{
+    const qint64 secure = scalar(QStringLiteral("PRAGMA secure_delete")).toInt();
+    execute(QStringLiteral("PRAGMA secure_delete = 0"));
+    struct Restore {
+        Connection& c;
+        qint64 value;
+        ~Restore() { c.execute(QStringLiteral("PRAGMA secure_delete = ") + QString::number(value)); }
+    } restore{*this, secure};
+    for (const char* table : tables)
+        execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     m_busyTimeout = milliseconds;

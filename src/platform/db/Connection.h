@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -138,6 +139,10 @@ public:
     // First column of the first row; Null when there is no row.
     Value scalar(const QString& sql, const Params& params = {});
     Statement prepare(const QString& sql) { return Statement(*this, sql); }
+    // Empties tables that hold only what a run derived from rows kept elsewhere in the file,
+    // without zeroing their freed pages first (the system library zeroes by default, which
+    // rewrites and journals every page of a large work table on each run).
+    void clearWorkTables(std::initializer_list<const char*> tables);
 
     // How long a statement waits for another station's lock before it fails as busy (10 s).
     void setBusyTimeout(int milliseconds);
