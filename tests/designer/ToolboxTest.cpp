@@ -4,6 +4,7 @@
 
 #include "designer/controls/Buttons.h"
 #include "designer/controls/Combobox2.h"
+#include "designer/controls/OwnerListBox.h"
 #include "designer/controls/UBToolBox.h"
 #include "designer/framework/Utilities.h"
 
@@ -411,6 +412,67 @@ TEST_F(PropertyToolBoxTest, AnEditableListIsRefilledFromTheOwner)
     box.OnToolEvent(list, TOOL_SELCHANGE, 1, 0);
     box.OnToolEvent(list, TOOL_EDITCHANGE, 0, 0);
     EXPECT_EQ(events.log, std::vector<std::string>{"changed 5"});
+}
+
+// The owner's image numbers pick 16 × 16 pictures of the font kinds: 0 a TrueType face, 2 a
+// printer's face; what lies around a picture stays the list's own colour.
+TEST_F(PropertyToolBoxTest, AnEditableListWithImageNumbersDrawsTheFontKindPictures)
+{
+    class WithImages : public Events {
+    public:
+        void GetItemList(FPtrArray* texts, FPtrArray* data) override
+        {
+            Events::GetItemList(texts, data);
+            data->SetAtGrow(0, 0);
+            data->SetAtGrow(1, 2);
+        }
+    } images;
+    box.setEvents(&images);
+    box.AddCategory("Misc", TRUE);
+    box.AddItem("Misc", 1, "Face", UBT_EDITLIST, nullptr);
+    auto* list = static_cast<ZkCombobox2*>(box.FindRow(1)->control);
+    box.OnToolEvent(list, TOOL_DROPDOWN, 0, 0);
+    ZkOwnerListBox& entries = list->holder().list();
+    ASSERT_EQ(entries.GetCount(), 2);
+    EXPECT_GE(entries.GetItemHeight(), 16);
+
+    const auto draw = [&](int index, BOOL selected) {
+        QImage image(80, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        DeviceContext dc(&image);
+        const RECT r = makeRect(0, 2, 80, 18);
+        entries.DrawEntry(&dc, entries.entry(index), &r, FALSE, FALSE, selected);
+        dc.end();
+        return image;
+    };
+    // Pictures are placed at (left + 1, top + (height - 16) / 2).
+    const int top = 2 + (entries.GetItemHeight() - 16) / 2;
+    const auto at = [&](int x, int y) { return QPoint(1 + x, top + y); };
+    const QRgb window = fromColorRef(GetSysColor(COLOR_WINDOW)).rgb();
+    const QRgb highlight = fromColorRef(GetSysColor(COLOR_HIGHLIGHT)).rgb();
+    struct Pixel {
+        int entry;
+        BOOL selected;
+        QPoint where;
+        QRgb expected;
+    };
+    const Pixel pixels[] = {
+        {0, FALSE, at(9, 8), qRgb(0, 0, 0)},         // the front T's stem
+        {0, FALSE, at(2, 2), qRgb(0x80, 0x80, 0x80)}, // the grey T behind it
+        {0, FALSE, at(0, 0), window},                 // around the picture
+        {0, TRUE, at(0, 0), highlight},
+        {0, TRUE, at(9, 8), qRgb(0, 0, 0)},
+        {1, FALSE, at(12, 8), qRgb(0, 0xC0, 0)},      // the printer's light
+        {1, FALSE, at(2, 7), qRgb(0x80, 0x80, 0x80)}, // its body
+        {1, TRUE, at(5, 2), qRgb(0xFF, 0xFF, 0xFF)},  // its paper, white on the highlight too
+        {1, FALSE, at(0, 0), window},
+    };
+    for (const Pixel& p : pixels) {
+        const QImage image = draw(p.entry, p.selected);
+        EXPECT_EQ(image.pixel(p.where), p.expected)
+            << "entry " << p.entry << " selected " << p.selected << " at " << p.where.x() << "," << p.where.y();
+    }
+    box.setEvents(&events);
 }
 
 } // namespace

@@ -22,6 +22,9 @@ namespace {
 
 constexpr UINT kStringFalse = 4002;
 constexpr UINT kStringTrue = 4003;
+// The pictures of an editable list's entries, 16 × 16 cells picked by the entries' data: 0 a
+// TrueType face, 1 a face of other outlines, 2 a printer's face; the mask is black where a picture
+// covers the list.
 constexpr UINT kListBitmap = 136;
 constexpr UINT kListMask = 137;
 
