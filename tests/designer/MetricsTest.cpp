@@ -1,4 +1,5 @@
 #include "designer/controls/FontFaces.h"
+#include "designer/controls/FontSource.h"
 #include "designer/controls/ZkMetrics.h"
 
 #include <QFontDatabase>
@@ -579,4 +580,39 @@ TEST(FontFaces, FacesOfAFamilyWithTheirTypes)
         return ++all < 3;
     });
     EXPECT_EQ(3, all) << "the enumeration stops when asked";
+}
+
+TEST(FontFaces, FacesAndTheirKindsComeFromTheFontSource)
+{
+    // The source's word on a face's kind stands, even against the face's own tables.
+    InstalledFace sans;
+    sans.family = QStringLiteral("Liberation Sans");
+    sans.type = FontType::Other;
+    sans.styles = QStringList{QStringLiteral("Regular")};
+    InstalledFace bitmap;
+    bitmap.family = QStringLiteral("Fixed Bitmap");
+    bitmap.type = FontType::Raster;
+    bitmap.styles = QStringList{QStringLiteral("Regular"), QStringLiteral("Bold")};
+    fontsource::setFaces({sans, bitmap});
+    struct BackToTheInstalledFaces {
+        ~BackToTheInstalledFaces() { fontsource::reset(); }
+    } back;
+    QStringList seen;
+    enumerateFontFaces(QString(), true, [&](const FontFace& f) {
+        seen << QStringLiteral("%1 %2 %3 %4").arg(f.family, f.style).arg(f.fontType).arg(f.raw.isValid());
+        return true;
+    });
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Liberation Sans Regular 0 1"), QStringLiteral("Fixed Bitmap Regular 1 0"),
+                                 QStringLiteral("Fixed Bitmap Bold 1 0")}));
+    int arial = 0;
+    enumerateFontFaces(QStringLiteral("Arial"), true, [&](const FontFace& f) {
+        EXPECT_EQ(QStringLiteral("Arial"), f.family);
+        EXPECT_EQ(0, f.fontType);
+        ++arial;
+        return true;
+    });
+    EXPECT_EQ(1, arial);
+    int missing = 0;
+    enumerateFontFaces(QStringLiteral("DejaVu Serif"), true, [&](const FontFace&) { return ++missing > 0; });
+    EXPECT_EQ(0, missing) << "a face the source does not list is not offered";
 }

@@ -1,5 +1,6 @@
 #include "designer/controls/FontFaces.h"
 
+#include "designer/controls/FontSource.h"
 #include "platform/ui/Faces.h"
 
 #include <QFont>
@@ -7,32 +8,45 @@
 
 namespace sarvik2 {
 
+namespace {
+
+int enumeratedType(FontType type)
+{
+    switch (type) {
+    case FontType::TrueType:
+        return TRUETYPE_FONTTYPE;
+    case FontType::Raster:
+        return RASTER_FONTTYPE;
+    case FontType::Other:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
 void enumerateFontFaces(const QString& face, bool tables, const std::function<bool(const FontFace&)>& visit)
 {
-    QStringList families;
+    // The faces and their kinds come from the library's one font source, so a list and a measure
+    // never disagree about a face.
+    QList<InstalledFace> installed;
     if (face.isEmpty()) {
-        families = QFontDatabase::families();
-    } else {
-        const QString wanted = ui::resolvedFamily(face);
-        for (const QString& family : QFontDatabase::families())
-            if (family.compare(wanted, Qt::CaseInsensitive) == 0)
-                families << family;
+        installed = fontsource::faces();
+    } else if (std::optional<InstalledFace> found = fontsource::face(ui::resolvedFamily(face))) {
+        installed.push_back(*found);
     }
-    for (const QString& family : std::as_const(families)) {
-        for (const QString& style : QFontDatabase::styles(family)) {
+    for (const InstalledFace& family : std::as_const(installed)) {
+        for (const QString& style : family.styles) {
             FontFace f;
-            f.family = face.isEmpty() ? family : face;
+            f.family = face.isEmpty() ? family.family : face;
             f.style = style;
-            const QFont font = QFontDatabase::font(family, style, 12);
+            const QFont font = QFontDatabase::font(family.family, style, 12);
             f.weight = font.weight() >= QFont::Bold ? 700 : font.weight() <= QFont::Normal ? 400 : LONG(font.weight());
             f.italic = font.italic();
             if (tables) {
-                if (QFontDatabase::isScalable(family, style)) {
+                f.fontType = enumeratedType(family.type);
+                if (family.type != FontType::Raster)
                     f.raw = QRawFont::fromFont(font);
-                    f.fontType = f.raw.isValid() && !f.raw.fontTable("glyf").isEmpty() ? TRUETYPE_FONTTYPE : 0;
-                } else {
-                    f.fontType = RASTER_FONTTYPE;
-                }
             }
             if (!visit(f))
                 return;
