@@ -169,8 +169,8 @@ TEST_F(ServerTest, FactoryAndExportsAnswerTheirEdgeCases)
     factory->Release();
 
     // A property page whose class is not built yet makes no object.
-    constexpr CLSID fontPage = makeGuid(0x3B2BA313, 0x8187, 0x4E10, 0xB9, 0xDE, 0xD2, 0xE8, 0xD6, 0x20, 0xC4, 0x03);
-    ASSERT_EQ(DllGetClassObject(fontPage, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    constexpr CLSID outputFormat = makeGuid(0x3056FD59, 0x435C, 0x4528, 0x88, 0x12, 0x9C, 0xD9, 0x9F, 0xE1, 0xC4, 0x67);
+    ASSERT_EQ(DllGetClassObject(outputFormat, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, &p), E_NOTIMPL);
     factory->Release();
 }

@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sarvik2 {
@@ -90,8 +92,14 @@ QWidget* makeControl(const DialogControl& c, QWidget* parent)
         box->setEditable(!c.dropDownList);
         return box;
     }
-    if (k == QLatin1String("EDITTEXT"))
-        return new QLineEdit(c.text, parent);
+    if (k == QLatin1String("EDITTEXT")) {
+        if (c.multiLine)
+            return new QPlainTextEdit(c.text, parent);
+        auto* edit = new QLineEdit(c.text, parent);
+        if (c.password)
+            edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
     if (k == QLatin1String("LISTBOX"))
         return new QListWidget(parent);
     if (k == QLatin1String("TABCONTROL"))
@@ -144,6 +152,9 @@ bool parseDialogTemplate(const QByteArray& text, DialogTemplate* out)
             c.hidden |= w[k] == QLatin1String("HIDDEN");
             c.disabled |= w[k] == QLatin1String("DISABLED");
             c.dropDownList |= w[k] == QLatin1String("DROPDOWNLIST");
+            c.sorted |= w[k] == QLatin1String("SORTED");
+            c.password |= w[k] == QLatin1String("PASSWORD");
+            c.multiLine |= w[k] == QLatin1String("MULTILINE");
         }
         tpl.controls.push_back(c);
     }
@@ -181,9 +192,15 @@ void buildDialog(QDialog& dialog, const DialogTemplate& tpl)
         QWidget* w = makeControl(c, &dialog);
         if (c.id != -1)
             w->setObjectName(QString::number(c.id));
-        ui::placeWidget(*w, dialogUnitsToPixels(c.units, base));
+        QRect place = dialogUnitsToPixels(c.units, base);
+        // A drop-down combo box's height in the template includes its list.
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            place.setHeight(std::min(place.height(), box->sizeHint().height()));
+        ui::placeWidget(*w, place);
         w->setHidden(c.hidden);
         w->setEnabled(!c.disabled);
+        if (c.sorted)
+            w->setProperty("sorted", true);
     }
     // Group boxes were drawn first in the table but must not cover the controls inside them.
     for (QGroupBox* g : dialog.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))

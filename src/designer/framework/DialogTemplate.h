@@ -16,8 +16,10 @@ class QWidget;
 //   DEFPUSHBUTTON 1 137 42 50 14 "&Yes"
 //   AUTOCHECKBOX 1035 7 41 115 15 "&Don't show this dialog again" HIDDEN
 //
-// kind, id, x, y, width, height, text, then flags (HIDDEN, DISABLED, DROPDOWNLIST, CHILD). Each
-// control is named by its id; controls of id -1 stay unnamed.
+// kind, id, x, y, width, height, text, then flags (HIDDEN, DISABLED, DROPDOWNLIST, CHILD, SORTED,
+// PASSWORD, MULTILINE). Each control is named by its id; controls of id -1 stay unnamed. A
+// multi-line text box is a QPlainTextEdit; a sorted list or combo box carries the property
+// "sorted" for the code that fills it.
 namespace sarvik2 {
 
 struct DialogControl {
@@ -29,6 +31,9 @@ struct DialogControl {
     bool hidden = false;
     bool disabled = false;
     bool dropDownList = false;
+    bool sorted = false;
+    bool password = false;
+    bool multiLine = false;
 };
 
 struct DialogTemplate {

@@ -9,6 +9,7 @@
 #include "designer/framework/Utilities.h"
 #include "designer/framework/Wnd.h"
 #include "designer/pages/DesignerSettings.h"
+#include "designer/pages/FramePage.h"
 #include "designer/server/Design.h"
 #include "designer/server/LibraryLock.h"
 #include "designer/server/Module.h"
@@ -43,7 +44,7 @@ ClassDescriptor kPages[] = {
     {&kFontPage, "ZkQnFontPage", "ZkQnFontPage", nullptr, 0, 214, 1404, 1405},
     {&kBorderPage, "BorderPage", "BorderPage", nullptr, 0, 114, 246, 247},
     {&kXmlPage, "XMLProperties", "XMLProperties", nullptr, 0, 136, 5007, 5007},
-    {&kFramePage, "ZkFramePage", "ZkFramePage", nullptr, 0, 141, 5011, 5012},
+    {&kFramePage, "ZkFramePage", "ZkFramePage", &CFramePage::create, 0, 141, 5011, 5012},
 };
 
 const ClassRow kRows[] = {
