@@ -253,6 +253,8 @@ QFont ControlObject::font() const
     f.setPointSizeF(own.size > 0 ? own.size : normal.size);
     f.setBold(own.bold);
     f.setItalic(own.italic);
+    f.setUnderline(own.underline);
+    f.setStrikeOut(own.strikeout);
     return f;
 }
 
@@ -263,6 +265,8 @@ void ControlObject::setFont(const QFont& font)
     own.size = font.pointSizeF() > 0 ? float(font.pointSizeF()) : 0;
     own.bold = font.weight() >= QFont::DemiBold;
     own.italic = font.italic();
+    own.underline = font.underline();
+    own.strikeout = font.strikeOut();
     emit changed();
 }
 

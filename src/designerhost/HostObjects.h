@@ -99,6 +99,8 @@ class ControlObject : public QObject {
     Q_CLASSINFO("Category:Visible", "Behavior")
     Q_CLASSINFO("Category:Font", "Font")
     Q_CLASSINFO("Category:Alignment", "Appearance")
+    Q_CLASSINFO("DispId:Font", "-512")
+    Q_CLASSINFO("Pages", "{3B2BA313-8187-4E10-B9DE-D2E8D620C403}")
     Q_PROPERTY(QString Name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(int Left READ left WRITE setLeft NOTIFY changed)
     Q_PROPERTY(int Top READ top WRITE setTop NOTIFY changed)

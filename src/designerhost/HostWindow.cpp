@@ -2,7 +2,11 @@
 
 #include "designer/server/QnDesign.h"
 #include "designerhost/DesignSurface.h"
+#include "designerhost/HostDataControls.h"
 #include "designerhost/HostEngine.h"
+#include "designerhost/HostObjects.h"
+#include "platform/com/PropertyFrame.h"
+#include "platform/com/QObjectDispatch.h"
 #include "platform/com/BStr.h"
 #include "platform/ui/UiServices.h"
 #include "reportengine/Report.h"
@@ -24,6 +28,19 @@ struct BstrArrayHeader {
     int growBy = 0;
 };
 
+// The report's first data control; null when it has none.
+reportengine::DataControl* dataControlOf(reportengine::Report& report)
+{
+    for (const auto& section : report.sections())
+        for (const auto& control : section->controls())
+            if (control->kind() == reportengine::Control::Kind::Data)
+                return static_cast<reportengine::DataControl*>(control.get());
+    return nullptr;
+}
+
+// The DAO data control's property page.
+constexpr com::CLSID kDaoPage = com::makeGuid(0x2C5F5B72, 0xE8C8, 0x4797, 0xB8, 0x4F, 0xE7, 0x48, 0xD2, 0xF8, 0x08, 0x7D);
+
 } // namespace
 
 HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQnDesign* designer, QWidget* parent)
@@ -34,6 +51,8 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     if (m_designer)
         m_designer->AddRef();
     m_engineReport = HostReport::create(*m_report);
+    if (reportengine::DataControl* data = dataControlOf(*m_report))
+        m_dao = HostDaoControl::create(*data);
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(QStringLiteral("Sarvik2 host - %1").arg(m_report->Title));
 
@@ -49,6 +68,7 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
         {"actPropertyBrowser", "Property &Browser"}, {"actToolbars", "&Toolbars"},
         {"actPageSetup", "Page &Setup..."},         {"actGroupOrder", "&Group Order..."},
         {"actFont", "&Font..."},                    {"actDataSources", "&Data Sources..."},
+        {"actDataControl", "Data &Control..."},
     };
     for (const auto& [name, text] : entries) {
         const QString n = QString::fromLatin1(name);
@@ -76,6 +96,8 @@ HostWindow::~HostWindow()
 {
     if (m_engineReport)
         m_engineReport->Release();
+    if (m_dao)
+        m_dao->Release();
     if (m_designer)
         m_designer->Release();
 }
@@ -140,17 +162,45 @@ void HostWindow::designerCommand(const QString& name)
     } else if (name == QLatin1String("actGroupOrder")) {
         hr = m_designer->ReorderGroups(this, m_engineReport);
     } else if (name == QLatin1String("actFont")) {
-        // The controls' own objects come with the font page.
-        hr = m_designer->FontPropSheet(this, 0, nullptr);
+        // The selected controls, through their automation faces.
+        ReportFaces faces(*m_report);
+        std::vector<IUnknown*> objects;
+        for (const reportengine::Control* control : m_surface->selection())
+            if (QObject* face = faces.find(control->Name))
+                if (IDispatch* dispatch = createDispatch(face))
+                    objects.push_back(dispatch);
+        hr = m_designer->FontPropSheet(this, int(objects.size()), objects.data());
+        for (IUnknown* object : objects)
+            object->Release();
+        m_surface->update();
     } else if (name == QLatin1String("actDataSources")) {
         BstrArrayHeader names;
+        auto take = [&] {
+            QStringList found;
+            for (int i = 0; i < names.count; ++i)
+                found << bstrToQString(static_cast<BSTR*>(names.data)[i]);
+            m_designer->FreeBSTRArray(&names);
+            return found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", "));
+        };
         hr = m_designer->ZkGetODBCDataSourceList(&names);
-        QStringList found;
-        for (int i = 0; i < names.count; ++i)
-            found << bstrToQString(static_cast<BSTR*>(names.data)[i]);
-        m_designer->FreeBSTRArray(&names);
-        showResult(entry, hr, found.isEmpty() ? QStringLiteral("no data sources") : found.join(QStringLiteral(", ")));
+        const QString odbc = take();
+        m_designer->GetOLEDBProviderList(&names);
+        const QString providers = take();
+        QString fields = QStringLiteral("none");
+        if (reportengine::DataControl* data = dataControlOf(*m_report))
+            if (HostRecordset* recordset = HostRecordset::create(data->recordset())) {
+                m_designer->OLEDB_GetFieldList(static_cast<ADORecordset*>(recordset), &names);
+                fields = take();
+                recordset->Release();
+            }
+        showResult(entry, hr, QStringLiteral("ODBC: %1; OLE DB: %2; fields: %3").arg(odbc, providers, fields));
         return;
+    } else if (name == QLatin1String("actDataControl")) {
+        // The engine's own property frame over its data control.
+        IUnknown* objects[] = {static_cast<sarvik2::IQnDaoControl*>(m_dao)};
+        hr = m_dao ? OleCreatePropertyFrame(this, 40, 40, u"datShooters", 1, objects, 1, &kDaoPage, 0, 0, nullptr)
+                   : E_FAIL;
+        m_surface->update();
     }
     showResult(entry, hr);
 }

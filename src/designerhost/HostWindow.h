@@ -17,6 +17,7 @@ class IQnDesign;
 namespace designerhost {
 
 class DesignSurface;
+class HostDaoControl;
 class HostReport;
 
 // The host's window: the report's design surface, a "File" menu that prints it through the engine
@@ -37,6 +38,7 @@ public:
     void filePrint();
     // Calls the designer for one "Designer" entry and shows what it answered.
     void designerCommand(const QString& name);
+    HostDaoControl* daoControl() const { return m_dao; }
 
 private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
@@ -45,6 +47,8 @@ private:
     std::unique_ptr<reportengine::Report> m_report;
     sarvik2::IQnDesign* m_designer = nullptr;
     HostReport* m_engineReport = nullptr;
+    // The report's data control as the DAO page edits it.
+    HostDaoControl* m_dao = nullptr;
     DesignSurface* m_surface = nullptr;
 };
 

@@ -14,6 +14,8 @@ QFont qtFont(const Font& font, const Font& normal)
     f.setPixelSize(std::max(1, int(std::lround(size * 20.0f))));
     f.setBold(font.bold);
     f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeout);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

@@ -33,15 +33,24 @@ void DataControl::setSource(const QString& sql, const db::Params& params)
 {
     if (!Connection)
         throw EngineError(QStringLiteral("La source de données \"%1\" n'a pas de connexion.").arg(Name));
-    std::vector<db::Row> rows = Connection->query(sql, params);
+    db::Statement statement = Connection->prepare(sql);
+    statement.bindAll(params);
+    QStringList names;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        names << statement.columnName(i);
+    std::vector<db::Row> rows;
+    while (statement.step())
+        rows.push_back(statement.row());
     m_source = sql;
     setRows(std::move(rows));
+    m_recordset.m_names = names;
 }
 
 void DataControl::setRows(std::vector<db::Row> rows)
 {
     m_hasSource = true;
     m_recordset.m_rows = std::move(rows);
+    m_recordset.m_names = m_recordset.m_rows.empty() ? QStringList() : m_recordset.m_rows.front().columnNames();
     m_recordset.m_pos = 0;
     m_recordset.m_derived = &m_derived;
 }

@@ -28,6 +28,8 @@ struct Font {
     float size = 0;
     bool bold = false;
     bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
 };
 
 class Report;
@@ -132,10 +134,13 @@ public:
     // A field of the current row, found without regard to case: a derived column first, then
     // the query's columns; a missing field, or no current row, reads as Null.
     db::Value Fields(const QString& name) const;
+    // The names of the query's columns, in their order, also when it returned no row.
+    QStringList FieldNames() const { return m_names; }
 
 private:
     friend class DataControl;
     std::vector<db::Row> m_rows;
+    QStringList m_names;
     int m_pos = 0;
     const std::vector<std::pair<QString, std::function<db::Value(const db::Row&)>>>* m_derived = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "support/PdfTools.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QFile>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTest>
@@ -90,15 +92,22 @@ TEST_F(HostTest, DesignerEntriesShowWhatTheDesignerAnswered)
         {"actToolbars", "Toolbars is not available yet (E_NOTIMPL)."},
         {"actPageSetup", "Page Setup... is not available yet (E_NOTIMPL)."},
         {"actGroupOrder", "Group Order... is not available yet (E_NOTIMPL)."},
-        {"actFont", "Font... is not available yet (E_NOTIMPL)."},
-        {"actDataSources", "Data Sources... is not available yet (E_NOTIMPL)."},
+        {"actFont", "Font...: done."},
+        {"actDataSources", "Data Sources...: ODBC: none; OLE DB: none; fields: name, section, points, paid, number"},
     };
+    // The font sheet is left at once; no data source of the machine reaches the test.
+    ui.onModal([](QDialog&) { return 0; });
+    const QString odbc = testenv::freshDir(QStringLiteral("odbc"));
+    qputenv("ODBCSYSINI", QFile::encodeName(odbc));
+    qputenv("ODBCINI", QFile::encodeName(odbc + QStringLiteral("/odbc.ini")));
     for (const auto& c : cases) {
         QAction* a = window.action(QString::fromLatin1(c.action));
         ASSERT_NE(a, nullptr) << c.action;
         a->trigger();
         EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromLatin1(c.status));
     }
+    qunsetenv("ODBCSYSINI");
+    qunsetenv("ODBCINI");
 }
 
 TEST_F(HostTest, PrintGivesTheSamplePagesThroughTheEngine)

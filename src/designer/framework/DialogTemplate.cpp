@@ -155,6 +155,7 @@ bool parseDialogTemplate(const QByteArray& text, DialogTemplate* out)
             c.sorted |= w[k] == QLatin1String("SORTED");
             c.password |= w[k] == QLatin1String("PASSWORD");
             c.multiLine |= w[k] == QLatin1String("MULTILINE");
+            c.simple |= w[k] == QLatin1String("SIMPLE");
         }
         tpl.controls.push_back(c);
     }
@@ -194,7 +195,7 @@ void buildDialog(QDialog& dialog, const DialogTemplate& tpl)
             w->setObjectName(QString::number(c.id));
         QRect place = dialogUnitsToPixels(c.units, base);
         // A drop-down combo box's height in the template includes its list.
-        if (auto* box = qobject_cast<QComboBox*>(w))
+        if (auto* box = qobject_cast<QComboBox*>(w); box && !c.simple)
             place.setHeight(std::min(place.height(), box->sizeHint().height()));
         ui::placeWidget(*w, place);
         w->setHidden(c.hidden);

@@ -17,7 +17,7 @@ class QWidget;
 //   AUTOCHECKBOX 1035 7 41 115 15 "&Don't show this dialog again" HIDDEN
 //
 // kind, id, x, y, width, height, text, then flags (HIDDEN, DISABLED, DROPDOWNLIST, CHILD, SORTED,
-// PASSWORD, MULTILINE). Each control is named by its id; controls of id -1 stay unnamed. A
+// PASSWORD, MULTILINE, SIMPLE). Each control is named by its id; controls of id -1 stay unnamed. A
 // multi-line text box is a QPlainTextEdit; a sorted list or combo box carries the property
 // "sorted" for the code that fills it.
 namespace sarvik2 {
@@ -34,6 +34,7 @@ struct DialogControl {
     bool sorted = false;
     bool password = false;
     bool multiLine = false;
+    bool simple = false; // a combo box that always shows its list
 };
 
 struct DialogTemplate {

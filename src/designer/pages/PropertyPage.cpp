@@ -333,8 +333,11 @@ void CPropertyPage::destroyWindow()
     if (!m_dialog)
         return;
     SendMessage(WM_DESTROY);
+    // Controls that go with the dialog tell the page nothing more.
+    m_detached = true;
     delete m_dialog.data();
     m_dialog = nullptr;
+    m_detached = false;
 }
 
 HRESULT CPropertyPage::Activate(HWND hWndParent, const com::RECT* pRect, BOOL)

@@ -4,6 +4,10 @@
 #include "designer/framework/FPtrArray.h"
 #include "designer/server/EngineInterfaces.h"
 #include "designer/server/LibraryLock.h"
+#include "designer/pages/PropertyPage.h"
+#include "designer/server/DataSources.h"
+#include "platform/com/PropertyBrowsing.h"
+#include "platform/com/PropertyFrame.h"
 #include "designer/server/Module.h"
 #include "designer/server/Server.h"
 
@@ -148,27 +152,29 @@ HRESULT CDesign::ReorderGroups(HWND, IUnknown* pReport)
     return E_NOTIMPL;
 }
 
-HRESULT CDesign::ZkGetODBCDataSourceList(void*)
+HRESULT CDesign::ZkGetODBCDataSourceList(void* pArray)
 {
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
-    return E_NOTIMPL;
+    return ListOdbcDataSources(static_cast<FPtrArray*>(pArray));
 }
 
-HRESULT CDesign::GetOLEDBProviderList(void*)
+HRESULT CDesign::GetOLEDBProviderList(void* pArray)
 {
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
-    return E_NOTIMPL;
+    return ListOleDbProviders(static_cast<FPtrArray*>(pArray));
 }
 
+// The provider is not looked at: the names are the ODBC data sources.
 HRESULT CDesign::GetOLEDBDataSourceNames(BSTR, void* pArray)
 {
-    return ZkGetODBCDataSourceList(pArray);
+    ZkGetODBCDataSourceList(pArray);
+    return S_OK;
 }
 
-HRESULT CDesign::OLEDB_GetFieldList(void*, void*)
+HRESULT CDesign::OLEDB_GetFieldList(void* pRecordSet, void* pArray)
 {
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
-    return E_NOTIMPL;
+    return ListRecordsetFields(static_cast<ADORecordset*>(pRecordSet), static_cast<FPtrArray*>(pArray));
 }
 
 HRESULT CDesign::FreeBSTRArray(void* pArray)
@@ -183,9 +189,19 @@ HRESULT CDesign::FreeBSTRArray(void* pArray)
     return S_OK;
 }
 
-HRESULT CDesign::FontPropSheet(HWND, int, void*)
+HRESULT CDesign::FontPropSheet(HWND hWndParent, int objectCount, void* pData)
 {
-    return E_NOTIMPL;
+    const ClassDescriptor* page = pageClassEntry("ZkQnFontPage");
+    QString caption;
+    loadResourceString(1404, &caption);
+    const BStr title(caption);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize();
+    // Whatever the frame answers, the sheet was shown.
+    OleCreatePropertyFrame(hWndParent, UINT(size.width() / 2), UINT(size.height() / 2), title.get(),
+                           ULONG(std::max(objectCount, 0)), static_cast<IUnknown**>(pData), page ? 1 : 0,
+                           page ? page->clsid : nullptr, LOCALE_SYSTEM_DEFAULT, 0, nullptr);
+    return S_OK;
 }
 
 HRESULT CDesign::GetDefaultToolbars(IUnknown** ppvOut)

@@ -9,7 +9,10 @@
 #include "designer/framework/Utilities.h"
 #include "designer/framework/Wnd.h"
 #include "designer/pages/DesignerSettings.h"
+#include "designer/pages/DataPages.h"
+#include "designer/pages/FontPage.h"
 #include "designer/pages/FramePage.h"
+#include "designer/server/DataSources.h"
 #include "designer/server/Design.h"
 #include "designer/server/LibraryLock.h"
 #include "designer/server/Module.h"
@@ -38,12 +41,12 @@ constexpr CLSID kFramePage = makeGuid(0x9BCC148C, 0x329E, 0x412B, 0xA8, 0xE7, 0x
 
 ClassDescriptor kPages[] = {
     {&kOutputFormat, "ZkOutputFormat", "ZkOutputFormat", nullptr, 0, 105, 1, 2},
-    {&kDaoProp, "ZkDAOProp", "ZkDAOProp", nullptr, 0, 108, 3, 4},
-    {&kRdoProp, "ZkRDOProp", "ZkRDOProp", nullptr, 0, 107, 1400, 1401},
-    {&kOledbProp, "ZkOLEDBProp", "ZkOLEDBProp", nullptr, 0, 106, 1402, 1403},
-    {&kFontPage, "ZkQnFontPage", "ZkQnFontPage", nullptr, 0, 214, 1404, 1405},
+    {&kDaoProp, "ZkDAOProp", "ZkDAOProp", &CDaoPage::create, 0, 108, 3, 4},
+    {&kRdoProp, "ZkRDOProp", "ZkRDOProp", &CRdoPage::create, 0, 107, 1400, 1401},
+    {&kOledbProp, "ZkOLEDBProp", "ZkOLEDBProp", &COledbPage::create, 0, 106, 1402, 1403},
+    {&kFontPage, "ZkQnFontPage", "ZkQnFontPage", &CFontPage::create, 0, 214, 1404, 1405},
     {&kBorderPage, "BorderPage", "BorderPage", nullptr, 0, 114, 246, 247},
-    {&kXmlPage, "XMLProperties", "XMLProperties", nullptr, 0, 136, 5007, 5007},
+    {&kXmlPage, "XMLProperties", "XMLProperties", &CXMLPage::create, 0, 136, 5007, 5007},
     {&kFramePage, "ZkFramePage", "ZkFramePage", &CFramePage::create, 0, 141, 5011, 5012},
 };
 
@@ -262,6 +265,7 @@ void teardownLibraryParts()
     setStringSource(nullptr);
     destroyMetricsCache();
     destroyFontCache();
+    FreeOdbcEnvironment();
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
     for (const ClassRow& row : kRows)
         if (row.kind != ClassKind::PropertyPage && row.descriptor->typeInfo.cached) {

@@ -1,0 +1,590 @@
+#include "designer/pages/FontPage.h"
+
+#include "designer/controls/FontSource.h"
+#include "designer/framework/DialogTemplate.h"
+#include "designer/framework/TextConvert.h"
+#include "designer/framework/Utilities.h"
+#include "designer/server/Design.h"
+#include "designer/server/EngineInterfaces.h"
+#include "platform/com/StdFont.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <optional>
+
+namespace sarvik2 {
+
+namespace {
+
+constexpr int kProperty = 1025, kFace = 1136, kStyle = 1137, kSize = 1026, kStrikeout = 1004, kUnderline = 1005,
+              kScript = 1028, kSample = 1092;
+constexpr int kStandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
+
+const struct {
+    BYTE charSet;
+    UINT stringId;
+} kScripts[] = {
+    {0, 700},   {136, 701}, {134, 702}, {129, 703}, {255, 704}, {128, 705}, {2, 706},   {163, 707}, {178, 708},
+    {186, 709}, {238, 710}, {161, 711}, {177, 712}, {130, 713}, {77, 714},  {204, 715}, {222, 716}, {162, 717},
+};
+
+int mulDiv(int a, int b, int c)
+{
+    return c == 0 ? -1 : int(std::lround(double(a) * b / c));
+}
+
+QString loadString(UINT id)
+{
+    QByteArray text;
+    return LoadAnsiString(id, 255, &text) ? fromAnsi(text.constData()) : QString();
+}
+
+// Face names compare as their ANSI bytes.
+int compareFaces(const QString& a, const QString& b)
+{
+    const QByteArray x = toAnsi(a), y = toAnsi(b);
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+int fontTypeOf(FontType type)
+{
+    return type == FontType::Raster ? RASTER_FONTTYPE : TRUETYPE_FONTTYPE;
+}
+
+// Replaces the template's combo box `id` with a list-showing one of the same place and name.
+template <class Combo>
+Combo* replaceCombo(QWidget* dialog, int id)
+{
+    QWidget* old = dialogItem(dialog, id);
+    if (!old)
+        return nullptr;
+    auto* combo = new Combo(dialog, id);
+    combo->setGeometry(old->geometry());
+    combo->setFont(old->font());
+    QWidget::setTabOrder(old, combo);
+    delete old;
+    combo->show();
+    return combo;
+}
+
+} // namespace
+
+// SpecialCombo ---------------------------------------------------------------------------------
+
+SpecialCombo::SpecialCombo(QWidget* parent, int id)
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_list(new QListWidget(this))
+{
+    setObjectName(QString::number(id));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_list);
+    setFocusProxy(m_edit);
+    // Typing leaves no row of the list chosen; the page looks the text up itself.
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        m_setting = true;
+        m_list->setCurrentRow(-1);
+        m_list->clearSelection();
+        m_setting = false;
+        emit command(CBN_EDITCHANGE);
+    });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (m_setting)
+            return;
+        m_setting = true;
+        m_edit->setText(row >= 0 ? m_list->item(row)->text() : QString());
+        m_setting = false;
+        emit command(CBN_SELCHANGE);
+    });
+}
+
+int SpecialCombo::count() const
+{
+    return m_list->count();
+}
+
+QString SpecialCombo::itemText(int row) const
+{
+    const QListWidgetItem* item = m_list->item(row);
+    return item ? item->text() : QString();
+}
+
+QVariant SpecialCombo::itemData(int row) const
+{
+    const QListWidgetItem* item = m_list->item(row);
+    return item ? item->data(Qt::UserRole) : QVariant();
+}
+
+int SpecialCombo::insertItem(int row, const QString& text, const QVariant& data)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, data);
+    m_setting = true;
+    m_list->insertItem(row, item);
+    m_setting = false;
+    return row;
+}
+
+int SpecialCombo::addItem(const QString& text, const QVariant& data, bool sorted)
+{
+    int row = count();
+    if (sorted) {
+        row = 0;
+        while (row < count() && compareFaces(itemText(row), text) <= 0)
+            ++row;
+    }
+    return insertItem(row, text, data);
+}
+
+void SpecialCombo::clear()
+{
+    m_setting = true;
+    m_list->clear();
+    m_edit->clear();
+    m_setting = false;
+}
+
+int SpecialCombo::currentIndex() const
+{
+    const QListWidgetItem* item = m_list->currentItem();
+    return item && item->isSelected() ? m_list->row(item) : -1;
+}
+
+void SpecialCombo::setCurrentIndex(int row)
+{
+    m_setting = true;
+    if (row < 0 || row >= count()) {
+        m_list->setCurrentRow(-1);
+        m_list->clearSelection();
+    } else {
+        m_list->setCurrentRow(row);
+        m_edit->setText(itemText(row));
+    }
+    m_setting = false;
+}
+
+QString SpecialCombo::editText() const
+{
+    return m_edit->text();
+}
+
+void SpecialCombo::setEditText(const QString& text)
+{
+    m_setting = true;
+    m_edit->setText(text);
+    m_setting = false;
+}
+
+int SpecialCombo::findPrefix(const QString& text) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (itemText(row).startsWith(text, Qt::CaseInsensitive))
+            return row;
+    return -1;
+}
+
+int FaceNameCombo::findFace(const QString& face) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (compareFaces(itemText(row), face) == 0)
+            return row;
+    return -1;
+}
+
+// CFontPage ------------------------------------------------------------------------------------
+
+IUnknown* CFontPage::create(IUnknown*)
+{
+    return static_cast<IPropertyPage2*>(new (std::nothrow) CFontPage);
+}
+
+CFontPage::CFontPage()
+    : CPropertyPage(pageClassEntry("ZkQnFontPage"))
+{
+}
+
+const CFontPage::PropertyEntry* CFontPage::currentEntry() const
+{
+    return m_current;
+}
+
+void CFontPage::initialize()
+{
+    QWidget* dialog = hWnd();
+    m_face = replaceCombo<FaceNameCombo>(dialog, kFace);
+    m_style = replaceCombo<SpecialCombo>(dialog, kStyle);
+    m_size = replaceCombo<SpecialCombo>(dialog, kSize);
+    if (!m_face || !m_style || !m_size)
+        return;
+    m_face->edit()->setMaxLength(31);
+    for (SpecialCombo* combo : {static_cast<SpecialCombo*>(m_face), m_style, m_size}) {
+        const int id = combo->objectName().toInt();
+        QObject::connect(combo, &SpecialCombo::command, dialog, [this, id](unsigned code) {
+            SendMessage(WM_COMMAND, MAKEWPARAM(unsigned(id), code), 0);
+        });
+    }
+    m_pixelsPerInch = screenPixelsPerInchY();
+    for (const InstalledFace& face : fontsource::faces())
+        m_face->addItem(face.family, fontTypeOf(face.type), true);
+    if (m_face->count() == 0) {
+        for (int id : {kFace, kStyle, kSize, kStrikeout, kUnderline})
+            if (QWidget* w = item(id))
+                w->setEnabled(false);
+        return;
+    }
+    refillStylesAndSizes();
+}
+
+void CFontPage::refillStylesAndSizes()
+{
+    const QString style = m_style->editText().left(19);
+    m_style->clear();
+    for (UINT id = 2517; id <= 2520; ++id)
+        m_style->addItem(loadString(id), {}, false);
+    m_style->setCurrentIndex(style.isEmpty() ? -1 : m_style->findPrefix(style));
+    if (m_style->currentIndex() < 0)
+        m_style->setEditText(style);
+
+    const QString size = m_size->editText();
+    m_size->clear();
+    auto addSize = [this](int points, int pixels) {
+        int row = 0;
+        while (row < m_size->count() && m_size->itemText(row).toInt() <= points)
+            ++row;
+        m_size->insertItem(row, QString::number(points), pixels);
+    };
+    const int faceRow = m_face->currentIndex();
+    std::optional<InstalledFace> face;
+    if (faceRow >= 0 && m_face->itemData(faceRow).toInt() == RASTER_FONTTYPE)
+        face = fontsource::face(m_face->itemText(faceRow));
+    if (face) {
+        for (int pixels : face->pixelSizes)
+            addSize(mulDiv(pixels, 72, m_pixelsPerInch), pixels);
+    } else {
+        for (int points : kStandardSizes)
+            addSize(points, mulDiv(m_pixelsPerInch, points, 72));
+    }
+    const int row = size.isEmpty() ? -1 : m_size->findPrefix(size);
+    m_size->setCurrentIndex(row);
+    if (row < 0)
+        m_size->setEditText(size);
+}
+
+void CFontPage::takeSelectedFace()
+{
+    const int row = m_face->currentIndex();
+    if (row >= 0)
+        m_face->setEditText(m_face->itemText(row));
+    refillStylesAndSizes();
+}
+
+int CFontPage::sizeInPixels() const
+{
+    const int row = m_size->currentIndex();
+    if (row >= 0)
+        return m_size->itemData(row).toInt();
+    const int points = m_size->editText().toInt();
+    if (points <= 0)
+        return m_size->itemData(0).toInt();
+    return mulDiv(m_pixelsPerInch, points, 72);
+}
+
+QString CFontPage::styleText() const
+{
+    const int row = m_style->currentIndex();
+    return row >= 0 ? m_style->itemText(row) : m_style->editText();
+}
+
+void CFontPage::sample()
+{
+    auto* label = qobject_cast<QLabel*>(item(kSample));
+    if (!label)
+        return;
+    const QString style = styleText();
+    LOGFONTA lf{};
+    lf.lfHeight = -sizeInPixels();
+    lf.lfWeight = style == loadString(2518) || style == loadString(2520) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = style == loadString(2519) || style == loadString(2520);
+    auto checked = [this](int id) {
+        auto* box = qobject_cast<QAbstractButton*>(item(id));
+        return BYTE(box && box->isChecked());
+    };
+    lf.lfUnderline = checked(kUnderline);
+    lf.lfStrikeOut = checked(kStrikeout);
+    const QByteArray face = toAnsi(m_face->editText().left(31));
+    std::memcpy(lf.lfFaceName, face.constData(), size_t(face.size()));
+    label->setFont(qFontFromLogFont(lf, m_pixelsPerInch));
+}
+
+void CFontPage::fillScripts()
+{
+    auto* scripts = qobject_cast<QComboBox*>(item(kScript));
+    if (!scripts)
+        return;
+    scripts->clear();
+    const std::optional<InstalledFace> face = fontsource::face(m_face->editText().left(31));
+    if (!face)
+        return;
+    QList<BYTE> seen;
+    for (const FontScript& script : fontsource::scriptsOf(*face)) {
+        if (seen.contains(script.charSet))
+            continue;
+        seen << script.charSet;
+        for (const auto& row : kScripts)
+            if (row.charSet == script.charSet) {
+                const QString name = loadString(row.stringId);
+                int at = 0;
+                while (at < scripts->count() && QString::compare(scripts->itemText(at), name, Qt::CaseInsensitive) <= 0)
+                    ++at;
+                scripts->insertItem(at, name, int(row.charSet));
+            }
+    }
+}
+
+void CFontPage::selectScript()
+{
+    auto* scripts = qobject_cast<QComboBox*>(item(kScript));
+    if (!scripts || scripts->count() == 0)
+        return;
+    const int row = m_current ? scripts->findData(int(m_current->charSet)) : -1;
+    scripts->setCurrentIndex(row < 0 ? 0 : row);
+}
+
+void CFontPage::store(int id)
+{
+    if (!m_current)
+        return;
+    PropertyEntry& e = *m_current;
+    e.changed = true;
+    switch (id) {
+    case kFace:
+        e.face = m_face->editText().left(31);
+        break;
+    case kStyle: {
+        const QString style = styleText();
+        e.weight = 400;
+        e.bold = e.italic = FALSE;
+        if (style == loadString(2520)) {
+            e.italic = e.bold = TRUE;
+            e.weight = 700;
+        } else if (style == loadString(2518)) {
+            e.bold = TRUE;
+            e.weight = 700;
+        } else if (style == loadString(2519)) {
+            e.italic = TRUE;
+        }
+        break;
+    }
+    case kSize: {
+        // The size the user chose, in points: a row's number or the typed one.
+        const int row = m_size->currentIndex();
+        bool ok = false;
+        const double points = (row >= 0 ? m_size->itemText(row) : m_size->editText()).toDouble(&ok);
+        if (ok && points > 0)
+            e.size.int64 = std::llround(points * 10000);
+        break;
+    }
+    case kUnderline:
+    case kStrikeout: {
+        auto* under = qobject_cast<QAbstractButton*>(item(kUnderline));
+        auto* strike = qobject_cast<QAbstractButton*>(item(kStrikeout));
+        e.underline = under && under->isChecked();
+        e.strikethrough = strike && strike->isChecked();
+        break;
+    }
+    default:
+        break;
+    }
+    SetDirty();
+}
+
+void CFontPage::showEntry()
+{
+    if (!m_current || !m_face)
+        return;
+    const PropertyEntry& e = *m_current;
+    const int face = m_face->findFace(e.face);
+    if (face >= 0) {
+        m_face->setCurrentIndex(face);
+        takeSelectedFace();
+    }
+    const QString size = QString::number((e.size.int64 + 5000) / 10000);
+    const int sizeRow = m_size->findPrefix(size);
+    m_size->setCurrentIndex(sizeRow);
+    if (sizeRow < 0)
+        m_size->setEditText(size);
+    const UINT styleId = e.bold && e.italic ? 2520 : e.bold ? 2518 : e.italic ? 2519 : 2517;
+    const int styleRow = m_style->findPrefix(loadString(styleId));
+    m_style->setCurrentIndex(styleRow);
+    if (styleRow < 0)
+        m_style->setEditText(loadString(styleId));
+    if (auto* box = qobject_cast<QAbstractButton*>(item(kUnderline)))
+        box->setChecked(e.underline);
+    if (auto* box = qobject_cast<QAbstractButton*>(item(kStrikeout)))
+        box->setChecked(e.strikethrough);
+    fillScripts();
+    selectScript();
+    sample();
+}
+
+void CFontPage::load()
+{
+    auto* properties = qobject_cast<QComboBox*>(item(kProperty));
+    if (properties)
+        properties->clear();
+    m_current = nullptr;
+    int position = 0;
+    IUnknown* object = FirstObject(&position);
+    ComPtr<IDispatch> dispatch;
+    if (!object || FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) || !dispatch)
+        return;
+    // Earlier entries stay allocated until the page goes.
+    m_entries.push_back(std::make_unique<PropertyEntry>());
+    PropertyEntry& e = *m_entries.back();
+    e.name = QStringLiteral("Font");
+    e.dispid = DISPID_FONT;
+    IUnknown* value = nullptr;
+    if (GetDispatchProperty(dispatch.get(), e.dispid, VT_UNKNOWN, &value) && value) {
+        ComPtr<IFont> font;
+        if (SUCCEEDED(value->QueryInterface(IID_IFont, reinterpret_cast<void**>(&font))) && font) {
+            BStr name;
+            font->get_Name(&name);
+            e.face = name.toQString();
+            font->get_Size(&e.size);
+            font->get_Bold(&e.bold);
+            font->get_Italic(&e.italic);
+            font->get_Strikethrough(&e.strikethrough);
+            font->get_Underline(&e.underline);
+            font->get_Weight(&e.weight);
+            font->get_Charset(&e.charSet);
+        }
+    }
+    if (value)
+        value->Release();
+    if (properties) {
+        properties->addItem(e.name);
+        properties->setCurrentIndex(0);
+    }
+    m_current = &e;
+    showEntry();
+}
+
+void CFontPage::apply()
+{
+    int position = 0;
+    for (IUnknown* object = FirstObject(&position); object; object = NextObject(&position)) {
+        ComPtr<IDispatch> dispatch;
+        if (FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) || !dispatch)
+            return;
+        for (const auto& entry : m_entries) {
+            if (!entry->changed)
+                continue;
+            IUnknown* value = nullptr;
+            if (!GetDispatchProperty(dispatch.get(), entry->dispid, VT_UNKNOWN, &value) || !value)
+                continue;
+            ComPtr<IFont> font;
+            if (SUCCEEDED(value->QueryInterface(IID_IFont, reinterpret_cast<void**>(&font))) && font) {
+                font->put_Name(BStr(entry->face).get());
+                font->put_Size(entry->size);
+                font->put_Bold(entry->bold);
+                font->put_Italic(entry->italic);
+                font->put_Strikethrough(entry->strikethrough);
+                font->put_Underline(entry->underline);
+                font->put_Weight(entry->weight);
+                font->put_Charset(entry->charSet);
+            }
+            value->Release();
+        }
+    }
+}
+
+void CFontPage::command(int id, unsigned code)
+{
+    if (!m_face)
+        return;
+    if ((id == kStrikeout || id == kUnderline) && code == BN_CLICKED) {
+        store(id);
+        sample();
+    } else if (id == kProperty && code == CBN_SELCHANGE) {
+        showEntry();
+    } else if (id == kSize && code == CBN_SELCHANGE) {
+        sample();
+        store(id);
+    } else if (id == kSize && code == CBN_EDITCHANGE) {
+        store(id);
+    } else if (id == kFace && code == CBN_SELCHANGE) {
+        takeSelectedFace();
+        sample();
+        fillScripts();
+        selectScript();
+        store(id);
+    } else if (id == kFace && code == CBN_EDITCHANGE) {
+        const int row = m_face->findFace(m_face->editText().left(31));
+        if (row >= 0) {
+            const QString typed = m_face->editText();
+            m_face->setCurrentIndex(row);
+            m_face->setEditText(typed);
+            m_face->edit()->selectAll();
+            refillStylesAndSizes();
+            sample();
+        }
+        fillScripts();
+        selectScript();
+        store(id);
+    } else if (id == kStyle && code == CBN_SELCHANGE) {
+        sample();
+        store(id);
+    } else if (id == kStyle && code == CBN_EDITCHANGE) {
+        const QString typed = m_style->editText();
+        int row = -1;
+        for (int r = 0; r < m_style->count() && row < 0; ++r)
+            if (QString::compare(m_style->itemText(r), typed, Qt::CaseInsensitive) == 0)
+                row = r;
+        if (row >= 0) {
+            m_style->setCurrentIndex(row);
+            m_style->setEditText(typed);
+            m_style->edit()->selectAll();
+            sample();
+        } else {
+            // A text that names no style leaves no row chosen.
+            m_style->setCurrentIndex(-1);
+        }
+        store(id);
+    }
+}
+
+LRESULT CFontPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        initialize();
+        return 1;
+    case WM_COMMAND:
+        command(int(wParam & 0xFFFF), unsigned(wParam >> 16));
+        return 0;
+    case PPM_LOAD:
+        load();
+        return 1;
+    case PPM_APPLY:
+        if (IsPageDirty() == S_OK)
+            apply();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace sarvik2

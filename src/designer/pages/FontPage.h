@@ -1,0 +1,115 @@
+#pragma once
+
+#include "designer/controls/FontFaces.h"
+#include "designer/pages/PropertyPage.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+
+// The font page: face, style, size, strikeout and underline of the selected controls' fonts,
+// with a script list and a live sample. It reads the first control's font property (DISPID_FONT)
+// as an IFont and writes the entries the user changed into the fonts of every selected control.
+// An attribute the user did not touch keeps the value it was loaded with, and a size is kept in
+// points (never rounded through whole pixels).
+namespace sarvik2 {
+
+// A combo box that always shows its list: an edit above a list. The edit's own changes reach the
+// page as CBN_EDITCHANGE, a choice in the list as CBN_SELCHANGE.
+class SpecialCombo : public QWidget {
+    Q_OBJECT
+public:
+    SpecialCombo(QWidget* parent, int id);
+
+    QLineEdit* edit() const { return m_edit; }
+    QListWidget* list() const { return m_list; }
+    int count() const;
+    QString itemText(int row) const;
+    QVariant itemData(int row) const;
+    // Inserts before the first row that compares greater (sorted) or at the end.
+    int addItem(const QString& text, const QVariant& data, bool sorted);
+    int insertItem(int row, const QString& text, const QVariant& data);
+    void clear();
+    int currentIndex() const;
+    // Selects a row and shows its text in the edit (-1: no row).
+    void setCurrentIndex(int row);
+    QString editText() const;
+    void setEditText(const QString& text);
+    // The first row whose text starts with text (case-insensitive), -1 when none.
+    int findPrefix(const QString& text) const;
+
+signals:
+    void command(unsigned code);
+
+private:
+    QLineEdit* m_edit;
+    QListWidget* m_list;
+    bool m_setting = false;
+};
+
+// The face list: items sorted by their face names' bytes, each carrying its font type.
+class FaceNameCombo : public SpecialCombo {
+    Q_OBJECT
+public:
+    using SpecialCombo::SpecialCombo;
+    // The row of a face name compared as the list sorts (-1 when none).
+    int findFace(const QString& face) const;
+};
+
+class CFontPage final : public CPropertyPage {
+public:
+    static IUnknown* create(IUnknown* outer);
+
+    struct PropertyEntry {
+        QString name;
+        QString face;
+        CY size{};
+        BOOL bold = FALSE;
+        BOOL italic = FALSE;
+        BOOL strikethrough = FALSE;
+        BOOL underline = FALSE;
+        SHORT weight = 400;
+        SHORT charSet = 0;
+        DISPID dispid = 0;
+        bool changed = false;
+    };
+    // The entry shown now; null before a load.
+    const PropertyEntry* currentEntry() const;
+    FaceNameCombo* faceCombo() const { return m_face; }
+    SpecialCombo* styleCombo() const { return m_style; }
+    SpecialCombo* sizeCombo() const { return m_size; }
+
+protected:
+    LRESULT PageDialogProc(HWND window, unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CFontPage();
+    ~CFontPage() override = default;
+    void initialize();
+    void refillStylesAndSizes();
+    void takeSelectedFace();
+    int sizeInPixels() const;
+    QString styleText() const;
+    void sample();
+    void fillScripts();
+    void selectScript();
+    // Stores what the control `id` edits into the selected entry.
+    void store(int id);
+    void showEntry();
+    void load();
+    void apply();
+    void command(int id, unsigned code);
+
+    std::vector<std::unique_ptr<PropertyEntry>> m_entries;
+    PropertyEntry* m_current = nullptr;
+    FaceNameCombo* m_face = nullptr;
+    SpecialCombo* m_style = nullptr;
+    SpecialCombo* m_size = nullptr;
+    int m_pixelsPerInch = 96;
+};
+
+} // namespace sarvik2

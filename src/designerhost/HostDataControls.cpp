@@ -1,0 +1,180 @@
+#include "designerhost/HostDataControls.h"
+
+#include "platform/com/BStr.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UiServices.h"
+#include "reportengine/Report.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+namespace designerhost {
+
+namespace {
+
+HRESULT getText(const QString& value, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = bstrFromQString(value.isNull() ? QStringLiteral("") : value);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+void tell(const QString& message)
+{
+    ui::Ui().msgBox(message, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Sarvik2 host"));
+}
+
+class HostField final : public HostComObject<ADOField> {
+public:
+    explicit HostField(QString name)
+        : m_name(std::move(name))
+    {
+    }
+    HRESULT get_Name(BSTR* name) override { return getText(m_name, name); }
+
+private:
+    QString m_name;
+};
+
+class HostFields final : public HostComObject<ADOFields> {
+public:
+    explicit HostFields(QStringList names)
+        : m_names(std::move(names))
+    {
+    }
+    HRESULT get_Count(LONG* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = LONG(m_names.size());
+        return S_OK;
+    }
+    HRESULT get_Item(VARIANT index, ADOField** field) override
+    {
+        if (!field)
+            return E_POINTER;
+        *field = nullptr;
+        qsizetype at = -1;
+        if (index.vt == VT_BSTR)
+            at = m_names.indexOf(bstrToQString(index.bstrVal), 0);
+        else if (Variant i; SUCCEEDED(VariantChangeType(&i, &index, 0, VT_I4)))
+            at = i.lVal;
+        if (at < 0 || at >= m_names.size())
+            return DISP_E_BADINDEX;
+        *field = new (std::nothrow) HostField(m_names.at(at));
+        return *field ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    QStringList m_names;
+};
+
+} // namespace
+
+// --- HostDaoControl
+
+HostDaoControl* HostDaoControl::create(reportengine::DataControl& control)
+{
+    return new (std::nothrow) HostDaoControl(control);
+}
+
+HostDaoControl::HostDaoControl(reportengine::DataControl& control)
+    : HostComObject(&sarvik2::IID_IQnDaoControl)
+    , m_control(control)
+{
+}
+
+HostDaoControl::~HostDaoControl()
+{
+    // The engine's data control must not keep a connection that goes with this object.
+    if (m_connection && m_control.Connection == m_connection.get())
+        m_control.Connection = nullptr;
+}
+
+HRESULT HostDaoControl::get_Connect(BSTR* v) { return getText(m_connect, v); }
+HRESULT HostDaoControl::put_Connect(BSTR v)
+{
+    m_connect = bstrToQString(v);
+    return S_OK;
+}
+HRESULT HostDaoControl::get_DatabaseName(BSTR* v) { return getText(m_database, v); }
+HRESULT HostDaoControl::put_DatabaseName(BSTR v)
+{
+    m_database = bstrToQString(v);
+    return S_OK;
+}
+HRESULT HostDaoControl::get_RecordSource(BSTR* v) { return getText(m_control.Source(), v); }
+HRESULT HostDaoControl::put_RecordSource(BSTR v)
+{
+    const QString sql = bstrToQString(v);
+    if (sql.isEmpty() || m_database.isEmpty())
+        return S_OK;
+    if (sql == m_control.Source() && m_connection && m_connection->path() == m_database)
+        return S_OK;
+    return run(sql) ? S_OK : E_FAIL;
+}
+HRESULT HostDaoControl::get_SystemDB(BSTR* v) { return getText(m_systemDb, v); }
+HRESULT HostDaoControl::put_SystemDB(BSTR v)
+{
+    m_systemDb = bstrToQString(v);
+    return S_OK;
+}
+HRESULT HostDaoControl::get_UserName(BSTR* v) { return getText(m_userName, v); }
+HRESULT HostDaoControl::put_UserName(BSTR v)
+{
+    m_userName = bstrToQString(v);
+    return S_OK;
+}
+HRESULT HostDaoControl::get_Password(BSTR* v) { return getText(m_password, v); }
+HRESULT HostDaoControl::put_Password(BSTR v)
+{
+    m_password = bstrToQString(v);
+    return S_OK;
+}
+
+bool HostDaoControl::run(const QString& sql)
+{
+    if (!QFileInfo(m_database).isFile()) {
+        tell(QStringLiteral("The database \"%1\" does not exist.").arg(m_database));
+        return false;
+    }
+    try {
+        std::shared_ptr<db::Connection> connection = m_connection;
+        if (!connection || connection->path() != m_database)
+            connection = db::Connection::open(m_database, db::Connection::Mode::ReadOnly);
+        db::Connection* before = m_control.Connection;
+        m_control.Connection = connection.get();
+        try {
+            m_control.setSource(sql);
+        } catch (...) {
+            m_control.Connection = before;
+            throw;
+        }
+        m_connection = std::move(connection);
+        return true;
+    } catch (const db::DbError& e) {
+        tell(e.message());
+    } catch (const std::exception& e) {
+        tell(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+// --- HostRecordset
+
+HostRecordset* HostRecordset::create(const reportengine::Recordset& recordset)
+{
+    return new (std::nothrow) HostRecordset(recordset);
+}
+
+HRESULT HostRecordset::get_Fields(ADOFields** fields)
+{
+    if (!fields)
+        return E_POINTER;
+    *fields = new (std::nothrow) HostFields(m_recordset.FieldNames());
+    return *fields ? S_OK : E_OUTOFMEMORY;
+}
+
+} // namespace designerhost

@@ -1,0 +1,269 @@
+#include "PageFakes.h"
+#include "ServerFixture.h"
+
+#include "designer/controls/FontSource.h"
+#include "designer/pages/FontPage.h"
+#include "designer/server/QnDesign.h"
+#include "platform/com/PropertyFrame.h"
+#include "platform/com/StdFont.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace com;
+using namespace sarvik2;
+
+namespace {
+
+// A control whose font property (DISPID_FONT) is a standard font object.
+class FontControl final : public pagefakes::Object<IDispatch> {
+public:
+    explicit FontControl(const FONTDESC& desc)
+        : Object(IID_IDispatch)
+        , font(StdFont::create(desc))
+    {
+    }
+    ~FontControl() override { font->Release(); }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
+    {
+        if (id != sarvik2::DISPID_FONT || !(flags & DISPATCH_PROPERTYGET) || !result)
+            return DISP_E_MEMBERNOTFOUND;
+        *result = Variant::fromDispatch(static_cast<IFontDisp*>(font));
+        return S_OK;
+    }
+    CY size() const
+    {
+        CY cy{};
+        font->get_Size(&cy);
+        return cy;
+    }
+    BOOL flag(HRESULT (IFont::*get)(BOOL*)) const
+    {
+        BOOL v = FALSE;
+        (font->*get)(&v);
+        return v;
+    }
+    StdFont* font;
+};
+
+FONTDESC desc(const char16_t* face, LONGLONG size, SHORT weight, BOOL italic = FALSE)
+{
+    FONTDESC d;
+    d.lpstrName = const_cast<LPOLESTR>(reinterpret_cast<LPCOLESTR>(face));
+    d.cySize.int64 = size;
+    d.sWeight = weight;
+    d.fItalic = italic;
+    return d;
+}
+
+class FontPageTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        InstalledFace arial{QStringLiteral("Arial"), FontType::TrueType, {}, {}, {QFontDatabase::Latin}};
+        InstalledFace fixed{QStringLiteral("Fixed"), FontType::Raster, {}, {10, 13, 20}, {QFontDatabase::Latin}};
+        InstalledFace courier{QStringLiteral("Courier New"), FontType::TrueType, {}, {},
+                              {QFontDatabase::Latin, QFontDatabase::Cyrillic, QFontDatabase::Greek}};
+        fontsource::setFaces({fixed, arial, courier});
+    }
+    void TearDown() override
+    {
+        if (page) {
+            page->Deactivate();
+            page->SetPageSite(nullptr);
+            page->Release();
+        }
+        host.reset();
+        fontsource::reset();
+        ServerTest::TearDown();
+    }
+    void open(IUnknown* object)
+    {
+        page = static_cast<CFontPage*>(static_cast<IPropertyPage2*>(CFontPage::create(nullptr)));
+        page->SetPageSite(&site);
+        IUnknown* objects[] = {object};
+        page->SetObjects(object ? 1 : 0, objects);
+        host = std::make_unique<QWidget>();
+        host->resize(520, 300);
+        const com::RECT r{0, 0, 510, 290};
+        ASSERT_EQ(page->Activate(host.get(), &r, TRUE), S_OK);
+    }
+    // A choice in a list, as the user clicks it.
+    static void choose(SpecialCombo* combo, const QString& text)
+    {
+        const QList<QListWidgetItem*> items = combo->list()->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        combo->list()->setCurrentItem(items.first());
+    }
+    static QStringList rows(SpecialCombo* combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        return out;
+    }
+    static void type(SpecialCombo* combo, const char* text)
+    {
+        combo->edit()->clear();
+        QTest::keyClicks(combo->edit(), QString::fromLatin1(text));
+    }
+
+    CFontPage* page = nullptr;
+    std::unique_ptr<QWidget> host;
+    pagefakes::Site site;
+};
+
+TEST_F(FontPageTest, HalfPointSizeShowsRoundedAndStaysUnlessTheSizeIsChosen)
+{
+    auto* control = new FontControl(desc(u"Arial", 105000, 400));
+    open(control);
+    EXPECT_EQ(rows(page->faceCombo()), (QStringList{"Arial", "Courier New", "Fixed"}));
+    EXPECT_EQ(page->faceCombo()->editText(), QStringLiteral("Arial"));
+    EXPECT_EQ(page->sizeCombo()->editText(), QStringLiteral("11"));
+    EXPECT_EQ(page->sizeCombo()->currentIndex(), 3);
+    EXPECT_EQ(page->styleCombo()->editText(), QStringLiteral("Regular"));
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+
+    // Only the style changes: the size keeps its half point.
+    choose(page->styleCombo(), QStringLiteral("Bold"));
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(control->size().int64, 105000);
+    EXPECT_TRUE(control->flag(&IFont::get_Bold));
+    SHORT weight = 0;
+    control->font->get_Weight(&weight);
+    EXPECT_EQ(weight, 700);
+
+    // A chosen size is written from its points.
+    choose(page->sizeCombo(), QStringLiteral("12"));
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(control->size().int64, 120000);
+    type(page->sizeCombo(), "13");
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(control->size().int64, 130000) << "a typed size";
+
+    // Effects reach the font too.
+    qobject_cast<QCheckBox*>(page->item(1005))->click();
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_TRUE(control->flag(&IFont::get_Underline));
+    EXPECT_TRUE(page->hWnd()->findChild<QLabel*>(QStringLiteral("1092"))->font().underline());
+    testenv::keepShot(*page->hWnd(), QStringLiteral("designer-font-page"));
+    control->Release();
+}
+
+TEST_F(FontPageTest, TypedStyleSelectsOnlyAWholeStyleName)
+{
+    auto* control = new FontControl(desc(u"Arial", 100000, 700));
+    open(control);
+    auto* sampleText = page->hWnd()->findChild<QLabel*>(QStringLiteral("1092"));
+    EXPECT_EQ(page->styleCombo()->editText(), QStringLiteral("Bold"));
+    EXPECT_TRUE(sampleText->font().bold());
+
+    type(page->styleCombo(), "Italic");
+    EXPECT_EQ(page->styleCombo()->currentIndex(), 2) << "the row Italic";
+    EXPECT_TRUE(sampleText->font().italic());
+    EXPECT_FALSE(sampleText->font().bold());
+
+    type(page->styleCombo(), "Bo");
+    EXPECT_EQ(page->styleCombo()->currentIndex(), -1);
+    EXPECT_TRUE(sampleText->font().italic()) << "the sample stays as it was";
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_FALSE(control->flag(&IFont::get_Bold)) << "a part of a name stores Regular";
+    EXPECT_FALSE(control->flag(&IFont::get_Italic));
+    EXPECT_EQ(control->size().int64, 100000);
+
+    type(page->styleCombo(), "bold");
+    EXPECT_EQ(page->styleCombo()->currentIndex(), 1) << "case does not matter";
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_TRUE(control->flag(&IFont::get_Bold));
+    control->Release();
+}
+
+TEST_F(FontPageTest, ScalableFacesListTheStandardSizesRasterFacesTheirOwn)
+{
+    auto* control = new FontControl(desc(u"Courier New", 120000, 400));
+    open(control);
+    EXPECT_EQ(rows(page->sizeCombo()), (QStringList{"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
+                                                    "26", "28", "36", "48"}));
+    EXPECT_EQ(page->sizeCombo()->itemData(4).toInt(), 16) << "12 points at 96 pixels an inch";
+    auto* scripts = qobject_cast<QComboBox*>(page->item(1028));
+    ASSERT_NE(scripts, nullptr);
+    EXPECT_EQ(scripts->count(), 4) << "Western, Eastern Europe, Greek, Russian";
+    EXPECT_EQ(scripts->currentText(), QStringLiteral("Western"));
+
+    choose(page->faceCombo(), QStringLiteral("Fixed"));
+    EXPECT_EQ(rows(page->sizeCombo()), (QStringList{"8", "10", "15"}));
+    EXPECT_EQ(page->sizeCombo()->editText(), QStringLiteral("12")) << "a size the face lacks stays typed";
+    ASSERT_EQ(page->Apply(), S_OK);
+    BStr name;
+    control->font->get_Name(&name);
+    EXPECT_EQ(name.toQString(), QStringLiteral("Fixed"));
+    EXPECT_EQ(control->size().int64, 120000);
+
+    // A face typed whole is looked up.
+    type(page->faceCombo(), "Arial");
+    EXPECT_EQ(page->faceCombo()->currentIndex(), 0);
+    EXPECT_EQ(rows(page->sizeCombo()).size(), 15);
+    control->Release();
+}
+
+TEST_F(FontPageTest, WithoutFacesTheFontControlsAreDisabled)
+{
+    fontsource::setFaces({});
+    auto* control = new FontControl(desc(u"Arial", 100000, 400));
+    open(control);
+    for (int id : {1136, 1137, 1026, 1004, 1005})
+        EXPECT_FALSE(page->item(id)->isEnabled()) << id;
+    EXPECT_EQ(page->Apply(), S_OK);
+    control->Release();
+}
+
+TEST_F(FontPageTest, FontPropSheetShowsTheFontPageInAFrameAndWritesTheControlsFonts)
+{
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    IClassFactory* factory = nullptr;
+    IQnDesign* design = nullptr;
+    ASSERT_EQ(DllGetClassObject(CLSID_Sarvik2, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IQnDesign, reinterpret_cast<void**>(&design)), S_OK);
+    factory->Release();
+    auto* first = new FontControl(desc(u"Arial", 100000, 400));
+    auto* second = new FontControl(desc(u"Courier New", 90000, 700));
+    IUnknown* objects[] = {first, second};
+    bool shown = false;
+    ui.onModal([&](QDialog& dialog) {
+        auto* frame = qobject_cast<PropertyFrame*>(&dialog);
+        EXPECT_NE(frame, nullptr);
+        if (!frame || frame->pageCount() != 1)
+            return 0;
+        shown = true;
+        EXPECT_EQ(frame->windowTitle(), QStringLiteral("Font"));
+        EXPECT_EQ(frame->tabs()->tabText(0), QStringLiteral("Font"));
+        auto* fontPage = static_cast<CFontPage*>(static_cast<IPropertyPage2*>(frame->page(0)));
+        EXPECT_EQ(fontPage->faceCombo()->editText(), QStringLiteral("Arial")) << "the first control's font";
+        choose(fontPage->sizeCombo(), QStringLiteral("14"));
+        EXPECT_TRUE(frame->applyButton()->isEnabled());
+        testenv::keepShot(*frame, QStringLiteral("designer-font-sheet"));
+        frame->okButton()->click();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(design->FontPropSheet(nullptr, 2, objects), S_OK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(first->size().int64, 140000);
+    EXPECT_EQ(second->size().int64, 140000) << "every selected control";
+    EXPECT_FALSE(second->flag(&IFont::get_Bold)) << "the entry holds the first control's font for the rest";
+    design->Release();
+    first->Release();
+    second->Release();
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "reportengine/Fonts.h"
+#include "reportengine/Report.h"
+#include "support/TestEnv.h"
+
+#include <QFont>
+
+using namespace reportengine;
+
+namespace {
+
+TEST(ReportEngineFont, UnderlineAndStrikeoutReachTheFontThatPrints)
+{
+    const Font normal{QStringLiteral("Arial"), 10};
+    const struct {
+        bool underline, strikeout;
+    } rows[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& row : rows) {
+        Font f{QStringLiteral("Arial"), 12, true, false};
+        f.underline = row.underline;
+        f.strikeout = row.strikeout;
+        const QFont q = qtFont(f, normal);
+        EXPECT_EQ(q.underline(), row.underline);
+        EXPECT_EQ(q.strikeOut(), row.strikeout);
+        EXPECT_TRUE(q.bold());
+    }
+    EXPECT_FALSE(qtFont(Font{}, normal).underline()) << "a layout's font is plain unless it says so";
+}
+
+class RecordsetFields : public testenv::UiTest {};
+
+TEST_F(RecordsetFields, AreTheQueryColumnsAlsoForAnEmptyResult)
+{
+    auto conn = db::Connection::open(testenv::emptyDatabase(), db::Connection::Mode::ReadOnly);
+    Report report(QStringLiteral("Fields"));
+    Section& detail = report.addSection(Section::Kind::Detail, QStringLiteral("Detail"), 300);
+    auto& data = detail.add<DataControl>(QStringLiteral("datRows"), 0, 0, 0, 0);
+    data.Connection = conn.get();
+    EXPECT_TRUE(data.recordset().FieldNames().isEmpty());
+
+    data.setSource(QStringLiteral("SELECT alterID AS id, description FROM altersstufen WHERE alterID > ?"), {db::Value(0)});
+    EXPECT_GT(data.recordset().RecordCount(), 0);
+    EXPECT_EQ(data.recordset().FieldNames(), (QStringList{"id", "description"}));
+
+    data.setSource(QStringLiteral("SELECT kurz, von, bis FROM altersstufen WHERE alterID < 0"));
+    EXPECT_EQ(data.recordset().RecordCount(), 0);
+    EXPECT_EQ(data.recordset().FieldNames(), (QStringList{"kurz", "von", "bis"}));
+
+    // Rows given directly name their own columns.
+    data.setRows({db::Row(std::make_shared<const QStringList>(QStringList{"a", "b"}), {db::Value(1), db::Value(2)})});
+    EXPECT_EQ(data.recordset().FieldNames(), (QStringList{"a", "b"}));
+}
+
+} // namespace
