@@ -12,11 +12,57 @@
 // counted elements and the one rule by which their collections look an element up.
 namespace sarvik2 {
 
+// Slots 3-6 of an interface `Base` derived from IDispatch, over the type information that
+// holder() caches: the count is 1; without a registered description of the interface the slots
+// answer E_FAIL and callers bind by vtable order; a named-member call for another interface id
+// than IID_NULL is E_INVALIDARG.
+template <class Base>
+class ZkTypeInfoDispatch : public Base {
+public:
+    HRESULT GetTypeInfoCount(UINT* pctinfo) override
+    {
+        if (!pctinfo)
+            return E_POINTER;
+        *pctinfo = 1;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID lcid, ITypeInfo** ppTInfo) override
+    {
+        if (!ppTInfo)
+            return E_POINTER;
+        *ppTInfo = GetCachedTypeInfo(lcid, holder());
+        return *ppTInfo ? S_OK : E_FAIL;
+    }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override
+    {
+        if (riid != IID_NULL)
+            return E_INVALIDARG;
+        ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::attach(GetCachedTypeInfo(lcid, holder()));
+        if (!info)
+            return E_FAIL;
+        return info->GetIDsOfNames(rgszNames, cNames, rgDispId);
+    }
+    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override
+    {
+        if (riid != IID_NULL)
+            return E_INVALIDARG;
+        ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::attach(GetCachedTypeInfo(lcid, holder()));
+        if (!info)
+            return E_FAIL;
+        return info->Invoke(static_cast<Base*>(this), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo,
+                            puArgErr);
+    }
+
+protected:
+    virtual TypeInfoHolder* holder() = 0;
+};
+
 // Slots 0-6 for an interface `Base` derived from IDispatch. The class's descriptor holds its
 // type information; as the designer's type library does not describe these interfaces, slots
 // 4-6 normally answer E_FAIL and callers bind by vtable order.
 template <class Base>
-class CZkDispatch : public Base {
+class CZkDispatch : public ZkTypeInfoDispatch<Base> {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -38,40 +84,6 @@ public:
             delete this;
         return r;
     }
-    HRESULT GetTypeInfoCount(UINT* pctinfo) override
-    {
-        if (!pctinfo)
-            return E_POINTER;
-        *pctinfo = 1;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID lcid, ITypeInfo** ppTInfo) override
-    {
-        if (!ppTInfo)
-            return E_POINTER;
-        *ppTInfo = GetCachedTypeInfo(lcid, &m_descriptor->typeInfo);
-        return *ppTInfo ? S_OK : E_FAIL;
-    }
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override
-    {
-        if (riid != IID_NULL)
-            return E_INVALIDARG;
-        ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::attach(GetCachedTypeInfo(lcid, &m_descriptor->typeInfo));
-        if (!info)
-            return E_FAIL;
-        return info->GetIDsOfNames(rgszNames, cNames, rgDispId);
-    }
-    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override
-    {
-        if (riid != IID_NULL)
-            return E_INVALIDARG;
-        ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::attach(GetCachedTypeInfo(lcid, &m_descriptor->typeInfo));
-        if (!info)
-            return E_FAIL;
-        return info->Invoke(static_cast<Base*>(this), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo,
-                            puArgErr);
-    }
 
     ULONG refCount() const { return m_refs; }
 
@@ -82,6 +94,7 @@ protected:
         addObject();
     }
     ~CZkDispatch() override { releaseObject(); }
+    TypeInfoHolder* holder() override { return &m_descriptor->typeInfo; }
 
 private:
     ClassDescriptor* m_descriptor;

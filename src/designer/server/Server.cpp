@@ -17,6 +17,7 @@
 #include "designer/server/LibraryLock.h"
 #include "designer/server/Module.h"
 #include "designer/toolbars/PointerLeaveTracker.h"
+#include "designer/toolbars/ToolBar.h"
 #include "platform/com/TypeLib.h"
 #include "platform/settings/Registry.h"
 
@@ -258,6 +259,7 @@ void initLibraryParts()
 void teardownLibraryParts()
 {
     destroyPointerLeaveTracker();
+    teardownToolBars();
     FWnd::DestroyWindows();
     FDialog::DestroyWindows();
     closeDesignerSettings();
