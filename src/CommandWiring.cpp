@@ -1,8 +1,8 @@
 #include "CommandWiring.h"
 
-#include "competition/CompetitionCommands.h"
 #include "entry/EntryCommands.h"
 #include "exchange/ExchangeCommands.h"
+#include "payments/CompetitionCommands.h"
 #include "printing/PrintingCommands.h"
 #include "records/RecordsCommands.h"
 #include "reports/ReportsCommands.h"

@@ -2,8 +2,8 @@
 // competition evaluation command reaches them.
 #include "CompetitionFixture.h"
 
-#include "competition/CompetitionEvaluation.h"
 #include "mainwindow/ReportCommands.h"
+#include "payments/CompetitionEvaluation.h"
 #include "platform/browser/ReportPane.h"
 #include "reports/WriteWettkampfbericht.h"
 
@@ -36,10 +36,10 @@ TEST_F(CompetitionDispatch, TheReportHoldsEveryRankingByItsType)
 
 TEST_F(CompetitionDispatch, TheGroupedEvaluationWritesTheReportsPerSection)
 {
-    ASSERT_NE(competition::gCompetitionReports, nullptr);
+    ASSERT_NE(payments::gCompetitionReports, nullptr);
     db::Transaction tx(*gConnection);
     RecordedProtocol protocol;
-    competition::gCompetitionReports->writeSectionReports(*gConnection, window().auswContext, protocol, 1);
+    payments::gCompetitionReports->writeSectionReports(*gConnection, window().auswContext, protocol, 1);
     tx.commit();
     EXPECT_EQ(files(reportsDir()),
               (QStringList{QStringLiteral("1SociétédetirMüller&Fils.html"), QStringLiteral("2TireursduLac.html")}));

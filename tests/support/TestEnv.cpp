@@ -1,12 +1,12 @@
 #include "support/TestEnv.h"
 
 #include "app/AppState.h"
-#include "competition/PaymentState.h"
 #include "entry/EntryState.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/competition/CompetitionState.h"
 #include "exchange/ExchangeState.h"
 #include "mainwindow/MainState.h"
+#include "payments/PaymentState.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"

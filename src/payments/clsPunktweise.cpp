@@ -1,12 +1,12 @@
-#include "competition/clsPunktweise.h"
+#include "payments/clsPunktweise.h"
 
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
-#include "competition/PaymentTree.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "payments/PaymentTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "competition/CompetitionCommands.h"
+#include "payments/CompetitionCommands.h"
 
-#include "competition/CompetitionEvaluation.h"
-#include "competition/PaymentCommands.h"
-#include "competition/PaymentState.h"
-#include "competition/clsWettAusw.h"
-#include "competition/clsWettkampf.h"
 #include "mainwindow/Lend.h"
 #include "mainwindow/frmmirel.h"
+#include "payments/CompetitionEvaluation.h"
+#include "payments/PaymentCommands.h"
+#include "payments/PaymentState.h"
+#include "payments/clsWettAusw.h"
+#include "payments/clsWettkampf.h"
 #include "reports/WettkampfSektionsberichte.h"
 #include "reports/WriteWettkampfbericht.h"
 
@@ -32,7 +32,7 @@ public:
 };
 
 // The reports' own writers of the competition reports.
-class ReportWriters : public competition::CompetitionReports {
+class ReportWriters : public payments::CompetitionReports {
 public:
     void writeReport(db::Connection& conn, evaluation::AuswertungContext& ctx, evaluation::Protocol&,
                      qint64 wettkampfID) override
@@ -52,6 +52,6 @@ void registerCompetitionCommands(frmmirel& w)
 {
     registerPaymentCommands(w);
     mainwindow::lendWhileWindowLives<Editors>(w, gCompetitionEditors);
-    competition::registerCompetitionEvaluation(w);
-    mainwindow::lendWhileWindowLives<ReportWriters>(w, competition::gCompetitionReports);
+    payments::registerCompetitionEvaluation(w);
+    mainwindow::lendWhileWindowLives<ReportWriters>(w, payments::gCompetitionReports);
 }

@@ -52,7 +52,7 @@ public:
 };
 extern CompetitionEvaluator* gCompetitionEvaluator;
 
-namespace competition {
+namespace payments {
 
 // The writers of the competition reports, lent by the competition commands while the main window
 // lives; while there are none, a settled run stops before its report and says so. Each writes its
@@ -70,7 +70,7 @@ public:
 };
 extern CompetitionReports* gCompetitionReports;
 
-} // namespace competition
+} // namespace payments
 
 // Back to the state of a fresh start (tests).
 void resetPaymentState();

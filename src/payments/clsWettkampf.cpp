@@ -1,11 +1,11 @@
-#include "competition/clsWettkampf.h"
+#include "payments/clsWettkampf.h"
 
 #include "app/AppState.h"
 #include "app/Numbers.h"
-#include "competition/PaymentTree.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "payments/PaymentTree.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,11 @@
-#include "competition/clsBargaben.h"
+#include "payments/clsBargaben.h"
 
 #include "app/AppState.h"
-#include "competition/PaymentTree.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "payments/PaymentTree.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "ReportWriters.h"
 
 #include "app/SettingsKeys.h"
-#include "competition/CompetitionEvaluation.h"
 #include "evaluation/competition/CompetitionState.h"
+#include "payments/CompetitionEvaluation.h"
 #include "platform/settings/Settings.h"
 #include "reports/ReportSettings.h"
 #include "reports/WriteWettkampfbericht.h"
@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 
-using competition::RunEnd;
+using payments::RunEnd;
 
 namespace {
 
@@ -23,7 +23,7 @@ QString U(const char* s)
     return QString::fromUtf8(s);
 }
 
-class Host : public competition::CompetitionHost {
+class Host : public payments::CompetitionHost {
 public:
     void clearProtocol() override { lines.clear(); }
     void addProtocolLine(const QString& line) override { lines << line; }
@@ -198,12 +198,12 @@ TEST_F(CompetitionReportGolden, TheReportOfTheEvaluatedFestivalMatchesItsGoldenF
                          qint64 id) { reports::WriteWettkampfbericht(c, x, id); });
     // The program folder of the default logo, the same on every machine.
     qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
-    const RunEnd end = competition::EvaluateCompetition(*conn, ctx, runHost, 1);
+    const RunEnd end = payments::EvaluateCompetition(*conn, ctx, runHost, 1);
     qunsetenv("VANTREL_PROGRAM_DIR");
     ASSERT_EQ(end, RunEnd::Done) << ui.messageTexts().join(u'|').toStdString() << runHost.lines.join(u'|').toStdString();
     EXPECT_EQ(runHost.lines, QStringList{U("+ Evaluation terminée avec succès!")});
     const QString name = U("Fêtedetir2024.html");
     ASSERT_EQ(QDir(reportsDir).entryList(QDir::Files), QStringList{name});
 
-    testenv::expectGoldenFile(QDir(reportsDir).filePath(name), QStringLiteral("competition/golden/") + name);
+    testenv::expectGoldenFile(QDir(reportsDir).filePath(name), QStringLiteral("payments/golden/") + name);
 }

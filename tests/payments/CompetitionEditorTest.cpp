@@ -2,9 +2,9 @@
 // the receivers of the rest, what they store and the nodes they add.
 #include "PaymentsFixture.h"
 
-#include "competition/clsWettAusw.h"
-#include "competition/clsWettkampf.h"
 #include "app/SettingsKeys.h"
+#include "payments/clsWettAusw.h"
+#include "payments/clsWettkampf.h"
 #include "platform/settings/Settings.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "competition/PaymentState.h"
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/RunHost.h"
+#include "payments/PaymentState.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -14,7 +14,7 @@ class frmmirel;
 // competition work tables, its prize table checked, the money settled and the competition report
 // written. A service over the connection, the evaluation context and a run host; the window's
 // command only calls it.
-namespace competition {
+namespace payments {
 
 // What the run needs of the window besides an engine run's host.
 class CompetitionHost : public evaluation::RunHost {
@@ -48,4 +48,4 @@ void mnuBarAuswerten_Click();
 // Connects the command to its menu entry, and hands it to the grouped competition evaluation.
 void registerCompetitionEvaluation(frmmirel& w);
 
-} // namespace competition
+} // namespace payments

@@ -1,12 +1,12 @@
-#include "competition/PaymentState.h"
+#include "payments/PaymentState.h"
 
-#include "competition/clsBargaben.h"
-#include "competition/clsBargabenDetail.h"
-#include "competition/clsDoppel.h"
-#include "competition/clsEinsatz.h"
-#include "competition/clsPunktweise.h"
-#include "competition/clsWettAusw.h"
-#include "competition/clsWettkampf.h"
+#include "payments/clsBargaben.h"
+#include "payments/clsBargabenDetail.h"
+#include "payments/clsDoppel.h"
+#include "payments/clsEinsatz.h"
+#include "payments/clsPunktweise.h"
+#include "payments/clsWettAusw.h"
+#include "payments/clsWettkampf.h"
 
 std::shared_ptr<clsEinsatz> gclsEinsatz;
 std::shared_ptr<clsDoppel> gclsDoppel;
@@ -17,7 +17,7 @@ std::shared_ptr<clsWettkampf> gclsWettkampf;
 std::shared_ptr<clsWettAusw> gclsWettAusw;
 CompetitionEditors* gCompetitionEditors = nullptr;
 CompetitionEvaluator* gCompetitionEvaluator = nullptr;
-namespace competition {
+namespace payments {
 CompetitionReports* gCompetitionReports = nullptr;
 }
 
@@ -32,5 +32,5 @@ void resetPaymentState()
     gclsWettAusw.reset();
     gCompetitionEditors = nullptr;
     gCompetitionEvaluator = nullptr;
-    competition::gCompetitionReports = nullptr;
+    payments::gCompetitionReports = nullptr;
 }

@@ -1,4 +1,4 @@
-#include "competition/PaymentTree.h"
+#include "payments/PaymentTree.h"
 
 #include "app/Numbers.h"
 #include "mainwindow/MainState.h"

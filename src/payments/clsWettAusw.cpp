@@ -1,12 +1,12 @@
-#include "competition/clsWettAusw.h"
+#include "payments/clsWettAusw.h"
 
 #include "app/AppState.h"
 #include "app/Numbers.h"
-#include "competition/PaymentTree.h"
 #include "evaluation/competition/Payout.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "payments/PaymentTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "competition/clsDoppel.h"
+#include "payments/clsDoppel.h"
 
 #include "app/AppState.h"
 #include "app/Numbers.h"
-#include "competition/PaymentTree.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "payments/PaymentTree.h"
 
 #include <QComboBox>
 #include <QLineEdit>

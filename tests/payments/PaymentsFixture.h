@@ -2,8 +2,6 @@
 
 #include "CommandWiring.h"
 #include "app/AppState.h"
-#include "competition/PaymentCommands.h"
-#include "competition/PaymentState.h"
 #include "evaluation/EvaluationState.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
@@ -11,6 +9,8 @@
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
+#include "payments/PaymentCommands.h"
+#include "payments/PaymentState.h"
 #include "support/TestEnv.h"
 
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "ReportWriters.h"
 
 #include "app/SettingsKeys.h"
-#include "competition/CompetitionEvaluation.h"
 #include "evaluation/competition/CompetitionState.h"
+#include "payments/CompetitionEvaluation.h"
 #include "platform/settings/Settings.h"
 #include "reports/ReportFrame.h"
 #include "reports/WriteWettkampfbericht.h"
@@ -16,7 +16,7 @@
 #include <QFile>
 
 using namespace evaluation::competition;
-using competition::RunEnd;
+using payments::RunEnd;
 
 namespace {
 
@@ -28,7 +28,7 @@ QString U(const char* s)
 const QString kNoReport = U("Le rapport du concours ne peut pas encore être établi!");
 
 // The window side of a run, recorded: protocol lines with their kind.
-class Host : public competition::CompetitionHost {
+class Host : public payments::CompetitionHost {
 public:
     void clearProtocol() override { lines.clear(); }
     void addProtocolLine(const QString& line) override { lines << line; }
@@ -138,7 +138,7 @@ protected:
                       {id, competitionID, ausw, table, factor ? -1 : 0, proanw, prorang, prodoppel, wettlink, reihe});
     }
 
-    RunEnd evaluate(qint64 competitionID = 1) { return competition::EvaluateCompetition(*conn, ctx, runHost, competitionID); }
+    RunEnd evaluate(qint64 competitionID = 1) { return payments::EvaluateCompetition(*conn, ctx, runHost, competitionID); }
 
     // Read on the run's connection, so that a test's open transaction sees its own rows.
     QStringList list(const QString& sql) const

@@ -1,12 +1,12 @@
-#include "competition/clsBargabenDetail.h"
+#include "payments/clsBargabenDetail.h"
 
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
-#include "competition/PaymentTree.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "payments/PaymentTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // store and the nodes they add.
 #include "PaymentsFixture.h"
 
-#include "competition/clsBargaben.h"
-#include "competition/clsBargabenDetail.h"
-#include "competition/clsPunktweise.h"
+#include "payments/clsBargaben.h"
+#include "payments/clsBargabenDetail.h"
+#include "payments/clsPunktweise.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "competition/clsEinsatz.h"
+#include "payments/clsEinsatz.h"
 
 #include "app/Numbers.h"
-#include "competition/PaymentTree.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
+#include "payments/PaymentTree.h"
 
 #include <QComboBox>
 #include <QLineEdit>

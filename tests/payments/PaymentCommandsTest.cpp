@@ -3,12 +3,12 @@
 #include "PaymentsFixture.h"
 
 #include "app/SettingsKeys.h"
-#include "competition/clsBargabenDetail.h"
-#include "competition/clsDoppel.h"
-#include "competition/clsEinsatz.h"
-#include "competition/clsPunktweise.h"
-#include "competition/clsWettkampf.h"
 #include "mainwindow/TreeHandling.h"
+#include "payments/clsBargabenDetail.h"
+#include "payments/clsDoppel.h"
+#include "payments/clsEinsatz.h"
+#include "payments/clsPunktweise.h"
+#include "payments/clsWettkampf.h"
 #include "platform/settings/Settings.h"
 
 #include "mainwindow/ImageLists.h"

@@ -2,8 +2,8 @@
 // nodes they add.
 #include "PaymentsFixture.h"
 
-#include "competition/clsDoppel.h"
-#include "competition/clsEinsatz.h"
+#include "payments/clsDoppel.h"
+#include "payments/clsEinsatz.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,8 +1,6 @@
-#include "competition/CompetitionEvaluation.h"
+#include "payments/CompetitionEvaluation.h"
 
 #include "app/AppState.h"
-#include "competition/PaymentCommands.h"
-#include "competition/PaymentTree.h"
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/SectionRanking.h"
@@ -18,6 +16,8 @@
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
+#include "payments/PaymentCommands.h"
+#include "payments/PaymentTree.h"
 #include "platform/ui/UiServices.h"
 #include "reports/EvaluateCommand.h"
 #include "reports/ReportFrame.h"
@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace competition {
+namespace payments {
 
 namespace {
 
@@ -572,4 +572,4 @@ void registerCompetitionEvaluation(frmmirel& w)
     mainwindow::lendWhileWindowLives<Evaluator>(w, gCompetitionEvaluator, w);
 }
 
-} // namespace competition
+} // namespace payments
