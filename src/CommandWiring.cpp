@@ -2,7 +2,7 @@
 
 #include "entry/EntryCommands.h"
 #include "exchange/ExchangeCommands.h"
-#include "payments/CompetitionCommands.h"
+#include "payments/PaymentCommands.h"
 #include "printing/PrintingCommands.h"
 #include "records/RecordsCommands.h"
 #include "reports/ReportsCommands.h"
@@ -14,5 +14,5 @@ void registerAllCommands(frmmirel& w)
     registerExchangeCommands(w);
     registerPrintingCommands(w);
     registerEntryCommands(w);
-    registerCompetitionCommands(w);
+    registerPaymentCommands(w);
 }

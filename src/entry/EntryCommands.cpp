@@ -2,9 +2,11 @@
 
 #include "app/AppState.h"
 #include "entry/Auszahlung.h"
+#include "entry/EntryState.h"
 #include "entry/Kontrollliste.h"
 #include "entry/SheetCommands.h"
 #include "entry/frmMStandblatt.h"
+#include "mainwindow/CommandTable.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
@@ -26,7 +28,7 @@ void showMultipleEntry()
 // The printouts of the multiple-entry window that results entry makes itself.
 void registerMultipleEntryPrintouts()
 {
-    auto& commands = entry::multipleEntryCommands();
+    auto& commands = gMultipleEntryCommands;
     commands[QStringLiteral("cmdSofort")] = [](entry::frmMStandblatt& w) { entry::cmdSofort_Click(w); };
     commands[QStringLiteral("cmdKontrolle")] = [](entry::frmMStandblatt& w) { entry::cmdKontrolle_Click(w); };
 }
@@ -35,7 +37,11 @@ void registerMultipleEntryPrintouts()
 
 void registerEntryCommands(frmmirel& w)
 {
-    entry::registerSheetCommands(w);
-    entry::provideMultipleEntryWindow(w, showMultipleEntry);
+    static const mainwindow::CommandTable commands = {
+        {"mnuStandblatt", entry::mnuStandblatt_Click},
+        {"mnuDatMStandblatt", [](frmmirel& main) { entry::mnuDatMStandblatt_Click(main, showMultipleEntry); }},
+    };
+    mainwindow::setCommands(w, commands);
+    entry::lendEntryForms(w);
     registerMultipleEntryPrintouts();
 }

@@ -5,6 +5,7 @@ qint32 gAnzKarte = 0;
 qint32 gAnzAKarte = 0;
 QString gAuszeichnungResultat;
 bool gAuszeichnungOK = true;
+std::map<QString, std::function<void(entry::frmMStandblatt&)>> gMultipleEntryCommands;
 
 void resetEntryState()
 {
@@ -13,4 +14,5 @@ void resetEntryState()
     gAnzAKarte = 0;
     gAuszeichnungResultat.clear();
     gAuszeichnungOK = true;
+    gMultipleEntryCommands.clear();
 }

@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <map>
+
+namespace entry {
+class frmMStandblatt;
+}
 
 // Program-wide state of results entry.
 
@@ -13,6 +19,11 @@ extern qint32 gAnzKarte;
 extern qint32 gAnzAKarte;
 extern QString gAuszeichnungResultat;
 extern bool gAuszeichnungOK;
+
+// The buttons of the multiple-entry window's print frame and control list, connected by name
+// ("cmdSofort", "cmdKarte", "cmdEtikette", "cmdKontrolle") by the subsystems that print; a button
+// without a command stays disabled.
+extern std::map<QString, std::function<void(entry::frmMStandblatt&)>> gMultipleEntryCommands;
 
 // Back to the state of a fresh start (tests).
 void resetEntryState();

@@ -115,15 +115,9 @@ public:
 
 } // namespace
 
-void registerSheetCommands(frmmirel& w)
+void lendEntryForms(frmmirel& w)
 {
     mainwindow::lendWhileWindowLives<EntryForms>(w, gSheetEntryForms);
-    w.setCommand(QStringLiteral("mnuStandblatt"), [&w] { mnuStandblatt_Click(w); });
-}
-
-void provideMultipleEntryWindow(frmmirel& w, std::function<void()> show)
-{
-    w.setCommand(QStringLiteral("mnuDatMStandblatt"), [&w, show = std::move(show)] { mnuDatMStandblatt_Click(w, show); });
 }
 
 } // namespace entry

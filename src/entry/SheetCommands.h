@@ -13,9 +13,7 @@ void mnuStandblatt_Click(frmmirel& w);
 // else runs `show` (the multiple-entry window).
 void mnuDatMStandblatt_Click(frmmirel& w, const std::function<void()>& show);
 
-// Connects F4 and gives the main window's start of entry its two forms.
-void registerSheetCommands(frmmirel& w);
-// Connects F2 once the multiple-entry window exists: `show` opens it modally.
-void provideMultipleEntryWindow(frmmirel& w, std::function<void()> show);
+// Gives the main window's start of entry its two forms while the window lives.
+void lendEntryForms(frmmirel& w);
 
 } // namespace entry

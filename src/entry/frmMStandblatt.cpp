@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "entry/EntryState.h"
 #include "entry/ShooterLookup.h"
 #include "entry/frmFindUser.h"
 #include "records/ShooterState.h"
@@ -60,12 +61,6 @@ QLineEdit* box(const QString& name, QWidget* parent)
 }
 
 } // namespace
-
-std::map<QString, std::function<void(frmMStandblatt&)>>& multipleEntryCommands()
-{
-    static std::map<QString, std::function<void(frmMStandblatt&)>> commands;
-    return commands;
-}
 
 frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     : SheetWindow(main, false, parent)
@@ -151,7 +146,7 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     }
     searchOuter->addWidget(fraAuswertung);
     cmdKontrolle = button(QStringLiteral("cmdKontrolle"), QStringLiteral("&Liste de contrôle"), fraSuchen);
-    cmdKontrolle->setEnabled(multipleEntryCommands().count(QStringLiteral("cmdKontrolle")) > 0);
+    cmdKontrolle->setEnabled(gMultipleEntryCommands.count(QStringLiteral("cmdKontrolle")) > 0);
     searchOuter->addWidget(cmdKontrolle);
     layout->addWidget(fraSuchen, 0, 1, 3, 1);
 
@@ -225,7 +220,7 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
         e->installEventFilter(this);
     for (QLineEdit* e : {txtLizenz, txtName, txtBarcode, txtTief})
         e->installEventFilter(this);
-    for (const auto& [name, command] : multipleEntryCommands()) {
+    for (const auto& [name, command] : gMultipleEntryCommands) {
         if (QPushButton* b = findChild<QPushButton*>(name))
             connect(b, &QPushButton::clicked, this, mainwindow::guarded([this, command = command] { command(*this); }));
     }
@@ -362,7 +357,7 @@ void frmMStandblatt::LoadStandblatt()
         writeWishes();
     mnuDelete->setEnabled(true);
     for (QPushButton* b : {cmdSofort, cmdKarte, cmdEtikette})
-        b->setEnabled(multipleEntryCommands().count(b->objectName()) > 0);
+        b->setEnabled(gMultipleEntryCommands.count(b->objectName()) > 0);
     if (!bKeinBlatt) {
         if (noAgeCategory)
             cboGewehr->setFocus();

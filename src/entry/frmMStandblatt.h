@@ -14,13 +14,6 @@ class QTreeWidget;
 
 namespace entry {
 
-class frmMStandblatt;
-
-// The buttons of the print frame and the control list, connected by name ("cmdSofort", "cmdKarte",
-// "cmdEtikette", "cmdKontrolle") by the subsystems that print; a button without a command stays
-// disabled.
-std::map<QString, std::function<void(frmMStandblatt&)>>& multipleEntryCommands();
-
 // "Saisie multiple de résultats": one shooter's sheet after the other in one window, the shooter
 // found by section navigation, licence number, name or the barcode of his stand sheet. Every change
 // of shooter or exercise saves the sheet shown first and goes on only when that save succeeded. It

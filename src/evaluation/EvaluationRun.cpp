@@ -47,8 +47,8 @@ db::Value val(const std::optional<QString>& v)
 
 // Clears the running flag however the run ends.
 struct RunningGuard {
-    RunningGuard() { evaluationRunning = true; }
-    ~RunningGuard() { evaluationRunning = false; }
+    RunningGuard() { gEvaluationRunning = true; }
+    ~RunningGuard() { gEvaluationRunning = false; }
 };
 
 } // namespace
@@ -68,7 +68,7 @@ void EvaluationRun::protocol(const QString& line)
 
 bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
 {
-    if (evaluationRunning) {
+    if (gEvaluationRunning) {
         ui::Ui().msgBox(QStringLiteral("Une évaluation est déjà en cours!"), ui::Icon::Information);
         return false;
     }

@@ -3,12 +3,12 @@
 int currentAuswID = 0;
 int runZufall = 0;
 bool gruppiertMode = false;
-bool evaluationRunning = false;
+bool gEvaluationRunning = false;
 
 void resetEvaluationState()
 {
     currentAuswID = 0;
     runZufall = 0;
     gruppiertMode = false;
-    evaluationRunning = false;
+    gEvaluationRunning = false;
 }

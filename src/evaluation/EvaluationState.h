@@ -9,7 +9,7 @@ extern int runZufall;
 // True while a grouped evaluation runs: the run then skips the section average.
 extern bool gruppiertMode;
 // True while a run is under way; a second run started meanwhile is refused.
-extern bool evaluationRunning;
+extern bool gEvaluationRunning;
 
 // Back to the state of a fresh start (tests).
 void resetEvaluationState();

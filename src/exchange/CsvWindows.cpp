@@ -336,9 +336,3 @@ void mnuDatExpCSV_Click()
     centre(f);
     ui::Ui().execModal(f);
 }
-
-void registerCsvCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuDatImportCSV"), mnuDatImportCSV_Click);
-    w.setCommand(QStringLiteral("mnuDatExpCSV"), mnuDatExpCSV_Click);
-}

@@ -75,6 +75,3 @@ private:
 // The File-menu commands "Import tireurs &CSV fichier FST" and "Export tireurs CSV fichier FST".
 void mnuDatImportCSV_Click();
 void mnuDatExpCSV_Click();
-
-// Connects the commands of the CSV files to the main window by name.
-void registerCsvCommands(frmmirel& w);

@@ -10,61 +10,51 @@
 #include "exchange/SectionWindows.h"
 #include "exchange/VvaWindow.h"
 #include "exchange/frmOnline.h"
+#include "mainwindow/CommandTable.h"
 #include "mainwindow/frmmirel.h"
 
 namespace {
 
-void registerExportCommands(frmmirel& w)
+using mainwindow::CommandTable;
+
+const CommandTable& commands()
 {
-    w.setCommand(QStringLiteral("mnuExtExportSchuetzen"), mnuExtExportSchuetzen_Click);
-    w.setCommand(QStringLiteral("mnuDatExpSchiess"), mnuDatExpSchiess_Click);
+    static const CommandTable table = {
+        // exchange files of shooters and programmes, complete export and import
+        {"mnuExtExportSchuetzen", mnuExtExportSchuetzen_Click},
+        {"mnuDatExpSchiess", mnuDatExpSchiess_Click},
+        {"mnuExtImpSchuetzen", mnuExtImpSchuetzen_Click},
+        {"mnuDatImpSchiess", mnuDatImpSchiess_Click},
+        {"mnuDatExpKomplett", mnuDatExpKomplett_Click},
+        {"mnuDatImpKomplett", mnuDatImpKomplett_Click},
+        {"mnuExtSektionExport", mnuExtSektionExport_Click},
+        {"mnuOnline", mnuOnline_Click},
+        // CSV files
+        {"mnuDatImportCSV", mnuDatImportCSV_Click},
+        {"mnuDatExpCSV", mnuDatExpCSV_Click},
+        {"mnuDatSektionskat", mnuDatSektionskat_Click},
+        {"mnuDatTeilnhemer", mnuDatTeilnhemer_Click},
+        {"mnuDatExpTeilnehmer", mnuDatExpTeilnehmer_Click},
+        // Excel: the array has one handler for its entries; the day list's entry opens its window
+        {"mnuDatExpExcel(0)", [](frmmirel& w) { exchange::mnuDatExpExcel_Click(w, 0); }},
+        {"mnuDatExpExcel(2)", [](frmmirel& w) { exchange::mnuDatExpExcel_Click(w, 2); }},
+    };
+    return table;
 }
 
-void registerShooterImportCommands(frmmirel& w)
+// A tool-bar button without a menu entry.
+const CommandTable& tools()
 {
-    w.setCommand(QStringLiteral("mnuExtImpSchuetzen"), mnuExtImpSchuetzen_Click);
-}
-
-void registerProgrammeImportCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuDatImpSchiess"), mnuDatImpSchiess_Click);
-}
-
-void registerCompleteExchangeCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuDatExpKomplett"), mnuDatExpKomplett_Click);
-    w.setCommand(QStringLiteral("mnuDatImpKomplett"), mnuDatImpKomplett_Click);
-}
-
-void registerOnlineCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuOnline"), mnuOnline_Click);
-}
-
-void registerShootingPlaceCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuExtSektionExport"), mnuExtSektionExport_Click);
-}
-
-// Replaces the day-list entry's handler: the array has one handler for its entries.
-void registerExcelExportCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuDatExpExcel(0)"), [&w] { exchange::mnuDatExpExcel_Click(w, 0); });
-    w.setCommand(QStringLiteral("mnuDatExpExcel(2)"), [&w] { exchange::mnuDatExpExcel_Click(w, 2); });
+    static const CommandTable table = {
+        {"frmVVA", ShowFrmVVA},
+    };
+    return table;
 }
 
 } // namespace
 
 void registerExchangeCommands(frmmirel& w)
 {
-    registerExportCommands(w);
-    registerShooterImportCommands(w);
-    registerProgrammeImportCommands(w);
-    registerCompleteExchangeCommands(w);
-    registerOnlineCommands(w);
-    registerShootingPlaceCommands(w);
-    registerCsvCommands(w);
-    registerSectionCsvCommands(w);
-    registerVvaCommands(w);
-    registerExcelExportCommands(w);
+    mainwindow::setCommands(w, commands());
+    mainwindow::setTools(w, tools());
 }

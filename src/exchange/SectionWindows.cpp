@@ -291,10 +291,3 @@ void mnuDatExpTeilnehmer_Click()
     }
     SaveLastPath(path);
 }
-
-void registerSectionCsvCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuDatSektionskat"), mnuDatSektionskat_Click);
-    w.setCommand(QStringLiteral("mnuDatTeilnhemer"), mnuDatTeilnhemer_Click);
-    w.setCommand(QStringLiteral("mnuDatExpTeilnehmer"), mnuDatExpTeilnehmer_Click);
-}

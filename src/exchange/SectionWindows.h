@@ -56,6 +56,3 @@ public:
 void mnuDatSektionskat_Click();
 void mnuDatTeilnhemer_Click();
 void mnuDatExpTeilnehmer_Click();
-
-// Connects the three commands to the main window by name.
-void registerSectionCsvCommands(frmmirel& w);

@@ -131,10 +131,3 @@ void ShowFrmVVA()
     f.Form_Load();
     ui::Ui().execModal(f);
 }
-
-void registerVvaCommands(frmmirel& w)
-{
-    // A tool-bar button without a menu entry: the tool bars run it themselves.
-    if (w.toolBars)
-        w.toolBars->setTool(QStringLiteral("frmVVA"), ShowFrmVVA);
-}

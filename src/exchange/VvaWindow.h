@@ -31,6 +31,3 @@ public:
 
 // The Standard tool-bar button "ExportVVA".
 void ShowFrmVVA();
-
-// Connects the button to the main window by name.
-void registerVvaCommands(frmmirel& w);

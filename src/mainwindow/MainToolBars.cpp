@@ -34,13 +34,6 @@ void installToolBars(frmmirel& w)
 
     w.toolBars->setRunner([&w](const QString& command) { w.runCommand(command); });
     w.toolBars->setAvailability([&w](const QString& command) { return w.hasCommand(command); });
-    w.toolBars->setTool(QStringLiteral("frmAblageordner"), [&w] {
-        frmAblageordner dialog(&w);
-        ui::Ui().execModal(dialog);
-    });
-
-    // The view command shows the band choice.
-    w.setCommand(QStringLiteral("mnuAnsicht"), [&w] { showBandChoice(*w.colmirel, &w); });
 }
 
 } // namespace mainwindow

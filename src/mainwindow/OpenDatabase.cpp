@@ -379,14 +379,4 @@ void ShowNoDatabase(frmmirel& w)
     MenuStateNoDB(w);
 }
 
-void connectDatabaseCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuÖffnen"), [&w] { mnuÖffnen_Click(w); });
-    w.setCommand(QStringLiteral("mnuDateiNeu"), [&w] { mnuDateiNeu_Click(w); });
-    w.setCommand(QStringLiteral("mnuFile_Datei(0)"), [&w] { mnuFile_Datei_Click(w, 0); });
-    w.setCommand(QStringLiteral("mnuDateiRep"), [] { mnuDateiRep_Click(); });
-    w.setCommand(QStringLiteral("mnuDateiKomp"), [] { mnuDateiKomp_Click(); });
-    w.setCommand(QStringLiteral("mnuDatSperren"), [] { mnuDatSperren_Click(); });
-}
-
 } // namespace mainwindow

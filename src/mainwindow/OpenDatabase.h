@@ -79,8 +79,4 @@ void ShowNoDatabase(frmmirel& w);
 // year when there is none; several years are told.
 qint64 findShootingYear(db::Connection& conn);
 
-// Connects the commands of opening, creating, repairing, compacting and locking databases to the
-// main window's menu entries.
-void connectDatabaseCommands(frmmirel& w);
-
 } // namespace mainwindow

@@ -25,15 +25,13 @@ browser::ReportPane* reportPane(const frmmirel& w)
     return qobject_cast<browser::ReportPane*>(w.WebReport);
 }
 
-void connectReportCommands(frmmirel& w)
+void connectReportPane(frmmirel& w)
 {
     // A choice made in code counts as the person's choice: the list's loaders rely on it.
     QObject::connect(w.cbobrowse, &QComboBox::currentIndexChanged, &w, [&w](int index) {
         if (index >= 0)
             cbobrowse_Click(w);
     });
-    w.setCommand(QStringLiteral("mnuDatEinrichten"), [&w] { mnuDatEinrichten_Click(w); });
-    w.setCommand(QStringLiteral("mnuDatVorschau"), [&w] { mnuDatVorschau_Click(w); });
 }
 
 void cbobrowse_Click(frmmirel& w)

@@ -15,7 +15,7 @@ namespace mainwindow {
 browser::ReportPane* reportPane(const frmmirel& w);
 
 // Connects the report list to the pane and the two commands to their menu entries.
-void connectReportCommands(frmmirel& w);
+void connectReportPane(frmmirel& w);
 
 // Report choice: the pane shows the entry chosen in the list (a file's full path or
 // "about:blank"); a navigation that fails is told in a message box.

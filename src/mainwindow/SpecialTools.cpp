@@ -70,9 +70,3 @@ std::function<void()> specialTool(std::function<void()> tool)
         tool();
     };
 }
-
-void installSpecialTools(frmmirel& w)
-{
-    w.toolBars->setTool(QStringLiteral("Logo"), ChooseLogo);
-    w.toolBars->setTool(QStringLiteral("sMerge"), specialTool(MergeByLicence));
-}

@@ -19,6 +19,3 @@ void MergeByLicence();
 
 // A special tool runs only while a database is open; otherwise "Pas de base de données ouvert!".
 std::function<void()> specialTool(std::function<void()> tool);
-
-// Connects the logo choice and the merge to their keys on the main window's tool bars.
-void installSpecialTools(frmmirel& w);

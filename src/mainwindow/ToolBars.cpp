@@ -145,6 +145,15 @@ void ToolBars::setTool(const QString& name, std::function<void()> tool)
     refreshAvailability();
 }
 
+bool ToolBars::knowsTool(const QString& name) const
+{
+    for (const ToolBarDef& def : toolBarDefs())
+        for (const ToolButtonDef& b : def.buttons)
+            if (b.style == ButtonStyle::Button && b.command == name)
+                return true;
+    return specialTool(name) != nullptr;
+}
+
 void ToolBars::setAvailability(Availability available)
 {
     m_available = std::move(available);

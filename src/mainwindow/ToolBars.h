@@ -30,6 +30,8 @@ public:
     void setRunner(Runner run) { m_run = std::move(run); }
     // A command of the tool bars themselves (the logo choice, the special tools …), by its name.
     void setTool(const QString& name, std::function<void()> tool);
+    // Whether a button of the tool-bar table or an entry of the special-tools list runs this name.
+    bool knowsTool(const QString& name) const;
     // Enables every button whose command is available (a tool set here, or what the function
     // says) and disables the others; the command-state procedures may narrow this afterwards.
     void setAvailability(Availability available);

@@ -11,6 +11,7 @@
 #include "mainwindow/FlexGrid.h"
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/ListHandling.h"
+#include "mainwindow/MainCommands.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/MainToolBars.h"
@@ -175,10 +176,9 @@ frmmirel::frmmirel(QWidget* parent)
     installListHandling(*this);
     installTreeHandling(*this);
     installToolBars(*this);
-    installSpecialTools(*this);
-    connectReportCommands(*this);
+    connectReportPane(*this);
     connectLoaders(*this);
-    connectDatabaseCommands(*this);
+    registerMainCommands(*this);
 
     timMirel = new QTimer(this);
     timMirel->setObjectName(QStringLiteral("timMirel"));
@@ -354,12 +354,6 @@ void frmmirel::buildMenus()
         }
         m_actions[e.name] = a;
     }
-
-    // The commands of this window and of the information window.
-    setCommand(QStringLiteral("mnu_FileExit"), [this] { mnu_FileExit_Click(); });
-    setCommand(QStringLiteral("mnuInfo"), [this] { frmAbout::showModal(this); });
-    setCommand(QStringLiteral("mnuInhalt"), [this] { mnuInhalt_Click(this); });
-    setCommand(QStringLiteral("mnuHilfe"), [this] { mnuHilfe_Click(this); });
 }
 
 void frmmirel::runCommandOn(QAction* a)
@@ -411,6 +405,18 @@ void frmmirel::setCommand(const QString& name, std::function<void()> command)
     // Its tool-bar button, if any, becomes usable too.
     if (toolBars)
         toolBars->refreshAvailability();
+}
+
+void frmmirel::setTool(const QString& name, std::function<void()> tool)
+{
+    if (!toolBars)
+        return;
+    if (!toolBars->knowsTool(name)) {
+        qWarning("setTool: no tool-bar button or special tool runs \"%s\"", qUtf8Printable(name));
+        m_unknownCommands.append(name);
+        return;
+    }
+    toolBars->setTool(name, std::move(tool));
 }
 
 bool frmmirel::runCommand(const QString& name)

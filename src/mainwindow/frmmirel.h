@@ -90,6 +90,9 @@ public:
     // database), and the command-state procedures decide from there. A name without a menu entry
     // is a wiring fault: it is warned about and kept in unknownCommands(), never connected.
     void setCommand(const QString& name, std::function<void()> command);
+    // Gives the tool bars a tool of their own (a button or special tool without a menu entry). A
+    // name that no button and no special tool runs is a wiring fault, kept as setCommand keeps it.
+    void setTool(const QString& name, std::function<void()> tool);
     const QStringList& unknownCommands() const { return m_unknownCommands; }
     bool hasCommand(const QString& name) const;
     // Runs the command connected under a name, whatever the state of its menu entry (a tool-bar

@@ -373,7 +373,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
 {
     using namespace evaluation::competition;
     const GroupedModeOff groupedOff;
-    if (evaluationRunning) {
+    if (gEvaluationRunning) {
         tell(S("Une évaluation est déjà en cours!"));
         return RunEnd::Refused;
     }
@@ -565,9 +565,8 @@ void mnuBarAuswerten_Click()
     Evaluator(*w).evaluateCompetition(competition);
 }
 
-void registerCompetitionEvaluation(frmmirel& w)
+void lendCompetitionEvaluator(frmmirel& w)
 {
-    w.setCommand(QStringLiteral("mnuBarAuswerten"), mnuBarAuswerten_Click);
     // The grouped evaluation runs the same command with gruppiertMode set.
     mainwindow::lendWhileWindowLives<Evaluator>(w, gCompetitionEvaluator, w);
 }

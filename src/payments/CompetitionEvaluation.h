@@ -45,7 +45,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
 
 // "&Evaluer le concours" (F5) on the competition of the payments tree's selected node.
 void mnuBarAuswerten_Click();
-// Connects the command to its menu entry, and hands it to the grouped competition evaluation.
-void registerCompetitionEvaluation(frmmirel& w);
+// Hands the command to the grouped competition evaluation (gCompetitionEvaluator) while the window lives.
+void lendCompetitionEvaluator(frmmirel& w);
 
 } // namespace payments

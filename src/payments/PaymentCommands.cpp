@@ -4,6 +4,8 @@
 #include "app/Converters.h"
 #include "evaluation/EvaluationState.h"
 #include "mainwindow/CommandState.h"
+#include "mainwindow/CommandTable.h"
+#include "mainwindow/Lend.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
@@ -11,6 +13,7 @@
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
+#include "payments/CompetitionEvaluation.h"
 #include "payments/PaymentState.h"
 #include "payments/PaymentTree.h"
 #include "payments/clsBargaben.h"
@@ -18,8 +21,12 @@
 #include "payments/clsDoppel.h"
 #include "payments/clsEinsatz.h"
 #include "payments/clsPunktweise.h"
+#include "payments/clsWettAusw.h"
+#include "payments/clsWettkampf.h"
 #include "platform/ui/UiServices.h"
 #include "reports/EvaluateCommand.h"
+#include "reports/WettkampfSektionsberichte.h"
+#include "reports/WriteWettkampfbericht.h"
 
 #include <QTreeWidget>
 #include <vector>
@@ -362,17 +369,62 @@ void mnuBarAuswGruppiert_Click()
 
 // ---- registration ------------------------------------------------------------------------------
 
+namespace {
+
+// The competition and competition-evaluation editors: -1 opens a new record.
+class Editors : public CompetitionEditors {
+public:
+    void editCompetition(qint64 id) override
+    {
+        if (id < 0)
+            records::openEditor(gclsWettkampf, id);
+        else
+            records::openExisting(gclsWettkampf, id);
+    }
+    void editEvaluation(qint64 id) override
+    {
+        if (id < 0)
+            records::openEditor(gclsWettAusw, id);
+        else
+            records::openExisting(gclsWettAusw, id);
+    }
+};
+
+// The reports' own writers of the competition reports.
+class ReportWriters : public payments::CompetitionReports {
+public:
+    void writeReport(db::Connection& conn, evaluation::AuswertungContext& ctx, evaluation::Protocol&,
+                     qint64 wettkampfID) override
+    {
+        reports::WriteWettkampfbericht(conn, ctx, wettkampfID);
+    }
+    void writeSectionReports(db::Connection& conn, evaluation::AuswertungContext& ctx, evaluation::Protocol& protocol,
+                             qint64 wettkampfID) override
+    {
+        reports::WriteWettkampfSektionsberichte(conn, ctx, protocol, wettkampfID);
+    }
+};
+
+} // namespace
+
 void registerPaymentCommands(frmmirel& w)
 {
-    w.setCommand(QStringLiteral("mnuBarEinsatzAdd"), mnuBarEinsatzAdd_Click);
-    w.setCommand(QStringLiteral("mnuBarDoppelAdd"), mnuBarDoppelAdd_Click);
-    w.setCommand(QStringLiteral("mnuBargabenAdd"), mnuBargabenAdd_Click);
-    w.setCommand(QStringLiteral("mnuBarAddDetail"), mnuBarAddDetail_Click);
-    w.setCommand(QStringLiteral("mnuBarEdit"), mnuBarEdit_Click);
-    w.setCommand(QStringLiteral("mnuBarDel"), mnuBarDel_Click);
-    w.setCommand(QStringLiteral("mnuBarCheck"), mnuBarCheck_Click);
-    w.setCommand(QStringLiteral("mnuBarAuszeichnung"), mnuBarAuszeichnung_Click);
-    w.setCommand(QStringLiteral("mnuBarWettAdd"), mnuBarWettAdd_Click);
-    w.setCommand(QStringLiteral("mnuBarWettAuswAdd"), mnuBarWettAuswAdd_Click);
-    w.setCommand(QStringLiteral("mnuBarAuswGruppiert"), mnuBarAuswGruppiert_Click);
+    static const mainwindow::CommandTable commands = {
+        {"mnuBarEinsatzAdd", mnuBarEinsatzAdd_Click},
+        {"mnuBarDoppelAdd", mnuBarDoppelAdd_Click},
+        {"mnuBargabenAdd", mnuBargabenAdd_Click},
+        {"mnuBarAddDetail", mnuBarAddDetail_Click},
+        {"mnuBarEdit", mnuBarEdit_Click},
+        {"mnuBarDel", mnuBarDel_Click},
+        {"mnuBarCheck", mnuBarCheck_Click},
+        {"mnuBarAuszeichnung", mnuBarAuszeichnung_Click},
+        {"mnuBarWettAdd", mnuBarWettAdd_Click},
+        {"mnuBarWettAuswAdd", mnuBarWettAuswAdd_Click},
+        {"mnuBarAuswGruppiert", mnuBarAuswGruppiert_Click},
+        {"mnuBarAuswerten", payments::mnuBarAuswerten_Click},
+    };
+    mainwindow::setCommands(w, commands);
+    mainwindow::lendWhileWindowLives<Editors>(w, gCompetitionEditors);
+    mainwindow::lendWhileWindowLives<ReportWriters>(w, payments::gCompetitionReports);
+    payments::lendCompetitionEvaluator(w);
 }

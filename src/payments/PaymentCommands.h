@@ -27,7 +27,7 @@ void mnuBarAuszeichnung_Click();
 // with its reports per section.
 void mnuBarAuswGruppiert_Click();
 
-// Connects the commands to the main window's menu. Adding and editing competitions and the grouped
-// evaluation go through the competition side's editors and evaluator (gCompetitionEditors,
-// gCompetitionEvaluator).
+// Connects the payments page's commands to the main window's menu, and lends the competition
+// editors, the competition evaluation and the reports' writers of its reports (gCompetitionEditors,
+// gCompetitionEvaluator, gCompetitionReports) while the window lives.
 void registerPaymentCommands(frmmirel& w);

@@ -8,6 +8,7 @@
 #include "evaluation/competition/AwardThreshold.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
+#include "printing/PrintingState.h"
 #include "printing/StandblattCommands.h"
 #include "printing/StandblattDialog.h"
 #include "printing/StandblattOptions.h"
@@ -95,7 +96,7 @@ void cmdEtikette_Click(frmmirel& main, entry::frmMStandblatt& w)
 
 void registerAuszeichnungCommands(frmmirel& main)
 {
-    auto& commands = entry::multipleEntryCommands();
+    auto& commands = gMultipleEntryCommands;
     commands[QStringLiteral("cmdKarte")] = [](entry::frmMStandblatt& w) { cmdKarte_Click(w); };
     commands[QStringLiteral("cmdEtikette")] = [&main](entry::frmMStandblatt& w) { cmdEtikette_Click(main, w); };
 }

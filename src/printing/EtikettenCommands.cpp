@@ -10,8 +10,6 @@
 
 namespace printing {
 
-namespace {
-
 void mnuUserEtikette_Click(frmmirel& w)
 {
     const QTreeWidgetItem* item = mainwindow::selectedItem(w.lstSchuetzen);
@@ -26,14 +24,6 @@ void mnuDruckEtiketten_Click(frmmirel& w)
 {
     frmEtiketten dialog(&w);
     ui::Ui().execModal(dialog);
-}
-
-} // namespace
-
-void registerEtikettenCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuUserEtikette"), [&w] { mnuUserEtikette_Click(w); });
-    w.setCommand(QStringLiteral("mnuDruckEtiketten"), [&w] { mnuDruckEtiketten_Click(w); });
 }
 
 } // namespace printing

@@ -4,7 +4,9 @@ class frmmirel;
 
 namespace printing {
 
-// The shooter menu's single label and the File menu's address labels.
-void registerEtikettenCommands(frmmirel& w);
+// "&Etiquette" of the shooter list: the single label of the selected shooter.
+void mnuUserEtikette_Click(frmmirel& w);
+// The label printing of many shooters.
+void mnuDruckEtiketten_Click(frmmirel& w);
 
 } // namespace printing

@@ -7,8 +7,6 @@
 
 namespace printing {
 
-namespace {
-
 void mnuPrintKKBatch_Click(frmmirel& w)
 {
     // The run lists shooters without age category in the main window's protocol list.
@@ -19,13 +17,6 @@ void mnuPrintKKBatch_Click(frmmirel& w)
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Critical);
     }
-}
-
-} // namespace
-
-void registerKartenCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuPrintKKBatch"), [&w] { mnuPrintKKBatch_Click(w); });
 }
 
 } // namespace printing

@@ -4,7 +4,7 @@ class frmmirel;
 
 namespace printing {
 
-// The award cards of the File menu: "Des cartes impriment entier".
-void registerKartenCommands(frmmirel& w);
+// The batch printing of crown and card distinctions.
+void mnuPrintKKBatch_Click(frmmirel& w);
 
 } // namespace printing

@@ -1,5 +1,6 @@
 #include "printing/PrintingCommands.h"
 
+#include "mainwindow/CommandTable.h"
 #include "mainwindow/Lend.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
@@ -7,10 +8,24 @@
 #include "printing/EtikettenCommands.h"
 #include "printing/KartenCommands.h"
 #include "printing/StandblattCommands.h"
+#include "printing/StandblattLayouts.h"
 #include "printing/frmPresse.h"
 #include "printing/rptInformationen.h"
+#include "reports/ReportState.h"
 
 namespace {
+
+const mainwindow::CommandTable& commands()
+{
+    static const mainwindow::CommandTable table = {
+        {"mnuUserStandblatt", printing::mnuUserStandblatt_Click},
+        {"mnuDatPrintStand", printing::mnuDatPrintStand_Click},
+        {"mnuUserEtikette", printing::mnuUserEtikette_Click},
+        {"mnuDruckEtiketten", printing::mnuDruckEtiketten_Click},
+        {"mnuPrintKKBatch", printing::mnuPrintKKBatch_Click},
+    };
+    return table;
+}
 
 // A click on the protocol list's column header prints its lines.
 class InformationenPrinter : public ProtocolPrinter {
@@ -18,19 +33,23 @@ public:
     void printInformationen(const QStringList& lines) override { printing::printInformationen(lines); }
 };
 
-void registerProtocolPrint(frmmirel& w)
-{
-    mainwindow::lendWhileWindowLives<InformationenPrinter>(w, gProtocolPrinter);
-}
+// frmPresse, lent to the evaluation commands while the main window lives.
+class PresseOpener : public PressDialog {
+public:
+    explicit PresseOpener(frmmirel& w) : m_w(w) {}
+    void showPresse() override { printing::ShowPresse(m_w); }
+
+private:
+    frmmirel& m_w;
+};
 
 } // namespace
 
 void registerPrintingCommands(frmmirel& w)
 {
-    registerProtocolPrint(w);
-    printing::registerStandblattCommands(w);
-    printing::registerEtikettenCommands(w);
-    printing::registerPresseCommands(w);
-    printing::registerKartenCommands(w);
+    printing::registerStandblattLayouts();
+    mainwindow::setCommands(w, commands());
+    mainwindow::lendWhileWindowLives<InformationenPrinter>(w, gProtocolPrinter);
+    mainwindow::lendWhileWindowLives<PresseOpener>(w, gPressDialog, w);
     printing::registerAuszeichnungCommands(w);
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "printing/PrintingState.h"
 #include "printing/StandblattDialog.h"
 #include "printing/StandblattLayouts.h"
 
@@ -69,13 +70,6 @@ void mnuDatPrintStand_Click(frmmirel& w)
     HostScope scope(w);
     frmPrintStandblaetter dialog(&w);
     ui::Ui().execModal(dialog);
-}
-
-void registerStandblattCommands(frmmirel& w)
-{
-    registerStandblattLayouts();
-    w.setCommand(QStringLiteral("mnuUserStandblatt"), [&w] { mnuUserStandblatt_Click(w); });
-    w.setCommand(QStringLiteral("mnuDatPrintStand"), [&w] { mnuDatPrintStand_Click(w); });
 }
 
 } // namespace printing

@@ -11,7 +11,6 @@ namespace printing {
 void mnuUserStandblatt_Click(frmmirel& w);
 // "Imprimer feuilles de &stand" of the File menu: the batch dialog.
 void mnuDatPrintStand_Click(frmmirel& w);
-void registerStandblattCommands(frmmirel& w);
 
 struct StandblattOpener;
 // The single-sheet dialog for gUserID, its runs writing to the main window's protocol list.

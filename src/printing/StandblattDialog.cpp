@@ -8,6 +8,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "printing/PrintingState.h"
 #include "printing/ShooterFilterControls.h"
 #include "printing/frmDrucker.h"
 

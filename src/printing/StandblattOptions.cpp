@@ -8,15 +8,6 @@
 
 namespace printing {
 
-QString gStandblattTitel;
-bool gStandblattAusMenue = false;
-
-void resetStandblattState()
-{
-    gStandblattTitel.clear();
-    gStandblattAusMenue = false;
-}
-
 namespace {
 
 const QString kDistanz = QStringLiteral("Für Standblattdruck");

@@ -8,12 +8,6 @@
 
 namespace printing {
 
-// The event title of the current stand-sheet run, and how the single-shooter dialog was opened
-// (true from the shooter menu, false from the multiple-entry window).
-extern QString gStandblattTitel;
-extern bool gStandblattAusMenue;
-void resetStandblattState();
-
 // Settings keys of the stand-sheet printing (section "Settings").
 namespace key {
 inline const QString SeitenrandStandblatt = QStringLiteral("Seitenrand_Standblatt");

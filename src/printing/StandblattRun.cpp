@@ -4,6 +4,7 @@
 #include "evaluation/EvaluationRun.h"
 #include "mainwindow/WaitCursor.h"
 #include "platform/ui/UiServices.h"
+#include "printing/PrintingState.h"
 
 #include <map>
 

@@ -8,7 +8,6 @@
 #include "app/SettingsKeys.h"
 #include "evaluation/EvaluationState.h"
 #include "forms/FormBuilder.h"
-#include "mainwindow/Lend.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
@@ -440,25 +439,6 @@ void ShowPresse(frmmirel& w)
 {
     frmPresse dialog(w, &w);
     ui::Ui().execModal(dialog);
-}
-
-namespace {
-
-// frmPresse, lent to the evaluation commands while the main window lives.
-class PresseOpener : public PressDialog {
-public:
-    explicit PresseOpener(frmmirel& w) : m_w(w) {}
-    void showPresse() override { ShowPresse(m_w); }
-
-private:
-    frmmirel& m_w;
-};
-
-} // namespace
-
-void registerPresseCommands(frmmirel& w)
-{
-    mainwindow::lendWhileWindowLives<PresseOpener>(w, gPressDialog, w);
 }
 
 } // namespace printing

@@ -82,7 +82,4 @@ private:
 // Shows the press dialog modally over the main window.
 void ShowPresse(frmmirel& w);
 
-// Installs the press dialog as the one the evaluation commands offer after a run.
-void registerPresseCommands(frmmirel& w);
-
 } // namespace printing

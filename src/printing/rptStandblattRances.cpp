@@ -1,6 +1,7 @@
 #include "printing/rptStandblattRances.h"
 
 #include "mainwindow/MainState.h"
+#include "printing/PrintingState.h"
 #include "printing/StandblattLayouts.h"
 
 namespace printing {

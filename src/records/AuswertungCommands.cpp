@@ -186,12 +186,3 @@ void mnuAuswertungDel_Click()
     if (tree->topLevelItemCount() == 0)
         ShowStatusAuswertung();
 }
-
-void registerAuswertungCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuAuswertungAdd"), mnuAuswertungAdd_Click);
-    w.setCommand(QStringLiteral("mnuAuswertungAddAus"), mnuAuswertungAddAus_Click);
-    w.setCommand(QStringLiteral("mnuAuswertungEdit"), mnuAuswertungEdit_Click);
-    w.setCommand(QStringLiteral("mnuAuswertungDel"), mnuAuswertungDel_Click);
-    w.setCommand(QStringLiteral("mnuAuswertungRang"), mnuAuswertungRang_Click);
-}

@@ -16,6 +16,3 @@ void mnuAuswertungEdit_Click();
 void mnuAuswertungDel_Click();
 // "&Définition des classements": the ranking rules of the selected node's profile.
 void mnuAuswertungRang_Click();
-
-// Connects the commands to the main window's menu entries, buttons and double-click.
-void registerAuswertungCommands(frmmirel& w);

@@ -291,21 +291,7 @@ void mnuProgProp_Click()
         guarded([&] { showProgrammeProperties(itemTag(node)); });
 }
 
-void registerExerciseCommands(frmmirel& w)
+void lendExerciseWindows(frmmirel& w)
 {
-    w.setCommand(QStringLiteral("mnuUebungEdit"), mnuUebungEdit_Click);
-    w.setCommand(QStringLiteral("mnuUebungAdd"), mnuUebungAdd_Click);
-    w.setCommand(QStringLiteral("mnuUebungDel"), mnuUebungDel_Click);
-    w.setCommand(QStringLiteral("mnuUebungProp"), mnuUebungProp_Click);
-    w.setCommand(QStringLiteral("mnuSchiessCopy"), mnuSchiessCopy_Click);
-    w.setCommand(QStringLiteral("mnuSchiessFigur"), mnuSchiessFigur_Click);
-    w.setCommand(QStringLiteral("mnuSchiessWunsch"), mnuSchiessWunsch_Click);
-    w.setCommand(QStringLiteral("mnuSchiessTeilnehmer"), mnuSchiessTeilnehmer_Click);
-    w.setCommand(QStringLiteral("mnuProgProp"), mnuProgProp_Click);
-    w.setCommand(QStringLiteral("mnuUebungWaffen"), mnuUebungWaffen_Click);
-    w.setCommand(QStringLiteral("mnuSchiessMeldung"), mnuSchiessMeldung_Click);
-    w.setCommand(QStringLiteral("mnuSchiessKonv"), mnuSchiessKonv_Click);
-    w.setCommand(QStringLiteral("mnuSchiessZusammen"), mnuSchiessZusammen_Click);
     mainwindow::lendWhileWindowLives<OpenExerciseWindows>(w, gExerciseWindows);
 }
-

@@ -31,6 +31,5 @@ void mnuSchiessTeilnehmer_Click();
 // "&Caractéristique profil de document": the programme properties window.
 void mnuProgProp_Click();
 
-// Connects the exercise commands to the main window, and lends them the windows they open
-// (gExerciseWindows).
-void registerExerciseCommands(frmmirel& w);
+// Lends the exercise commands the windows they open (gExerciseWindows) while the window lives.
+void lendExerciseWindows(frmmirel& w);

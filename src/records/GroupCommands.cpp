@@ -449,17 +449,3 @@ void frmCopyGruppe::cmdCancel_Click()
 {
     reject();
 }
-
-void registerGroupCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuGruppeEdit"), mnuGruppeEdit_Click);
-    w.setCommand(QStringLiteral("mnuGruppeFeldAdd"), mnuGruppeFeldAdd_Click);
-    w.setCommand(QStringLiteral("mnuGruppeWaffeAdd"), mnuGruppeWaffeAdd_Click);
-    w.setCommand(QStringLiteral("mnuGruppeGrpAdd"), mnuGruppeGrpAdd_Click);
-    w.setCommand(QStringLiteral("mnuGruppeSchuetzeAdd"), mnuGruppeSchuetzeAdd_Click);
-    w.setCommand(QStringLiteral("mnuGruppeMove"), mnuGruppeMove_Click);
-    w.setCommand(QStringLiteral("mnuGruppeCopy"), mnuGruppeCopy_Click);
-    w.setCommand(QStringLiteral("mnuGruppeStand"), mnuGruppeStand_Click);
-    w.setCommand(QStringLiteral("mnuGruppeDel"), mnuGruppeDel_Click);
-    w.setCommand(QStringLiteral("mnuGruppeSearch"), mnuGruppeSearch_Click);
-}

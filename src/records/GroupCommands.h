@@ -20,8 +20,6 @@ void mnuGruppeStand_Click();
 void mnuGruppeDel_Click();
 void mnuGruppeSearch_Click();
 
-void registerGroupCommands(frmmirel& w);
-
 // The groups tree's node texts in the order the nodes were added, and the selected node's place
 // among them (-1 for none).
 QStringList groupNodesInAddedOrder(int* selected);

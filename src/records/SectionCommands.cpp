@@ -413,35 +413,3 @@ void mnuExtSpezDel_Click()
     });
     MenuStateSKSpez();
 }
-
-// ---- registration -------------------------------------------------------------------------------
-
-void registerSectionCommands(frmmirel& w)
-{
-    const std::pair<const char*, void (*)()> commands[] = {
-        {"mnuExtSektionEdit", mnuExtSektionEdit_Click},
-        {"mnuExtSektionAdd", mnuExtSektionAdd_Click},
-        {"mnuExtSektionDel", mnuExtSektionDel_Click},
-        {"mnuExtFaktorEdit", mnuExtFaktorEdit_Click},
-        {"mnuExtFaktorAdd", mnuExtFaktorAdd_Click},
-        {"mnuExtFaktorAddUm", mnuExtFaktorAddUm_Click},
-        {"mnuExtFaktorDel", mnuExtFaktorDel_Click},
-        {"mnuPflichtAdd", mnuPflichtAdd_Click},
-        {"mnuPflichtEdit", mnuPflichtEdit_Click},
-        {"mnuPflichtDefAdd", mnuPflichtDefAdd_Click},
-        {"mnuPflichtDel", mnuPflichtDel_Click},
-        {"mnuSetPflicht", mnuSetPflicht_Click},
-        {"mnuDurchBea", mnuDurchBea_Click},
-        {"mnuMin", mnuMin_Click},
-        {"mnuExtSKedit", mnuExtSKedit_Click},
-        {"mnuExtSkAdd", mnuExtSkAdd_Click},
-        {"mnuExtSkDefAdd", mnuExtSkDefAdd_Click},
-        {"mnuExtSkDel", mnuExtSkDel_Click},
-        {"mnuExtSpezEdit", mnuExtSpezEdit_Click},
-        {"mnuExtSpezAdd", mnuExtSpezAdd_Click},
-        {"mnuExtSpezDefAdd", mnuExtSpezDefAdd_Click},
-        {"mnuExtSpezDel", mnuExtSpezDel_Click},
-    };
-    for (const auto& [name, command] : commands)
-        w.setCommand(QString::fromUtf8(name), command);
-}

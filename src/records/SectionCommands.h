@@ -6,9 +6,6 @@ class frmmirel;
 // compulsory-results, strength-class and domain profiles, the compulsory weapon categories and
 // the minimum compulsory results.
 
-// Connects them to the window's menu entries by name.
-void registerSectionCommands(frmmirel& w);
-
 // "&Traiter les sections", "&Insérer sections", "&Supprimer sections" (every selected section)
 void mnuExtSektionEdit_Click();
 void mnuExtSektionAdd_Click();

@@ -179,13 +179,7 @@ public:
 
 } // namespace
 
-void registerShooterCommands(frmmirel& w)
+void lendShooterWindows(frmmirel& w)
 {
     mainwindow::lendWhileWindowLives<SectionEditorDialog>(w, gNewSectionDialog);
-    w.setCommand(QStringLiteral("mnuUserEdit"), mnuUserEdit_Click);
-    w.setCommand(QStringLiteral("mnuUserAdd"), mnuUserAdd_Click);
-    w.setCommand(QStringLiteral("mnuUserDel"), mnuUserDel_Click);
-    w.setCommand(QStringLiteral("mnuUserClear"), mnuUserClear_Click);
-    w.setCommand(QStringLiteral("mnuUserProp"), mnuUserProp_Click);
-    w.setCommand(QStringLiteral("mnuUser_Alter"), mnuUser_Alter_Click);
 }

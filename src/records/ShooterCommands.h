@@ -18,4 +18,5 @@ void mnuUserProp_Click();
 // "&Des catégories d'âges placent"
 void mnuUser_Alter_Click();
 
-void registerShooterCommands(frmmirel& w);
+// Lends the shooter editor its way to the section editor (gNewSectionDialog) while the window lives.
+void lendShooterWindows(frmmirel& w);

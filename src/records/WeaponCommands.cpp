@@ -135,13 +135,3 @@ void mnuMunDel_Click()
     }
     MenuStateMunition();
 }
-
-void registerWeaponCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuGewehrAdd"), mnuGewehrAdd_Click);
-    w.setCommand(QStringLiteral("mnuGewehrEdit"), mnuGewehrEdit_Click);
-    w.setCommand(QStringLiteral("mnuGewehrDel"), mnuGewehrDel_Click);
-    w.setCommand(QStringLiteral("mnuMunAdd"), mnuMunAdd_Click);
-    w.setCommand(QStringLiteral("mnuMunEdit"), mnuMunEdit_Click);
-    w.setCommand(QStringLiteral("mnuMunDel"), mnuMunDel_Click);
-}

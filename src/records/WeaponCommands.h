@@ -17,6 +17,3 @@ void mnuMunAdd_Click();
 void mnuMunEdit_Click();
 // "&Supprimer munitions": the selected ammunition, once no weapon names it.
 void mnuMunDel_Click();
-
-// Connects the commands above, and "Armes &accepte", to the main window by name.
-void registerWeaponCommands(frmmirel& w);

@@ -283,10 +283,3 @@ void mnuExtAlterDel_Click()
     }
     mainwindow::showChangedStructure(*w);
 }
-
-void registerAgeCategoryCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuExtAlterEdit"), mnuExtAlterEdit_Click);
-    w.setCommand(QStringLiteral("mnuExtAlterAdd"), mnuExtAlterAdd_Click);
-    w.setCommand(QStringLiteral("mnuExtAlterDel"), mnuExtAlterDel_Click);
-}

@@ -61,13 +61,9 @@ public:
     int chosenTyp() const;
 };
 
-
 // "&Traiter catégorie d'âge": edits the category selected in lstAlter.
 void mnuExtAlterEdit_Click();
 // "&Inséerer catégorie d'âges": a new category.
 void mnuExtAlterAdd_Click();
 // "&Supprimer catégorie d'âge": deletes the selected category, once nothing names it.
 void mnuExtAlterDel_Click();
-
-// Connects the age-category commands to the main window.
-void registerAgeCategoryCommands(frmmirel& w);

@@ -163,8 +163,3 @@ void mnuProgKranz_Click()
     // The editor never inserts: a crown row that is gone is told and the tree read again.
     openExisting(gclsKranz, mainwindow::itemTag(node));
 }
-
-void registerCrownCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuProgKranz"), mnuProgKranz_Click);
-}

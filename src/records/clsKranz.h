@@ -42,7 +42,3 @@ public:
 
 // "&Distinction couronne": edits the crown row of the programme tree's selected node.
 void mnuProgKranz_Click();
-
-class frmmirel;
-// Connects the crown commands to the main window.
-void registerCrownCommands(frmmirel& w);

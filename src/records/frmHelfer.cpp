@@ -233,12 +233,3 @@ frmUserZuruck* openUserZuruck()
 {
     return gUserZuruck;
 }
-
-void registerShooterToolCommands(frmmirel& w)
-{
-    // Tools of the tool bars' special-tools list, only while a database is open.
-    if (!w.toolBars)
-        return;
-    w.toolBars->setTool(QStringLiteral("sTypInter"), specialTool(showHelfer));
-    w.toolBars->setTool(QStringLiteral("sTypEdit"), specialTool(showUserZuruck));
-}

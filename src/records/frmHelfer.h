@@ -51,6 +51,3 @@ void showUserZuruck();
 // The tool open now; null when none.
 frmHelfer* openHelfer();
 frmUserZuruck* openUserZuruck();
-
-// Connects the two tools to the special-tools menu of the main window.
-void registerShooterToolCommands(frmmirel& w);

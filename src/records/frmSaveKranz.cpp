@@ -195,10 +195,3 @@ void mnuKranzDel_Click()
 {
     showSetDialog<frmDelKranz>();
 }
-
-void registerCrownSetCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuSave"), mnuSave_Click);
-    w.setCommand(QStringLiteral("mnuKranz"), mnuKranz_Click);
-    w.setCommand(QStringLiteral("mnuKranzDel"), mnuKranzDel_Click);
-}

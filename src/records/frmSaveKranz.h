@@ -52,6 +52,3 @@ public:
 void mnuSave_Click();
 void mnuKranz_Click();
 void mnuKranzDel_Click();
-
-// Connects the crown-set commands to the main window.
-void registerCrownSetCommands(frmmirel& w);

@@ -136,9 +136,3 @@ void mnuExtAlterLoad_Click()
     frmSchemaLoad dialog(gfrmmirel);
     execModal(dialog);
 }
-
-void registerAgeSchemeCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuExtAlterSet"), mnuExtAlterSet_Click);
-    w.setCommand(QStringLiteral("mnuExtAlterLoad"), mnuExtAlterLoad_Click);
-}

@@ -36,6 +36,3 @@ public:
 
 void mnuExtAlterSet_Click();
 void mnuExtAlterLoad_Click();
-
-// Connects the scheme commands to the main window.
-void registerAgeSchemeCommands(frmmirel& w);

@@ -99,8 +99,3 @@ void mnuExtSektionMerge_Click()
     frmSektionMerge dialog(mainwindow::itemTag(item), item->text(0), gfrmmirel);
     execModal(dialog);
 }
-
-void registerSectionMergeCommands(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuExtSektionMerge"), mnuExtSektionMerge_Click);
-}

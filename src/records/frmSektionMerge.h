@@ -26,6 +26,3 @@ private:
 
 // "Sections &réunir".
 void mnuExtSektionMerge_Click();
-
-// Connects the section merge to the main window.
-void registerSectionMergeCommands(frmmirel& w);

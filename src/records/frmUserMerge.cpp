@@ -231,10 +231,3 @@ void showUserMerge()
     window.rebuild();
     records::execModal(window);
 }
-
-void registerUserMergeCommands(frmmirel& w)
-{
-    // A tool of the tool bars' special-tools list, only while a database is open.
-    if (w.toolBars)
-        w.toolBars->setTool(QStringLiteral("sNamen"), specialTool(showUserMerge));
-}

@@ -52,6 +52,3 @@ private:
 
 // "Réunir tireurs sur des noms".
 void showUserMerge();
-
-// Connects the duplicates window to the special-tools menu of the main window.
-void registerUserMergeCommands(frmmirel& w);

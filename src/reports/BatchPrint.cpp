@@ -214,9 +214,8 @@ void mnuDatDruck_Click(frmmirel& w)
     StartBatchPrint(w);
 }
 
-void installBatchPrint(frmmirel& w)
+void connectBatchPrint(frmmirel& w)
 {
-    w.setCommand(QStringLiteral("mnuDatDruck"), [&w] { mnuDatDruck_Click(w); });
     if (browser::ReportPane* pane = mainwindow::reportPane(w))
         QObject::connect(pane, &browser::ReportPane::documentComplete, &w,
                          [&w](const QString& address) { WebReport_DocumentComplete(w, address); });

@@ -33,7 +33,7 @@ void WebReport_DocumentComplete(frmmirel& w, const QString& address);
 // of the list. Yes starts the batch; No prints the shown document through the printer dialog.
 void mnuDatDruck_Click(frmmirel& w);
 
-// Connects the Print command and the pane's document-complete handler.
-void installBatchPrint(frmmirel& w);
+// Connects the pane's document-complete handler, which goes on with a running batch.
+void connectBatchPrint(frmmirel& w);
 
 } // namespace reports

@@ -303,7 +303,7 @@ bool Evaluate(frmmirel& w, bool* runMade)
         message(QStringLiteral("Pas de base de données ouvert!"));
         return false;
     }
-    if (evaluationRunning) {
+    if (gEvaluationRunning) {
         message(QStringLiteral("Une évaluation est déjà en cours!"));
         return false;
     }
@@ -457,11 +457,6 @@ bool Evaluate(frmmirel& w, bool* runMade)
 void mnuAuswAuswerten_Click(frmmirel& w)
 {
     Evaluate(w);
-}
-
-void installEvaluateCommand(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuAuswAuswerten"), [&w] { mnuAuswAuswerten_Click(w); });
 }
 
 } // namespace reports

@@ -26,8 +26,6 @@ QString reportTypeText(int code);
 bool Evaluate(frmmirel& w, bool* runMade = nullptr);
 // The menu entry's handler.
 void mnuAuswAuswerten_Click(frmmirel& w);
-// Connects the command to its menu entry and tool-bar button.
-void installEvaluateCommand(frmmirel& w);
 
 // Copies every file of the Reports folder into Archiv (same name, replacing), creating what is
 // missing of the storage folder, Reports and Archiv first. "" when done, else what failed: a file

@@ -52,7 +52,7 @@ bool EvaluateGrouped(frmmirel& w)
         message(QStringLiteral("Pas de base de données ouvert!"));
         return false;
     }
-    if (evaluationRunning) {
+    if (gEvaluationRunning) {
         message(QStringLiteral("Une évaluation est déjà en cours!"));
         return false;
     }
@@ -150,11 +150,6 @@ bool EvaluateGrouped(frmmirel& w)
 void mnuAuswGruppiert_Click(frmmirel& w)
 {
     EvaluateGrouped(w);
-}
-
-void installGroupedEvaluationCommand(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuAuswGruppiert"), [&w] { mnuAuswGruppiert_Click(w); });
 }
 
 } // namespace reports

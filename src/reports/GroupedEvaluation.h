@@ -11,7 +11,5 @@ namespace reports {
 bool EvaluateGrouped(frmmirel& w);
 // The menu entry's handler.
 void mnuAuswGruppiert_Click(frmmirel& w);
-// Connects the command to its menu entry.
-void installGroupedEvaluationCommand(frmmirel& w);
 
 } // namespace reports

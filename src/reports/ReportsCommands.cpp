@@ -1,14 +1,17 @@
 #include "reports/ReportsCommands.h"
 
+#include "mainwindow/CommandTable.h"
 #include "reports/BatchPrint.h"
 #include "reports/EvaluateCommand.h"
 #include "reports/GroupedEvaluation.h"
-#include "reports/frmTagesliste.h"
 
 void registerReportsCommands(frmmirel& w)
 {
-    reports::installEvaluateCommand(w);
-    reports::installGroupedEvaluationCommand(w);
-    reports::installDayListCommand(w);
-    reports::installBatchPrint(w);
+    static const mainwindow::CommandTable commands = {
+        {"mnuAuswAuswerten", reports::mnuAuswAuswerten_Click},
+        {"mnuAuswGruppiert", reports::mnuAuswGruppiert_Click},
+        {"mnuDatDruck", reports::mnuDatDruck_Click},
+    };
+    mainwindow::setCommands(w, commands);
+    reports::connectBatchPrint(w);
 }

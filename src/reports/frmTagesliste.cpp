@@ -271,9 +271,4 @@ void mnuDatExpExcel2_Click(frmmirel& w)
     ui::Ui().execModal(window);
 }
 
-void installDayListCommand(frmmirel& w)
-{
-    w.setCommand(QStringLiteral("mnuDatExpExcel(2)"), [&w] { mnuDatExpExcel2_Click(w); });
-}
-
 } // namespace reports

@@ -66,7 +66,5 @@ namespace reports {
 
 // "Fournir la liste de &jour": the window, modally.
 void mnuDatExpExcel2_Click(frmmirel& w);
-// Connects the menu entry.
-void installDayListCommand(frmmirel& w);
 
 } // namespace reports

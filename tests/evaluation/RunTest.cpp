@@ -227,7 +227,7 @@ TEST_F(FestivalTest, FailureMidRunLeavesEveryTableAsItWas)
     EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("panne simulée")));
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(conn->inTransaction());
-    EXPECT_FALSE(evaluationRunning);
+    EXPECT_FALSE(gEvaluationRunning);
 }
 
 TEST_F(FestivalTest, NoProfileInTheTreeChangesNothing)
@@ -260,7 +260,7 @@ TEST_F(FestivalTest, SecondRunDuringPendingEventsIsRefused)
 {
     bool inner = true;
     ui.onProcessEvents([&] {
-        if (!evaluationRunning || !inner)
+        if (!gEvaluationRunning || !inner)
             return;
         inner = false;
         ui.answer(ui::Answer::OK);

@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "mainwindow/HelpWindow.h"
+#include "mainwindow/ToolBars.h"
 
 #include <QAction>
 #include <QDialog>
@@ -291,6 +292,12 @@ TEST_F(Menus, EverySubsystemWiresOnlyNamesTheWindowKnows)
     w.setCommand("mnuNoSuchEntry", [] {});
     EXPECT_EQ(w.unknownCommands(), QStringList{"mnuNoSuchEntry"});
     EXPECT_FALSE(w.hasCommand("mnuNoSuchEntry"));
+    // A tool is known by a tool-bar button or a special tool that runs it.
+    w.setTool("sNoSuchTool", [] {});
+    EXPECT_EQ(w.unknownCommands(), (QStringList{"mnuNoSuchEntry", "sNoSuchTool"}));
+    EXPECT_FALSE(w.toolBars->available("sNoSuchTool"));
+    EXPECT_TRUE(w.toolBars->available("sNamen"));
+    EXPECT_TRUE(w.toolBars->available("frmVVA"));
 }
 
 TEST_F(Menus, HelpCommandsOpenTheHelpWindowWhichClosesWithTheMainWindow)

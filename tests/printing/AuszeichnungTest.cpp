@@ -3,6 +3,7 @@
 
 #include "entry/frmMStandblatt.h"
 #include "platform/settings/Settings.h"
+#include "printing/PrintingState.h"
 #include "printing/StandblattDialog.h"
 #include "printing/StandblattOptions.h"
 #include "printing/frmAuszeichnung.h"

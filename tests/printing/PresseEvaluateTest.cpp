@@ -2,6 +2,7 @@
 // the run just made, and in a grouped evaluation the files per section.
 #include "reports/EvaluateFixture.h"
 
+#include "printing/PrintingCommands.h"
 #include "printing/frmPresse.h"
 #include "reports/GroupedEvaluation.h"
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         EvaluateTest::SetUp();
-        printing::registerPresseCommands(window());
+        registerPrintingCommands(window());
     }
     // Drives the next press dialog: the whole ranking, one entry per line.
     void composeInDialog()

@@ -5,6 +5,7 @@
 #include "mainwindow/MainState.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Twips.h"
+#include "printing/PrintingState.h"
 #include "printing/StandblattDialog.h"
 #include "support/TestEnv.h"
 

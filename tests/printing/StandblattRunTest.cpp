@@ -1,4 +1,5 @@
 #include "platform/settings/Settings.h"
+#include "printing/PrintingState.h"
 #include "printing/StandblattRun.h"
 #include "support/TestEnv.h"
 

@@ -3,6 +3,7 @@
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/TreeHandling.h"
 #include "mainwindow/CommandState.h"
+#include "records/RecordsCommands.h"
 #include "records/clsAuswertung.h"
 #include "records/clsSubAuswertung.h"
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         AuswertungTest::SetUp();
-        registerAuswertungCommands(*window);
+        registerRecordsCommands(*window);
         MenuStateAuswertung();
     }
     bool enabled(const char* name) const { return window->action(QString::fromLatin1(name))->isEnabled(); }

@@ -10,7 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
-#include "printing/StandblattOptions.h"
+#include "printing/PrintingState.h"
 #include "records/AuswertungState.h"
 #include "records/ExerciseState.h"
 #include "records/GroupState.h"
@@ -149,7 +149,7 @@ void resetAllState()
     resetShooterState();
     resetEntryState();
     resetExchangeState();
-    printing::resetStandblattState();
+    printing::resetPrintingState();
     resetReportState();
     resetMainState();
     resetAppState();
