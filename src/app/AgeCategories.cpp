@@ -69,12 +69,6 @@ qint64 sortAbsolute(qint64 sortierwert, qint64 sortiertyp)
     return sortiertyp == 0 ? sortierwert : sortierwert + 1000000;
 }
 
-RefusedAgeCategory::RefusedAgeCategory(QStringList lines)
-    : std::runtime_error(lines.join(QLatin1Char('\n')).toStdString())
-    , m_lines(std::move(lines))
-{
-}
-
 QStringList ageCategoryFailures(db::Connection& conn, const AgeCategoryValues& v, qint64 ownId)
 {
     QStringList lines;
@@ -99,13 +93,13 @@ QStringList ageCategoryFailures(db::Connection& conn, const AgeCategoryValues& v
     return lines;
 }
 
-qint64 saveAgeCategory(db::Connection& conn, const AgeCategoryValues& v, const QDateTime& now, qint64 id)
+SaveResult saveAgeCategory(db::Connection& conn, const AgeCategoryValues& v, const QDateTime& now, qint64 id)
 {
     db::Transaction tx(conn);
     // Again inside the write: another station may have made its category the open one meanwhile.
     const QStringList failures = ageCategoryFailures(conn, v, id);
     if (!failures.isEmpty())
-        throw RefusedAgeCategory(failures);
+        return SaveResult::refused(failures);
     const qint64 wert = CLng(ParseNumber(v.sortierwert));
     const db::Params values{v.description,
                             v.kurz,
@@ -134,7 +128,7 @@ qint64 saveAgeCategory(db::Connection& conn, const AgeCategoryValues& v, const Q
             throw db::DbError(QStringLiteral("altersstufen"), db::kRecordGone);
     }
     tx.commit();
-    return id;
+    return SaveResult::written(id);
 }
 
 DeleteOutcome deleteAgeCategory(db::Connection& conn, qint64 id, qint64 year)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/SaveResult.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
 #include <QStringList>
-#include <stdexcept>
 #include <vector>
 
 // The age categories and their saved schemes: the checks and writes behind the age-category
@@ -34,21 +34,10 @@ qint64 sortAbsolute(qint64 sortierwert, qint64 sortiertyp);
 // its own open flag does not count against.
 QStringList ageCategoryFailures(db::Connection& conn, const AgeCategoryValues& values, qint64 ownId);
 
-// What a save was refused for inside its transaction: the failed rules' lines.
-class RefusedAgeCategory : public std::runtime_error {
-public:
-    explicit RefusedAgeCategory(QStringList lines);
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    QStringList m_lines;
-};
-
 // Writes a new category (id -1, with a zero crown row for every programme and every `kategorie`
-// row) or the category with that id, stamping Edit with `now`; returns its id. Refused rules throw
-// RefusedAgeCategory; a category that is gone throws db::DbError(kRecordGone). Nothing is written
-// then.
-qint64 saveAgeCategory(db::Connection& conn, const AgeCategoryValues& values, const QDateTime& now, qint64 id = -1);
+// row) or the category with that id, stamping Edit with `now`; refused by the rules above, checked
+// again inside the write. A category that is gone throws db::DbError(kRecordGone).
+SaveResult saveAgeCategory(db::Connection& conn, const AgeCategoryValues& values, const QDateTime& now, qint64 id = -1);
 
 enum class DeleteOutcome { Deleted, LastCategory, Referenced, Gone };
 // Deletes a category with its crown rows and recounts the shooters for the shooting year, in one

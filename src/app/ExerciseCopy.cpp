@@ -36,13 +36,16 @@ std::optional<ExerciseValues> copyValues(db::Connection& c, qint64 sourceId)
     return v;
 }
 
-qint64 copyExercise(db::Connection& c, qint64 sourceId)
+SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now)
 {
     db::Transaction t(c);
     const std::optional<ExerciseValues> values = copyValues(c, sourceId);
     if (!values)
         throw db::DbError(QStringLiteral("Le programme de tir n'existe plus dans la base de données!"));
-    const qint64 id = saveExercise(c, *values, -1);
+    const SaveResult saved = saveExercise(c, *values, -1, now);
+    if (!saved.saved())
+        return saved;
+    const qint64 id = saved.id;
     groups::copyExerciseStructure(c, sourceId, id, {false, true});
     c.execute(QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, beide, kranz, karte, "
                              "tiefschuss, aFigur, Edit, oldwert, changewert, splatz) "
@@ -64,7 +67,7 @@ qint64 copyExercise(db::Connection& c, qint64 sourceId)
                              "ORDER BY s.meldeID"),
               {sourceId, id});
     t.commit();
-    return id;
+    return saved;
 }
 
 } // namespace exercise

@@ -13,8 +13,8 @@ namespace exercise {
 // None when the source is gone.
 std::optional<ExerciseValues> copyValues(db::Connection& c, qint64 sourceId);
 
-// Copies the exercise; returns the new exercise's id. A refused save throws RefusedSave, a
-// database failure db::DbError; either way nothing is written.
-qint64 copyExercise(db::Connection& c, qint64 sourceId);
+// Copies the exercise, stamped `now`; the new exercise's id, or the editor's rules refusing it. A
+// database failure throws db::DbError; a refusal or a failure writes nothing.
+SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now);
 
 } // namespace exercise

@@ -1,7 +1,6 @@
 #include "app/ExerciseService.h"
 
 #include "app/GroupStructure.h"
-#include "platform/ui/UiServices.h"
 
 namespace exercise {
 
@@ -23,20 +22,6 @@ bool exists(db::Connection& c, const QString& sql, const db::Params& params)
 }
 
 } // namespace
-
-RefusedSave::RefusedSave(QStringList lines)
-    : std::runtime_error((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString())
-    , m_lines(std::move(lines))
-{
-}
-
-QString RefusedSave::text() const
-{
-    QString s;
-    for (const QString& l : m_lines)
-        s += l + kCrLf;
-    return s;
-}
 
 // ---- choice lists
 
@@ -148,17 +133,17 @@ QStringList ruleFailures(db::Connection& c, const ExerciseValues& v, qint64 ownI
 
 // ---- write
 
-qint64 saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId)
+SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId, const QDateTime& now)
 {
     db::Transaction t(c);
     if (const QStringList lines = ruleFailures(c, v, ownId); !lines.isEmpty())
-        throw RefusedSave(lines);
+        return SaveResult::refused(lines);
     const db::Params values{
         db::Value(v.datum),
         v.progID,
         v.vTabelle,
         v.description,
-        db::Value(ui::Ui().now()),
+        db::Value(now),
         v.aktiv,
         v.fremd,
         v.fremdUebungID.value_or(-1),
@@ -188,10 +173,10 @@ qint64 saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId)
                                       withId);
         // Another station deleted it meanwhile: an edit never becomes an insert.
         if (changed == 0)
-            throw db::DbError(QStringLiteral("Le programme de tir n'existe plus dans la base de données!"));
+            throw db::DbError(QStringLiteral("uebungen"), db::kRecordGone);
     }
     t.commit();
-    return id;
+    return SaveResult::written(id);
 }
 
 std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/SaveResult.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <stdexcept>
+#include <QDateTime>
 #include <vector>
 
 // Exercises (rows of `uebungen`) without a window: the choice lists of the exercise editor, its
@@ -34,18 +35,6 @@ struct ExerciseValues {
     QString verfahren;       // "" = none
 
     bool operator==(const ExerciseValues&) const = default;
-};
-
-// What a save was refused for: the failed rules' lines, in order.
-class RefusedSave : public std::runtime_error {
-public:
-    explicit RefusedSave(QStringList lines);
-    const QStringList& lines() const { return m_lines; }
-    // The lines, each followed by CR LF, as the one box shows them.
-    QString text() const;
-
-private:
-    QStringList m_lines;
 };
 
 // An entry of a choice list: its text and its id (ItemData).
@@ -81,11 +70,11 @@ bool hasResults(db::Connection& c, qint64 uebungID);
 // The failed rules for these values, in order; `ownId` is the exercise being saved (-1 new).
 QStringList ruleFailures(db::Connection& c, const ExerciseValues& v, qint64 ownId);
 
-// Saves the exercise in one transaction (a savepoint inside the caller's): the rules again (a
-// failure throws RefusedSave and writes nothing), the row with its Edit stamp and, for a new
-// exercise, one registration row per section and every weapon admitted. Returns the id (the new
-// one from the insert). A database failure throws db::DbError; nothing of the save stays.
-qint64 saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId);
+// Saves the exercise in one transaction (a savepoint inside the caller's): the rules again (refused:
+// nothing written), the row with its Edit stamp `now` and, for a new exercise, one registration row
+// per section and every weapon admitted. A row another station deleted throws db::DbError
+// (kRecordGone); nothing of the save stays.
+SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId, const QDateTime& now);
 
 // The stored exercise as values (the target as stored; -1 when none). None when there is no row.
 std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID);

@@ -18,7 +18,6 @@ const QString kYearDigits = QStringLiteral("Date de naissance: l'année doit êt
 const QString kActiveOrPassive = QStringLiteral("Membre actif ou passif?");
 const QString kNoWeapon = QStringLiteral("Placer arme par défaut!");
 const QString kNoSection = QStringLiteral("Attribuer la section!");
-const QString kGone = QStringLiteral("Cette entrée n'existe plus!");
 
 db::Value textOrNull(const QString& text)
 {
@@ -150,7 +149,7 @@ Checked runChecks(db::Connection& conn, const ShooterValues& v, const SaveContex
     Checked c;
     ShooterSaveResult& result = c.result;
     result.licence = v.lizenzNo;
-    QStringList& failures = result.failures;
+    QStringList& failures = result.refusals;
     if (v.namen.isEmpty())
         failures << kNoName;
     if (v.vorname.isEmpty())
@@ -199,7 +198,7 @@ ShooterSaveResult saveShooter(db::Connection& conn, const ShooterValues& v, cons
 {
     Checked checked = runChecks(conn, v, context, id);
     ShooterSaveResult& result = checked.result;
-    QStringList& failures = result.failures;
+    QStringList& failures = result.refusals;
     const bool produced = checked.produced;
     const qint64 alterskatid = checked.alterskatid;
     const std::optional<QDate>& birth = checked.birth;
@@ -218,10 +217,8 @@ ShooterSaveResult saveShooter(db::Connection& conn, const ShooterValues& v, cons
     if (id >= 0) {
         const std::optional<db::Row> row
             = conn.queryOne(QStringLiteral("SELECT ssv, b, sektionID FROM schuetzen WHERE UserID = ?"), {id});
-        if (!row) {
-            failures << kGone;
-            return result;
-        }
+        if (!row)
+            throw db::DbError(QStringLiteral("schuetzen"), db::kRecordGone);
         stored = {(*row)[0].toBool(), (*row)[1].toBool()};
         sektionChanged = (*row)[2].toInt() != v.sektionID;
     }

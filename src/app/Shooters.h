@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SaveResult.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -88,15 +89,10 @@ struct SaveContext {
     QDateTime now;
 };
 
-struct ShooterSaveResult {
-    qint64 id = 0;
-    // The failed rules' lines, in order; nothing was written when there is any.
-    QStringList failures;
-    // A notice to show although the save goes on (no open category).
-    QString notice;
-    // The licence text to show afterwards: produced, emptied when taken, else as typed.
+// A shooter's save gives what every save gives (the notice: no open category) and the licence text to
+// show afterwards: produced, emptied when taken, else as typed.
+struct ShooterSaveResult : SaveResult {
     QString licence;
-    bool saved() const { return failures.isEmpty() && id > 0; }
 };
 
 inline const QString kNoOpenCategory

@@ -1,6 +1,7 @@
 #include "app/Weapons.h"
 
 #include "app/Numbers.h"
+#include "app/Rules.h"
 
 namespace weapons {
 
@@ -14,7 +15,6 @@ const QString kNoAmmunition = QStringLiteral("Entrer la munition!");
 const QString kNoAmmunitionName = QStringLiteral("Entrer le type de munition!");
 const QString kBadCalibre = QStringLiteral("Calibre incorrect!");
 const QString kBadPrice = QStringLiteral("Prix incorrect!");
-const QString kGone = QStringLiteral("Cette entrée n'existe plus!");
 
 bool exists(db::Connection& conn, const QString& sql, const db::Params& params)
 {
@@ -30,11 +30,6 @@ bool inFactorRange(const QString& text)
     } catch (const ConversionError&) {
         return false;
     }
-}
-
-db::Value numberOrNull(const QString& text)
-{
-    return text.isEmpty() ? db::Value() : db::Value(ParseNumber(text));
 }
 
 } // namespace
@@ -85,17 +80,17 @@ qint64 insertAmmunition(db::Connection& conn, const AmmunitionRow& row)
 SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QDateTime& now, qint64 id)
 {
     SaveResult result;
-    result.failures = weaponFailures(values);
-    if (!result.failures.isEmpty())
+    result.refusals = weaponFailures(values);
+    if (!result.refusals.isEmpty())
         return result;
     db::Transaction tx(conn);
     // The ids must name a weapon category and ammunition that exist now.
     if (!exists(conn, QStringLiteral("SELECT KategorieID FROM kategorie WHERE KategorieID = ? AND schtyp = 0"),
                 {values.kategorieID}))
-        result.failures << kNoCategory;
+        result.refusals << kNoCategory;
     if (!exists(conn, QStringLiteral("SELECT munID FROM munition WHERE munID = ?"), {values.munID}))
-        result.failures << kNoAmmunition;
-    if (!result.failures.isEmpty())
+        result.refusals << kNoAmmunition;
+    if (!result.refusals.isEmpty())
         return result;
     const WeaponRow row{values.description, values.kategorieID, ParseNumber(values.faktor), values.munID};
     if (id < 0) {
@@ -104,10 +99,8 @@ SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QD
         if (conn.execute(QStringLiteral("UPDATE gewehr SET description = ?, kategorieID = ?, faktor = ?, munID = ?, Edit = ? "
                                         "WHERE gewehrID = ?"),
                          {row.description, row.kategorieID, row.faktor, row.munID, now, id})
-            == 0) {
-            result.failures << kGone;
-            return result;
-        }
+            == 0)
+            throw db::DbError(QStringLiteral("gewehr"), db::kRecordGone);
         result.id = id;
     }
     tx.commit();
@@ -117,20 +110,18 @@ SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QD
 SaveResult saveAmmunition(db::Connection& conn, const AmmunitionValues& values, qint64 id)
 {
     SaveResult result;
-    result.failures = ammunitionFailures(values);
-    if (!result.failures.isEmpty())
+    result.refusals = ammunitionFailures(values);
+    if (!result.refusals.isEmpty())
         return result;
     db::Transaction tx(conn);
-    const AmmunitionRow row{values.description, values.kaliber, numberOrNull(values.preis)};
+    const AmmunitionRow row{values.description, values.kaliber, rules::numberValue(values.preis)};
     if (id < 0) {
         result.id = insertAmmunition(conn, row);
     } else {
         if (conn.execute(QStringLiteral("UPDATE munition SET description = ?, kaliber = ?, preis = ? WHERE munID = ?"),
                          {row.description, row.kaliber, row.preis, id})
-            == 0) {
-            result.failures << kGone;
-            return result;
-        }
+            == 0)
+            throw db::DbError(QStringLiteral("munition"), db::kRecordGone);
         result.id = id;
     }
     tx.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SaveResult.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -32,13 +33,6 @@ struct AmmunitionValues {
 
 QStringList ammunitionFailures(const AmmunitionValues& values);
 
-// What a save gives back: the id of the row written, or the failed lines and nothing written.
-struct SaveResult {
-    qint64 id = 0;
-    QStringList failures;
-    bool saved() const { return failures.isEmpty() && id > 0; }
-};
-
 // A new row as it is written, unchecked: the editors check first (saveWeapon, saveAmmunition); a
 // shooter file's weapon keeps its category number as the file gives it and may have no
 // ammunition (Null). Inside the caller's transaction; returns the new id.
@@ -53,7 +47,8 @@ struct AmmunitionRow {
 };
 qint64 insertAmmunition(db::Connection& conn, const AmmunitionRow& row);
 
-// Writes a new weapon (id -1) or the weapon with that id, stamping Edit with `now`.
+// Writes a new weapon (id -1) or the weapon with that id, stamping Edit with `now`; refused by the
+// rules above and by a category or ammunition that no longer exists.
 SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QDateTime& now, qint64 id = -1);
 SaveResult saveAmmunition(db::Connection& conn, const AmmunitionValues& values, qint64 id = -1);
 

@@ -8,9 +8,11 @@
 #include "exchange/ImportMapping.h"
 #include "exchange/ProgrammeImport.h"
 #include "forms/FormBuilder.h"
+#include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/StatusTexts.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -19,6 +21,8 @@
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
+#include "forms/RecordEditor.h"
+#include "records/clsUebung.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -326,10 +330,13 @@ void frmImportProgramme::cmdImport_Click()
     gAnzDatensaetze = 0;
     try {
         const mainwindow::WaitCursor wait(true);
-        out = exchange::runProgrammeImport(*gConnection, s);
+        out = exchange::runProgrammeImport(*gConnection, s, ui::Ui().now());
     } catch (const exchange::ImportRunFailure& e) {
-        // Nothing stays: the main window may show items of records that are gone again.
-        ReloadListen();
+        // Nothing stays, and the main window was not touched.
+        if (!e.refusals().isEmpty()) {
+            ui::Ui().beep();
+            info(e.refusals());
+        }
         info(e.message());
         return;
     }
@@ -342,15 +349,23 @@ void frmImportProgramme::cmdImport_Click()
     lblUebungIDNew->setText(s.uebungIdNew);
     gAnzDatensaetze = out.kept;
 
-    // The groups tree of the new exercise, which its save selected.
-    if (gfrmmirel && gfrmmirel->lstUebung->topLevelItemCount() > 0) {
-        if (const QTreeWidgetItem* item = mainwindow::selectedItem(gfrmmirel->lstUebung)) {
-            const qint64 tag = mainwindow::itemTag(item);
-            LoadGruppen(tag);
+    // The run saved its masters and the exercise without the main window: its lists are read again
+    // once, and the new exercise is selected with its groups tree, as its editor's save selects it.
+    // The shooting year follows without its message and without a recount.
+    gImportMode = true;
+    ReloadListen();
+    if (gfrmmirel) {
+        QTreeWidget* list = gfrmmirel->lstUebung;
+        if (QTreeWidgetItem* item = mainwindow::findItemByTag(list, out.uebungID)) {
+            records::selectItem(list, item);
+            LoadGruppen(out.uebungID);
             MenuStateGruppen();
-            gAktUebungID = long(tag);
         }
+        gAktUebungID = long(out.uebungID);
+        MenuStateUebung();
     }
+    ShootingYearAfterSave();
+    ShowStatusUebung();
     SaveLastPath(gImportDatei);
     if (out.errors.isEmpty()) {
         gImportDatei.clear();

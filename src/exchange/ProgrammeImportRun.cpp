@@ -6,16 +6,12 @@
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
-#include "mainwindow/MainState.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
-#include "records/ExerciseState.h"
-#include "records/clsGewehr.h"
-#include "records/clsMunition.h"
-#include "records/clsProgramm.h"
-#include "records/clsSubProgramm.h"
+#include "app/ExerciseService.h"
+#include "app/ProgrammeServices.h"
+#include "app/Weapons.h"
 #include "records/clsUebung.h"
-#include "records/clsWertung.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -23,9 +19,10 @@
 
 namespace exchange {
 
-ImportRunFailure::ImportRunFailure(const QString& message)
+ImportRunFailure::ImportRunFailure(const QString& message, const QString& refusals)
     : std::runtime_error(message.toStdString())
     , m_message(message)
+    , m_refusals(refusals)
 {
 }
 
@@ -289,21 +286,23 @@ PassLines readPassLines(const ProgrammeImportState& s)
     return out;
 }
 
-// A master that its record class did not save: the run stops.
+// A master that its save service refused: the run stops.
 class MasterRefused : public std::runtime_error {
 public:
-    explicit MasterRefused(const QString& what)
+    MasterRefused(const QString& what, const QString& refusals)
         : std::runtime_error(what.toStdString())
         , text(what)
+        , refusals(refusals)
     {
     }
     QString text;
+    QString refusals;
 };
 
 // An id the editor's list offers (the list of this query), else 0: none chosen.
-qint64 offered(const QString& sql, qint64 id)
+qint64 offered(db::Connection& c, const QString& sql, qint64 id)
 {
-    return id != 0 && gConnection->queryOne(sql, {id}) ? id : 0;
+    return id != 0 && c.queryOne(sql, {id}) ? id : 0;
 }
 
 // A text as the editor's box of this name holds it: cut to the box's length.
@@ -315,15 +314,16 @@ QString asTyped(const records::ControlTable& table, const char* name, const QStr
     return text;
 }
 
-// The id a record class's save gave; none (it told why) stops the run.
-qint64 saved(qint64 id, const QString& what)
+// The id a save service gave; a refusal stops the run.
+qint64 saved(const SaveResult& r, const QString& what)
 {
-    if (id <= 0)
-        throw MasterRefused(what);
-    return id;
+    if (!r.saved())
+        throw MasterRefused(what, r.text());
+    return r.id;
 }
 
-void createMasters(ProgrammeImportState& s, QString& exercisePlace)
+// Each master through its save service, as its editor saves it; the main window is not touched.
+void createMasters(db::Connection& c, ProgrammeImportState& s, QString& exercisePlace, const QDateTime& now)
 {
     // 1 ammunition
     if (s.munEnabled)
@@ -331,7 +331,7 @@ void createMasters(ProgrammeImportState& s, QString& exercisePlace)
             if (row.value(4) != QStringLiteral("0"))
                 continue;
             const weapons::AmmunitionValues v{row.value(1), row.value(2), row.value(3)};
-            row[4] = QString::number(saved(saveMunition(v), QStringLiteral("la munition « %1 »").arg(row.value(1))));
+            row[4] = QString::number(saved(weapons::saveAmmunition(c, v), QStringLiteral("la munition « %1 »").arg(row.value(1))));
         }
     // 2 weapons, with the ammunition the file gives them (created just before when it was new); a
     // category or ammunition the weapon editor does not offer is none
@@ -347,33 +347,33 @@ void createMasters(ProgrammeImportState& s, QString& exercisePlace)
                 }
             weapons::WeaponValues v;
             v.description = row.value(3);
-            v.kategorieID = offered(QStringLiteral("SELECT KategorieID FROM kategorie WHERE KategorieID = ? AND schtyp = 0"),
+            v.kategorieID = offered(c, QStringLiteral("SELECT KategorieID FROM kategorie WHERE KategorieID = ? AND schtyp = 0"),
                                     row.value(1).toLongLong());
             v.faktor = row.value(2);
-            v.munID = offered(QStringLiteral("SELECT munID FROM munition WHERE munID = ?"), munID);
-            row[4] = QString::number(saved(saveGewehr(v), QStringLiteral("l'arme « %1 »").arg(row.value(3))));
+            v.munID = offered(c, QStringLiteral("SELECT munID FROM munition WHERE munID = ?"), munID);
+            row[4] = QString::number(saved(weapons::saveWeapon(c, v, now), QStringLiteral("l'arme « %1 »").arg(row.value(3))));
         }
     // 3 the programme
     if (s.vorlageIndex == 0) {
-        records::ProgrammeValues v;
+        programmes::ProgrammeValues v;
         v.description = s.vorlageText;
         v.nopflicht = s.noPflicht;
         v.probe = s.probe;
-        s.progIdNew = QString::number(saved(saveProgramme(v), QStringLiteral("le programme « %1 »").arg(s.vorlageText)));
+        s.progIdNew = QString::number(saved(programmes::saveProgramme(c, v, -1, now), QStringLiteral("le programme « %1 »").arg(s.vorlageText)));
     }
     // 4 scoring profiles
     for (QStringList& row : s.wertung) {
         if (row.value(4) != QStringLiteral("0"))
             continue;
-        const records::WertungValues v{row.value(1), row.value(3), row.value(2), row.value(6)};
-        row[4] = QString::number(saved(saveWertung(v), QStringLiteral("le profil d'évaluation « %1 »").arg(row.value(1))));
+        const programmes::WertungValues v{row.value(1), row.value(3), row.value(2), row.value(6)};
+        row[4] = QString::number(saved(programmes::saveWertung(c, v, -1, now), QStringLiteral("le profil d'évaluation « %1 »").arg(row.value(1))));
     }
     // 5 passages, only with a new programme: the file's values; a passage that is no result
     // passage is a detail passage, and one not evaluated by criterion evaluates all shots
     for (QStringList& row : s.vorlage) {
         if (row.value(13) != QStringLiteral("0"))
             continue;
-        records::SubProgrammValues v;
+        programmes::SubProgrammValues v;
         v.progID = s.progIdNew.toLongLong();
         for (const QStringList& w : s.wertung)
             if (w.value(0) == row.value(2))
@@ -386,20 +386,18 @@ void createMasters(ProgrammeImportState& s, QString& exercisePlace)
         v.schuesse = row.value(6);
         v.alle = !ja(row.value(9));
         v.kriteriumSchuss = row.value(10);
-        if (records::criterionEntries().contains(row.value(11)))
+        if (programmes::criterionEntries().contains(row.value(11)))
             v.kriteriumTyp = row.value(11);
-        row[13] = QString::number(saved(saveSubProgramm(v), QStringLiteral("le passage « %1 »").arg(row.value(12))));
+        row[13] = QString::number(saved(programmes::savePassage(c, v, -1, now), QStringLiteral("le passage « %1 »").arg(row.value(12))));
     }
-    // 6 the exercise, always new, with the programme chosen as the editor's list chooses it; its
-    // save shows no year message and starts no recount
+    // 6 the exercise, always new, with the programme chosen as the editor's list chooses it
     exercise::ExerciseValues v;
-    exercise::chooseProgramme(*gConnection, v, s.vorlageIndex > 0 ? s.vorlageProgId : s.progIdNew.toLongLong());
+    exercise::chooseProgramme(c, v, s.vorlageIndex > 0 ? s.vorlageProgId : s.progIdNew.toLongLong());
     v.datum = ReadDateText(s.schiess.value(1)).value_or(QDate());
     v.description = asTyped(frmUebung::controlTable(), "txtDescription", s.schiess.value(8) + QStringLiteral(" ") + s.schiess.value(16));
     v.platz = asTyped(frmUebung::controlTable(), "txtPlatz", s.schiess.value(16));
     exercisePlace = v.platz;
-    gImportMode = true;
-    s.uebungIdNew = QString::number(saved(saveUebung(v), QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8))));
+    s.uebungIdNew = QString::number(saved(exercise::saveExercise(c, v, -1, now), QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8))));
 }
 
 struct SecondPass {
@@ -518,7 +516,7 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
 
 } // namespace
 
-ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& state)
+ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& state, const QDateTime& now)
 {
     const std::optional<double> minimum = numberOrNone(state.resultat);
     if (!minimum)
@@ -534,7 +532,7 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
     try {
         db::Transaction tx(c);
         QString place;
-        createMasters(s, place);
+        createMasters(c, s, place, now);
         const SecondPass pass = writeRows(c, s, lines, place);
         out.written = pass.written;
         out.errors = pass.errors;
@@ -548,7 +546,8 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
         tx.commit();
     } catch (const MasterRefused& e) {
         throw ImportRunFailure(kImportFailed + QStringLiteral("\r\n") +
-                               QStringLiteral("Impossible d'enregistrer %1: rien n'a été importé.").arg(e.text));
+                                   QStringLiteral("Impossible d'enregistrer %1: rien n'a été importé.").arg(e.text),
+                               e.refusals);
     } catch (const db::DbError& e) {
         throw ImportRunFailure(kImportFailed + QStringLiteral("\r\n") + e.message());
     } catch (const std::exception& e) {

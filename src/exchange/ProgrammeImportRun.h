@@ -2,6 +2,7 @@
 
 #include "platform/db/Value.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -12,10 +13,11 @@ class Connection;
 }
 
 // The import run of a programme file (.qxp): the checks of the mappings, the master records that
-// are to be created (each through its record class, with its rules, stamp and refresh), always one new
-// exercise, then the file's results, registrations, fields and groups under it and the minimum
-// total. The run works on the window's mapping state as a plain value, so it runs without the
-// window; it is one transaction: a failure leaves nothing behind.
+// are to be created (each through its save service, with its editor's rules and stamp), always one
+// new exercise, then the file's results, registrations, fields and groups under it and the minimum
+// total. The run works on the window's mapping state as a plain value and on its connection alone,
+// so it runs without the window tree and refreshes nothing: its caller reloads the main window's
+// lists once. It is one transaction: a failure leaves nothing behind.
 namespace exchange {
 
 // The state of the import window as the run reads it: the data rows of the grids (row 1 of a grid
@@ -48,20 +50,24 @@ struct ProgrammeImportOutcome {
 };
 
 // A run that could not go through (a bad line, a master refused, a database failure); nothing of
-// it stays. The message is what the person is shown.
+// it stays. The message is what the person is shown, after the refused rules of a master when a
+// save service refused one (their lines, each followed by CR LF).
 class ImportRunFailure : public std::runtime_error {
 public:
-    explicit ImportRunFailure(const QString& message);
+    explicit ImportRunFailure(const QString& message, const QString& refusals = {});
     QString message() const { return m_message; }
+    QString refusals() const { return m_refusals; }
 
 private:
     QString m_message;
+    QString m_refusals;
 };
 
 // The run after the checks passed: reads and checks the file's result, registration, field and
 // group lines, then writes everything in one transaction. On success the state holds the database
 // ids in the id cells and progIdNew / uebungIdNew. Throws ImportRunFailure (every write rolled back,
 // the state unchanged).
-ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& s);
+// The masters it creates are stamped `now`.
+ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& s, const QDateTime& now);
 
 } // namespace exchange

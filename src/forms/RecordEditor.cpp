@@ -18,8 +18,6 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include <cmath>
-
 namespace records {
 
 namespace {
@@ -75,35 +73,6 @@ bool ticked(const QWidget* w)
 }
 
 } // namespace
-
-// ---- input checks ------------------------------------------------------------------------------
-
-bool isBlankText(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
-
-std::optional<double> longValue(const QString& text)
-{
-    if (!IsNumeric(text))
-        return std::nullopt;
-    try {
-        const double d = ParseNumber(text);
-        if (d < -2147483648.0 || d > 2147483647.0)
-            return std::nullopt;
-        return d;
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<qint64> countValue(const QString& text, qint64 least, qint64 most)
-{
-    const std::optional<double> d = longValue(text);
-    if (!d || *d != std::floor(*d) || *d < double(least) || *d > double(most))
-        return std::nullopt;
-    return qint64(*d);
-}
 
 // ---- Failures ----------------------------------------------------------------------------------
 
@@ -367,6 +336,7 @@ void clsRecordEditor::Update()
         reportFailure(text);
         return;
     }
+    afterCommit();
     // The dialog now shows this row as stored.
     m_shownKey = id;
     try {
@@ -394,54 +364,6 @@ qint64 clsRecordEditor::writeRecord(bool isNew)
     const qint64 id = m_rs->update();
     writeRelated(isNew, id);
     return id;
-}
-
-qint64 saveWithoutDialog(const std::function<void(Failures&)>& validate, const std::function<qint64()>& write,
-                         const std::function<void(qint64)>& refresh)
-{
-    Failures failures;
-    validate(failures);
-    const QString text = failures.text();
-    if (!text.isEmpty()) {
-        ui::Ui().beep();
-        ui::Ui().msgBox(text, ui::Icon::Information);
-    }
-    if (failures.any())
-        return 0;
-    qint64 id = 0;
-    try {
-        db::Transaction tx(*gConnection);
-        id = write();
-        tx.commit();
-    } catch (const std::exception& e) {
-        QString message;
-        if (auto* d = dynamic_cast<const db::DbError*>(&e))
-            message = d->message();
-        else if (auto* c = dynamic_cast<const ConversionError*>(&e))
-            message = c->message();
-        else
-            message = QString::fromUtf8(e.what());
-        ui::Ui().beep();
-        ui::Ui().msgBox(message, ui::Icon::Information);
-        return 0;
-    }
-    try {
-        refresh(id);
-    } catch (const db::DbError& e) {
-        // The record is saved; only the main window could not be brought up to date.
-        ui::Ui().msgBox(e.message(), ui::Icon::Information);
-    }
-    return id;
-}
-
-db::Value numberValue(const QString& text)
-{
-    return text.isEmpty() ? db::Value() : db::Value(ParseNumber(text));
-}
-
-db::Value wholeValue(const QString& text)
-{
-    return text.isEmpty() ? db::Value() : db::Value(CLng(ParseNumber(text)));
 }
 
 void clsRecordEditor::reposition(qint64 id)
@@ -505,20 +427,38 @@ db::Value clsRecordEditor::column(const QString& name) const
     return m_rs->field(name);
 }
 
-void clsRecordEditor::requireUnchangedSinceShown() const
+db::Row clsRecordEditor::storedNow() const
 {
-    if (!m_shownKey || !m_shown)
-        return;
     const auto stored = gConnection->queryOne(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.keyColumn), {*m_shownKey});
     if (!stored)
         throw db::DbError(QStringLiteral("The record no longer exists (deleted by another station)"), db::kRecordGone);
-    for (const QString& name : stored->columnNames())
-        if (m_shown->has(name) && !db::sameStoredValue(stored->value(name), m_shown->value(name)))
-            throw std::runtime_error(
-                QStringLiteral("Une autre station a modifié cet enregistrement depuis qu'il est affiché; rien n'a été "
-                               "enregistré. Fermez le dialogue avec \"&Cancel\" et ouvrez-le à nouveau.")
-                    .toStdString());
+    return *stored;
+}
+
+void clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
+{
+    if (!m_shown)
+        return;
+    const auto written = gConnection->queryOne(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.keyColumn), {id});
+    if (!written)
+        return;
+    QStringList sets;
+    db::Params values;
+    // The names are the table's own columns, never data.
+    for (const QString& name : stored.columnNames())
+        if (m_shown->has(name) && written->has(name) && !db::sameStoredValue(stored.value(name), m_shown->value(name))
+            && db::sameStoredValue(written->value(name), m_shown->value(name))) {
+            sets << QStringLiteral("\"%1\" = ?").arg(name);
+            values.push_back(stored.value(name));
+        }
+    if (sets.isEmpty())
+        return;
+    values.push_back(id);
+    gConnection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                             .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn),
+                         values);
 }
 
 const Field& clsRecordEditor::field(const QString& controlName) const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/Rules.h"
+#include "app/SaveResult.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/ListRows.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/UiServices.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -72,14 +75,12 @@ private:
     bool m_any = false;
 };
 
-// A rule of a table of rules: its message and the test that fails it.
-template <typename Subject>
-struct Rule {
-    QString message;
-    std::function<bool(const Subject&)> fails;
-    // Shown at once in a box of its own instead of joining the one box.
-    bool ownBox = false;
-};
+// A rule of a table of rules: its message, the test that fails it, and whether it has a box of its
+// own; the tables are the save services' own.
+using rules::Rule;
+using rules::isBlankText;
+using rules::longValue;
+using rules::countValue;
 template <typename Subject>
 void check(const std::vector<Rule<Subject>>& rules, const Subject& subject, Failures& failures)
 {
@@ -91,16 +92,6 @@ void check(const std::vector<Rule<Subject>>& rules, const Subject& subject, Fail
                 failures.add(r.message);
         }
 }
-
-// The input checks the rule tables share.
-// A text of blanks only counts as empty.
-bool isBlankText(const QString& text);
-// The value of a numeric text that fits a whole-number column (-2147483648 to 2147483647); none
-// for a text that is not numeric or lies beyond.
-std::optional<double> longValue(const QString& text);
-// The value of a numeric text that is a count: whole, from `least` up to `most`; none otherwise
-// (not numeric, a fraction, below or beyond).
-std::optional<qint64> countValue(const QString& text, qint64 least = 0, qint64 most = 2147483647);
 
 class RecordDialog;
 
@@ -196,9 +187,16 @@ protected:
     // The stored value of a column of the record as it was shown (read when Display showed it).
     db::Value column(const QString& name) const;
     void stampEdit();
-    // Inside a save that writes every value: refuses (throws) when the shown record was deleted
-    // or another station changed it since it was shown, so that its change is never overwritten.
-    void requireUnchangedSinceShown() const;
+    // Inside a save that writes every value: the shown record as stored now; throws db::DbError
+    // (kRecordGone) when another station deleted it.
+    db::Row storedNow() const;
+    // After such a write of the row `id`: each column another station changed since the row was
+    // shown (`stored` differs from what was shown) and this save left as shown gets that station's
+    // value back. So two stations editing one row never lose each other's change to a field the
+    // other did not touch, and a field both changed keeps the value written last.
+    void keepOtherStationsChanges(const db::Row& stored, qint64 id);
+    // Run after a save's transaction committed, before the main window's refresh.
+    virtual void afterCommit() {}
 
     bool m_isBlank = true;
     bool m_isChanged = false;
@@ -306,8 +304,11 @@ void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
 // imports, tests): the class reads its dialog into the service's plain values; the service's rules
 // are the dialog's rules, and its write is the dialog's write, inside the save's transaction. So a
 // record saved through the dialog and one saved by the service alone are checked and written
-// alike. The service repeats its rules inside its own write and refuses by throwing (its text is
-// then shown like a failing write, and the dialog stays open).
+// alike. The service repeats its rules inside its own write; a refusal there (the rows changed
+// since the dialog checked them) is shown like a failing write, and the dialog stays open. The
+// service writes every value; what another station changed meanwhile in a field this dialog left
+// as shown is put back (keepOtherStationsChanges), as the record set writes only changed fields.
+// The save's notice is told once the save is committed.
 template <typename Values>
 class ServiceEditor : public clsRecordEditor {
 public:
@@ -320,8 +321,8 @@ public:
 protected:
     // The service's failed rules for the values, in order.
     virtual QStringList serviceRules(const Values& values, qint64 ownId) = 0;
-    // The service's write; returns the row's id.
-    virtual qint64 serviceSave(const Values& values, qint64 ownId) = 0;
+    // The service's write.
+    virtual SaveResult serviceSave(const Values& values, qint64 ownId) = 0;
 
     void Validate(Failures& failures) override
     {
@@ -330,24 +331,30 @@ protected:
     }
     qint64 writeRecord(bool isNew) override
     {
+        m_notice.clear();
+        const std::optional<db::Row> stored = isNew ? std::nullopt : std::optional<db::Row>(storedNow());
+        const SaveResult r = serviceSave(dialogValues(), ownId());
+        if (!r.saved())
+            throw std::runtime_error(r.text().toStdString());
         // The service writes all values, not only the changed ones.
-        if (!isNew)
-            requireUnchangedSinceShown();
-        const qint64 id = serviceSave(dialogValues(), ownId());
-        reposition(id);
-        return id;
+        if (stored)
+            keepOtherStationsChanges(*stored, r.id);
+        m_notice = r.notice;
+        reposition(r.id);
+        return r.id;
     }
+    void afterCommit() override
+    {
+        if (!m_notice.isEmpty())
+            ui::Ui().msgBox(m_notice, ui::Icon::Information);
+    }
+
+private:
+    QString m_notice;
 };
 
-// The save of a new record without its dialog, as the dialog's "&Exit" saves it: the class's rules
-// (their boxes shown as the dialog shows them), the write in one transaction (a savepoint inside a
-// caller's), then the main window's refresh. Returns the new id; 0 when the rules or the write
-// refused it (told through the UI services, nothing written).
-qint64 saveWithoutDialog(const std::function<void(Failures&)>& validate, const std::function<qint64()>& write,
-                         const std::function<void(qint64)>& refresh);
-// Whole and decimal numbers as a record class's write takes them from a text box: "" is Null.
-db::Value numberValue(const QString& text);
-db::Value wholeValue(const QString& text);
+using rules::numberValue;
+using rules::wholeValue;
 
 // The edit command of a record class: as openEditor with the selected item's id, but a record
 // another station deleted meanwhile is told and dropped from the window instead of being shown as

@@ -3,7 +3,6 @@
 #include "app/Converters.h"
 #include "app/Numbers.h"
 #include "evaluation/RankingCriteria.h"
-#include "platform/ui/UiServices.h"
 
 namespace auswertung {
 
@@ -133,11 +132,11 @@ bool changesReportType(db::Connection& c, const ProfileValues& v, qint64 ownId)
     return v.report != (row->at(0).isNull() ? std::nullopt : std::optional<qint64>(row->at(0).toInt()));
 }
 
-qint64 saveProfile(db::Connection& c, const ProfileValues& v, qint64 ownId)
+SaveResult saveProfile(db::Connection& c, const ProfileValues& v, qint64 ownId, const QDateTime& now)
 {
     db::Transaction t(c);
     if (const QStringList lines = profileRuleFailures(c, v, ownId); !lines.isEmpty())
-        throw RefusedSave(lines);
+        return SaveResult::refused(lines);
     const bool typeChanges = changesReportType(c, v, ownId);
     // Before the row: should the row's write fail, the rollback brings the rules back.
     if (typeChanges)
@@ -167,7 +166,7 @@ qint64 saveProfile(db::Connection& c, const ProfileValues& v, qint64 ownId)
         v.maennlich,
         v.schtyp,
         v.tiefschuss,
-        db::Value(ui::Ui().now()),
+        db::Value(now),
         code(v.report),
         text(v.schuetzen.value_or(QString())),
         v.sektionID && *v.sektionID != 0 ? db::Value(*v.sektionID) : db::Value(),
@@ -186,7 +185,7 @@ qint64 saveProfile(db::Connection& c, const ProfileValues& v, qint64 ownId)
     if (typeChanges)
         c.execute(QStringLiteral("UPDATE subauswertung SET feldID = 0 WHERE auswID = ?"), {id});
     t.commit();
-    return id;
+    return SaveResult::written(id);
 }
 
 // ---- exercise of a profile
@@ -232,11 +231,11 @@ QStringList subRuleFailures(db::Connection& c, qint64 auswID, const SubValues& v
     return out;
 }
 
-qint64 saveSub(db::Connection& c, qint64 auswID, const SubValues& v, qint64 ownId)
+SaveResult saveSub(db::Connection& c, qint64 auswID, const SubValues& v, qint64 ownId, const QDateTime& now)
 {
     db::Transaction t(c);
     if (const QStringList lines = subRuleFailures(c, auswID, v, ownId); !lines.isEmpty())
-        throw RefusedSave(lines);
+        return SaveResult::refused(lines);
     const QStringList columns = {
         QStringLiteral("auswID"),   QStringLiteral("hoch"),        QStringLiteral("punkte"),      QStringLiteral("namesumme"),
         QStringLiteral("gewehr"),   QStringLiteral("auswsektion"), QStringLiteral("auswSekundar"), QStringLiteral("auswkranz"),
@@ -249,11 +248,11 @@ qint64 saveSub(db::Connection& c, qint64 auswID, const SubValues& v, qint64 ownI
         auswID,     v.hoch,      number(v.punkte), text(v.namesumme), v.gewehr,          v.auswsektion,
         v.auswSekundar, v.auswkranz, v.effektiv,   v.gemeldet,        v.sumFlag,         v.setkranz,
         v.nokill,   v.flagSport, v.flagOrdonanz,   v.divmin,          v.divNull,         v.sk,
-        db::Value(ui::Ui().now()), code(v.uebungID), code(v.feldID), code(v.faktorID), code(v.mUebungID),
+        db::Value(now), code(v.uebungID), code(v.feldID), code(v.faktorID), code(v.mUebungID),
     };
     const qint64 id = writeRow(c, QStringLiteral("subauswertung"), QStringLiteral("subID"), columns, values, ownId);
     t.commit();
-    return id;
+    return SaveResult::written(id);
 }
 
 // ---- ranking rules
@@ -277,11 +276,11 @@ QStringList rankingRuleFailures(db::Connection& c, qint64 auswID, const RankingV
     return out;
 }
 
-qint64 saveRanking(db::Connection& c, qint64 auswID, const RankingValues& v, bool stored)
+SaveResult saveRanking(db::Connection& c, qint64 auswID, const RankingValues& v, bool stored, const QDateTime& now)
 {
     db::Transaction t(c);
     if (const QStringList lines = rankingRuleFailures(c, auswID, v); !lines.isEmpty())
-        throw RefusedSave(lines);
+        return SaveResult::refused(lines);
     QStringList columns = {QStringLiteral("auswID")};
     db::Params values = {auswID};
     const char* names[] = {"typ", "parent", "subID", "strukturgrp"};
@@ -292,10 +291,10 @@ qint64 saveRanking(db::Connection& c, qint64 auswID, const RankingValues& v, boo
             values.push_back(n == 0 ? text(p.typ) : code(n == 1 ? p.parent : n == 2 ? p.subID : p.strukturgrp));
         }
     columns << QStringLiteral("Edit");
-    values.push_back(db::Value(ui::Ui().now()));
+    values.push_back(db::Value(now));
     writeRow(c, QStringLiteral("rangprofil"), QStringLiteral("auswID"), columns, values, stored ? auswID : -1);
     t.commit();
-    return auswID;
+    return SaveResult::written(auswID);
 }
 
 } // namespace auswertung

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/ExerciseService.h"
+#include "app/SaveResult.h"
 #include "platform/db/Connection.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -10,12 +11,9 @@
 
 // Evaluation profiles, their exercises and their ranking rules without a window: the rules and the
 // write of each. The dialogs save through these, and so can any other caller; the parent profile
-// is always an argument, never read from the main window. A refused save throws
-// exercise::RefusedSave and writes nothing; a database failure throws db::DbError and nothing of
-// the save stays.
+// is always an argument, never read from the main window. Each save stamps Edit with `now`; a refused
+// save writes nothing; a database failure throws db::DbError and nothing of the save stays.
 namespace auswertung {
-
-using exercise::RefusedSave;
 
 // One evaluation profile (a row of `auswertung`) as its dialog holds it. Number boxes hold their
 // text as typed ("" is Null); a code list holds its chosen code (none: no entry chosen).
@@ -56,8 +54,8 @@ QStringList profileRuleFailures(db::Connection& c, const ProfileValues& v, qint6
 bool changesReportType(db::Connection& c, const ProfileValues& v, qint64 ownId);
 // Saves the profile in one transaction: the rules again; for a stored profile whose report type
 // changes, its ranking rules deleted and the field of each of its exercises reset to 0; the row
-// with its Edit stamp. Returns the id (a new one from the insert).
-qint64 saveProfile(db::Connection& c, const ProfileValues& v, qint64 ownId);
+// with its Edit stamp.
+SaveResult saveProfile(db::Connection& c, const ProfileValues& v, qint64 ownId, const QDateTime& now);
 
 // One exercise of a profile (a row of `subauswertung`).
 struct SubValues {
@@ -90,9 +88,8 @@ struct SubValues {
 // The failed rules of an exercise of the profile `auswID`, in their order (a repeated exercise
 // once per row that has it); `ownId` is the row saved (-1: a new one).
 QStringList subRuleFailures(db::Connection& c, qint64 auswID, const SubValues& v, qint64 ownId);
-// Saves the exercise as one of the profile `auswID`, in one transaction with its rules. Returns
-// the id (a new one from the insert).
-qint64 saveSub(db::Connection& c, qint64 auswID, const SubValues& v, qint64 ownId);
+// Saves the exercise as one of the profile `auswID`, in one transaction with its rules.
+SaveResult saveSub(db::Connection& c, qint64 auswID, const SubValues& v, qint64 ownId, const QDateTime& now);
 
 // One ranking rule of a profile: the criterion of a priority with its exercise, passage and group
 // structure (none: not chosen).
@@ -113,7 +110,7 @@ bool asksGroupStructure(const QString& typ, std::optional<qint64> report);
 // The failed rules of the ranking rules of the profile `auswID`, in their order.
 QStringList rankingRuleFailures(db::Connection& c, qint64 auswID, const RankingValues& v);
 // Saves the ranking rules of the profile `auswID` in one transaction with their rules: `stored`
-// tells whether its row exists (the editor showed it), else a new one is inserted. Returns auswID.
-qint64 saveRanking(db::Connection& c, qint64 auswID, const RankingValues& v, bool stored);
+// tells whether its row exists (the editor showed it), else a new one is inserted. Its id is auswID.
+SaveResult saveRanking(db::Connection& c, qint64 auswID, const RankingValues& v, bool stored, const QDateTime& now);
 
 } // namespace auswertung

@@ -182,12 +182,14 @@ void mnuSchiessCopy_Click()
     {
         mainwindow::WaitCursor wait(true);
         try {
-            id = exercise::copyExercise(*gConnection, source);
-        } catch (const exercise::RefusedSave& e) {
-            // The editor's rules refused the copy: nothing was written, the source stays selected.
-            ui::Ui().beep();
-            inform(e.text());
-            return;
+            const SaveResult r = exercise::copyExercise(*gConnection, source, ui::Ui().now());
+            if (!r.saved()) {
+                // The editor's rules refused the copy: nothing was written, the source stays selected.
+                ui::Ui().beep();
+                inform(r.text());
+                return;
+            }
+            id = r.id;
         } catch (const db::DbError& e) {
             inform(e.message());
             return;

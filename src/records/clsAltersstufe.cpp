@@ -120,14 +120,9 @@ QStringList clsAltersstufe::serviceRules(const ages::AgeCategoryValues& values, 
     return ages::ageCategoryFailures(*gConnection, values, ownId);
 }
 
-qint64 clsAltersstufe::serviceSave(const ages::AgeCategoryValues& values, qint64 ownId)
+SaveResult clsAltersstufe::serviceSave(const ages::AgeCategoryValues& values, qint64 ownId)
 {
-    try {
-        return ages::saveAgeCategory(*gConnection, values, ui::Ui().now(), ownId);
-    } catch (const ages::RefusedAgeCategory& r) {
-        // The rules passed before the write: this refusal comes from the rows as they are now.
-        throw db::DbError(r.lines().join(QStringLiteral("\r\n")));
-    }
+    return ages::saveAgeCategory(*gConnection, values, ui::Ui().now(), ownId);
 }
 
 std::unique_ptr<RecordDialog> clsAltersstufe::createForm()

@@ -27,7 +27,7 @@ protected:
     void ClearFields() override;
     void ReadFields() override;
     QStringList serviceRules(const ages::AgeCategoryValues& values, qint64 ownId) override;
-    qint64 serviceSave(const ages::AgeCategoryValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const ages::AgeCategoryValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     QString defaultCaption() const override;
     QString recordCaption() const override;

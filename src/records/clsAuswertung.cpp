@@ -140,9 +140,9 @@ QStringList clsAuswertung::serviceRules(const auswertung::ProfileValues& values,
     return auswertung::profileRuleFailures(*gConnection, values, ownId);
 }
 
-qint64 clsAuswertung::serviceSave(const auswertung::ProfileValues& values, qint64 ownId)
+SaveResult clsAuswertung::serviceSave(const auswertung::ProfileValues& values, qint64 ownId)
 {
-    return auswertung::saveProfile(*gConnection, values, ownId);
+    return auswertung::saveProfile(*gConnection, values, ownId, ui::Ui().now());
 }
 
 void clsAuswertung::IsBlank()

@@ -25,7 +25,7 @@ public:
 
 protected:
     QStringList serviceRules(const auswertung::ProfileValues& values, qint64 ownId) override;
-    qint64 serviceSave(const auswertung::ProfileValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const auswertung::ProfileValues& values, qint64 ownId) override;
     void CompareFields() override;
     void IsBlank() override;
     void WriteFields() override {}

@@ -29,15 +29,6 @@ qint64 chosen(const QComboBox* c)
     return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
 }
 
-qint64 writeGewehr(const weapons::WeaponValues& values, qint64 ownId)
-{
-    const weapons::SaveResult r = weapons::saveWeapon(*gConnection, values, ui::Ui().now(), ownId);
-    // The rules passed before the write: a refusal here comes from the rows as they are now.
-    if (!r.saved())
-        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
-    return r.id;
-}
-
 // The main window after a weapon was saved: its list item (a new one added and selected).
 void gewehrSaved(bool isNew, qint64 id)
 {
@@ -82,9 +73,9 @@ QStringList clsGewehr::serviceRules(const weapons::WeaponValues& values, qint64)
     return weapons::weaponFailures(values);
 }
 
-qint64 clsGewehr::serviceSave(const weapons::WeaponValues& values, qint64 ownId)
+SaveResult clsGewehr::serviceSave(const weapons::WeaponValues& values, qint64 ownId)
 {
-    return writeGewehr(values, ownId);
+    return weapons::saveWeapon(*gConnection, values, ui::Ui().now(), ownId);
 }
 
 std::unique_ptr<RecordDialog> clsGewehr::createForm()
@@ -99,17 +90,6 @@ void clsGewehr::refreshAfterWrite(bool isNew, qint64 id)
     if (!gfrmmirel)
         return;
     gewehrSaved(isNew, id);
-}
-
-qint64 saveGewehr(const weapons::WeaponValues& values)
-{
-    return saveWithoutDialog(
-        [&](Failures& f) {
-            for (const QString& line : weapons::weaponFailures(values))
-                f.add(line);
-        },
-        [&] { return writeGewehr(values, -1); },
-        [](qint64 id) { gewehrSaved(true, id); });
 }
 
 // ---- frmGewehr ---------------------------------------------------------------------------------

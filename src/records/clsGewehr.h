@@ -21,7 +21,7 @@ public:
 
 protected:
     QStringList serviceRules(const weapons::WeaponValues& values, qint64 ownId) override;
-    qint64 serviceSave(const weapons::WeaponValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const weapons::WeaponValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 
@@ -58,10 +58,6 @@ private:
     void fillKategorie();
     void fillMun();
 };
-
-// Saves a new weapon without its editor: its rules (their box when they fail), the row with its Edit
-// stamp, the main window's list. The new id; 0 when refused (told, nothing written).
-qint64 saveGewehr(const weapons::WeaponValues& values);
 
 // Opens the weapon editor for a new weapon, as the "..." buttons beside a weapon list do. The id of
 // the weapon saved; 0 when none was (Cancel, nothing typed, the table could not be opened).

@@ -21,8 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Munition");
 
-qint64 writeMunition(const weapons::AmmunitionValues& values, qint64 ownId);
-
 } // namespace
 
 const RecordDef& clsMunition::recordDef()
@@ -53,9 +51,9 @@ QStringList clsMunition::serviceRules(const weapons::AmmunitionValues& values, q
     return weapons::ammunitionFailures(values);
 }
 
-qint64 clsMunition::serviceSave(const weapons::AmmunitionValues& values, qint64 ownId)
+SaveResult clsMunition::serviceSave(const weapons::AmmunitionValues& values, qint64 ownId)
 {
-    return writeMunition(values, ownId);
+    return weapons::saveAmmunition(*gConnection, values, ownId);
 }
 
 std::unique_ptr<RecordDialog> clsMunition::createForm()
@@ -74,15 +72,6 @@ void munitionSaved(bool isNew, qint64 id)
     MenuStateMunition();
 }
 
-qint64 writeMunition(const weapons::AmmunitionValues& values, qint64 ownId)
-{
-    const weapons::SaveResult r = weapons::saveAmmunition(*gConnection, values, ownId);
-    // The rules passed before the write: a refusal here comes from the rows as they are now.
-    if (!r.saved())
-        throw db::DbError(r.failures.join(QStringLiteral("\r\n")));
-    return r.id;
-}
-
 } // namespace
 
 void clsMunition::refreshAfterWrite(bool isNew, qint64 id)
@@ -90,16 +79,6 @@ void clsMunition::refreshAfterWrite(bool isNew, qint64 id)
     if (isNew)
         m_savedId = id;
     munitionSaved(isNew, id);
-}
-
-qint64 saveMunition(const weapons::AmmunitionValues& values)
-{
-    return saveWithoutDialog(
-        [&](Failures& f) {
-            for (const QString& line : weapons::ammunitionFailures(values))
-                f.add(line);
-        },
-        [&] { return writeMunition(values, -1); }, [](qint64 id) { munitionSaved(true, id); });
 }
 
 // ---- frmMunition -------------------------------------------------------------------------------

@@ -18,7 +18,7 @@ public:
 
 protected:
     QStringList serviceRules(const weapons::AmmunitionValues& values, qint64 ownId) override;
-    qint64 serviceSave(const weapons::AmmunitionValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const weapons::AmmunitionValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 
@@ -41,10 +41,6 @@ public:
 
     weapons::AmmunitionValues values() const;
 };
-
-// Saves new ammunition without its editor: its rules (their box when they fail), the row, the main
-// window's list. The new id; 0 when refused (told, nothing written).
-qint64 saveMunition(const weapons::AmmunitionValues& values);
 
 // Opens the ammunition editor for new ammunition. The id saved; 0 when none was.
 qint64 addAmmunitionInteractively();

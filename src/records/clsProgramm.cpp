@@ -22,13 +22,6 @@ using namespace records;
 namespace {
 
 const QString kTitle = QStringLiteral("Profil de document");
-// The compulsory-results profile a new programme links its section categories to.
-const QString kPflichtProfil = QStringLiteral("Concours des sociétés Règl. 2008");
-
-db::Value stamp()
-{
-    return db::Value(ui::Ui().now());
-}
 
 } // namespace
 
@@ -47,60 +40,7 @@ const RecordDef& clsProgramm::recordDef()
     return def;
 }
 
-const std::vector<Rule<ProgrammeValues>>& clsProgramm::rules()
-{
-    using V = const ProgrammeValues&;
-    static const std::vector<Rule<ProgrammeValues>> rules = {
-        {QStringLiteral("Veuillez entrer une description!"), [](V v) { return isBlankText(v.description); }, true},
-        {QStringLiteral("Le pourcentage doit se situer entre 0-100!"),
-         [](V v) {
-             if (!IsNumeric(v.nopflicht))
-                 return false;
-             try {
-                 const double p = ParseNumber(v.nopflicht);
-                 return p < 0 || p > 100;
-             } catch (const ConversionError&) {
-                 return true;
-             }
-         }},
-        {QStringLiteral("Entrer le pourcentage!"), [](V v) { return !IsNumeric(v.nopflicht); }},
-        // Trial shots are a count: a whole number from 0.
-        {QStringLiteral("Le nombre de coups d'essai doit être numérique!"), [](V v) { return !countValue(v.probe); }},
-    };
-    return rules;
-}
-
 namespace {
-
-// The programme's row and the rows a new programme is created with: its categories (the shooter
-// types or the weapon categories), its section rows and its crown limits.
-qint64 insertProgramme(const ProgrammeValues& v)
-{
-    db::Connection& c = *gConnection;
-    c.execute(QStringLiteral("INSERT INTO programme (Description, nopflicht, skID, probe, auszeich, Edit) "
-                             "VALUES (?, ?, ?, ?, ?, ?)"),
-              {v.description, numberValue(v.nopflicht), v.skID == 0 ? db::Value() : db::Value(v.skID),
-               numberValue(v.probe), db::Value(v.shooterTypes), stamp()});
-    const qint64 id = c.lastInsertId();
-    const db::Value pflicht = c.scalar(
-        QStringLiteral("SELECT pflichtid FROM profilPflicht WHERE description = ? ORDER BY rowid LIMIT 1"), {kPflichtProfil});
-    const db::Value pflichtid = pflicht.isNull() ? db::Value(1) : pflicht;
-    const db::Value shooterTypes(v.shooterTypes ? 1 : 0);
-    c.execute(QStringLiteral("INSERT INTO durch (progID, kategorieID, zwingend, Edit) "
-                             "SELECT ?, KategorieID, 0, ? FROM kategorie WHERE (schtyp <> 0) = ? ORDER BY rowid"),
-              {id, stamp(), shooterTypes});
-    c.execute(QStringLiteral("INSERT INTO minpflicht (progID, ligaID, anzahl, Edit) "
-                             "SELECT ?, ligaID, CASE WHEN ligaID = 5 THEN 1000 ELSE 1 END, ? FROM liga ORDER BY rowid"),
-              {id, stamp()});
-    c.execute(QStringLiteral("INSERT INTO linkPflicht (progID, ligaID, pflichtid, Edit) "
-                             "SELECT ?, ligaID, ?, ? FROM liga ORDER BY rowid"),
-              {id, pflichtid, stamp()});
-    c.execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte, Edit) "
-                             "SELECT ?, k.KategorieID, a.alterID, 0, 0, 0, ? FROM kategorie k CROSS JOIN altersstufen a "
-                             "WHERE (k.schtyp <> 0) = ? ORDER BY k.rowid, a.rowid"),
-              {id, stamp(), shooterTypes});
-    return id;
-}
 
 // The main window after a programme was saved: a new one's node (selected) with its categories and
 // section lists; a changed one's node text.
@@ -131,34 +71,34 @@ void programmeSaved(bool isNew, qint64 id)
 
 } // namespace
 
-qint64 saveProgramme(const ProgrammeValues& values)
+clsProgramm::clsProgramm()
+    : ServiceEditor(recordDef())
 {
-    return saveWithoutDialog([&](Failures& f) { check(clsProgramm::rules(), values, f); },
-                             [&] { return insertProgramme(values); }, [](qint64 id) { programmeSaved(true, id); });
 }
 
-clsProgramm::clsProgramm()
-    : clsRecordEditor(recordDef())
+ProgrammeValues clsProgramm::dialogValues() const
 {
+    return static_cast<const frmProgramm&>(const_cast<clsProgramm*>(this)->form()).values();
 }
 
 void clsProgramm::Validate(Failures& failures)
 {
-    check(rules(), static_cast<const frmProgramm&>(form()).values(), failures);
+    check(programmes::programmeRules(), dialogValues(), failures);
+}
+
+QStringList clsProgramm::serviceRules(const ProgrammeValues& values, qint64)
+{
+    return rules::refusals(programmes::programmeRules(), values);
+}
+
+SaveResult clsProgramm::serviceSave(const ProgrammeValues& values, qint64 ownId)
+{
+    return programmes::saveProgramme(*gConnection, values, ownId, ui::Ui().now());
 }
 
 std::unique_ptr<RecordDialog> clsProgramm::createForm()
 {
     return std::make_unique<frmProgramm>(*this);
-}
-
-qint64 clsProgramm::writeRecord(bool isNew)
-{
-    if (!isNew)
-        return clsRecordEditor::writeRecord(false);
-    const qint64 id = insertProgramme(static_cast<const frmProgramm&>(form()).values());
-    reposition(id);
-    return id;
 }
 
 void clsProgramm::refreshAfterWrite(bool isNew, qint64 id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgrammeServices.h"
 #include "forms/RecordEditor.h"
 
 class QCheckBox;
@@ -9,37 +10,25 @@ class QPushButton;
 class frmProgramm;
 
 namespace records {
-// A programme as its dialog holds it.
-struct ProgrammeValues {
-    QString description;
-    QString nopflicht;       // the share of optional results, as typed
-    qint64 skID = 0;         // the strength-class profile; 0 = none
-    QString probe;           // the trial shots, as typed
-    bool shooterTypes = false; // its categories are the shooter types, not the weapon categories
-};
+using programmes::ProgrammeValues;
 } // namespace records
 
-// The shooting programme: one row of `programme`. A new programme is created with its category,
-// section-category and crown-limit rows, through saveProgramme's write, by the dialog and without
-// it alike.
-class clsProgramm : public records::clsRecordEditor {
+// The shooting programme: one row of `programme`, saved through the programme service (a new
+// programme with its category, section-category and crown-limit rows).
+class clsProgramm : public records::ServiceEditor<programmes::ProgrammeValues> {
 public:
     clsProgramm();
     static const records::RecordDef& recordDef();
-    static const std::vector<records::Rule<records::ProgrammeValues>>& rules();
+    programmes::ProgrammeValues dialogValues() const override;
 
 protected:
+    // The rules with their boxes: the description's at once in its own.
     void Validate(records::Failures& failures) override;
+    QStringList serviceRules(const programmes::ProgrammeValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const programmes::ProgrammeValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
-    // A new programme through the save service's write; a change, only the columns changed.
-    qint64 writeRecord(bool isNew) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 };
-
-// Saves a new programme without its dialog: the class's rules (their boxes when they fail), the row
-// with its Edit stamp and its category, section and crown rows, the main window's programme tree
-// and lists. The new id; 0 when refused (told, nothing written).
-qint64 saveProgramme(const records::ProgrammeValues& values);
 
 class frmProgramm : public records::RecordDialog {
     Q_OBJECT

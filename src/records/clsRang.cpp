@@ -102,9 +102,9 @@ QStringList clsRang::serviceRules(const auswertung::RankingValues& values, qint6
     return auswertung::rankingRuleFailures(*gConnection, m_profile, values);
 }
 
-qint64 clsRang::serviceSave(const auswertung::RankingValues& values, qint64 ownId)
+SaveResult clsRang::serviceSave(const auswertung::RankingValues& values, qint64 ownId)
 {
-    return auswertung::saveRanking(*gConnection, m_profile, values, ownId != -1);
+    return auswertung::saveRanking(*gConnection, m_profile, values, ownId != -1, ui::Ui().now());
 }
 
 std::unique_ptr<RecordDialog> clsRang::createForm()

@@ -27,7 +27,7 @@ public:
 
 protected:
     QStringList serviceRules(const auswertung::RankingValues& values, qint64 ownId) override;
-    qint64 serviceSave(const auswertung::RankingValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const auswertung::RankingValues& values, qint64 ownId) override;
     void WriteFields() override {}
     std::unique_ptr<records::RecordDialog> createForm() override;
     QString defaultCaption() const override;

@@ -125,9 +125,9 @@ QStringList clsSubAuswertung::serviceRules(const auswertung::SubValues& values, 
     return auswertung::subRuleFailures(*gConnection, m_parent, values, ownId);
 }
 
-qint64 clsSubAuswertung::serviceSave(const auswertung::SubValues& values, qint64 ownId)
+SaveResult clsSubAuswertung::serviceSave(const auswertung::SubValues& values, qint64 ownId)
 {
-    return auswertung::saveSub(*gConnection, m_parent, values, ownId);
+    return auswertung::saveSub(*gConnection, m_parent, values, ownId, ui::Ui().now());
 }
 
 void clsSubAuswertung::ClearFields()

@@ -27,7 +27,7 @@ public:
 
 protected:
     QStringList serviceRules(const auswertung::SubValues& values, qint64 ownId) override;
-    qint64 serviceSave(const auswertung::SubValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const auswertung::SubValues& values, qint64 ownId) override;
     void CompareFields() override;
     void IsBlank() override;
     void WriteFields() override {}

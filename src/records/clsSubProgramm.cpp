@@ -27,9 +27,6 @@ using namespace records;
 namespace {
 
 const QString kTitle = QStringLiteral("Profil de document");
-const QString kShotRange = QStringLiteral("Zone de valeur nombre de coups 1-32767!");
-// The same range for the shots the criterion evaluates, naming that box.
-const QString kBestRange = QStringLiteral("Zone de valeur nombre de coups à évaluer 1-32767!");
 
 // The controls whose columns a passage of either kind writes, those of a detail passage only and
 // those of a result passage only.
@@ -40,104 +37,15 @@ const QStringList kDetailOnly = {QStringLiteral("cboWertung"),   QStringLiteral(
                                  QStringLiteral("cboKriterium")};
 const QStringList kResultOnly = {QStringLiteral("txttotal"), QStringLiteral("cboResSchuss")};
 
-// A shot count: numeric text, a whole number from 1 to 32767 (a fraction, a negative number or
-// one too large to convert is out of range).
-enum class Count { NotNumeric, OutOfRange, Valid };
-Count shotCount(const QString& text)
-{
-    if (!IsNumeric(text))
-        return Count::NotNumeric;
-    return countValue(text, 1, 32767) ? Count::Valid : Count::OutOfRange;
-}
-
-// A numeric text as a whole number for comparing; a number beyond the whole numbers keeps its size.
-double whole(const QString& text)
-{
-    try {
-        const double d = ParseNumber(text);
-        try {
-            return CLng(d);
-        } catch (const ConversionError&) {
-            return d;
-        }
-    } catch (const ConversionError&) {
-        return std::numeric_limits<double>::infinity();
-    }
-}
-
-using V = const SubProgrammValues&;
-
-bool limited(V v)
-{
-    return !v.unbegrenzt;
-}
-bool byCriterion(V v)
-{
-    return v.detail && !v.alle;
-}
-
-// The stand-sheet type: all passages of a programme are limited, or the programme has one
-// unlimited passage. True, after its box, when the passage would break that.
+// The stand-sheet type of the passage's programme, before the record is saved: true, after its box,
+// when the passage would break it.
 bool standSheetRefused(qint64 progID, bool unbegrenzt)
 {
-    const QString sql = unbegrenzt
-                            ? QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt = 0 LIMIT 1")
-                            : QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1");
-    if (!gConnection->queryOne(sql, {progID}))
+    if (!programmes::breaksStandSheetType(*gConnection, progID, unbegrenzt))
         return false;
     ui::Ui().beep();
-    ui::Ui().msgBox(QStringLiteral("Type de feuille de stand inacceptable!"), ui::Icon::Information);
+    ui::Ui().msgBox(programmes::kStandSheetType, ui::Icon::Information);
     return true;
-}
-
-// The rules and then the interface parameters: at most one passage of a programme has one.
-void passageFailures(V v, qint64 ownId, Failures& failures)
-{
-    check(clsSubProgramm::rules(), v, failures);
-    gAktProgID = long(v.progID);
-    const bool taken = gConnection
-                           ->queryOne(QStringLiteral("SELECT subID FROM subprogramme WHERE progID = ? AND subID <> ? "
-                                                     "AND (lcount <> 0 OR lbest <> 0) LIMIT 1"),
-                                      {v.progID, ownId})
-                           .has_value();
-    if (taken && (v.lCount || v.lBest))
-        failures.add(QStringLiteral("Paramètre de l'interface pondéré dans ce passage déjà!"));
-}
-
-// The row of a new passage: the columns of either kind, and its kind's; the other kind's counts
-// and maximum are 0.
-qint64 insertPassage(V v)
-{
-    QStringList columns{QStringLiteral("Description"), QStringLiteral("res"), QStringLiteral("Detail"),
-                        QStringLiteral("lCount"), QStringLiteral("lbest"), QStringLiteral("progId")};
-    db::Params values{v.description, db::Value(!v.detail), db::Value(v.detail), db::Value(v.lCount), db::Value(v.lBest), v.progID};
-    auto add = [&](const char* column, const db::Value& value) {
-        columns << QString::fromLatin1(column);
-        values.push_back(value);
-    };
-    if (v.detail) {
-        add("wertungID", v.wertungID == 0 ? db::Value() : db::Value(v.wertungID));
-        add("unbegrenzt", db::Value(v.unbegrenzt));
-        add("schuesse", wholeValue(v.schuesse));
-        add("auswerten_alle", db::Value(v.alle));
-        add("auswerten_kriterien", db::Value(!v.alle));
-        add("kriterum_schuss", wholeValue(v.kriteriumSchuss));
-        add("kriterium_typ", v.kriteriumTyp);
-        add("resschuesse", 0);
-        add("total", 0);
-    } else {
-        add("total", numberValue(v.total));
-        add("resschuesse", wholeValue(v.resSchuesse));
-        add("schuesse", 0);
-    }
-    add("Edit", db::Value(ui::Ui().now()));
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    gConnection->execute(QStringLiteral("INSERT INTO subprogramme (%1) VALUES (%2)")
-                             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                         values);
-    return gConnection->lastInsertId();
 }
 
 // The main window after a passage was saved: a new one's node under its programme's (selected); a
@@ -159,20 +67,6 @@ void passageSaved(bool isNew, qint64 id, qint64 progID)
 }
 
 } // namespace
-
-const QStringList& records::criterionEntries()
-{
-    static const QStringList entries{QStringLiteral("Meilleurs coups")};
-    return entries;
-}
-
-qint64 saveSubProgramm(const SubProgrammValues& values)
-{
-    if (standSheetRefused(values.progID, values.unbegrenzt))
-        return 0;
-    return saveWithoutDialog([&](Failures& f) { passageFailures(values, -1, f); }, [&] { return insertPassage(values); },
-                             [&](qint64 id) { passageSaved(true, id, values.progID); });
-}
 
 QTreeWidgetItem* selectedProgrammeNode()
 {
@@ -206,36 +100,25 @@ const RecordDef& clsSubProgramm::recordDef()
     return def;
 }
 
-const std::vector<Rule<SubProgrammValues>>& clsSubProgramm::rules()
+clsSubProgramm::clsSubProgramm()
+    : ServiceEditor(recordDef())
 {
-    static const std::vector<Rule<SubProgrammValues>> rules = {
-        {QStringLiteral("Descriptif pas saisi!"), [](V v) { return isBlankText(v.description); }},
-        // A detail passage.
-        {QStringLiteral("Veuillez sélectionner un profil de valeur!"), [](V v) { return v.detail && v.wertungID == 0; }},
-        {QStringLiteral("Le nombre de coups doit être numérique!"),
-         [](V v) { return v.detail && limited(v) && shotCount(v.schuesse) == Count::NotNumeric; }},
-        {kShotRange, [](V v) { return v.detail && limited(v) && shotCount(v.schuesse) == Count::OutOfRange; }},
-        {kBestRange, [](V v) { return byCriterion(v) && shotCount(v.kriteriumSchuss) == Count::OutOfRange; }},
-        {QStringLiteral("Evaluer le max de coups doit être numérique!"),
-         [](V v) { return byCriterion(v) && !IsNumeric(v.kriteriumSchuss); }},
-        {QStringLiteral("Clé de critère pas entrée!"), [](V v) { return byCriterion(v) && v.kriteriumTyp.isEmpty(); }},
-        {QStringLiteral("Le nombre de coups à évaluer est plus grand que le nombre de coups!"),
-         [](V v) {
-             return byCriterion(v) && limited(v) && IsNumeric(v.schuesse) && IsNumeric(v.kriteriumSchuss)
-                    && whole(v.schuesse) < whole(v.kriteriumSchuss);
-         }},
-        // A result passage.
-        {QStringLiteral("Le nombre max. de points obligés doit être numérique!"),
-         [](V v) { return !v.detail && !IsNumeric(v.total); }},
-        {kShotRange, [](V v) { return !v.detail && shotCount(v.resSchuesse) == Count::OutOfRange; }},
-        {QStringLiteral("Nombre de coups doit être numérisé!"), [](V v) { return !v.detail && !IsNumeric(v.resSchuesse); }},
-    };
-    return rules;
 }
 
-clsSubProgramm::clsSubProgramm()
-    : clsRecordEditor(recordDef())
+SubProgrammValues clsSubProgramm::dialogValues() const
 {
+    return dlg().values();
+}
+
+QStringList clsSubProgramm::serviceRules(const SubProgrammValues& values, qint64 ownId)
+{
+    gAktProgID = long(values.progID);
+    return programmes::passageRefusals(*gConnection, values, ownId);
+}
+
+SaveResult clsSubProgramm::serviceSave(const SubProgrammValues& values, qint64 ownId)
+{
+    return programmes::savePassage(*gConnection, values, ownId, ui::Ui().now());
 }
 
 frmSubProgramm& clsSubProgramm::dlg() const
@@ -305,43 +188,6 @@ void clsSubProgramm::CompareFields()
     };
     compare(kCommon);
     compare(isDetail ? kDetailOnly : kResultOnly);
-}
-
-void clsSubProgramm::WriteFields()
-{
-    db::Recordset& rs = *myRecordset();
-    auto write = [this, &rs](const QStringList& controls) {
-        for (const QString& c : controls) {
-            const Field& f = field(c);
-            rs.setField(f.column, take(f));
-        }
-    };
-    write(kCommon);
-    rs.setField(u"progId", m_progID);
-    // The columns of the other kind keep what they held, but the counts and the maximum.
-    if (dlg().optDetail->isChecked()) {
-        write(kDetailOnly);
-        rs.setField(u"resschuesse", 0);
-        rs.setField(u"total", 0);
-    } else {
-        write(kResultOnly);
-        rs.setField(u"schuesse", 0);
-    }
-    stampEdit();
-}
-
-void clsSubProgramm::Validate(Failures& failures)
-{
-    passageFailures(dlg().values(), isNewRecord() ? -1 : myRecordset()->key(), failures);
-}
-
-qint64 clsSubProgramm::writeRecord(bool isNew)
-{
-    if (!isNew)
-        return clsRecordEditor::writeRecord(false);
-    const qint64 id = insertPassage(dlg().values());
-    reposition(id);
-    return id;
 }
 
 void clsSubProgramm::refreshAfterWrite(bool isNew, qint64 id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgrammeServices.h"
 #include "forms/RecordEditor.h"
 
 class QCheckBox;
@@ -16,52 +17,30 @@ class frmSubProgramm;
 QTreeWidgetItem* selectedProgrammeNode();
 
 namespace records {
-// A passage as its dialog holds it.
-struct SubProgrammValues {
-    qint64 progID = 0;       // its programme
-    QString description;
-    bool detail = true;      // a detail passage; false: a result passage
-    // A detail passage's columns.
-    qint64 wertungID = 0;    // its scoring profile; 0 = none chosen
-    bool unbegrenzt = false; // unlimited stand sheet
-    QString schuesse;        // the shots, as typed
-    bool alle = true;        // all shots evaluated; false: by criterion
-    QString kriteriumSchuss; // the shots the criterion evaluates, as typed
-    QString kriteriumTyp;    // the criterion; "" = none chosen
-    // A result passage's columns.
-    QString total;           // the maximum, as typed
-    QString resSchuesse;     // the shots, as typed
-    // The interface parameters.
-    bool lCount = false;
-    bool lBest = false;
-};
-// The criteria a passage offers.
-const QStringList& criterionEntries();
+using programmes::criterionEntries;
+using programmes::SubProgrammValues;
 } // namespace records
 
 // The passage: one row of `subprogramme`, a detail passage (shots one by one, scored by a scoring
-// profile) or a result passage (one result of a number of shots). Its programme is the programme
-// node of the main window's programme tree.
-class clsSubProgramm : public records::clsRecordEditor {
+// profile) or a result passage (one result of a number of shots), saved through the programme
+// service. Its programme is the programme node of the main window's programme tree.
+class clsSubProgramm : public records::ServiceEditor<programmes::SubProgrammValues> {
 public:
     clsSubProgramm();
     static const records::RecordDef& recordDef();
-    // The rules of a closing, in their order (the interface-parameter rule comes after them).
-    static const std::vector<records::Rule<records::SubProgrammValues>>& rules();
 
     // The programme of the passage.
     qint64 programmeId() const { return m_progID; }
+    programmes::SubProgrammValues dialogValues() const override;
 
 protected:
     void CompareFields() override;
-    void WriteFields() override;
     void ClearFields() override;
     void ReadFields() override;
-    void Validate(records::Failures& failures) override;
+    QStringList serviceRules(const programmes::SubProgrammValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const programmes::SubProgrammValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     QString recordCaption() const override;
-    // A new passage through the save service's write; a change, only its kind's columns.
-    qint64 writeRecord(bool isNew) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 
 private:
@@ -70,11 +49,6 @@ private:
 
     qint64 m_progID = 0;
 };
-
-// Saves a new passage without its dialog: the stand-sheet type of its programme, the class's rules
-// (their box when they fail), the row with its Edit stamp, its node under its programme's node in
-// the main window. The new id; 0 when refused (told, nothing written).
-qint64 saveSubProgramm(const records::SubProgrammValues& values);
 
 class frmSubProgramm : public records::RecordDialog {
     Q_OBJECT

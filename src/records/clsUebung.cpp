@@ -112,9 +112,9 @@ QStringList clsUebung::serviceRules(const ExerciseValues& values, qint64 ownId)
     return exercise::ruleFailures(*gConnection, values, ownId);
 }
 
-qint64 clsUebung::serviceSave(const ExerciseValues& values, qint64 ownId)
+SaveResult clsUebung::serviceSave(const ExerciseValues& values, qint64 ownId)
 {
-    return exercise::saveExercise(*gConnection, values, ownId);
+    return exercise::saveExercise(*gConnection, values, ownId, ui::Ui().now());
 }
 
 void clsUebung::IsBlank()
@@ -188,20 +188,6 @@ void clsUebung::ReadFields()
 void clsUebung::refreshAfterWrite(bool isNew, qint64 id)
 {
     exerciseSaved(isNew, id);
-}
-
-qint64 saveUebung(const ExerciseValues& values)
-{
-    return saveWithoutDialog(
-        [&](Failures& f) {
-            for (const QString& line : exercise::ruleFailures(*gConnection, values, -1))
-                f.add(line);
-        },
-        [&] { return exercise::saveExercise(*gConnection, values, -1); },
-        [](qint64 id) {
-            exerciseSaved(true, id);
-            ShowStatusUebung();
-        });
 }
 
 // ---- the main window after a save

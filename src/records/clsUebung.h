@@ -26,7 +26,7 @@ public:
 
 protected:
     QStringList serviceRules(const exercise::ExerciseValues& values, qint64 ownId) override;
-    qint64 serviceSave(const exercise::ExerciseValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const exercise::ExerciseValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     void IsBlank() override;
     void CompareFields() override;
@@ -38,11 +38,6 @@ protected:
 private:
     frmUebung& dlg() const;
 };
-
-// Saves a new exercise without its editor: the exercise rules (their box when they fail), the row
-// with the rows a new exercise brings, the main window's refresh and status line. The new id; 0 when
-// refused (told, nothing written).
-qint64 saveUebung(const exercise::ExerciseValues& values);
 
 // The main window's refresh after an exercise was saved (by the dialog or by the copy): its list
 // item (a new one appended and selected), the year filter, the groups tree, the evaluation tree's

@@ -107,8 +107,13 @@ const RecordDef& clsUser::recordDef()
 }
 
 clsUser::clsUser()
-    : clsRecordEditor(recordDef())
+    : ServiceEditor(recordDef())
 {
+}
+
+shooters::ShooterValues clsUser::dialogValues() const
+{
+    return dialog().values();
 }
 
 frmUser& clsUser::dialog() const
@@ -198,11 +203,6 @@ void clsUser::CompareFields()
         m_sektionChanged = true;
 }
 
-void clsUser::WriteFields()
-{
-    // The shooter service writes the row.
-}
-
 shooters::SaveContext clsUser::context() const
 {
     return {gSchiessjahr, gDBTemplate, ui::Ui().now()};
@@ -210,10 +210,26 @@ shooters::SaveContext clsUser::context() const
 
 void clsUser::Validate(Failures& failures)
 {
-    const shooters::ShooterSaveResult r
-        = shooters::checkShooter(*gConnection, dialog().values(), context(), isNewRecord() ? -1 : myRecordset()->key());
-    for (const QString& line : r.failures)
+    const shooters::ShooterSaveResult r = shooters::checkShooter(*gConnection, dialogValues(), context(), ownId());
+    if (r.refusals.isEmpty())
+        return;
+    dialog().txtField[5]->setText(r.licence);
+    if (!r.notice.isEmpty())
+        ui::Ui().msgBox(r.notice, ui::Icon::Information);
+    for (const QString& line : r.refusals)
         failures.add(line);
+}
+
+QStringList clsUser::serviceRules(const shooters::ShooterValues& values, qint64 ownId)
+{
+    return shooters::checkShooter(*gConnection, values, context(), ownId).refusals;
+}
+
+SaveResult clsUser::serviceSave(const shooters::ShooterValues& values, qint64 ownId)
+{
+    const shooters::ShooterSaveResult r = shooters::saveShooter(*gConnection, values, context(), ownId);
+    m_licence = r.licence;
+    return r;
 }
 
 std::unique_ptr<RecordDialog> clsUser::createForm()
@@ -221,63 +237,13 @@ std::unique_ptr<RecordDialog> clsUser::createForm()
     return std::make_unique<frmUser>(*this);
 }
 
-void clsUser::Update()
-{
-    if (!myRecordset())
-        return;
-    m_isChanged = false;
-    m_isBlank = true;
-    bool changed = false;
-    const bool isNew = isNewRecord();
-    if (isNew) {
-        IsBlank();
-        changed = !m_isBlank;
-    } else {
-        CompareFields();
-        changed = m_isChanged;
-    }
-    if (!changed) {
-        setMyFieldsChanged(false);
-        setMyRecordSaved(true);
-        return;
-    }
-    setMyFieldsChanged(true);
-    setMyRecordSaved(false);
-    frmUser& f = dialog();
-    shooters::ShooterSaveResult r;
-    try {
-        r = shooters::saveShooter(*gConnection, f.values(), context(), isNew ? -1 : myRecordset()->key());
-    } catch (const db::DbError& e) {
-        // Nothing of the save stays; the dialog keeps the input.
-        ui::Ui().beep();
-        ui::Ui().msgBox(e.message(), ui::Icon::Information);
-        return;
-    }
-    f.txtField[5]->setText(r.licence);
-    if (!r.notice.isEmpty())
-        ui::Ui().msgBox(r.notice, ui::Icon::Information);
-    if (!r.failures.isEmpty()) {
-        QString text;
-        for (const QString& line : r.failures)
-            text += line + QStringLiteral("\r\n");
-        ui::Ui().beep();
-        ui::Ui().msgBox(text, ui::Icon::Information);
-        return;
-    }
-    setMyRecordSaved(true);
-    m_savedId = r.id;
-    settings::set(QString::fromLatin1(setting::LastSektion), QString::number(chosen(f.cboSektion)));
-    settings::set(QString::fromLatin1(setting::LastGewehr), QString::number(chosen(f.cboGewehr)));
-    try {
-        refreshAfterWrite(isNew, r.id);
-    } catch (const db::DbError& e) {
-        // The shooter is saved; only the list could not be brought up to date.
-        ui::Ui().msgBox(e.message(), ui::Icon::Information);
-    }
-}
-
 void clsUser::refreshAfterWrite(bool isNew, qint64 id)
 {
+    frmUser& f = dialog();
+    f.txtField[5]->setText(m_licence);
+    m_savedId = id;
+    settings::set(QString::fromLatin1(setting::LastSektion), QString::number(chosen(f.cboSektion)));
+    settings::set(QString::fromLatin1(setting::LastGewehr), QString::number(chosen(f.cboGewehr)));
     const std::optional<db::Row> row = gConnection->queryOne(
         QStringLiteral("SELECT schuetzen.*, sektion.description AS sektion FROM schuetzen LEFT JOIN sektion "
                        "ON sektion.sektionID = schuetzen.sektionID WHERE schuetzen.UserID = ?"),
@@ -287,7 +253,6 @@ void clsUser::refreshAfterWrite(bool isNew, qint64 id)
     m_savedRow = *row;
     if (!gfrmmirel)
         return;
-    const frmUser& f = dialog();
     const db::Row& r = *row;
     QTreeWidget* list = gfrmmirel->lstSchuetzen;
     QTreeWidgetItem* item = isNew ? new QTreeWidgetItem() : mainwindow::findItemByTag(list, id);

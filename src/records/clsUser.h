@@ -14,14 +14,11 @@ class frmUser;
 // The shooter: one row of `schuetzen`. Its checks and its write are the shooter service's; the
 // record class reads the dialog into the service's values, shows what the service tells, keeps the
 // settings of the last section and weapon and brings the shooters list up to date, one item.
-class clsUser : public records::clsRecordEditor {
+class clsUser : public records::ServiceEditor<shooters::ShooterValues> {
 public:
     clsUser();
     static const records::RecordDef& recordDef();
-
-    // Decides whether anything is to be saved, saves through the service, tells its lines and
-    // notice, refreshes. Runs when the dialog closes.
-    void Update();
+    shooters::ShooterValues dialogValues() const override;
 
     // The shooter this instance saved (new or edited); 0 while it saved none.
     qint64 savedId() const { return m_savedId; }
@@ -38,8 +35,11 @@ protected:
     void IsBlank() override;
     void ClearFields() override;
     void ReadFields() override;
-    void WriteFields() override;
+    // The service's checks; refused, the notice comes first and the licence box shows the licence
+    // the save would have written (emptied when taken).
     void Validate(records::Failures& failures) override;
+    QStringList serviceRules(const shooters::ShooterValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const shooters::ShooterValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 
@@ -51,6 +51,8 @@ private:
 
     bool m_sektionChanged = false;
     qint64 m_savedId = 0;
+    // The licence text the last save wrote.
+    QString m_licence;
     db::Row m_savedRow;
 };
 

@@ -21,8 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Profil de valeur");
 
-using V = const WertungValues&;
-
 } // namespace
 
 const RecordDef& clsWertung::recordDef()
@@ -39,34 +37,7 @@ const RecordDef& clsWertung::recordDef()
     return def;
 }
 
-const std::vector<Rule<WertungValues>>& clsWertung::rules()
-{
-    static const std::vector<Rule<WertungValues>> rules = {
-        {QStringLiteral("Veuillez ne pas entrer de descriptif!"), [](V v) { return isBlankText(v.description); }},
-        {QStringLiteral("Veuillez ne pas entrer de type de cible!"), [](V v) { return isBlankText(v.scheibe); }},
-        // The value must fit its whole-number column.
-        {QStringLiteral("Veuillez entrer un nombre de valeur max. correct!"), [](V v) { return !longValue(v.wertung); }},
-        // The hit-figure threshold counts targets: a whole number from 0.
-        {QStringLiteral("Veuillez entre un nombre correct de manequins touchés!"), [](V v) { return !countValue(v.figur); }},
-        {QStringLiteral("Manequins touchés doit être <= valeur!"),
-         [](V v) {
-             const auto value = longValue(v.wertung);
-             const auto figur = countValue(v.figur);
-             return value && figur && *value < double(*figur);
-         }},
-    };
-    return rules;
-}
-
 namespace {
-
-qint64 insertWertung(V v)
-{
-    gConnection->execute(
-        QStringLiteral("INSERT INTO wertung (Description, Scheibe, Wertung, figur, Edit) VALUES (?, ?, ?, ?, ?)"),
-        {v.description, v.scheibe, numberValue(v.wertung), numberValue(v.figur), db::Value(ui::Ui().now())});
-    return gConnection->lastInsertId();
-}
 
 // The main window after a profile was saved: its list item (a new one added and selected).
 void wertungSaved(bool isNew, qint64 id)
@@ -79,29 +50,24 @@ void wertungSaved(bool isNew, qint64 id)
 
 } // namespace
 
-qint64 saveWertung(const WertungValues& values)
-{
-    return saveWithoutDialog([&](Failures& f) { check(clsWertung::rules(), values, f); },
-                             [&] { return insertWertung(values); }, [](qint64 id) { wertungSaved(true, id); });
-}
-
 clsWertung::clsWertung()
-    : clsRecordEditor(recordDef())
+    : ServiceEditor(recordDef())
 {
 }
 
-void clsWertung::Validate(Failures& failures)
+WertungValues clsWertung::dialogValues() const
 {
-    check(rules(), static_cast<const frmWertung&>(form()).values(), failures);
+    return static_cast<const frmWertung&>(const_cast<clsWertung*>(this)->form()).values();
 }
 
-qint64 clsWertung::writeRecord(bool isNew)
+QStringList clsWertung::serviceRules(const WertungValues& values, qint64)
 {
-    if (!isNew)
-        return clsRecordEditor::writeRecord(false);
-    const qint64 id = insertWertung(static_cast<const frmWertung&>(form()).values());
-    reposition(id);
-    return id;
+    return rules::refusals(programmes::wertungRules(), values);
+}
+
+SaveResult clsWertung::serviceSave(const WertungValues& values, qint64 ownId)
+{
+    return programmes::saveWertung(*gConnection, values, ownId, ui::Ui().now());
 }
 
 std::unique_ptr<RecordDialog> clsWertung::createForm()

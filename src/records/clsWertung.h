@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgrammeServices.h"
 #include "forms/RecordEditor.h"
 
 class QLineEdit;
@@ -7,35 +8,22 @@ class QPushButton;
 class frmWertung;
 
 namespace records {
-// A scoring profile as its dialog holds it: the texts of its boxes.
-struct WertungValues {
-    QString description;
-    QString scheibe; // target
-    QString wertung; // value
-    QString figur;   // hit-figure threshold
-};
+using programmes::WertungValues;
 } // namespace records
 
-// The scoring profile: one row of `wertung`. A new profile is saved through saveWertung, by the
-// dialog and without it alike.
-class clsWertung : public records::clsRecordEditor {
+// The scoring profile: one row of `wertung`, saved through the programme service.
+class clsWertung : public records::ServiceEditor<programmes::WertungValues> {
 public:
     clsWertung();
     static const records::RecordDef& recordDef();
-    // The rules of a closing, in their order.
-    static const std::vector<records::Rule<records::WertungValues>>& rules();
+    programmes::WertungValues dialogValues() const override;
 
 protected:
-    void Validate(records::Failures& failures) override;
+    QStringList serviceRules(const programmes::WertungValues& values, qint64 ownId) override;
+    SaveResult serviceSave(const programmes::WertungValues& values, qint64 ownId) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
-    // A new profile through the save service's write; a change, only the columns changed.
-    qint64 writeRecord(bool isNew) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 };
-
-// Saves a new scoring profile without its dialog: the class's rules (its box when they fail), the
-// row with its Edit stamp, the main window's list. The new id; 0 when refused (told, nothing written).
-qint64 saveWertung(const records::WertungValues& values);
 
 // The editor dialog of a scoring profile.
 class frmWertung : public records::RecordDialog {

@@ -232,6 +232,34 @@ TEST_F(ImportRunTest, RoundTripGivesTheSameExerciseAndASecondImportAddsOnlyAnExe
     }
 }
 
+// The run saves its masters through the save services on the connection it is given: it needs
+// neither the main window nor the program's connection, and tells nothing.
+TEST_F(ImportRunTest, TheRunWorksOnAConnectionAloneWithoutTheWindowTree)
+{
+    importShooters();
+    auto f = load(file("programme.qxp"));
+    createProgramme(*f);
+    createAll(f->flexWertung, 4);
+    exchange::ProgrammeImportState s = f->importState();
+    f.reset();
+    window.reset();
+    ASSERT_EQ(gfrmmirel, nullptr);
+    const std::shared_ptr<db::Connection> c = db::Connection::open(gDBPath);
+    gConnection.reset();
+    const QDateTime stamp(QDate(2024, 7, 8), QTime(9, 10, 11));
+    const exchange::ProgrammeImportOutcome out = exchange::runProgrammeImport(*c, s, stamp);
+    ASSERT_GT(out.uebungID, 0);
+    EXPECT_EQ(out.kept, 4);
+    EXPECT_TRUE(out.errors.isEmpty()) << out.errors.toStdString();
+    EXPECT_EQ(s.uebungIdNew.toLongLong(), out.uebungID);
+    EXPECT_EQ(dump(gDBPath, out.uebungID), dump(source, 1));
+    // Every master it created carries the run's stamp.
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT Edit FROM programme WHERE progID = ") + s.progIdNew),
+              QStringList{"2024-07-08 09:10:11"});
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT Edit FROM uebungen")), QStringList{"2024-07-08 09:10:11"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+}
+
 TEST_F(ImportRunTest, ShootersNotFoundAreListedAndTheWindowStaysOpen)
 {
     importShooters();

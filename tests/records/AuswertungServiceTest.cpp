@@ -46,14 +46,11 @@ Priority criterion(const QString& typ, std::optional<qint64> parent = std::nullo
     return p;
 }
 
-QStringList refusal(const std::function<void()>& save)
+QStringList refusal(const std::function<SaveResult()>& save)
 {
-    try {
-        save();
-    } catch (const RefusedSave& e) {
-        return e.lines();
-    }
-    return {};
+    const SaveResult r = save();
+    EXPECT_EQ(r.id, 0);
+    return r.refusals;
 }
 
 } // namespace
@@ -61,7 +58,7 @@ QStringList refusal(const std::function<void()>& save)
 TEST_F(AuswertungServiceTest, ProfileSavesItsRowAndDropsRulesOnATypeChange)
 {
     const int nodes = mainwindow::itemCount(tree());
-    const qint64 id = saveProfile(*gConnection, validProfile(QStringLiteral("Neu"), 1), -1);
+    const qint64 id = saveProfile(*gConnection, validProfile(QStringLiteral("Neu"), 1), -1, ui::Ui().now()).id;
     EXPECT_EQ(rows(QStringLiteral("SELECT description, report, pro, sektionID, kat, amt, kanton, weiblich, maennlich, "
                                   "Edit IS NOT NULL FROM auswertung WHERE auswID = %1")
                        .arg(id)),
@@ -84,7 +81,7 @@ TEST_F(AuswertungServiceTest, ProfileSavesItsRowAndDropsRulesOnATypeChange)
     bad.amt = QStringLiteral("Ost");
     bad.kanton.clear();
     EXPECT_TRUE(changesReportType(*gConnection, bad, p));
-    EXPECT_EQ(refusal([&] { saveProfile(*gConnection, bad, p); }),
+    EXPECT_EQ(refusal([&] { return saveProfile(*gConnection, bad, p, ui::Ui().now()); }),
               (QStringList{QString::fromUtf8("Descriptif pas saisi!"),
                            QString::fromUtf8("Evaluation par secteur: Secteur et canton doivent être remplis oucanton "
                                              "rempli et office vide!")}));
@@ -92,17 +89,17 @@ TEST_F(AuswertungServiceTest, ProfileSavesItsRowAndDropsRulesOnATypeChange)
 
     // The same type keeps the rules and the fields.
     EXPECT_FALSE(changesReportType(*gConnection, validProfile(QStringLiteral("Colonnes 2"), 1), p));
-    EXPECT_EQ(saveProfile(*gConnection, validProfile(QStringLiteral("Colonnes 2"), 1), p), p);
+    EXPECT_EQ(saveProfile(*gConnection, validProfile(QStringLiteral("Colonnes 2"), 1), p, ui::Ui().now()).id, p);
     EXPECT_EQ(rows(sideEffects), QStringList{"1|3|1Colonnes 2"});
 
     // Another type: the rules go and the fields are reset, without a word.
-    saveProfile(*gConnection, validProfile(QStringLiteral("Colonnes 3"), 6), p);
+    saveProfile(*gConnection, validProfile(QStringLiteral("Colonnes 3"), 6), p, ui::Ui().now());
     EXPECT_EQ(rows(sideEffects), QStringList{"0|0|6Colonnes 3"});
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 
     // A profile another station deleted is never written anew.
     gConnection->execute(QStringLiteral("DELETE FROM auswertung WHERE auswID = ?"), {p});
-    EXPECT_THROW(saveProfile(*gConnection, validProfile(QStringLiteral("Colonnes 4"), 6), p), db::DbError);
+    EXPECT_THROW(saveProfile(*gConnection, validProfile(QStringLiteral("Colonnes 4"), 6), p, ui::Ui().now()), db::DbError);
     EXPECT_EQ(count(QStringLiteral("auswertung WHERE auswID = ") + QString::number(p)), 0);
 }
 
@@ -116,7 +113,7 @@ TEST_F(AuswertungServiceTest, SubSavesUnderTheProfileItIsGiven)
     v.feldID = 0;
     v.hoch = true;
     v.punkte = QStringLiteral("80");
-    const qint64 id = saveSub(*gConnection, p, v, -1);
+    const qint64 id = saveSub(*gConnection, p, v, -1, ui::Ui().now()).id;
     EXPECT_EQ(rows(QStringLiteral("SELECT auswID, uebungID, feldID, hoch, punkte, namesumme, effektiv, flagSport, divmin "
                                   "FROM subauswertung WHERE subID = %1")
                        .arg(id)),
@@ -126,19 +123,19 @@ TEST_F(AuswertungServiceTest, SubSavesUnderTheProfileItIsGiven)
     // The same exercise again under this profile is refused; under another one it is not.
     const qint64 before = count(QStringLiteral("subauswertung"));
     v.punkte = QStringLiteral("viel");
-    EXPECT_EQ(refusal([&] { saveSub(*gConnection, p, v, -1); }),
+    EXPECT_EQ(refusal([&] { return saveSub(*gConnection, p, v, -1, ui::Ui().now()); }),
               (QStringList{QString::fromUtf8("Veuillez entrer le pourcentage de points!"),
                            QString::fromUtf8("Ce programme de tir est déjà disponible!")}));
     EXPECT_EQ(count(QStringLiteral("subauswertung")), before);
     v.punkte = QStringLiteral("80");
     EXPECT_EQ(subRuleFailures(*gConnection, p, v, id), QStringList{});
-    const qint64 second = saveSub(*gConnection, other, v, -1);
+    const qint64 second = saveSub(*gConnection, other, v, -1, ui::Ui().now()).id;
     EXPECT_EQ(rows(QStringLiteral("SELECT auswID FROM subauswertung WHERE subID = %1").arg(second)),
               QStringList{QString::number(other)});
 
     // An edit writes the row it is given, and only that one.
     v.namesumme = QStringLiteral("Total");
-    EXPECT_EQ(saveSub(*gConnection, p, v, id), id);
+    EXPECT_EQ(saveSub(*gConnection, p, v, id, ui::Ui().now()).id, id);
     EXPECT_EQ(rows(QStringLiteral("SELECT subID FROM subauswertung WHERE namesumme = 'Total'")),
               QStringList{QString::number(id)});
 }
@@ -152,19 +149,19 @@ TEST_F(AuswertungServiceTest, RankingRulesSaveWithTheirChecks)
         pr.typ = evaluation::kNoCriterion;
     v.priorities[0].typ = QStringLiteral("Meilleur tir");
     v.priorities[2].typ = QStringLiteral("Meilleur coup de bas");
-    EXPECT_EQ(refusal([&] { saveRanking(*gConnection, p, v, false); }),
+    EXPECT_EQ(refusal([&] { return saveRanking(*gConnection, p, v, false, ui::Ui().now()); }),
               (QStringList{QString::fromUtf8("2ème priorité pas d'exercice sélectionné!"),
                            QString::fromUtf8("4ème priorité pas d'exercice sélectionné!")}));
     EXPECT_EQ(rows(row), QStringList{});
 
     v.priorities[0].parent = 1;
     v.priorities[2].parent = 1;
-    EXPECT_EQ(saveRanking(*gConnection, p, v, false), p);
+    EXPECT_EQ(saveRanking(*gConnection, p, v, false, ui::Ui().now()).id, p);
     EXPECT_EQ(rows(row), QStringList{"Meilleur tir|1|NULL|(Pas défini)|NULL"});
 
     // An edit updates the one row of the profile.
     v.priorities[1] = criterion(QStringLiteral("Meilleur tir"), 1);
-    saveRanking(*gConnection, p, v, true);
+    saveRanking(*gConnection, p, v, true, ui::Ui().now());
     EXPECT_EQ(rows(row), QStringList{"Meilleur tir|1|NULL|Meilleur tir|1"});
 
     // Type 4 asks for a group structure, except for a criterion without one.
@@ -173,47 +170,37 @@ TEST_F(AuswertungServiceTest, RankingRulesSaveWithTheirChecks)
     groups.priorities = {criterion(QString::fromUtf8("Meilleurs résultats de groupe")),
                          criterion(QString::fromUtf8("Meilleur résultat de groupe"), 1), criterion(evaluation::kNoCriterion),
                          criterion(evaluation::kNoCriterion)};
-    EXPECT_EQ(refusal([&] { saveRanking(*gConnection, g, groups, false); }),
+    EXPECT_EQ(refusal([&] { return saveRanking(*gConnection, g, groups, false, ui::Ui().now()); }),
               QStringList{QString::fromUtf8("3ème priorité pas de structure de groupe sélectionnée!")});
     EXPECT_EQ(count(QStringLiteral("rangprofil WHERE auswID = ") + QString::number(g)), 0);
     groups.priorities[1].strukturgrp = 1;
-    saveRanking(*gConnection, g, groups, false);
+    saveRanking(*gConnection, g, groups, false, ui::Ui().now());
     EXPECT_EQ(rows(QStringLiteral("SELECT strukturgrp2 FROM rangprofil WHERE auswID = %1").arg(g)), QStringList{"1"});
 }
 
 // The dialogs save through the services and still never overwrite another station's change to
-// the row they show: the save is refused, the dialog stays open and the other change stays.
-TEST_F(AuswertungServiceTest, DialogsRefuseARowAnotherStationChanged)
+// a field they left as shown: both changes stay.
+TEST_F(AuswertungServiceTest, DialogsKeepAnotherStationsChangeToAFieldTheyLeftAsShown)
 {
     const QString profile = QStringLiteral("SELECT description, kanton FROM auswertung WHERE auswID = 1");
-    const QString original = rows(QStringLiteral("SELECT description FROM auswertung WHERE auswID = 1")).value(0);
     selectNode(mainwindow::keys::Ausw, 1);
     onDialog<frmAuswertung>([&](frmAuswertung& f) {
         gConnection->execute(QStringLiteral("UPDATE auswertung SET kanton = 'ZH' WHERE auswID = 1"));
         f.txtdescription->setText(QStringLiteral("Changé"));
         f.cmdUebernehmen->click();
-        EXPECT_FALSE(f.closed());
-        f.cmdVerwerfen->click();
+        EXPECT_TRUE(f.closed());
     });
-    ui.answer(ui::Answer::OK);
     mnuAuswertungEdit_Click();
-    EXPECT_EQ(rows(profile), QStringList{original + QStringLiteral("|ZH")});
+    EXPECT_EQ(rows(profile), QStringList{QStringLiteral("Changé|ZH")});
 
     selectNode(mainwindow::keys::Suba, 1);
     onDialog<frmSubAuswertung>([&](frmSubAuswertung& f) {
         gConnection->execute(QStringLiteral("UPDATE subauswertung SET nokill = -1 WHERE subID = 1"));
         f.txtSumme->setText(QStringLiteral("Total"));
         f.cmdUebernehmen->click();
-        EXPECT_FALSE(f.closed());
-        f.cmdVerwerfen->click();
+        EXPECT_TRUE(f.closed());
     });
-    ui.answer(ui::Answer::OK);
     mnuAuswertungEdit_Click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT namesumme <> 'Total', nokill FROM subauswertung WHERE subID = 1")),
-              QStringList{"1|-1"});
-
-    const QStringList texts = ui.messageTexts();
-    ASSERT_EQ(texts.size(), 2);
-    for (const QString& t : texts)
-        EXPECT_TRUE(t.startsWith(QStringLiteral("Une autre station a modifié cet enregistrement"))) << t.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT namesumme, nokill FROM subauswertung WHERE subID = 1")), QStringList{"Total|-1"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
 }

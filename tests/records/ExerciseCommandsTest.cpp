@@ -85,7 +85,7 @@ TEST_F(ExerciseCommandsTest, DeleteRefusalsComeInOrderAndChangeNothing)
     v.fremdUebungID = target;
     v.fremdprogID = 11;
     v.verfahren = exercise::kVerfahren;
-    exercise::saveExercise(*gConnection, v, -1);
+    exercise::saveExercise(*gConnection, v, -1, ui::Ui().now());
     gConnection->execute(QStringLiteral("INSERT INTO auswertung (auswID, description) VALUES (3, 'P')"));
     gConnection->execute(QStringLiteral("INSERT INTO rangprofil (auswID, parent3) VALUES (3, ?)"), {target});
     loadList(target);
@@ -213,7 +213,7 @@ TEST_F(ExerciseCommandsTest, ALongNameIsCutToFortyCharacters)
 {
     const QString name = QString(35, QLatin1Char('x'));
     const qint64 source = add(name);
-    const qint64 copy = exercise::copyExercise(*gConnection, source);
+    const qint64 copy = exercise::copyExercise(*gConnection, source, ui::Ui().now()).id;
     const QString stored = rows("SELECT description FROM uebungen WHERE uebungID = " + QString::number(copy)).value(0);
     EXPECT_EQ(stored, (QStringLiteral("Copie de ") + name).left(40));
     EXPECT_EQ(stored.size(), 40);
@@ -340,7 +340,7 @@ TEST_F(ExerciseCommandsTest, ConvertChecks)
     v.fremdUebungID = id;
     v.fremdprogID = 11;
     v.verfahren = exercise::kVerfahren;
-    exercise::saveExercise(*gConnection, v, -1);
+    exercise::saveExercise(*gConnection, v, -1, ui::Ui().now());
     EXPECT_EQ(exercise::convertRefusal(*gConnection, id), exercise::ConvertRefusal::ForeignTarget);
     // The command tells the refusal and opens nothing.
     WindowRecorder windows;

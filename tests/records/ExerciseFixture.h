@@ -45,7 +45,7 @@ protected:
     // Saves a new exercise through the service alone; returns its id.
     static qint64 add(const QString& description, qint64 prog = 1, QDate date = QDate(2025, 5, 1))
     {
-        return exercise::saveExercise(*gConnection, values(description, prog, date), -1);
+        return exercise::saveExercise(*gConnection, values(description, prog, date), -1, ui::Ui().now()).id;
     }
     // The exercise list as the year filter "(Tous)" loads it, with the item of `id` selected.
     void loadList(qint64 select = 0)

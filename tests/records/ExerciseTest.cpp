@@ -46,7 +46,7 @@ TEST_F(ExerciseTest, TheRulesAsATable)
     holder.fremdUebungID = target;
     holder.fremdprogID = 11;
     holder.verfahren = exercise::kVerfahren;
-    const qint64 holderId = exercise::saveExercise(*gConnection, holder, -1);
+    const qint64 holderId = exercise::saveExercise(*gConnection, holder, -1, ui::Ui().now()).id;
 
     struct Case {
         const char* name;
@@ -111,7 +111,7 @@ TEST_F(ExerciseTest, TheDialogAndTheServiceSaveAlike)
     ExerciseValues v = values(QStringLiteral("Tir"));
     v.vTabelle = 1;
     v.mfach = true;
-    const qint64 byService = exercise::saveExercise(*gConnection, v, -1);
+    const qint64 byService = exercise::saveExercise(*gConnection, v, -1, ui::Ui().now()).id;
     ASSERT_NE(byDialog, byService);
     EXPECT_EQ(exerciseRow(byDialog), "2025-05-01 00:00:00|1|Tir|Stand|1|0|-1|-1|0|-1|-1||" + kStamp);
     EXPECT_EQ(exerciseRow(byDialog), exerciseRow(byService));
@@ -236,7 +236,7 @@ TEST_F(ExerciseTest, AnOwnProgrammeStoresNoLink)
     v.fremdUebungID = target;
     v.fremdprogID = 12;
     v.verfahren = exercise::kVerfahren;
-    const qint64 id = exercise::saveExercise(*gConnection, v, -1);
+    const qint64 id = exercise::saveExercise(*gConnection, v, -1, ui::Ui().now()).id;
     loadList(id);
     onDialog<frmUebung>([](frmUebung& f) {
         choose(f.cboProgramm, 1);
@@ -257,7 +257,7 @@ TEST_F(ExerciseTest, AnUnchangedExerciseAndAKeptPrizeTable)
 {
     ExerciseValues v = values(QStringLiteral("Tir"));
     v.vTabelle = 2; // a table the list does not offer
-    const qint64 id = exercise::saveExercise(*gConnection, v, -1);
+    const qint64 id = exercise::saveExercise(*gConnection, v, -1, ui::Ui().now()).id;
     gConnection->execute(QStringLiteral("UPDATE uebungen SET Edit = NULL"));
     loadList(id);
     onDialog<frmUebung>([](frmUebung& f) {
@@ -368,7 +368,7 @@ TEST_F(ExerciseTest, TheShootingYearCases)
 
     // In import mode a new earliest year shows nothing and recounts nothing, but is taken.
     ui.clear();
-    exercise::saveExercise(*gConnection, values(QStringLiteral("Import"), 1, QDate(2003, 1, 1)), -1);
+    exercise::saveExercise(*gConnection, values(QStringLiteral("Import"), 1, QDate(2003, 1, 1)), -1, ui::Ui().now());
     gImportMode = true;
     ShootingYearAfterSave();
     EXPECT_TRUE(ui.messageTexts().isEmpty());

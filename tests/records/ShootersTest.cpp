@@ -127,7 +127,7 @@ TEST_F(ShootersTest, RulesAsOneTable)
         c.change(v);
         const qint64 before = count(QStringLiteral("schuetzen"));
         const ShooterSaveResult r = saveShooter(*gConnection, v, context());
-        EXPECT_EQ(r.failures, c.failures);
+        EXPECT_EQ(r.refusals, c.failures);
         EXPECT_EQ(count(QStringLiteral("schuetzen")), before + (c.failures.isEmpty() ? 1 : 0));
         if (c.failures.contains(kLicenceTaken)) {
             EXPECT_EQ(r.licence, QString());

@@ -115,7 +115,7 @@ TEST_F(WeaponsTest, WeaponChecksAsOneTable)
 TEST_F(WeaponsTest, SaveWeaponWithoutADialog)
 {
     const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
-    const weapons::SaveResult ok = weapons::saveWeapon(*gConnection, {QStringLiteral("Fass 90 neu"), QStringLiteral("95.5"), 5, 1}, now);
+    const SaveResult ok = weapons::saveWeapon(*gConnection, {QStringLiteral("Fass 90 neu"), QStringLiteral("95.5"), 5, 1}, now);
     ASSERT_TRUE(ok.saved());
     EXPECT_EQ(rows(QStringLiteral("SELECT description, kategorieID, faktor, munID, Edit FROM gewehr WHERE gewehrID = %1").arg(ok.id)),
               QStringList{"Fass 90 neu|5|95.5|1|2026-03-04 05:06:07"});
@@ -132,9 +132,9 @@ TEST_F(WeaponsTest, SaveWeaponWithoutADialog)
         {{QStringLiteral("X"), QStringLiteral("100"), 7, 99}, {kNoCategory, kNoAmmunition}},
     };
     for (const Case& c : cases) {
-        const weapons::SaveResult r = weapons::saveWeapon(*gConnection, c.values, now);
+        const SaveResult r = weapons::saveWeapon(*gConnection, c.values, now);
         EXPECT_FALSE(r.saved());
-        EXPECT_EQ(r.failures, c.failures);
+        EXPECT_EQ(r.refusals, c.failures);
     }
     EXPECT_EQ(weapons(), before);
     EXPECT_TRUE(ui.messages().empty());
@@ -226,9 +226,10 @@ TEST_F(WeaponsTest, UnchangedExitWritesNothingAndANewWeaponIsTheLastItemSelected
               QStringList{"2025-06-07 08:09:10"});
 }
 
-TEST_F(WeaponsTest, AWeaponAnotherStationChangedOrDeletedMeanwhileIsNeverOverwritten)
+TEST_F(WeaponsTest, AWeaponAnotherStationChangedOrDeletedMeanwhileKeepsThatStationsChange)
 {
-    // The weapon's save writes every value: another station's change must not be overwritten.
+    // The weapon's save writes every value: another station's change to a field this dialog left
+    // as shown must not be overwritten.
     QTreeWidget* list = window->lstGewehr;
     select(list, list->topLevelItem(2));
     const qint64 id = mainwindow::itemTag(list->topLevelItem(2));
@@ -237,28 +238,25 @@ TEST_F(WeaponsTest, AWeaponAnotherStationChangedOrDeletedMeanwhileIsNeverOverwri
         other->execute(QStringLiteral("UPDATE gewehr SET faktor = 77 WHERE gewehrID = ?"), {id});
         f.txtDescription->setText(QStringLiteral("Changée ici"));
         f.cmdUebernehmen->click();
-        // Refused and told; the dialog keeps what was typed.
-        EXPECT_FALSE(f.closed());
-        EXPECT_EQ(f.txtDescription->text(), QStringLiteral("Changée ici"));
-        f.cmdVerwerfen->click();
+        EXPECT_TRUE(f.closed());
     });
-    ui.answer(ui::Answer::OK);
     mnuGewehrEdit_Click();
-    ASSERT_EQ(ui.messageTexts().size(), 1);
-    EXPECT_TRUE(ui.messageTexts()[0].startsWith(QStringLiteral("Une autre station a modifié cet enregistrement")));
-    EXPECT_EQ(rows(QStringLiteral("SELECT faktor FROM gewehr WHERE gewehrID = %1").arg(id)), QStringList{"77"});
-    EXPECT_EQ(count(QStringLiteral("gewehr WHERE description = 'Changée ici'")), 0);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT description, faktor FROM gewehr WHERE gewehrID = %1").arg(id)),
+              QStringList{"Changée ici|77"});
 
-    // Reopened, it shows the other station's value and saves the change.
+    // Reopened, it shows the other station's value; a field both stations changed keeps the value
+    // written last.
     onDialog<frmGewehr>([&](frmGewehr& f) {
         EXPECT_EQ(f.txtfaktor->text(), QStringLiteral("77"));
-        f.txtDescription->setText(QStringLiteral("Changée ici"));
+        other->execute(QStringLiteral("UPDATE gewehr SET description = 'Autre station', faktor = 66 WHERE gewehrID = ?"), {id});
+        f.txtDescription->setText(QStringLiteral("Encore ici"));
         f.cmdUebernehmen->click();
         EXPECT_TRUE(f.closed());
     });
     mnuGewehrEdit_Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT description, faktor FROM gewehr WHERE gewehrID = %1").arg(id)),
-              QStringList{"Changée ici|77"});
+              QStringList{"Encore ici|66"});
 
     // Deleted meanwhile: told as gone, and nothing is inserted in its place.
     const qint64 weaponsBefore = count(QStringLiteral("gewehr"));
