@@ -243,7 +243,7 @@ int main(int argc, char** argv)
         // The window's loading (the masters read into the grids) is not part of the run.
         exchange::ProgrammeImportState s = mappedState(qxpFile);
         double start = cpuSeconds();
-        programmeRows = exchange::runProgrammeImport(*gConnection, s).kept;
+        programmeRows = exchange::runProgrammeImport(*gConnection, s, ui::Ui().now()).kept;
         qxpImport = std::min(qxpImport, cpuSeconds() - start);
         start = cpuSeconds();
         programmeImportFloor(*gConnection, qxpFile);

@@ -8,6 +8,7 @@
 #include "app/ExerciseService.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
+#include "platform/ui/UiServices.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -51,7 +52,7 @@ int generate(db::Connection& c)
     v.datum = QDate(2025, 5, 1);
     v.description = QStringLiteral("Tir de section");
     v.platz = QStringLiteral("Stand A");
-    const qint64 ex = exercise::saveExercise(c, v, -1);
+    const qint64 ex = exercise::saveExercise(c, v, -1, ui::Ui().now()).id;
     c.execute(QStringLiteral("UPDATE meldungen SET anzahl = 10 WHERE uebungID = ?"), {ex});
 
     db::Statement shooter = c.prepare(QStringLiteral(
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
         floorBest = std::min(floorBest, floorRun(conn, ex));
         QElapsedTimer t;
         t.start();
-        const qint64 copy = exercise::copyExercise(conn, ex);
+        const qint64 copy = exercise::copyExercise(conn, ex, ui::Ui().now()).id;
         copyBest = std::min(copyBest, t.nsecsElapsed() / 1e9);
         const qint64 copied = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {copy}).toInt();
         if (copied != rows) {
