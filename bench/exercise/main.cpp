@@ -4,11 +4,11 @@
 // in one exercise (100,000 result rows), with 30 fields and 300 groups of 5 members.
 // The last line reads "copy_s=… delete_s=… floor_s=…".
 
-#include "app/ExerciseCopy.h"
-#include "app/ExerciseService.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/UiServices.h"
+#include "services/ExerciseCopy.h"
+#include "services/ExerciseService.h"
 
 #include <QCoreApplication>
 #include <QDate>

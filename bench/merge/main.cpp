@@ -5,10 +5,10 @@
 // The last line reads "merge_s=… floor_s=… rebuild_s=… automerge_s=…".
 
 #include "Festival.h"
-#include "app/ExerciseMerge.h"
-#include "app/ShooterDuplicates.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
+#include "services/ExerciseMerge.h"
+#include "services/ShooterDuplicates.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
-#include "app/Shooters.h"
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/UiServices.h"
 #include "records/ShooterState.h"
 #include "records/clsUser.h"
+#include "services/Shooters.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

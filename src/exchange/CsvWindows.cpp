@@ -1,7 +1,6 @@
 #include "exchange/CsvWindows.h"
 
 #include "app/Ablage.h"
-#include "app/AgeRecount.h"
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/SchemaUpgrade.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/UiServices.h"
 #include "records/ShooterState.h"
 #include "records/clsGewehr.h"
+#include "services/AgeRecount.h"
 
 #include <QApplication>
 #include <QCheckBox>

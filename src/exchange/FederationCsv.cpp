@@ -1,10 +1,10 @@
 #include "exchange/FederationCsv.h"
 
 #include "app/Converters.h"
-#include "app/SectionServices.h"
 #include "exchange/ExchangeFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
+#include "services/SectionServices.h"
 
 #include <QFileInfo>
 #include <map>

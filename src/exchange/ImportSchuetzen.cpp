@@ -1,7 +1,6 @@
 #include "exchange/ImportSchuetzen.h"
 
 #include "app/Ablage.h"
-#include "app/AgeRecount.h"
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/SchemaUpgrade.h"
@@ -15,9 +14,10 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
-#include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
+#include "platform/widgets/CellGrid.h"
 #include "records/ExerciseState.h"
+#include "services/AgeRecount.h"
 
 #include <QComboBox>
 #include <QFormLayout>

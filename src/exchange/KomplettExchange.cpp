@@ -1,7 +1,6 @@
 #include "exchange/KomplettExchange.h"
 
 #include "app/Ablage.h"
-#include "app/AgeRecount.h"
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/Converters.h"
@@ -19,7 +18,6 @@
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
-#include "reportengine/Printers.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
@@ -27,6 +25,8 @@
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
 #include "records/frmZusammen.h"
+#include "reportengine/Printers.h"
+#include "services/AgeRecount.h"
 
 #include <QComboBox>
 #include <QDir>

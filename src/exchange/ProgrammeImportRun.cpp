@@ -8,10 +8,10 @@
 #include "exchange/RecordLine.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
-#include "app/ExerciseService.h"
-#include "app/ProgrammeServices.h"
-#include "app/Weapons.h"
 #include "records/clsUebung.h"
+#include "services/ExerciseService.h"
+#include "services/ProgrammeServices.h"
+#include "services/Weapons.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "exchange/ShooterImport.h"
 
-#include "app/SectionServices.h"
-#include "app/Weapons.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
+#include "services/SectionServices.h"
+#include "services/Weapons.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Rules.h"
-#include "app/SaveResult.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/ListRows.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/UiServices.h"
+#include "services/Rules.h"
+#include "services/SaveResult.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,24 +1,24 @@
 #include "mainwindow/OpenDatabase.h"
 
 #include "app/Ablage.h"
-#include "app/AgeRecount.h"
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/DatabaseConnection.h"
-#include "mainwindow/DatabaseLock.h"
-#include "mainwindow/NewDatabase.h"
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "app/Version.h"
+#include "mainwindow/DatabaseLock.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/MenuTable.h"
+#include "mainwindow/NewDatabase.h"
 #include "mainwindow/ToolBars.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
+#include "services/AgeRecount.h"
 
 #include <QAction>
 #include <QApplication>

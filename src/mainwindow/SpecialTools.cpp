@@ -2,7 +2,6 @@
 
 #include "app/Ablage.h"
 #include "app/AppState.h"
-#include "app/ShooterDuplicates.h"
 #include "app/SettingsKeys.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
+#include "services/ShooterDuplicates.h"
 
 #include <QApplication>
 #include <QTreeWidget>

@@ -1,9 +1,6 @@
 #include "records/ExerciseCommands.h"
 
 #include "app/AppState.h"
-#include "app/ExerciseCopy.h"
-#include "app/ExerciseService.h"
-#include "app/ExerciseTools.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Lend.h"
 #include "mainwindow/Loaders.h"
@@ -21,6 +18,9 @@
 #include "records/clsZugelassen.h"
 #include "records/frmKonvert.h"
 #include "records/frmZusammen.h"
+#include "services/ExerciseCopy.h"
+#include "services/ExerciseService.h"
+#include "services/ExerciseTools.h"
 
 #include <QComboBox>
 #include <QTreeWidget>

@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
-#include "app/GroupStructure.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -15,6 +14,7 @@
 #include "records/GroupState.h"
 #include "records/clsFeld.h"
 #include "records/clsGruppe.h"
+#include "services/GroupStructure.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 #include "records/PropertyWindows.h"
 
 #include "app/AppState.h"
-#include "app/ExerciseTools.h"
 #include "app/Numbers.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/frmmirel.h"
+#include "services/ExerciseTools.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,6 @@
 #include "records/SectionCommands.h"
 
 #include "app/AppState.h"
-#include "app/ClassTableServices.h"
-#include "app/SectionServices.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -21,6 +19,8 @@
 #include "records/clsSektion.h"
 #include "records/clsSubDurchschnitt.h"
 #include "records/frmMeldeliste.h"
+#include "services/ClassTableServices.h"
+#include "services/SectionServices.h"
 
 #include <QTreeWidget>
 

@@ -1,8 +1,6 @@
 #include "records/ShooterCommands.h"
 
-#include "app/AgeRecount.h"
 #include "app/AppState.h"
-#include "app/Shooters.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Lend.h"
@@ -18,6 +16,8 @@
 #include "records/clsSektion.h"
 #include "records/clsUser.h"
 #include "records/frmPropSchuetze.h"
+#include "services/AgeRecount.h"
+#include "services/Shooters.h"
 
 #include <QTreeWidget>
 

@@ -1,7 +1,6 @@
 #include "records/WeaponCommands.h"
 
 #include "app/AppState.h"
-#include "app/Weapons.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
@@ -11,6 +10,7 @@
 #include "records/clsGewehr.h"
 #include "records/clsMunition.h"
 #include "records/clsZugelassen.h"
+#include "services/Weapons.h"
 
 #include <QTreeWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AgeCategories.h"
 #include "forms/RecordEditor.h"
+#include "services/AgeCategories.h"
 
 class QCheckBox;
 class QComboBox;

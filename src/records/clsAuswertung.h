@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/RecordEditor.h"
-#include "records/AuswertungService.h"
+#include "services/AuswertungService.h"
 
 #include <optional>
 

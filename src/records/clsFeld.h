@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GroupStructure.h"
 #include "forms/RecordEditor.h"
+#include "services/GroupStructure.h"
 
 class QComboBox;
 class QLineEdit;

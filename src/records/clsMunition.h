@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Weapons.h"
 #include "forms/RecordEditor.h"
+#include "services/Weapons.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,7 +1,6 @@
 #include "records/clsProfilPflicht.h"
 
 #include "app/AppState.h"
-#include "app/ClassTableServices.h"
 #include "app/Converters.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
@@ -11,6 +10,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "services/ClassTableServices.h"
 
 #include <QComboBox>
 #include <QLineEdit>

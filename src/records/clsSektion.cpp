@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
-#include "app/SectionServices.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/Loaders.h"
@@ -11,6 +10,7 @@
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
+#include "services/SectionServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

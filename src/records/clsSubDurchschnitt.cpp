@@ -1,7 +1,6 @@
 #include "records/clsSubDurchschnitt.h"
 
 #include "app/AppState.h"
-#include "app/ClassTableServices.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
 #include "mainwindow/CommandState.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "records/ProfileTrees.h"
+#include "services/ClassTableServices.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,6 +1,5 @@
 #include "records/clsUebung.h"
 
-#include "app/AgeRecount.h"
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/DateInput.h"
@@ -16,6 +15,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
+#include "services/AgeRecount.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ExerciseService.h"
 #include "forms/RecordEditor.h"
+#include "services/ExerciseService.h"
 
 #include <optional>
 

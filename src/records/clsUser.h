@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Shooters.h"
 #include "forms/RecordEditor.h"
+#include "services/Shooters.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProgrammeServices.h"
 #include "forms/RecordEditor.h"
+#include "services/ProgrammeServices.h"
 
 class QLineEdit;
 class QPushButton;

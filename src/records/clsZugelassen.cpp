@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
-#include "app/Weapons.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "records/ShooterState.h"
+#include "services/Weapons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

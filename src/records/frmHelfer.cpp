@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
-#include "app/ShooterTypes.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SpecialTools.h"
@@ -11,6 +10,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "services/ShooterTypes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "records/frmInfoAlter.h"
 
-#include "app/AgeRecount.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/WindowRunHost.h"
 #include "mainwindow/frmmirel.h"
-#include "records/ShooterState.h"
 #include "platform/ui/UiServices.h"
+#include "records/ShooterState.h"
+#include "services/AgeRecount.h"
 
 #include <QApplication>
 #include <QGroupBox>

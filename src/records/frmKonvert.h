@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExerciseConversion.h"
+#include "services/ExerciseConversion.h"
 
 #include <QDialog>
 

@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
-#include "app/SectionServices.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/ImageLists.h"
@@ -11,6 +10,7 @@
 #include "mainwindow/ViewItems.h"
 #include "platform/ui/UiServices.h"
 #include "records/clsProfilPflicht.h"
+#include "services/SectionServices.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

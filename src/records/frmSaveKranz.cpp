@@ -1,7 +1,6 @@
 #include "records/frmSaveKranz.h"
 
 #include "app/AppState.h"
-#include "app/CrownSets.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/MainState.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "records/clsSubProgramm.h"
+#include "services/CrownSets.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
 #include "records/frmSchemaAlter.h"
 
-#include "app/AgeCategories.h"
 #include "app/AppState.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
@@ -9,6 +8,7 @@
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "services/AgeCategories.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
-#include "app/SectionMerge.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "services/SectionMerge.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,7 +1,6 @@
 #include "records/frmUserMerge.h"
 
 #include "app/AppState.h"
-#include "app/ShooterDuplicates.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "services/ShooterDuplicates.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

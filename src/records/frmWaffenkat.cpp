@@ -1,7 +1,6 @@
 #include "records/frmWaffenkat.h"
 
 #include "app/AppState.h"
-#include "app/Weapons.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
+#include "services/Weapons.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExerciseMerge.h"
+#include "services/ExerciseMerge.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "app/AgeRecount.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "app/SchemaUpgrade.h"
 #include "platform/db/Maintenance.h"
 #include "platform/db/StationList.h"
+#include "services/AgeRecount.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

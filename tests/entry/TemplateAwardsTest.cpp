@@ -2,11 +2,11 @@
 // the template's value profiles must not hand out a card below its limit.
 #include "support/TestEnv.h"
 
-#include "app/ExerciseTools.h"
 #include "entry/Auszeichnung.h"
 #include "entry/EntryState.h"
 #include "entry/Standblatt.h"
 #include "platform/db/Connection.h"
+#include "services/ExerciseTools.h"
 
 namespace {
 

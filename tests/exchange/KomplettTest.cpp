@@ -1,7 +1,6 @@
 #include "CommandWiring.h"
 #include "ExchangeFixture.h"
 #include "app/AppState.h"
-#include "app/ExerciseMerge.h"
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
@@ -18,6 +17,7 @@
 #include "records/ExerciseState.h"
 #include "records/ProgrammeState.h"
 #include "records/ShooterState.h"
+#include "services/ExerciseMerge.h"
 #include "support/PdfTools.h"
 
 #include <QComboBox>

@@ -18,14 +18,14 @@ namespace {
 
 // The main program's folders, lowest first; any other folder is a subsystem folder, one rank above
 // the form kit. The designer side stands apart with its own order.
-const QStringList kMainOrder = {"platform", "reportengine", "app", "evaluation", "mainwindow", "forms"};
+const QStringList kMainOrder = {"platform", "reportengine", "app", "evaluation", "services", "mainwindow", "forms"};
 const std::map<QString, QStringList> kDesignerAllowed = {
     {"toolbarctl", {"platform"}},
     {"designer", {"platform", "toolbarctl"}},
     {"designerhost", {"platform", "toolbarctl", "designer", "reportengine"}},
 };
-constexpr int kSubsystemRank = 6;
-constexpr int kTopRank = 7;  // main.cpp and the command wiring beside it
+constexpr int kSubsystemRank = 7;
+constexpr int kTopRank = 8;  // main.cpp and the command wiring beside it
 
 int rankOf(const QString& folder)
 {
@@ -129,7 +129,7 @@ QStringList layeringViolations(const QString& srcRoot)
 // and nothing of ours but the core. (The order above already keeps the folders above the main
 // window away.)
 const QStringList kWidgetFreeFolders = {"platform/db", "platform/settings", "platform/shell", "platform/ui", "app",
-                                        "evaluation"};
+                                        "evaluation", "services"};
 // The Qt modules of widgets: a header of theirs, by class name or with the module's folder.
 const QStringList kWidgetModules = {"QtWidgets", "QtPrintSupport", "QtWebEngineWidgets", "QtWebEngineCore"};
 

@@ -1,12 +1,12 @@
 #include "RecordsFixture.h"
 
-#include "app/AgeCategories.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ListHandling.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/db/StationList.h"
 #include "records/clsAltersstufe.h"
+#include "services/AgeCategories.h"
 
 #include <QAction>
 #include <QCheckBox>

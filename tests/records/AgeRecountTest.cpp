@@ -1,6 +1,5 @@
 // The age-category recount and its window frmInfoAlter.
 #include "CommandWiring.h"
-#include "app/AgeRecount.h"
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "mainwindow/FlexGrid.h"
@@ -10,6 +9,7 @@
 #include "platform/db/StationList.h"
 #include "records/ShooterState.h"
 #include "records/frmInfoAlter.h"
+#include "services/AgeRecount.h"
 #include "support/TestEnv.h"
 
 #include <QTreeWidget>

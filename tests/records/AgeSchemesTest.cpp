@@ -1,11 +1,11 @@
 #include "RecordsFixture.h"
 
-#include "app/AgeCategories.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/db/StationList.h"
 #include "records/frmSchemaAlter.h"
+#include "services/AgeCategories.h"
 
 #include <QAction>
 #include <QComboBox>

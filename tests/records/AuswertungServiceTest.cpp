@@ -1,9 +1,9 @@
 #include "AuswertungFixture.h"
 
 #include "evaluation/RankingCriteria.h"
-#include "records/AuswertungService.h"
 #include "records/clsAuswertung.h"
 #include "records/clsSubAuswertung.h"
+#include "services/AuswertungService.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "RecordsFixture.h"
 
-#include "app/CrownSets.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
 #include "records/frmSaveKranz.h"
+#include "services/CrownSets.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "ExerciseFixture.h"
 
-#include "app/ExerciseCopy.h"
-#include "app/ExerciseTools.h"
-#include "app/GroupStructure.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ListHandling.h"
 #include "records/ExerciseCommands.h"
 #include "records/PropertyWindows.h"
 #include "records/clsUebung.h"
+#include "services/ExerciseCopy.h"
+#include "services/ExerciseTools.h"
+#include "services/GroupStructure.h"
 
 #include <QComboBox>
 #include <QLabel>

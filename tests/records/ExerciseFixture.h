@@ -2,9 +2,9 @@
 
 #include "RecordsFixture.h"
 
-#include "app/ExerciseService.h"
 #include "mainwindow/Loaders.h"
 #include "records/ExerciseState.h"
+#include "services/ExerciseService.h"
 
 // An empty database with three sections, five weapons, two scoring profiles (figure 9 and 7), a
 // programme of limited detail passages ("Limité", two passages), one with an unlimited passage

@@ -1,11 +1,11 @@
 #include "RecordsFixture.h"
 
-#include "app/ExerciseMerge.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "platform/widgets/CellGrid.h"
 #include "records/ExerciseState.h"
 #include "records/frmZusammen.h"
+#include "services/ExerciseMerge.h"
 
 #include <QAction>
 #include <QCheckBox>

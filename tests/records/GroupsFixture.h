@@ -2,7 +2,6 @@
 
 #include "records/RecordsFixture.h"
 
-#include "app/GroupStructure.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/TreeKeys.h"
@@ -10,6 +9,7 @@
 #include "records/GroupState.h"
 #include "records/clsFeld.h"
 #include "records/clsGruppe.h"
+#include "services/GroupStructure.h"
 
 #include <QPushButton>
 

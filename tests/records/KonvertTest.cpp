@@ -1,11 +1,11 @@
 #include "RecordsFixture.h"
 
-#include "app/ExerciseConversion.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "platform/db/StationList.h"
 #include "platform/widgets/CellGrid.h"
 #include "records/frmKonvert.h"
+#include "services/ExerciseConversion.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "RecordsFixture.h"
 
-#include "app/SectionMerge.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "records/frmSektionMerge.h"
+#include "services/SectionMerge.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "RecordsFixture.h"
 
-#include "app/ShooterTypes.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/ToolBars.h"
 #include "records/frmHelfer.h"
+#include "services/ShooterTypes.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,16 +1,16 @@
 #include "RecordsFixture.h"
 
-#include "app/AgeRecount.h"
-#include "app/Shooters.h"
 #include "mainwindow/Loaders.h"
 #include "platform/settings/Settings.h"
 #include "records/RecordsCommands.h"
 #include "records/ShooterCommands.h"
 #include "records/ShooterState.h"
-#include "records/clsSektion.h"
 #include "records/clsGewehr.h"
+#include "records/clsSektion.h"
 #include "records/clsUser.h"
 #include "records/frmPropSchuetze.h"
+#include "services/AgeRecount.h"
+#include "services/Shooters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "RecordsFixture.h"
 
-#include "app/ShooterDuplicates.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/ToolBars.h"
 #include "records/frmUserMerge.h"
+#include "services/ShooterDuplicates.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,5 @@
 #include "RecordsFixture.h"
 
-#include "app/Weapons.h"
 #include "mainwindow/Loaders.h"
 #include "records/RecordsCommands.h"
 #include "records/ShooterState.h"
@@ -9,6 +8,7 @@
 #include "records/clsMunition.h"
 #include "records/clsZugelassen.h"
 #include "records/frmWaffenkat.h"
+#include "services/Weapons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "app/ExerciseService.h"
-#include "app/ProgrammeServices.h"
-#include "app/Weapons.h"
 #include "platform/db/Connection.h"
+#include "services/ExerciseService.h"
+#include "services/ProgrammeServices.h"
+#include "services/Weapons.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "app/ClassTableServices.h"
-#include "app/SectionServices.h"
+#include "services/ClassTableServices.h"
+#include "services/SectionServices.h"
 #include "support/TestEnv.h"
 
 #include <memory>

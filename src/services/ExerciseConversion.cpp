@@ -1,4 +1,4 @@
-#include "app/ExerciseConversion.h"
+#include "services/ExerciseConversion.h"
 
 #include "app/Converters.h"
 

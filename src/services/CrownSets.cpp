@@ -1,4 +1,4 @@
-#include "app/CrownSets.h"
+#include "services/CrownSets.h"
 
 namespace crownsets {
 

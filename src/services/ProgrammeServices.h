@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Rules.h"
-#include "app/SaveResult.h"
 #include "platform/db/Connection.h"
+#include "services/Rules.h"
+#include "services/SaveResult.h"
 
 #include <QDateTime>
 #include <QStringList>

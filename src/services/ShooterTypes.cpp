@@ -1,4 +1,4 @@
-#include "app/ShooterTypes.h"
+#include "services/ShooterTypes.h"
 
 #include "app/Numbers.h"
 

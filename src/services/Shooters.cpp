@@ -1,4 +1,4 @@
-#include "app/Shooters.h"
+#include "services/Shooters.h"
 
 #include "app/Converters.h"
 #include "app/DateInput.h"

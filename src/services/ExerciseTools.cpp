@@ -1,4 +1,4 @@
-#include "app/ExerciseTools.h"
+#include "services/ExerciseTools.h"
 
 namespace exercise {
 

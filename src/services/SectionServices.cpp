@@ -1,4 +1,4 @@
-#include "app/SectionServices.h"
+#include "services/SectionServices.h"
 
 #include "app/Numbers.h"
 

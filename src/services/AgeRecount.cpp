@@ -1,4 +1,4 @@
-#include "app/AgeRecount.h"
+#include "services/AgeRecount.h"
 
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"

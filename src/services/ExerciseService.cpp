@@ -1,6 +1,6 @@
-#include "app/ExerciseService.h"
+#include "services/ExerciseService.h"
 
-#include "app/GroupStructure.h"
+#include "services/GroupStructure.h"
 
 namespace exercise {
 

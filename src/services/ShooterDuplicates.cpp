@@ -1,6 +1,6 @@
-#include "app/ShooterDuplicates.h"
+#include "services/ShooterDuplicates.h"
 
-#include "app/Shooters.h"
+#include "services/Shooters.h"
 
 namespace duplicates {
 

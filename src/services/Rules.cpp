@@ -1,4 +1,4 @@
-#include "app/Rules.h"
+#include "services/Rules.h"
 
 #include "app/Converters.h"
 #include "app/Numbers.h"

@@ -1,4 +1,4 @@
-#include "app/ClassTableServices.h"
+#include "services/ClassTableServices.h"
 
 #include "app/Numbers.h"
 

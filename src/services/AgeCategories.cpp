@@ -1,7 +1,7 @@
-#include "app/AgeCategories.h"
+#include "services/AgeCategories.h"
 
-#include "app/AgeRecount.h"
 #include "app/Numbers.h"
+#include "services/AgeRecount.h"
 
 #include <optional>
 

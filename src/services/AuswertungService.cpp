@@ -1,4 +1,4 @@
-#include "records/AuswertungService.h"
+#include "services/AuswertungService.h"
 
 #include "app/Converters.h"
 #include "app/Numbers.h"

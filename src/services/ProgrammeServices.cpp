@@ -1,4 +1,4 @@
-#include "app/ProgrammeServices.h"
+#include "services/ProgrammeServices.h"
 
 #include "app/Converters.h"
 #include "app/Numbers.h"

@@ -1,4 +1,4 @@
-#include "app/SectionMerge.h"
+#include "services/SectionMerge.h"
 
 #include "app/Numbers.h"
 

@@ -1,4 +1,4 @@
-#include "app/ShooterDuplicates.h"
+#include "services/ShooterDuplicates.h"
 #include "support/TestEnv.h"
 
 namespace {

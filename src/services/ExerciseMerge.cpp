@@ -1,7 +1,7 @@
-#include "app/ExerciseMerge.h"
+#include "services/ExerciseMerge.h"
 
 #include "app/Converters.h"
-#include "app/ExerciseService.h"
+#include "services/ExerciseService.h"
 
 #include <set>
 

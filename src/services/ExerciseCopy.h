@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExerciseService.h"
+#include "services/ExerciseService.h"
 
 // The copy of an exercise without a window: a new exercise saved as the editor saves one, with
 // copies of the source's fields (admitted weapons, groups, members), results and registration

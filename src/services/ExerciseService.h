@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SaveResult.h"
 #include "platform/db/Connection.h"
+#include "services/SaveResult.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "app/Weapons.h"
+#include "services/Weapons.h"
 
 #include "app/Numbers.h"
-#include "app/Rules.h"
+#include "services/Rules.h"
 
 namespace weapons {
 

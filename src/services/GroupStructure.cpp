@@ -1,4 +1,4 @@
-#include "app/GroupStructure.h"
+#include "services/GroupStructure.h"
 
 #include "app/Converters.h"
 

@@ -1,6 +1,6 @@
-#include "app/ExerciseCopy.h"
+#include "services/ExerciseCopy.h"
 
-#include "app/GroupStructure.h"
+#include "services/GroupStructure.h"
 
 namespace exercise {
 
