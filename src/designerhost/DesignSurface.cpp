@@ -162,6 +162,12 @@ void DesignSurface::paintEvent(QPaintEvent*)
     }
 }
 
+void DesignSurface::setSelection(const std::vector<reportengine::Control*>& controls)
+{
+    m_selection = controls;
+    update();
+}
+
 void DesignSurface::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)

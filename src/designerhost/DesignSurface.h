@@ -20,6 +20,8 @@ public:
     explicit DesignSurface(reportengine::Report& report, QWidget* parent = nullptr);
 
     const std::vector<reportengine::Control*>& selection() const { return m_selection; }
+    // Selects these controls, as a click would, without telling selectionChanged.
+    void setSelection(const std::vector<reportengine::Control*>& controls);
     // The control whose box holds the point (the one drawn last), null when none.
     reportengine::Control* controlAt(const QPoint& point) const;
     // A control's box on the surface.

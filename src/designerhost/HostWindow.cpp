@@ -1,10 +1,12 @@
 #include "designerhost/HostWindow.h"
 
+#include "designer/browser/IZkPropBrowser.h"
 #include "designer/server/QnDesign.h"
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostDataControls.h"
 #include "designerhost/HostEngine.h"
 #include "designerhost/HostObjects.h"
+#include "designerhost/HostSelection.h"
 #include "platform/com/PropertyFrame.h"
 #include "platform/com/QObjectDispatch.h"
 #include "platform/com/BStr.h"
@@ -12,9 +14,11 @@
 #include "reportengine/Report.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace designerhost {
 
@@ -82,6 +86,19 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     scroll->setWidget(m_surface);
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setCentralWidget(scroll);
+    // What the designer's property browser shows and edits: the report's faces, whose writes
+    // redraw the surface.
+    m_faces = std::make_unique<ReportFaces>(*m_report);
+    for (QObject* face : m_faces->all())
+        connect(face, SIGNAL(changed()), m_surface, SLOT(update()));
+    m_selection = HostSelection::create(m_faces->all(), [this](const std::vector<QObject*>& faces) {
+        std::vector<reportengine::Control*> controls;
+        for (QObject* face : faces)
+            if (auto* c = qobject_cast<ControlObject*>(face))
+                controls.push_back(&c->control());
+        m_surface->setSelection(controls);
+    });
+    connect(m_surface, &DesignSurface::selectionChanged, this, [this] { selectionToBrowser(); });
     connect(m_surface, &DesignSurface::selectionChanged, this, [this] {
         const auto& sel = m_surface->selection();
         statusBar()->showMessage(sel.empty() ? QStringLiteral("Nothing selected")
@@ -94,6 +111,12 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
 
 HostWindow::~HostWindow()
 {
+    if (m_propBrowser) {
+        m_propBrowser->Destroy();
+        m_propBrowser->Release();
+    }
+    if (m_selection)
+        m_selection->Release();
     if (m_engineReport)
         m_engineReport->Release();
     if (m_dao)
@@ -136,6 +159,52 @@ void HostWindow::showResult(const QString& entry, com::HRESULT hr, const QString
     statusBar()->showMessage(text);
 }
 
+com::HRESULT HostWindow::showPropertyBrowser()
+{
+    using namespace com;
+    if (m_propBrowser) {
+        if (auto* dock = findChild<QDockWidget*>(QStringLiteral("dockPropertyBrowser")))
+            dock->show();
+        return S_OK;
+    }
+    IUnknown* made = nullptr;
+    HRESULT hr = m_designer->CreatePropBrowser(&made);
+    if (FAILED(hr))
+        return hr;
+    hr = made->QueryInterface(sarvik2::IID_IZkPropBrowser, reinterpret_cast<void**>(&m_propBrowser));
+    made->Release();
+    if (FAILED(hr))
+        return hr;
+    auto* dock = new QDockWidget(QStringLiteral("Property Browser"), this);
+    dock->setObjectName(QStringLiteral("dockPropertyBrowser"));
+    auto* holder = new QWidget(dock);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dock->setWidget(holder);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    hr = m_propBrowser->Create(holder);
+    if (FAILED(hr))
+        return hr;
+    HWND grid = nullptr;
+    m_propBrowser->GetWindow(&grid);
+    if (grid)
+        layout->addWidget(grid);
+    holder->setMinimumWidth(240);
+    selectionToBrowser();
+    return S_OK;
+}
+
+void HostWindow::selectionToBrowser()
+{
+    std::vector<QObject*> faces;
+    for (reportengine::Control* c : m_surface->selection())
+        if (QObject* face = m_faces->find(c->Name))
+            faces.push_back(face);
+    m_selection->setSelected(faces);
+    if (m_propBrowser)
+        m_propBrowser->SetSelectionContainer(m_selection);
+}
+
 void HostWindow::designerCommand(const QString& name)
 {
     using namespace com;
@@ -145,10 +214,7 @@ void HostWindow::designerCommand(const QString& name)
     const QString entry = a ? a->text().remove(QLatin1Char('&')) : name;
     HRESULT hr = E_FAIL;
     if (name == QLatin1String("actPropertyBrowser")) {
-        IUnknown* browser = nullptr;
-        hr = m_designer->CreatePropBrowser(&browser);
-        if (browser)
-            browser->Release();
+        hr = showPropertyBrowser();
     } else if (name == QLatin1String("actToolbars")) {
         void* host = nullptr;
         hr = m_designer->CreateToolBar(&host);

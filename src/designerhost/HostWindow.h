@@ -12,6 +12,7 @@ class Report;
 }
 namespace sarvik2 {
 class IQnDesign;
+class IZkPropBrowser;
 }
 
 namespace designerhost {
@@ -19,6 +20,8 @@ namespace designerhost {
 class DesignSurface;
 class HostDaoControl;
 class HostReport;
+class HostSelection;
+class ReportFaces;
 
 // The host's window: the report's design surface, a "File" menu that prints it through the engine
 // and a "Designer" menu whose entries call the designer object. What a call answers shows in the
@@ -39,10 +42,16 @@ public:
     // Calls the designer for one "Designer" entry and shows what it answered.
     void designerCommand(const QString& name);
     HostDaoControl* daoControl() const { return m_dao; }
+    // The designer's property browser docked beside the report (null until "Property Browser").
+    sarvik2::IZkPropBrowser* propertyBrowser() const { return m_propBrowser; }
+    ReportFaces& faces() const { return *m_faces; }
 
 private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
     void showResult(const QString& entry, com::HRESULT hr, const QString& detail = QString());
+    com::HRESULT showPropertyBrowser();
+    // The surface's selection handed to the property browser.
+    void selectionToBrowser();
 
     std::unique_ptr<reportengine::Report> m_report;
     sarvik2::IQnDesign* m_designer = nullptr;
@@ -50,6 +59,9 @@ private:
     // The report's data control as the DAO page edits it.
     HostDaoControl* m_dao = nullptr;
     DesignSurface* m_surface = nullptr;
+    std::unique_ptr<ReportFaces> m_faces;
+    HostSelection* m_selection = nullptr;
+    sarvik2::IZkPropBrowser* m_propBrowser = nullptr;
 };
 
 } // namespace designerhost
