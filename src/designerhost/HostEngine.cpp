@@ -1,5 +1,9 @@
 #include "designerhost/HostEngine.h"
 
+#include "platform/com/BStr.h"
+#include "platform/com/Variant.h"
+#include "reportengine/Report.h"
+
 #include <new>
 
 namespace designerhost {
@@ -43,6 +47,100 @@ HRESULT HostReport::GetTypeInfo(UINT, LCID, ITypeInfo** info)
     if (info)
         *info = nullptr;
     return E_NOTIMPL;
+}
+
+HRESULT HostReport::get_Sections(sarvik2::IQnSections** sections)
+{
+    if (!sections)
+        return E_POINTER;
+    *sections = HostSections::create(m_report);
+    return *sections ? S_OK : E_OUTOFMEMORY;
+}
+
+// --- sections
+
+namespace {
+
+using Kind = reportengine::Section::Kind;
+
+// The section kinds as the designer numbers them; 1 stays free for a report header.
+const struct {
+    Kind kind;
+    short type;
+} kSectionTypes[] = {
+    {Kind::Detail, 0},
+    {Kind::PageHeader, 2},
+    {Kind::PageFooter, 3},
+    {Kind::GroupHeader, sarvik2::kSectionGroupHeader},
+    {Kind::GroupFooter, sarvik2::kSectionGroupFooter},
+};
+
+} // namespace
+
+short sectionType(const reportengine::Section& section)
+{
+    for (const auto& t : kSectionTypes)
+        if (t.kind == section.kind())
+            return t.type;
+    return -1;
+}
+
+HostSection* HostSection::create(reportengine::Report& report, reportengine::Section& section)
+{
+    return new (std::nothrow) HostSection(report, section);
+}
+
+HRESULT HostSection::get_Name(BSTR* name)
+{
+    if (!name)
+        return E_POINTER;
+    *name = bstrFromQString(m_section.Name);
+    return S_OK;
+}
+
+HRESULT HostSection::SetPosition(LONG index)
+{
+    return m_report.moveSection(m_section, int(index)) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT HostSection::get_Type(SHORT* type)
+{
+    if (!type)
+        return E_POINTER;
+    *type = sectionType(m_section);
+    return S_OK;
+}
+
+HostSections* HostSections::create(reportengine::Report& report)
+{
+    return new (std::nothrow) HostSections(report);
+}
+
+HRESULT HostSections::get_Item(VARIANT index, sarvik2::IQnSection** section)
+{
+    if (!section)
+        return E_POINTER;
+    *section = nullptr;
+    long i = -1;
+    if (index.vt == VT_I2)
+        i = index.iVal;
+    else if (index.vt == VT_I4)
+        i = index.lVal;
+    else
+        return E_INVALIDARG;
+    const auto& all = m_report.sections();
+    if (i < 0 || i >= long(all.size()))
+        return E_INVALIDARG;
+    *section = HostSection::create(m_report, *all[size_t(i)]);
+    return *section ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT HostSections::get_Count(SHORT* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = SHORT(m_report.sections().size());
+    return S_OK;
 }
 
 } // namespace designerhost

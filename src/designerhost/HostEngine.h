@@ -4,6 +4,7 @@
 
 namespace reportengine {
 class Report;
+class Section;
 }
 
 // The engine side of the designer's interfaces, over a report of the report engine. Each
@@ -11,6 +12,96 @@ class Report;
 namespace designerhost {
 
 using namespace com;
+
+// The type numbers the designer sees for the engine's section kinds (4 and 5 are the designer's
+// group header and footer).
+short sectionType(const reportengine::Section& section);
+
+// An engine object handed out to the designer: counted references, IUnknown and IDispatch
+// without a type of its own (the designer binds these interfaces by their order).
+template <class I>
+class HostObject : public I {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+            *ppv = static_cast<I*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG r = --m_refs;
+        if (r == 0)
+            delete this;
+        return r;
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+protected:
+    HostObject() = default;
+    virtual ~HostObject() = default;
+
+private:
+    ULONG m_refs = 1;
+};
+
+// A section of the report: its name, its type, and its place among the report's sections.
+class HostSection final : public HostObject<sarvik2::IQnSection> {
+public:
+    static HostSection* create(reportengine::Report& report, reportengine::Section& section);
+
+    HRESULT get_Name(BSTR* name) override;
+    // Moves the section to that 0-based place; E_INVALIDARG outside the sections.
+    HRESULT SetPosition(LONG index) override;
+    HRESULT get_Type(SHORT* type) override;
+
+private:
+    HostSection(reportengine::Report& report, reportengine::Section& section)
+        : m_report(report)
+        , m_section(section)
+    {
+    }
+    reportengine::Report& m_report;
+    reportengine::Section& m_section;
+};
+
+// The report's sections in their order.
+class HostSections final : public HostObject<sarvik2::IQnSections> {
+public:
+    static HostSections* create(reportengine::Report& report);
+
+    // By 0-based index (VT_I2 or VT_I4); E_INVALIDARG outside the sections.
+    HRESULT get_Item(VARIANT index, sarvik2::IQnSection** section) override;
+    HRESULT get_Count(SHORT* count) override;
+
+private:
+    explicit HostSections(reportengine::Report& report)
+        : m_report(report)
+    {
+    }
+    reportengine::Report& m_report;
+};
 
 class HostReport final : public sarvik2::IQnReport {
 public:
@@ -25,6 +116,8 @@ public:
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+    HRESULT get_Sections(sarvik2::IQnSections** sections) override;
 
 private:
     explicit HostReport(reportengine::Report& report)

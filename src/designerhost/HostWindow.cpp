@@ -227,6 +227,8 @@ void HostWindow::designerCommand(const QString& name)
             styles->Release();
     } else if (name == QLatin1String("actGroupOrder")) {
         hr = m_designer->ReorderGroups(this, m_engineReport);
+        // The sections may stand in a new order.
+        m_surface->update();
     } else if (name == QLatin1String("actFont")) {
         // The selected controls, through their automation faces.
         ReportFaces faces(*m_report);

@@ -32,6 +32,19 @@ std::unique_ptr<reportengine::Report> makeSampleReport()
     Barcode& code = detail.add<Barcode>(QStringLiteral("bcdNumber"), 8200, 30, 2500, 520);
     code.DataField = QStringLiteral("number");
 
+    // Two group levels, the weapon outside the section; each header shows its value, each footer
+    // closes it.
+    auto group = [&](const QString& name, const QString& field, float indent, const QString& closing) {
+        Section& head = report->addGroup(name + QStringLiteral("Header"), name + QStringLiteral("Footer"), field, 400, 300);
+        TextField& value = head.addField(QStringLiteral("txt") + name, field, indent, 60, 6000, 300);
+        value.font.bold = true;
+        TextField& end = head.Footer->addField(QStringLiteral("txt") + name + QStringLiteral("End"), field, indent, 0, 6000, 260);
+        end.font.italic = true;
+        end.OutputFormat = [closing](const db::Value& v) { return closing.arg(v.toString()); };
+    };
+    group(QStringLiteral("Weapon"), QStringLiteral("weapon"), 0, QStringLiteral("End of %1"));
+    group(QStringLiteral("Club"), QStringLiteral("section"), 300, QStringLiteral("End of %1"));
+
     Section& footer = report->addSection(Section::Kind::PageFooter, QStringLiteral("PageFooter"), 500);
     footer.addLine(QStringLiteral("linFooter"), 0, 60, 10772, 60);
     Shape& band = footer.add<Shape>(QStringLiteral("shpBand"), 0, 120, 10772, 320);
@@ -42,24 +55,26 @@ std::unique_ptr<reportengine::Report> makeSampleReport()
     data.Visible = false;
     const auto names = std::make_shared<const QStringList>(
         QStringList{QStringLiteral("name"), QStringLiteral("section"), QStringLiteral("points"), QStringLiteral("paid"),
-                    QStringLiteral("number")});
+                    QStringLiteral("number"), QStringLiteral("weapon")});
+    // In the order of the groups: by weapon, then by section.
     const struct {
         const char* name;
         const char* section;
         int points;
         bool paid;
         const char* number;
+        const char* weapon;
     } shooters[] = {
-        {"Anna Keller", "Thun", 94, true, "100234"},
-        {"Bruno Meier", "Spiez", 91, false, "100235"},
-        {"Chantal Rossier", "Bulle", 89, true, "100236"},
-        {"Daniel Frei", "Thun", 87, true, "100237"},
-        {"Elena Bianchi", "Locarno", 85, false, "100238"},
+        {"Chantal Rossier", "Bulle", 89, true, "100236", "Pistol"},
+        {"Elena Bianchi", "Locarno", 85, false, "100238", "Pistol"},
+        {"Bruno Meier", "Spiez", 91, false, "100235", "Rifle"},
+        {"Anna Keller", "Thun", 94, true, "100234", "Rifle"},
+        {"Daniel Frei", "Thun", 87, true, "100237", "Rifle"},
     };
     std::vector<db::Row> rows;
     for (const auto& s : shooters)
         rows.emplace_back(names, std::vector<db::Value>{db::Value(s.name), db::Value(s.section), db::Value(s.points),
-                                                        db::Value(s.paid), db::Value(s.number)});
+                                                        db::Value(s.paid), db::Value(s.number), db::Value(s.weapon)});
     data.setRows(std::move(rows));
     report->initialize();
     return report;

@@ -91,9 +91,8 @@ TEST_F(HostTest, DesignerEntriesShowWhatTheDesignerAnswered)
         {"actPropertyBrowser", "Property Browser is not available yet (E_NOTIMPL)."},
         {"actToolbars", "Toolbars is not available yet (E_NOTIMPL)."},
         {"actPageSetup", "Page Setup... is not available yet (E_NOTIMPL)."},
-        {"actGroupOrder", "Group Order... is not available yet (E_NOTIMPL)."},
         {"actFont", "Font...: done."},
-        {"actDataSources", "Data Sources...: ODBC: none; OLE DB: none; fields: name, section, points, paid, number"},
+        {"actDataSources", "Data Sources...: ODBC: none; OLE DB: none; fields: name, section, points, paid, number, weapon"},
     };
     // The font sheet is left at once; no data source of the machine reaches the test.
     ui.onModal([](QDialog&) { return 0; });

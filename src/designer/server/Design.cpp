@@ -3,6 +3,7 @@
 #include "designer/framework/CResourceStream.h"
 #include "designer/framework/FPtrArray.h"
 #include "designer/server/EngineInterfaces.h"
+#include "designer/server/GroupOrder.h"
 #include "designer/server/LibraryLock.h"
 #include "designer/pages/PropertyPage.h"
 #include "designer/server/DataSources.h"
@@ -142,14 +143,17 @@ HRESULT CDesign::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags
     return hr;
 }
 
-HRESULT CDesign::ReorderGroups(HWND, IUnknown* pReport)
+HRESULT CDesign::ReorderGroups(HWND hWnd, IUnknown* pReport)
 {
     IQnReport* report = nullptr;
     if (!pReport || FAILED(pReport->QueryInterface(IID_IQnReport, reinterpret_cast<void**>(&report))) || !report)
         return E_FAIL;
+    {
+        CGroupOrder dialog(report);
+        dialog.DoModal(hWnd);
+    }
     report->Release();
-    // The Group Order dialog comes with its own part of the library.
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 HRESULT CDesign::ZkGetODBCDataSourceList(void* pArray)

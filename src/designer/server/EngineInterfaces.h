@@ -30,7 +30,7 @@ inline constexpr SHORT kSectionGroupFooter = 5;
 class IQnSection : public IDispatch {
 public:
     virtual HRESULT get_Name(BSTR* name) { (void)name; return E_NOTIMPL; } // 7
-    virtual HRESULT SetPosition(SHORT index) { (void)index; return E_NOTIMPL; } // 54
+    virtual HRESULT SetPosition(LONG index) { (void)index; return E_NOTIMPL; } // 54
     virtual HRESULT get_Type(SHORT* type) { (void)type; return E_NOTIMPL; } // 55
 };
 
