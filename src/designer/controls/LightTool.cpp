@@ -35,6 +35,17 @@ WPARAM mouseKeys(const QMouseEvent& event)
     return keys;
 }
 
+BOOL InvalidateHostWindow(QWidget* window, const RECT* r)
+{
+    if (!window)
+        return 0;
+    if (r)
+        window->update(toQRect(*r));
+    else
+        window->update();
+    return 1;
+}
+
 QImage LoadBitmapResource(UINT id)
 {
     QByteArray data;

@@ -166,6 +166,10 @@ protected:
     ILightTool* m_focusTool = nullptr;
 };
 
+// What a window host's InvalidateRect does: that part of the window (all of it for null) is
+// repainted later; 0 without a window.
+BOOL InvalidateHostWindow(QWidget* window, const RECT* r);
+
 // Tools that own a real edit window register it here, keyed by that window; nothing in the
 // library looks the registry up.
 class PreTranslateClient {

@@ -376,14 +376,7 @@ RECT ZkToolBox::clientRect() const
 
 BOOL ZkToolBox::InvalidateRect(const RECT* r, BOOL)
 {
-    QWidget* w = hWnd();
-    if (!w)
-        return 0;
-    if (r)
-        w->update(toQRect(*r));
-    else
-        w->update();
-    return 1;
+    return InvalidateHostWindow(hWnd(), r);
 }
 
 void ZkToolBox::Relayout()
