@@ -88,7 +88,7 @@ TEST_F(HostTest, DesignerEntriesShowWhatTheDesignerAnswered)
         const char* action;
         const char* status;
     } cases[] = {
-        {"actPropertyBrowser", "Property Browser is not available yet (E_NOTIMPL)."},
+        {"actPropertyBrowser", "Property Browser: done."},
         {"actToolbars", "Toolbars is not available yet (E_NOTIMPL)."},
         {"actPageSetup", "Page Setup... is not available yet (E_NOTIMPL)."},
         {"actFont", "Font...: done."},

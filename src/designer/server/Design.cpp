@@ -1,5 +1,6 @@
 #include "designer/server/Design.h"
 
+#include "designer/browser/PropGrid.h"
 #include "designer/framework/CResourceStream.h"
 #include "designer/framework/FPtrArray.h"
 #include "designer/server/EngineInterfaces.h"
@@ -224,9 +225,15 @@ HRESULT CDesign::GetDefaultToolbars(IUnknown** ppvOut)
 
 HRESULT CDesign::CreatePropBrowser(IUnknown** ppvOut)
 {
-    if (ppvOut)
-        *ppvOut = nullptr;
-    return E_NOTIMPL;
+    if (!ppvOut)
+        return E_POINTER;
+    *ppvOut = nullptr;
+    CPropGrid* grid = CPropGrid::create(this);
+    if (!grid)
+        return E_FAIL;
+    // The grid's creation reference goes to the caller.
+    *ppvOut = static_cast<IZkPropBrowser*>(grid);
+    return S_OK;
 }
 
 HRESULT CDesign::SetupToolBox(IUnknown*)
