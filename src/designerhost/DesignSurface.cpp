@@ -1,5 +1,7 @@
 #include "designerhost/DesignSurface.h"
 
+#include "designerhost/HostDataControls.h"
+
 #include "platform/ui/Faces.h"
 #include "platform/ui/Twips.h"
 #include "reportengine/Report.h"
@@ -59,6 +61,12 @@ std::vector<DesignSurface::Band> DesignSurface::bands() const
         y = area.bottom() + 1;
     }
     return out;
+}
+
+void DesignSurface::addKeptControl(const HostKeptControl& control)
+{
+    m_kept.push_back(&control);
+    update();
 }
 
 QSize DesignSurface::sizeHint() const
@@ -150,6 +158,17 @@ void DesignSurface::paintEvent(QPaintEvent*)
                            controlText(*c));
                 break;
             }
+        }
+        // The host's own controls, dashed: they are not printed.
+        p.setFont(barFont);
+        for (const HostKeptControl* kept : m_kept) {
+            if (kept->place().section != b.section->Name)
+                continue;
+            const QRect r = ui::twipsToPixels(QRectF(kept->place().box)).translated(b.area.topLeft());
+            p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(QColor(0x60, 0x60, 0x60));
+            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, kept->place().name);
         }
     }
     // The selection over everything, with a grip at each corner.

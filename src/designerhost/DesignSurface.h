@@ -11,6 +11,8 @@ class Section;
 
 namespace designerhost {
 
+class HostKeptControl;
+
 // A report's design surface: each section as a band under its name bar, its controls at their
 // places (15 twips to the pixel). A click selects the control under the pointer, Shift-click adds
 // it to the selection.
@@ -27,6 +29,8 @@ public:
     // A control's box on the surface.
     QRect controlRect(const reportengine::Control& control) const;
     QSize sizeHint() const override;
+    // Draws a control the host keeps in its section (not owned; it must outlive the surface).
+    void addKeptControl(const HostKeptControl& control);
 
 signals:
     void selectionChanged();
@@ -45,6 +49,7 @@ private:
 
     reportengine::Report& m_report;
     std::vector<reportengine::Control*> m_selection;
+    std::vector<const HostKeptControl*> m_kept;
 };
 
 } // namespace designerhost

@@ -71,7 +71,123 @@ private:
     QStringList m_names;
 };
 
+// A frame's pane by its index; holds the frame.
+class HostPane final : public HostComObject<sarvik2::IQnPane> {
+public:
+    HostPane(HostFrameControl& frame, size_t index)
+        : m_frame(frame)
+        , m_index(index)
+    {
+        m_frame.AddRef();
+    }
+    HRESULT get_CloseBorder(VARIANT_BOOL* v) override
+    {
+        if (!v)
+            return E_POINTER;
+        *v = m_frame.panes().at(m_index).closeBorder ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT put_CloseBorder(VARIANT_BOOL v) override
+    {
+        m_frame.panes().at(m_index).closeBorder = v != VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT get_Name(BSTR* name) override { return getText(m_frame.panes().at(m_index).name, name); }
+
+private:
+    ~HostPane() override { m_frame.Release(); }
+    HostFrameControl& m_frame;
+    size_t m_index;
+};
+
+class HostPanes final : public HostComObject<sarvik2::IQnPanes> {
+public:
+    explicit HostPanes(HostFrameControl& frame)
+        : m_frame(frame)
+    {
+        m_frame.AddRef();
+    }
+    HRESULT get_Item(VARIANT* index, sarvik2::IQnPane** pane) override
+    {
+        if (!pane || !index)
+            return E_POINTER;
+        *pane = nullptr;
+        Variant i;
+        if (FAILED(VariantChangeType(&i, index, 0, VT_I4)))
+            return DISP_E_TYPEMISMATCH;
+        if (i.lVal < 0 || size_t(i.lVal) >= m_frame.panes().size())
+            return DISP_E_BADINDEX;
+        *pane = new (std::nothrow) HostPane(m_frame, size_t(i.lVal));
+        return *pane ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT get_Count(SHORT* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = SHORT(m_frame.panes().size());
+        return S_OK;
+    }
+
+private:
+    ~HostPanes() override { m_frame.Release(); }
+    HostFrameControl& m_frame;
+};
+
 } // namespace
+
+// --- The controls the host keeps
+
+HostKeptControl::HostKeptControl(Place place, const CLSID& page, QString entry)
+    : m_place(std::move(place))
+    , m_page(page)
+    , m_entry(std::move(entry))
+{
+}
+
+HRESULT HostKeptControl::getKept(const QString& property, BSTR* v) const { return getText(m_texts.value(property), v); }
+
+HRESULT HostKeptControl::putKept(const QString& property, BSTR v)
+{
+    m_texts.insert(property, bstrToQString(v));
+    return S_OK;
+}
+
+HostRdoControl* HostRdoControl::create(Place place)
+{
+    return new (std::nothrow)
+        HostRdoControl(sarvik2::IID_IQnRdoControl, std::move(place), kRdoPage, QStringLiteral("&RDO Data Control..."));
+}
+
+HostOledbControl* HostOledbControl::create(Place place)
+{
+    return new (std::nothrow) HostOledbControl(sarvik2::IID_IQnOledbControl, std::move(place), kOledbPage,
+                                               QStringLiteral("&OLE DB Data Control..."));
+}
+
+HostXmlControl* HostXmlControl::create(Place place)
+{
+    return new (std::nothrow)
+        HostXmlControl(sarvik2::IID_IQnXmlControl, std::move(place), kXmlPage, QStringLiteral("&XML Data Control..."));
+}
+
+HostFrameControl* HostFrameControl::create(Place place, std::vector<Pane> panes)
+{
+    return new (std::nothrow) HostFrameControl(std::move(place), std::move(panes));
+}
+
+HostFrameControl::HostFrameControl(Place place, std::vector<Pane> panes)
+    : HostKept(sarvik2::IID_IQnFrameControl, std::move(place), kFramePage, QStringLiteral("F&rame..."))
+    , m_panes(std::move(panes))
+{
+}
+
+HRESULT HostFrameControl::get_Panes(sarvik2::IQnPanes** panes)
+{
+    if (!panes)
+        return E_POINTER;
+    *panes = new (std::nothrow) HostPanes(*this);
+    return *panes ? S_OK : E_OUTOFMEMORY;
+}
 
 // --- HostDaoControl
 

@@ -42,9 +42,6 @@ reportengine::DataControl* dataControlOf(reportengine::Report& report)
     return nullptr;
 }
 
-// The DAO data control's property page.
-constexpr com::CLSID kDaoPage = com::makeGuid(0x2C5F5B72, 0xE8C8, 0x4797, 0xB8, 0x4F, 0xE7, 0x48, 0xD2, 0xF8, 0x08, 0x7D);
-
 } // namespace
 
 HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQnDesign* designer, QWidget* parent)
@@ -67,7 +64,7 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     connect(addEntry(file, QStringLiteral("actExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
             [this] { close(); });
 
-    QMenu* designerMenu = menuBar()->addMenu(QStringLiteral("&Designer"));
+    QMenu* designerMenu = m_designerMenu = menuBar()->addMenu(QStringLiteral("&Designer"));
     const std::pair<const char*, const char*> entries[] = {
         {"actPropertyBrowser", "Property &Browser"}, {"actToolbars", "&Toolbars"},
         {"actPageSetup", "Page &Setup..."},         {"actGroupOrder", "&Group Order..."},
@@ -121,6 +118,8 @@ HostWindow::~HostWindow()
         m_engineReport->Release();
     if (m_dao)
         m_dao->Release();
+    for (HostKeptControl* kept : m_kept)
+        kept->object()->Release();
     if (m_designer)
         m_designer->Release();
 }
@@ -130,6 +129,32 @@ QAction* HostWindow::addEntry(QMenu* menu, const QString& name, const QString& t
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     return a;
+}
+
+void HostWindow::addKeptControl(HostKeptControl* control)
+{
+    if (!control)
+        return;
+    m_kept.push_back(control);
+    m_surface->addKeptControl(*control);
+    // The entry is named as the control.
+    QAction* a = addEntry(m_designerMenu, control->place().name, control->entry());
+    a->setEnabled(m_designer != nullptr);
+    connect(a, &QAction::triggered, this, [this, control] { showPage(control->entry(), control->place().name, control->object(), control->page()); });
+}
+
+void HostWindow::showPage(const QString& entry, const QString& caption, IUnknown* object, const com::CLSID& page)
+{
+    using namespace com;
+    if (!m_designer)
+        return;
+    // The engine's own property frame over the one object.
+    IUnknown* objects[] = {object};
+    const std::u16string title = caption.toStdU16String();
+    const HRESULT hr = object ? OleCreatePropertyFrame(this, 40, 40, title.c_str(), 1, objects, 1, &page, 0, 0, nullptr)
+                              : E_FAIL;
+    m_surface->update();
+    showResult(QString(entry).remove(QLatin1Char('&')), hr);
 }
 
 QAction* HostWindow::action(const QString& name) const
@@ -264,11 +289,9 @@ void HostWindow::designerCommand(const QString& name)
         showResult(entry, hr, QStringLiteral("ODBC: %1; OLE DB: %2; fields: %3").arg(odbc, providers, fields));
         return;
     } else if (name == QLatin1String("actDataControl")) {
-        // The engine's own property frame over its data control.
-        IUnknown* objects[] = {static_cast<sarvik2::IQnDaoControl*>(m_dao)};
-        hr = m_dao ? OleCreatePropertyFrame(this, 40, 40, u"datShooters", 1, objects, 1, &kDaoPage, 0, 0, nullptr)
-                   : E_FAIL;
-        m_surface->update();
+        showPage(entry, m_dao ? m_dao->control().Name : QString(),
+                 m_dao ? static_cast<sarvik2::IQnDaoControl*>(m_dao) : nullptr, kDaoPage);
+        return;
     }
     showResult(entry, hr);
 }

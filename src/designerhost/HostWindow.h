@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 class QAction;
 
@@ -19,6 +20,7 @@ namespace designerhost {
 
 class DesignSurface;
 class HostDaoControl;
+class HostKeptControl;
 class HostReport;
 class HostSelection;
 class ReportFaces;
@@ -45,6 +47,10 @@ public:
     // The designer's property browser docked beside the report (null until "Property Browser").
     sarvik2::IZkPropBrowser* propertyBrowser() const { return m_propBrowser; }
     ReportFaces& faces() const { return *m_faces; }
+    // Adds a control the host keeps (taking the caller's reference): drawn on the surface, with a
+    // "Designer" entry named as the control that opens its page.
+    void addKeptControl(HostKeptControl* control);
+    const std::vector<HostKeptControl*>& keptControls() const { return m_kept; }
 
 private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
@@ -52,12 +58,17 @@ private:
     com::HRESULT showPropertyBrowser();
     // The surface's selection handed to the property browser.
     void selectionToBrowser();
+    // Shows one page over one object in the engine's property frame.
+    void showPage(const QString& entry, const QString& caption, com::IUnknown* object, const com::CLSID& page);
 
     std::unique_ptr<reportengine::Report> m_report;
     sarvik2::IQnDesign* m_designer = nullptr;
     HostReport* m_engineReport = nullptr;
     // The report's data control as the DAO page edits it.
     HostDaoControl* m_dao = nullptr;
+    // The controls the host keeps, one reference each.
+    std::vector<HostKeptControl*> m_kept;
+    QMenu* m_designerMenu = nullptr;
     DesignSurface* m_surface = nullptr;
     std::unique_ptr<ReportFaces> m_faces;
     HostSelection* m_selection = nullptr;

@@ -1,5 +1,6 @@
 #include "designerhost/SampleReport.h"
 
+#include "designerhost/HostDataControls.h"
 #include "platform/db/Connection.h"
 #include "reportengine/Report.h"
 
@@ -78,6 +79,22 @@ std::unique_ptr<reportengine::Report> makeSampleReport()
     data.setRows(std::move(rows));
     report->initialize();
     return report;
+}
+
+std::vector<HostKeptControl*> makeSampleKeptControls()
+{
+    // In the page header, right of the column titles.
+    const QString header = QStringLiteral("PageHeader");
+    std::vector<HostKeptControl*> kept{
+        HostRdoControl::create({QStringLiteral("rdoClubs"), header, QRect(8200, 0, 1250, 300)}),
+        HostOledbControl::create({QStringLiteral("oleResults"), header, QRect(9520, 0, 1250, 300)}),
+        HostXmlControl::create({QStringLiteral("xmlRanking"), header, QRect(8200, 380, 1250, 300)}),
+        HostFrameControl::create({QStringLiteral("fraRanges"), header, QRect(9520, 380, 1250, 600)},
+                                 {{QStringLiteral("Rifle"), true}, {QStringLiteral("Pistol"), false},
+                                  {QStringLiteral("Air"), true}}),
+    };
+    std::erase(kept, nullptr);
+    return kept;
 }
 
 } // namespace designerhost

@@ -1,6 +1,7 @@
 // The host of the report designer's library: registers Sarvik2, creates its designer object by
 // programmatic id and shows a sample report whose "Designer" menu calls the designer.
 #include "designer/server/QnDesign.h"
+#include "designerhost/HostDataControls.h"
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     }
     designerhost::HostWindow window(designerhost::makeSampleReport(), designer);
     designer->Release();
+    for (designerhost::HostKeptControl* kept : designerhost::makeSampleKeptControls())
+        window.addKeptControl(kept);
     window.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 // the font page over the selected controls, and the lists of data sources and fields.
 #include "designer/server/QnDesign.h"
 #include "designerhost/DesignSurface.h"
+#include "designerhost/HostDataControls.h"
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +44,8 @@ protected:
         ASSERT_EQ(createDesigner(&d, &failure), com::S_OK) << failure.toStdString();
         window = std::make_unique<HostWindow>(makeSampleReport(), d);
         d->Release();
+        for (HostKeptControl* kept : makeSampleKeptControls())
+            window->addKeptControl(kept);
     }
     void TearDown() override
     {
@@ -52,7 +56,7 @@ protected:
         PrinterTest::TearDown();
     }
     // Runs a designer entry whose property frame the handler drives; OK closes it.
-    void runFrame(const char* action, const std::function<void(QWidget& page)>& edit)
+    void runFrame(const QString& action, const std::function<void(QWidget& page)>& edit)
     {
         bool shown = false;
         ui.onModal([&](QDialog& dialog) {
@@ -65,8 +69,10 @@ protected:
             frame->okButton()->click();
             return int(QDialog::Accepted);
         });
-        window->action(QString::fromLatin1(action))->trigger();
-        EXPECT_TRUE(shown) << action;
+        QAction* entry = window->action(action);
+        ASSERT_NE(entry, nullptr) << action.toStdString();
+        entry->trigger();
+        EXPECT_TRUE(shown) << action.toStdString();
     }
     static void setEdit(QWidget& page, int id, const QString& text)
     {
@@ -75,8 +81,30 @@ protected:
             edit->setText(text);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
             plain->setPlainText(text);
+        else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
+            combo->setEditText(text);
         else
             ADD_FAILURE() << "no edit " << id;
+    }
+    static QString editText(QWidget& page, int id)
+    {
+        QWidget* control = page.findChild<QWidget*>(QString::number(id));
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            return edit->text();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+            return plain->toPlainText();
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            return combo->currentText();
+        ADD_FAILURE() << "no edit " << id;
+        return {};
+    }
+    HostKeptControl* kept(const QString& name) const
+    {
+        for (HostKeptControl* k : window->keptControls())
+            if (k->place().name == name)
+                return k;
+        ADD_FAILURE() << "no kept control " << name.toStdString();
+        return nullptr;
     }
     QString printedPage()
     {
@@ -96,7 +124,7 @@ TEST_F(HostDataTest, DaoPageOnADatabaseMakesTheReportPrintTheRowsOfItsQuery)
     const QString path = testenv::emptyDatabase();
     const QStringList expected = testenv::queryRows(path, QStringLiteral("SELECT description FROM altersstufen ORDER BY alterID LIMIT 3"));
     ASSERT_EQ(expected.size(), 3);
-    runFrame("actDataControl", [&](QWidget& page) {
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
         setEdit(page, 1070, path);
         setEdit(page, 1071, QString::fromLatin1(kQuery));
         setEdit(page, 1073, QStringLiteral("geheim"));
@@ -126,7 +154,7 @@ TEST_F(HostDataTest, AFileThatIsNoDatabaseLeavesTheReportAsItWasWithTheMessage)
     f.write("These are no tables, only words.\n");
     f.close();
     ui.answer(ui::Answer::OK);
-    runFrame("actDataControl", [&](QWidget& page) {
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
         setEdit(page, 1070, path);
         setEdit(page, 1071, QString::fromLatin1(kQuery));
     });
@@ -173,7 +201,7 @@ TEST_F(HostDataTest, UnderlineOnTheFontPageReachesTheEngineAndThePrintedPage)
     window->show();
     QTest::mouseClick(window->surface(), Qt::LeftButton, {}, window->surface()->controlRect(title).center());
     ASSERT_EQ(window->surface()->selection().size(), 1u);
-    runFrame("actFont", [](QWidget& page) {
+    runFrame(QStringLiteral("actFont"), [](QWidget& page) {
         auto* underline = page.findChild<QCheckBox*>(QStringLiteral("1005"));
         ASSERT_NE(underline, nullptr);
         EXPECT_FALSE(underline->isChecked());
@@ -186,6 +214,112 @@ TEST_F(HostDataTest, UnderlineOnTheFontPageReachesTheEngineAndThePrintedPage)
     const int after = titleRun();
     EXPECT_GT(after, before * 3) << "a line under the whole title: " << before << " then " << after;
     testenv::keepPreview(lastPdf(), QStringLiteral("sarvik2host-underlined-title"));
+}
+
+struct KeptText {
+    int id;
+    const char* property;
+    const char* first;
+    const char* second;
+};
+
+struct KeptCase {
+    const char* control;
+    const char* status;
+    std::vector<KeptText> texts;
+};
+
+// Every data page the host keeps an object for: Apply writes each text to it, the page opened
+// again shows what it holds, and a second Apply writes the changes over it.
+TEST_F(HostDataTest, KeptDataControlsLoadIntoTheirPagesAndTakeWhatApplyWrites)
+{
+    const KeptCase cases[] = {
+        {"rdoClubs", "RDO Data Control...: done.",
+         {{1069, "Connect", "ODBC;", "ODBC;DSN=Clubs"},
+          {1065, "DataSourceName", "Clubs", "Archive"},
+          {1074, "SQL", "SELECT name FROM clubs", "SELECT name, place FROM clubs"},
+          {1072, "UserName", "schuetze", "admin"},
+          {1073, "Password", "geheim", ""}}},
+        {"oleResults", "OLE DB Data Control...: done.",
+         {{1058, "Provider", "SQLOLEDB", "MSDASQL"},
+          {1065, "DataSourceName", "Results", "Archive"},
+          {1072, "UserID", "sa", "reader"},
+          {1073, "Password", "", "geheim"},
+          {1064, "ConnectionString", "Provider=SQLOLEDB;Data Source=Results", "Provider=MSDASQL"},
+          {1074, "Source", "SELECT * FROM results", "results"}}},
+        {"xmlRanking", "XML Data Control...: done.",
+         {{5003, "FileName", "file:///srv/ranking.xml", "file:///srv/archive.xml"},
+          {5004, "RecordsetPattern", "//shooter", "/ranking/row"}}},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        const QString name = QString::fromLatin1(c.control);
+        HostKeptControl* control = kept(name);
+        ASSERT_NE(control, nullptr);
+        runFrame(name, [&](QWidget& page) {
+            for (const KeptText& t : c.texts) {
+                EXPECT_EQ(editText(page, t.id), QString()) << t.property << " before anything was written";
+                setEdit(page, t.id, QString::fromLatin1(t.first));
+            }
+        });
+        for (const KeptText& t : c.texts)
+            EXPECT_EQ(control->text(QString::fromLatin1(t.property)), QString::fromLatin1(t.first)) << t.property;
+        runFrame(name, [&](QWidget& page) {
+            for (const KeptText& t : c.texts) {
+                EXPECT_EQ(editText(page, t.id), QString::fromLatin1(t.first)) << t.property << " loaded";
+                setEdit(page, t.id, QString::fromLatin1(t.second));
+            }
+        });
+        for (const KeptText& t : c.texts)
+            EXPECT_EQ(control->text(QString::fromLatin1(t.property)), QString::fromLatin1(t.second)) << t.property;
+        EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromLatin1(c.status));
+    }
+    // Nothing a page wrote to a kept control reaches the registry, passwords included.
+    QFile store(registry::filePath());
+    if (store.open(QIODevice::ReadOnly))
+        EXPECT_FALSE(store.readAll().contains("geheim"));
+}
+
+// The frame's page lists the three panes sorted by name, each showing its own close-border flag,
+// and Apply writes the flag of the pane it was set for.
+TEST_F(HostDataTest, FramePageShowsThePanesSortedAndApplyWritesTheFlagOfThePaneSet)
+{
+    auto* frame = dynamic_cast<HostFrameControl*>(kept(QStringLiteral("fraRanges")));
+    ASSERT_NE(frame, nullptr);
+    runFrame(QStringLiteral("fraRanges"), [&](QWidget& page) {
+        auto* list = page.findChild<QComboBox*>(QStringLiteral("1058"));
+        auto* box = page.findChild<QCheckBox*>(QStringLiteral("3001"));
+        ASSERT_TRUE(list && box);
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->itemText(i);
+        EXPECT_EQ(names, QStringList({QStringLiteral("Air"), QStringLiteral("Pistol"), QStringLiteral("Rifle")}));
+        const struct {
+            const char* pane;
+            bool shown;
+        } flags[] = {{"Air", true}, {"Pistol", false}, {"Rifle", true}};
+        for (const auto& f : flags) {
+            const int row = list->findText(QString::fromLatin1(f.pane));
+            list->setCurrentIndex(row);
+            emit list->activated(row);
+            EXPECT_EQ(box->isChecked(), f.shown) << f.pane;
+        }
+        // "Pistol" gets its border closed, "Rifle" (pane 0) loses it.
+        const int pistol = list->findText(QStringLiteral("Pistol"));
+        list->setCurrentIndex(pistol);
+        emit list->activated(pistol);
+        box->click();
+        const int rifle = list->findText(QStringLiteral("Rifle"));
+        list->setCurrentIndex(rifle);
+        emit list->activated(rifle);
+        box->click();
+        testenv::keepShot(*page.window(), QStringLiteral("sarvik2host-frame-page"));
+    });
+    ASSERT_EQ(frame->panes().size(), 3u);
+    EXPECT_FALSE(frame->panes()[0].closeBorder) << "Rifle";
+    EXPECT_TRUE(frame->panes()[1].closeBorder) << "Pistol";
+    EXPECT_TRUE(frame->panes()[2].closeBorder) << "Air, left as it was";
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Frame...: done."));
 }
 
 } // namespace
