@@ -251,6 +251,8 @@ TEST_F(HostDataTest, KeptDataControlsLoadIntoTheirPagesAndTakeWhatApplyWrites)
          {{5003, "FileName", "file:///srv/ranking.xml", "file:///srv/archive.xml"},
           {5004, "RecordsetPattern", "//shooter", "/ranking/row"}}},
     };
+    // The kept controls drawn dashed in the page header, for a person to look at.
+    testenv::keepShot(*window->surface(), QStringLiteral("sarvik2host-kept-controls"));
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.control);
         const QString name = QString::fromLatin1(c.control);
@@ -294,25 +296,24 @@ TEST_F(HostDataTest, FramePageShowsThePanesSortedAndApplyWritesTheFlagOfThePaneS
         for (int i = 0; i < list->count(); ++i)
             names << list->itemText(i);
         EXPECT_EQ(names, QStringList({QStringLiteral("Air"), QStringLiteral("Pistol"), QStringLiteral("Rifle")}));
+        auto choose = [&](const char* pane) {
+            const int row = list->findText(QString::fromLatin1(pane));
+            list->setCurrentIndex(row);
+            emit list->activated(row);
+        };
         const struct {
             const char* pane;
             bool shown;
         } flags[] = {{"Air", true}, {"Pistol", false}, {"Rifle", true}};
         for (const auto& f : flags) {
-            const int row = list->findText(QString::fromLatin1(f.pane));
-            list->setCurrentIndex(row);
-            emit list->activated(row);
+            choose(f.pane);
             EXPECT_EQ(box->isChecked(), f.shown) << f.pane;
         }
         // "Pistol" gets its border closed, "Rifle" (pane 0) loses it.
-        const int pistol = list->findText(QStringLiteral("Pistol"));
-        list->setCurrentIndex(pistol);
-        emit list->activated(pistol);
-        box->click();
-        const int rifle = list->findText(QStringLiteral("Rifle"));
-        list->setCurrentIndex(rifle);
-        emit list->activated(rifle);
-        box->click();
+        for (const char* pane : {"Pistol", "Rifle"}) {
+            choose(pane);
+            box->click();
+        }
         testenv::keepShot(*page.window(), QStringLiteral("sarvik2host-frame-page"));
     });
     ASSERT_EQ(frame->panes().size(), 3u);
