@@ -1,10 +1,13 @@
 // Joining and leaving a connection point with and without the connection's own reference.
+#include "HandBuiltTypes.h"
+
 #include "designer/framework/AdviseSink.h"
 #include "platform/com/Connection.h"
 
 #include <gtest/gtest.h>
 
 using namespace sarvik2;
+using handbuilt::RecordingSink;
 
 namespace {
 
@@ -33,31 +36,6 @@ public:
     PropertyNotifyPoint point{this};
 };
 
-class Sink final : public IPropertyNotifySink {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
-            *ppv = static_cast<IPropertyNotifySink*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT OnChanged(DISPID id) override
-    {
-        heard.push_back(id);
-        return S_OK;
-    }
-    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
-
-    ULONG refs = 1;
-    std::vector<DISPID> heard;
-};
-
 // Answers IUnknown only: no connection points at all.
 class Mute final : public IUnknown {
 public:
@@ -81,20 +59,20 @@ TEST(AdviseSink, KeepReferenceDecidesWhetherTheConnectionCountsTheSink)
     for (const Case& c : {Case{0, 1}, Case{1, 2}}) {
         SCOPED_TRACE(c.keep);
         Source source;
-        Sink sink;
+        RecordingSink sink;
         DWORD cookie = 0;
         ASSERT_TRUE(AdviseSink(&source, IID_IPropertyNotifySink, &sink, c.keep, &cookie));
         EXPECT_NE(cookie, 0u);
         EXPECT_EQ(sink.refs, c.whileAdvised);
         EXPECT_EQ(source.refs, 1u) << "every interface asked for on the way is released";
         source.point.fireChanged(7);
-        EXPECT_EQ(sink.heard, std::vector<DISPID>{7});
+        EXPECT_EQ(sink.changed, std::vector<DISPID>{7});
 
         ASSERT_TRUE(UnadviseSink(&source, IID_IPropertyNotifySink, &sink, c.keep, cookie));
         EXPECT_EQ(sink.refs, 1u);
         EXPECT_EQ(source.point.sinkCount(), 0);
         source.point.fireChanged(8);
-        EXPECT_EQ(sink.heard.size(), 1u);
+        EXPECT_EQ(sink.changed.size(), 1u);
     }
 }
 
@@ -102,7 +80,7 @@ TEST(AdviseSink, FailuresLeaveTheSinksCountAsItWas)
 {
     Source source;
     Mute mute;
-    Sink sink;
+    RecordingSink sink;
     DWORD cookie = 0;
     EXPECT_FALSE(AdviseSink(&mute, IID_IPropertyNotifySink, &sink, 0, &cookie));
     EXPECT_FALSE(AdviseSink(&source, IID_IDispatch, &sink, 0, &cookie));

@@ -6,6 +6,7 @@
 #include "designer/server/Module.h"
 #include "designer/server/Server.h"
 #include "platform/com/Activation.h"
+#include "platform/com/Stream.h"
 #include "platform/com/TypeLib.h"
 #include "platform/settings/Registry.h"
 #include "platform/shell/TextFile.h"
@@ -227,13 +228,24 @@ TEST_F(ServerTest, LateBoundCallsNeedTheRegisteredTypeLibrary)
     EXPECT_EQ(design->Invoke(7, sarvik2::IID_IQnDesign, 0x0409, DISPATCH_METHOD, &params, nullptr, &excep, nullptr), E_INVALIDARG);
 
     ASSERT_EQ(DllRegisterServer(), S_OK);
-    // Dispatch id 7 is GetDefaultToolbars, which fails while the layout resource is absent.
-    EXPECT_EQ(design->Invoke(7, IID_NULL, 0x0409, DISPATCH_METHOD, &params, nullptr, &excep, nullptr), DISP_E_EXCEPTION);
-    EXPECT_EQ(excep.scode, E_FAIL);
-    EXPECT_EQ(out, nullptr);
-    IUnknown* direct = reinterpret_cast<IUnknown*>(0x1);
-    EXPECT_EQ(design->GetDefaultToolbars(&direct), E_FAIL);
-    EXPECT_EQ(direct, nullptr);
+    // Dispatch id 7 is GetDefaultToolbars: both ways give a stream at 0 over the same layout.
+    ASSERT_EQ(design->Invoke(7, IID_NULL, 0x0409, DISPATCH_METHOD, &params, nullptr, &excep, nullptr), S_OK);
+    IUnknown* direct = nullptr;
+    ASSERT_EQ(design->GetDefaultToolbars(&direct), S_OK);
+    ASSERT_TRUE(out && direct);
+    QByteArray late, early;
+    for (auto [unknown, bytes] : {std::pair{out, &late}, std::pair{direct, &early}}) {
+        IStream* stream = nullptr;
+        ASSERT_EQ(unknown->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream)), S_OK);
+        char buffer[512];
+        ULONG read = 0;
+        while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0)
+            bytes->append(buffer, read);
+        stream->Release();
+        unknown->Release();
+    }
+    EXPECT_TRUE(late.startsWith("CV2LAYOUT 1\n"));
+    EXPECT_EQ(late, early);
 
     OLECHAR name[] = u"pagesetup";
     LPOLESTR names[] = {name};

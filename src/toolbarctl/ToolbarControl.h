@@ -1,0 +1,311 @@
+#pragma once
+
+#include "platform/com/Connection.h"
+#include "toolbarctl/Layout.h"
+#include "toolbarctl/ToolbarInterfaces.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QStringList>
+
+#include <vector>
+
+class QMainWindow;
+class QToolBar;
+class QWidget;
+
+// The control's objects: the control with its window and event point, its bands, their tools.
+// Bands and tools keep a plain pointer to the control, cleared when the control goes, so that a
+// band or tool a client still holds answers E_FAIL instead of reaching a control that is gone.
+namespace toolbarctl {
+
+class Band;
+class Tool;
+class ToolbarControl;
+class ControlWindow;
+
+// What every object of the control shares: a plain reference count, QueryInterface for IUnknown,
+// IDispatch and the object's own interface (`own`, when it has one), and no type information.
+template <class I>
+class ControlObject : public I {
+public:
+    explicit ControlObject(const IID* own = nullptr) : m_own(own) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = riid == IID_IUnknown || riid == IID_IDispatch || (m_own && riid == *m_own) ? static_cast<I*>(this) : nullptr;
+        if (!*ppv)
+            return E_NOINTERFACE;
+        this->AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG r = --m_refs;
+        if (r == 0)
+            delete this;
+        return r;
+    }
+    HRESULT GetTypeInfoCount(UINT* n) override
+    {
+        if (n)
+            *n = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+protected:
+    virtual ~ControlObject() = default;
+
+private:
+    ULONG m_refs = 1;
+    const IID* m_own;
+};
+
+// The event point: dispatch sinks, each held with one reference.
+class EventPoint final : public IConnectionPoint {
+public:
+    explicit EventPoint(ToolbarControl* control) : m_control(control) {}
+    ~EventPoint() override;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetConnectionInterface(IID* pIID) override;
+    HRESULT GetConnectionPointContainer(IConnectionPointContainer** ppCPC) override;
+    HRESULT Advise(IUnknown* pUnkSink, DWORD* pdwCookie) override;
+    HRESULT Unadvise(DWORD dwCookie) override;
+    HRESULT EnumConnections(IUnknown** ppEnum) override;
+
+    // Arguments in the order of the event; they are handed to the sinks reversed.
+    void fire(DISPID id, std::vector<Variant> args);
+
+private:
+    struct Sink {
+        DWORD cookie;
+        IDispatch* sink;
+    };
+    ToolbarControl* m_control;
+    std::vector<Sink> m_sinks;
+    DWORD m_nextCookie = 1;
+};
+
+class ToolList final : public ControlObject<IToolList> {
+public:
+    explicit ToolList(Tool* tool);
+    ~ToolList() override;
+    HRESULT AddItem(BSTR text) override;
+    HRESULT Clear() override;
+
+private:
+    Tool* m_tool;
+};
+
+class Tool final : public ControlObject<ITool> {
+public:
+    // A tool of a band (band set) or the control's tool of that id (band null).
+    Tool(ToolbarControl* control, Band* band, const ToolRecord& record);
+
+
+    HRESULT get_ToolID(LONG* id) override;
+    HRESULT put_Description(const OLECHAR* text) override;
+    HRESULT get_Enabled(VARIANT_BOOL* enabled) override;
+    HRESULT put_Enabled(VARIANT_BOOL enabled) override;
+    HRESULT get_Checked(VARIANT_BOOL* checked) override;
+    HRESULT put_Checked(VARIANT_BOOL checked) override;
+    HRESULT put_Caption(BSTR caption) override;
+    HRESULT get_ControlType(LONG* kind) override;
+    HRESULT put_ControlType(LONG kind) override;
+    HRESULT put_Custom(IUnknown* custom) override;
+    HRESULT put_Width(LONG pixels) override;
+    HRESULT put_Height(LONG pixels) override;
+    HRESULT get_Text(BSTR* text) override;
+    HRESULT put_Text(BSTR text) override;
+    HRESULT get_ListIndex(SHORT* index) override;
+    HRESULT put_ListIndex(SHORT index) override;
+    HRESULT get_List(IToolList** list) override;
+    HRESULT get_Visible(VARIANT_BOOL* visible) override;
+    HRESULT put_Visible(VARIANT_BOOL visible) override;
+    HRESULT put_hWndHosted(HWND window) override;
+    HRESULT get_TagVariant(VARIANT* tag) override;
+    HRESULT put_TagVariant(VARIANT tag) override;
+
+    const ToolRecord& record() const { return m_record; }
+    ToolRecord& record() { return m_record; }
+    ICustomTool2* custom() const { return m_custom; }
+    QWidget* hosted() const { return m_hosted; }
+    SHORT listIndex() const { return m_listIndex; }
+    Band* band() const { return m_band; }
+    ToolbarControl* control() const { return m_control; }
+    // The record as a layout keeps it (the tag only when it is a whole number).
+    ToolRecord saved() const;
+    void forget();
+    // What a person did: a click, the arrow part, a list choice, committed text.
+    void clicked();
+    void arrowPressed();
+    void listChosen(int index, const QString& text);
+    void textCommitted(const QString& text);
+
+private:
+    ~Tool() override;
+    // Applies a change to this tool and, for the control's tool of an id, to every band tool of it.
+    template <class F>
+    void change(F f);
+
+    ToolbarControl* m_control;
+    Band* m_band;
+    ToolRecord m_record;
+    ICustomTool2* m_custom = nullptr;
+    QPointer<QWidget> m_hosted;
+    SHORT m_listIndex = -1;
+    Variant m_tag;
+    friend class ToolList;
+};
+
+// A tool collection: a band's, or the control's tools by id.
+class Tools final : public ControlObject<ITools> {
+public:
+    Tools(ToolbarControl* control, Band* band);
+
+    HRESULT get_Item(VARIANT* index, ITool** tool) override;
+    HRESULT get_Count(SHORT* count) override;
+    HRESULT Add(LONG id, const OLECHAR* name, ITool** tool) override;
+    HRESULT Remove(VARIANT* index) override;
+    HRESULT RemoveAll() override;
+    HRESULT get_ItemById(LONG id, ITool** tool) override;
+
+private:
+    ~Tools() override;
+    std::vector<Tool*>* list() const;
+
+    ToolbarControl* m_control; // one reference
+    Band* m_band;              // one reference, or null
+};
+
+class Band final : public ControlObject<IBand> {
+public:
+    Band(ToolbarControl* control, const BandRecord& record);
+
+
+    HRESULT get_Flags(LONG* flags) override;
+    HRESULT put_Flags(LONG flags) override;
+    HRESULT get_Audience(LONG* audience) override;
+    HRESULT put_DockWidth(LONG twips) override;
+    HRESULT get_Type(LONG* kind) override;
+    HRESULT put_Type(LONG kind) override;
+    HRESULT get_Visible(VARIANT_BOOL* visible) override;
+    HRESULT put_Visible(VARIANT_BOOL visible) override;
+    HRESULT put_FloatWidth(LONG twips) override;
+    HRESULT put_Vertical(VARIANT_BOOL vertical) override;
+    HRESULT get_Tools(ITools** tools) override;
+    HRESULT put_Rows(LONG rows) override;
+    HRESULT get_Name(BSTR* name) override;
+    HRESULT PopupMenu(VARIANT flags, VARIANT x, VARIANT y) override;
+    HRESULT Refresh() override;
+    HRESULT put_FitWindow(VARIANT_BOOL fit) override;
+
+    const BandRecord& record() const { return m_record; }
+    std::vector<Tool*>& tools() { return m_tools; }
+    ToolbarControl* control() const { return m_control; }
+    // The band's tool bar in the control window; made on first use.
+    QToolBar* toolBar();
+    // Rebuilds the tool bar's contents from the tools.
+    void rebuild();
+    void rebuildNow();
+    // Takes the hosted windows out of the tool bar, so that they outlive it.
+    void releaseHosted();
+    BandRecord saved() const;
+    void forget();
+
+private:
+    ~Band() override;
+    void changed();
+
+    ToolbarControl* m_control;
+    BandRecord m_record;
+    std::vector<Tool*> m_tools;
+    QPointer<QToolBar> m_bar;
+};
+
+class Bands final : public ControlObject<IBands> {
+public:
+    explicit Bands(ToolbarControl* control);
+    HRESULT get_Item(VARIANT* index, IBand** band) override;
+    HRESULT get_Count(SHORT* count) override;
+
+private:
+    ~Bands() override;
+    ToolbarControl* m_control;
+};
+
+class ToolbarControl final : public IToolbarControl, public IToolbarWindow, public IConnectionPointContainer {
+public:
+    static ToolbarControl* create();
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override;
+    HRESULT GetTypeInfoCount(UINT* n) override;
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+    HRESULT get_Bands(IBands** bands) override;
+    HRESULT get_Tools(ITools** tools) override;
+    HRESULT get_Font(IUnknown** font) override;
+    HRESULT RecalcLayout() override;
+    HRESULT CommitEdit() override;
+    HRESULT SaveLayoutChanges(LONG reserved, const OLECHAR* path, LONG what, LONG options) override;
+    HRESULT LoadLayoutChanges(LONG reserved, VARIANT* source, LONG options) override;
+    HRESULT OnSysColorChanged() override;
+    HRESULT put_UseOwner(VARIANT_BOOL use) override;
+    HRESULT put_AutoSize(LONG mode) override;
+    HRESULT put_ClientWindow(HWND client) override;
+
+    HRESULT put_Owner(HWND owner) override;
+    HRESULT Update() override;
+    HRESULT DestroyWindow() override;
+    HRESULT get_hWnd(HWND* window) override;
+
+    HRESULT EnumConnectionPoints(IUnknown** ppEnum) override;
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+
+    std::vector<Band*>& bands() { return m_bands; }
+    std::vector<Tool*>& masters() { return m_masters; }
+    QMainWindow* window();
+    QWidget* owner() const { return m_owner; }
+    EventPoint& events() { return m_events; }
+    // The control's tool of an id, made from the record when there is none yet.
+    Tool* masterFor(const ToolRecord& record);
+    Tool* findMaster(LONG id) const;
+    // The band tools of an id, every band.
+    std::vector<Tool*> toolsWithId(LONG id) const;
+    // Asks the clients for the default toolbars.
+    void requestReset();
+
+private:
+    ToolbarControl();
+    ~ToolbarControl() override;
+    void clear();
+
+    ULONG m_refs = 1;
+    std::vector<Band*> m_bands;
+    std::vector<Tool*> m_masters;
+    EventPoint m_events{this};
+    QPointer<ControlWindow> m_window;
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_client;
+    bool m_useOwner = false;
+    LONG m_autoSize = 0;
+};
+
+} // namespace toolbarctl
