@@ -1,5 +1,7 @@
 #include "toolbarctl/ToolWidgets.h"
 
+#include "platform/ui/UiServices.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -47,7 +49,17 @@ QWidget* toolWidget(Tool* tool, bool vertical)
         return separatorWidget(vertical);
     case kToolComboWindow:
     case kToolWindow:
-        return tool->hosted();
+        // A hosted window keeps the width its tool gives it, else the size it came with.
+        if (QWidget* w = tool->hosted()) {
+            if (r.width > 0)
+                w->setFixedWidth(r.width);
+            else if (!w->sizeHint().isValid())
+                w->setMinimumWidth(w->width());
+            if (!w->sizeHint().isValid())
+                w->setMinimumHeight(w->height());
+            return w;
+        }
+        return nullptr;
     case kToolCombo: {
         auto* box = new QComboBox;
         box->setEditable(true);
@@ -244,6 +256,8 @@ HRESULT Band::PopupMenu(VARIANT, VARIANT x, VARIANT y)
     }
     QMenu menu(m_control->owner() ? m_control->owner() : static_cast<QWidget*>(m_control->window()));
     menu.setObjectName(m_record.name);
+    menu.setTitle(m_record.caption);
+    std::vector<std::pair<QAction*, Tool*>> entries;
     for (Tool* t : m_tools) {
         const ToolRecord& r = t->record();
         QAction* a = nullptr;
@@ -258,9 +272,8 @@ HRESULT Band::PopupMenu(VARIANT, VARIANT x, VARIANT y)
             a->setChecked(r.checked);
             a->setEnabled(r.enabled);
             a->setObjectName(QStringLiteral("tool%1").arg(r.id));
+            entries.emplace_back(a, t);
             t->AddRef();
-            QObject::connect(a, &QAction::triggered, &menu, [t] { t->clicked(); });
-            QObject::connect(a, &QObject::destroyed, [t] { t->Release(); });
         }
         a->setVisible(r.visible);
     }
@@ -268,7 +281,12 @@ HRESULT Band::PopupMenu(VARIANT, VARIANT x, VARIANT y)
     QPoint at = QCursor::pos();
     if (optionalNumber(x, &px) && optionalNumber(y, &py))
         at = QPoint(px, py);
-    menu.exec(at);
+    QAction* chosen = ui::Ui().popupMenu(menu, at);
+    for (const auto& [action, tool] : entries) {
+        if (action == chosen && action->isEnabled())
+            tool->clicked();
+        tool->Release();
+    }
     if (m_control)
         m_control->events().fire(DISPID_BandClose, {Variant::fromDispatch(this)});
     Release();

@@ -406,13 +406,7 @@ TEST_F(ToolbarControlTest, ClicksPopUpsAndResetReachTheSinks)
 
     // A pop-up band: opened (with a place to cancel), chosen from, closed.
     events.seen.clear();
-    QTimer::singleShot(50, [] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-            if (QAction* a = menu->findChild<QAction*>(QStringLiteral("tool7")))
-                a->trigger();
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    ui.onPopup([](QMenu& menu) { return menu.findChild<QAction*>(QStringLiteral("tool7")); });
     Variant missing;
     missing.vt = VT_ERROR;
     missing.scode = DISP_E_PARAMNOTFOUND;
@@ -424,6 +418,8 @@ TEST_F(ToolbarControlTest, ClicksPopUpsAndResetReachTheSinks)
     EXPECT_EQ(events.seen[1].id, DISPID_ToolClick);
     EXPECT_EQ(events.seen[1].toolId, 7);
     EXPECT_EQ(events.seen[2].id, DISPID_BandClose);
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_EQ(ui.calls()[0].text, QStringLiteral("Menu")) << "the band pops up as a menu under its caption";
 
     events.seen.clear();
     events.cancelOpen = true;

@@ -12,6 +12,8 @@
 #include "platform/com/PropertyFrame.h"
 #include "designer/server/Module.h"
 #include "designer/server/Server.h"
+#include "designer/toolbars/CorvelHost2.h"
+#include "designer/toolbars/CustomTools.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -73,7 +75,7 @@ CDesign::~CDesign()
 {
     releaseObject();
     if (m_toolbarHost)
-        m_toolbarHost->Release();
+        static_cast<IQnToolBar*>(m_toolbarHost)->Release();
 }
 
 HRESULT CDesign::QueryInterface(REFIID riid, void** ppv)
@@ -236,16 +238,33 @@ HRESULT CDesign::CreatePropBrowser(IUnknown** ppvOut)
     return S_OK;
 }
 
-HRESULT CDesign::SetupToolBox(IUnknown*)
+HRESULT CDesign::SetupToolBox(IUnknown* pBand)
 {
-    return E_NOTIMPL;
+    return FillToolboxBand(pBand);
 }
 
 HRESULT CDesign::CreateToolBar(void** ppOut)
 {
-    if (ppOut)
-        *ppOut = nullptr;
-    return E_NOTIMPL;
+    if (!ppOut)
+        return E_POINTER;
+    *ppOut = nullptr;
+    CCorvelHost2* host = CCorvelHost2::create();
+    if (!host)
+        return E_OUTOFMEMORY;
+    *ppOut = static_cast<IQnToolBar*>(host);
+    if (m_toolbarHost)
+        static_cast<IQnToolBar*>(m_toolbarHost)->Release();
+    m_toolbarHost = host;
+    host->AddRef();
+    return S_OK;
+}
+
+HRESULT CDesign::GetPrinterDC(HDC* dc)
+{
+    if (m_toolbarHost)
+        if (IUnknown* source = m_toolbarHost->printerSource())
+            static_cast<IQnPrinterSource*>(source)->get_hDC(dc);
+    return 0;
 }
 
 HRESULT CDesign::PageSetup(HWND, IUnknown*, IUnknown**)

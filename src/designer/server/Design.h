@@ -7,6 +7,8 @@
 // library's services; a service whose part is not built yet answers E_NOTIMPL.
 namespace sarvik2 {
 
+class CCorvelHost2;
+
 // The screen's resolution in pixels per inch, recorded by each new designer object (96 until
 // then); point and pixel conversions use it.
 int screenPixelsPerInchX();
@@ -46,8 +48,8 @@ public:
     HRESULT BeforeDropDown(IPropNode*) override { return 0; }
     HRESULT SelectionChanged(BSTR, BSTR) override { return 0; }
     HRESULT Activate(BOOL) override { return 0; }
-    // Passed on to the printer source of the toolbar host, which comes with the toolbars.
-    HRESULT GetPrinterDC(HDC*) override { return 0; }
+    // Passed on to the printer source the engine gave the current toolbar host.
+    HRESULT GetPrinterDC(HDC* dc) override;
     HRESULT ObjectSelected(IDispatch*) override { return 0; }
     HRESULT ModalState(BOOL) override { return 0; }
 
@@ -56,7 +58,7 @@ private:
     ~CDesign() override;
 
     ULONG m_refs = 1;
-    IUnknown* m_toolbarHost = nullptr;
+    CCorvelHost2* m_toolbarHost = nullptr;
 };
 
 } // namespace sarvik2

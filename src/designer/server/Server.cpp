@@ -1,4 +1,6 @@
 #include "designer/server/Server.h"
+#include "designer/toolbars/CorvelHost2.h"
+#include "designer/toolbars/CustomTools.h"
 
 #include "designer/controls/LightTool.h"
 #include "designer/controls/ZkFont.h"
@@ -268,6 +270,8 @@ void teardownLibraryParts()
     destroyMetricsCache();
     destroyFontCache();
     FreeOdbcEnvironment();
+    freeToolbarControl();
+    FreeCustomToolBitmaps();
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
     for (const ClassRow& row : kRows)
         if (row.kind != ClassKind::PropertyPage && row.descriptor->typeInfo.cached) {
