@@ -2,6 +2,7 @@
 
 #include "designer/browser/IZkPropBrowser.h"
 #include "designer/server/QnDesign.h"
+#include "designer/toolbars/QnToolBar.h"
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostDataControls.h"
 #include "designerhost/HostEngine.h"
@@ -11,10 +12,13 @@
 #include "platform/com/QObjectDispatch.h"
 #include "platform/com/BStr.h"
 #include "platform/ui/UiServices.h"
+#include "designerhost/LibraryLoader.h"
 #include "reportengine/Report.h"
+#include "toolbarctl/ToolbarInterfaces.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -23,6 +27,8 @@
 namespace designerhost {
 
 namespace {
+
+const char* const kLayoutFile = "Toolbars.lay";
 
 // The caller's array header of the list methods: storage, count, capacity, grow step.
 struct BstrArrayHeader {
@@ -48,6 +54,8 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     : QMainWindow(parent)
     , m_report(std::move(report))
     , m_designer(designer)
+    , m_toolbarEvents([this](const QString& text) { statusBar()->showMessage(QStringLiteral("Toolbars: ") + text); },
+                      m_colours)
 {
     if (m_designer)
         m_designer->AddRef();
@@ -80,6 +88,7 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
 
     m_surface = new DesignSurface(*m_report);
     auto* scroll = new QScrollArea;
+    m_reportView = scroll;
     scroll->setWidget(m_surface);
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setCentralWidget(scroll);
@@ -114,6 +123,13 @@ HostWindow::~HostWindow()
     }
     if (m_selection)
         m_selection->Release();
+    if (m_toolbars) {
+        com::BStr layout(QString::fromLatin1(kLayoutFile));
+        m_toolbars->Close(layout.get());
+        m_toolbars->Release();
+        if (m_reportView && !m_reportView->parent())
+            delete m_reportView;
+    }
     if (m_engineReport)
         m_engineReport->Release();
     if (m_dao)
@@ -230,6 +246,59 @@ void HostWindow::selectionToBrowser()
         m_propBrowser->SetSelectionContainer(m_selection);
 }
 
+void HostWindow::showToolbars()
+{
+    using namespace com;
+    if (m_toolbars || !m_designer)
+        return;
+    void* made = nullptr;
+    HRESULT hr = m_designer->CreateToolBar(&made);
+    if (FAILED(hr) || !made) {
+        showResult(QStringLiteral("Toolbars"), FAILED(hr) ? hr : E_FAIL);
+        return;
+    }
+    auto* toolbars = static_cast<sarvik2::IQnToolBar*>(made);
+    ensureLayoutFolder();
+    // The toolbar control takes the report's place and holds the report below its bands.
+    auto* place = new QWidget;
+    QWidget* report = takeCentralWidget();
+    setCentralWidget(place);
+    BStr layout(QString::fromLatin1(kLayoutFile));
+    hr = toolbars->Create(place, &m_toolbarEvents, layout.get(), &m_colours[0], &m_colours[1], &m_colours[2], FALSE);
+    if (FAILED(hr)) {
+        toolbars->Release();
+        setCentralWidget(report);
+        const QString file =
+            QFileInfo(libraryPath()).absolutePath() + QLatin1Char('/') + QLatin1String(toolbarctl::kToolbarControlFile);
+        ui::Ui().msgBox(QStringLiteral("The toolbars are unavailable: the toolbar control \"%1\" cannot be loaded.").arg(file),
+                        ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Sarvik2 host"));
+        statusBar()->showMessage(QStringLiteral("Toolbars are unavailable."));
+        return;
+    }
+    if (HostPrinterSource* printer = HostPrinterSource::create(*m_report)) {
+        toolbars->SetPrinterSource(printer);
+        printer->Release();
+    }
+    toolbars->SetOwnerWindow(this);
+    toolbars->AttachToWindow(place);
+    toolbars->SetClientWindow(report);
+    for (int id : {1000, 1001, 60048})
+        toolbars->EnableTool(id, TRUE);
+    OLECHAR normal[] = u"Normal";
+    OLECHAR* styles[] = {normal};
+    const sarvik2::QnToolList list{styles, 1};
+    toolbars->SetToolList(60048, &list);
+    toolbars->SetToolListIndex(60048, 0);
+    BStr face(QStringLiteral("Arial"));
+    toolbars->SetFontName(face.get());
+    CY size;
+    size.int64 = 100000;
+    toolbars->SetFontSize(size);
+    toolbars->RecalcLayout();
+    m_toolbars = toolbars;
+    statusBar()->showMessage(QStringLiteral("Toolbars: shown"));
+}
+
 void HostWindow::designerCommand(const QString& name)
 {
     using namespace com;
@@ -241,10 +310,8 @@ void HostWindow::designerCommand(const QString& name)
     if (name == QLatin1String("actPropertyBrowser")) {
         hr = showPropertyBrowser();
     } else if (name == QLatin1String("actToolbars")) {
-        void* host = nullptr;
-        hr = m_designer->CreateToolBar(&host);
-        if (host)
-            static_cast<IUnknown*>(host)->Release();
+        showToolbars();
+        return;
     } else if (name == QLatin1String("actPageSetup")) {
         IUnknown* styles = nullptr;
         hr = m_designer->PageSetup(this, m_engineReport, &styles);

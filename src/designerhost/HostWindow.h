@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designerhost/HostToolbars.h"
 #include "platform/com/Com.h"
 
 #include <QMainWindow>
@@ -14,6 +15,7 @@ class Report;
 namespace sarvik2 {
 class IQnDesign;
 class IZkPropBrowser;
+class IQnToolBar;
 }
 
 namespace designerhost {
@@ -41,6 +43,10 @@ public:
     QAction* action(const QString& name) const;
 
     void filePrint();
+    // The designer's toolbars above the report, made on first use; their calls show in the status
+    // bar.
+    void showToolbars();
+    sarvik2::IQnToolBar* toolbars() const { return m_toolbars; }
     // Calls the designer for one "Designer" entry and shows what it answered.
     void designerCommand(const QString& name);
     HostDaoControl* daoControl() const { return m_dao; }
@@ -73,6 +79,11 @@ private:
     std::unique_ptr<ReportFaces> m_faces;
     HostSelection* m_selection = nullptr;
     sarvik2::IZkPropBrowser* m_propBrowser = nullptr;
+    // The engine's back, text and line colours, which the toolbars' colour tools show.
+    COLORREF m_colours[3] = {0xFFFFFF, 0x000000, 0x000000};
+    HostToolbarEvents m_toolbarEvents;
+    sarvik2::IQnToolBar* m_toolbars = nullptr;
+    QWidget* m_reportView = nullptr;
 };
 
 } // namespace designerhost

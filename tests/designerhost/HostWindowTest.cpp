@@ -1,6 +1,7 @@
 // The host program: the library registered and its designer made through the registry, the
 // sample report on its design surface, printing, and the designer's entries.
 #include "designer/server/QnDesign.h"
+#include "designer/toolbars/CorvelHost2.h"
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
@@ -11,10 +12,13 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace designerhost;
@@ -89,7 +93,7 @@ TEST_F(HostTest, DesignerEntriesShowWhatTheDesignerAnswered)
         const char* status;
     } cases[] = {
         {"actPropertyBrowser", "Property Browser: done."},
-        {"actToolbars", "Toolbars is not available yet (E_NOTIMPL)."},
+        {"actToolbars", "Toolbars: shown"},
         {"actPageSetup", "Page Setup... is not available yet (E_NOTIMPL)."},
         {"actFont", "Font...: done."},
         {"actDataSources", "Data Sources...: ODBC: none; OLE DB: none; fields: name, section, points, paid, number, weapon"},
@@ -130,4 +134,63 @@ TEST_F(HostTest, ALibraryThatCannotBeLoadedIsNamed)
     QString failure;
     EXPECT_FALSE(registerLibrary(missing, &failure));
     EXPECT_TRUE(failure.contains(missing)) << failure.toStdString();
+}
+
+TEST_F(HostTest, ToolbarsStandAboveTheReportAndTheirEventsShowInTheStatusBar)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantrel/Sarvik2");
+    {
+        HostWindow window(makeSampleReport(), d);
+        d->Release();
+        window.resize(1280, 800);
+        window.show();
+        window.action(QStringLiteral("actToolbars"))->trigger();
+        ASSERT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars: shown"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        auto* format = window.findChild<QToolBar*>(QStringLiteral("Format"));
+        ASSERT_TRUE(format && format->isVisible());
+        EXPECT_LT(format->mapTo(&window, QPoint(0, 0)).y(), window.surface()->mapTo(&window, QPoint(0, 0)).y())
+            << "the bands stand above the report";
+        QWidget* copy = window.findChild<QToolBar*>(QStringLiteral("Standard"))->findChild<QWidget*>(QStringLiteral("tool57634"));
+        ASSERT_TRUE(copy);
+        QTest::mouseClick(copy, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars: Tool 57634 (tag 57634)"));
+        QWidget* red = window.findChild<QToolBar*>(QStringLiteral("TextColor"))->findChild<QWidget*>(QStringLiteral("tool7044"));
+        ASSERT_TRUE(red);
+        QTest::mouseClick(red, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars: Colour #0000ff (text)"));
+        testenv::keepShot(window, QStringLiteral("sarvik2host-toolbars"));
+        // The layout folder the host set, as an installation would.
+        registry::Key key;
+        ASSERT_EQ(registry::openKey(registry::HKEY_CURRENT_USER, QStringLiteral("Software\\Zekkar\\Quillon"), &key), 0);
+        quint32 type = 0;
+        QByteArray data;
+        ASSERT_EQ(registry::queryValue(key, QStringLiteral("P100"), &type, &data), 0);
+        EXPECT_EQ(QString::fromLatin1(data.constData()), folder);
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Toolbars.lay"))) << "closing the window saves the layout";
+}
+
+TEST_F(HostTest, WithoutTheToolbarControlTheHostNamesTheFileItLookedFor)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    sarvik2::setToolbarControlFile(QStringLiteral("libnothere.so"));
+    {
+        HostWindow window(makeSampleReport(), d);
+        d->Release();
+        ui.answer(ui::Answer::OK);
+        window.action(QStringLiteral("actToolbars"))->trigger();
+        ASSERT_EQ(ui.messageTexts().size(), 1);
+        EXPECT_TRUE(ui.messageTexts().front().startsWith(QStringLiteral("The toolbars are unavailable")));
+        EXPECT_TRUE(ui.messageTexts().front().contains(QStringLiteral("/libcv2dll.so")));
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars are unavailable."));
+        EXPECT_FALSE(window.findChild<QToolBar*>(QStringLiteral("Format")));
+        EXPECT_TRUE(window.surface()->isVisible() || !window.isVisible());
+    }
+    sarvik2::resetToolbarControl();
 }
