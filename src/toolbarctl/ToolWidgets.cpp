@@ -75,6 +75,8 @@ ToolFace::ToolFace(Tool* tool, QWidget* parent)
     setToolTip(tool->record().description.isEmpty() ? tool->record().caption : tool->record().description);
     setEnabled(tool->record().enabled);
     setAttribute(Qt::WA_Hover);
+    // A face never shrinks below what it draws: a band too long for its place loses whole tools.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 ToolFace::~ToolFace()

@@ -1,6 +1,4 @@
 #include "designer/server/Server.h"
-#include "designer/toolbars/CorvelHost2.h"
-#include "designer/toolbars/CustomTools.h"
 
 #include "designer/controls/LightTool.h"
 #include "designer/controls/ZkFont.h"
@@ -18,6 +16,8 @@
 #include "designer/server/Design.h"
 #include "designer/server/LibraryLock.h"
 #include "designer/server/Module.h"
+#include "designer/toolbars/CorvelHost2.h"
+#include "designer/toolbars/CustomTools.h"
 #include "designer/toolbars/PointerLeaveTracker.h"
 #include "designer/toolbars/ToolBar.h"
 #include "platform/com/TypeLib.h"

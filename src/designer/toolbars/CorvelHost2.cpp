@@ -778,7 +778,7 @@ HRESULT CCorvelHost2::FillFontSizes()
         if (!found)
             return S_OK;
         for (int i = 0; i < found->sizes.GetSize(); ++i)
-            sizes << int(found->sizes.GetAt(i)) * 72 / screenPixelsPerInchY();
+            sizes << (int(found->sizes.GetAt(i)) * 72 + screenPixelsPerInchY() / 2) / screenPixelsPerInchY();
     }
     if (sizes.isEmpty())
         sizes = QList<int>(std::begin(kDefaultSizes), std::end(kDefaultSizes));
