@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "designer/browser/PropGrid.h"
+#include "designer/browser/PropSheet.h"
 #include "designer/controls/Combobox2.h"
 #include "designer/framework/WndMessage.h"
 #include "designer/server/QnDesign.h"
@@ -408,6 +409,52 @@ TEST_F(PropGrid_, ViewButtonsSwitchTheListAndOtherCallsReachIt)
     grid->PropertyChanged(DISPID_UNKNOWN);
     EXPECT_EQ(fakeList->changed, std::vector<DISPID>{DISPID_UNKNOWN});
     grid->Destroy(); // before the container goes
+}
+
+// The grid with the library's own list: a bridged object's properties become rows of the list,
+// by name in the alphabetic view and under their category headings in the categorised one.
+TEST_F(ServerTest, GridWithThePropertyListShowsTheSelectionsRows)
+{
+    GridSample sample;
+    Container container({&sample}, {0});
+    Target target;
+    QWidget frame;
+    frame.resize(260, 420);
+    CPropGrid* grid = CPropGrid::create(&target, MakePropSheetList);
+    ASSERT_EQ(grid->Create(&frame), S_OK);
+    HWND w = nullptr;
+    grid->GetWindow(&w);
+    w->setGeometry(frame.rect());
+    frame.show();
+    ASSERT_EQ(grid->SetSelectionContainer(&container), S_OK);
+    QApplication::processEvents();
+
+    auto* sheet = dynamic_cast<CPropSheet*>(grid->list());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->ListWindow()->parentWidget(), w);
+    EXPECT_TRUE(sheet->ListWindow()->isVisible());
+    // Each shown row as its name, indented by one space a level.
+    auto shown = [sheet] {
+        QStringList out;
+        for (int i = 0; i < sheet->visibleCount(); ++i)
+            out << QString(sheet->visibleDepth(i), QLatin1Char(' ')) + sheet->visibleRow(i)->name();
+        return out.join(QLatin1Char('|'));
+    };
+    // The sample has property pages: "(Custom)" leads its rows.
+    const QString alphabetic = shown();
+    EXPECT_EQ(alphabetic, QStringLiteral("(Custom)|BackColor|Caption|Count|Name|Visible|Width"));
+    testenv::keepShot(frame, QStringLiteral("propgrid-sheet-alphabetic"));
+
+    SendWndMessage(w, WM_COMMAND, kViewCategorised);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), QStringLiteral("Behavior| Count|Misc| (Custom)| BackColor| Name| Visible| Width|Text| Caption"));
+    testenv::keepShot(frame, QStringLiteral("propgrid-sheet-categorised"));
+
+    SendWndMessage(w, WM_COMMAND, kViewAlphabetic);
+    EXPECT_EQ(shown(), alphabetic);
+
+    grid->Destroy(); // before the container goes
+    grid->Release();
 }
 
 #include "PropGridTest.moc"

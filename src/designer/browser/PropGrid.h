@@ -73,6 +73,8 @@ protected:
 };
 // Makes the list window as child `id` of the grid window; null when it cannot be made.
 using PropListMaker = std::function<IPropList*(QWidget* parent, int id)>;
+// The library's property list window (CPropSheet) as the grid's list.
+IPropList* MakePropSheetList(QWidget* parent, int id);
 
 class CPropGrid final : public IToolHost, public FWnd, public IPropSheetTarget, public IZkPropBrowser {
 public:

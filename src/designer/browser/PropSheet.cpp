@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <new>
 
 namespace sarvik2 {
 
@@ -162,6 +163,7 @@ QWidget* CPropSheet::CreateList(QWidget* parent, const QRect& place, int id)
     m_windowAlive = true;
     QObject::connect(w, &QObject::destroyed, [this] {
         m_windowAlive = false;
+        m_barShown = false;
         Release();
     });
     w->setFocusPolicy(Qt::StrongFocus);
@@ -178,6 +180,18 @@ QWidget* CPropSheet::CreateList(QWidget* parent, const QRect& place, int id)
     w->show();
     onResize();
     return w;
+}
+
+IPropList* MakePropSheetList(QWidget* parent, int id)
+{
+    auto* sheet = new (std::nothrow) CPropSheet();
+    if (!sheet)
+        return nullptr;
+    if (!sheet->CreateList(parent, QRect(), id)) {
+        sheet->Release();
+        return nullptr;
+    }
+    return sheet;
 }
 
 ULONG CPropSheet::Release()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/browser/PropEditors.h"
+#include "designer/browser/PropGrid.h"
 #include "designer/browser/PropGridTarget.h"
 #include "designer/browser/PropNode.h"
 #include "designer/controls/LightTool.h"
@@ -9,12 +10,13 @@
 #include "platform/com/Connection.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QScrollBar>
 
 #include <vector>
 
 class QKeyEvent;
 class QMouseEvent;
-class QScrollBar;
 
 // The property list: a scrolling two-column list with a gutter of expand/collapse glyphs, a name
 // column and a value column split by a draggable splitter. It flattens a tree of rows into the
@@ -51,7 +53,12 @@ enum : int {
     VK_F4 = 0x73,
 };
 
-class CPropSheet : public IToolHost, public FWnd, public IPropNodesNotify, public IPropertyNotifySink, public IPropEditorSite {
+class CPropSheet : public IToolHost,
+                   public FWnd,
+                   public IPropNodesNotify,
+                   public IPropertyNotifySink,
+                   public IPropEditorSite,
+                   public IPropList {
 public:
     static constexpr int kGutter = 14;
     static constexpr int kIndent = 16;
@@ -95,17 +102,28 @@ public:
 
     bool WindowProc(QObject* target, QEvent* event) override;
 
-    // What the grid uses.
+    // IPropList: what the grid uses.
+    QWidget* ListWindow() override { return hWnd(); }
+    void SetListFont(HFONT font) override { SetFont(font); }
+    void SetOwner(IPropSheetTarget* owner) override { m_owner = owner; }
+    void SetCategorised(bool categorised) override;
+    bool Categorised() override { return m_categorised; }
+    void SetSorted(bool sorted) override;
+    void Clear() override;
+    IPropertyNotifySink* NotifySink() override { return this; }
+    CPropNodes* Root() override { return m_root; }
+    void RowsChanged() override { OnNodesChanged(); }
+    void ActivateEditor() override;
+    // A key message offered to the selected row's value tool: S_OK when it took it, else E_FAIL.
+    HRESULT TranslateAccelerator(QKeyEvent* event) override;
+    bool Editing() override { return focusTool() != nullptr; }
+    void EndEdit() override { SetFocusTool(nullptr, nullptr, -1); }
+    // The grid's count goes; the window keeps the list until it is destroyed.
+    void ReleaseList() override { Release(); }
+
     void SetFont(const HFONT& font);
-    void SetOwner(IPropSheetTarget* owner) { m_owner = owner; }
-    void SetCategorised(bool categorised);
-    void SetSorted(bool sorted);
-    void Clear();
     // Paints the list into the context (the client area from its top left).
     void Paint(HDC dc);
-    void ActivateEditor();
-    // A key message offered to the selected row's value tool: S_OK when it took it, else E_FAIL.
-    HRESULT TranslateAccelerator(QKeyEvent* event);
 
     // Rebuilds the rows from the root collection; without keepExpansion every row is collapsed.
     HRESULT Rebuild(bool keepExpansion);
@@ -191,7 +209,8 @@ private:
     bool m_busy = false;
     int m_buttonWidth = 0;
     ULONG m_sinkCount = 1;
-    QScrollBar* m_scrollBar = nullptr;
+    // A child of the list window: it goes with the window, while the list may live on.
+    QPointer<QScrollBar> m_scrollBar;
     bool m_barShown = false;
     // The splitter drag: start point and width, and whether one is under way.
     bool m_dragging = false;

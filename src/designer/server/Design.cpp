@@ -230,7 +230,7 @@ HRESULT CDesign::CreatePropBrowser(IUnknown** ppvOut)
     if (!ppvOut)
         return E_POINTER;
     *ppvOut = nullptr;
-    CPropGrid* grid = CPropGrid::create(this);
+    CPropGrid* grid = CPropGrid::create(this, MakePropSheetList);
     if (!grid)
         return E_FAIL;
     // The grid's creation reference goes to the caller.
