@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QObject>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -452,6 +454,21 @@ TEST_F(ServerTest, GridWithThePropertyListShowsTheSelectionsRows)
 
     SendWndMessage(w, WM_COMMAND, kViewAlphabetic);
     EXPECT_EQ(shown(), alphabetic);
+
+    // A key the list leaves unused goes on up past the grid, instead of back and forth between the
+    // two until the stack runs out.
+    struct KeyCounter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            presses += e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_A;
+            return false;
+        }
+    } counter;
+    frame.installEventFilter(&counter);
+    QTest::keyClick(sheet->ListWindow(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_GE(counter.presses, 1);
+    frame.removeEventFilter(&counter);
 
     grid->Destroy(); // before the container goes
     grid->Release();

@@ -730,8 +730,12 @@ bool CPropGrid::WindowProc(QObject* target, QEvent* event)
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (m_list && m_list->ListWindow()) {
+        // A key the list leaves unused comes back up to its parent, this window: it goes on upwards
+        // then, instead of back down to the list.
+        if (m_list && m_list->ListWindow() && !m_forwardingKey) {
+            m_forwardingKey = true;
             QCoreApplication::sendEvent(m_list->ListWindow(), event);
+            m_forwardingKey = false;
             return event->isAccepted();
         }
         return false;

@@ -165,6 +165,7 @@ private:
     bool m_showToolbar = true;
     bool m_showSelector = true;
     bool m_refreshPending = false;
+    bool m_forwardingKey = false;
     bool m_hasSelection = false;
     BSTR m_descriptionTitle = nullptr;
     BSTR m_descriptionText = nullptr;
