@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/server/EngineInterfaces.h"
+#include "designerhost/HostComObject.h"
 
 namespace reportengine {
 class Report;
@@ -17,57 +17,8 @@ using namespace com;
 // group header and footer).
 short sectionType(const reportengine::Section& section);
 
-// An engine object handed out to the designer: counted references, IUnknown and IDispatch
-// without a type of its own (the designer binds these interfaces by their order).
-template <class I>
-class HostObject : public I {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *ppv = static_cast<I*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG r = --m_refs;
-        if (r == 0)
-            delete this;
-        return r;
-    }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        if (!count)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
-    {
-        if (info)
-            *info = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
-
-protected:
-    HostObject() = default;
-    virtual ~HostObject() = default;
-
-private:
-    ULONG m_refs = 1;
-};
-
 // A section of the report: its name, its type, and its place among the report's sections.
-class HostSection final : public HostObject<sarvik2::IQnSection> {
+class HostSection final : public HostComObject<sarvik2::IQnSection> {
 public:
     static HostSection* create(reportengine::Report& report, reportengine::Section& section);
 
@@ -87,7 +38,7 @@ private:
 };
 
 // The report's sections in their order.
-class HostSections final : public HostObject<sarvik2::IQnSections> {
+class HostSections final : public HostComObject<sarvik2::IQnSections> {
 public:
     static HostSections* create(reportengine::Report& report);
 
