@@ -8,6 +8,7 @@
 #include "designer/framework/Wnd.h"
 #include "designer/server/Module.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -143,6 +144,27 @@ TEST_F(ServerTest, TemplatesPlaceControlsInDialogUnitsOfTheirFont)
     const QSize base(6, 13);
     EXPECT_EQ(dialogUnitsToPixels(QRect(137, 42, 50, 14), base), QRect(206, 68, 75, 23));
     EXPECT_EQ(dialogUnitsToPixels(QRect(0, 0, 250, 63), base), QRect(0, 0, 375, 102));
+}
+
+TEST_F(ServerTest, StaticTextsShowTheirMnemonicMarksAsTheSystemDoes)
+{
+    DialogTemplate tpl;
+    ASSERT_TRUE(parseDialogTemplate("DIALOG 1 100 60 \"t\"\n"
+                                    "LTEXT 10 0 0 90 8 \"&Top Margin:\"\n"
+                                    "LTEXT 11 0 10 90 8 \"Fish && &Chips\"\n"
+                                    "RTEXT 12 0 20 90 8 \"Ends in &\"\n"
+                                    "AUTOCHECKBOX 13 0 30 90 10 \"&Mirror\"\n",
+                                    &tpl));
+    QDialog d;
+    buildDialog(d, tpl);
+    const std::pair<int, const char*> shown[] = {{10, "Top Margin:"}, {11, "Fish & Chips"}, {12, "Ends in &"}};
+    for (const auto& [id, text] : shown) {
+        auto* label = qobject_cast<QLabel*>(dialogItem(&d, id));
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_EQ(label->text(), QString::fromLatin1(text)) << id;
+    }
+    // A button keeps its mark: it is its shortcut.
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(dialogItem(&d, 13))->text(), QStringLiteral("&Mirror"));
 }
 
 TEST(Enumerator, NextSkipResetAndCloneFollowTheCurrentIndex)

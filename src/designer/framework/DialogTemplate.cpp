@@ -72,6 +72,20 @@ bool toInts(const QStringList& w, int from, int count, int* values)
     return true;
 }
 
+// A static text shows its mnemonic marks as the system does, not as characters: "&Top" is "Top",
+// "&&" one ampersand.
+QString labelText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 QWidget* makeControl(const DialogControl& c, QWidget* parent)
 {
     const QString& k = c.kind;
@@ -105,7 +119,7 @@ QWidget* makeControl(const DialogControl& c, QWidget* parent)
     if (k == QLatin1String("TABCONTROL"))
         return new QTabWidget(parent); // the dialog inserts its tabs and pages
 
-    auto* label = new QLabel(c.text, parent);
+    auto* label = new QLabel(labelText(c.text), parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignTop
                         | (k == QLatin1String("RTEXT")   ? Qt::AlignRight

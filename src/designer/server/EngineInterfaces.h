@@ -41,6 +41,7 @@ public:
     virtual HRESULT get_Count(SHORT* count) { (void)count; return E_NOTIMPL; } // 9
 };
 
+// The paper sizes a printer offers; an entry by its 0-based index (VT_I2).
 class IQnPaperSizes : public IDispatch {
 public:
     virtual HRESULT get_Code(VARIANT index, SHORT* code) { (void)index; (void)code; return E_NOTIMPL; } // 8
@@ -50,6 +51,7 @@ public:
 
 class IQnPrinter : public IDispatch {
 public:
+    // The printer's current paper as printed, in twips.
     virtual HRESULT get_PaperWidth(float* twips) { (void)twips; return E_NOTIMPL; } // 18
     virtual HRESULT get_PaperHeight(float* twips) { (void)twips; return E_NOTIMPL; } // 20
     virtual HRESULT get_Orientation(LONG* orientation) { (void)orientation; return E_NOTIMPL; } // 24 (2 landscape)
