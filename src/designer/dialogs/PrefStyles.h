@@ -51,6 +51,8 @@ public:
     CStyleListWin& styleList() { return m_list; }
     ZkUBToolBox& toolBox() { return m_toolBox; }
     HFONT listFont() const { return m_listFont; }
+    // Whether the page got the report's style sheet to edit.
+    bool hasStyleSheet() const { return m_haveStyleSheet; }
 
 private:
     void addRows();

@@ -3,6 +3,7 @@
 #include "designer/framework/DialogTemplate.h"
 #include "designer/server/Module.h"
 #include "designer/framework/TextConvert.h"
+#include "platform/com/Color.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -65,6 +67,43 @@ void CopyVariantElement(void* destination, const void* source, ULONG size)
         if (object)
             object->AddRef();
     }
+}
+
+namespace {
+
+// One frame: the top and left sides in one colour, the bottom and right in the other.
+void frame(QPainter& p, const RECT& r, int topLeft, int bottomRight)
+{
+    const int l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
+    if (rr < l || b < t)
+        return;
+    p.setPen(fromColorRef(GetSysColor(topLeft)));
+    p.drawLine(l, t, std::max(l, rr - 1), t);
+    p.drawLine(l, t, l, std::max(t, b - 1));
+    p.setPen(fromColorRef(GetSysColor(bottomRight)));
+    p.drawLine(l, b, rr, b);
+    p.drawLine(rr, t, rr, b);
+}
+
+} // namespace
+
+void DrawEdge(QPainter& painter, const RECT& rect, UINT edge)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    RECT r = rect;
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+        if (edge & BDR_RAISEDOUTER)
+            frame(painter, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+        else
+            frame(painter, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+        InflateRect(&r, -1, -1);
+    }
+    if (edge & BDR_RAISEDINNER)
+        frame(painter, r, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    else if (edge & BDR_SUNKENINNER)
+        frame(painter, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    painter.restore();
 }
 
 } // namespace sarvik2

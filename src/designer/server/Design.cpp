@@ -1,6 +1,7 @@
 #include "designer/server/Design.h"
 
 #include "designer/browser/PropGrid.h"
+#include "designer/dialogs/SetupDialog.h"
 #include "designer/framework/CResourceStream.h"
 #include "designer/framework/FPtrArray.h"
 #include "designer/server/EngineInterfaces.h"
@@ -267,9 +268,21 @@ HRESULT CDesign::GetPrinterDC(HDC* dc)
     return 0;
 }
 
-HRESULT CDesign::PageSetup(HWND, IUnknown*, IUnknown**)
+HRESULT CDesign::PageSetup(HWND hWndParent, IUnknown* pQuillon, IUnknown** ppStyleStream)
 {
-    return E_NOTIMPL;
+    // The dialog works on the report interface from its start: without it nothing opens.
+    IQnReport* report = nullptr;
+    if (!pQuillon || FAILED(pQuillon->QueryInterface(IID_IQnReport, reinterpret_cast<void**>(&report))) || !report)
+        return E_FAIL;
+    auto* dialog = new (std::nothrow) CSetupDialog(report, ppStyleStream);
+    if (!dialog) {
+        report->Release();
+        return E_OUTOFMEMORY;
+    }
+    dialog->DoModal(hWndParent);
+    report->Release();
+    delete dialog;
+    return S_OK;
 }
 
 } // namespace sarvik2

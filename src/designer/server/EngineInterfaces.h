@@ -55,6 +55,8 @@ public:
     virtual HRESULT get_PaperWidth(float* twips) { (void)twips; return E_NOTIMPL; } // 18
     virtual HRESULT get_PaperHeight(float* twips) { (void)twips; return E_NOTIMPL; } // 20
     virtual HRESULT get_Orientation(LONG* orientation) { (void)orientation; return E_NOTIMPL; } // 24 (2 landscape)
+    // The printer's current paper code.
+    virtual HRESULT get_PaperSize(LONG* code) { (void)code; return E_NOTIMPL; } // 34
     virtual HRESULT put_PaperSize(LONG code) { (void)code; return E_NOTIMPL; } // 35
     virtual HRESULT get_PaperSizes(IQnPaperSizes** sizes) { (void)sizes; return E_NOTIMPL; } // 36
     // VT_ARRAY | VT_VARIANT of texts, and of 32-bit numbers.

@@ -1,0 +1,806 @@
+// The Report Settings dialog on a fake engine: the settings record read from the report and
+// written back for the opened pages only, the style sheet handed back as a stream, the button
+// bar's painting and mouse, Tab within a page, the remembered placement and PageSetup.
+#include "ServerFixture.h"
+
+#include "designer/dialogs/PrefStyles.h"
+#include "designer/dialogs/SetupDialog.h"
+#include "designer/framework/CHeapStream.h"
+#include "designer/framework/FRegKey.h"
+#include "designer/pages/DesignerSettings.h"
+#include "designer/server/Design.h"
+#include "designer/server/EngineInterfaces.h"
+#include "designer/stylesheet/CStyleSheet.h"
+#include "designer/toolbars/PointerLeaveTracker.h"
+#include "platform/com/Color.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace sarvik2;
+
+namespace {
+
+// Counting without deleting, an IDispatch that knows no members.
+template <class Interface>
+class Plain : public Interface {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+            *ppv = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT* n) override
+    {
+        *n = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    ULONG refs = 1;
+};
+
+// Every write is logged as "name=value".
+using Log = QStringList;
+
+class FakePageSettings : public Plain<IQnPageSettings> {
+public:
+    explicit FakePageSettings(Log& log)
+        : m_log(log)
+    {
+    }
+#define FAKE_PROPERTY(Name, Type, field)                                                                              \
+    HRESULT get_##Name(Type* v) override                                                                              \
+    {                                                                                                                 \
+        *v = field;                                                                                                   \
+        return S_OK;                                                                                                  \
+    }                                                                                                                 \
+    HRESULT put_##Name(Type v) override                                                                               \
+    {                                                                                                                 \
+        field = v;                                                                                                    \
+        m_log << QStringLiteral(#Name "=%1").arg(double(v));                                                          \
+        return S_OK;                                                                                                  \
+    }
+    FAKE_PROPERTY(LeftMargin, float, left)
+    FAKE_PROPERTY(TopMargin, float, top)
+    FAKE_PROPERTY(RightMargin, float, right)
+    FAKE_PROPERTY(BottomMargin, float, bottom)
+    FAKE_PROPERTY(Gutter, float, gutter)
+    FAKE_PROPERTY(MirrorMargins, VARIANT_BOOL, mirror)
+    FAKE_PROPERTY(PaperSize, SHORT, paperSize)
+    FAKE_PROPERTY(PaperWidth, float, paperWidth)
+    FAKE_PROPERTY(PaperHeight, float, paperHeight)
+    FAKE_PROPERTY(Orientation, LONG, orientation)
+    FAKE_PROPERTY(VerticalAlignment, LONG, verticalAlignment)
+    FAKE_PROPERTY(PaperBin, SHORT, paperBin)
+    FAKE_PROPERTY(Duplex, LONG, duplex)
+    FAKE_PROPERTY(Collate, LONG, collate)
+    float left = 1440, top = 720, right = 1080, bottom = 360, gutter = 0;
+    VARIANT_BOOL mirror = 0;
+    SHORT paperSize = 1;
+    float paperWidth = 12240, paperHeight = 15840;
+    LONG orientation = 1, verticalAlignment = 2;
+    SHORT paperBin = 7;
+    LONG duplex = 2, collate = 0;
+
+private:
+    Log& m_log;
+};
+
+class FakeDesignerSettings : public IQnDesignerSettings {
+public:
+    explicit FakeDesignerSettings(Log& log)
+        : m_log(log)
+    {
+    }
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    FAKE_PROPERTY(ShowGrid, SHORT, showGrid)
+    FAKE_PROPERTY(AlignToGrid, SHORT, alignToGrid)
+    FAKE_PROPERTY(GridColumns, SHORT, gridColumns)
+    FAKE_PROPERTY(GridRows, SHORT, gridRows)
+    FAKE_PROPERTY(RulerUnits, SHORT, rulerUnits)
+#undef FAKE_PROPERTY
+    HRESULT get_StyleSheet(void** out) override
+    {
+        *out = sheet;
+        return sheet ? S_OK : E_FAIL;
+    }
+    ULONG refs = 1;
+    SHORT showGrid = -1, alignToGrid = 0, gridColumns = 10, gridRows = 12, rulerUnits = -1;
+    CStyleSheet* sheet = nullptr;
+
+private:
+    Log& m_log;
+};
+
+class FakePrinter : public Plain<IQnPrinter> {
+public:
+    explicit FakePrinter(Log& log)
+        : m_log(log)
+    {
+    }
+    HRESULT get_PaperSize(LONG* code) override
+    {
+        *code = paperCode;
+        return S_OK;
+    }
+    HRESULT put_PaperSize(LONG code) override
+    {
+        paperCode = code;
+        m_log << QStringLiteral("printer.PaperSize=%1").arg(code);
+        return S_OK;
+    }
+    LONG paperCode = 9;
+
+private:
+    Log& m_log;
+};
+
+class FakeReport : public Plain<IQnReport> {
+public:
+    FakeReport()
+        : pageSettings(log)
+        , designer(log)
+        , printer(log)
+    {
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IQnReport) {
+            *ppv = static_cast<IQnReport*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (riid == IID_IQnDesignerSettings && hasDesigner) {
+            *ppv = &designer;
+            designer.AddRef();
+            return S_OK;
+        }
+        return Plain::QueryInterface(riid, ppv);
+    }
+    HRESULT get_PageSettings(IQnPageSettings** out) override
+    {
+        *out = hasPageSettings ? &pageSettings : nullptr;
+        if (*out)
+            pageSettings.AddRef();
+        return hasPageSettings ? S_OK : E_FAIL;
+    }
+    HRESULT get_Printer(IQnPrinter** out) override
+    {
+        *out = &printer;
+        printer.AddRef();
+        return S_OK;
+    }
+    Log log;
+    FakePageSettings pageSettings;
+    FakeDesignerSettings designer;
+    FakePrinter printer;
+    bool hasPageSettings = true;
+    bool hasDesigner = true;
+};
+
+CStyleSheetRule* addRule(CStyleSheet& sheet, const char16_t* name, CStyleSheetRule* base = nullptr)
+{
+    CStyleSheetRule* rule = nullptr;
+    EXPECT_EQ(sheet.AddRule(name, &rule), S_OK);
+    if (base)
+        rule->SetBase(base);
+    return rule;
+}
+
+// The style sheet as its stream holds it.
+QByteArray bytes(CStyleSheet& sheet)
+{
+    auto* stream = new CHeapStream;
+    QByteArray out;
+    if (sheet.Persist(stream, -1) == S_OK) {
+        out.resize(qsizetype(stream->Size()));
+        stream->Seek(makeLargeInteger(0), STREAM_SEEK_SET, nullptr);
+        ULONG read = 0;
+        stream->Read(out.data(), ULONG(out.size()), &read);
+    }
+    stream->Release();
+    return out;
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button),
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Records the bar's selections.
+class Sink : public IZkButtonBarEvents {
+public:
+    void OnButtonSelected(ZkButtonBar* bar) override { selections.push_back(bar->selected()); }
+    std::vector<int> selections;
+};
+
+class SetupDialogTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        setSystemColors(classicSystemColors());
+        normal = addRule(sheet, u"Normal");
+        BStr arial(QStringLiteral("Arial"));
+        normal->SetFontFamily(arial.get());
+        normal->SetFontSize(10.0f);
+        addRule(sheet, u"Heading", normal)->SetFontSize(14.0f);
+        report.designer.sheet = &sheet;
+        before = bytes(sheet);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(report.refs, 1u);
+        EXPECT_EQ(report.designer.refs, 1u);
+        EXPECT_EQ(report.pageSettings.refs, 1u);
+        EXPECT_EQ(report.printer.refs, 1u);
+        EXPECT_EQ(bytes(sheet), before) << "the report's own style sheet is never changed";
+        resetSystemColors();
+        ServerTest::TearDown();
+    }
+    // Runs the dialog; `drive` acts on it while it is open and answers its result.
+    int run(const std::function<int(CSetupDialog&, QDialog&)>& drive, IUnknown** stream = nullptr,
+            QWidget* owner = nullptr)
+    {
+        CSetupDialog dialog(&report, stream);
+        ui.onModal([&](QDialog& d) {
+            d.show();
+            return drive(dialog, d);
+        });
+        return dialog.DoModal(owner);
+    }
+    static int click(QDialog& d, int id)
+    {
+        qobject_cast<QAbstractButton*>(d.findChild<QWidget*>(QString::number(id)))->click();
+        return d.result();
+    }
+    // A click on a button of the bar.
+    static void clickButton(ZkButtonBar& bar, int button)
+    {
+        const QPoint at(bar.hWnd()->width() / 2, button * ZkButtonBar::kButtonHeight + 30);
+        sendMouse(bar.hWnd(), QEvent::MouseButtonPress, at);
+        sendMouse(bar.hWnd(), QEvent::MouseButtonRelease, at);
+    }
+
+    FakeReport report;
+    CStyleSheet sheet;
+    CStyleSheetRule* normal = nullptr;
+    QByteArray before;
+};
+
+} // namespace
+
+TEST(SetupRecord, ThePaperIsKeptAsItsPortraitPairAndPrintedInItsOrientation)
+{
+    struct Case {
+        LONG orientation;
+        PaperExtent printed;
+        PaperExtent portrait;
+    };
+    const Case cases[] = {
+        {kOrientationPrinterDefault, {12240, 15840}, {12240, 15840}},
+        {kOrientationPortrait, {12240, 15840}, {12240, 15840}},
+        {kOrientationLandscape, {15840, 12240}, {12240, 15840}},
+        {kOrientationLandscape, {16838, 11906}, {11906, 16838}},
+        {kOrientationPortrait, {16838, 11906}, {16838, 11906}}, // a paper wider than high stays so
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(portraitPaper(c.printed.width, c.printed.height, c.orientation), c.portrait) << c.orientation;
+        EXPECT_EQ(printedPaper(c.portrait.width, c.portrait.height, c.orientation), c.printed) << c.orientation;
+    }
+    const PageSettingsRecord fresh;
+    EXPECT_EQ(fresh.gutter, 1400.0f);
+    EXPECT_EQ(fresh.mirrorMargins, 1);
+    EXPECT_EQ(fresh.paperWidth, 12240);
+    EXPECT_EQ(fresh.paperHeight, 15840);
+    EXPECT_EQ(fresh.orientation, -1);
+}
+
+TEST_F(SetupDialogTest, TheRecordIsReadFromThePageAndDesignerSettingsInPortraitSense)
+{
+    report.pageSettings.orientation = 2;
+    report.pageSettings.paperWidth = 15840;
+    report.pageSettings.paperHeight = 12240;
+    report.pageSettings.mirror = -1;
+    report.pageSettings.gutter = 720.5f;
+    PageSettingsRecord r;
+    ASSERT_TRUE(ReadPageSettings(&report, &r));
+    EXPECT_EQ(r.leftMargin, 1440.0f);
+    EXPECT_EQ(r.topMargin, 720.0f);
+    EXPECT_EQ(r.rightMargin, 1080.0f);
+    EXPECT_EQ(r.bottomMargin, 360.0f);
+    EXPECT_EQ(r.gutter, 720.5f);
+    EXPECT_EQ(r.mirrorMargins, -1);
+    EXPECT_EQ(r.verticalAlignment, 2);
+    EXPECT_EQ(r.paperSize, 1);
+    EXPECT_EQ(r.paperBin, 7);
+    EXPECT_EQ(r.duplex, 2);
+    EXPECT_EQ(r.collate, 0);
+    EXPECT_EQ(r.orientation, 2);
+    EXPECT_EQ(r.paperWidth, 12240);
+    EXPECT_EQ(r.paperHeight, 15840);
+    EXPECT_EQ(r.showGrid, -1);
+    EXPECT_EQ(r.alignToGrid, 0);
+    EXPECT_EQ(r.gridColumns, 10);
+    EXPECT_EQ(r.gridRows, 12);
+    EXPECT_EQ(r.rulerUnits, -1);
+    EXPECT_EQ(report.designer.refs, 1u);
+    EXPECT_EQ(report.pageSettings.refs, 1u);
+
+    // Without designer settings the grid keeps its starting values.
+    report.hasDesigner = false;
+    PageSettingsRecord noGrid;
+    ASSERT_TRUE(ReadPageSettings(&report, &noGrid));
+    EXPECT_EQ(noGrid.leftMargin, 1440.0f);
+    EXPECT_EQ(noGrid.gridColumns, PageSettingsRecord().gridColumns);
+
+    // Without page settings nothing is read, the grid neither.
+    report.hasDesigner = true;
+    report.hasPageSettings = false;
+    PageSettingsRecord none;
+    EXPECT_FALSE(ReadPageSettings(&report, &none));
+    EXPECT_EQ(none.gutter, 1400.0f);
+    EXPECT_EQ(none.gridColumns, PageSettingsRecord().gridColumns);
+    EXPECT_EQ(report.log, Log{});
+}
+
+TEST_F(SetupDialogTest, OnlyTheOpenedPagesAreWrittenBackLandscapeAsPrinted)
+{
+    PageSettingsRecord r;
+    ASSERT_TRUE(ReadPageSettings(&report, &r));
+    r.leftMargin = 500;
+    r.mirrorMargins = 0;
+    r.paperSize = 256;
+    r.orientation = 2;
+    r.paperWidth = 12240;
+    r.paperHeight = 15840;
+    r.gridColumns = 4464; // 70000 as a 16-bit value
+    const Log margins{"LeftMargin=500", "TopMargin=720", "RightMargin=1080", "BottomMargin=360", "Gutter=0",
+                      "MirrorMargins=0", "VerticalAlignment=2"};
+    const Log printer{"PaperSize=256", "PaperBin=7", "Duplex=2", "Collate=0", "Orientation=2",
+                      "PaperWidth=15840", "PaperHeight=12240"};
+    const Log grid{"ShowGrid=-1", "AlignToGrid=0", "RulerUnits=-1", "GridColumns=4464", "GridRows=12"};
+    struct Case {
+        OpenedPages opened;
+        Log written;
+    };
+    const Case cases[] = {
+        {{false, false, false}, {}},
+        {{true, false, false}, margins},
+        {{false, true, false}, printer},
+        {{false, false, true}, grid},
+        {{true, true, true}, margins + printer + grid},
+    };
+    for (const Case& c : cases) {
+        report.log.clear();
+        EXPECT_TRUE(WritePageSettings(&report, r, c.opened));
+        EXPECT_EQ(report.log, c.written) << c.opened.margins << c.opened.printer << c.opened.grid;
+    }
+    report.log.clear();
+    report.hasPageSettings = false;
+    EXPECT_FALSE(WritePageSettings(&report, r, {true, true, true}));
+    EXPECT_EQ(report.log, Log{});
+}
+
+TEST_F(SetupDialogTest, TheStyleStreamStartsAtZeroAndAFailedSaveHandsBackNothing)
+{
+    IUnknown* stream = nullptr;
+    ASSERT_EQ(SaveStyleStream(sheet, &stream), S_OK);
+    ASSERT_NE(stream, nullptr);
+    auto* heap = static_cast<CHeapStream*>(static_cast<IStream*>(stream));
+    ULARGE_INTEGER at{};
+    heap->Seek(makeLargeInteger(0), STREAM_SEEK_CUR, &at);
+    EXPECT_EQ(at.QuadPart, 0u);
+    CStyleSheet loaded;
+    ASSERT_EQ(loaded.Persist(heap, 0), S_OK);
+    EXPECT_EQ(bytes(loaded), bytes(sheet));
+    stream->Release();
+
+    // A name too long for the stream's 16-bit count: the save is refused, nothing comes back.
+    CStyleSheet tooLong;
+    const std::u16string name(40000, u'x');
+    addRule(tooLong, name.c_str());
+    IUnknown* none = nullptr;
+    EXPECT_EQ(SaveStyleStream(tooLong, &none), E_INVALIDARG);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(SetupDialogTest, OkWithoutThePrinterPageWritesNoPrinterSettings)
+{
+    // The engine's paper differs from the record's, yet nothing of the printer page is written.
+    report.pageSettings.paperWidth = 11906;
+    EXPECT_EQ(run([&](CSetupDialog& dialog, QDialog& d) {
+                  EXPECT_EQ(dialog.currentPage(), CSetupDialog::MarginsPage);
+                  EXPECT_FALSE(dialog.pageOpened(CSetupDialog::PrinterPage));
+                  return click(d, IDOK);
+              }),
+              IDOK);
+    for (const QString& written : report.log)
+        EXPECT_FALSE(written.startsWith("Paper") || written.startsWith("Orientation") || written.startsWith("Duplex")
+                     || written.startsWith("Collate") || written.startsWith("printer"))
+            << written.toStdString();
+}
+
+TEST_F(SetupDialogTest, CancelWritesNothing)
+{
+    EXPECT_EQ(run([&](CSetupDialog& dialog, QDialog& d) {
+                  dialog.record().leftMargin = 99;
+                  dialog.record().gridColumns = 3;
+                  for (int page = 3; page >= 0; --page)
+                      dialog.ShowPage(page);
+                  return click(d, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(report.log, Log{});
+    EXPECT_EQ(report.pageSettings.left, 1440.0f);
+}
+
+TEST_F(SetupDialogTest, TheStylesPageOpenedHandsBackTheEditedSheetNotOpenedNothing)
+{
+    IUnknown* const untouched = reinterpret_cast<IUnknown*>(0x1234);
+    IUnknown* stream = untouched;
+    run([&](CSetupDialog&, QDialog& d) { return click(d, IDOK); }, &stream);
+    EXPECT_EQ(stream, untouched);
+
+    QByteArray edited;
+    run(
+        [&](CSetupDialog& dialog, QDialog& d) {
+            clickButton(dialog.buttonBar(), CSetupDialog::StylesPage);
+            auto* styles = static_cast<CPrefStyles*>(dialog.page(CSetupDialog::StylesPage));
+            EXPECT_NE(styles, nullptr);
+            EXPECT_TRUE(d.isAncestorOf(styles->hWnd()));
+            CStyleSheetRule* rule = nullptr;
+            styles->styleSheet().GetRule(0, &rule);
+            rule->SetFontWeight(2);
+            rule->SetFontSize(12.0f);
+            edited = bytes(styles->styleSheet());
+            return click(d, IDOK);
+        },
+        &stream);
+    ASSERT_NE(stream, untouched);
+    ASSERT_NE(stream, nullptr);
+    CStyleSheet back;
+    ASSERT_EQ(back.Persist(static_cast<IStream*>(stream), 0), S_OK);
+    EXPECT_EQ(bytes(back), edited);
+    EXPECT_NE(bytes(back), bytes(sheet));
+    stream->Release();
+
+    // Cancel after editing hands back nothing.
+    stream = untouched;
+    run(
+        [&](CSetupDialog& dialog, QDialog& d) {
+            dialog.ShowPage(CSetupDialog::StylesPage);
+            return click(d, IDCANCEL);
+        },
+        &stream);
+    EXPECT_EQ(stream, untouched);
+}
+
+TEST_F(SetupDialogTest, AStylesPageWithoutTheReportsSheetOrAFailedSaveHandsBackNoStream)
+{
+    IUnknown* const untouched = reinterpret_cast<IUnknown*>(0x1234);
+    IUnknown* stream = untouched;
+    // The report gives no style sheet: the page has nothing, and hands back nothing.
+    report.designer.sheet = nullptr;
+    run(
+        [&](CSetupDialog& dialog, QDialog& d) {
+            dialog.ShowPage(CSetupDialog::StylesPage);
+            EXPECT_FALSE(static_cast<CPrefStyles*>(dialog.page(CSetupDialog::StylesPage))->hasStyleSheet());
+            return click(d, IDOK);
+        },
+        &stream);
+    EXPECT_EQ(stream, untouched);
+    report.designer.sheet = &sheet;
+
+    // A copy that cannot be saved.
+    run(
+        [&](CSetupDialog& dialog, QDialog& d) {
+            dialog.ShowPage(CSetupDialog::StylesPage);
+            const std::u16string name(40000, u'x');
+            CStyleSheetRule* rule = nullptr;
+            static_cast<CPrefStyles*>(dialog.page(CSetupDialog::StylesPage))->styleSheet().AddRule(name.c_str(), &rule);
+            return click(d, IDOK);
+        },
+        &stream);
+    EXPECT_EQ(stream, untouched);
+}
+
+TEST_F(SetupDialogTest, WithoutPageSettingsTheRecordKeepsItsDefaultsAndOkWritesNothing)
+{
+    report.hasPageSettings = false;
+    IUnknown* const untouched = reinterpret_cast<IUnknown*>(0x1234);
+    IUnknown* stream = untouched;
+    EXPECT_EQ(run(
+                  [&](CSetupDialog& dialog, QDialog& d) {
+                      EXPECT_EQ(dialog.record().gutter, 1400.0f);
+                      EXPECT_EQ(dialog.record().gridColumns, PageSettingsRecord().gridColumns);
+                      for (int page = 0; page < CSetupDialog::PageCount; ++page)
+                          dialog.ShowPage(page);
+                      return click(d, IDOK);
+                  },
+                  &stream),
+              IDOK);
+    EXPECT_EQ(report.log, Log{});
+    EXPECT_EQ(stream, untouched);
+}
+
+TEST_F(SetupDialogTest, TheButtonBarSelectsOnReleaseOverAnotherButtonAndEscapeCancels)
+{
+    ZkButtonBar bar;
+    QWidget parent;
+    parent.resize(200, 400);
+    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, RECT{0, 0, 100, 340}));
+    parent.show();
+    Sink sink;
+    bar.SetEvents(&sink);
+    ASSERT_EQ(bar.GetCount(), 4);
+    EXPECT_EQ(bar.caption(0), "Page Setup");
+    EXPECT_EQ(bar.caption(1), "Printer Settings");
+    EXPECT_EQ(bar.caption(2), "Grid Settings");
+    EXPECT_EQ(bar.caption(3), "Styles");
+    EXPECT_EQ(bar.selected(), 0);
+    EXPECT_EQ(bar.hWnd()->objectName(), "16384");
+
+    struct HitCase {
+        QPoint at;
+        int button;
+    };
+    for (const HitCase& c : {HitCase{{5, 0}, 0}, HitCase{{5, 79}, 0}, HitCase{{5, 80}, 1}, HitCase{{5, 319}, 3},
+                             HitCase{{5, 320}, -1}, HitCase{{100, 10}, -1}, HitCase{{-1, 10}, -1}})
+        EXPECT_EQ(bar.HitTest(fromQPoint(c.at)), c.button) << c.at.x() << "," << c.at.y();
+
+    QWidget* w = bar.hWnd();
+    // The selected button again: no notification.
+    clickButton(bar, 0);
+    EXPECT_TRUE(sink.selections.empty());
+    // Pressed on Printer Settings, released over Grid Settings: Grid Settings.
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(50, 100));
+    EXPECT_EQ(bar.pressed(), 1);
+    sendMouse(w, QEvent::MouseMove, QPoint(50, 400));
+    EXPECT_EQ(bar.pressed(), -1);
+    sendMouse(w, QEvent::MouseMove, QPoint(50, 170));
+    EXPECT_EQ(bar.pressed(), 2);
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(50, 170));
+    EXPECT_EQ(sink.selections, std::vector<int>{2});
+    EXPECT_EQ(bar.selected(), 2);
+    EXPECT_EQ(bar.pressed(), -1);
+    // Escape during a press: the page stays.
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(50, 250));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &escape);
+    EXPECT_FALSE(bar.pressing());
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(50, 250));
+    EXPECT_EQ(sink.selections, std::vector<int>{2});
+    EXPECT_EQ(bar.selected(), 2);
+    // Released outside every button: nothing.
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(50, 10));
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(50, 390));
+    EXPECT_EQ(bar.selected(), 2);
+}
+
+TEST_F(SetupDialogTest, TheBarTracksTheHotButtonAndLearnsWhenThePointerHasLeft)
+{
+    ZkButtonBar bar;
+    QWidget parent;
+    parent.resize(200, 400);
+    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, RECT{20, 10, 120, 350}));
+    parent.show();
+    PointerLeaveTracker* tracker = pointerLeaveTracker();
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_NE(bar.trackerEntry(), nullptr);
+    QPoint pointer = bar.hWnd()->mapToGlobal(QPoint(30, 90));
+    tracker->setCursorSource([&] { return pointer; });
+    sendMouse(bar.hWnd(), QEvent::MouseMove, QPoint(30, 90));
+    EXPECT_EQ(bar.hot(), 1);
+    EXPECT_NE(bar.trackerEntry()->inside, 0);
+    tracker->Poll();
+    EXPECT_EQ(bar.hot(), 1) << "still inside";
+    // Gone past the bar's right edge: the tracker's move clears the hot button.
+    pointer = bar.hWnd()->mapToGlobal(QPoint(130, 90));
+    tracker->Poll();
+    EXPECT_EQ(bar.hot(), -1);
+    tracker->setCursorSource(nullptr);
+}
+
+TEST_F(SetupDialogTest, TheBarPaintsTheSelectedButtonSunkenTheHotOneRaisedAndThePictures)
+{
+    ZkButtonBar bar;
+    QWidget parent;
+    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, RECT{0, 0, 100, 340}));
+    sendMouse(bar.hWnd(), QEvent::MouseMove, QPoint(50, 250)); // button 3 hot
+    QImage image(100, 340, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        DeviceContext dc(&image);
+        bar.Paint(&dc, SIZE{100, 340});
+    }
+    const auto sys = [](int index) { return fromColorRef(GetSysColor(index)).rgb(); };
+    // The sunken frame round the bar.
+    EXPECT_EQ(image.pixel(0, 200), sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(image.pixel(1, 200), sys(COLOR_3DDKSHADOW));
+    EXPECT_EQ(image.pixel(99, 200), sys(COLOR_BTNHIGHLIGHT));
+    // Button 0 selected: sunken inner edge 3 pixels in.
+    EXPECT_EQ(image.pixel(3, 40), sys(COLOR_3DDKSHADOW));
+    EXPECT_EQ(image.pixel(96, 40), sys(COLOR_3DLIGHT));
+    // Button 1 neither: plain.
+    EXPECT_EQ(image.pixel(3, 120), sys(COLOR_BTNSHADOW));
+    // Button 3 hot: raised outer edge.
+    EXPECT_EQ(image.pixel(3, 280), sys(COLOR_3DLIGHT));
+    EXPECT_EQ(image.pixel(96, 280), sys(COLOR_3DDKSHADOW));
+    // Each picture sits in its cell, a pixel lower per button; the background shows around it.
+    int drawn = 0;
+    for (int y = 8; y < 56; ++y)
+        for (int x = 26; x < 74; ++x)
+            drawn += image.pixel(x, y) != sys(COLOR_BTNSHADOW);
+    EXPECT_GT(drawn, 200);
+    EXPECT_EQ(image.pixel(50, 6), sys(COLOR_BTNSHADOW));
+    // The caption is written below the picture, round the middle.
+    int ink = 0, leftmost = 100, rightmost = 0;
+    for (int y = 56; y < 72; ++y)
+        for (int x = 4; x < 96; ++x)
+            if (qGray(image.pixel(x, y)) < 64) {
+                ++ink;
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    EXPECT_GT(ink, 20);
+    EXPECT_NEAR((leftmost + rightmost) / 2, 50, 3);
+}
+
+TEST_F(SetupDialogTest, TheBarSwitchesPagesAndAVisitedPageIsShownAgainNotMadeAgain)
+{
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        ZkButtonBar& bar = dialog.buttonBar();
+        EXPECT_TRUE(bar.hWnd()->isVisible());
+        EXPECT_FALSE(dialog.item(CSetupDialog::kBarPlaceId)->isVisible());
+        EXPECT_EQ(bar.hWnd()->geometry(), dialog.item(CSetupDialog::kBarPlaceId)->geometry());
+        EXPECT_EQ(dialog.record().ownerWindow, &d);
+        clickButton(bar, CSetupDialog::StylesPage);
+        EXPECT_EQ(dialog.currentPage(), CSetupDialog::StylesPage);
+        FDialog* styles = dialog.page(CSetupDialog::StylesPage);
+        EXPECT_NE(styles, nullptr);
+        EXPECT_TRUE(styles->hWnd()->isVisible());
+        clickButton(bar, CSetupDialog::GridPage);
+        EXPECT_EQ(dialog.currentPage(), CSetupDialog::GridPage);
+        EXPECT_FALSE(styles->hWnd()->isVisible());
+        EXPECT_FALSE(styles->hWnd()->isEnabled());
+        clickButton(bar, CSetupDialog::StylesPage);
+        EXPECT_EQ(dialog.page(CSetupDialog::StylesPage), styles);
+        EXPECT_TRUE(styles->hWnd()->isVisible());
+        EXPECT_TRUE(styles->hWnd()->isEnabled());
+        return click(d, IDOK);
+    });
+}
+
+TEST_F(SetupDialogTest, TabMovesThroughThePagesStopsAndLeavesItAfterTheLast)
+{
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        dialog.ShowPage(CSetupDialog::StylesPage);
+        FDialog* styles = dialog.page(CSetupDialog::StylesPage);
+        QWidget* page = styles->hWnd();
+        QApplication::setActiveWindow(&d);
+        QWidget* list = styles->item(CPrefStyles::kListId);
+        list->setFocus();
+        // Tab by Tab: every stop lies in the page, each once, until the page has no stop left
+        // and the key is left to the dialog.
+        const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QList<QWidget*> stops{QApplication::focusWidget()};
+            for (int i = 0; i < 10; ++i) {
+                QKeyEvent tab(QEvent::KeyPress, key, modifiers);
+                if (!dialog.PreTranslateMessage(QApplication::focusWidget(), &tab))
+                    break;
+                stops << QApplication::focusWidget();
+            }
+            return stops;
+        };
+        walk(Qt::Key_Backtab, Qt::ShiftModifier); // to the page's first stop
+        const QList<QWidget*> forward = walk(Qt::Key_Tab, Qt::NoModifier);
+        EXPECT_EQ(forward.size(), 4); // the list, New, Delete and the property toolbox
+        for (QWidget* w : forward)
+            EXPECT_TRUE(page->isAncestorOf(w));
+        EXPECT_TRUE(forward.contains(styles->item(CPrefStyles::kNewId)));
+        EXPECT_TRUE(forward.contains(styles->item(CPrefStyles::kDeleteId)));
+        EXPECT_TRUE(forward.contains(list));
+        EXPECT_EQ(QSet<QWidget*>(forward.begin(), forward.end()).size(), forward.size());
+        // Shift+Tab from the last goes the same way back.
+        QList<QWidget*> backward = walk(Qt::Key_Backtab, Qt::ShiftModifier);
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, forward);
+        // Ctrl+Tab and a focus outside the page are left alone.
+        QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_FALSE(dialog.PreTranslateMessage(list, &ctrlTab));
+        QWidget* ok = d.findChild<QWidget*>(QStringLiteral("1"));
+        ok->setFocus();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        EXPECT_FALSE(dialog.PreTranslateMessage(ok, &tab));
+        return click(d, IDOK);
+    });
+}
+
+TEST_F(SetupDialogTest, TheDialogOpensCentredThenWhereItWasClosed)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 600, 500);
+    QRect first;
+    run(
+        [&](CSetupDialog&, QDialog& d) {
+            first = d.frameGeometry();
+            d.move(130, 90);
+            return click(d, IDOK);
+        },
+        nullptr, &owner);
+    EXPECT_NEAR(first.center().x(), owner.frameGeometry().center().x(), 2);
+    EXPECT_NEAR(first.center().y(), owner.frameGeometry().center().y(), 2);
+    QRect again;
+    run(
+        [&](CSetupDialog&, QDialog& d) {
+            again = d.frameGeometry();
+            return click(d, IDCANCEL);
+        },
+        nullptr, &owner);
+    EXPECT_EQ(again.topLeft(), QPoint(130, 90));
+    EXPECT_EQ(again.size(), first.size());
+}
+
+TEST_F(SetupDialogTest, PageSetupOpensTheDialogOnlyOnAReport)
+{
+    IUnknown* unknown = CDesign::create(nullptr);
+    ASSERT_NE(unknown, nullptr);
+    IQnDesign* design = nullptr;
+    ASSERT_EQ(unknown->QueryInterface(IID_IQnDesign, reinterpret_cast<void**>(&design)), S_OK);
+    unknown->Release();
+
+    // Not a report: E_FAIL and no dialog (ScriptedUi would report an unexpected modal).
+    IUnknown* stream = nullptr;
+    EXPECT_EQ(design->PageSetup(nullptr, &report.printer, &stream), E_FAIL);
+    EXPECT_EQ(design->PageSetup(nullptr, nullptr, &stream), E_FAIL);
+
+    QString title;
+    ui.onModal([&](QDialog& d) {
+        title = d.windowTitle();
+        return click(d, IDCANCEL);
+    });
+    EXPECT_EQ(design->PageSetup(nullptr, &report, &stream), S_OK);
+    EXPECT_EQ(title, QStringLiteral("Report Settings"));
+    EXPECT_EQ(stream, nullptr);
+    design->Release();
+}
+
+TEST_F(SetupDialogTest, ShotOfTheDialogOnItsStylesPage)
+{
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        clickButton(dialog.buttonBar(), CSetupDialog::StylesPage);
+        sendMouse(dialog.buttonBar().hWnd(), QEvent::MouseMove, QPoint(40, 20)); // the first one hot
+        QApplication::processEvents();
+        const QString shot = testenv::keepShot(d, QStringLiteral("report-settings-styles"));
+        EXPECT_FALSE(QImage(shot).isNull());
+        return click(d, IDOK);
+    });
+}
