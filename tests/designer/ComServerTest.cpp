@@ -252,11 +252,11 @@ TEST_F(ServerTest, LateBoundCallsNeedTheRegisteredTypeLibrary)
     DISPID id = 0;
     EXPECT_EQ(design->GetIDsOfNames(IID_NULL, names, 1, 0x0409, &id), S_OK);
     EXPECT_EQ(id, 14);
-    // A member of a later part answers E_NOTIMPL through the same path.
+    // A failing member's answer comes back through the same path: no report, no page set-up.
     VARIANT none[3] = {pointerArg(nullptr), Variant::fromUnknown(nullptr), pointerArg(nullptr)};
     DISPPARAMS pageSetup{none, nullptr, 3, 0};
     EXPECT_EQ(design->Invoke(14, IID_NULL, 0x0409, DISPATCH_METHOD, &pageSetup, nullptr, &excep, nullptr), DISP_E_EXCEPTION);
-    EXPECT_EQ(excep.scode, E_NOTIMPL);
+    EXPECT_EQ(excep.scode, E_FAIL);
     DISPPARAMS wrongCount{none, nullptr, 2, 0};
     EXPECT_EQ(design->Invoke(14, IID_NULL, 0x0409, DISPATCH_METHOD, &wrongCount, nullptr, &excep, nullptr), DISP_E_BADPARAMCOUNT);
     design->Release();

@@ -94,11 +94,12 @@ TEST_F(HostTest, DesignerEntriesShowWhatTheDesignerAnswered)
     } cases[] = {
         {"actPropertyBrowser", "Property Browser: done."},
         {"actToolbars", "Toolbars: shown"},
-        {"actPageSetup", "Page Setup... is not available yet (E_NOTIMPL)."},
+        {"actPageSetup", "Page Setup...: done."},
         {"actFont", "Font...: done."},
         {"actDataSources", "Data Sources...: ODBC: none; OLE DB: none; fields: name, section, points, paid, number, weapon"},
     };
-    // The font sheet is left at once; no data source of the machine reaches the test.
+    // The font sheet and the page set-up are left at once; no data source of the machine reaches the test.
+    ui.onModal([](QDialog&) { return 0; });
     ui.onModal([](QDialog&) { return 0; });
     const QString odbc = testenv::freshDir(QStringLiteral("odbc"));
     qputenv("ODBCSYSINI", QFile::encodeName(odbc));
