@@ -127,15 +127,29 @@ std::optional<double> numberOrNone(const QString& text)
 
 QString FormatNumber(double value, const QString& pattern)
 {
-    static const QRegularExpression shape(QStringLiteral("^([0#]*)(\\.([0#]*))?$"));
-    const auto m = shape.match(pattern);
-    if (!m.hasMatch() || pattern.isEmpty())
+    // The pattern: "0" and "#" places, optionally a point and more of them. Read by hand: a
+    // report formats tens of thousands of cells with a handful of patterns.
+    int minInt = 0;
+    int decimals = 0;
+    int minDecimals = 0;
+    bool point = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (!point) {
+                minInt += c == QLatin1Char('0') ? 1 : 0;
+            } else {
+                ++decimals;
+                if (c == QLatin1Char('0'))
+                    minDecimals = decimals;
+            }
+        } else {
+            throw std::invalid_argument("unsupported number pattern: " + pattern.toStdString());
+        }
+    }
+    if (pattern.isEmpty())
         throw std::invalid_argument("unsupported number pattern: " + pattern.toStdString());
-    const QString intPart = m.captured(1);
-    const QString fracPart = m.captured(3);
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const int decimals = int(fracPart.size());
-    const int minDecimals = int(fracPart.lastIndexOf(QLatin1Char('0')) + 1);
 
     if (!std::isfinite(value))
         return QString::number(value);

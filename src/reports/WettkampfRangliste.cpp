@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace reports {
@@ -80,9 +81,11 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     std::vector<Column> columns;
     std::map<QString, int> columnOf;
     for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT u.Datum, rb.uebungID, u.description, rb.faktorP FROM uebungen u"
-                            " INNER JOIN resultat_bschiessen rb ON u.uebungID = rb.uebungID WHERE rb.subWettID = ?"
-                            " GROUP BY u.Datum, rb.uebungID, u.description, rb.faktorP"
+             // The pairs are found among the results alone; the exercise's date and name follow from
+             // its id, so grouping by them too would only sort every result by its name.
+             QStringLiteral("SELECT u.Datum, rb.uebungID, u.description, rb.faktorP FROM"
+                            " (SELECT DISTINCT uebungID, faktorP FROM resultat_bschiessen WHERE subWettID = ?) rb"
+                            " INNER JOIN uebungen u ON u.uebungID = rb.uebungID"
                             " ORDER BY u.Datum, rb.uebungID, rb.faktorP"),
              {subWettID})) {
         Column c;
@@ -144,22 +147,30 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     file.line(rule);
 
     // Every shooter's results in one read, by rank, date and exercise. A result whose section has
-    // no registration row, or whose shooter has no age category or section, still counts.
-    std::map<qint64, std::vector<Detail>> detailsOf;
+    // no registration row, or whose shooter has no age category or section, still counts. The
+    // crown-factor switch is the exercise's first row in the profile, read once; a row equal to
+    // the one before it (a shooter ranked twice alike) is shown once.
+    std::map<qint64, bool> setkranzOf;
     for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT uebungID, setkranz FROM subauswertung WHERE auswID = ? ORDER BY subID"), {auswID}))
+        setkranzOf.try_emplace(r.at(0).toInt(), IsTrue(r.at(1)));
+    std::map<qint64, std::vector<Detail>> detailsOf;
+    std::optional<db::Row> previous;
+    for (db::Row& r : conn.query(
              QStringLiteral(
-                 "SELECT DISTINCT rb.userID, rb.uebungID, rb.faktorP, g.description, rb.resultat, rb.resultatber,"
+                 "SELECT rb.userID, rb.uebungID, rb.faktorP, g.description, rb.resultat, rb.resultatber,"
                  " rb.kranz, rb.karte, rb.akarte, rb.streich, rb.sektionadd, rb.faktorkranz,"
-                 " (SELECT sa.setkranz FROM subauswertung sa WHERE sa.auswID = ? AND sa.uebungID = rb.uebungID"
-                 "  ORDER BY sa.subID LIMIT 1), rg.rang, u.Datum, rb.rowid"
+                 " rg.rang, u.Datum, rb.rowid"
                  " FROM resultat_bschiessen rb INNER JOIN rangierung_bschiessen rg ON rg.zufall = rb.zufall"
                  "  AND rg.subWettID = rb.subWettID AND rg.UserID = rb.userID"
                  " INNER JOIN uebungen u ON u.uebungID = rb.uebungID"
                  " LEFT JOIN gewehr g ON g.gewehrID = rb.gewehrID"
                  " WHERE rb.subWettID = ? AND rg.zufall = ?"
-                 "  AND EXISTS (SELECT 1 FROM subauswertung sa WHERE sa.auswID = ? AND sa.uebungID = rb.uebungID)"
+                 "  AND rb.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"
                  " ORDER BY rg.rang, u.Datum, rb.uebungID, rb.rowid"),
-             {auswID, subWettID, evaluation::RunKeyCurrent, auswID})) {
+             {subWettID, evaluation::RunKeyCurrent, auswID})) {
+        if (previous && previous->values() == r.values())
+            continue;
         Detail d;
         const auto c = columnOf.find(columnKey(r.at(1), r.at(2)));
         d.column = c == columnOf.end() ? -1 : c->second;
@@ -172,8 +183,10 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         d.streich = IsTrue(r.at(9));
         d.sektionadd = IsTrue(r.at(10));
         d.faktorkranz = r.at(11);
-        d.setkranz = IsTrue(r.at(12));
+        const auto setkranz = setkranzOf.find(r.at(1).toInt());
+        d.setkranz = setkranz != setkranzOf.end() && setkranz->second;
         detailsOf[r.at(0).toInt()].push_back(std::move(d));
+        previous = std::move(r);
     }
 
     const std::vector<db::Row> ranking = conn.query(

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace reports {
 
@@ -82,21 +83,51 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     }
     // Sections and members are read unsorted, grouped by ids, and put in order per group here:
     // sorting every member row of the festival by names in the database costs far more than
-    // ordering the few rows of each group.
+    // ordering the few rows of each group. The rows are gathered by group id first and each
+    // group's rows joined to its exercise and name once.
+    std::unordered_map<qint64, Key> groupKeys;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT g.gruppenid, f.uebungid, g.gruppenname FROM feld f"
+                                                      " INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                                      " WHERE f.uebungid IN (")
+                                           + kProfileExercises + QStringLiteral(")"),
+                                       {auswID}))
+        groupKeys.emplace(r.at(0).toInt(), Key{int(r.at(1).toInt()), r.at(2).toString()});
+    // Gathers per group id, then hands each group's rows to its exercise and name.
+    const auto byKey = [&groupKeys](auto& byGroup, auto& byName) {
+        for (auto& [id, list] : byGroup) {
+            auto& target = byName[groupKeys.at(id)];
+            for (auto& item : list)
+                target.push_back(std::move(item));
+        }
+    };
     std::map<Key, QStringList, KeyLess> sections;
     {
-        std::map<Key, QStringList, KeyLess> names;
+        std::unordered_map<qint64, QStringList> byGroup;
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT f.uebungid, g.gruppenname, se.description FROM feld f"
+                 QStringLiteral("SELECT g.gruppenid, se.description FROM feld f"
                                 " INNER JOIN gruppen g ON g.feldid = f.feldID"
                                 " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
                                 " INNER JOIN schuetzen s ON s.UserID = gd.userid"
                                 " INNER JOIN sektion se ON se.sektionID = s.sektionID WHERE f.uebungid IN (")
-                     + kProfileExercises + QStringLiteral(") GROUP BY f.uebungid, g.gruppenid, se.sektionID"),
+                     + kProfileExercises + QStringLiteral(") GROUP BY g.gruppenid, se.sektionID"),
                  {auswID}))
-            names[{int(r.at(0).toInt()), r.at(1).toString()}] << r.at(2).toString();
+            byGroup[r.at(0).toInt()] << r.at(1).toString();
+        std::map<Key, QStringList, KeyLess> names;
+        byKey(byGroup, names);
+        // The few section names in the people's order once; each group's names by that place.
+        std::unordered_map<QString, int> place;
+        for (const auto& [key, list] : names)
+            for (const QString& n : list)
+                place.emplace(n, 0);
+        std::vector<QString> ordered;
+        ordered.reserve(place.size());
+        for (const auto& [n, unused] : place)
+            ordered.push_back(n);
+        std::sort(ordered.begin(), ordered.end(), [](const QString& a, const QString& b) { return db::compareSort(a, b) < 0; });
+        for (size_t i = 0; i < ordered.size(); ++i)
+            place[ordered[i]] = int(i);
         for (auto& [key, list] : names) {
-            std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return db::compareSort(a, b) < 0; });
+            std::sort(list.begin(), list.end(), [&place](const QString& a, const QString& b) { return place.at(a) < place.at(b); });
             // A section name once, as the database tells names apart.
             QStringList& shown = sections[key];
             for (qsizetype i = 0; i < list.size(); ++i)
@@ -111,9 +142,9 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
             db::Value resultatber;
             qint64 userID, gewehrID;
         };
-        std::map<Key, std::vector<Line>, KeyLess> lines;
+        std::unordered_map<qint64, std::vector<Line>> byGroup;
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT f.uebungid, g.gruppenname, s.namen, s.vorname, w.description, ra.resultatber,"
+                 QStringLiteral("SELECT g.gruppenid, s.namen, s.vorname, w.description, ra.resultatber,"
                                 " s.typ, s.UserID, ra.gewehrID FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
                                 " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
                                 " INNER JOIN schuetzen s ON s.UserID = gd.userid"
@@ -121,9 +152,11 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                                 " INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID WHERE f.uebungid IN (")
                      + kProfileExercises + QStringLiteral(")"),
                  {auswID}))
-            lines[{int(r.at(0).toInt()), r.at(1).toString()}].push_back(
-                {r.at(2).toString(), r.at(3).toString(), (schtyp ? r.at(6) : r.at(4)).toString(), r.at(5),
-                 r.at(7).toInt(), r.at(8).toInt()});
+            byGroup[r.at(0).toInt()].push_back({r.at(1).toString(), r.at(2).toString(),
+                                                (schtyp ? r.at(5) : r.at(3)).toString(), r.at(4), r.at(6).toInt(),
+                                                r.at(7).toInt()});
+        std::map<Key, std::vector<Line>, KeyLess> lines;
+        byKey(byGroup, lines);
         // Best result first (no result last), then by name, first name, shooter and weapon.
         const auto before = [](const Line& a, const Line& b) {
             if (a.resultatber.isNull() != b.resultatber.isNull())
@@ -141,15 +174,19 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
         for (auto& [key, list] : lines) {
             std::sort(list.begin(), list.end(), before);
             std::vector<Member>& shown = members[key];
+            shown.reserve(list.size());
             for (const Line& l : list)
                 shown.push_back({l.namen + QLatin1Char(' ') + l.vorname, l.resultatber, l.third});
         }
     }
     const std::vector<db::Row> groups = conn.query(QStringLiteral(
         "SELECT gruppenname, total, subTotal, streichTotal, resultat, rang FROM gruppenrang ORDER BY rang"));
-    const auto lookup = [](const auto& map, const Key& key) {
+    const QString noResult;
+    const QStringList noSections;
+    const std::vector<Member> noMembers;
+    const auto lookup = [](const auto& map, const Key& key, const auto& none) -> const auto& {
         const auto it = map.find(key);
-        return it == map.end() ? typename std::decay_t<decltype(map)>::mapped_type() : it->second;
+        return it == map.end() ? none : it->second;
     };
 
     WriteReportHead(file);
@@ -210,12 +247,12 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 file.lines({QStringLiteral("<td width=\"275\" align=\"left\" valign=\"top\">"),
                             QStringLiteral("<table width=\"275\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
                             QStringLiteral("<tr>"),
-                            QStringLiteral("<td class=\"NormalFett\" width=\"45\">") + lookup(results, key)
+                            QStringLiteral("<td class=\"NormalFett\" width=\"45\">") + lookup(results, key, noResult)
                                 + QStringLiteral("</td>"),
                             QStringLiteral("<td colspan=\"2\" class=\"NormalFett\">")
-                                + lookup(sections, key).join(QStringLiteral(", ")) + QStringLiteral("</td>"),
+                                + lookup(sections, key, noSections).join(QStringLiteral(", ")) + QStringLiteral("</td>"),
                             QStringLiteral("</tr>")});
-                for (const Member& m : lookup(members, key))
+                for (const Member& m : lookup(members, key, noMembers))
                     file.lines({QStringLiteral("<tr>"),
                                 QStringLiteral("<td class=\"Normal\" width=\"45\">") + Fmt(m.resultatber, ctx.sFormat)
                                     + QStringLiteral("</td>"),
@@ -277,9 +314,9 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                         QStringLiteral("<td class=\"Normal\">") + Html(name) + QStringLiteral("</td>")});
             for (const Exercise& e : exercises) {
                 const Key key{e.uebungID, name};
-                file.lines({QStringLiteral("<td class=\"Normal\">") + lookup(results, key) + QStringLiteral("</td>"),
+                file.lines({QStringLiteral("<td class=\"Normal\">") + lookup(results, key, noResult) + QStringLiteral("</td>"),
                             QStringLiteral("<td width=\"1000\" class=\"Normal\">")
-                                + lookup(sections, key).join(QStringLiteral(", ")) + QStringLiteral("</td>")});
+                                + lookup(sections, key, noSections).join(QStringLiteral(", ")) + QStringLiteral("</td>")});
             }
             file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">") + Fmt(g.at(4), ctx.sFormat)
                             + QStringLiteral("</div></td>"),
