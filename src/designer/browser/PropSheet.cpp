@@ -954,9 +954,12 @@ bool CPropSheet::WindowProc(QObject* target, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::Paint: {
-        const QImage picture = Render();
-        QPainter p(w);
-        p.drawImage(0, 0, picture);
+        // The window's backing store is the off-screen picture already: painted into directly.
+        DeviceContext dc(w);
+        if (QPainter* p = dc.painter())
+            p->fillRect(QRect(0, 0, std::max(1, clientWidth()), std::max(1, clientHeight())),
+                        qcolor(IToolHost::GetSysColor(COLOR_WINDOW)));
+        Paint(&dc);
         return true;
     }
     case QEvent::Resize:

@@ -188,18 +188,34 @@ HRESULT CZkTypeInfo::put_Enums(CZkEnums* enums)
     return S_OK;
 }
 
+namespace {
+
+std::u16string keyOf(BSTR name)
+{
+    return name ? std::u16string(name, SysStringLen(name)) : std::u16string();
+}
+
+} // namespace
+
 int CZkTypeInfo::indexOf(BSTR name) const
 {
-    for (int i = 0; i < m_properties.count(); ++i)
-        if (sameText(m_properties.at(i)->nameKey(), name))
-            return i;
-    return -1;
+    const auto found = m_readIndex.find(keyOf(name));
+    return found != m_readIndex.end() ? found->second : -1;
+}
+
+void CZkTypeInfo::indexAt(int index)
+{
+    m_readIndex.emplace(keyOf(m_properties.at(index)->nameKey()), index);
 }
 
 HRESULT CZkTypeInfo::Read(IDispatch* object, ITypeInfo* type, TYPEATTR* attributes)
 {
     if (!type || !attributes)
         return S_OK;
+    // A type of hundreds of properties looks each name up twice: by an index while it is read.
+    m_readIndex.clear();
+    for (int i = 0; i < m_properties.count(); ++i)
+        indexAt(i);
     try {
         readFunctions(object, type, *attributes);
         clearReadOnly(type, *attributes);
@@ -210,6 +226,7 @@ HRESULT CZkTypeInfo::Read(IDispatch* object, ITypeInfo* type, TYPEATTR* attribut
     } catch (...) {
         // A type information that throws ends the reading with what was read so far.
     }
+    m_readIndex.clear();
     return S_OK;
 }
 
@@ -360,6 +377,8 @@ void CZkTypeInfo::readFunctions(IDispatch* object, ITypeInfo* type, const TYPEAT
         info->readOnlyMark = true;
         if (FAILED(m_properties.append(info)))
             info->Release();
+        else
+            indexAt(m_properties.count() - 1);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "designer/browser/ZkPropertyInfo.h"
 
+#include <string>
+#include <unordered_map>
+
 // The editable properties of one automation type, read from its type information: one
 // description per property that can be read and written, with its editing kind, value type,
 // documentation, category and, for enumerated properties, the enumeration (taken from, or added
@@ -57,12 +60,15 @@ private:
 
     void readFunctions(IDispatch* object, ITypeInfo* type, const TYPEATTR& attributes);
     void clearReadOnly(ITypeInfo* type, const TYPEATTR& attributes);
+    // The property of that name (with case) while the list is read; -1 when there is none.
     int indexOf(BSTR name) const;
+    void indexAt(int index);
     CZkEnum* enumeration(ITypeInfo* referenced, const TYPEATTR& attributes, BSTR name);
 
     CZkEnums* m_enums = nullptr;
     GUID m_guid;
     ZkElements<CZkPropertyInfo> m_properties;
+    std::unordered_map<std::u16string, int> m_readIndex;
 };
 
 } // namespace sarvik2

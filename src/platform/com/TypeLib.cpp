@@ -52,7 +52,21 @@ BSTR bstr(const char* text)
 
 bool sameName(const OLECHAR* a, const char* b)
 {
-    return a && b && QString::fromUtf16(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    if (!a || !b)
+        return false;
+    // Names are mostly ASCII: compared in place; anything else as text.
+    const char* y = b;
+    for (const OLECHAR* x = a;; ++x, ++y) {
+        const char16_t cx = *x;
+        const auto cy = static_cast<unsigned char>(*y);
+        if (cx >= 0x80 || cy >= 0x80)
+            return QString::fromUtf16(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+        auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+        if (lower(cx) != lower(cy))
+            return false;
+        if (!cx)
+            return true;
+    }
 }
 
 class StaticTypeLib;
@@ -205,10 +219,11 @@ public:
     {
         if (!instance || !params)
             return E_INVALIDARG;
+        // The last member of that id whose kind the call asks for.
         const FuncEntry* f = nullptr;
-        for (const FuncEntry& e : m_type->funcs)
-            if (e.memid == memid && (flags & WORD(e.kind)))
-                f = &e;
+        for (auto [it, end] = members(memid); it != end; ++it)
+            if (flags & WORD(it->second->kind))
+                f = it->second;
         if (!f || (!f->invoke && !f->call))
             return DISP_E_MEMBERNOTFOUND;
         // The one named argument a property put carries is its value.
@@ -273,12 +288,17 @@ public:
 
 private:
     ~StaticTypeInfo() override;
+    using MemberIndex = std::vector<std::pair<MEMBERID, const FuncEntry*>>;
+    // The members of an id, in their order in the type.
+    std::pair<MemberIndex::const_iterator, MemberIndex::const_iterator> members(MEMBERID memid) const
+    {
+        return std::equal_range(m_byId.begin(), m_byId.end(), MemberIndex::value_type{memid, nullptr},
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     const FuncEntry* func(MEMBERID memid) const
     {
-        for (const FuncEntry& f : m_type->funcs)
-            if (f.memid == memid)
-                return &f;
-        return nullptr;
+        const auto [it, end] = members(memid);
+        return it != end ? it->second : nullptr;
     }
     // Constants are numbered by their position.
     const ConstEntry* constant(MEMBERID memid) const
@@ -287,6 +307,8 @@ private:
     }
 
     ULONG m_refs = 1;
+    // The members by id: a late-bound call on a type of hundreds of members finds its own at once.
+    MemberIndex m_byId;
     StaticTypeLib* m_lib;
     const TypeEntry* m_type;
     UINT m_index;
@@ -412,6 +434,10 @@ StaticTypeInfo::StaticTypeInfo(StaticTypeLib* lib, const TypeEntry* type, UINT i
     , m_index(index)
 {
     m_lib->AddRef();
+    m_byId.reserve(type->funcs.size());
+    for (const FuncEntry& f : type->funcs)
+        m_byId.emplace_back(f.memid, &f);
+    std::stable_sort(m_byId.begin(), m_byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 StaticTypeInfo::~StaticTypeInfo()
