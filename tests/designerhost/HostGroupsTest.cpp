@@ -1,16 +1,12 @@
 // The report's sections as the designer sees them through the host, and "Group Order..." in the
 // host: the groups of the sample report reordered, the printed pages nested the new way.
+#include "HostFixture.h"
+
 #include "designer/server/EngineInterfaces.h"
-#include "designer/server/QnDesign.h"
 #include "designerhost/HostEngine.h"
-#include "designerhost/HostWindow.h"
-#include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
-#include "platform/settings/Registry.h"
-#include "reportengine/Report.h"
-#include "support/PdfTools.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -101,31 +97,13 @@ TEST(HostSections, TheSectionsCollectionNamesTypesAndMovesTheEnginesSections)
     host->Release();
 }
 
-namespace {
-
 // The host with test printers and a registry of its own.
-class HostGroupOrder : public testenv::PrinterTest {
-protected:
-    void SetUp() override
-    {
-        PrinterTest::SetUp();
-        registry::setFilePath(testenv::freshDir(QStringLiteral("registry")) + QStringLiteral("/registry.json"));
-    }
-    void TearDown() override
-    {
-        registry::setFilePath(QString());
-        PrinterTest::TearDown();
-    }
-};
-
-} // namespace
+class HostGroupOrder : public HostTest {};
 
 TEST_F(HostGroupOrder, GroupOrderReordersTheSampleGroupsAndThePrintShowsTheNewNesting)
 {
-    QString failure;
-    ASSERT_TRUE(registerLibrary(libraryPath(), &failure)) << failure.toStdString();
-    sarvik2::IQnDesign* d = nullptr;
-    ASSERT_EQ(createDesigner(&d, &failure), S_OK) << failure.toStdString();
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
     HostWindow window(makeSampleReport(), d);
     d->Release();
     auto printedGroups = [&] {

@@ -1,14 +1,9 @@
 // The host program: the library registered and its designer made through the registry, the
 // sample report on its design surface, printing, and the designer's entries.
-#include "designer/server/QnDesign.h"
+#include "HostFixture.h"
+
 #include "designer/toolbars/CorvelHost2.h"
-#include "designerhost/DesignSurface.h"
-#include "designerhost/HostWindow.h"
-#include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
-#include "platform/settings/Registry.h"
-#include "reportengine/Report.h"
-#include "support/PdfTools.h"
 
 #include <QAction>
 #include <QDialog>
@@ -22,40 +17,6 @@
 #include <gtest/gtest.h>
 
 using namespace designerhost;
-
-namespace {
-
-class HostTest : public testenv::PrinterTest {
-protected:
-    void SetUp() override
-    {
-        PrinterTest::SetUp();
-        registry::setFilePath(testenv::freshDir(QStringLiteral("registry")) + QStringLiteral("/registry.json"));
-    }
-    void TearDown() override
-    {
-        registry::setFilePath(QString());
-        PrinterTest::TearDown();
-    }
-
-    // The designer as the host program gets it: the library registered, the object made by its
-    // programmatic id.
-    sarvik2::IQnDesign* designer()
-    {
-        QString failure;
-        EXPECT_TRUE(registerLibrary(libraryPath(), &failure)) << failure.toStdString();
-        sarvik2::IQnDesign* d = nullptr;
-        EXPECT_EQ(createDesigner(&d, &failure), com::S_OK) << failure.toStdString();
-        return d;
-    }
-
-    void click(HostWindow& w, const reportengine::Control& c, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::mouseClick(w.surface(), Qt::LeftButton, modifiers, w.surface()->controlRect(c).center());
-    }
-};
-
-} // namespace
 
 TEST_F(HostTest, TheSampleReportOnItsDesignSurface)
 {

@@ -1,0 +1,203 @@
+// The designer's property browser docked in the host: the report's title label selected on the
+// design surface, its properties edited through the grid's in-place editors as a person would.
+#include "HostFixture.h"
+
+#include "designer/browser/PropGrid.h"
+#include "designer/browser/PropSheet.h"
+#include "designer/framework/TextConvert.h"
+#include "designer/toolbars/ToolBar.h"
+#include "designerhost/SampleReport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace designerhost;
+
+namespace {
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class HostBrowserTest : public HostTest {
+protected:
+    // The host window with the sample report, its property browser docked and the title label
+    // selected on the surface.
+    void open()
+    {
+        sarvik2::IQnDesign* d = designer();
+        ASSERT_NE(d, nullptr);
+        window = std::make_unique<HostWindow>(makeSampleReport(), d);
+        d->Release();
+        window->resize(1100, 720);
+        window->show();
+        window->action(QStringLiteral("actPropertyBrowser"))->trigger();
+        ASSERT_NE(window->propertyBrowser(), nullptr);
+        click(*window, title());
+        QApplication::processEvents(); // the grid's deferred refresh
+        grid = static_cast<sarvik2::CPropGrid*>(window->propertyBrowser());
+        sheet = dynamic_cast<sarvik2::CPropSheet*>(grid->list());
+        ASSERT_NE(sheet, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        HostTest::TearDown();
+    }
+
+    reportengine::Label& title() { return window->report().control<reportengine::Label>(QStringLiteral("lblTitle")); }
+
+    // The visible row of that name, -1 when none.
+    int rowNamed(const QString& name)
+    {
+        for (int i = 0; i < sheet->visibleCount(); ++i)
+            if (sheet->visibleRow(i)->name() == name)
+                return i;
+        return -1;
+    }
+    // A click into the value cell of the named row, left of any "..." button.
+    void clickValue(const QString& name)
+    {
+        const int row = rowNamed(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        sheet->MakeVisible(row);
+        const QPoint at(sheet->nameWidth() + sarvik2::CPropSheet::kGutter + 12,
+                        (row - sheet->topRow()) * sheet->rowHeight() + sheet->rowHeight() / 2);
+        QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {}, at);
+    }
+    // What the named row's value cell shows.
+    QString cellText(const QString& name)
+    {
+        sarvik2::CPropNode* row = sheet->visibleRow(rowNamed(name));
+        sarvik2::UIProxy* editor = row ? row->editor() : nullptr;
+        const char* text = editor && editor->valueTool() ? editor->valueTool()->GetText() : nullptr;
+        return text ? sarvik2::fromAnsi(text) : QString();
+    }
+    // A click on the grid's view button with that command.
+    void clickView(int command)
+    {
+        sarvik2::FToolBar* bar = grid->toolbar();
+        for (int i = 0; i < bar->tools().count(); ++i)
+            if (sarvik2::CZkTool* tool = bar->tools().at(i); tool->id == command)
+                QTest::mouseClick(bar->hWnd(), Qt::LeftButton, {}, toQRect(tool->bounds).center());
+    }
+    // The editor that has the keyboard focus.
+    QLineEdit* focusedEditor() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+
+    std::unique_ptr<HostWindow> window;
+    sarvik2::CPropGrid* grid = nullptr;
+    sarvik2::CPropSheet* sheet = nullptr;
+};
+
+} // namespace
+
+TEST_F(HostBrowserTest, ACaptionTypedIntoTheGridChangesTheTitleAndRepaintsTheReport)
+{
+    open();
+    EXPECT_EQ(grid->selectedCount(), 1);
+    const int caption = rowNamed(QStringLiteral("Caption"));
+    ASSERT_GE(caption, 0);
+    EXPECT_EQ(cellText(QStringLiteral("Caption")), QStringLiteral("Sample report"));
+    testenv::keepShot(*window, QStringLiteral("sarvik2host-propgrid-alphabetic"));
+
+    clickValue(QStringLiteral("Caption"));
+    QLineEdit* edit = focusedEditor();
+    ASSERT_NE(edit, nullptr) << "the text box has the focus";
+    EXPECT_TRUE(sheet->ListWindow()->isAncestorOf(edit));
+    EXPECT_EQ(edit->text(), QStringLiteral("Sample report"));
+    PaintCounter surfacePaints;
+    window->surface()->installEventFilter(&surfacePaints);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Club results"));
+    EXPECT_EQ(title().Caption, QStringLiteral("Sample report")) << "nothing is written before Enter";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(title().Caption, QStringLiteral("Club results"));
+    EXPECT_EQ(cellText(QStringLiteral("Caption")), QStringLiteral("Club results"));
+    EXPECT_FALSE(edit->isVisible()) << "Enter ends the edit";
+    QApplication::processEvents();
+    EXPECT_GE(surfacePaints.paints, 1) << "the surface shows the new caption";
+    window->surface()->removeEventFilter(&surfacePaints);
+
+    // The categorised view shows the same rows under their headings.
+    clickView(sarvik2::kViewCategorised);
+    EXPECT_TRUE(sheet->categorised());
+    EXPECT_GE(rowNamed(QStringLiteral("Text")), 0);
+    testenv::keepShot(*window, QStringLiteral("sarvik2host-propgrid-categorised"));
+}
+
+
+// The in-place text box keeps its standard editing keys: the grid's accelerator leaves them to it,
+// and neither the list nor the grid acts on them.
+TEST_F(HostBrowserTest, TheTextBoxKeepsItsEditingKeys)
+{
+    open();
+    clickValue(QStringLiteral("Caption"));
+    QLineEdit* edit = focusedEditor();
+    ASSERT_NE(edit, nullptr);
+    const int selected = sheet->selection();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;      // the editor's text afterwards
+        const char* selection; // its selected text afterwards
+        int cursor;
+    } cases[] = {
+        {Qt::Key_A, Qt::ControlModifier, "Sample report", "Sample report", 13},
+        {Qt::Key_Home, Qt::NoModifier, "Sample report", "", 0},
+        {Qt::Key_End, Qt::ShiftModifier, "Sample report", "Sample report", 13},
+        {Qt::Key_Home, Qt::NoModifier, "Sample report", "", 0},
+        {Qt::Key_Delete, Qt::NoModifier, "ample report", "", 0},
+        {Qt::Key_End, Qt::NoModifier, "ample report", "", 12},
+        {Qt::Key_Left, Qt::ShiftModifier, "ample report", "t", 11},
+    };
+    for (const auto& c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(grid->TranslateAccelerator(&press), com::E_FAIL) << "the host lets the editor have key " << c.key;
+        QTest::keyClick(edit, c.key, c.modifiers);
+        EXPECT_EQ(edit->text(), QLatin1String(c.text)) << c.key;
+        EXPECT_EQ(edit->selectedText(), QLatin1String(c.selection)) << c.key;
+        EXPECT_EQ(edit->cursorPosition(), c.cursor) << c.key;
+        EXPECT_EQ(QApplication::focusWidget(), edit) << c.key;
+        EXPECT_EQ(sheet->selection(), selected) << "the list stays on its row after key " << c.key;
+    }
+    EXPECT_EQ(title().Caption, QStringLiteral("Sample report")) << "Delete edits the text, not the property";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(title().Caption, QStringLiteral("ample report"));
+}
+
+// A font chosen through the "..." button of the font row reaches the label and the surface.
+TEST_F(HostBrowserTest, AFontChosenInTheGridReachesTheTitle)
+{
+    open();
+    const int row = rowNamed(QStringLiteral("Font"));
+    ASSERT_GE(row, 0);
+    // A click on the name selects the row; its button stands at the right end of the value cell.
+    QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {},
+                      QPoint(20, (row - sheet->topRow()) * sheet->rowHeight() + sheet->rowHeight() / 2));
+    ASSERT_EQ(sheet->selection(), row);
+    sheet->ListWindow()->repaint(); // the selected row shows its button
+    // 12 points are whole pixels at the usual screen resolutions: the size arrives as chosen.
+    ui.answerFont(ui::FontChoice{QStringLiteral("DejaVu Serif"), 12, true, true, false, false});
+    PaintCounter surfacePaints;
+    window->surface()->installEventFilter(&surfacePaints);
+    QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {},
+                      QPoint(sheet->clientWidth() - 4, (row - sheet->topRow()) * sheet->rowHeight() + sheet->rowHeight() / 2));
+    const reportengine::Font& font = title().font;
+    EXPECT_EQ(font.name, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(font.size, 12.0f);
+    EXPECT_TRUE(font.bold);
+    EXPECT_TRUE(font.italic);
+    EXPECT_EQ(cellText(QStringLiteral("Font")), QStringLiteral("DejaVu Serif"));
+    QApplication::processEvents();
+    EXPECT_GE(surfacePaints.paints, 1);
+    window->surface()->removeEventFilter(&surfacePaints);
+}
