@@ -45,6 +45,22 @@ db::Value val(const std::optional<QString>& v)
     return v ? db::Value(*v) : db::Value();
 }
 
+// The sum of the counted rows of each shooter and weapon, by shooter and weapon id; each sum adds
+// its rows in their order.
+std::vector<std::pair<std::pair<int, int>, double>> sumsByShooterAndWeapon(const std::vector<CountedRow>& rows)
+{
+    std::unordered_map<quint64, double> sums;
+    sums.reserve(rows.size() / 4 + 16);
+    for (const CountedRow& r : rows)
+        sums[(quint64(quint32(r.userID)) << 32) | quint32(r.gewehrID)] += r.punkte;
+    std::vector<std::pair<std::pair<int, int>, double>> out;
+    out.reserve(sums.size());
+    for (const auto& [key, sum] : sums)
+        out.push_back({{int(qint32(quint32(key >> 32))), int(qint32(quint32(key)))}, sum});
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
 // Clears the running flag however the run ends.
 struct RunningGuard {
     RunningGuard() { gEvaluationRunning = true; }
@@ -361,6 +377,11 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
     std::unordered_map<int, WishKey> wishes;
     auto load = [this, &wishes](int exercise, std::optional<int> onlyPassage) {
         std::vector<Loaded> rows;
+        // Room for every row of the exercise (counted on its index), so the rows are not moved
+        // again and again while they are read.
+        if (!onlyPassage)
+            rows.reserve(size_t(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {exercise})
+                                    .toInt()));
         QString sql = QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur"
                                      " FROM punkte WHERE uebungID = ?");
         db::Params params{exercise};
@@ -406,12 +427,14 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         return rows;
     };
     // Rows of one shooter and passage: a contiguous range of the sorted rows.
-    auto rowsOf = [](const std::vector<Loaded>& rows, int userID, int subID) {
+    // Filled into a buffer that keeps its room from shooter to shooter.
+    auto rowsOf = [](const std::vector<Loaded>& rows, int userID, int subID, std::vector<ShotRow>& out)
+        -> const std::vector<ShotRow>& {
         auto lo = std::lower_bound(rows.begin(), rows.end(), std::make_pair(userID, subID),
                                    [](const Loaded& l, const std::pair<int, int>& k) {
                                        return std::make_pair(l.userID, l.subID) < k;
                                    });
-        std::vector<ShotRow> out;
+        out.clear();
         for (auto it = lo; it != rows.end() && it->userID == userID && it->subID == subID; ++it)
             out.push_back(it->shot);
         return out;
@@ -442,6 +465,8 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
 
     std::vector<CountedRow> out;
     out.reserve(own.size() + shooters.size());
+    std::vector<ShotRow> ownRows;
+    std::vector<ShotRow> foreignRows;
     for (const PassageRule& passage : passages) {
         const PassageKind kind = passageKind(passage, m_ctx.auswFremdProgID);
         if (kind == PassageKind::BestShots && !passage.kriterumSchuss)
@@ -449,11 +474,12 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
                          .arg(passage.subID)
                          .arg(ex.programme));
         for (const RunShooter& s : shooters) {
-            const std::vector<ShotRow> rows = rowsOf(own, s.userID, passage.subID);
+            const std::vector<ShotRow>& rows = rowsOf(own, s.userID, passage.subID, ownRows);
             std::vector<CountedShot> counted;
             switch (kind) {
             case PassageKind::Swap:
-                counted = countSwap(rows, rowsOf(foreign, s.userID, m_ctx.auswFremdSubID), passage, foreignPassage,
+                counted = countSwap(rows, rowsOf(foreign, s.userID, m_ctx.auswFremdSubID, foreignRows), passage,
+                                    foreignPassage,
                                     s.gewehrID, zeroRowInEmptySwap);
                 break;
             case PassageKind::AllRows:
@@ -491,10 +517,7 @@ void EvaluationRun::writeCounted(const QString& table, int uebungID, const std::
 
 void EvaluationRun::addSums(int uebungID, const std::vector<CountedRow>& rows)
 {
-    std::map<std::pair<int, int>, double> sums;
-    for (const CountedRow& r : rows)
-        sums[{r.userID, r.gewehrID}] += r.punkte;
-    for (const auto& [key, sum] : sums) {
+    for (const auto& [key, sum] : sumsByShooterAndWeapon(rows)) {
         ResultRow row;
         row.zufall = runZufall;
         row.uebungID = uebungID;
@@ -966,12 +989,9 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
     const std::vector<CountedRow> counted = countExercise(uebungID, runShooters(), 0, false);
     writeCounted(QStringLiteral("punkte_rang"), uebungID, counted);
 
-    std::map<std::pair<int, int>, double> sums; // by shooter and weapon
-    for (const CountedRow& r : counted)
-        sums[{r.userID, r.gewehrID}] += r.punkte;
     BulkInsert out(m_conn, QStringLiteral("resultat_rang"),
                    QStringLiteral("zufall uebungID userID gewehrID resultat").split(QLatin1Char(' ')));
-    for (const auto& [key, sum] : sums)
+    for (const auto& [key, sum] : sumsByShooterAndWeapon(counted))
         out.add({runZufall, uebungID, key.first, key.second, sum});
     out.finish();
 

@@ -4,6 +4,7 @@
 #include "platform/db/Functions.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace evaluation {
 
@@ -120,6 +121,40 @@ const std::unordered_map<int, int>& TieBreakValues::lowShotsOf(int uebungID)
     }
     std::unordered_map<int, int>& out = m_lowShots[uebungID];
     // Of several distinct values the first in exercise and value order counts; empty ones none.
+    // Read without grouping every row in the database when every value is a number.
+    {
+        struct Low {
+            qint64 uebungID;
+            double value;
+        };
+        std::unordered_map<int, Low> first;
+        bool numbers = true;
+        db::Statement raw = m_conn.prepare(QStringLiteral(
+            "SELECT uebungID, userID, tiefschuss FROM punkte WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL"));
+        raw.bindAll({uebungID, m_merged.value_or(uebungID)});
+        while (raw.step()) {
+            const db::Statement::StoredColumn exercise = raw.stored(0);
+            const db::Statement::StoredColumn user = raw.stored(1);
+            const db::Statement::StoredColumn low = raw.stored(2);
+            if (exercise.type != db::Statement::ColumnType::Int || user.type != db::Statement::ColumnType::Int
+                || (low.type != db::Statement::ColumnType::Int && low.type != db::Statement::ColumnType::Double)) {
+                numbers = false;
+                break;
+            }
+            const double value = low.type == db::Statement::ColumnType::Int ? double(low.whole) : low.real;
+            CLng(value); // a value out of range fails as it would when read in order
+            const auto [at, added] = first.try_emplace(int(user.whole), Low{exercise.whole, value});
+            if (!added
+                && (exercise.whole < at->second.uebungID
+                    || (exercise.whole == at->second.uebungID && value < at->second.value)))
+                at->second = {exercise.whole, value};
+        }
+        if (numbers) {
+            for (const auto& [user, low] : first)
+                out.emplace(user, CLng(low.value));
+            return out;
+        }
+    }
     db::Statement st = m_conn.prepare(QStringLiteral(
         "SELECT userID, tiefschuss FROM punkte WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL"
         " GROUP BY uebungID, userID, tiefschuss ORDER BY uebungID, userID, tiefschuss"));
@@ -160,7 +195,16 @@ struct MemberValues {
     QString select;
     db::Params params;
     bool byExercise = false;
+    // Read beforehand instead (inMemory): the values by member, or by exercise and member with
+    // byExercise; a member without one has none.
+    bool inMemory = false;
+    std::unordered_map<quint64, double> values;
 };
+
+quint64 memberKey(qint64 uebungID, qint64 userID)
+{
+    return (quint64(quint32(uebungID)) << 32) | quint32(userID);
+}
 
 // The positions of the names asked for, a name compared as the database compares it.
 using NameIndex = std::map<QString, std::vector<size_t>, GroupNameLess>;
@@ -178,14 +222,16 @@ NameIndex indexOf(const std::vector<QString>& names)
 std::vector<Member> members(db::Connection& conn, const std::vector<QString>& names,
                             std::optional<int> strukturUebungID, const MemberValues& values)
 {
-    QString sql = QStringLiteral("SELECT g.gruppenname, f.uebungid, gd.userid, s.mann, v.wert FROM feld f"
-                                 " INNER JOIN gruppen g ON g.feldid = f.feldID"
-                                 " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                                 " INNER JOIN schuetzen s ON s.UserID = gd.userid LEFT JOIN (")
-                  + values.select + QStringLiteral(") v ON v.userID = gd.userid")
-                  + (values.byExercise ? QStringLiteral(" AND v.uebungID = f.uebungid") : QString())
-                  + QStringLiteral(" WHERE g.gruppenname IS NOT NULL");
-    db::Params params = values.params;
+    QString sql = QStringLiteral("SELECT g.gruppenname, f.uebungid, gd.userid, s.mann")
+                  + (values.inMemory ? QString() : QStringLiteral(", v.wert"))
+                  + QStringLiteral(" FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                   " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                                   " INNER JOIN schuetzen s ON s.UserID = gd.userid");
+    if (!values.inMemory)
+        sql += QStringLiteral(" LEFT JOIN (") + values.select + QStringLiteral(") v ON v.userID = gd.userid")
+               + (values.byExercise ? QStringLiteral(" AND v.uebungID = f.uebungid") : QString());
+    sql += QStringLiteral(" WHERE g.gruppenname IS NOT NULL");
+    db::Params params = values.inMemory ? db::Params() : values.params;
     if (names.size() == 1) {
         sql += QStringLiteral(" AND g.gruppenname = ?");
         params.emplace_back(names.front());
@@ -196,9 +242,18 @@ std::vector<Member> members(db::Connection& conn, const std::vector<QString>& na
     }
     sql += QStringLiteral(" ORDER BY gd.gruppendefid");
     std::vector<Member> out;
-    for (const db::Row& r : conn.query(sql, params))
-        out.push_back({r.at(0).toString(), int(r.at(1).toInt()), int(r.at(2).toInt()), r.at(3).toBool(),
-                       r.at(4).isNull() ? std::nullopt : std::optional<double>(r.at(4).toDouble())});
+    for (const db::Row& r : conn.query(sql, params)) {
+        std::optional<double> value;
+        if (!values.inMemory) {
+            if (!r.at(4).isNull())
+                value = r.at(4).toDouble();
+        } else if (!r.at(2).isNull() && (!values.byExercise || !r.at(1).isNull())) {
+            const auto v = values.values.find(memberKey(values.byExercise ? r.at(1).toInt() : 0, r.at(2).toInt()));
+            if (v != values.values.end())
+                value = v->second;
+        }
+        out.push_back({r.at(0).toString(), int(r.at(1).toInt()), int(r.at(2).toInt()), r.at(3).toBool(), value});
+    }
     return out;
 }
 
@@ -299,10 +354,27 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
     }
     if (criterion == QStringView(kGroupTextCriteria[1])) {
         // The weighted result of the member's first row in the exercise of his field.
-        const MemberValues first{QStringLiteral("SELECT uebungID, userID, resultatber AS wert, Min(rowid)"
-                                                " FROM resultat_auswertung GROUP BY uebungID, userID"),
-                                 {},
-                                 true};
+        // Read in row order, the first row of each exercise and member kept: grouping every row of
+        // the run in the database costs far more.
+        MemberValues first{QString(), {}, true, true, {}};
+        {
+            std::unordered_set<quint64> seen;
+            db::Statement st = conn.prepare(
+                QStringLiteral("SELECT uebungID, userID, resultatber FROM resultat_auswertung ORDER BY rowid"));
+            while (st.step()) {
+                const db::Value uebungID = st.column(0);
+                const db::Value userID = st.column(1);
+                if (uebungID.isNull() || userID.isNull() || uebungID.type() != db::Value::Type::Int
+                    || userID.type() != db::Value::Type::Int)
+                    continue;
+                const quint64 key = memberKey(uebungID.toInt(), userID.toInt());
+                if (!seen.insert(key).second)
+                    continue;
+                const db::Value wert = st.column(2);
+                if (!wert.isNull())
+                    first.values.emplace(key, wert.toDouble());
+            }
+        }
         start.isText = true;
         std::vector<GroupKey> keys(gruppennamen.size(), start);
         if (gruppennamen.empty())
@@ -327,9 +399,35 @@ std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::
     GroupKey start;
     start.text = TextKey(3, QStringLiteral("0"));
     // A member's low shot: the first of his distinct values; a member without one adds nothing.
-    const MemberValues lowShots{QStringLiteral("SELECT userID, Min(tiefschuss) AS wert FROM punkte"
-                                               " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
-                                {uebungID}};
+    MemberValues lowShots{QStringLiteral("SELECT userID, Min(tiefschuss) AS wert FROM punkte"
+                                         " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
+                          {uebungID}};
+    if (walk != Walk::None && !gruppennamen.empty()) {
+        // The smallest of each member's values, read without grouping every row of the exercise
+        // in the database; a value that is no number leaves the comparison to the database.
+        db::Statement st = conn.prepare(
+            QStringLiteral("SELECT userID, tiefschuss FROM punkte WHERE uebungID = ? AND tiefschuss IS NOT NULL"));
+        st.bindAll({uebungID});
+        bool numbers = true;
+        std::unordered_map<quint64, double> least;
+        while (numbers && st.step()) {
+            const db::Statement::StoredColumn user = st.stored(0);
+            const db::Statement::StoredColumn low = st.stored(1);
+            if (user.type != db::Statement::ColumnType::Int
+                || (low.type != db::Statement::ColumnType::Int && low.type != db::Statement::ColumnType::Double)) {
+                numbers = false;
+                break;
+            }
+            const double value = low.type == db::Statement::ColumnType::Int ? double(low.whole) : low.real;
+            const auto [at, added] = least.try_emplace(memberKey(0, user.whole), value);
+            if (!added && value < at->second)
+                at->second = value;
+        }
+        if (numbers) {
+            lowShots.inMemory = true;
+            lowShots.values = std::move(least);
+        }
+    }
     return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, lowShots);
 }
 

@@ -4,6 +4,7 @@
 #include "evaluation/competition/AwardThreshold.h"
 #include "evaluation/competition/CompetitionState.h"
 #include "evaluation/competition/Settlement.h"
+#include "platform/db/Functions.h"
 #include "reports/ReportFormat.h"
 #include "reports/WettkampfGruppenrangliste.h"
 #include "reports/WettkampfRangliste.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace reports {
@@ -130,26 +132,66 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
     std::map<qint64, std::vector<std::pair<QString, qint64>>> weapons;
     std::map<qint64, qint64> awarded;
     if (!exercises.empty()) {
-        const QString inExercises = QStringLiteral("r.uebungID IN (%1) AND r.resultat > 0 AND r.").arg(ids.join(u','))
-                                    + inCompetition;
+        // The three counts of distinct shooters from one read of the results; the weapons (a
+        // handful) are joined here.
+        struct Weapon {
+            db::Value munID;
+            QString description;
+            bool hasDescription = false;
+        };
+        std::map<qint64, Weapon> weaponRows;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, munID, description FROM gewehr")))
+            weaponRows[r.at(0).toInt()] = {r.at(1), r.at(2).toString(), !r.at(2).isNull()};
+        std::map<qint64, std::set<qint64>> shootersPer;
+        std::map<std::pair<qint64, qint64>, std::set<qint64>> shootersPerAmmunition;
+        std::map<std::pair<qint64, qint64>, std::set<qint64>> shootersPerWeapon;
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT r.uebungID, count(DISTINCT r.userID) FROM resultat_bschiessen r WHERE ")
-                     + inExercises + QStringLiteral(" GROUP BY r.uebungID"),
-                 w))
-            passes[r.at(0).toInt()] = r.at(1).toInt();
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT r.uebungID, g.munID, count(DISTINCT r.userID) FROM resultat_bschiessen r "
-                                "INNER JOIN gewehr g ON g.gewehrID = r.gewehrID WHERE g.munID IS NOT NULL AND ")
-                     + inExercises + QStringLiteral(" GROUP BY r.uebungID, g.munID"),
-                 w))
-            passesWithAmmunition[{r.at(0).toInt(), r.at(1).toInt()}] = r.at(2).toInt();
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT r.uebungID, g.description, count(DISTINCT r.userID) FROM resultat_bschiessen r "
-                                "INNER JOIN gewehr g ON g.gewehrID = r.gewehrID WHERE ")
-                     + inExercises
-                     + QStringLiteral(" GROUP BY r.uebungID, g.gewehrID ORDER BY r.uebungID, g.description, g.gewehrID"),
-                 w))
-            weapons[r.at(0).toInt()].emplace_back(r.at(1).toString(), r.at(2).toInt());
+                 QStringLiteral("SELECT r.uebungID, r.userID, r.gewehrID FROM resultat_bschiessen r WHERE r.uebungID IN (%1)"
+                                " AND r.resultat > 0 AND r.")
+                         .arg(ids.join(u','))
+                     + inCompetition,
+                 w)) {
+            const qint64 exercise = r.at(0).toInt();
+            const bool counted = !r.at(1).isNull();
+            const qint64 user = r.at(1).toInt();
+            std::set<qint64>& all = shootersPer[exercise];
+            if (counted)
+                all.insert(user);
+            if (r.at(2).isNull())
+                continue;
+            const auto weapon = weaponRows.find(r.at(2).toInt());
+            if (weapon == weaponRows.end())
+                continue;
+            std::set<qint64>& byWeapon = shootersPerWeapon[{exercise, weapon->first}];
+            if (counted)
+                byWeapon.insert(user);
+            if (!weapon->second.munID.isNull()) {
+                std::set<qint64>& byAmmunition = shootersPerAmmunition[{exercise, weapon->second.munID.toInt()}];
+                if (counted)
+                    byAmmunition.insert(user);
+            }
+        }
+        for (const auto& [exercise, users] : shootersPer)
+            passes[exercise] = qint64(users.size());
+        for (const auto& [key, users] : shootersPerAmmunition)
+            passesWithAmmunition[key] = qint64(users.size());
+        // Per exercise by the weapon's name as the database orders it (an empty one first), then id.
+        std::vector<std::pair<std::pair<qint64, qint64>, qint64>> weaponCounts;
+        for (const auto& [key, users] : shootersPerWeapon)
+            weaponCounts.push_back({key, qint64(users.size())});
+        std::stable_sort(weaponCounts.begin(), weaponCounts.end(), [&weaponRows](const auto& a, const auto& b) {
+            if (a.first.first != b.first.first)
+                return a.first.first < b.first.first;
+            const Weapon& wa = weaponRows.at(a.first.second);
+            const Weapon& wb = weaponRows.at(b.first.second);
+            if (wa.hasDescription != wb.hasDescription)
+                return !wa.hasDescription;
+            if (const int c = db::compareNoCase(wa.description, wb.description))
+                return c < 0;
+            return a.first.second < b.first.second;
+        });
+        for (const auto& [key, count] : weaponCounts)
+            weapons[key.first].emplace_back(weaponRows.at(key.second).description, count);
         for (const db::Row& r : conn.query(
                  QStringLiteral("SELECT r.uebungID, count(DISTINCT r.userID) FROM resultat_bschiessen r INNER JOIN "
                                 "subwettkampf sw ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? AND "
@@ -373,7 +415,7 @@ void pointTable(db::Connection& conn, ReportFile& f, qint64 subWettID, bool byWe
 
 QString cell(int width, const QString& content, const QString& align = QString())
 {
-    const QString open = QStringLiteral("<td width=\"%1\" class=\"Normal\">").arg(width);
+    const QString open = QStringLiteral("<td width=\"") + QString::number(width) + QStringLiteral("\" class=\"Normal\">");
     if (align.isEmpty())
         return open + content + QStringLiteral("</td>");
     return open + QStringLiteral("<div align=\"") + align + QStringLiteral("\">") + content + QStringLiteral("</div></td>");
