@@ -305,10 +305,16 @@ std::vector<GroupKey> walkMembers(db::Connection& conn, const std::vector<QStrin
     if (walk == Walk::None || names.empty())
         return keys;
     const NameIndex index = indexOf(names);
+    // The members come group by group: a name is looked up again only when it changes.
+    const QString* lastName = nullptr;
+    NameIndex::const_iterator at = index.end();
     for (const Member& m : members(conn, names, strukturUebungID, values)) {
         if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
             continue;
-        const auto at = index.find(m.gruppenname);
+        if (!lastName || *lastName != m.gruppenname) {
+            at = index.find(m.gruppenname);
+            lastName = &m.gruppenname;
+        }
         if (at == index.end())
             continue;
         for (size_t i : at->second) {

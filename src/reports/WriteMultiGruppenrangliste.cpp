@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace reports {
@@ -100,18 +102,48 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 target.push_back(std::move(item));
         }
     };
+    // The members of those groups, their shooters and sections, each read once and joined here:
+    // joining them in the database looks every member row up one by one.
+    const auto id = [](const db::Value& v) -> std::optional<qint64> {
+        if (v.type() == db::Value::Type::Int)
+            return v.toInt();
+        if (v.type() == db::Value::Type::Double && v.toDouble() == double(qint64(v.toDouble())))
+            return qint64(v.toDouble());
+        return std::nullopt;
+    };
+    std::vector<std::pair<qint64, qint64>> memberships; // group, shooter
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"))) {
+        const std::optional<qint64> group = id(r.at(0));
+        const std::optional<qint64> user = id(r.at(1));
+        if (group && user && groupKeys.count(*group))
+            memberships.push_back({*group, *user});
+    }
+    struct Shooter {
+        QString namen, vorname, typ;
+        std::optional<qint64> sektionID;
+    };
+    std::unordered_map<qint64, Shooter> shooters;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT UserID, namen, vorname, typ, sektionID FROM schuetzen")))
+        if (const std::optional<qint64> user = id(r.at(0)))
+            shooters[*user] = {r.at(1).toString(), r.at(2).toString(), r.at(3).toString(), id(r.at(4))};
     std::map<Key, QStringList, KeyLess> sections;
     {
+        std::unordered_map<qint64, QString> sectionNames;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion")))
+            if (const std::optional<qint64> section = id(r.at(0)))
+                sectionNames[*section] = r.at(1).toString();
+        // Each section of a group once.
+        std::unordered_map<qint64, std::set<qint64>> sectionsOf;
+        for (const auto& [group, user] : memberships) {
+            const auto shooter = shooters.find(user);
+            if (shooter != shooters.end() && shooter->second.sektionID
+                && sectionNames.count(*shooter->second.sektionID))
+                sectionsOf[group].insert(*shooter->second.sektionID);
+        }
         std::unordered_map<qint64, QStringList> byGroup;
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT g.gruppenid, se.description FROM feld f"
-                                " INNER JOIN gruppen g ON g.feldid = f.feldID"
-                                " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                                " INNER JOIN schuetzen s ON s.UserID = gd.userid"
-                                " INNER JOIN sektion se ON se.sektionID = s.sektionID WHERE f.uebungid IN (")
-                     + kProfileExercises + QStringLiteral(") GROUP BY g.gruppenid, se.sektionID"),
-                 {auswID}))
-            byGroup[r.at(0).toInt()] << r.at(1).toString();
+        for (const auto& [group, ids] : sectionsOf)
+            for (qint64 section : ids)
+                byGroup[group] << sectionNames.at(section);
         std::map<Key, QStringList, KeyLess> names;
         byKey(byGroup, names);
         // The few section names in the people's order once; each group's names by that place.
@@ -142,19 +174,41 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
             db::Value resultatber;
             qint64 userID, gewehrID;
         };
-        std::unordered_map<qint64, std::vector<Line>> byGroup;
+        // The run's results by shooter and exercise, and the weapons' names.
+        struct Result {
+            qint64 gewehrID;
+            db::Value resultatber;
+        };
+        std::map<std::pair<qint64, qint64>, std::vector<Result>> results;
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT g.gruppenid, s.namen, s.vorname, w.description, ra.resultatber,"
-                                " s.typ, s.UserID, ra.gewehrID FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
-                                " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                                " INNER JOIN schuetzen s ON s.UserID = gd.userid"
-                                " INNER JOIN resultat_auswertung ra ON ra.userID = s.UserID AND ra.uebungID = f.uebungid"
-                                " INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID WHERE f.uebungid IN (")
-                     + kProfileExercises + QStringLiteral(")"),
-                 {auswID}))
-            byGroup[r.at(0).toInt()].push_back({r.at(1).toString(), r.at(2).toString(),
-                                                (schtyp ? r.at(5) : r.at(3)).toString(), r.at(4), r.at(6).toInt(),
-                                                r.at(7).toInt()});
+                 QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"))) {
+            const std::optional<qint64> user = id(r.at(0));
+            const std::optional<qint64> exercise = id(r.at(1));
+            const std::optional<qint64> weapon = id(r.at(2));
+            if (user && exercise && weapon)
+                results[{*user, *exercise}].push_back({*weapon, r.at(3)});
+        }
+        std::unordered_map<qint64, QString> weapons;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
+            if (const std::optional<qint64> weapon = id(r.at(0)))
+                weapons[*weapon] = r.at(1).toString();
+        std::unordered_map<qint64, std::vector<Line>> byGroup;
+        for (const auto& [group, user] : memberships) {
+            const auto shooter = shooters.find(user);
+            if (shooter == shooters.end())
+                continue;
+            const auto found = results.find({user, groupKeys.at(group).uebungID});
+            if (found == results.end())
+                continue;
+            for (const Result& result : found->second) {
+                const auto weapon = weapons.find(result.gewehrID);
+                if (weapon == weapons.end())
+                    continue;
+                const Shooter& s = shooter->second;
+                byGroup[group].push_back({s.namen, s.vorname, schtyp ? s.typ : weapon->second, result.resultatber, user,
+                                          result.gewehrID});
+            }
+        }
         std::map<Key, std::vector<Line>, KeyLess> lines;
         byKey(byGroup, lines);
         // Best result first (no result last), then by name, first name, shooter and weapon.
