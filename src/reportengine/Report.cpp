@@ -107,6 +107,41 @@ OutputPrinter::OutputPrinter(const QString& jobName)
 
 OutputPrinter::~OutputPrinter() = default;
 
+QString OutputPrinter::printerOf() const
+{
+    try {
+        return printers().resolve(PrinterName);
+    } catch (const EngineError&) {
+        return QString();
+    }
+}
+
+const PrinterPaper& OutputPrinter::paper() const
+{
+    if (!m_paperRead || m_paperOf != PrinterName) {
+        const QString name = printerOf();
+        m_paper = name.isEmpty() ? PrinterPaper() : printers().defaultPaper(name);
+        m_paperOf = PrinterName;
+        m_paperRead = true;
+    }
+    return m_paper;
+}
+
+bool OutputPrinter::setPaperSize(short code)
+{
+    const QString name = printerOf();
+    if (name.isEmpty())
+        return false;
+    for (const PaperSize& size : printers().paperSizes(name))
+        if (size.code == code) {
+            paper(); // the orientation stays the printer's
+            m_paper.code = code;
+            m_paper.size = size.size;
+            return true;
+        }
+    return false;
+}
+
 bool OutputPrinter::ShowPrinterDialog(QWidget*)
 {
     if (!m_printer)
@@ -161,6 +196,44 @@ bool Report::moveSection(const Section& section, int position)
     m_sections.erase(it);
     m_sections.insert(m_sections.begin() + position, std::move(moving));
     return true;
+}
+
+void Report::setOrientation(int orientation)
+{
+    if ((orientation == kLandscape) != (PageSettings.Orientation == kLandscape))
+        Paper.transpose();
+    PageSettings.Orientation = orientation;
+}
+
+void Report::setPaperSize(short code)
+{
+    PageSettings.PaperSize = code;
+    const QSizeF size = paperCodeSize(code);
+    if (!size.isEmpty())
+        Paper = PageSettings.Orientation == kLandscape ? size.transposed() : size;
+}
+
+PrintedPaper Report::printedPaper() const
+{
+    const bool printerPaper = PageSettings.PaperSize == kPaperPrinterDefault;
+    // Upright, then turned.
+    QSizeF upright = PageSettings.Orientation == kLandscape ? Paper.transposed() : Paper;
+    int orientation = PageSettings.Orientation;
+    if (printerPaper || orientation == kPrinterDefault) {
+        const PrinterPaper& p = OutputPrinter.paper();
+        if (printerPaper)
+            upright = p.size;
+        if (orientation == kPrinterDefault)
+            orientation = p.orientation;
+    }
+    const bool landscape = orientation == kLandscape;
+    return {landscape ? upright.transposed() : upright, landscape};
+}
+
+double Report::contentLeft(int page) const
+{
+    const bool gutterLeft = !PageSettings.MirrorMargins || page % 2 == 1;
+    return double(PageMargins.MarginLeft) + (gutterLeft ? double(PageSettings.Gutter) : 0.0);
 }
 
 Section* Report::section(const QString& name)
@@ -572,12 +645,13 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
 // Lays bands onto pages.
 class Pager {
 public:
-    Pager(Report& report, PrintJob& job, LineCache& cache)
+    Pager(Report& report, PrintJob& job, LineCache& cache, double paperHeight)
         : m_report(report)
         , m_job(job)
         , m_cache(cache)
         , m_header(sectionOf(report.sections(), Section::Kind::PageHeader))
         , m_footer(sectionOf(report.sections(), Section::Kind::PageFooter))
+        , m_paperHeight(paperHeight)
     {
     }
 
@@ -586,17 +660,18 @@ public:
         if (m_report.CurrentPage > 0)
             m_job.newPage();
         ++m_report.CurrentPage;
+        m_left = m_report.contentLeft(m_report.CurrentPage);
         m_top = m_report.PageMargins.MarginTop;
         if (m_header) {
             if (m_header->Format)
                 m_header->Format();
             if (m_header->Visible) {
                 const Band band = buildBand(m_report, *m_header, m_cache);
-                band.drawPieces(m_job.painter(), m_report.PageMargins.MarginLeft, m_top, 0, -1e12, 1e12);
+                band.drawPieces(m_job.painter(), m_left, m_top, 0, -1e12, 1e12);
                 m_top += band.height;
             }
         }
-        m_bottom = m_report.Paper.height() - m_report.PageMargins.MarginBottom;
+        m_bottom = m_paperHeight - m_report.PageMargins.MarginBottom;
         if (m_footer && m_footer->Visible)
             m_bottom -= m_footer->Height;
         m_y = m_top;
@@ -612,9 +687,8 @@ public:
         if (m_footer->Format)
             m_footer->Format();
         if (m_footer->Visible) {
-            const double y = m_report.Paper.height() - m_report.PageMargins.MarginBottom - m_footer->Height;
-            buildBand(m_report, *m_footer, m_cache)
-                .drawPieces(m_job.painter(), m_report.PageMargins.MarginLeft, y, 0, -1e12, 1e12);
+            const double y = m_paperHeight - m_report.PageMargins.MarginBottom - m_footer->Height;
+            buildBand(m_report, *m_footer, m_cache).drawPieces(m_job.painter(), m_left, y, 0, -1e12, 1e12);
         }
     }
 
@@ -638,7 +712,7 @@ private:
         const double columnWidth = m_report.ReportWidth / m_report.Columns;
         if (m_column == 0 && m_hasDetail && m_y + band.height > m_bottom)
             nextPage();
-        const double x = m_report.PageMargins.MarginLeft + columnWidth * m_column;
+        const double x = m_left + columnWidth * m_column;
         band.drawPieces(m_job.painter(), x, m_y, 0, -1e12, 1e12);
         m_hasDetail = true;
         m_rowHeight = std::max(m_rowHeight, band.height);
@@ -670,20 +744,20 @@ private:
 
     void placeStacked(const Band& band)
     {
-        const double x = m_report.PageMargins.MarginLeft;
+        // Each part takes its own page's left edge: the next page may have its gutter on the other side.
         double from = 0; // the part of the band already printed
         for (;;) {
             const double rest = band.height - from;
             const double room = m_bottom - m_y;
             if (rest <= room) {
-                band.drawPieces(m_job.painter(), x, m_y, from, from, 1e12);
+                band.drawPieces(m_job.painter(), m_left, m_y, from, from, 1e12);
                 m_y += rest;
                 m_hasDetail = true;
                 return;
             }
             const double cut = cutWithin(band, from, room);
             if (cut > from) {
-                band.drawPieces(m_job.painter(), x, m_y, from, from, cut);
+                band.drawPieces(m_job.painter(), m_left, m_y, from, from, cut);
                 from = cut;
                 nextPage();
                 continue;
@@ -693,7 +767,7 @@ private:
                 continue;
             }
             // Taller than a page and not to be cut: alone on its page, cut at the paper's edge.
-            band.drawPieces(m_job.painter(), x, m_y, from, from, 1e12);
+            band.drawPieces(m_job.painter(), m_left, m_y, from, from, 1e12);
             m_y = m_bottom;
             m_hasDetail = true;
             return;
@@ -705,6 +779,8 @@ private:
     LineCache& m_cache;
     Section* m_header;
     Section* m_footer;
+    double m_paperHeight;
+    double m_left = 0;
     double m_top = 0;
     double m_bottom = 0;
     double m_y = 0;
@@ -719,7 +795,7 @@ void Report::printTo(PrintJob& job)
 {
     CurrentPage = 0;
     LineCache cache;
-    Pager pager(*this, job, cache);
+    Pager pager(*this, job, cache, printedPaper().size.height());
     pager.startPage();
     Section* detail = sectionOf(m_sections, Section::Kind::Detail);
     if (detail) {
@@ -793,7 +869,12 @@ bool Report::PrintOut(bool showDialog)
         return false;
     JobDef def;
     def.title = Title;
-    def.paper = Paper;
+    const PrintedPaper paper = printedPaper();
+    def.paper = paper.size;
+    def.landscape = paper.landscape;
+    def.duplex = PageSettings.Duplex;
+    def.collate = PageSettings.Collate;
+    def.paperBin = PageSettings.PaperBin;
     QPrinter* chosen = OutputPrinter.dialogPrinter();
     const bool toFile = chosen && !chosen->outputFileName().isEmpty();
     def.chosen = chosen;

@@ -16,8 +16,6 @@ namespace reportengine {
 
 // Lengths are twips (1440 an inch, 567 a centimetre), single precision as the layouts give them.
 inline constexpr float kTwipsPerCm = 567.0f;
-// Pages are A4 portrait (the layouts store a Letter page; the machines print on A4).
-inline const QSizeF kA4(11906.0, 16838.0);
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
@@ -228,6 +226,32 @@ struct PageMarginsT {
 // stand sheets place themselves).
 inline constexpr PageMarginsT kPageMargins{1000, 700, 700, 700};
 
+// What the page settings give beside the margins and the paper. The defaults print every layout
+// as it was made: A4 portrait, no gutter, the printer's bin, duplex and collation.
+struct PageSettingsT {
+    // Room for binding beside the margins: on the left of every page, or with mirror margins on
+    // the left of odd pages and the right of even ones.
+    float Gutter = 0;
+    bool MirrorMargins = false;
+    // The paper code of Paper; kPaperPrinterDefault prints on the printer's paper, kPaperCustom on
+    // Paper as given.
+    short PaperSize = kPaperA4;
+    // kPrinterDefault, kPortrait or kLandscape; Paper is as printed when it is kLandscape and
+    // upright otherwise.
+    int Orientation = kPortrait;
+    // Top, center, bottom (0, 1, 2): kept for the designer; printing does not use it.
+    int VerticalAlignment = 0;
+    short PaperBin = kPrinterDefault;
+    int Duplex = kPrinterDefault;
+    int Collate = kPrinterDefault; // 1 collate, 0 don't
+};
+
+// The paper a report's pages are printed on: its size as printed and whether it is turned.
+struct PrintedPaper {
+    QSizeF size;
+    bool landscape = false;
+};
+
 class Report;
 
 // The printer a report prints on.
@@ -238,6 +262,12 @@ public:
     ~OutputPrinter();
     // "" is the default printer.
     QString PrinterName;
+    // The printer's current paper: what it has by default until setPaperSize, read again when
+    // PrinterName changes; A4 portrait when there is no such printer.
+    const PrinterPaper& paper() const;
+    // Puts the printer's paper of that code on it; false (nothing changed) when the printer offers
+    // no paper of that code.
+    bool setPaperSize(short code);
     // The printer dialog on this report's printer; true when confirmed. The printer chosen there
     // (or "print to file") is the one the next PrintOut uses. Where jobs are written as files,
     // the dialog shows the file the job will get.
@@ -246,8 +276,14 @@ public:
     QPrinter* dialogPrinter() const { return m_printer.get(); }
 
 private:
+    // The printer PrinterName stands for; "" when there is none.
+    QString printerOf() const;
+
     const QString& m_jobName;
     std::unique_ptr<QPrinter> m_printer;
+    mutable PrinterPaper m_paper;
+    mutable QString m_paperOf; // the PrinterName m_paper belongs to
+    mutable bool m_paperRead = false;
 };
 
 class Report {
@@ -260,7 +296,9 @@ public:
     QString Title; // the job name
     float ReportWidth = 0;
     PageMarginsT PageMargins;
+    // Twips: as printed in landscape, upright otherwise (PageSettings.Orientation).
     QSizeF Paper = kA4;
+    PageSettingsT PageSettings;
     Font Normal{QStringLiteral("Arial"), 10, false, false};
     // Details in columns, across first and then down.
     int Columns = 1;
@@ -290,6 +328,17 @@ public:
     // keeping their order; false (nothing moved) for another report's section or a position
     // outside the sections.
     bool moveSection(const Section& section, int position);
+
+    // Changes the orientation; Paper is turned with it when it goes into or out of landscape.
+    void setOrientation(int orientation);
+    // Changes the paper code; a code of a size gives Paper that size in the report's orientation.
+    void setPaperSize(short code);
+    // The paper the pages are printed on: Paper, or the printer's paper for kPaperPrinterDefault,
+    // turned as the orientation (or for kPrinterDefault the printer's) says.
+    PrintedPaper printedPaper() const;
+    // Where a page's content starts from the paper's left edge: the left margin and a gutter on
+    // the left (page is 1-based).
+    double contentLeft(int page) const;
 
     // A control of any section by its name (without regard to case); an EngineError when the
     // layout has none of that name and kind.

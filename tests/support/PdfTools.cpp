@@ -61,6 +61,19 @@ std::vector<PdfWord> pdfWords(const QString& pdfPath)
     return words;
 }
 
+std::vector<QSizeF> pdfPageSizes(const QString& pdfPath)
+{
+    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath,
+                                                                               QStringLiteral("-")}));
+    static const QRegularExpression page(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    std::vector<QSizeF> sizes;
+    for (auto it = page.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        sizes.emplace_back(m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20);
+    }
+    return sizes;
+}
+
 QString pdfPageText(const std::vector<PdfWord>& words, int page)
 {
     QStringList out;

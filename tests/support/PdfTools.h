@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -27,6 +28,8 @@ std::vector<PdfWord> pdfWords(const QString& pdfPath);
 // The words of one page in reading order, joined by blanks.
 QString pdfPageText(const std::vector<PdfWord>& words, int page);
 int pdfPageCount(const std::vector<PdfWord>& words);
+// The size of each page in twips, as shown (a turned page is wider than high).
+std::vector<QSizeF> pdfPageSizes(const QString& pdfPath);
 // The first word with that text (on that page when page > 0); null when none.
 const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text, int page = 0);
 // Pages rendered as images (pdftoppm).
