@@ -1,5 +1,6 @@
 #include "designerhost/HostEngine.h"
 
+#include "designerhost/HostPrinter.h"
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
 #include "reportengine/Report.h"
@@ -55,6 +56,22 @@ HRESULT HostReport::get_Sections(sarvik2::IQnSections** sections)
         return E_POINTER;
     *sections = HostSections::create(m_report);
     return *sections ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT HostReport::get_Printer(sarvik2::IQnPrinter** printer)
+{
+    if (!printer)
+        return E_POINTER;
+    *printer = HostPrinter::create(m_report);
+    return *printer ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT HostReport::get_PageSettings(sarvik2::IQnPageSettings** settings)
+{
+    if (!settings)
+        return E_POINTER;
+    *settings = HostPageSettings::create(m_report);
+    return *settings ? S_OK : E_OUTOFMEMORY;
 }
 
 // --- sections

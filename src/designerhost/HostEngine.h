@@ -69,6 +69,9 @@ public:
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
     HRESULT get_Sections(sarvik2::IQnSections** sections) override;
+    // The report's printer and page settings (designerhost/HostPrinter.h).
+    HRESULT get_Printer(sarvik2::IQnPrinter** printer) override;
+    HRESULT get_PageSettings(sarvik2::IQnPageSettings** settings) override;
 
 private:
     explicit HostReport(reportengine::Report& report)

@@ -1,7 +1,7 @@
 #include "designerhost/HostToolbars.h"
 
+#include "designerhost/HostPrinter.h"
 #include "platform/settings/Registry.h"
-#include "reportengine/Printers.h"
 #include "reportengine/Report.h"
 
 #include <QColor>
@@ -117,16 +117,7 @@ HRESULT HostPrinterSource::get_hDC(HDC* dc)
 {
     if (!dc)
         return E_POINTER;
-    *dc = nullptr;
-    QString name;
-    try {
-        name = reportengine::printers().resolve(m_report.OutputPrinter.PrinterName);
-    } catch (const reportengine::EngineError&) {
-        return S_OK; // no such printer on this machine: no context
-    }
-    m_printer = std::make_unique<QPrinter>();
-    m_printer->setPrinterName(name);
-    *dc = new (std::nothrow) DeviceContext(m_printer.get(), DeviceContext::Kind::Printer);
+    *dc = printerContext(m_report, m_printer);
     return S_OK;
 }
 
