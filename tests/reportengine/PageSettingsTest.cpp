@@ -75,8 +75,11 @@ TEST_F(PageSettings, LandscapePaperIsPrintedTurned)
     Section& footer = r->addSection(Section::Kind::PageFooter, QStringLiteral("PageFooter"), 400);
     footer.addLabel(QStringLiteral("F"), QStringLiteral("Fuss"), 0, 0, 2000, 270);
     r->setOrientation(kLandscape);
+    r->PageSettings.Gutter = 720;
+    r->PageSettings.MirrorMargins = true;
     EXPECT_EQ(r->Paper, QSizeF(16838, 11906));
     r->PrintOut(false);
+    testenv::keepPreview(lastPdf(), QStringLiteral("engine-landscape-mirrored"));
 
     const TestPrinters::Job& job = printers->jobs().back();
     EXPECT_TRUE(job.landscape);
@@ -89,7 +92,7 @@ TEST_F(PageSettings, LandscapePaperIsPrintedTurned)
     // Beyond the width of an upright page, and the footer at the bottom of the turned one.
     const PdfWord* far = testenv::findWord(words, QStringLiteral("Rechts"), 1);
     ASSERT_NE(far, nullptr);
-    EXPECT_NEAR(far->left, 1000 + 13000, kTol);
+    EXPECT_NEAR(far->left, 1000 + 720 + 13000, kTol);
     const PdfWord* foot = testenv::findWord(words, QStringLiteral("Fuss"), 1);
     ASSERT_NE(foot, nullptr);
     EXPECT_NEAR(foot->top, 11906 - 700 - 400, kTol);
