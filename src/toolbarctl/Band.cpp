@@ -141,6 +141,39 @@ void Band::changed()
         m_control->RecalcLayout();
 }
 
+HRESULT Band::put_Caption(BSTR caption)
+{
+    m_record.caption = bstrToQString(caption);
+    if (m_bar)
+        m_bar->setWindowTitle(m_record.caption);
+    rebuild();
+    return S_OK;
+}
+
+HRESULT Band::put_DockingArea(LONG area)
+{
+    m_dockingArea = area;
+    changed();
+    return S_OK;
+}
+
+HRESULT Band::put_GrabHandleStyle(LONG style)
+{
+    m_grabHandleStyle = style;
+    return S_OK;
+}
+
+HRESULT Band::put_AllowCustomize(VARIANT_BOOL allow)
+{
+    m_allowCustomize = allow != 0;
+    return S_OK;
+}
+
+bool Band::docked() const
+{
+    return m_record.type != kBandPopup && m_dockingArea != kDockPopup && m_record.visible;
+}
+
 HRESULT Band::get_Flags(LONG* flags)
 {
     if (!flags)
@@ -435,6 +468,22 @@ HRESULT Bands::get_Item(VARIANT* index, IBand** band)
         return DISP_E_BADINDEX;
     *band = found;
     found->AddRef();
+    return S_OK;
+}
+
+HRESULT Bands::Add(const OLECHAR* name, IBand** band)
+{
+    if (!band)
+        return E_POINTER;
+    *band = nullptr;
+    BandRecord record;
+    record.name = name ? QString::fromUtf16(name) : QString();
+    record.caption = record.name;
+    auto* made = new Band(m_control, record);
+    m_control->bands().push_back(made);
+    m_control->RecalcLayout();
+    made->AddRef();
+    *band = made;
     return S_OK;
 }
 

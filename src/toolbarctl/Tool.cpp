@@ -157,6 +157,35 @@ HRESULT Tool::put_Caption(BSTR caption)
     return S_OK;
 }
 
+HRESULT Tool::put_Style(LONG style)
+{
+    change([&](Tool* t) { t->m_style = style; });
+    return S_OK;
+}
+
+HRESULT Tool::put_SubBand(BSTR band)
+{
+    const QString name = bstrToQString(band);
+    change([&](Tool* t) { t->m_subBand = name; });
+    return S_OK;
+}
+
+void Tool::dropSubBand(const QPoint& at)
+{
+    if (!m_control || m_subBand.isEmpty())
+        return;
+    for (Band* b : m_control->bands())
+        if (b->record().name.compare(m_subBand, Qt::CaseInsensitive) == 0) {
+            b->AddRef();
+            Variant none;
+            none.vt = VT_ERROR;
+            none.scode = DISP_E_PARAMNOTFOUND;
+            b->PopupMenu(none, Variant::fromI4(at.x()), Variant::fromI4(at.y()));
+            b->Release();
+            return;
+        }
+}
+
 HRESULT Tool::get_ControlType(LONG* kind)
 {
     if (!kind)

@@ -26,6 +26,14 @@ ControlWindow::ControlWindow(ToolbarControl* control)
 
 QMenu* ControlWindow::createPopupMenu()
 {
+    // Bands the person may not change offer nothing to reset.
+    if (m_control) {
+        bool any = false;
+        for (Band* b : m_control->bands())
+            any = any || (b->docked() && b->allowsCustomize());
+        if (!any)
+            return nullptr;
+    }
     auto* menu = new QMenu(this);
     QAction* reset = menu->addAction(QStringLiteral("Reset Toolbars"));
     reset->setObjectName(QStringLiteral("actResetToolbars"));
@@ -92,21 +100,34 @@ QSize ToolFace::sizeHint() const
         face = QSize(fontMetrics().horizontalAdvance(caption) + 4, fontMetrics().height());
     }
     QSize size = face + QSize(2 * kPadding, 2 * kPadding);
-    if (m_tool->record().type == kToolDropButton)
+    if (hasArrow())
         size.rwidth() += kArrowWidth;
     return size;
 }
 
+bool ToolFace::hasArrow() const
+{
+    const LONG type = m_tool->record().type;
+    return m_tool->style() != kToolStyleCaption && (type == kToolDropButton || type == kToolMenuButton);
+}
+
 bool ToolFace::inArrow(const QPoint& p) const
 {
-    return m_tool->record().type == kToolDropButton && p.x() >= width() - kArrowWidth;
+    return m_tool->record().type == kToolDropButton && m_tool->style() != kToolStyleCaption
+           && p.x() >= width() - kArrowWidth;
 }
 
 void ToolFace::paintEvent(QPaintEvent*)
 {
     const ToolRecord& r = m_tool->record();
-    const bool drop = r.type == kToolDropButton;
+    const bool drop = hasArrow();
     const QRect button = drop ? rect().adjusted(0, 0, -kArrowWidth, 0) : rect();
+    if (m_tool->style() == kToolStyleCaption) {
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignCenter, r.caption.isEmpty() ? r.name : r.caption);
+        return;
+    }
     {
         QPainter p(this);
         QStyleOptionToolButton option;
@@ -141,7 +162,7 @@ void ToolFace::paintEvent(QPaintEvent*)
 
 void ToolFace::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || m_tool->style() == kToolStyleCaption)
         return QWidget::mousePressEvent(event);
     if (inArrow(event->position().toPoint())) {
         m_tool->arrowPressed();
@@ -157,7 +178,11 @@ void ToolFace::mouseReleaseEvent(QMouseEvent* event)
         return QWidget::mouseReleaseEvent(event);
     m_pressed = false;
     update();
-    if (rect().contains(event->position().toPoint()))
+    if (!rect().contains(event->position().toPoint()))
+        return;
+    if (!m_tool->subBand().isEmpty())
+        m_tool->dropSubBand(mapToGlobal(rect().bottomLeft()));
+    else
         m_tool->clicked();
 }
 

@@ -26,7 +26,8 @@ private:
 };
 
 // A button-like tool: its custom face when it has one, else its caption; checked tools look
-// pressed; a drop button has an arrow part of its own.
+// pressed; a drop button has an arrow part of its own; a tool with a sub-band drops it down when
+// pressed; a caption-style tool is plain text.
 class ToolFace : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // A drop button or a button that drops its sub-band down.
+    bool hasArrow() const;
     bool inArrow(const QPoint& p) const;
     Tool* m_tool;
     bool m_hover = false;

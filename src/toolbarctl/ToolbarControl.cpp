@@ -259,7 +259,7 @@ HRESULT ToolbarControl::RecalcLayout()
     // Docked bands row by row at the top, vertical ones at the left, in the layout's order.
     std::vector<Band*> docked;
     for (Band* b : m_bands)
-        if (b->record().type != kBandPopup && b->record().visible)
+        if (b->docked())
             docked.push_back(b);
     std::stable_sort(docked.begin(), docked.end(),
                      [](Band* a, Band* b) { return a->record().row < b->record().row; });
@@ -387,6 +387,20 @@ HRESULT ToolbarControl::put_ClientWindow(HWND client)
 HRESULT ToolbarControl::put_Owner(HWND owner)
 {
     m_owner = owner;
+    if (m_useOwner || !owner)
+        return S_OK;
+    // The control's window goes inside the window and fills it.
+    QMainWindow* w = window();
+    if (w->parentWidget() != owner)
+        w->setParent(owner);
+    if (!owner->layout()) {
+        auto* layout = new QVBoxLayout(owner);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (owner->layout()->indexOf(w) < 0)
+        owner->layout()->addWidget(w);
+    RecalcLayout();
+    w->show();
     return S_OK;
 }
 

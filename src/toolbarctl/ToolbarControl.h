@@ -123,11 +123,13 @@ public:
     HRESULT get_Checked(VARIANT_BOOL* checked) override;
     HRESULT put_Checked(VARIANT_BOOL checked) override;
     HRESULT put_Caption(BSTR caption) override;
+    HRESULT put_Style(LONG style) override;
     HRESULT get_ControlType(LONG* kind) override;
     HRESULT put_ControlType(LONG kind) override;
     HRESULT put_Custom(IUnknown* custom) override;
     HRESULT put_Width(LONG pixels) override;
     HRESULT put_Height(LONG pixels) override;
+    HRESULT put_SubBand(BSTR band) override;
     HRESULT get_Text(BSTR* text) override;
     HRESULT put_Text(BSTR text) override;
     HRESULT get_ListIndex(SHORT* index) override;
@@ -146,6 +148,10 @@ public:
     SHORT listIndex() const { return m_listIndex; }
     Band* band() const { return m_band; }
     ToolbarControl* control() const { return m_control; }
+    LONG style() const { return m_style; }
+    const QString& subBand() const { return m_subBand; }
+    // Drops the sub-band down at a screen point, the tool's bottom left corner.
+    void dropSubBand(const QPoint& at);
     // The record as a layout keeps it (the tag only when it is a whole number).
     ToolRecord saved() const;
     void forget();
@@ -168,6 +174,8 @@ private:
     QPointer<QWidget> m_hosted;
     SHORT m_listIndex = -1;
     Variant m_tag;
+    LONG m_style = 0;
+    QString m_subBand;
     friend class ToolList;
 };
 
@@ -196,9 +204,11 @@ public:
     Band(ToolbarControl* control, const BandRecord& record);
 
 
+    HRESULT put_Caption(BSTR caption) override;
     HRESULT get_Flags(LONG* flags) override;
     HRESULT put_Flags(LONG flags) override;
     HRESULT get_Audience(LONG* audience) override;
+    HRESULT put_DockingArea(LONG area) override;
     HRESULT put_DockWidth(LONG twips) override;
     HRESULT get_Type(LONG* kind) override;
     HRESULT put_Type(LONG kind) override;
@@ -208,12 +218,18 @@ public:
     HRESULT put_Vertical(VARIANT_BOOL vertical) override;
     HRESULT get_Tools(ITools** tools) override;
     HRESULT put_Rows(LONG rows) override;
+    HRESULT put_GrabHandleStyle(LONG style) override;
     HRESULT get_Name(BSTR* name) override;
     HRESULT PopupMenu(VARIANT flags, VARIANT x, VARIANT y) override;
     HRESULT Refresh() override;
     HRESULT put_FitWindow(VARIANT_BOOL fit) override;
+    HRESULT put_AllowCustomize(VARIANT_BOOL allow) override;
 
     const BandRecord& record() const { return m_record; }
+    // Shown docked in the control window: visible, and neither a pop-up band nor one that only
+    // drops down.
+    bool docked() const;
+    bool allowsCustomize() const { return m_allowCustomize; }
     std::vector<Tool*>& tools() { return m_tools; }
     ToolbarControl* control() const { return m_control; }
     // The band's tool bar in the control window; made on first use.
@@ -234,6 +250,9 @@ private:
     BandRecord m_record;
     std::vector<Tool*> m_tools;
     QPointer<QToolBar> m_bar;
+    LONG m_dockingArea = 0;
+    LONG m_grabHandleStyle = 1;
+    bool m_allowCustomize = true;
 };
 
 class Bands final : public ControlObject<IBands> {
@@ -241,6 +260,7 @@ public:
     explicit Bands(ToolbarControl* control);
     HRESULT get_Item(VARIANT* index, IBand** band) override;
     HRESULT get_Count(SHORT* count) override;
+    HRESULT Add(const OLECHAR* name, IBand** band) override;
 
 private:
     ~Bands() override;

@@ -39,6 +39,8 @@ inline constexpr LONG kBandNormal = 0;
 inline constexpr LONG kBandPopup = 4;
 // Tool kinds (positions 29, 30).
 inline constexpr LONG kToolButton = 0;
+// A button whose whole face drops down its sub-band (position 43).
+inline constexpr LONG kToolMenuButton = 1;
 inline constexpr LONG kToolEdit = 2;
 inline constexpr LONG kToolCombo = 3;
 inline constexpr LONG kToolDropButton = 4;
@@ -47,6 +49,10 @@ inline constexpr LONG kToolComboWindow = 6;
 inline constexpr LONG kToolWindow = 7;
 // Band flag bit (positions 9, 10): the band carries its caption as a title.
 inline constexpr LONG kBandFlagTitle = 0x20;
+// Docking area (position 12) of a band that only drops down from a tool and is never docked.
+inline constexpr LONG kDockPopup = 5;
+// Tool style (position 22): the caption alone, as plain text that takes no clicks.
+inline constexpr LONG kToolStyleCaption = 1;
 
 class ICustomTool2;
 
@@ -66,11 +72,14 @@ public:
     virtual HRESULT get_Checked(VARIANT_BOOL* checked) = 0;   // 17
     virtual HRESULT put_Checked(VARIANT_BOOL checked) = 0;    // 18
     virtual HRESULT put_Caption(BSTR caption) = 0;            // 20
+    virtual HRESULT put_Style(LONG style) = 0;                // 22
     virtual HRESULT get_ControlType(LONG* kind) = 0;          // 29
     virtual HRESULT put_ControlType(LONG kind) = 0;           // 30
     virtual HRESULT put_Custom(IUnknown* custom) = 0;         // 33 (an ICustomTool2 draws the face)
     virtual HRESULT put_Width(LONG pixels) = 0;               // 35
     virtual HRESULT put_Height(LONG pixels) = 0;              // 37
+    // The band (by name) that drops down when the tool is pressed.
+    virtual HRESULT put_SubBand(BSTR band) = 0;               // 43
     virtual HRESULT get_Text(BSTR* text) = 0;                 // 44
     virtual HRESULT put_Text(BSTR text) = 0;                  // 45
     virtual HRESULT get_ListIndex(SHORT* index) = 0;          // 49 (-1: none)
@@ -95,10 +104,13 @@ public:
 
 class IBand : public IDispatch {
 public:
+    virtual HRESULT put_Caption(BSTR caption) = 0;          // 8
     virtual HRESULT get_Flags(LONG* flags) = 0;             // 9
     virtual HRESULT put_Flags(LONG flags) = 0;              // 10
     // 4: a band the full designer shows and a restricted one hides.
     virtual HRESULT get_Audience(LONG* audience) = 0;       // 11
+    // Where the band docks; kDockPopup: nowhere, it only drops down.
+    virtual HRESULT put_DockingArea(LONG area) = 0;         // 12
     virtual HRESULT put_DockWidth(LONG twips) = 0;          // 24
     virtual HRESULT get_Type(LONG* kind) = 0;               // 29
     virtual HRESULT put_Type(LONG kind) = 0;                // 30
@@ -110,18 +122,25 @@ public:
     virtual HRESULT get_Tools(ITools** tools) = 0;          // 42
     // The number of rows the band's tools wrap into.
     virtual HRESULT put_Rows(LONG rows) = 0;                // 46
+    // 0: the band has no grab handle.
+    virtual HRESULT put_GrabHandleStyle(LONG style) = 0;    // 53
     virtual HRESULT get_Name(BSTR* name) = 0;               // 54
     // Pops a band up at the pointer (or at x, y in screen pixels) and returns once it closed.
     virtual HRESULT PopupMenu(VARIANT flags, VARIANT x, VARIANT y) = 0; // 64
     virtual HRESULT Refresh() = 0;                          // 66
     // -1: the window hosted by the band's first tool fills the band.
     virtual HRESULT put_FitWindow(VARIANT_BOOL fit) = 0;    // 81
+    // 0: the person cannot change the band: while no shown band allows it, the control window
+    // offers no menu of its own.
+    virtual HRESULT put_AllowCustomize(VARIANT_BOOL allow) = 0; // 83
 };
 
 class IBands : public IDispatch {
 public:
     virtual HRESULT get_Item(VARIANT* index, IBand** band) = 0; // 7 (VT_I2, VT_I4 or the name as VT_BSTR)
     virtual HRESULT get_Count(SHORT* count) = 0;                // 8
+    // A new empty band at the end (name wide), shown docked at the top.
+    virtual HRESULT Add(const OLECHAR* name, IBand** band) = 0; // 9
 };
 
 // The control's main interface.
@@ -147,6 +166,8 @@ public:
 // The control's window, asked of the main interface.
 class IToolbarWindow : public IUnknown {
 public:
+    // The window that owns the control's pop-ups; unless the control was told to use an owner
+    // (main position 59), the control's window is placed inside it and fills it.
     virtual HRESULT put_Owner(HWND owner) = 0;       // 15
     virtual HRESULT Update() = 0;                    // 16
     virtual HRESULT DestroyWindow() = 0;             // 17

@@ -8,6 +8,7 @@
 #include "designer/framework/TextConvert.h"
 #include "designer/framework/Utilities.h"
 #include "designer/framework/Wnd.h"
+#include "designer/pages/BorderPage.h"
 #include "designer/pages/DesignerSettings.h"
 #include "designer/pages/DataPages.h"
 #include "designer/pages/FontPage.h"
@@ -48,7 +49,7 @@ ClassDescriptor kPages[] = {
     {&kRdoProp, "ZkRDOProp", "ZkRDOProp", &CRdoPage::create, 0, 107, 1400, 1401},
     {&kOledbProp, "ZkOLEDBProp", "ZkOLEDBProp", &COledbPage::create, 0, 106, 1402, 1403},
     {&kFontPage, "ZkQnFontPage", "ZkQnFontPage", &CFontPage::create, 0, 214, 1404, 1405},
-    {&kBorderPage, "BorderPage", "BorderPage", nullptr, 0, 114, 246, 247},
+    {&kBorderPage, "BorderPage", "BorderPage", &CBorderPropPage::create, 0, 114, 246, 247},
     {&kXmlPage, "XMLProperties", "XMLProperties", &CXMLPage::create, 0, 136, 5007, 5007},
     {&kFramePage, "ZkFramePage", "ZkFramePage", &CFramePage::create, 0, 141, 5011, 5012},
 };

@@ -88,10 +88,17 @@ public:
     explicit CColorItem2(COLORREF color) : m_color(color) {}
     HRESULT Draw(HDC dc, LONG x, LONG y, LONG width, LONG height) override;
     HRESULT GetSize(LONG* width, LONG* height) override;
+    COLORREF color() const { return m_color; }
+    // The swatch shows another colour from its next paint on.
+    void setColor(COLORREF color) { m_color = color; }
 
 private:
     COLORREF m_color;
 };
+
+// The border page's names for the same two tools.
+using CMyTool = CMyTool2;
+using CColorItem = CColorItem2;
 
 class CMyImageTool2 final : public CMyTool2 {
 public:
