@@ -1,5 +1,6 @@
 #include "designerhost/DesignSurface.h"
 
+#include "designer/pages/Border.h"
 #include "designerhost/HostDataControls.h"
 
 #include "platform/ui/Faces.h"
@@ -63,6 +64,12 @@ std::vector<DesignSurface::Band> DesignSurface::bands() const
     return out;
 }
 
+void DesignSurface::setBorderSource(std::function<const sarvik2::CBorder*(const reportengine::Control&)> source)
+{
+    m_borderOf = std::move(source);
+    update();
+}
+
 void DesignSurface::addKeptControl(const HostKeptControl& control)
 {
     m_kept.push_back(&control);
@@ -104,6 +111,8 @@ reportengine::Control* DesignSurface::controlAt(const QPoint& point) const
 void DesignSurface::paintEvent(QPaintEvent*)
 {
     using reportengine::Control;
+    // The borders go round their controls once the sections are drawn, each by the border itself.
+    std::vector<std::pair<QRect, const sarvik2::CBorder*>> borders;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QFont barFont = ui::placedFont(QStringLiteral("MS Sans Serif"), 11);
@@ -118,6 +127,8 @@ void DesignSurface::paintEvent(QPaintEvent*)
             if (!c->Visible || c->kind() == Control::Kind::Data)
                 continue;
             const QRect r = controlRect(*c);
+            if (const sarvik2::CBorder* border = m_borderOf ? m_borderOf(*c) : nullptr)
+                borders.emplace_back(r, border);
             QFont f(ui::resolvedFamily(c->font.name.isEmpty() ? m_report.Normal.name : c->font.name));
             f.setPixelSize(std::max(8, int((c->font.size > 0 ? c->font.size : m_report.Normal.size) * 96 / 72)));
             f.setBold(c->font.bold);
@@ -171,7 +182,16 @@ void DesignSurface::paintEvent(QPaintEvent*)
             p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, kept->place().name);
         }
     }
+    p.end();
+    if (!borders.empty()) {
+        com::DeviceContext dc(this);
+        for (const auto& [r, border] : borders) {
+            const sarvik2::RECT box{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+            border->Draw(&dc, &box);
+        }
+    }
     // The selection over everything, with a grip at each corner.
+    p.begin(this);
     p.setPen(QPen(QColor(0x00, 0x33, 0x99), 1));
     for (const Control* c : m_selection) {
         const QRect r = controlRect(*c);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace reportengine {
@@ -8,6 +9,9 @@ class Control;
 class Report;
 class Section;
 } // namespace reportengine
+namespace sarvik2 {
+class CBorder;
+}
 
 namespace designerhost {
 
@@ -31,6 +35,8 @@ public:
     QSize sizeHint() const override;
     // Draws a control the host keeps in its section (not owned; it must outlive the surface).
     void addKeptControl(const HostKeptControl& control);
+    // Where the surface finds a control's border, drawn round its box; none without.
+    void setBorderSource(std::function<const sarvik2::CBorder*(const reportengine::Control&)> source);
 
 signals:
     void selectionChanged();
@@ -50,6 +56,7 @@ private:
     reportengine::Report& m_report;
     std::vector<reportengine::Control*> m_selection;
     std::vector<const HostKeptControl*> m_kept;
+    std::function<const sarvik2::CBorder*(const reportengine::Control&)> m_borderOf;
 };
 
 } // namespace designerhost

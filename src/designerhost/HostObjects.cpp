@@ -1,9 +1,12 @@
 #include "designerhost/HostObjects.h"
 
+#include "designer/pages/Border.h"
+
 #include "platform/com/QObjectDispatch.h"
 #include "reportengine/Report.h"
 
 #include <cmath>
+#include <new>
 
 namespace designerhost {
 
@@ -165,6 +168,24 @@ ControlObject::ControlObject(reportengine::Control& control, const reportengine:
     , m_control(control)
     , m_report(report)
 {
+}
+
+ControlObject::~ControlObject()
+{
+    if (m_border)
+        m_border->Release();
+}
+
+com::IDispatch* ControlObject::border() const
+{
+    if (!m_border)
+        m_border = new (std::nothrow) sarvik2::CBorder;
+    return m_border;
+}
+
+void ControlObject::borderChanging()
+{
+    emit changed();
 }
 
 bool ControlObject::size(int value, const QString& what)
@@ -342,7 +363,7 @@ ReportFaces::ReportFaces(reportengine::Report& report)
         for (const auto& control : section->controls()) {
             switch (control->kind()) {
             case Kind::Label: m_parts.push_back(std::make_unique<LabelObject>(*control, report)); break;
-            case Kind::TextField:
+            case Kind::TextField: m_parts.push_back(std::make_unique<TextFieldObject>(*control, report)); break;
             case Kind::CheckBox:
             case Kind::Barcode: m_parts.push_back(std::make_unique<FieldObject>(*control, report)); break;
             default: m_parts.push_back(std::make_unique<ControlObject>(*control, report)); break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/com/QObjectDispatch.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -12,6 +14,9 @@ class Control;
 class Report;
 class Section;
 } // namespace reportengine
+namespace sarvik2 {
+class CBorder;
+}
 
 // Automation faces of the report the host shows: the report, its sections and its controls as
 // QObjects whose properties are the engine objects' fields (lengths in twips). The QObject bridge
@@ -114,7 +119,17 @@ public:
     Q_ENUM(TextAlign)
 
     ControlObject(reportengine::Control& control, const reportengine::Report& report, QObject* parent = nullptr);
+    ~ControlObject() override;
     reportengine::Control& control() const { return m_control; }
+
+    // The border the designer's border page edits (labels and text fields hand it out as Border):
+    // a border object of the designer's library, made on first use and kept beside the report,
+    // whose engine prints no borders. Null when it cannot be made.
+    com::IDispatch* border() const;
+    // The border once it was made; null before.
+    const sarvik2::CBorder* keptBorder() const { return m_border; }
+    // Told before and after the page changes the border: the control is drawn again.
+    Q_INVOKABLE void borderChanging();
 
     QString name() const;
     void setName(const QString& name);
@@ -140,14 +155,21 @@ protected:
     bool size(int twips, const QString& what);
     reportengine::Control& m_control;
     const reportengine::Report& m_report;
+
+private:
+    mutable sarvik2::CBorder* m_border = nullptr;
 };
 
-// Labels: their caption.
+// Labels: their caption, and their border.
 class LabelObject : public ControlObject {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "ILabel")
     Q_CLASSINFO("Category:Caption", "Text")
+    Q_CLASSINFO("DispId:Border", "-2009")
+    Q_CLASSINFO("Interface:{9EBC7B5B-C962-423A-BF24-C8123ADCE84C}", "borderChanging")
+    Q_CLASSINFO("Pages", "{3B2BA313-8187-4E10-B9DE-D2E8D620C403};{BEFD78F1-4FE7-4DC7-8321-A1218627E81B}")
     Q_PROPERTY(QString Caption READ caption WRITE setCaption NOTIFY changed)
+    Q_PROPERTY(com::IDispatch* Border READ border)
 public:
     using ControlObject::ControlObject;
     QString caption() const;
@@ -165,6 +187,18 @@ public:
     using ControlObject::ControlObject;
     QString dataField() const;
     void setDataField(const QString& field);
+};
+
+// Text fields: besides their field, their border.
+class TextFieldObject : public FieldObject {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "ITextField")
+    Q_CLASSINFO("DispId:Border", "-2009")
+    Q_CLASSINFO("Interface:{9EBC7B5B-C962-423A-BF24-C8123ADCE84C}", "borderChanging")
+    Q_CLASSINFO("Pages", "{3B2BA313-8187-4E10-B9DE-D2E8D620C403};{BEFD78F1-4FE7-4DC7-8321-A1218627E81B}")
+    Q_PROPERTY(com::IDispatch* Border READ border)
+public:
+    using FieldObject::FieldObject;
 };
 
 // The faces of one report: the report's, then each section's followed by its controls', in the

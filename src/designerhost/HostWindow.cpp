@@ -97,6 +97,11 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     m_faces = std::make_unique<ReportFaces>(*m_report);
     for (QObject* face : m_faces->all())
         connect(face, SIGNAL(changed()), m_surface, SLOT(update()));
+    // The borders the host keeps for its controls (the engine prints none).
+    m_surface->setBorderSource([this](const reportengine::Control& c) -> const sarvik2::CBorder* {
+        const auto* face = m_faces ? qobject_cast<const ControlObject*>(m_faces->find(c.Name)) : nullptr;
+        return face ? face->keptBorder() : nullptr;
+    });
     m_selection = HostSelection::create(m_faces->all(), [this](const std::vector<QObject*>& faces) {
         std::vector<reportengine::Control*> controls;
         for (QObject* face : faces)

@@ -3,6 +3,7 @@
 #include "HandBuiltTypes.h"
 
 #include "designer/browser/ZkPropertyBrowser.h"
+#include "designer/pages/PropertyPage.h"
 #include "platform/com/QObjectDispatch.h"
 #include "platform/com/StdFont.h"
 #include "platform/com/StdPicture.h"
@@ -15,6 +16,8 @@
 #include <QSize>
 #include <QVariant>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace sarvik2;
 using handbuilt::value;
@@ -74,6 +77,29 @@ signals:
     void countChanged();
     void textChanged();
 };
+
+// An object that hands out another automation object and answers an interface with a method.
+class BridgeHolder : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("DispId:Inner", "-2009")
+    Q_CLASSINFO("Interface:{9EBC7B5B-C962-423A-BF24-C8123ADCE84C}", "touched")
+    Q_PROPERTY(com::IDispatch* Inner READ inner)
+    Q_PROPERTY(com::IDispatch* Spare MEMBER m_spare)
+public:
+    com::IDispatch* inner() const { return m_inner; }
+    Q_INVOKABLE void touched() { ++touches; }
+
+    com::IDispatch* m_inner = nullptr;
+    com::IDispatch* m_spare = nullptr;
+    int touches = 0;
+};
+
+// The interface the holder answers: one method after IUnknown's.
+class ITouch : public IUnknown {
+public:
+    virtual HRESULT Touch() = 0;
+};
+constexpr IID kTouchIid = makeGuid(0x9EBC7B5B, 0xC962, 0x423A, 0xBF, 0x24, 0xC8, 0x12, 0x3A, 0xDC, 0xE8, 0x4C);
 
 namespace {
 
@@ -233,6 +259,44 @@ TEST(Bridge, RefusedValuesRaiseExceptions)
     }
     EXPECT_EQ(sample.m_caption, QStringLiteral("Hello"));
     EXPECT_EQ(sample.m_count, 3);
+}
+
+TEST(Bridge, AnObjectPropertyHandsOutTheObjectAndAClassInterfaceCallsItsMethod)
+{
+    BridgeSample inner;
+    auto innerObject = dispatchOf(&inner);
+    auto holder = std::make_unique<BridgeHolder>();
+    holder->m_inner = innerObject.get();
+    auto object = dispatchOf(holder.get());
+
+    IUnknown* got = nullptr;
+    ASSERT_TRUE(GetDispatchProperty(object.get(), -2009, VT_DISPATCH, &got));
+    EXPECT_EQ(got, static_cast<IUnknown*>(innerObject.get()));
+    got->Release();
+    // A put borrows the object for the setter.
+    ASSERT_EQ(InvokeDispatchMember(object.get(), 2, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr,
+                                   reinterpret_cast<const BYTE*>("\x09"), innerObject.get()),
+              S_OK);
+    EXPECT_EQ(holder->m_spare, innerObject.get());
+    holder->m_inner = nullptr;
+    got = nullptr;
+    EXPECT_TRUE(!GetDispatchProperty(object.get(), -2009, VT_DISPATCH, &got) || !got) << "no object: nothing";
+
+    ComPtr<ITouch> touch;
+    ASSERT_EQ(object->QueryInterface(kTouchIid, reinterpret_cast<void**>(&touch)), S_OK);
+    EXPECT_EQ(touch->Touch(), S_OK);
+    EXPECT_EQ(touch->Touch(), S_OK);
+    EXPECT_EQ(holder->touches, 2);
+    ComPtr<IUnknown> identity, own;
+    ASSERT_EQ(touch->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&own)), S_OK);
+    EXPECT_EQ(identity.get(), own.get()) << "one identity";
+    ComPtr<IUnknown> none;
+    EXPECT_EQ(inner.metaObject()->indexOfClassInfo("Interface:{9EBC7B5B-C962-423A-BF24-C8123ADCE84C}"), -1);
+    EXPECT_EQ(innerObject->QueryInterface(kTouchIid, reinterpret_cast<void**>(&none)), E_NOINTERFACE);
+
+    holder.reset();
+    EXPECT_EQ(touch->Touch(), E_FAIL) << "the object is gone";
 }
 
 #include "BridgeTest.moc"

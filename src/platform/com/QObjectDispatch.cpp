@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kErrorProperty = "_automationError";
 
-enum class Kind { I4, I2, R8, R4, Text, Bool, Var, Color, Font, Picture, Enum };
+enum class Kind { I4, I2, R8, R4, Text, Bool, Var, Color, Font, Picture, Enum, Object };
 
 struct BridgeProperty {
     int index; // in the meta-object
@@ -51,6 +51,8 @@ struct BridgeType {
     bool browsing = false;
     std::map<PROPCAT, QString> categoryNames;
     std::vector<CLSID> pages;
+    // Interfaces answered by a method of the object.
+    std::vector<std::pair<IID, QByteArray>> methodInterfaces;
 
     const BridgeProperty* byId(DISPID id) const
     {
@@ -83,6 +85,10 @@ bool kindOf(const QMetaProperty& p, Kind* kind)
 {
     if (p.isEnumType()) {
         *kind = Kind::Enum;
+        return true;
+    }
+    if (p.metaType() == QMetaType::fromType<IDispatch*>()) {
+        *kind = Kind::Object;
         return true;
     }
     switch (p.metaType().id()) {
@@ -204,6 +210,7 @@ BridgeType* buildType(const QMetaObject* meta)
         case Kind::Text: td.vt = VT_BSTR; break;
         case Kind::Bool: td.vt = VT_BOOL; break;
         case Kind::Var: td.vt = VT_VARIANT; break;
+        case Kind::Object: td.vt = VT_DISPATCH; break;
         case Kind::Color:
             td.vt = VT_USERDEFINED;
             td.hreftype = typeRef(kColorType);
@@ -250,6 +257,11 @@ BridgeType* buildType(const QMetaObject* meta)
     for (auto it = info.cbegin(); it != info.cend(); ++it)
         if (it.key().startsWith("CategoryName:"))
             t->categoryNames[PROPCAT(it.key().mid(13).toInt())] = QString::fromUtf8(it.value());
+    for (auto it = info.cbegin(); it != info.cend(); ++it) {
+        IID iid;
+        if (it.key().startsWith("Interface:") && guidFromString(QString::fromLatin1(it.key().mid(10)), &iid))
+            t->methodInterfaces.emplace_back(iid, it.value());
+    }
     for (const QString& page : QString::fromLatin1(info.value("Pages")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         CLSID clsid;
         if (guidFromString(page.trimmed(), &clsid))
@@ -353,6 +365,58 @@ private:
     BridgeDispatch* m_owner;
 };
 
+// An interface of one method (position 3, no arguments) that calls an invokable method of the
+// object; QueryInterface for anything else goes to the object's automation.
+class MethodInterface : public IUnknown {
+public:
+    virtual HRESULT Call() = 0;
+};
+
+class MethodTearOff final : public MethodInterface {
+public:
+    MethodTearOff(IDispatch* owner, QObject* object, const IID& iid, QByteArray method)
+        : m_owner(owner)
+        , m_object(object)
+        , m_iid(iid)
+        , m_method(std::move(method))
+    {
+        m_owner->AddRef();
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == m_iid) {
+            *ppv = static_cast<MethodInterface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return m_owner->QueryInterface(riid, ppv);
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG r = --m_refs;
+        if (r == 0)
+            delete this;
+        return r;
+    }
+    HRESULT Call() override
+    {
+        if (!m_object)
+            return E_FAIL;
+        return QMetaObject::invokeMethod(m_object.data(), m_method.constData(), Qt::DirectConnection) ? S_OK : E_FAIL;
+    }
+
+private:
+    ~MethodTearOff() { m_owner->Release(); }
+    ULONG m_refs = 1;
+    IDispatch* m_owner;
+    QPointer<QObject> m_object;
+    IID m_iid;
+    QByteArray m_method;
+};
+
 class BridgeDispatch final : public IDispatch,
                              public IConnectionPointContainer,
                              public ICategorizeProperties,
@@ -383,8 +447,14 @@ public:
             *ppv = static_cast<ISpecifyPropertyPages*>(this);
         else if (riid == IID_IProvideClassInfo)
             *ppv = static_cast<IProvideClassInfo*>(this);
-        else
+        else {
+            for (const auto& [iid, method] : m_type->methodInterfaces)
+                if (riid == iid) {
+                    *ppv = static_cast<MethodInterface*>(new MethodTearOff(this, m_object, iid, method));
+                    return S_OK;
+                }
             return E_NOINTERFACE;
+        }
         AddRef();
         return S_OK;
     }
@@ -615,6 +685,11 @@ HRESULT readProperty(BridgeDispatch* self, size_t which, VARIANT* result, EXCEPI
         font->Release();
         break;
     }
+    case Kind::Object: {
+        IDispatch* object = v.value<IDispatch*>();
+        out = object ? Variant::fromDispatch(object) : Variant();
+        break;
+    }
     case Kind::Picture: {
         StdPicture* picture = StdPicture::create(v.value<QImage>());
         if (!picture)
@@ -685,6 +760,16 @@ HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EX
         if (!convert(VT_I4, &c) || FAILED(OleTranslateColor(OLE_COLOR(c.lVal), nullptr, &rgb)))
             return mismatch();
         value = QVariant(fromColorRef(rgb));
+        break;
+    }
+    case Kind::Object: {
+        if (plain.vt != VT_DISPATCH && plain.vt != VT_UNKNOWN && plain.vt != VT_EMPTY)
+            return mismatch();
+        ComPtr<IDispatch> object;
+        if (plain.vt != VT_EMPTY && plain.punkVal
+            && (FAILED(plain.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object))) || !object))
+            return mismatch();
+        value = QVariant::fromValue<IDispatch*>(object.get());
         break;
     }
     case Kind::Font:

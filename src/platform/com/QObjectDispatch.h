@@ -3,6 +3,7 @@
 #include "platform/com/Connection.h"
 #include "platform/com/PropertyBrowsing.h"
 
+#include <QMetaType>
 #include <QPointer>
 
 class QObject;
@@ -19,6 +20,8 @@ struct QMetaObject;
 //   float      VT_R4                  QImage     a pointer to "Picture": a StdPicture
 //   QString    VT_BSTR                a Q_ENUM   an enumeration with its constants (VT_I4)
 //   bool       VT_BOOL                QVariant   VT_VARIANT
+//   com::IDispatch*  VT_DISPATCH: an object the QObject hands out (it keeps its own reference);
+//                    a put hands the setter the object borrowed for the call
 //
 // Properties of any other type are left out. Each class's type is built once, from its
 // meta-object, and kept for the rest of the program (it is as fixed as the meta-object itself).
@@ -42,6 +45,9 @@ struct QMetaObject;
 //                       (ISpecifyPropertyPages)
 //   "Predefined:<p>"    predefined strings "text=value;text=value" (IPerPropertyBrowsing); the
 //                       value is given to the property as text
+//   "Interface:{…}"     the name of an invokable method without arguments: the object answers
+//                       that interface id with an interface whose one method (the first after
+//                       IUnknown's, no arguments, an HRESULT) calls it
 //
 // Writing: a value that does not convert to the property's type, a property that refuses the
 // value (QMetaProperty::write fails) and a setter that calls `raiseAutomationError` raise an
@@ -62,3 +68,5 @@ ITypeInfo* typeInfoOf(const QMetaObject* meta);
 void raiseAutomationError(QObject* object, const QString& description);
 
 } // namespace com
+
+Q_DECLARE_METATYPE(com::IDispatch*)
