@@ -364,4 +364,19 @@ TEST_F(BorderPageTest, WithoutTheToolbarControlThePageWorksWithoutAColourBar)
     EXPECT_EQ(control.sides(), (Sides{1, 1, 1, 1}));
 }
 
+TEST_F(BorderPageTest, NewSystemColoursReachThePresetPicturesOnTheNextPaint)
+{
+    show({make(true)});
+    const QColor classic = border()->presetImages().pixelColor(0, 0);
+    EXPECT_EQ(classic, QColor(0xC0, 0xC0, 0xC0)) << "the button face";
+    QPalette other = classicSystemColors();
+    other.setColor(QPalette::Button, QColor(0x40, 0x80, 0x40));
+    setSystemColors(other);
+    border()->hWnd()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(border()->presetImages().pixelColor(0, 0), QColor(0x40, 0x80, 0x40));
+    // Black lines stay black.
+    EXPECT_EQ(border()->presetImages().pixelColor(5 * 16 + 2, 2), QColor(Qt::black));
+}
+
 } // namespace

@@ -527,3 +527,76 @@ TEST_F(ToolbarControlTest, TheWindowHoldsTheClientAndFillsItsParent)
     ASSERT_TRUE(alive);
     delete client;
 }
+
+TEST_F(ToolbarControlTest, BandsAClientAddsDropDownFromTheirToolInsideTheOwnerWindow)
+{
+    QWidget owner;
+    owner.resize(200, 40);
+    ComPtr<IToolbarWindow> place;
+    ASSERT_EQ(control.queryTo(IID_IToolbarWindow, &place), S_OK);
+    ASSERT_EQ(place->put_Owner(&owner), S_OK);
+    EXPECT_EQ(window()->parentWidget(), &owner) << "without UseOwner the window goes inside its owner";
+
+    ComPtr<IBands> bands;
+    control->get_Bands(&bands);
+    ComPtr<IBand> bar, palette;
+    ASSERT_EQ(bands->Add(u"Color", &bar), S_OK);
+    ASSERT_EQ(bands->Add(u"ColorPalette", &palette), S_OK);
+    EXPECT_EQ(bandNames(), QStringList({"Color", "ColorPalette"}));
+    bar->put_AllowCustomize(VARIANT_FALSE);
+    palette->put_DockingArea(kDockPopup);
+    ComPtr<ITools> tools, swatches;
+    bar->get_Tools(&tools);
+    palette->get_Tools(&swatches);
+    ComPtr<ITool> label, drop, red, blue;
+    tools->Add(100, u"Color", &label);
+    tools->Add(200, u"CDROP", &drop);
+    swatches->Add(500, u"", &red);
+    swatches->Add(501, u"", &blue);
+    label->put_Style(kToolStyleCaption);
+    BStr caption(QStringLiteral("Color:")), sub(QStringLiteral("ColorPalette"));
+    label->put_Caption(caption.get());
+    drop->put_ControlType(kToolMenuButton);
+    drop->put_SubBand(sub.get());
+    RecordingEvents events;
+    const DWORD cookie = advise(&events);
+    owner.show();
+    control->RecalcLayout();
+    settle();
+
+    QMainWindow* w = window();
+    auto* shown = w->findChild<QToolBar*>(QStringLiteral("Color"));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    auto* dropsDown = w->findChild<QToolBar*>(QStringLiteral("ColorPalette"));
+    EXPECT_TRUE(!dropsDown || !dropsDown->isVisible()) << "a band that only drops down is not docked";
+    EXPECT_EQ(w->createPopupMenu(), nullptr) << "no band the person may change: no menu to reset them";
+
+    // The caption takes no clicks; the drop tool drops its band down, whose tool is the click.
+    QWidget* text = shown->findChild<QWidget*>(QStringLiteral("tool100"));
+    QWidget* arrow = shown->findChild<QWidget*>(QStringLiteral("tool200"));
+    ASSERT_TRUE(text && arrow);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(events.seen.empty());
+    QStringList offered;
+    ui.onPopup([&offered](QMenu& menu) {
+        for (QAction* a : menu.actions())
+            offered << a->objectName();
+        return menu.findChild<QAction*>(QStringLiteral("tool501"));
+    });
+    QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(offered, QStringList({"tool500", "tool501"}));
+    ASSERT_EQ(events.seen.size(), 3u);
+    EXPECT_EQ(events.seen[0].id, DISPID_BandOpen);
+    EXPECT_EQ(events.seen[0].band, QStringLiteral("ColorPalette"));
+    EXPECT_EQ(events.seen[1].id, DISPID_ToolClick);
+    EXPECT_EQ(events.seen[1].toolId, 501);
+    EXPECT_EQ(events.seen[2].id, DISPID_BandClose);
+
+    ComPtr<IConnectionPointContainer> container;
+    control.queryTo(IID_IConnectionPointContainer, &container);
+    ComPtr<IConnectionPoint> point;
+    container->FindConnectionPoint(DIID_ToolbarEvents, &point);
+    point->Unadvise(cookie);
+    place->DestroyWindow();
+}

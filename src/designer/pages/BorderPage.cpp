@@ -177,7 +177,9 @@ public:
                     if (qGray(strip.pixel(x, top + y)) < 128)
                         p->fillRect(QRect(x0 + x, y0 + y, 1, 1), ink);
         }
-        if ((option.state & QStyle::State_HasFocus) || (option.state & QStyle::State_Selected && m_list->list()->hasFocus()))
+        // The chosen style keeps its frame when the list has lost the focus: the next edge clicked
+        // takes it.
+        if (option.state & (QStyle::State_HasFocus | QStyle::State_Selected))
             focusRect(*p, r.adjusted(2, 2, -2, -2));
     }
 
