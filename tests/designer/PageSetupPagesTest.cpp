@@ -28,6 +28,8 @@
 using namespace sarvik2;
 using SRect = sarvik2::RECT;
 using SPoint = sarvik2::POINT;
+using pagefakes::FakePrinter;
+using pagefakes::Paper;
 
 namespace {
 
@@ -157,133 +159,6 @@ public:
         return QWidget::event(e);
     }
     int refreshes = 0;
-};
-
-struct Paper {
-    SHORT code;
-    QString name;
-    float width, height; // portrait
-};
-
-// The report's printer: the paper sizes and bins it offers, the paper set on it.
-class FakePrinter final : public pagefakes::Object<IQnPrinter> {
-public:
-    class Sizes final : public pagefakes::Object<IQnPaperSizes> {
-    public:
-        explicit Sizes(FakePrinter* p)
-            : Object(IID_IDispatch)
-            , printer(p)
-        {
-            printer->AddRef();
-        }
-        ~Sizes() override { printer->Release(); }
-        const Paper* at(const VARIANT& index) const
-        {
-            if (index.vt != VT_I2 || index.iVal < 0 || size_t(index.iVal) >= printer->papers.size())
-                return nullptr;
-            return &printer->papers[size_t(index.iVal)];
-        }
-        HRESULT get_Code(VARIANT index, SHORT* code) override
-        {
-            const Paper* p = at(index);
-            if (!p)
-                return E_INVALIDARG;
-            *code = p->code;
-            return S_OK;
-        }
-        HRESULT get_Count(SHORT* count) override
-        {
-            *count = SHORT(printer->papers.size());
-            return S_OK;
-        }
-        HRESULT get_Name(VARIANT index, BSTR* name) override
-        {
-            const Paper* p = at(index);
-            if (!p)
-                return E_INVALIDARG;
-            *name = bstrFromQString(p->name);
-            return S_OK;
-        }
-        FakePrinter* printer;
-    };
-
-    FakePrinter()
-        : Object(IID_IDispatch)
-    {
-    }
-    const Paper* current() const
-    {
-        for (const Paper& p : papers)
-            if (p.code == currentCode)
-                return &p;
-        return nullptr;
-    }
-    // The paper as printed: exchanged in landscape.
-    HRESULT get_PaperWidth(float* twips) override
-    {
-        const Paper* p = current();
-        *twips = p ? (orientation == 2 ? p->height : p->width) : 0;
-        return p ? S_OK : E_FAIL;
-    }
-    HRESULT get_PaperHeight(float* twips) override
-    {
-        const Paper* p = current();
-        *twips = p ? (orientation == 2 ? p->width : p->height) : 0;
-        return p ? S_OK : E_FAIL;
-    }
-    HRESULT get_Orientation(LONG* o) override
-    {
-        *o = orientation;
-        return S_OK;
-    }
-    HRESULT put_PaperSize(LONG code) override
-    {
-        paperSizesSet.push_back(code);
-        currentCode = SHORT(code);
-        return S_OK;
-    }
-    HRESULT get_PaperSizes(IQnPaperSizes** sizes) override
-    {
-        *sizes = new Sizes(this);
-        return S_OK;
-    }
-    static void putArray(VARIANT* out, const std::vector<Variant>& items)
-    {
-        SAFEARRAY* a = SafeArrayCreateVector(VT_VARIANT, 1, ULONG(items.size()));
-        for (LONG i = 0; i < LONG(items.size()); ++i) {
-            const LONG at = i + 1;
-            SafeArrayPutElement(a, &at, &items[size_t(i)]);
-        }
-        out->vt = VT_ARRAY | VT_VARIANT;
-        out->parray = a;
-    }
-    HRESULT get_BinNames(VARIANT* names) override
-    {
-        if (!binsAsArrays) {
-            *names = Variant::fromText(QStringLiteral("Upper tray"));
-            return S_OK;
-        }
-        std::vector<Variant> items;
-        for (const auto& bin : bins)
-            items.push_back(Variant::fromText(bin.first));
-        putArray(names, items);
-        return S_OK;
-    }
-    HRESULT get_BinNumbers(VARIANT* numbers) override
-    {
-        std::vector<Variant> items;
-        for (const auto& bin : bins)
-            items.push_back(Variant::fromI4(bin.second));
-        putArray(numbers, items);
-        return S_OK;
-    }
-
-    std::vector<Paper> papers{{1, "Letter", 12240, 15840}, {5, "Legal", 12240, 20160}, {9, "A4", 11906, 16838}};
-    std::vector<std::pair<QString, LONG>> bins{{"Upper tray", 1}, {"Manual feed", 4}};
-    bool binsAsArrays = true;
-    SHORT currentCode = 1;
-    LONG orientation = 1;
-    std::vector<LONG> paperSizesSet;
 };
 
 class SettingsPagesTest : public ServerTest {

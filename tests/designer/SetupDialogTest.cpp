@@ -1,8 +1,10 @@
 // The Report Settings dialog on a fake engine: the settings record read from the report and
 // written back for the opened pages only, the style sheet handed back as a stream, the button
 // bar's painting and mouse, Tab within a page, the remembered placement and PageSetup.
+#include "PageFakes.h"
 #include "ServerFixture.h"
 
+#include "designer/dialogs/PrefPrinter.h"
 #include "designer/dialogs/PrefStyles.h"
 #include "designer/dialogs/SetupDialog.h"
 #include "designer/framework/CHeapStream.h"
@@ -16,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -136,37 +139,14 @@ private:
     Log& m_log;
 };
 
-class FakePrinter : public Plain<IQnPrinter> {
-public:
-    explicit FakePrinter(Log& log)
-        : m_log(log)
-    {
-    }
-    HRESULT get_PaperSize(LONG* code) override
-    {
-        *code = paperCode;
-        return S_OK;
-    }
-    HRESULT put_PaperSize(LONG code) override
-    {
-        paperCode = code;
-        m_log << QStringLiteral("printer.PaperSize=%1").arg(code);
-        return S_OK;
-    }
-    LONG paperCode = 9;
-
-private:
-    Log& m_log;
-};
-
 class FakeReport : public Plain<IQnReport> {
 public:
     FakeReport()
         : pageSettings(log)
         , designer(log)
-        , printer(log)
     {
     }
+    ~FakeReport() { printer->Release(); }
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQnReport) {
@@ -190,14 +170,14 @@ public:
     }
     HRESULT get_Printer(IQnPrinter** out) override
     {
-        *out = &printer;
-        printer.AddRef();
+        *out = printer;
+        printer->AddRef();
         return S_OK;
     }
     Log log;
     FakePageSettings pageSettings;
     FakeDesignerSettings designer;
-    FakePrinter printer;
+    pagefakes::FakePrinter* printer = new pagefakes::FakePrinter;
     bool hasPageSettings = true;
     bool hasDesigner = true;
 };
@@ -260,7 +240,7 @@ protected:
         EXPECT_EQ(report.refs, 1u);
         EXPECT_EQ(report.designer.refs, 1u);
         EXPECT_EQ(report.pageSettings.refs, 1u);
-        EXPECT_EQ(report.printer.refs, 1u);
+        EXPECT_EQ(report.printer->refs, 1u);
         EXPECT_EQ(bytes(sheet), before) << "the report's own style sheet is never changed";
         resetSystemColors();
         ServerTest::TearDown();
@@ -432,20 +412,63 @@ TEST_F(SetupDialogTest, TheStyleStreamStartsAtZeroAndAFailedSaveHandsBackNothing
     EXPECT_EQ(none, nullptr);
 }
 
-TEST_F(SetupDialogTest, OkWithoutThePrinterPageWritesNoPrinterSettings)
+TEST_F(SetupDialogTest, OkWithoutThePrinterPageWritesTheMarginsPageOnly)
 {
     // The engine's paper differs from the record's, yet nothing of the printer page is written.
     report.pageSettings.paperWidth = 11906;
     EXPECT_EQ(run([&](CSetupDialog& dialog, QDialog& d) {
                   EXPECT_EQ(dialog.currentPage(), CSetupDialog::MarginsPage);
+                  EXPECT_TRUE(dialog.pageOpened(CSetupDialog::MarginsPage));
                   EXPECT_FALSE(dialog.pageOpened(CSetupDialog::PrinterPage));
+                  dialog.record().topMargin = 1440;
                   return click(d, IDOK);
               }),
               IDOK);
-    for (const QString& written : report.log)
-        EXPECT_FALSE(written.startsWith("Paper") || written.startsWith("Orientation") || written.startsWith("Duplex")
-                     || written.startsWith("Collate") || written.startsWith("printer"))
-            << written.toStdString();
+    EXPECT_EQ(report.log, (Log{"LeftMargin=1440", "TopMargin=1440", "RightMargin=1080", "BottomMargin=360",
+                               "Gutter=0", "MirrorMargins=0", "VerticalAlignment=2"}));
+    EXPECT_TRUE(report.printer->paperSizesSet.empty());
+    EXPECT_EQ(report.pageSettings.paperWidth, 11906.0f);
+}
+
+TEST_F(SetupDialogTest, CancelPutsBackThePaperThePrinterPageSetOnThePrinter)
+{
+    EXPECT_EQ(run([&](CSetupDialog& dialog, QDialog& d) {
+                  clickButton(dialog.buttonBar(), CSetupDialog::PrinterPage);
+                  auto* printer = static_cast<CPrefPrinter*>(dialog.page(CSetupDialog::PrinterPage));
+                  EXPECT_NE(printer, nullptr);
+                  if (!printer)
+                      return click(d, IDCANCEL);
+                  // "Legal" chosen: the page sets it on the printer at once.
+                  QComboBox* sizes = printer->paperSizes();
+                  sizes->setCurrentIndex(sizes->findText(QStringLiteral("Legal")));
+                  printer->SendMessage(WM_COMMAND, MAKEWPARAM(CPrefPrinter::kPaperSizeId, CBN_SELCHANGE));
+                  EXPECT_EQ(report.printer->currentCode, 5);
+                  return click(d, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(report.printer->paperSizesSet, (std::vector<LONG>{5, 1}));
+    EXPECT_EQ(report.printer->currentCode, 1);
+    EXPECT_EQ(report.log, Log{});
+}
+
+TEST_F(SetupDialogTest, ALandscapePaperIsKeptInPortraitSenseAndWrittenBackAsPrinted)
+{
+    report.pageSettings.orientation = 2;
+    report.pageSettings.paperWidth = 15840;
+    report.pageSettings.paperHeight = 12240;
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        EXPECT_EQ(dialog.record().paperWidth, 12240);
+        EXPECT_EQ(dialog.record().paperHeight, 15840);
+        clickButton(dialog.buttonBar(), CSetupDialog::PrinterPage);
+        auto* printer = static_cast<CPrefPrinter*>(dialog.page(CSetupDialog::PrinterPage));
+        EXPECT_TRUE(printer && printer->item(CPrefPrinter::kLandscapeId)->property("checked").toBool());
+        return click(d, IDOK);
+    });
+    EXPECT_TRUE(report.log.contains(QStringLiteral("PaperWidth=15840")));
+    EXPECT_TRUE(report.log.contains(QStringLiteral("PaperHeight=12240")));
+    EXPECT_TRUE(report.log.contains(QStringLiteral("Orientation=2")));
+    EXPECT_EQ(report.pageSettings.paperWidth, 15840.0f);
+    EXPECT_EQ(report.pageSettings.paperHeight, 12240.0f);
 }
 
 TEST_F(SetupDialogTest, CancelWritesNothing)
@@ -556,7 +579,7 @@ TEST_F(SetupDialogTest, TheButtonBarSelectsOnReleaseOverAnotherButtonAndEscapeCa
     ZkButtonBar bar;
     QWidget parent;
     parent.resize(200, 400);
-    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, RECT{0, 0, 100, 340}));
+    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, sarvik2::RECT{0, 0, 100, 340}));
     parent.show();
     Sink sink;
     bar.SetEvents(&sink);
@@ -610,7 +633,7 @@ TEST_F(SetupDialogTest, TheBarTracksTheHotButtonAndLearnsWhenThePointerHasLeft)
     ZkButtonBar bar;
     QWidget parent;
     parent.resize(200, 400);
-    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, RECT{20, 10, 120, 350}));
+    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, sarvik2::RECT{20, 10, 120, 350}));
     parent.show();
     PointerLeaveTracker* tracker = pointerLeaveTracker();
     ASSERT_NE(tracker, nullptr);
@@ -633,13 +656,13 @@ TEST_F(SetupDialogTest, TheBarPaintsTheSelectedButtonSunkenTheHotOneRaisedAndThe
 {
     ZkButtonBar bar;
     QWidget parent;
-    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, RECT{0, 0, 100, 340}));
+    ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, sarvik2::RECT{0, 0, 100, 340}));
     sendMouse(bar.hWnd(), QEvent::MouseMove, QPoint(50, 250)); // button 3 hot
     QImage image(100, 340, QImage::Format_RGB32);
     image.fill(Qt::red);
     {
         DeviceContext dc(&image);
-        bar.Paint(&dc, SIZE{100, 340});
+        bar.Paint(&dc, sarvik2::SIZE{100, 340});
     }
     const auto sys = [](int index) { return fromColorRef(GetSysColor(index)).rgb(); };
     // The sunken frame round the bar.
@@ -695,6 +718,14 @@ TEST_F(SetupDialogTest, TheBarSwitchesPagesAndAVisitedPageIsShownAgainNotMadeAga
         EXPECT_EQ(dialog.page(CSetupDialog::StylesPage), styles);
         EXPECT_TRUE(styles->hWnd()->isVisible());
         EXPECT_TRUE(styles->hWnd()->isEnabled());
+        // The margins page shown again gives its top margin the focus.
+        QApplication::setActiveWindow(&d);
+        FDialog* margins = dialog.page(CSetupDialog::MarginsPage);
+        EXPECT_NE(margins, nullptr);
+        clickButton(bar, CSetupDialog::MarginsPage);
+        EXPECT_EQ(dialog.page(CSetupDialog::MarginsPage), margins);
+        QWidget* top = margins->item(300);
+        EXPECT_TRUE(top && (QApplication::focusWidget() == top || top->isAncestorOf(QApplication::focusWidget())));
         return click(d, IDOK);
     });
 }
@@ -779,7 +810,7 @@ TEST_F(SetupDialogTest, PageSetupOpensTheDialogOnlyOnAReport)
 
     // Not a report: E_FAIL and no dialog (ScriptedUi would report an unexpected modal).
     IUnknown* stream = nullptr;
-    EXPECT_EQ(design->PageSetup(nullptr, &report.printer, &stream), E_FAIL);
+    EXPECT_EQ(design->PageSetup(nullptr, report.printer, &stream), E_FAIL);
     EXPECT_EQ(design->PageSetup(nullptr, nullptr, &stream), E_FAIL);
 
     QString title;
@@ -791,6 +822,18 @@ TEST_F(SetupDialogTest, PageSetupOpensTheDialogOnlyOnAReport)
     EXPECT_EQ(title, QStringLiteral("Report Settings"));
     EXPECT_EQ(stream, nullptr);
     design->Release();
+}
+
+TEST_F(SetupDialogTest, ShotOfTheDialogOnItsPageSetupPage)
+{
+    report.pageSettings.mirror = -1;
+    report.pageSettings.gutter = 720;
+    run([&](CSetupDialog&, QDialog& d) {
+        QApplication::processEvents();
+        const QString shot = testenv::keepShot(d, QStringLiteral("report-settings-page-setup"));
+        EXPECT_FALSE(QImage(shot).isNull());
+        return click(d, IDOK);
+    });
 }
 
 TEST_F(SetupDialogTest, ShotOfTheDialogOnItsStylesPage)

@@ -1,5 +1,8 @@
 #include "designer/dialogs/SetupDialog.h"
 
+#include "designer/dialogs/PrefGrid.h"
+#include "designer/dialogs/PrefPageMargins.h"
+#include "designer/dialogs/PrefPrinter.h"
 #include "designer/dialogs/PrefStyles.h"
 #include "designer/framework/CHeapStream.h"
 #include "designer/framework/FRegKey.h"
@@ -17,9 +20,6 @@
 namespace sarvik2 {
 
 namespace {
-
-constexpr int kTopMarginField = 300;
-constexpr int kPaperSizeList = 3006;
 
 // A value the report answers goes into the record; a failed read leaves the record's.
 template <class Value, class Object, class Stored>
@@ -224,6 +224,16 @@ void CSetupDialog::OnInitDialog()
 FDialog* CSetupDialog::makePage(int n)
 {
     switch (n) {
+    case MarginsPage:
+        return new (std::nothrow) CPrefPageMargins(&m_record);
+    case PrinterPage: {
+        auto* page = new (std::nothrow) CPrefPrinter(&m_record);
+        if (page)
+            page->SetPrinter(printer());
+        return page;
+    }
+    case GridPage:
+        return new (std::nothrow) CPrefGrid(&m_record);
     case StylesPage: {
         auto* styles = new (std::nothrow) CPrefStyles;
         if (!styles)
@@ -274,7 +284,9 @@ void CSetupDialog::ShowPage(int n)
     window->show();
     window->raise();
     if (!made) {
-        const int first = n == MarginsPage ? kTopMarginField : n == PrinterPage ? kPaperSizeList : 0;
+        const int first = n == MarginsPage   ? CPrefPageMargins::kTopField
+                          : n == PrinterPage ? CPrefPrinter::kPaperSizeId
+                                             : 0;
         if (QWidget* control = first ? p->item(first) : nullptr)
             control->setFocus(Qt::OtherFocusReason);
     }
@@ -360,7 +372,7 @@ LRESULT CSetupDialog::DialogProc(unsigned message, WPARAM wParam, LPARAM lParam)
             // The previews of the margins and printer pages show the changed record.
             for (int n : {MarginsPage, PrinterPage})
                 if (FDialog* p = page(n); p && p->hWnd())
-                    if (QWidget* preview = p->item(3003))
+                    if (QWidget* preview = p->item(CPrefPageMargins::kPreviewId))
                         preview->update();
             return 1;
         }
