@@ -65,9 +65,9 @@ QTreeWidget* paymentPage()
     return gfrmmirel->treZahlung;
 }
 
-bool exists(const QString& sql, qint64 id)
+bool exists(db::Connection& conn, const QString& sql, qint64 id)
 {
-    return gConnection->queryOne(sql, {id}).has_value();
+    return conn.queryOne(sql, {id}).has_value();
 }
 
 // ---- the node kinds ----------------------------------------------------------------------------
@@ -148,28 +148,28 @@ const PaymentKind* kindOf(const QTreeWidgetItem* node)
     return nullptr;
 }
 
-QString refusalText(const DeleteRule& rule, qint64 id)
+QString refusalText(db::Connection& conn, const DeleteRule& rule, qint64 id)
 {
     QString text;
     for (const auto& [check, line] : rule.refusals)
-        if (exists(check, id))
+        if (exists(conn, check, id))
             text += line + QStringLiteral("\r\n");
     return text;
 }
 
 // True when the rows are gone; a refusal, a No or a failure is told and changes nothing.
-bool deleteRecord(const DeleteRule& rule, qint64 id)
+bool deleteRecord(db::Connection& conn, const DeleteRule& rule, qint64 id)
 {
-    QString refused = refusalText(rule, id);
+    QString refused = refusalText(conn, rule, id);
     if (refused.isEmpty() && !rule.question.isEmpty() && !confirm(rule.question))
         return false;
     if (refused.isEmpty()) {
-        db::Transaction tx(*gConnection);
+        db::Transaction tx(conn);
         // Another station may have linked the record meanwhile.
-        refused = refusalText(rule, id);
+        refused = refusalText(conn, rule, id);
         if (refused.isEmpty()) {
             for (const QString& statement : rule.statements)
-                gConnection->execute(statement, {id});
+                conn.execute(statement, {id});
             tx.commit();
             return true;
         }
@@ -183,14 +183,14 @@ bool deleteRecord(const DeleteRule& rule, qint64 id)
 
 // Lists each shooter once per combination of the compared columns beyond the first; the query
 // gives one row per shooter and combination, ordered by shooter.
-void checkResults(const QString& sql, const QString& lineEnd)
+void checkResults(db::Connection& conn, const QString& sql, const QString& lineEnd)
 {
     frmmirel* w = gfrmmirel;
     if (!w || !paymentPage())
         return;
     const WaitCursor wait(true);
     WindowRunHost host(*w);
-    const std::vector<db::Row> rows = gConnection->query(sql);
+    const std::vector<db::Row> rows = conn.query(sql);
     host.clearProtocol();
     qint64 previous = 0;
     for (const db::Row& r : rows) {
@@ -255,11 +255,12 @@ void mnuBargabenAdd_Click()
 
 void mnuBarAddDetail_Click()
 {
-    if (!paymentPage())
+    if (!gConnection || !paymentPage())
         return;
+    db::Connection& conn = *gConnection;
     const qint64 table = payments::contextId(keys::Barg);
     const auto modes =
-        gConnection->queryOne(QStringLiteral("SELECT punktweise, akatid, akarte FROM bargaben WHERE bargabenID = ?"), {table});
+        conn.queryOne(QStringLiteral("SELECT punktweise, akatid, akarte FROM bargaben WHERE bargabenID = ?"), {table});
     if (!modes)
         return;
     const bool punktweise = modes->at(0).toBool();
@@ -269,7 +270,7 @@ void mnuBarAddDetail_Click()
         records::openEditor(gclsBargabenDetail, qint64(-1));
         return;
     }
-    if (akarte && exists(QStringLiteral("SELECT 1 FROM subpunktweise WHERE bargabenID = ?"), table)) {
+    if (akarte && exists(conn, QStringLiteral("SELECT 1 FROM subpunktweise WHERE bargabenID = ?"), table)) {
         tell(S("Au maximum une entrée possible!"));
         return;
     }
@@ -302,14 +303,14 @@ void mnuBarEdit_Click()
 void mnuBarDel_Click()
 {
     QTreeWidget* tree = paymentPage();
-    if (!tree)
+    if (!tree || !gConnection)
         return;
     QTreeWidgetItem* node = selectedItem(tree);
     const PaymentKind* kind = kindOf(node);
     if (!kind)
         return;
     try {
-        if (!deleteRecord(kind->remove, itemTag(node)))
+        if (!deleteRecord(*gConnection, kind->remove, itemTag(node)))
             return;
     } catch (const db::DbError& e) {
         tell(e.message());
@@ -323,7 +324,9 @@ void mnuBarDel_Click()
 
 void mnuBarCheck_Click()
 {
-    checkResults(QStringLiteral("SELECT DISTINCT punkte.userID, punkte.gewehrID, schuetzen.namen, schuetzen.vorname, "
+    if (!gConnection)
+        return;
+    checkResults(*gConnection, QStringLiteral("SELECT DISTINCT punkte.userID, punkte.gewehrID, schuetzen.namen, schuetzen.vorname, "
                                 "schuetzen.geb, sektion.description FROM sektion INNER JOIN (schuetzen INNER JOIN punkte "
                                 "ON schuetzen.UserID = punkte.userID) ON sektion.sektionID = schuetzen.sektionID "
                                 "ORDER BY punkte.userID"),
@@ -332,7 +335,9 @@ void mnuBarCheck_Click()
 
 void mnuBarAuszeichnung_Click()
 {
-    checkResults(QStringLiteral("SELECT DISTINCT punkte.userID, punkte.kranz, punkte.karte, punkte.beide, schuetzen.namen, "
+    if (!gConnection)
+        return;
+    checkResults(*gConnection, QStringLiteral("SELECT DISTINCT punkte.userID, punkte.kranz, punkte.karte, punkte.beide, schuetzen.namen, "
                                 "schuetzen.vorname, schuetzen.geb, sektion.description FROM sektion INNER JOIN (schuetzen "
                                 "INNER JOIN punkte ON schuetzen.UserID = punkte.userID) ON sektion.sektionID = "
                                 "schuetzen.sektionID ORDER BY punkte.userID"),

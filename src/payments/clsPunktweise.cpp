@@ -34,10 +34,10 @@ frmPunktweise& dialogOf(const clsPunktweise& r)
     return static_cast<frmPunktweise&>(const_cast<clsPunktweise&>(r).form());
 }
 
-void fill(QComboBox* list, const QString& sql)
+void fill(db::Connection& conn, QComboBox* list, const QString& sql)
 {
     list->clear();
-    for (const db::Row& r : gConnection->query(sql))
+    for (const db::Row& r : conn.query(sql))
         list->addItem(NullToText(r.at(1)), QVariant(qlonglong(r.at(0).toInt())));
     list->setCurrentIndex(-1);
 }
@@ -195,7 +195,7 @@ void frmPunktweise::Form_Load()
     switch (m_mode) {
     case Mode::Weapon:
     case Mode::SpecialCard:
-        fill(cboWaffe, weapons);
+        fill(*gConnection, cboWaffe, weapons);
         chkmaennlich->setEnabled(false);
         chkweiblich->setEnabled(false);
         if (m_mode == Mode::SpecialCard)
@@ -203,7 +203,7 @@ void frmPunktweise::Form_Load()
                 w->setEnabled(false);
         break;
     case Mode::AgeCategory:
-        fill(cboWaffe, QStringLiteral("SELECT alterID, description FROM altersstufen ORDER BY alterID"));
+        fill(*gConnection, cboWaffe, QStringLiteral("SELECT alterID, description FROM altersstufen ORDER BY alterID"));
         Label2->setText(S("Catégorie d'âge"));
         break;
     case Mode::None:

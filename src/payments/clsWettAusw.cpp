@@ -38,9 +38,9 @@ qint64 chosen(const QComboBox* list)
     return list->currentIndex() < 0 ? -1 : list->currentData().toLongLong();
 }
 
-std::optional<int> reportOf(qint64 auswID)
+std::optional<int> reportOf(db::Connection& conn, qint64 auswID)
 {
-    const auto row = gConnection->queryOne(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
+    const auto row = conn.queryOne(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
     if (!row || row->at(0).isNullOrEmpty())
         return std::nullopt;
     return int(row->at(0).toInt());
@@ -130,7 +130,7 @@ void clsWettAusw::Validate(Failures& failures)
     // The rank limit goes into a whole-number column.
     if (!longValue(f.txtRangliste->text()))
         failures.add(S("L'impression du classement doit être numérique!"));
-    const std::optional<int> report = auswID < 0 ? std::nullopt : reportOf(auswID);
+    const std::optional<int> report = auswID < 0 ? std::nullopt : reportOf(*gConnection, auswID);
     // Stake amounts per age category count shooters: only the rankings of single shooters.
     if (auswID >= 0 && doppelID >= 0
         && gConnection->queryOne(QStringLiteral("SELECT doppelid FROM doppelgeld WHERE doppelid = ?"), {doppelID})
@@ -301,7 +301,7 @@ void frmSubWettkampf::Form_Load()
 void frmSubWettkampf::cboAuswertung_Click()
 {
     const qint64 auswID = chosen(cboAuswertung);
-    const std::optional<int> report = auswID < 0 ? std::nullopt : reportOf(auswID);
+    const std::optional<int> report = auswID < 0 ? std::nullopt : reportOf(*gConnection, auswID);
     txtRangliste->setEnabled(report != kSectionRanking);
 }
 
