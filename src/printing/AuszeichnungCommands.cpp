@@ -21,13 +21,13 @@ namespace printing {
 
 namespace {
 
-void distinction(entry::frmMStandblatt& w)
+void distinction(db::Connection& conn, entry::frmMStandblatt& w)
 {
     gAnzKranz = 0;
     gAnzKarte = 0;
     gAnzAKarte = 0;
     gAuszeichnungResultat.clear();
-    const qint32 threshold = evaluation::competition::multipleAwardThreshold(*gConnection);
+    const qint32 threshold = evaluation::competition::multipleAwardThreshold(conn);
     w.SaveStandblatt();
     if (!w.bSaveOK)
         return;
@@ -35,10 +35,10 @@ void distinction(entry::frmMStandblatt& w)
 
     const qint64 shooter = qint64(gUserID);
     QString distanz;
-    for (const db::Row& e : gConnection->query(QStringLiteral(
+    for (const db::Row& e : conn.query(QStringLiteral(
              "SELECT uebungID FROM uebungen WHERE mfach <> 0 ORDER BY description COLLATE VANTREL_SORT, uebungID"))) {
         gAuszeichnungOK = true;
-        const entry::AwardCheck check = entry::CheckAuszeichnung(*gConnection, e[0].toInt(), shooter, false);
+        const entry::AwardCheck check = entry::CheckAuszeichnung(conn, e[0].toInt(), shooter, false);
         if (!check.distance.isEmpty())
             distanz = check.distance;
     }
@@ -56,7 +56,7 @@ void distinction(entry::frmMStandblatt& w)
         return;
     }
 
-    const std::optional<db::Row> row = gConnection->queryOne(
+    const std::optional<db::Row> row = conn.queryOne(
         QStringLiteral("SELECT namen, vorname, geb, printkarte FROM schuetzen WHERE UserID = ?"), {shooter});
     AuszeichnungState state = auszeichnungState(gAnzKranz, gAnzKarte, gAnzAKarte, threshold, gAuszeichnungResultat,
                                                 row && (*row)[3].toBool());
@@ -74,8 +74,10 @@ void distinction(entry::frmMStandblatt& w)
 
 void cmdKarte_Click(entry::frmMStandblatt& w)
 {
+    if (!gConnection)
+        return;
     try {
-        distinction(w);
+        distinction(*gConnection, w);
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Critical);
     } catch (const reportengine::EngineError& e) {

@@ -258,7 +258,7 @@ frmEtiketten::frmEtiketten(QWidget* parent)
     chkLizenz = control<QCheckBox>(QStringLiteral("chkLizenz"));
     chkJung = control<QCheckBox>(QStringLiteral("chkJung"));
     cboSektion = control<QComboBox>(QStringLiteral("cboSektion"));
-    fillSectionChoice(*cboSektion);
+    fillSectionChoice(gConnection.get(), *cboSektion);
 }
 
 ShooterFilter frmEtiketten::filter() const

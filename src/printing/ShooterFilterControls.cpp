@@ -1,17 +1,17 @@
 #include "printing/ShooterFilterControls.h"
 
-#include "app/AppState.h"
+#include "platform/db/Connection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 namespace printing {
 
-void fillSectionChoice(QComboBox& sektion)
+void fillSectionChoice(db::Connection* conn, QComboBox& sektion)
 {
     sektion.addItem(QStringLiteral("(Toutes les sections)"), 0);
-    if (gConnection)
-        for (const db::Row& r : gConnection->query(
+    if (conn)
+        for (const db::Row& r : conn->query(
                  QStringLiteral("SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
             sektion.addItem(r.value(u"description").toString(), r.value(u"sektionID").toInt());
     sektion.setCurrentIndex(0);

@@ -2,6 +2,9 @@
 
 #include "printing/StandblattOptions.h"
 
+namespace db {
+class Connection;
+}
 class QCheckBox;
 class QComboBox;
 
@@ -9,8 +12,9 @@ class QComboBox;
 // the section, the shooter type, young shooters only and licensed shooters only.
 namespace printing {
 
-// "(Toutes les sections)" first, then the sections of the open database by name; the first chosen.
-void fillSectionChoice(QComboBox& sektion);
+// "(Toutes les sections)" first, then the sections of the database by name (none without a
+// connection); the first chosen.
+void fillSectionChoice(db::Connection* conn, QComboBox& sektion);
 
 // The filter the controls choose; the first entry of each list is no condition.
 ShooterFilter shooterFilterOf(const QComboBox& sektion, const QComboBox& typ, const QCheckBox& jung,

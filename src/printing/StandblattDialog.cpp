@@ -400,7 +400,7 @@ frmPrintStandblaetter::frmPrintStandblaetter(QWidget* parent)
     chkLizenz = control<QCheckBox>("chkLizenz");
     chkJung = control<QCheckBox>("chkJung");
 
-    fillSectionChoice(*cboSektion);
+    fillSectionChoice(gConnection.get(), *cboSektion);
     cboTyp->setCurrentIndex(0);
 
     selectSheetType(m_fieldShooting ? Tec25 : Blank297);
