@@ -436,14 +436,14 @@ db::Row clsRecordEditor::storedNow() const
     return *stored;
 }
 
-void clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
+bool clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
 {
     if (!m_shown)
-        return;
+        return false;
     const auto written = gConnection->queryOne(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.keyColumn), {id});
     if (!written)
-        return;
+        return false;
     QStringList sets;
     db::Params values;
     // The names are the table's own columns, never data.
@@ -454,11 +454,12 @@ void clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
             values.push_back(stored.value(name));
         }
     if (sets.isEmpty())
-        return;
+        return false;
     values.push_back(id);
     gConnection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                              .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn),
                          values);
+    return true;
 }
 
 const Field& clsRecordEditor::field(const QString& controlName) const

@@ -193,8 +193,9 @@ protected:
     // After such a write of the row `id`: each column another station changed since the row was
     // shown (`stored` differs from what was shown) and this save left as shown gets that station's
     // value back. So two stations editing one row never lose each other's change to a field the
-    // other did not touch, and a field both changed keeps the value written last.
-    void keepOtherStationsChanges(const db::Row& stored, qint64 id);
+    // other did not touch, and a field both changed keeps the value written last. True when a
+    // column was put back.
+    bool keepOtherStationsChanges(const db::Row& stored, qint64 id);
     // Run after a save's transaction committed, before the main window's refresh.
     virtual void afterCommit() {}
 
@@ -323,6 +324,10 @@ protected:
     virtual QStringList serviceRules(const Values& values, qint64 ownId) = 0;
     // The service's write.
     virtual SaveResult serviceSave(const Values& values, qint64 ownId) = 0;
+    // After another station's columns were put back into the row: the columns the service derives
+    // from others are derived again from the row as it now stands, so that none keeps a value that
+    // fits neither station's row.
+    virtual void deriveAgain(qint64 /*id*/) {}
 
     void Validate(Failures& failures) override
     {
@@ -337,8 +342,8 @@ protected:
         if (!r.saved())
             throw std::runtime_error(r.text().toStdString());
         // The service writes all values, not only the changed ones.
-        if (stored)
-            keepOtherStationsChanges(*stored, r.id);
+        if (stored && keepOtherStationsChanges(*stored, r.id))
+            deriveAgain(r.id);
         m_notice = r.notice;
         reposition(r.id);
         return r.id;

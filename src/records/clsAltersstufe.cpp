@@ -120,6 +120,11 @@ QStringList clsAltersstufe::serviceRules(const ages::AgeCategoryValues& values, 
     return ages::ageCategoryFailures(*gConnection, values, ownId);
 }
 
+void clsAltersstufe::deriveAgain(qint64 id)
+{
+    ages::deriveSortAbsolute(*gConnection, id);
+}
+
 SaveResult clsAltersstufe::serviceSave(const ages::AgeCategoryValues& values, qint64 ownId)
 {
     return ages::saveAgeCategory(*gConnection, values, ui::Ui().now(), ownId);

@@ -225,6 +225,11 @@ QStringList clsUser::serviceRules(const shooters::ShooterValues& values, qint64 
     return shooters::checkShooter(*gConnection, values, context(), ownId).refusals;
 }
 
+void clsUser::deriveAgain(qint64 id)
+{
+    shooters::deriveAgeCategory(*gConnection, id, context());
+}
+
 SaveResult clsUser::serviceSave(const shooters::ShooterValues& values, qint64 ownId)
 {
     const shooters::ShooterSaveResult r = shooters::saveShooter(*gConnection, values, context(), ownId);

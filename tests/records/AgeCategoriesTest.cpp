@@ -223,6 +223,28 @@ TEST_F(AgeCategoriesTest, AnEditRewritesItsItemOnlyAndMovesNoShooter)
     EXPECT_EQ(rows("SELECT Edit FROM altersstufen WHERE alterID = 3"), QStringList{"NULL"});
 }
 
+// Another station changes the sort type while this one changes the sort value: each keeps its change,
+// and the absolute sort value follows the row both leave, not the one this station was shown.
+TEST_F(AgeCategoriesTest, TheAbsoluteSortValueFollowsTheRowWhenAnotherStationsSortTypeIsKept)
+{
+    const auto other = db::Connection::open(gDBPath);
+    QTreeWidgetItem* elite = item(QStringLiteral("E"));
+    ASSERT_NE(elite, nullptr);
+    select(window->lstAlter, elite);
+    ASSERT_EQ(rows("SELECT sortierwert, sortiertyp FROM altersstufen WHERE alterID = 3"), QStringList{"100000000|1"});
+    onDialog<frmAltersstufen>([&](frmAltersstufen& f) {
+        other->execute(QStringLiteral("UPDATE altersstufen SET sortiertyp = 0, sortabsolut = ? WHERE alterID = 3"),
+                       {ages::sortAbsolute(100000000, 0)});
+        f.cboWert->setCurrentText(QStringLiteral("110000000"));
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuExtAlterEdit_Click();
+    EXPECT_EQ(rows("SELECT sortierwert, sortiertyp, sortabsolut FROM altersstufen WHERE alterID = 3"),
+              QStringList{"110000000|0|" + QString::number(ages::sortAbsolute(110000000, 0))});
+    EXPECT_NE(ages::sortAbsolute(110000000, 0), ages::sortAbsolute(110000000, 1));
+}
+
 TEST_F(AgeCategoriesTest, DeleteIsRefusedByEachReferenceAndForTheLastCategory)
 {
     const QString setups[] = {

@@ -388,6 +388,34 @@ TEST_F(ShootersTest, EditRewritesOneItemAndANewShooterIsAppended)
     EXPECT_EQ(gclsUser, nullptr);
 }
 
+// Another station assigns the shooter to the open category while this one changes his birth date:
+// each keeps its change, and the age category follows the row both leave.
+TEST_F(ShootersTest, TheAgeCategoryFollowsTheRowWhenAnotherStationsOpenFlagIsKept)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO altersstufen (alterID, description, kurz, von, bis, offen) "
+                                        "VALUES (9, 'Ouverte', 'O', 0, 99, -1)"));
+    const qint64 id = insert(QStringLiteral("Aebi"), 1, QString());
+    std::vector<AgeCategory> cats;
+    for (const db::Row& r : gConnection->query(QStringLiteral("SELECT alterID, von, bis, offen FROM altersstufen")))
+        cats.push_back({r[0].toInt(), r[1].toDouble(), r[2].toDouble(), r[3].toBool()});
+    const qint64 openAt46 = chooseAgeCategory(cats, 46, true, false).alterID;
+    const qint64 openAt18 = chooseAgeCategory(cats, 18, true, false).alterID;
+    const qint64 plainAt18 = chooseAgeCategory(cats, 18, false, false).alterID;
+    ASSERT_NE(openAt18, plainAt18);
+    loadShooters();
+    select(window->lstSchuetzen, window->lstSchuetzen->topLevelItem(0));
+    const auto other = db::Connection::open(gDBPath);
+    onDialog<frmUser>([&](frmUser& f) {
+        other->execute(QStringLiteral("UPDATE schuetzen SET offen = -1, alterskatid = ? WHERE UserID = ?"), {openAt46, id});
+        f.txtField[2]->setText(QStringLiteral("15.06.2008"));
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuUserEdit_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT geb, offen, alterskatid FROM schuetzen WHERE UserID = %1").arg(id)),
+              QStringList{QStringLiteral("2008-06-15 00:00:00|-1|%1").arg(openAt18)});
+}
+
 TEST_F(ShootersTest, DeleteAndPurge)
 {
     const qint64 member = insert(QStringLiteral("Membre"), 1, QString());
