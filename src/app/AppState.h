@@ -51,7 +51,7 @@ extern DatabaseWindow* gDatabaseWindow;
 class RecountWindow {
 public:
     virtual ~RecountWindow() = default;
-    virtual void recount(qint64 year) = 0;
+    virtual void recount(db::Connection& conn, qint64 year) = 0;
 };
 extern RecountWindow* gRecountWindow;
 

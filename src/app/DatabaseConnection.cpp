@@ -395,6 +395,12 @@ int showConnectionCount()
 
 } // namespace
 
+bool otherStationsConnected(db::Connection& conn)
+{
+    db::StationList list = stationList(conn);
+    return list.available() && !list.othersLive(db::StationList::self()).isEmpty();
+}
+
 int CountConnections()
 {
     renewStation();

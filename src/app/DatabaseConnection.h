@@ -62,6 +62,8 @@ ConnectionCount countStationNames(const QStringList& names);
 QString TrimStationName(const QString& name);
 // Counts the live stations of the open database, shows the count in the status bar and returns it.
 int CountConnections();
+// Whether a station other than this run has the connection's database open.
+bool otherStationsConnected(db::Connection& conn);
 
 // A template (a ".qxm" file, or any file in the program folder, where the templates lie) is only
 // ever read: New copies it first.

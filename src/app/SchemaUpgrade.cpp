@@ -204,7 +204,7 @@ const std::vector<Step>& steps()
         addField(20, "schuetzen", {"beitragfs50m", K::YesNo}),
         addField(21, "auswertung", {"weiblich", K::YesNo}),
         addField(22, "auswertung", {"maennlich", K::YesNo}),
-        addField(23, "schuetzen", {"barcode", K::Long}, [](Connection&) { FillBarcodes(); }),
+        addField(23, "schuetzen", {"barcode", K::Long}, [](Connection& c) { FillBarcodes(c); }),
         addField(24, "version", {"printbarcode", K::YesNo}),
         addField(25, "schuetzen", {"ka", K::YesNo}),
         addField(26, "schuetzen", {"kk", K::YesNo}),
@@ -373,11 +373,8 @@ void RetypeTextField(Connection& conn, const QString& table, const QString& fiel
     t.commit();
 }
 
-void FillBarcodes()
+void FillBarcodes(Connection& c)
 {
-    if (!gConnection)
-        throw db::DbError(QStringLiteral("Aucune banque de données n'est ouverte"));
-    Connection& c = *gConnection;
     db::Transaction t(c);
     // Only a licence number of six digits can stand in a numeric barcode.
     c.execute(QStringLiteral("UPDATE schuetzen SET barcode = CAST(lizenzNo AS INTEGER)"

@@ -25,5 +25,5 @@ bool UpgradeSchema();
 void RetypeTextField(db::Connection& conn, const QString& table, const QString& field, int size);
 
 // Gives every shooter without a barcode one: the licence number when it is exactly six digits, else
-// the shooter's id. Works on gConnection.
-void FillBarcodes();
+// the shooter's id.
+void FillBarcodes(db::Connection& conn);

@@ -290,7 +290,7 @@ void frmImportCSV::cmdImport_Click()
     if (!result.report.isEmpty())
         info(result.report);
     SaveLastPath(comImportFileName);
-    FillBarcodes();
+    FillBarcodes(*gConnection);
     gForceRecount = true;
     m_closed = true;
     accept();
@@ -309,7 +309,7 @@ void frmImportCSV::Form_Unload()
     if (!importGestartet)
         return;
     try {
-        RecountAltersstufen(ui::Ui().now().date().year());
+        RecountAltersstufen(*gConnection, ui::Ui().now().date().year());
     } catch (const db::DbError& e) {
         plain(e.message());
     }

@@ -254,6 +254,7 @@ void exportExcel(frmmirel& w)
 {
     if (!gConnection)
         return;
+    const std::shared_ptr<db::Connection> conn = gConnection;
     const QString file = ui::Ui().saveFile(QStringLiteral("Liaison à la banque de données"), LastPathOrAblage(),
                                            QStringLiteral("Excel Tabelle (*.xlsx)"));
     if (file.isEmpty())
@@ -264,7 +265,7 @@ void exportExcel(frmmirel& w)
     try {
         if (const int auswID = selectedProfile(w)) {
             const db::Value report
-                = gConnection->scalar(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
+                = conn->scalar(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
             if (!report.isNullOrEmpty() && report.toDouble() == double(report.toInt()))
                 reportType = int(report.toInt());
         }
@@ -284,7 +285,7 @@ void exportExcel(frmmirel& w)
     if (!runMade || !rankingSheet(reportType))
         return;
     try {
-        writeRankingWorkbook(*gConnection, reportType, file);
+        writeRankingWorkbook(*conn, reportType, file);
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(QStringLiteral("L'exportation Excel a échoué: ") + e.message(), ui::Icon::Critical,
                         ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);

@@ -4,8 +4,10 @@
 #include "exchange/ExchangeFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
+#include "platform/ui/UiServices.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -308,6 +310,23 @@ int exportShooters(db::Connection& conn, const ShooterExportChoice& choice, cons
 int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, const QString& path)
 {
     return writeOrRemove(path, [&](shell::EncodedLines& lines) { return programmeRecords(conn, choice, lines); });
+}
+
+int exportAndTell(const std::function<int()>& write, const QString& path)
+{
+    QString failure;
+    try {
+        return write();
+    } catch (const ExchangeError& e) {
+        failure = e.message();
+    } catch (const db::DbError& e) {
+        failure = e.message();
+    } catch (const shell::FileError& e) {
+        failure = e.message();
+    }
+    ui::Ui().msgBox(QStringLiteral("L'export dans %1 a échoué:\n%2").arg(QFileInfo(path).fileName(), failure),
+                    ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+    return 0;
 }
 
 std::vector<ExerciseEntry> exportableExercises(db::Connection& conn)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -45,6 +46,10 @@ ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice
 // Throws db::DbError, exchange::ExchangeError or shell::FileError.
 int exportShooters(db::Connection& conn, const ShooterExportChoice& choice, const QString& path);
 int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, const QString& path);
+
+// Runs one of the two exports above; a failure is told ("L'export dans … a échoué") and leaves no
+// file behind. The count of main records, 0 after a failure.
+int exportAndTell(const std::function<int()>& write, const QString& path);
 
 // The entries of the exercise lists of both export windows: every exercise that is not a foreign
 // one, as its description, a blank and its date, in the order of that text.

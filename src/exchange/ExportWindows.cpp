@@ -35,17 +35,17 @@ void info(const QString& text)
     ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
 }
 
-void fillSections(QComboBox* cbo)
+void fillSections(db::Connection& conn, QComboBox* cbo)
 {
     cbo->addItem(kAllSections, qint64(0));
-    for (const db::Row& r : gConnection->query(
+    for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
         cbo->addItem(r.value(u"description").toString(), r.value(u"sektionID").toInt());
 }
 
-void fillExercises(QComboBox* cbo)
+void fillExercises(db::Connection& conn, QComboBox* cbo)
 {
-    for (const exchange::ExerciseEntry& e : exchange::exportableExercises(*gConnection))
+    for (const exchange::ExerciseEntry& e : exchange::exportableExercises(conn))
         cbo->addItem(e.text, e.uebungID);
 }
 
@@ -63,30 +63,15 @@ QString askExportFile(const QString& filter)
     return a == ui::Answer::Yes ? file : QString();
 }
 
-// Runs one export; a failure is told and leaves no file behind. The count, or 0 after a failure.
-template <typename F>
-int runExport(F&& write, const QString& path)
+// Runs one export under the hourglass; a failure is told after it and leaves no file behind.
+int runExport(const std::function<int()>& write, const QString& path)
 {
-    int count = 0;
-    QString failure;
-    {
-        mainwindow::WaitCursor wait(true);
-        try {
-            count = write();
-        } catch (const exchange::ExchangeError& e) {
-            failure = e.message();
-        } catch (const db::DbError& e) {
-            failure = e.message();
-        } catch (const shell::FileError& e) {
-            failure = e.message();
-        }
-    }
-    if (!failure.isEmpty()) {
-        count = 0;
-        ui::Ui().msgBox(QStringLiteral("L'export dans %1 a échoué:\n%2").arg(QFileInfo(path).fileName(), failure),
-                        ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-    }
-    return count;
+    return exchange::exportAndTell(
+        [&write] {
+            const mainwindow::WaitCursor wait(true);
+            return write();
+        },
+        path);
 }
 
 QWidget* ownerWindow()
@@ -131,10 +116,10 @@ frmExportSchuetzen::frmExportSchuetzen(QWidget* parent)
 
 void frmExportSchuetzen::Form_Load()
 {
-    fillSections(cboSektion);
+    fillSections(*gConnection, cboSektion);
     cboSektion->setCurrentIndex(0);
     cboUebung->addItem(QStringLiteral("(Tous les programmes de tir)"), qint64(0));
-    fillExercises(cboUebung);
+    fillExercises(*gConnection, cboUebung);
     cboUebung->setCurrentIndex(0);
     if (gKomplettMode)
         return;
@@ -214,8 +199,8 @@ frmExportProgramme::frmExportProgramme(QWidget* parent)
 
 void frmExportProgramme::Form_Load()
 {
-    fillSections(cboSektion);
-    fillExercises(cboProgramm);
+    fillSections(*gConnection, cboSektion);
+    fillExercises(*gConnection, cboProgramm);
     // Neither list has a choice until the user makes one.
     cboSektion->setCurrentIndex(-1);
     cboProgramm->setCurrentIndex(-1);

@@ -1,6 +1,5 @@
 #include "exchange/ImportDialog.h"
 
-#include "app/AppState.h"
 #include "exchange/ExchangeState.h"
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
@@ -69,37 +68,37 @@ QComboBox* addFloatingList(QGroupBox* frame, ui::CellGrid* grid, const char* nam
     return list;
 }
 
-void fillList(QComboBox* list, const QString& sql, const db::Params& params, bool createEntry)
+void fillList(QComboBox* list, const MappingList& entries)
 {
     list->clear();
-    if (createEntry)
-        list->addItem(kCreateNew, qint64(0));
-    for (const db::Row& r : gConnection->query(sql, params))
-        list->addItem(r.at(1).toString(), r.at(0).toInt());
+    for (size_t i = 0; i < entries.ids.size(); ++i)
+        list->addItem(entries.texts.at(qsizetype(i)), entries.ids[i]);
 }
 
-QStringList entriesOf(const QComboBox* list)
+void setRows(ui::CellGrid* grid, const std::vector<QStringList>& rows, int cols)
 {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
+    grid->setShape(int(rows.size()) + 1, cols);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < cols && c < rows[r].size(); ++c)
+            grid->setTextMatrix(int(r) + 1, c, rows[r].at(c));
+}
+
+std::vector<QStringList> dataRows(const ui::CellGrid* grid)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            row << grid->textMatrix(r, c);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 void assign(ui::CellGrid* grid, const QComboBox* list, int row, int index, int idCol)
 {
     grid->setTextMatrix(row, idCol, QString::number(list->itemData(index).toLongLong()));
     grid->setTextMatrix(row, idCol + 1, list->itemText(index));
-}
-
-void prefill(ui::CellGrid* grid, const QComboBox* list, int textCol, int idCol, const std::vector<MappingPair>& pairs)
-{
-    if (list->count() == 0)
-        return;
-    const QStringList entries = entriesOf(list);
-    for (int r = 1; r < grid->rowCount(); ++r)
-        if (const int i = prefillEntry(grid->textMatrix(r, textCol), entries, pairs); i >= 0)
-            assign(grid, list, r, i, idCol);
 }
 
 void showListOn(ui::CellGrid* grid, int mappingCol)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "exchange/ImportMapping.h"
-#include "platform/db/Connection.h"
 
 #include <QDialog>
 #include <QString>
@@ -59,14 +58,14 @@ void info(const QString& text);
 ui::CellGrid* addGrid(QGroupBox* frame, const char* name, int minWidth, int minHeight, int maxHeight = -1);
 // The list of database entries that floats over the grid's mapping column.
 QComboBox* addFloatingList(QGroupBox* frame, ui::CellGrid* grid, const char* name);
-// The texts of the list's entries, in order.
-QStringList entriesOf(const QComboBox* list);
-// The rows of the query (id, description), after "(Etablir à nouveau)" with 0 unless told otherwise.
-void fillList(QComboBox* list, const QString& sql, const db::Params& params = {}, bool createEntry = true);
+// The list's entries (kCreateNew among them when the list has it).
+void fillList(QComboBox* list, const MappingList& entries);
+// The grid holds the rows below its heading row, each of cols cells.
+void setRows(ui::CellGrid* grid, const std::vector<QStringList>& rows, int cols);
+// The rows below the heading row, every cell.
+std::vector<QStringList> dataRows(const ui::CellGrid* grid);
 // The mapping of one row: column idCol the entry's id, column idCol + 1 its text.
 void assign(ui::CellGrid* grid, const QComboBox* list, int row, int index, int idCol);
-// Each data row mapped to the list's entry that its text in textCol or the mapping pairs name.
-void prefill(ui::CellGrid* grid, const QComboBox* list, int textCol, int idCol, const std::vector<MappingPair>& pairs);
 // The floating list shows on the mapping column only.
 void showListOn(ui::CellGrid* grid, int mappingCol);
 // The floating list on column 5; a chosen entry maps the row in columns 4 and 5.

@@ -58,4 +58,38 @@ int prefillEntry(const QString& fileText, const QStringList& entries, const std:
     return chosen;
 }
 
+MappingList mappingList(db::Connection& conn, const QString& sql, const db::Params& params, bool createEntry)
+{
+    MappingList list;
+    if (createEntry) {
+        list.ids.push_back(0);
+        list.texts << kCreateNew;
+    }
+    for (const db::Row& r : conn.query(sql, params)) {
+        list.ids.push_back(r.at(0).toInt());
+        list.texts << r.at(1).toString();
+    }
+    return list;
+}
+
+void prefillRows(std::vector<QStringList>& rows, const MappingList& list, int textCol, int idCol,
+                 const std::vector<MappingPair>& pairs)
+{
+    for (QStringList& row : rows)
+        if (const int i = prefillEntry(row.value(textCol), list.texts, pairs); i >= 0) {
+            while (row.size() <= idCol + 1)
+                row << QString();
+            row[idCol] = QString::number(list.ids[size_t(i)]);
+            row[idCol + 1] = list.texts.at(i);
+        }
+}
+
+bool allMapped(const std::vector<QStringList>& rows, int idCol)
+{
+    for (const QStringList& row : rows)
+        if (row.value(idCol + 1).isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace exchange

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -52,5 +54,19 @@ std::vector<MappingPair> readMappingFile(const QString& fileName);
 // second field of each pair whose first field equals the description, the last such pair winning;
 // -1 when nothing matches.
 int prefillEntry(const QString& fileText, const QStringList& entries, const std::vector<MappingPair>& pairs);
+
+// The database entries a mapping row can name, in the order of their list: ids and texts.
+struct MappingList {
+    std::vector<qint64> ids;
+    QStringList texts;
+};
+// The rows of the query (id, description), after kCreateNew with 0 unless told otherwise.
+MappingList mappingList(db::Connection& conn, const QString& sql, const db::Params& params = {}, bool createEntry = true);
+// Each row mapped to the entry that its text in textCol or the mapping pairs name: the entry's id
+// in idCol, its text in idCol + 1; a row nothing matches stays as it is.
+void prefillRows(std::vector<QStringList>& rows, const MappingList& list, int textCol, int idCol,
+                 const std::vector<MappingPair>& pairs);
+// Whether every row names an entry (its cell idCol + 1 is not empty).
+bool allMapped(const std::vector<QStringList>& rows, int idCol);
 
 } // namespace exchange

@@ -6,6 +6,7 @@
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
+#include "exchange/ImportPrefill.h"
 #include "exchange/ProgrammeImport.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
@@ -38,9 +39,6 @@ using records::child;
 using namespace exchange;
 
 namespace {
-
-// The minimum total of the programme import, kept between two imports.
-const QString kResultat = QStringLiteral("Resultat");
 
 QLabel* hiddenLabel(QWidget* parent, const char* name)
 {
@@ -163,15 +161,7 @@ void frmImportProgramme::Form_Load()
           {{12, {2950, QStringLiteral("Document Sub fichier Import")}}, {14, {2950, QStringLiteral("Document Sub banque de données")}}});
     // Centred on the main window by the dialog itself when it is shown, at its final size.
     try {
-        const auto vorlagePairs = readMappingFile(kMapVorlage);
-        const auto munPairs = readMappingFile(kMapMunition);
-        const auto waffenPairs = readMappingFile(kMapWaffen);
-        const auto wertungPairs = readMappingFile(kMapWertung);
-        const auto subPairs = readMappingFile(kMapVorlageSub);
-        fillList(cboMun, QStringLiteral("SELECT munID, description FROM munition ORDER BY description"));
-        fillList(cboWaffe, QStringLiteral("SELECT gewehrID, description FROM gewehr ORDER BY description"));
-        fillList(cboWertung, QStringLiteral("SELECT wertungID, description FROM wertung ORDER BY description"));
-
+        const ProgrammeMappingFiles files = readProgrammeMappingFiles();
         if (gKomplettMode) {
             comImportFileName = gImportDatei;
         } else {
@@ -180,84 +170,44 @@ void frmImportProgramme::Form_Load()
         }
         gImportDatei = comImportFileName;
 
-        int passages = 0;
-        if (!comImportFileName.isEmpty()) {
-            ProgrammeFileMasters m;
-            {
-                const mainwindow::WaitCursor wait;
-                m = readProgrammeMasters(comImportFileName);
-            }
+        ProgrammeImportPrefill p;
+        {
+            const mainwindow::WaitCursor wait;
+            p = prefillProgrammeImport(*gConnection, files, comImportFileName, savedMinimumTotal());
+        }
+        const ProgrammeImportState& s = p.state;
+        fillList(cboMun, p.mun);
+        fillList(cboWaffe, p.waffen);
+        fillList(cboWertung, p.wertung);
+        fillList(cboVorlage, p.vorlage);
+        fillList(cboSub, p.sub);
+        if (p.loaded) {
             // One row per line of the file; a kind the file lacks leaves its grid without rows.
-            flexMun->setShape(int(m.ammunition.size()) + 1, 6);
-            for (size_t i = 0; i < m.ammunition.size(); ++i) {
-                const AmmunitionRecord& a = m.ammunition[i];
-                const int r = int(i) + 1;
-                flexMun->setTextArray(faIndexMunition(r, 0), QString::number(a.munID));
-                flexMun->setTextArray(faIndexMunition(r, 1), a.description);
-                flexMun->setTextArray(faIndexMunition(r, 2), a.kaliber);
-                flexMun->setTextArray(faIndexMunition(r, 3), a.preis);
+            setRows(flexMun, s.mun, 6);
+            setRows(flexWaffen, s.waffen, 7);
+            setRows(flexWertung, s.wertung, 7);
+            setRows(flexVorlage, s.vorlage, 16);
+            for (int col = 0; col < s.schiess.size(); ++col)
+                flexSchiess->setTextMatrix(0, col, s.schiess[col]);
+            if (!p.exerciseName.isEmpty())
+                lblSchiess->setText(p.exerciseName);
+            if (!p.progId.isEmpty()) {
+                lblProgId->setText(p.progId);
+                lblVorlage->setText(s.vorlageText);
+                lblNoPflicht->setText(s.noPflicht);
+                lblProbe->setText(s.probe);
             }
-            flexWaffen->setShape(int(m.weapons.size()) + 1, 7);
-            for (size_t i = 0; i < m.weapons.size(); ++i) {
-                const WeaponRecord& w = m.weapons[i];
-                const int r = int(i) + 1;
-                flexWaffen->setTextArray(faIndexWaffen(r, 0), QString::number(w.gewehrID));
-                flexWaffen->setTextArray(faIndexWaffen(r, 1), QString::number(w.kategorieID));
-                flexWaffen->setTextArray(faIndexWaffen(r, 2), QString::number(w.faktor));
-                flexWaffen->setTextArray(faIndexWaffen(r, 3), w.description);
-                flexWaffen->setTextArray(faIndexWaffen(r, 6), QString::number(w.munID));
-            }
-            flexWertung->setShape(int(m.wertungen.size()) + 1, 7);
-            for (size_t i = 0; i < m.wertungen.size(); ++i) {
-                const QStringList& w = m.wertungen[i];
-                const int r = int(i) + 1;
-                const int cols[] = {0, 1, 2, 3, 6};
-                for (int k = 0; k < 5; ++k)
-                    flexWertung->setTextArray(faIndexWertung(r, cols[k]), w[k]);
-            }
-            flexVorlage->setShape(int(m.passages.size()) + 1, 16);
-            for (size_t i = 0; i < m.passages.size(); ++i)
-                for (int col = 0; col < 16; ++col)
-                    flexVorlage->setTextArray(faIndexVorlage(int(i) + 1, col), m.passages[i][col]);
-            for (int col = 0; col < m.exercise.size(); ++col)
-                flexSchiess->setTextMatrix(0, col, m.exercise[col]);
-            if (!m.exercise.isEmpty())
-                lblSchiess->setText(m.exercise.value(8));
-            if (m.hasProgramme) {
-                lblProgId->setText(m.progId);
-                lblVorlage->setText(m.vorlage);
-                lblNoPflicht->setText(m.noPflicht);
-                lblProbe->setText(m.probe);
-            }
-            fraWaffe->setEnabled(!m.weapons.empty());
-            fraWertung->setEnabled(!m.wertungen.empty());
-            fraMunition->setEnabled(!m.ammunition.empty());
+            fraWaffe->setEnabled(s.waffeEnabled);
+            fraWertung->setEnabled(s.wertungEnabled);
+            fraMunition->setEnabled(s.munEnabled);
             cmdImport->setEnabled(true);
             for (ui::CellGrid* g : {flexWaffen, flexVorlage, flexWertung, flexMun})
                 g->show();
-            passages = int(m.passages.size());
             m_loaded = true;
         }
-        // Only programmes with exactly as many limited passages as the file carries.
-        fillList(cboVorlage,
-                 QStringLiteral("SELECT programme.progID, programme.description FROM programme INNER JOIN subprogramme "
-                                "ON programme.progID = subprogramme.progID WHERE subprogramme.unbegrenzt = 0 "
-                                "GROUP BY programme.progID, programme.description HAVING COUNT(programme.progID) = ? "
-                                "ORDER BY programme.progID"),
-                 {passages});
-        const QString resultat = settings::get(kResultat);
-        txtResultat->setText(resultat.isEmpty() ? QStringLiteral("0") : resultat);
-
-        if (const int doc = prefillEntry(lblVorlage->text(), entriesOf(cboVorlage), vorlagePairs); doc >= 0) {
-            cboVorlage->setCurrentIndex(doc);
-            cboVorlage_Click();
-        } else {
-            cboVorlage->setCurrentIndex(-1);
-        }
-        prefill(flexMun, cboMun, 1, 4, munPairs);
-        prefill(flexWaffen, cboWaffe, 3, 4, waffenPairs);
-        prefill(flexWertung, cboWertung, 1, 4, wertungPairs);
-        prefill(flexVorlage, cboSub, 12, 13, subPairs);
+        txtResultat->setText(s.resultat);
+        cboVorlage->setCurrentIndex(s.vorlageIndex);
+        fraVorlage->setEnabled(s.vorlageEnabled);
     } catch (const exchange::ImportFailure& e) {
         m_loaded = false;
         cmdImport->setEnabled(false);
@@ -272,18 +222,6 @@ void frmImportProgramme::Form_Load()
 }
 
 namespace {
-
-std::vector<QStringList> dataRows(const ui::CellGrid* g)
-{
-    std::vector<QStringList> rows;
-    for (int r = 1; r < g->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < g->columnCount(); ++c)
-            row << g->textMatrix(r, c);
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 void writeIds(ui::CellGrid* g, const std::vector<QStringList>& rows, int col)
 {
@@ -349,23 +287,7 @@ void frmImportProgramme::cmdImport_Click()
     lblUebungIDNew->setText(s.uebungIdNew);
     gAnzDatensaetze = out.kept;
 
-    // The run saved its masters and the exercise without the main window: its lists are read again
-    // once, and the new exercise is selected with its groups tree, as its editor's save selects it.
-    // The shooting year follows without its message and without a recount.
-    gImportMode = true;
-    ReloadListen();
-    if (gfrmmirel) {
-        QTreeWidget* list = gfrmmirel->lstUebung;
-        if (QTreeWidgetItem* item = mainwindow::findItemByTag(list, out.uebungID)) {
-            records::selectItem(list, item);
-            LoadGruppen(out.uebungID);
-            MenuStateGruppen();
-        }
-        gAktUebungID = long(out.uebungID);
-        MenuStateUebung();
-    }
-    ShootingYearAfterSave();
-    ShowStatusUebung();
+    showImportedExercise(out.uebungID);
     SaveLastPath(gImportDatei);
     if (out.errors.isEmpty()) {
         gImportDatei.clear();
@@ -379,7 +301,7 @@ void frmImportProgramme::cmdImport_Click()
 
 void frmImportProgramme::Form_Unload()
 {
-    settings::set(kResultat, txtResultat->text());
+    keepMinimumTotal(txtResultat->text());
 }
 
 void frmImportProgramme::chooseWertung(int row, int index)
@@ -461,8 +383,28 @@ void frmImportProgramme::cboVorlage_Click()
         flexVorlage->setTextArray(faIndexVorlage(r, 13), QString());
         flexVorlage->setTextArray(faIndexVorlage(r, 14), QString());
     }
-    fillList(cboSub, QStringLiteral("SELECT subID, description FROM subprogramme WHERE progID = ? ORDER BY description"),
-             {progID}, false);
+    fillList(cboSub, passageList(*gConnection, progID));
+}
+
+void showImportedExercise(qint64 uebungID)
+{
+    // The run saved its masters and the exercise without the main window: its lists are read again
+    // once, and the new exercise is selected with its groups tree, as its editor's save selects it.
+    // The shooting year follows without its message and without a recount.
+    gImportMode = true;
+    ReloadListen();
+    if (gfrmmirel) {
+        QTreeWidget* list = gfrmmirel->lstUebung;
+        if (QTreeWidgetItem* item = mainwindow::findItemByTag(list, uebungID)) {
+            records::selectItem(list, item);
+            LoadGruppen(uebungID);
+            MenuStateGruppen();
+        }
+        gAktUebungID = long(uebungID);
+        MenuStateUebung();
+    }
+    ShootingYearAfterSave();
+    ShowStatusUebung();
 }
 
 int showImportProgramme()

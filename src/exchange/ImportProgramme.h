@@ -79,6 +79,10 @@ private:
     bool m_imported = false;
 };
 
+// The main window after an import run wrote an exercise: its lists read again, the exercise
+// selected with its groups tree, the shooting year brought up to date without a message or recount.
+void showImportedExercise(qint64 uebungID);
+
 // Shows the programme import as its callers do (the File menu, the complete import): loads it,
 // lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze.
 int showImportProgramme();

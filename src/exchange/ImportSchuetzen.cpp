@@ -7,6 +7,7 @@
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
+#include "exchange/ImportPrefill.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -100,11 +101,7 @@ void frmImportSchuetzen::Form_Load()
     setHeadings(flexWaffen, {{3, QStringLiteral("Fichier Import arme")}, {5, QStringLiteral("Banque de données arme")}});
     // Centred on the main window by the dialog itself when it is shown, at its final size.
     try {
-        const auto munPairs = exchange::readMappingFile(exchange::kMapMunition);
-        const auto waffenPairs = exchange::readMappingFile(exchange::kMapWaffen);
-        fillList(cboMun, QStringLiteral("SELECT munID, description FROM munition ORDER BY description"));
-        fillList(cboWaffe, QStringLiteral("SELECT gewehrID, description FROM gewehr ORDER BY description"));
-
+        const ShooterMappingFiles files = readShooterMappingFiles();
         if (gKomplettMode) {
             comImportFileName = gImportDatei;
         } else {
@@ -113,13 +110,17 @@ void frmImportSchuetzen::Form_Load()
         }
         if (comImportFileName.isEmpty())
             return;
+        ShooterImportPrefill p;
         {
             const mainwindow::WaitCursor wait;
-            m_file = exchange::readShooterFile(*gConnection, comImportFileName);
+            p = prefillShooterImport(*gConnection, files, comImportFileName);
         }
-        fillGrids();
-        prefill(flexMun, cboMun, 1, 4, munPairs);
-        prefill(flexWaffen, cboWaffe, 3, 4, waffenPairs);
+        m_file = std::move(p.file);
+        fillList(cboMun, p.mun);
+        fillList(cboWaffe, p.waffen);
+        // One row per record; a file without weapons or ammunition leaves no empty row to assign.
+        setRows(flexMun, p.munRows, 6);
+        setRows(flexWaffen, p.waffenRows, 7);
     } catch (const exchange::ImportFailure& e) {
         info(e.message());
         return;
@@ -131,30 +132,6 @@ void frmImportSchuetzen::Form_Load()
     cmdImport->setEnabled(true);
     flexMun->show();
     flexWaffen->show();
-}
-
-void frmImportSchuetzen::fillGrids()
-{
-    // One row per record; a file without weapons or ammunition leaves no empty row to assign.
-    flexMun->setShape(int(m_file.ammunition.size()) + 1, 6);
-    for (size_t i = 0; i < m_file.ammunition.size(); ++i) {
-        const exchange::AmmunitionRecord& a = m_file.ammunition[i];
-        const int r = int(i) + 1;
-        flexMun->setTextArray(faIndexMun(r, 0), QString::number(a.munID));
-        flexMun->setTextArray(faIndexMun(r, 1), a.description);
-        flexMun->setTextArray(faIndexMun(r, 2), a.kaliber);
-        flexMun->setTextArray(faIndexMun(r, 3), a.preis);
-    }
-    flexWaffen->setShape(int(m_file.weapons.size()) + 1, 7);
-    for (size_t i = 0; i < m_file.weapons.size(); ++i) {
-        const exchange::WeaponRecord& w = m_file.weapons[i];
-        const int r = int(i) + 1;
-        flexWaffen->setTextArray(faIndex(r, 0), QString::number(w.gewehrID));
-        flexWaffen->setTextArray(faIndex(r, 1), QString::number(w.kategorieID));
-        flexWaffen->setTextArray(faIndex(r, 2), QString::number(w.faktor));
-        flexWaffen->setTextArray(faIndex(r, 3), w.description);
-        flexWaffen->setTextArray(faIndex(r, 6), QString::number(w.munID));
-    }
 }
 
 void frmImportSchuetzen::cmdImport_Click()
@@ -213,7 +190,7 @@ void frmImportSchuetzen::Form_Unload()
     if (anzSchuetzen > 0 || anzSektionen > 0)
         ReloadListen();
     if (importGestartet)
-        RecountAltersstufen(ui::Ui().now().date().year());
+        RecountAltersstufen(*gConnection, ui::Ui().now().date().year());
 }
 
 int showImportSchuetzen()
@@ -228,5 +205,5 @@ void mnuExtImpSchuetzen_Click()
     if (!gConnection)
         return;
     showImportSchuetzen();
-    FillBarcodes();
+    FillBarcodes(*gConnection);
 }

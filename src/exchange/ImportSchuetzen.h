@@ -45,7 +45,6 @@ public:
     long findID(const QString& wert) const;
 
 private:
-    void fillGrids();
     exchange::ShooterFile m_file;
 };
 

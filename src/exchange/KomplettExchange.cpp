@@ -2,37 +2,27 @@
 
 #include "app/Ablage.h"
 #include "app/AppSettings.h"
-#include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
-#include "exchange/ExchangeState.h"
-#include "exchange/ExportWindows.h"
-#include "exchange/ImportProgramme.h"
-#include "exchange/ImportSchuetzen.h"
-#include "forms/RecordEditor.h"
-#include "mainwindow/CommandState.h"
-#include "mainwindow/Loaders.h"
-#include "mainwindow/MainState.h"
-#include "mainwindow/StatusBar.h"
-#include "mainwindow/StatusTexts.h"
-#include "mainwindow/ViewItems.h"
+#include "exchange/ExchangeExport.h"
+#include "exchange/ImportMapping.h"
+#include "exchange/ImportPrefill.h"
 #include "mainwindow/WaitCursor.h"
-#include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
+#include "platform/db/StationList.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
-#include "records/ExerciseState.h"
-#include "records/frmZusammen.h"
 #include "reportengine/Printers.h"
 #include "services/AgeRecount.h"
+#include "services/ExerciseMerge.h"
+#include "services/ExerciseService.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTreeWidget>
+#include <optional>
 #include <set>
 
 namespace exchange {
@@ -111,14 +101,14 @@ std::unique_ptr<Report> makeProtokollExport()
     return report;
 }
 
-void printProtokoll(const QString& title, const QString& text)
+void printProtokoll(const QString& title, const QString& text, QWidget* owner)
 {
     try {
         std::unique_ptr<Report> report = makeProtokollExport();
         report->control<Label>(QStringLiteral("Label1")).Caption = title;
         report->control<Label>(QStringLiteral("Label2")).Caption = QStringLiteral("Date: ") + today();
         report->control<TextField>(QStringLiteral("Label3")).Text = text;
-        if (!report->OutputPrinter.ShowPrinterDialog(gfrmmirel))
+        if (!report->OutputPrinter.ShowPrinterDialog(owner))
             return;
         const mainwindow::WaitCursor wait(true);
         report->PrintOut(false);
@@ -129,7 +119,7 @@ void printProtokoll(const QString& title, const QString& text)
     }
 }
 
-KomplettProtocol runKomplettExport()
+KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
 {
     KomplettProtocol p;
     const QString exportFolder = AblageFolder(QStringLiteral("Export"));
@@ -146,34 +136,24 @@ KomplettProtocol runKomplettExport()
     }
     const QString lastPath = settings::get(setting::LastPath);
     QString firstPlace;
+    std::vector<ExerciseEntry> exercises;
     try {
-        const db::Value v = gConnection->scalar(QStringLiteral("SELECT platz FROM uebungen GROUP BY platz ORDER BY platz"));
-        firstPlace = NullToText(v);
+        firstPlace = NullToText(conn.scalar(QStringLiteral("SELECT platz FROM uebungen GROUP BY platz ORDER BY platz")));
+        exercises = exportableExercises(conn);
     } catch (const db::DbError& e) {
         tellFailure(e.message());
     }
     p.file = dir.filePath(QStringLiteral("Protokoll") + CleanFileName(firstPlace) + QStringLiteral(".txt"));
 
-    gKomplettMode = true;
     QString lastPlace;
     {
         const mainwindow::WaitCursor wait(true);
-        int n = 0;
-        {
-            frmExportProgramme counter(gfrmmirel);
-            counter.Form_Load();
-            n = counter.cboProgramm->count();
-        }
         std::set<QString> keys;
-        for (int i = 0; i < n; ++i) {
-            frmExportProgramme prog(gfrmmirel);
-            prog.Form_Load();
-            prog.cboProgramm->setCurrentIndex(i);
-            prog.cboSektion->setCurrentIndex(0);
-            const qint64 id = prog.cboProgramm->itemData(i).toLongLong();
+        for (const ExerciseEntry& exercise : exercises) {
+            const qint64 id = exercise.uebungID;
             QString description, place;
             try {
-                if (const auto row = gConnection->queryOne(
+                if (const auto row = conn.queryOne(
                         QStringLiteral("SELECT description, platz FROM uebungen WHERE uebungID = ?"), {id})) {
                     description = NullToText(row->at(0));
                     place = NullToText(row->at(1));
@@ -186,26 +166,19 @@ KomplettProtocol runKomplettExport()
             if (!keys.insert(key).second)
                 key += QStringLiteral("_") + QString::number(id);
             lastPlace = place;
-            prog.comExportFileName = dir.filePath(QStringLiteral("Résultats ") + key + QStringLiteral(".qxp"));
-            gAnzDatensaetze = 0;
-            prog.cmdExport_Click();
+            // Every section, with the group competition; the shooters of the exercise, of every section.
+            const QString programmeFile = dir.filePath(QStringLiteral("Résultats ") + key + QStringLiteral(".qxp"));
+            const int results = exportAndTell([&] { return exportProgramme(conn, {id, 0}, programmeFile); }, programmeFile);
             const QString head = description + QStringLiteral(" Place de tir: ") + padLeft(place, 10) + QStringLiteral("  ");
-            QString line = head + padLeft(QString::number(gAnzDatensaetze), 5) + QStringLiteral(" Resultat(e)/Einzelschüsse exportiert");
+            QString line = head + padLeft(QString::number(results), 5) + QStringLiteral(" Resultat(e)/Einzelschüsse exportiert");
             p.lines << line;
             p.reportText += line + kCrLf;
 
-            frmExportSchuetzen shooters(gfrmmirel);
-            shooters.Form_Load();
-            shooters.cboSektion->setCurrentIndex(0);
-            for (int k = 1; k < shooters.cboUebung->count(); ++k)
-                if (shooters.cboUebung->itemData(k).toLongLong() == id) {
-                    shooters.cboUebung->setCurrentIndex(k);
-                    break;
-                }
-            shooters.comExportFileName = dir.filePath(QStringLiteral("Tireurs ") + key + QStringLiteral(".qxs"));
-            gAnzDatensaetze = 0;
-            shooters.cmdExport_Click();
-            line = head + padLeft(QString::number(gAnzDatensaetze), 5) + QStringLiteral(" Schütze(n) exportiert");
+            ShooterExportChoice choice;
+            choice.uebungID = id;
+            const QString shooterFile = dir.filePath(QStringLiteral("Tireurs ") + key + QStringLiteral(".qxs"));
+            const int shooters = exportAndTell([&] { return exportShooters(conn, choice, shooterFile); }, shooterFile);
+            line = head + padLeft(QString::number(shooters), 5) + QStringLiteral(" Schütze(n) exportiert");
             p.lines << line;
             p.reportText += line + kCrLf;
         }
@@ -214,7 +187,6 @@ KomplettProtocol runKomplettExport()
         p.reportText += kCrLf + closing;
         writeProtocol(p.file, p.lines);
     }
-    gKomplettMode = false;
 
     const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Exportation exporté avec succès!") + kCrLf +
                                              QStringLiteral("Les données se trouvent dans le fichier ") +
@@ -222,7 +194,7 @@ KomplettProtocol runKomplettExport()
                                              QStringLiteral("Imprimer un protocole?"),
                                          ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
     if (a == ui::Answer::Yes)
-        printProtokoll(QStringLiteral("Protocole d'exportation ") + lastPlace, p.reportText);
+        printProtokoll(QStringLiteral("Protocole d'exportation ") + lastPlace, p.reportText, host.owner());
     settings::set(setting::LastPath, lastPath);
     return p;
 }
@@ -248,14 +220,70 @@ void archive(const QDir& from, const QString& name, const QString& archiveFolder
                         .arg(QDir::toNativeSeparators(from.filePath(name)), QDir::toNativeSeparators(archiveFolder)));
 }
 
+// A file read and prefilled; a failure is told, as the import windows tell it, and gives none.
+template <typename Read>
+auto readTelling(Read&& read) -> std::optional<decltype(read())>
+{
+    try {
+        return read();
+    } catch (const ImportFailure& e) {
+        tellFailure(e.message());
+    } catch (const db::DbError& e) {
+        tellFailure(kImportFailed + kCrLf + e.message());
+    }
+    return std::nullopt;
+}
+
+// A shooter file on the connection when every weapon and ammunition maps by name; else by hand.
+int importShooters(db::Connection& conn, KomplettHost& host, const QString& path)
+{
+    const std::optional<ShooterImportPrefill> read =
+        readTelling([&] { return prefillShooterImport(conn, readShooterMappingFiles(), path); });
+    if (!read)
+        return 0;
+    const ShooterImportPrefill& p = *read;
+    if (!p.complete())
+        return host.importByHand(ExchangeFileKind::Shooters, path);
+    try {
+        return importShooterFile(conn, p.file, p.mapping(), ui::Ui().now()).shooters;
+    } catch (const ImportFailure&) {
+    } catch (const db::DbError&) {
+    }
+    // Nothing was written: the window shows why and lets the person correct it.
+    return host.importByHand(ExchangeFileKind::Shooters, path);
+}
+
+// A programme file on the connection when its rows and programme map by name and its checks pass;
+// else by hand. The exercise it created, through newExercise.
+int importProgramme(db::Connection& conn, KomplettHost& host, const QString& path, qint64& newExercise)
+{
+    std::optional<ProgrammeImportPrefill> read = readTelling(
+        [&] { return prefillProgrammeImport(conn, readProgrammeMappingFiles(), path, savedMinimumTotal()); });
+    if (!read)
+        return 0;
+    ProgrammeImportPrefill& p = *read;
+    keepMinimumTotal(p.state.resultat);
+    if (!importCheckMessage(p.state).isEmpty())
+        return host.importByHand(ExchangeFileKind::Programme, path);
+    ProgrammeImportOutcome out;
+    try {
+        out = runProgrammeImport(conn, p.state, ui::Ui().now());
+    } catch (const ImportRunFailure&) {
+        // Nothing of it stays: the window shows why and lets the person correct it.
+        return host.importByHand(ExchangeFileKind::Programme, path);
+    }
+    newExercise = out.uebungID;
+    // The shooters not found, as the window lists them.
+    if (!out.errors.isEmpty())
+        tellFailure(out.errors);
+    return out.kept;
+}
+
 } // namespace
 
-KomplettProtocol runKomplettImport()
+KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
 {
     KomplettProtocol p;
-    frmmirel* w = gfrmmirel;
-    if (w)
-        w->showPage(6);
     int shooterTotal = 0, resultTotal = 0;
     const QString stamp = ui::Ui().now().toString(QStringLiteral("ddMMyyHHmmss"));
     makeFolder(AblageFolder());
@@ -272,34 +300,31 @@ KomplettProtocol runKomplettImport()
         p.lines << line;
         p.reportText += line + kCrLf;
     };
-    gKomplettMode = true;
     {
         const mainwindow::WaitCursor wait(true);
         // Shooter files first: the results of the programme files name their shooters.
         for (const QString& name : filesOfKind(dir, QStringLiteral("qxs"))) {
-            gImportDatei = dir.filePath(name);
-            gAnzDatensaetze = 0;
-            showImportSchuetzen();
-            add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(gAnzDatensaetze), 5) +
+            const int n = importShooters(conn, host, dir.filePath(name));
+            add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(n), 5) +
                 QStringLiteral(" tireurs importe"));
-            shooterTotal += gAnzDatensaetze;
+            shooterTotal += n;
             archive(dir, name, archiveFolder);
         }
         try {
-            FillBarcodes();
+            FillBarcodes(conn);
         } catch (const std::exception& e) {
             tellFailure(QString::fromUtf8(e.what()));
         }
+        qint64 newExercise = 0;
         for (const QString& name : filesOfKind(dir, QStringLiteral("qxp"))) {
-            gImportDatei = dir.filePath(name);
-            gAnzDatensaetze = 0;
-            showImportProgramme();
-            add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(gAnzDatensaetze), 5) +
+            const int n = importProgramme(conn, host, dir.filePath(name), newExercise);
+            add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(n), 5) +
                 QStringLiteral(" Résultat(s)/Coup individuel importe"));
-            resultTotal += gAnzDatensaetze;
+            resultTotal += n;
             archive(dir, name, archiveFolder);
         }
-        gImportDatei.clear();
+        if (newExercise != 0)
+            host.showImported(newExercise);
         p.lines << QStringLiteral(" ") << QStringLiteral(" ");
         p.reportText += kCrLf + kCrLf;
         add(QStringLiteral("Total ") + padLeft(QString::number(shooterTotal), 12) + QStringLiteral(" tireur(s) importe"));
@@ -309,24 +334,24 @@ KomplettProtocol runKomplettImport()
 
         // Every multiple-entry exercise takes the other exercises of its programme that the list shows.
         try {
-            const auto targets = gConnection->query(
+            const auto targets = conn.query(
                 QStringLiteral("SELECT uebungID, progID, description FROM uebungen WHERE mfach <> 0 ORDER BY uebungID"));
             for (const db::Row& m : targets) {
-                gZielUebungID = long(m.at(0).toInt());
-                const auto partners = gConnection->query(
+                const qint64 target = m.at(0).toInt();
+                const auto partners = conn.query(
                     QStringLiteral("SELECT uebungID, description FROM uebungen WHERE mfach = 0 AND progID = ? ORDER BY uebungID"),
                     {m.at(1)});
                 for (const db::Row& partner : partners) {
-                    QTreeWidgetItem* item = nullptr;
-                    if (w)
-                        for (int i = 0; i < w->lstUebung->topLevelItemCount() && !item; ++i)
-                            if (mainwindow::itemTag(w->lstUebung->topLevelItem(i)) == partner.at(0).toInt())
-                                item = w->lstUebung->topLevelItem(i);
-                    if (!item)
+                    if (!host.mayMerge(partner.at(0).toInt(), target))
                         continue;
-                    records::selectItem(w->lstUebung, item);
-                    ui::Ui().processEvents();
-                    const exmerge::Result r = mergeUnattended(partner.at(0).toInt());
+                    exmerge::Request request;
+                    request.source = partner.at(0).toInt();
+                    request.target = target;
+                    request.overwrite = true;
+                    request.unattended = true;
+                    const exmerge::Result r = exmerge::mergeRenaming(
+                        conn, request, [&host](const QString& name) { return host.newGroupName(name); },
+                        db::StationList::self().name);
                     const QString who = padRight(NullToText(partner.at(1)), 45);
                     if (r.status == exmerge::Status::Merged || r.status == exmerge::Status::NoResults)
                         add(who + QStringLiteral(" a été réuni avec ") + NullToText(m.at(2)));
@@ -339,43 +364,22 @@ KomplettProtocol runKomplettImport()
             tellFailure(e.message());
         }
 
-        // The main window, once for the whole run.
-        if (w) {
-            try {
-                w->treAuswertung->clear();
-                LoadAuswertung();
-                LoadSubAuswertung();
-                if (w->lstUebung->topLevelItemCount() == 0 && w->cboJahr->count() > 0)
-                    w->cboJahr->setCurrentIndex(0);
-                MenuStateUebung();
-                LoadJahre();
-                if (w->lstUebung->topLevelItemCount() == 0) {
-                    if (StatusPanel* panel = w->stamirel->panel(QStringLiteral("uebung")))
-                        panel->setText(QStringLiteral("(Pas de programme de tir)"));
-                } else if (const QTreeWidgetItem* selected = mainwindow::selectedItem(w->lstUebung)) {
-                    LoadGruppen(mainwindow::itemTag(selected));
-                }
-                MenuStateGruppen();
-                ReloadListen();
-            } catch (const db::DbError& e) {
-                tellFailure(e.message());
-            }
-        }
+        host.refresh();
         try {
-            RecountAltersstufen(gSchiessjahr);
+            // The shooting year as the exercises give it now.
+            RecountAltersstufen(conn, exercise::shootingYear(conn, ui::Ui().now().date().year()).year);
         } catch (const std::exception& e) {
             tellFailure(QString::fromUtf8(e.what()));
         }
         writeProtocol(p.file, p.lines);
     }
-    gKomplettMode = false;
 
     if (shooterTotal > 0 || resultTotal > 0) {
         const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Importation exporté avec succès!") + kCrLf +
                                                  QStringLiteral("Imprimer un protocole?"),
                                              ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
         if (a == ui::Answer::Yes)
-            printProtokoll(QStringLiteral("Protocole d'importation"), p.reportText);
+            printProtokoll(QStringLiteral("Protocole d'importation"), p.reportText, host.owner());
     } else {
         ui::Ui().msgBox(QStringLiteral("Pas de données d'importation existant.") + kCrLf +
                             QStringLiteral("Le fichier d'importation ") + QDir::toNativeSeparators(importFolder) +
@@ -387,15 +391,3 @@ KomplettProtocol runKomplettImport()
 }
 
 } // namespace exchange
-
-void mnuDatExpKomplett_Click()
-{
-    if (gConnection)
-        exchange::runKomplettExport();
-}
-
-void mnuDatImpKomplett_Click()
-{
-    if (gConnection)
-        exchange::runKomplettImport();
-}

@@ -6,16 +6,45 @@
 #include <QStringList>
 #include <memory>
 
+class QWidget;
+
+namespace db {
+class Connection;
+}
+
 // The complete export and the complete import: every exercise into the storage folder's Export
 // folder as a programme and a shooter file, and every such file of its Import folder back into the
-// open database, each with its protocol. They drive the exchange windows in complete mode
-// (gKomplettMode); where a window cannot go on alone, it waits for the person.
+// database, each with its protocol. Both run on the connection they are given and tell the program
+// around them what it must do through a KomplettHost; they open no window themselves.
 namespace exchange {
+
+enum class ExchangeFileKind { Shooters, Programme };
+
+// What a complete run asks of the program around it. The main window lends one (its import windows,
+// its lists); a test lends a stand-in.
+class KomplettHost {
+public:
+    virtual ~KomplettHost() = default;
+    // A file the run cannot import alone (a row that no name maps, a check or a write that fails):
+    // the person imports it in its import window. The records imported; 0 when none.
+    virtual int importByHand(ExchangeFileKind kind, const QString& path) = 0;
+    // After the files: the lists show what was imported, the exercise last created chosen.
+    virtual void showImported(qint64 uebungID) = 0;
+    // Whether an exercise joins the multiple-entry exercise of its programme: those the exercise
+    // list shows do.
+    virtual bool mayMerge(qint64 sourceID, qint64 targetID) = 0;
+    // A group name the merge's target already bears: the name the group takes instead.
+    virtual QString newGroupName(const QString& oldName) = 0;
+    // The end of the import: the main window's lists, once for the whole run.
+    virtual void refresh() = 0;
+    // The window that owns the printer dialog of the protocol; none without a window.
+    virtual QWidget* owner() = 0;
+};
 
 // The protocol printout: title, date line and the protocol text over as many pages as it needs.
 std::unique_ptr<reportengine::Report> makeProtokollExport();
-// Fills and prints it after the printer dialog; a cancel prints nothing, a failure is told.
-void printProtokoll(const QString& title, const QString& text);
+// Fills and prints it after the printer dialog (over owner); a cancel prints nothing, a failure is told.
+void printProtokoll(const QString& title, const QString& text, QWidget* owner = nullptr);
 
 // What a complete run wrote into its protocol.
 struct KomplettProtocol {
@@ -24,13 +53,18 @@ struct KomplettProtocol {
     QString reportText; // the same for the printout
 };
 
-// The complete export of the open database into the Export folder (its .qxp, .qxs and
-// "Protokoll*.txt" files are replaced; other files stay). Asks whether to print the protocol.
-KomplettProtocol runKomplettExport();
+// The complete export of the database into the Export folder (its .qxp, .qxs and "Protokoll*.txt"
+// files are replaced; other files stay). Asks whether to print the protocol.
+KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host);
 
 // The complete import of the Import folder: shooter files first, then programme files, each moved
-// into the run's archive folder; then the merges of the multiple-entry exercises, the refresh of
-// the main window and the recount of the age categories; the closing question or message.
+// into the run's archive folder; a file whose rows all map by name is imported on the connection,
+// any other by the person. Then the merges of the multiple-entry exercises, the refresh of the
+// main window and the recount of the age categories; the closing question or message.
+KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host);
+
+// Both on the open database, lent the main window's host.
+KomplettProtocol runKomplettExport();
 KomplettProtocol runKomplettImport();
 
 // The protocol's padded parts.

@@ -335,7 +335,7 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
     gSchiessjahr = findShootingYear(*gConnection);
     {
         mainwindow::WaitCursor wait;
-        RecountAltersstufen(gSchiessjahr);
+        RecountAltersstufen(*gConnection, gSchiessjahr);
     }
     ui::Ui().processEvents();
 
@@ -361,7 +361,7 @@ void showChangedStructure(frmmirel& w)
     gSchiessjahr = findShootingYear(*gConnection);
     {
         mainwindow::WaitCursor wait;
-        RecountAltersstufen(gSchiessjahr);
+        RecountAltersstufen(*gConnection, gSchiessjahr);
     }
     ui::Ui().processEvents();
 }

@@ -13,11 +13,11 @@ extern std::shared_ptr<clsUebung> gclsUebung;
 // shooting-year message and starts no age recount. Cleared by every Finden of clsUebung.
 extern bool gImportMode;
 
-// True while the complete export or import drives the exchange windows and the exercise merge
-// without showing them: they show no file dialog, take their file from the caller and leave the
-// main window's refresh to it.
+// True while the complete import hands a file to an exchange window for the person to map: the
+// window shows no file dialog, takes its file from the caller and leaves the refresh to it.
 extern bool gKomplettMode;
-// The multiple-entry exercise into which the complete import has the merge window merge.
+// The multiple-entry exercise that the complete import merges into last (the merge window's
+// unattended merge merges into it).
 extern long gZielUebungID;
 
 // The windows that exercise commands open on the selected exercise, lent while the main window

@@ -134,7 +134,7 @@ const CommandTable& tools()
 // frmInfoAlter, lent to the core while the main window lives.
 class RecountWindowOpener : public RecountWindow {
 public:
-    void recount(qint64 year) override { showRecountWindow(year); }
+    void recount(db::Connection& conn, qint64 year) override { showRecountWindow(conn, year); }
 };
 
 } // namespace

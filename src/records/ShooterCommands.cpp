@@ -142,11 +142,11 @@ void mnuUserProp_Click()
 
 void mnuUser_Alter_Click()
 {
-    if (!gfrmmirel)
+    if (!gfrmmirel || !gConnection)
         return;
     mainwindow::WaitCursor wait;
     gfrmmirel->lstProtokoll->clear();
-    RecountAltersstufen(gSchiessjahr);
+    RecountAltersstufen(*gConnection, gSchiessjahr);
 }
 
 namespace {

@@ -232,7 +232,7 @@ void ShootingYearAfterSave()
     mainwindow::WaitCursor wait(true);
     gSchiessjahr = long(y.year);
     if (!gImportMode)
-        RecountAltersstufen(y.year);
+        RecountAltersstufen(*gConnection, y.year);
 }
 
 // ---- frmUebung ----------------------------------------------------------------------------------

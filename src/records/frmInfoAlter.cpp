@@ -16,8 +16,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-frmInfoAlter::frmInfoAlter(QWidget* parent)
+frmInfoAlter::frmInfoAlter(db::Connection& conn, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_conn(conn)
 {
     setObjectName(QStringLiteral("frmInfoAlter"));
     setWindowModality(Qt::ApplicationModal);
@@ -41,8 +42,6 @@ frmInfoAlter::frmInfoAlter(QWidget* parent)
 
 void frmInfoAlter::Form_Activate()
 {
-    if (!gConnection)
-        return;
     // Other stations may be working with the categories as stored.
     if (CountConnections() >= 2 && !gForceRecount)
         return;
@@ -53,7 +52,7 @@ void frmInfoAlter::Form_Activate()
 
     QStringList lines;
     try {
-        lines = recountAgeCategories(*gConnection, Label2->text().toLongLong(), [this](int done, int total) {
+        lines = recountAgeCategories(m_conn, Label2->text().toLongLong(), [this](int done, int total) {
             proUser->setRange(0, std::max(total, 1));
             proUser->setValue(done);
             ui::Ui().processEvents();
@@ -77,9 +76,9 @@ void frmInfoAlter::Form_Activate()
     gForceRecount = false;
 }
 
-void showRecountWindow(qint64 year)
+void showRecountWindow(db::Connection& conn, qint64 year)
 {
-    frmInfoAlter window(gfrmmirel);
+    frmInfoAlter window(conn, gfrmmirel);
     window.Label2->setText(QString::number(year));
     // The window waits for nobody: it shows while it works and closes when done.
     window.show();

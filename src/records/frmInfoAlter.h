@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -11,7 +13,7 @@ class QProgressBar;
 class frmInfoAlter : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInfoAlter(QWidget* parent = nullptr);
+    explicit frmInfoAlter(db::Connection& conn, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QProgressBar* proUser = nullptr;
@@ -20,8 +22,11 @@ public:
 
     // The recount. Skipped while other stations are connected, unless gForceRecount is set.
     void Form_Activate();
+
+private:
+    db::Connection& m_conn;
 };
 
 // RecountAltersstufen's window: loads frmInfoAlter with the year, shows it for the time of the
 // recount and returns when it has closed.
-void showRecountWindow(qint64 year);
+void showRecountWindow(db::Connection& conn, qint64 year);

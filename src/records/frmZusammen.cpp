@@ -243,23 +243,10 @@ exmerge::Request frmZusammen::request() const
 
 void frmZusammen::cmdAusführen_Click()
 {
-    const exmerge::Request r = request();
-    std::map<qint64, QString> renames;
     exmerge::Result result;
     {
         mainwindow::WaitCursor wait;
-        for (;;) {
-            try {
-                result = exmerge::mergeExercises(*gConnection, r, renames, db::StationList::self().name);
-            } catch (const db::DbError& e) {
-                // Nothing of the merge stays.
-                result = {exmerge::Status::Refused, e.message(), std::nullopt};
-            }
-            if (result.status != exmerge::Status::Clash)
-                break;
-            // Asked outside the write: the merge plans again with the new name.
-            renames[result.clash->gruppenID] = askNewGroupName(result.clash->name);
-        }
+        result = exmerge::mergeRenaming(*gConnection, request(), askNewGroupName, db::StationList::self().name);
     }
     m_outcome = result;
     const bool interactive = !m_unattended;
@@ -287,13 +274,7 @@ void frmZusammen::cmdAusführen_Click()
         if (QTreeWidgetItem* item = mainwindow::findItemByTag(w->lstUebung, m_source))
             delete item;
     if (w && interactive && result.status == exmerge::Status::Merged) {
-        w->treAuswertung->clear();
-        LoadAuswertung();
-        LoadSubAuswertung();
-        if (w->lstUebung->topLevelItemCount() == 0 && w->cboJahr->count() > 0)
-            w->cboJahr->setCurrentIndex(0);
-        MenuStateUebung();
-        LoadJahre();
+        reloadAfterMerge(*w);
         ShowStatusUebung();
         if (const QTreeWidgetItem* sel = mainwindow::selectedItem(w->lstUebung))
             LoadGruppen(mainwindow::itemTag(sel));
@@ -303,6 +284,17 @@ void frmZusammen::cmdAusführen_Click()
     }
     ui::Ui().processEvents();
     accept();
+}
+
+void reloadAfterMerge(frmmirel& w)
+{
+    w.treAuswertung->clear();
+    LoadAuswertung();
+    LoadSubAuswertung();
+    if (w.lstUebung->topLevelItemCount() == 0 && w.cboJahr->count() > 0)
+        w.cboJahr->setCurrentIndex(0);
+    MenuStateUebung();
+    LoadJahre();
 }
 
 void frmZusammen::runUnattended()

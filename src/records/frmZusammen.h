@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class frmmirel;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -83,5 +84,8 @@ private:
 // it merges into gZielUebungID at once. "Pas trouvé de programme approprié!" when the programme has
 // no other exercise.
 void showZusammen();
+// The main window after exercises were merged away: the evaluation tree and the year list again, a
+// year without exercises left for all years.
+void reloadAfterMerge(frmmirel& w);
 // The complete import's merge of one exercise into gZielUebungID: no click, no box; the outcome.
 exmerge::Result mergeUnattended(qint64 sourceID);

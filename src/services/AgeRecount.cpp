@@ -35,14 +35,14 @@ QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::f
     return lines;
 }
 
-void RecountAltersstufen(qint64 year)
+void RecountAltersstufen(db::Connection& conn, qint64 year)
 {
     if (gRecountWindow) {
-        gRecountWindow->recount(year);
+        gRecountWindow->recount(conn, year);
         return;
     }
-    if (!gConnection || CountConnections() > 1)
+    if (otherStationsConnected(conn))
         return;
-    if (!recountAgeCategories(*gConnection, year).isEmpty())
+    if (!recountAgeCategories(conn, year).isEmpty())
         ui::Ui().msgBox(kAgeCategoryNotice, ui::Icon::Information);
 }

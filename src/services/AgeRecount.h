@@ -14,10 +14,11 @@
 QStringList recountAgeCategories(db::Connection& conn, qint64 year,
                                  const std::function<void(int done, int total)>& progress = {});
 
-// Recounts the age categories for the shooting year through the recount window (gRecountWindow) once
-// that window exists. Until then it does the window's work itself: nothing while another station
-// is connected, else the recount, with the message when a shooter is left without a category.
-void RecountAltersstufen(qint64 year);
+// Recounts the age categories of the connection's database for the shooting year through the
+// recount window (gRecountWindow) once that window exists. Until then it does the window's work
+// itself: nothing while another station is connected, else the recount, with the message when a
+// shooter is left without a category.
+void RecountAltersstufen(db::Connection& conn, qint64 year);
 
 // The notice after a recount that left shooters without a category.
 inline const QString kAgeCategoryNotice

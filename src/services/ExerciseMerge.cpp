@@ -156,6 +156,24 @@ std::vector<FieldInfo> exerciseFields(db::Connection& conn, qint64 uebungID)
     return fields;
 }
 
+Result mergeRenaming(db::Connection& conn, const Request& request,
+                     const std::function<QString(const QString& oldName)>& newName, const QString& ownStation)
+{
+    std::map<qint64, QString> renames;
+    for (;;) {
+        Result result;
+        try {
+            result = mergeExercises(conn, request, renames, ownStation);
+        } catch (const db::DbError& e) {
+            return {Status::Refused, e.message(), std::nullopt};
+        }
+        if (result.status != Status::Clash)
+            return result;
+        // Asked outside the write: the merge plans again with the new name.
+        renames[result.clash->gruppenID] = newName(result.clash->name);
+    }
+}
+
 bool CheckGruppenname(db::Connection& conn, qint64 uebungID, const QString& name)
 {
     for (const db::Row& g : conn.query(QStringLiteral("SELECT g.gruppenname FROM gruppen g INNER JOIN feld f "

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -80,6 +81,11 @@ struct Result {
 // of either exercise held by another station refuses it.
 Result mergeExercises(db::Connection& conn, const Request& request, const std::map<qint64, QString>& renames,
                       const QString& ownStation);
+
+// The merge, with newName asked for each group that clashes until none does. A database failure is a
+// refusal with its message: nothing of the merge stays.
+Result mergeRenaming(db::Connection& conn, const Request& request,
+                     const std::function<QString(const QString& oldName)>& newName, const QString& ownStation);
 
 // Whether a group of a field of the exercise bears the name, without regard to letter case.
 bool CheckGruppenname(db::Connection& conn, qint64 uebungID, const QString& name);

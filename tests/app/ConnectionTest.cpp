@@ -385,7 +385,7 @@ TEST_F(Station, TheRecountWithoutItsWindowGivesEveryShooterHisCategory)
     }
     open();
     ui.answer(Answer::OK);
-    RecountAltersstufen(2011);
+    RecountAltersstufen(*gConnection, 2011);
     EXPECT_EQ(ui.messageTexts(),
               QStringList{QStringLiteral("La catégorie d'âge ne peut pas être attribuée. Veuillez vérifier l'année de naissance")});
     QStringList got;
@@ -400,7 +400,7 @@ TEST_F(Station, TheRecountWithoutItsWindowGivesEveryShooterHisCategory)
     // With another station connected nothing is recounted.
     gConnection->execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 9"));
     auto pc2 = otherStation();
-    RecountAltersstufen(2011);
+    RecountAltersstufen(*gConnection, 2011);
     EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE alterskatid = 9")).toInt(), 4);
 }
 

@@ -267,7 +267,7 @@ TEST_F(Upgrade, FillBarcodesTakesOnlySixDigits)
     gConnection->executeScript(QStringLiteral(
         "INSERT INTO schuetzen (UserID, lizenzNo, barcode) VALUES (1, '654321', NULL), (2, '12 456', NULL),"
         " (3, '', NULL), (4, '000123', NULL), (5, '999999', 77), (6, '１２３４５６', NULL);"));
-    FillBarcodes();
+    FillBarcodes(*gConnection);
     EXPECT_EQ(rows(path, QStringLiteral("SELECT UserID, barcode FROM schuetzen ORDER BY UserID")),
               (QStringList{"1|654321", "2|2", "3|3", "4|123", "5|77", "6|6"}));
 }

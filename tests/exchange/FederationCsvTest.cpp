@@ -444,7 +444,7 @@ TEST_F(FederationCsvTest, ABadLineChangesNothingAndIsNamed)
     gConnection->executeScript(QString::fromUtf8(kFixture));
     // Every shooter with a birth date and his category counted: the recount on closing changes nothing.
     gConnection->executeScript(QStringLiteral("UPDATE schuetzen SET geb = '1990-01-01 00:00:00' WHERE geb IS NULL;"));
-    RecountAltersstufen(ui::Ui().now().date().year());
+    RecountAltersstufen(*gConnection, ui::Ui().now().date().year());
     struct Case {
         const char* what;
         QString category;

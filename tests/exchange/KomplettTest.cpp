@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -118,6 +119,18 @@ protected:
         for (const QString& l : lines)
             text += (l == " " ? QString() : l) + "\r\n";
         EXPECT_EQ(p.reportText, text);
+    }
+    // The other installation: the programme, its profiles, sections, ammunition and weapons of the same
+    // names, no shooters yet, and one exercise of the programme collecting the stations' results.
+    static QString collectingInstallation()
+    {
+        return QString::fromUtf8(kExchangeFixture) +
+         QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
+                        "DELETE FROM gruppendefinition; DELETE FROM gruppen; DELETE FROM felddefinition; DELETE FROM feld;"
+                        "DELETE FROM meldungen; DELETE FROM punkte; DELETE FROM uebungen; DELETE FROM schuetzen;"
+                        "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, fremdUebungID, "
+                        "fremdprogID, mfach) VALUES (10, 1, 'Tir en campagne total', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
+                        "-1, -1, -1);");
     }
     // The storage folder's base as the protocols write it (it differs from run to run).
     QByteArray baseBytes() const { return shell::toWindows1252(QDir::toNativeSeparators(base), shell::Unmappable::QuestionMark); }
@@ -261,13 +274,7 @@ TEST_F(KomplettTest, ImportedExercisesJoinTheCollectingExerciseOfTheirProgramme)
     ui.clear();
     // The other installation: the programme, its profiles, sections, ammunition and weapons of the same
     // names, no shooters yet, and one exercise of the programme collecting the stations' results.
-    open(QString::fromUtf8(kExchangeFixture) +
-         QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
-                        "DELETE FROM gruppendefinition; DELETE FROM gruppen; DELETE FROM felddefinition; DELETE FROM feld;"
-                        "DELETE FROM meldungen; DELETE FROM punkte; DELETE FROM uebungen; DELETE FROM schuetzen;"
-                        "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, fremdUebungID, "
-                        "fremdprogID, mfach) VALUES (10, 1, 'Tir en campagne total', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
-                        "-1, -1, -1);"));
+    open(collectingInstallation());
     LadenListen();
     mappingFiles();
     fillImportFolder();
@@ -342,4 +349,113 @@ TEST_F(KomplettTest, AMergeTheUnattendedWindowRefusesIsProtocolledWithItsReason)
         EXPECT_NE(mainwindow::findItemByTag(window->lstUebung, 3), nullptr);
         EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 2), nullptr);
     }
+}
+
+namespace {
+
+// Stands in for the main window: notes what the run asks of it and maps nothing by hand.
+struct RecordingHost : exchange::KomplettHost {
+    QStringList calls;
+    int importByHand(exchange::ExchangeFileKind, const QString& path) override
+    {
+        calls << "by hand " + QFileInfo(path).fileName();
+        return 0;
+    }
+    void showImported(qint64 uebungID) override { calls << "imported " + QString::number(uebungID); }
+    bool mayMerge(qint64 sourceID, qint64 targetID) override
+    {
+        calls << QStringLiteral("merge %1 into %2").arg(sourceID).arg(targetID);
+        return true;
+    }
+    QString newGroupName(const QString& oldName) override { return oldName + " 2"; }
+    void refresh() override { calls << "refresh"; }
+    QWidget* owner() override { return nullptr; }
+};
+
+} // namespace
+
+// Both runs work on the connection they are given: no main window, no program-wide connection, no
+// window of their own; what the window would do they ask of the host.
+TEST_F(KomplettTest, ExportAndImportRunOnAConnectionAloneWithoutAnyWindow)
+{
+    ASSERT_EQ(gfrmmirel, nullptr);
+    const QString sourcePath = testenv::emptyDatabase();
+    RecordingHost host;
+    {
+        db::Connection source(sourcePath);
+        source.executeScript(QString::fromUtf8(kExchangeFixture) +
+                             QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
+                                            "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, "
+                                            "fremdUebungID, fremdprogID) VALUES (4, 1, 'Tir en campagne', '2024-05-19 00:00:00', "
+                                            "'Stand Ost', -1, 0, -1, -1);"
+                                            "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) "
+                                            "VALUES (3, 4, 1, 2, 1, 4);"));
+        ui.answer(ui::Answer::No);
+        exchange::runKomplettExport(source, host);
+    }
+    // The files are those the export through the windows writes.
+    for (const QString& name : filesIn(folder("Export")))
+        if (name.endsWith(".qxp") || name.endsWith(".qxs"))
+            expectGolden(QDir(folder("Export")).filePath(name), "komplett_export/" + name);
+    expectGolden(QDir(folder("Export")).filePath("Protokoll.txt"), QStringLiteral("komplett_export_protokoll.txt"),
+                 baseBytes(), "BASE");
+    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(" | ").toStdString();
+
+    // The other installation: every master found by name, one exercise collecting the stations' results.
+    const QString targetPath = testenv::emptyDatabase();
+    db::Connection target(targetPath);
+    target.executeScript(collectingInstallation());
+    mappingFiles();
+    fillImportFolder();
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
+    const exchange::KomplettProtocol p = exchange::runKomplettImport(target, host);
+    expectGolden(p.file, QStringLiteral("komplett_import_fusion_protokoll.txt"));
+    expectReportTextOf(p);
+    EXPECT_EQ(ui.messageTexts().size(), 2) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("Importation exporté avec succès!\r\nImprimer un protocole?"));
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT uebungID, description, mfach FROM uebungen"),
+              QStringList{"10|Tir en campagne total|-1"});
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT DISTINCT uebungID FROM punkte"), QStringList{"10"});
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM schuetzen WHERE barcode IS NULL"), QStringList{"0"});
+    // Nothing by hand; the two imported exercises were offered to the collecting one, the lists
+    // refreshed once.
+    ASSERT_EQ(host.calls.size(), 4) << host.calls.join(" | ").toStdString();
+    EXPECT_TRUE(host.calls[0].startsWith("imported "));
+    EXPECT_TRUE(host.calls[1].startsWith("merge ") && host.calls[1].endsWith(" into 10"));
+    EXPECT_TRUE(host.calls[2].startsWith("merge ") && host.calls[2].endsWith(" into 10"));
+    EXPECT_EQ(host.calls[3], "refresh");
+    EXPECT_EQ(gConnection, nullptr);
+    EXPECT_EQ(gfrmmirel, nullptr);
+    EXPECT_EQ(settings::get(setting::LastPath), kLastPath);
+}
+
+// A file whose rows no name maps goes to the person, through the host.
+TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonThroughTheHost)
+{
+    const QString sourcePath = testenv::emptyDatabase();
+    RecordingHost host;
+    {
+        db::Connection source(sourcePath);
+        source.executeScript(QString::fromUtf8(kExchangeFixture) +
+                             QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"));
+        ui.answer(ui::Answer::No);
+        exchange::runKomplettExport(source, host);
+    }
+    // Neither weapons nor ammunition nor a programme of the file's names.
+    const QString targetPath = testenv::emptyDatabase();
+    db::Connection target(targetPath);
+    target.executeScript(QStringLiteral("DELETE FROM munition; DELETE FROM gewehr; DELETE FROM subprogramme;"
+                                        "DELETE FROM programme;"));
+    mappingFiles();
+    fillImportFolder();
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    const exchange::KomplettProtocol p = exchange::runKomplettImport(target, host);
+    QStringList byHand = host.calls.filter("by hand ");
+    EXPECT_EQ(byHand.size(), filesIn(folder("Archiv/010624100005")).size()) << host.calls.join(" | ").toStdString();
+    EXPECT_EQ(host.calls.last(), "refresh");
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM schuetzen"), QStringList{"0"});
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM uebungen"), QStringList{"0"});
 }

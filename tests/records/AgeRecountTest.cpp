@@ -127,7 +127,7 @@ TEST_F(AgeRecount, WindowReportsShootersWithoutCategoryByTheirSectionName)
     new QTreeWidgetItem(w.lstProtokoll, QStringList{"alte Zeile"});
     open();
     ui.answer(Answer::OK);
-    gRecountWindow->recount(2011);
+    gRecountWindow->recount(*gConnection, 2011);
 
     EXPECT_EQ(categories(), (QStringList{"2", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(protocol(),
@@ -152,7 +152,7 @@ TEST_F(AgeRecount, NoNoticeWhenEveryReportedShooterFits)
     addShooter(2, "B", "1800-01-01 00:00:00", 77);
     window();
     open();
-    gRecountWindow->recount(2011);
+    gRecountWindow->recount(*gConnection, 2011);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     EXPECT_TRUE(protocol().isEmpty());
     EXPECT_EQ(window().flexMenue->row(), 1);
@@ -169,7 +169,7 @@ TEST_F(AgeRecount, NoCategoriesReportsEveryShooterOfASection)
     window();
     open();
     ui.answer(Answer::OK);
-    gRecountWindow->recount(2011);
+    gRecountWindow->recount(*gConnection, 2011);
     EXPECT_EQ(categories(), (QStringList{"0", "0"}));
     EXPECT_EQ(protocol().size(), 2);
     EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
@@ -185,7 +185,7 @@ TEST_F(AgeRecount, SkippedWhileAnotherStationIsConnectedUnlessForced)
     db::Connection other(path);
     db::StationList(other, [this] { return ui.now(); }).join({"PC2", 4242});
 
-    gRecountWindow->recount(2011);
+    gRecountWindow->recount(*gConnection, 2011);
     EXPECT_EQ(categories(), (QStringList{"99", "99"}));
     EXPECT_EQ(protocol(), QStringList{"alte Zeile"});
     EXPECT_TRUE(ui.messageTexts().isEmpty());
@@ -193,7 +193,7 @@ TEST_F(AgeRecount, SkippedWhileAnotherStationIsConnectedUnlessForced)
     // An import forces it; the flag is cleared by the recount that ran.
     gForceRecount = true;
     ui.answer(Answer::OK);
-    gRecountWindow->recount(2011);
+    gRecountWindow->recount(*gConnection, 2011);
     EXPECT_EQ(categories(), (QStringList{"0", "2"}));
     EXPECT_EQ(protocol().size(), 1);
     EXPECT_FALSE(gForceRecount);
@@ -210,7 +210,7 @@ TEST_F(AgeRecount, AFailingRecountChangesNoShooter)
     db::Transaction hold(other);
     other.execute("UPDATE sektion SET description = description");
     ui.answer(Answer::OK);
-    gRecountWindow->recount(2011);
+    gRecountWindow->recount(*gConnection, 2011);
     hold.rollback();
     EXPECT_EQ(categories(), QStringList{"99"});
     ASSERT_EQ(ui.messageTexts().size(), 1);
