@@ -156,6 +156,14 @@ HRESULT HostPrinter::get_Orientation(LONG* orientation)
     return S_OK;
 }
 
+HRESULT HostPrinter::get_PaperSize(LONG* code)
+{
+    if (!code)
+        return E_POINTER;
+    *code = m_report.OutputPrinter.paper().code;
+    return S_OK;
+}
+
 HRESULT HostPrinter::put_PaperSize(LONG code)
 {
     if (code < SHRT_MIN || code > SHRT_MAX)

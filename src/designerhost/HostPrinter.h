@@ -49,6 +49,8 @@ public:
     HRESULT get_PaperWidth(float* twips) override;
     HRESULT get_PaperHeight(float* twips) override;
     HRESULT get_Orientation(LONG* orientation) override;
+    // The code of the printer's current paper.
+    HRESULT get_PaperSize(LONG* code) override;
     // Puts the printer's paper of that code on it; E_INVALIDARG when the printer has none.
     HRESULT put_PaperSize(LONG code) override;
     HRESULT get_PaperSizes(sarvik2::IQnPaperSizes** sizes) override;

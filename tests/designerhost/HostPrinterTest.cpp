@@ -88,6 +88,9 @@ TEST_F(HostPrinterTest, PrinterObjectGivesThePrintersPaperSizesAndBins)
     ASSERT_EQ(p->get_Orientation(&orientation), S_OK);
     EXPECT_EQ(QSizeF(width, height), QSizeF(11906, 16838));
     EXPECT_EQ(orientation, 1);
+    LONG current = 0;
+    ASSERT_EQ(p->get_PaperSize(&current), S_OK);
+    EXPECT_EQ(current, 9);
 
     // Legal goes on the printer; Tabloid is not one of its papers and changes nothing.
     EXPECT_EQ(p->put_PaperSize(5), S_OK);
@@ -95,7 +98,8 @@ TEST_F(HostPrinterTest, PrinterObjectGivesThePrintersPaperSizesAndBins)
     p->get_PaperWidth(&width);
     p->get_PaperHeight(&height);
     EXPECT_EQ(QSizeF(width, height), QSizeF(12240, 20160));
-    EXPECT_EQ(report->OutputPrinter.paper().code, 5);
+    ASSERT_EQ(p->get_PaperSize(&current), S_OK);
+    EXPECT_EQ(current, 5);
 
     sarvik2::IQnPaperSizes* sizes = nullptr;
     ASSERT_EQ(p->get_PaperSizes(&sizes), S_OK);
