@@ -4,13 +4,17 @@
 
 #include "designer/browser/PropGrid.h"
 #include "designer/browser/PropSheet.h"
+#include "designer/controls/Combobox2.h"
 #include "designer/framework/TextConvert.h"
 #include "designer/toolbars/ToolBar.h"
 #include "designerhost/SampleReport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -200,4 +204,42 @@ TEST_F(HostBrowserTest, AFontChosenInTheGridReachesTheTitle)
     QApplication::processEvents();
     EXPECT_GE(surfacePaints.paints, 1);
     window->surface()->removeEventFilter(&surfacePaints);
+}
+
+// The object selector drops down where a person clicks its arrow, also after a click on its text,
+// and the object chosen there becomes the surface's selection.
+TEST_F(HostBrowserTest, TheObjectSelectorDropsDownAndMovesTheSurfacesSelection)
+{
+    open();
+    HWND w = nullptr;
+    grid->GetWindow(&w);
+    sarvik2::ZkCombobox2* selector = grid->selector();
+    const QRect field = toQRect(selector->rect());
+    // A click where the person sees the selector goes to whatever window lies there.
+    auto clickAt = [w](QPoint at) {
+        QWidget* target = w->childAt(at);
+        QTest::mouseClick(target ? target : w, Qt::LeftButton, {}, target ? target->mapFrom(w, at) : at);
+    };
+    clickAt(QPoint(field.left() + 10, field.center().y()));
+    EXPECT_EQ(sheet->selection(), -1) << "the list keeps its selection";
+    // The person moves on to the arrow: longer than a double click takes.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    clickAt(QPoint(field.right() - 4, field.center().y()));
+    ASSERT_TRUE(selector->holder().isOpen());
+
+    QListWidget* list = selector->holder().list().listWidget();
+    ASSERT_NE(list, nullptr);
+    int entry = -1;
+    for (int i = 0; i < list->count() && entry < 0; ++i)
+        if (selector->holder().list().entryText(i) == QLatin1String("txtName"))
+            entry = i;
+    ASSERT_GE(entry, 0);
+    list->scrollToItem(list->item(entry));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(entry)).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(selector->holder().isOpen());
+    const auto& selected = window->surface()->selection();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front()->Name, QStringLiteral("txtName"));
+    EXPECT_EQ(cellText(QStringLiteral("DataField")), QStringLiteral("name"));
 }

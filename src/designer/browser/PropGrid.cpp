@@ -181,7 +181,9 @@ HRESULT CPropGrid::Create(HWND parent)
     QWidget* w = FWnd::Create(QString(), QRect(), parent);
     if (!w)
         return E_FAIL;
-    w->setFocusPolicy(Qt::StrongFocus);
+    // A tab stop: a click on the grid's own parts (the object selector, the description) leaves
+    // the focus where it is instead of passing it on to the list.
+    w->setFocusPolicy(Qt::TabFocus);
     w->setAttribute(Qt::WA_OpaquePaintEvent);
     w->setFont(*m_font);
     // The window holds the grid: the last Release cannot pull the object from under it.
@@ -746,6 +748,10 @@ bool CPropGrid::WindowProc(QObject* target, QEvent* event)
         const POINT pt = fromQPoint(mouse->position().toPoint());
         if (!m_selector || !m_showSelector || !PtInRect(m_selector->rect(), pt))
             return false;
+        // A click the selector's own window had first and left unused comes up here: it is not
+        // passed to the selector a second time.
+        if (QWidget* own = m_selector->hWnd(); own && own->isVisible() && w->childAt(mouse->position().toPoint()) == own)
+            return true;
         if (event->type() == QEvent::MouseButtonPress) {
             SetFocusTool(m_selector, nullptr, -1);
             m_selector->OnLButtonDown(mouseKeys(*mouse), &pt);
