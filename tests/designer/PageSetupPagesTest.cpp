@@ -232,6 +232,22 @@ protected:
         auto* b = qobject_cast<QAbstractButton*>(page->item(id));
         return b && b->isChecked();
     }
+    // The picture shows that icon at its corner over the button face.
+    static bool showsIcon(CIconToggle& picture, int id)
+    {
+        const QImage icon = LoadIconResource(id).convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = picture.hWnd()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (icon.isNull() || shown.width() < icon.width() || shown.height() < icon.height())
+            return false;
+        const QRgb face = fromColorRef(GetSysColor(COLOR_BTNFACE)).rgba();
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QRgb want = qAlpha(icon.pixel(x, y)) == 255 ? icon.pixel(x, y) : face;
+                if (shown.pixel(x, y) != want)
+                    return false;
+            }
+        return true;
+    }
     static QStringList entries(QComboBox* box)
     {
         QStringList out;
@@ -271,6 +287,7 @@ TEST_F(SettingsPagesTest, MarginsPageShowsTheRecordWithMirrorMarginsOnBeforeAnyt
     EXPECT_EQ(alignment->count(), 3);
     EXPECT_EQ(alignment->currentIndex(), 2);
     EXPECT_FALSE(alignment->isVisible());
+    EXPECT_EQ(page->hWnd()->focusWidget(), page->field(CPrefPageMargins::kTopField)->edit());
     EXPECT_EQ(owner->refreshes, 0) << "showing the record is no change";
 }
 
@@ -516,11 +533,14 @@ TEST_F(SettingsPagesTest, PortraitToLandscapeExchangesTheShownSizeNotTheRecord)
     EXPECT_EQ(record.paperWidth, 12240);
     EXPECT_EQ(record.paperHeight, 15840);
     EXPECT_EQ(page->picture().Index(), 2);
+    EXPECT_TRUE(showsIcon(page->picture(), 128));
     click(page, CPrefPrinter::kLandscapeId); // no change, nothing happens
     EXPECT_EQ(owner->refreshes, 1);
     click(page, CPrefPrinter::kDefaultOrientationId);
     EXPECT_EQ(record.orientation, -1);
     EXPECT_EQ(page->picture().Index(), 0);
+    EXPECT_TRUE(showsIcon(page->picture(), 130));
+    EXPECT_FALSE(showsIcon(page->picture(), 129));
     EXPECT_EQ(page->widthField().edit()->text(), "12240");
     click(page, CPrefPrinter::kPortraitId);
     EXPECT_EQ(record.orientation, 1);
