@@ -199,7 +199,7 @@ public:
     // The paper as printed: exchanged in landscape.
     HRESULT get_PaperWidth(float* twips) override
     {
-        const Paper* p = current();
+        const Paper* p = tellsSize ? current() : nullptr;
         *twips = p ? (orientation == 2 ? p->height : p->width) : 0;
         return p ? S_OK : E_FAIL;
     }
@@ -264,6 +264,7 @@ public:
     std::vector<Paper> papers{{1, "Letter", 12240, 15840}, {5, "Legal", 12240, 20160}, {9, "A4", 11906, 16838}};
     std::vector<std::pair<QString, LONG>> bins{{"Upper tray", 1}, {"Manual feed", 4}};
     bool binsAsArrays = true;
+    bool tellsSize = true; // false: the width of the paper set cannot be read
     SHORT currentCode = 1;
     LONG orientation = 1;
     std::vector<LONG> paperSizesSet;

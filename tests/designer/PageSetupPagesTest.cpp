@@ -480,6 +480,14 @@ TEST_F(SettingsPagesTest, APaperSizeIsSetOnThePrinterAndItsSizeKeptAsThePortrait
         EXPECT_EQ(page->heightField().edit()->text(), c.height);
         delete page->hWnd();
     }
+    // A printer that cannot tell the size leaves the record's paper as it was.
+    printer->tellsSize = false;
+    record.orientation = 1;
+    CPrefPrinter* page = openPrinter();
+    choose(page, CPrefPrinter::kPaperSizeId, 3);
+    EXPECT_EQ(record.paperSize, 9);
+    EXPECT_EQ(record.paperWidth, 12240);
+    EXPECT_EQ(record.paperHeight, 20160);
 }
 
 TEST_F(SettingsPagesTest, ATypedWidthOrHeightChoosesCustomPaperSize)

@@ -4,6 +4,8 @@
 #include "PageFakes.h"
 #include "ServerFixture.h"
 
+#include "designer/dialogs/PageMiniPreview.h"
+#include "designer/dialogs/PrefPageMargins.h"
 #include "designer/dialogs/PrefPrinter.h"
 #include "designer/dialogs/PrefStyles.h"
 #include "designer/dialogs/SetupDialog.h"
@@ -20,8 +22,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSet>
 #include <QTest>
@@ -844,6 +848,52 @@ TEST_F(SetupDialogTest, ShotOfTheDialogOnItsStylesPage)
         QApplication::processEvents();
         const QString shot = testenv::keepShot(d, QStringLiteral("report-settings-styles"));
         EXPECT_FALSE(QImage(shot).isNull());
+        return click(d, IDOK);
+    });
+}
+
+namespace {
+
+// Counts the paintings of a window.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+TEST_F(SetupDialogTest, ATypedTopMarginReachesTheRecordAndBothPreviews)
+{
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        dialog.ShowPage(CSetupDialog::PrinterPage);
+        dialog.ShowPage(CSetupDialog::MarginsPage);
+        auto* margins = static_cast<CPrefPageMargins*>(dialog.page(CSetupDialog::MarginsPage));
+        FSpinEdit& top = *margins->field(CPrefPageMargins::kTopField);
+        QApplication::processEvents();
+        PaintCounter paints;
+        margins->preview().hWnd()->installEventFilter(&paints);
+        top.edit()->setText(QStringLiteral("1440"));
+        QFocusEvent lost(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(top.edit(), &lost);
+        EXPECT_EQ(dialog.record().topMargin, 1440.0f);
+        QApplication::processEvents();
+        EXPECT_GE(paints.paints, 1);
+        // The printer page's picture shows the new margin when it is shown again.
+        dialog.ShowPage(CSetupDialog::PrinterPage);
+        QWidget* picture = static_cast<CPrefPrinter*>(dialog.page(CSetupDialog::PrinterPage))->preview().hWnd();
+        const QImage shown = picture->grab().toImage();
+        const PreviewGeometry g = previewGeometry(dialog.record(), sarvik2::RECT{0, 0, picture->width(), picture->height()});
+        EXPECT_FALSE(g.pages.empty());
+        for (const PreviewPage& p : g.pages) {
+            const PreviewLine& first = p.lines.at(0);
+            EXPECT_EQ(shown.pixelColor((first.left + first.right) / 2, first.y), QColor(Qt::black));
+        }
         return click(d, IDOK);
     });
 }

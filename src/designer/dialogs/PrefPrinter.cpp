@@ -143,14 +143,15 @@ void CPrefPrinter::onPaperSizeChange()
     if (code != kPaperPrinterDefault && code != kPaperCustom && m_printer
         && SUCCEEDED(m_printer->put_PaperSize(code))) {
         float width = 0, height = 0;
-        LONG orientation = 0;
-        m_printer->get_PaperWidth(&width);
-        m_printer->get_PaperHeight(&height);
-        m_printer->get_Orientation(&orientation);
-        const PaperExtent portrait = portraitPaper(LONG(width), LONG(height), orientation);
-        m_record->paperWidth = portrait.width;
-        m_record->paperHeight = portrait.height;
-        showPaperFields();
+        LONG orientation = kOrientationPortrait;
+        // A size the printer cannot tell leaves the record's paper as it was.
+        if (SUCCEEDED(m_printer->get_PaperWidth(&width)) && SUCCEEDED(m_printer->get_PaperHeight(&height))) {
+            m_printer->get_Orientation(&orientation);
+            const PaperExtent portrait = portraitPaper(LONG(width), LONG(height), orientation);
+            m_record->paperWidth = portrait.width;
+            m_record->paperHeight = portrait.height;
+            showPaperFields();
+        }
     }
     m_record->paperSize = SHORT(code);
     changed();
