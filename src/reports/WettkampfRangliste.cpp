@@ -155,8 +155,9 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
              QStringLiteral("SELECT uebungID, setkranz FROM subauswertung WHERE auswID = ? ORDER BY subID"), {auswID}))
         setkranzOf.try_emplace(r.at(0).toInt(), IsTrue(r.at(1)));
     std::map<qint64, std::vector<Detail>> detailsOf;
+    // Stepped rather than read whole: a festival's results need not all be held twice over.
     std::optional<db::Row> previous;
-    for (db::Row& r : conn.query(
+    db::Statement details = conn.prepare(
              QStringLiteral(
                  "SELECT rb.userID, rb.uebungID, rb.faktorP, g.description, rb.resultat, rb.resultatber,"
                  " rb.kranz, rb.karte, rb.akarte, rb.streich, rb.sektionadd, rb.faktorkranz,"
@@ -167,8 +168,10 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
                  " LEFT JOIN gewehr g ON g.gewehrID = rb.gewehrID"
                  " WHERE rb.subWettID = ? AND rg.zufall = ?"
                  "  AND rb.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"
-                 " ORDER BY rg.rang, u.Datum, rb.uebungID, rb.rowid"),
-             {subWettID, evaluation::RunKeyCurrent, auswID})) {
+                 " ORDER BY rg.rang, u.Datum, rb.uebungID, rb.rowid"));
+    details.bindAll({subWettID, evaluation::RunKeyCurrent, auswID});
+    while (details.step()) {
+        db::Row r = details.row();
         if (previous && previous->values() == r.values())
             continue;
         Detail d;
@@ -189,20 +192,19 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         previous = std::move(r);
     }
 
-    const std::vector<db::Row> ranking = conn.query(
+    db::Statement ranking = conn.prepare(
         QStringLiteral("SELECT rg.UserID, rg.rang, s.namen, s.vorname, s.geb, a.kurz, k.description, rg.resultat,"
                        " rg.auszahlung FROM rangierung_bschiessen rg INNER JOIN schuetzen s ON s.UserID = rg.UserID"
                        " LEFT JOIN sektion k ON k.sektionID = s.sektionID"
                        " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
-                       " WHERE rg.subWettID = ? AND (? = 0 OR rg.resultat > 0) ORDER BY rg.rang, rg.UserID"),
-        {subWettID, ctx.auswNullwert ? 1 : 0});
+                       " WHERE rg.subWettID = ? AND (? = 0 OR rg.resultat > 0) ORDER BY rg.rang, rg.UserID"));
+    ranking.bindAll({subWettID, ctx.auswNullwert ? 1 : 0});
 
     RowColours colour(kRowGrey);
     int written = 0;
     const std::vector<Detail> none;
-    for (const db::Row& r : ranking) {
-        if (written >= rangliste)
-            break;
+    while (written < rangliste && ranking.step()) {
+        const db::Row r = ranking.row();
         ++written;
         const auto found = detailsOf.find(r.at(0).toInt());
         const std::vector<Detail>& details = found == detailsOf.end() ? none : found->second;

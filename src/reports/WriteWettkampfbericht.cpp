@@ -578,7 +578,8 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
 
     // Every ranked shooter of the exercise, also one whose weapon, section or age category is gone.
     const bool fromResult = kinds.punktweise || kinds.katweise || kinds.akatid || kinds.akarte;
-    const std::vector<db::Row> rows = conn.query(
+    // Stepped rather than read whole: a festival's rows need not all be held at once.
+    db::Statement rows = conn.prepare(
         QStringLiteral("SELECT rr.rang, s.namen, s.vorname, rr.resultat, s.geb, ak.kurz, g.description, r.kranz, r.karte, "
                        "r.akarte, k.description, s.b, s.ssv, %1 FROM resultat_bschiessen r INNER JOIN rangierung_bschiessen rr "
                        "ON rr.UserID = r.userID AND rr.subWettID = r.subWettID LEFT JOIN schuetzen s ON s.UserID = r.userID "
@@ -586,13 +587,12 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
                        "LEFT JOIN sektion k ON k.sektionID = s.sektionID WHERE r.uebungID = ? AND r.subWettID = ? %2 "
                        "ORDER BY rr.rang, r.rowid")
             .arg(fromResult ? QStringLiteral("r.auszahlung") : QStringLiteral("rr.auszahlung"),
-                 nullwert ? QStringLiteral("AND rr.resultat > 0") : QString()),
-        {uebungID, subWettID});
+                 nullwert ? QStringLiteral("AND rr.resultat > 0") : QString()));
+    rows.bindAll({uebungID, subWettID});
     RowColours colours(kRowWhite);
     qint64 written = 0;
-    for (const db::Row& r : rows) {
-        if (limit && written >= *limit)
-            break;
+    while ((!limit || written < *limit) && rows.step()) {
+        const db::Row r = rows.row();
         const qint64 prize = cents(r.at(13));
         f.lines({QStringLiteral("<tr bgcolor=\"") + colours.current() + QStringLiteral("\">"), cell(40, Stored(r.at(0))),
                  cell(120, ShortHtml(r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString(), 18)),
