@@ -1183,13 +1183,9 @@ void EvaluationRun::writeResults()
 
 // ---- Entry points --------------------------------------------------------------------------
 
-bool CreateRangierung(int reportType, AuswertungContext& ctx, RunHost& host)
+bool CreateRangierung(db::Connection& conn, int reportType, AuswertungContext& ctx, RunHost& host)
 {
-    if (!gConnection) {
-        ui::Ui().msgBox(QStringLiteral("Aucune base de données n'est ouverte!"), ui::Icon::Information);
-        return false;
-    }
-    EvaluationRun run(*gConnection, ctx, host);
+    EvaluationRun run(conn, ctx, host);
     return run.run(currentAuswID, reportType, gruppiertMode);
 }
 

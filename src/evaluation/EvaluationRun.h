@@ -205,8 +205,8 @@ private:
     std::unordered_map<int, std::vector<LoadedShot>> m_loaded;
 };
 
-// CreateRangierung on the program-wide connection with currentAuswID and gruppiertMode.
-bool CreateRangierung(int reportType, AuswertungContext& ctx, RunHost& host);
+// CreateRangierung on the connection with currentAuswID and gruppiertMode.
+bool CreateRangierung(db::Connection& conn, int reportType, AuswertungContext& ctx, RunHost& host);
 
 // Lists in the protocol every shooter marked as having shot who has no age category.
 void CheckAlterskategorie(db::Connection& conn, Protocol& protocol);

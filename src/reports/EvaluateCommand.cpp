@@ -409,7 +409,7 @@ bool Evaluate(frmmirel& w, bool* runMade)
                     w.auswContext.auswSektion = -1;
                 if (dispatch->prepare)
                     dispatch->prepare(conn);
-                if (evaluation::CreateRangierung(dispatch->code, w.auswContext, host)) {
+                if (evaluation::CreateRangierung(conn, dispatch->code, w.auswContext, host)) {
                     if (dispatch->sectionTable != SectionTable::None)
                         evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
                                                             dispatch->sectionTable == SectionTable::WithCount);

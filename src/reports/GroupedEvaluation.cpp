@@ -106,7 +106,7 @@ bool EvaluateGrouped(frmmirel& w)
         // they were.
         try {
             db::Transaction tx(conn);
-            if (evaluation::CreateRangierung(kSingleProgramme, w.auswContext, host)) {
+            if (evaluation::CreateRangierung(conn, kSingleProgramme, w.auswContext, host)) {
                 done = statistik ? writers->writeSektionsstatistik(conn, w.auswContext)
                                  : writers->writeSektionsberichte(conn, w.auswContext);
                 tx.commit();

@@ -276,7 +276,7 @@ TEST_F(FestivalTest, ProgramWideEntryUsesTheCurrentProfile)
 {
     gConnection = std::make_shared<db::Connection>(path);
     currentAuswID = ausw;
-    EXPECT_TRUE(evaluation::CreateRangierung(2, ctx, host));
+    EXPECT_TRUE(evaluation::CreateRangierung(*gConnection, 2, ctx, host));
     EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT rang FROM rangierung WHERE UserID = ?"), {carla}).toInt(), 1);
     resetAppState();
 }
