@@ -2,9 +2,11 @@
 
 #include "designer/pages/Border.h"
 #include "designerhost/HostDataControls.h"
+#include "designerhost/HostDesignerSettings.h"
 
 #include "platform/ui/Faces.h"
 #include "platform/ui/Twips.h"
+#include "reportengine/Fonts.h"
 #include "reportengine/Report.h"
 
 #include <QMouseEvent>
@@ -18,6 +20,21 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kBarHeight = 18;
+// Grid points closer than this are not drawn: they would grey the whole section.
+constexpr double kDensestGrid = 3.0;
+
+// The grid's points in a section's area, one pixel each.
+void drawGrid(QPainter& p, const QRect& area, const DesignGrid& grid)
+{
+    const double stepX = grid.spacingX() / ui::kTwipsPerPixel;
+    const double stepY = grid.spacingY() / ui::kTwipsPerPixel;
+    if (stepX < kDensestGrid || stepY < kDensestGrid)
+        return;
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    for (int row = 0; row * stepY < area.height(); ++row)
+        for (int column = 0; column * stepX < area.width(); ++column)
+            p.drawPoint(area.left() + int(std::lround(column * stepX)), area.top() + int(std::lround(row * stepY)));
+}
 
 QString controlText(const reportengine::Control& c)
 {
@@ -68,6 +85,20 @@ void DesignSurface::setBorderSource(std::function<const sarvik2::CBorder*(const 
 {
     m_borderOf = std::move(source);
     update();
+}
+
+void DesignSurface::setGrid(const DesignGrid* grid)
+{
+    m_grid = grid;
+    update();
+}
+
+QRect DesignSurface::sectionArea(const reportengine::Section& section) const
+{
+    for (const Band& b : bands())
+        if (b.section == &section)
+            return b.area;
+    return QRect();
 }
 
 void DesignSurface::addKeptControl(const HostKeptControl& control)
@@ -123,16 +154,19 @@ void DesignSurface::paintEvent(QPaintEvent*)
         p.setFont(barFont);
         p.drawText(b.bar.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, b.section->Name);
         p.fillRect(b.area, Qt::white);
+        if (m_grid && m_grid->show)
+            drawGrid(p, b.area, *m_grid);
         for (const auto& c : b.section->controls()) {
             if (!c->Visible || c->kind() == Control::Kind::Data)
                 continue;
             const QRect r = controlRect(*c);
             if (const sarvik2::CBorder* border = m_borderOf ? m_borderOf(*c) : nullptr)
                 borders.emplace_back(r, border);
-            QFont f(ui::resolvedFamily(c->font.name.isEmpty() ? m_report.Normal.name : c->font.name));
-            f.setPixelSize(std::max(8, int((c->font.size > 0 ? c->font.size : m_report.Normal.size) * 96 / 72)));
-            f.setBold(c->font.bold);
-            f.setItalic(c->font.italic);
+            const reportengine::Font printed = reportengine::resolvedFont(c->font, m_report.Normal);
+            QFont f(ui::resolvedFamily(printed.name));
+            f.setPixelSize(std::max(8, int(printed.size * 96 / 72)));
+            f.setBold(printed.bold);
+            f.setItalic(printed.italic);
             p.setFont(f);
             p.setPen(Qt::black);
             switch (c->kind()) {

@@ -16,6 +16,7 @@ class CBorder;
 namespace designerhost {
 
 class HostKeptControl;
+struct DesignGrid;
 
 // A report's design surface: each section as a band under its name bar, its controls at their
 // places (15 twips to the pixel). A click selects the control under the pointer, Shift-click adds
@@ -37,6 +38,10 @@ public:
     void addKeptControl(const HostKeptControl& control);
     // Where the surface finds a control's border, drawn round its box; none without.
     void setBorderSource(std::function<const sarvik2::CBorder*(const reportengine::Control&)> source);
+    // The grid drawn in each section while it is shown (not owned; null for none).
+    void setGrid(const DesignGrid* grid);
+    // Where a section's controls lie on the surface.
+    QRect sectionArea(const reportengine::Section& section) const;
 
 signals:
     void selectionChanged();
@@ -57,6 +62,7 @@ private:
     std::vector<reportengine::Control*> m_selection;
     std::vector<const HostKeptControl*> m_kept;
     std::function<const sarvik2::CBorder*(const reportengine::Control&)> m_borderOf;
+    const DesignGrid* m_grid = nullptr;
 };
 
 } // namespace designerhost

@@ -1,6 +1,7 @@
 #include "designerhost/HostEngine.h"
 
 #include "designerhost/HostPrinter.h"
+#include "designerhost/HostDesignerSettings.h"
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
 #include "reportengine/Report.h"
@@ -23,8 +24,28 @@ HRESULT HostReport::QueryInterface(REFIID riid, void** ppv)
         AddRef();
         return S_OK;
     }
+    if (riid == sarvik2::IID_IQnDesignerSettings && m_designer) {
+        *ppv = static_cast<sarvik2::IQnDesignerSettings*>(m_designer);
+        m_designer->AddRef();
+        return S_OK;
+    }
     *ppv = nullptr;
     return E_NOINTERFACE;
+}
+
+HostReport::~HostReport()
+{
+    if (m_designer)
+        m_designer->Release();
+}
+
+void HostReport::setDesignerSettings(HostDesignerSettings* settings)
+{
+    if (settings)
+        settings->AddRef();
+    if (m_designer)
+        m_designer->Release();
+    m_designer = settings;
 }
 
 ULONG HostReport::Release()

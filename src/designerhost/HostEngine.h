@@ -13,6 +13,8 @@ namespace designerhost {
 
 using namespace com;
 
+class HostDesignerSettings;
+
 // The type numbers the designer sees for the engine's section kinds (4 and 5 are the designer's
 // group header and footer).
 short sectionType(const reportengine::Section& section);
@@ -59,6 +61,9 @@ public:
     // The report is not owned and must outlive the object.
     static HostReport* create(reportengine::Report& report);
     reportengine::Report& report() const { return m_report; }
+    // What the report answers to a query for its designer settings (one reference kept); none
+    // until set.
+    void setDesignerSettings(HostDesignerSettings* settings);
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override { return ++m_refs; }
@@ -78,10 +83,11 @@ private:
         : m_report(report)
     {
     }
-    ~HostReport() override = default;
+    ~HostReport() override;
 
     ULONG m_refs = 1;
     reportengine::Report& m_report;
+    HostDesignerSettings* m_designer = nullptr;
 };
 
 } // namespace designerhost

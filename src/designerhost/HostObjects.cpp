@@ -3,6 +3,7 @@
 #include "designer/pages/Border.h"
 
 #include "platform/com/QObjectDispatch.h"
+#include "reportengine/Fonts.h"
 #include "reportengine/Report.h"
 
 #include <cmath>
@@ -268,14 +269,13 @@ void ControlObject::setVisible(bool visible)
 
 QFont ControlObject::font() const
 {
-    const reportengine::Font& own = m_control.font;
-    const reportengine::Font& normal = m_report.Normal;
-    QFont f(own.name.isEmpty() ? normal.name : own.name);
-    f.setPointSizeF(own.size > 0 ? own.size : normal.size);
-    f.setBold(own.bold);
-    f.setItalic(own.italic);
-    f.setUnderline(own.underline);
-    f.setStrikeOut(own.strikeout);
+    const reportengine::Font shown = reportengine::resolvedFont(m_control.font, m_report.Normal);
+    QFont f(shown.name);
+    f.setPointSizeF(shown.size);
+    f.setBold(shown.bold);
+    f.setItalic(shown.italic);
+    f.setUnderline(shown.underline);
+    f.setStrikeOut(shown.strikeout);
     return f;
 }
 

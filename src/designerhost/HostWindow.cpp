@@ -5,6 +5,7 @@
 #include "designer/toolbars/QnToolBar.h"
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostDataControls.h"
+#include "designerhost/HostDesignerSettings.h"
 #include "designerhost/HostEngine.h"
 #include "designerhost/HostObjects.h"
 #include "designerhost/HostSelection.h"
@@ -60,6 +61,9 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     if (m_designer)
         m_designer->AddRef();
     m_engineReport = HostReport::create(*m_report);
+    m_designerSettings = HostDesignerSettings::create(*m_report);
+    if (m_engineReport)
+        m_engineReport->setDesignerSettings(m_designerSettings);
     if (reportengine::DataControl* data = dataControlOf(*m_report))
         m_dao = HostDaoControl::create(*data);
     setObjectName(QStringLiteral("HostWindow"));
@@ -92,6 +96,10 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     scroll->setWidget(m_surface);
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setCentralWidget(scroll);
+    if (m_designerSettings) {
+        m_surface->setGrid(&m_designerSettings->grid());
+        m_designerSettings->setChanged([this] { m_surface->update(); });
+    }
     // What the designer's property browser shows and edits: the report's faces, whose writes
     // redraw the surface.
     m_faces = std::make_unique<ReportFaces>(*m_report);
@@ -137,6 +145,10 @@ HostWindow::~HostWindow()
     }
     if (m_engineReport)
         m_engineReport->Release();
+    if (m_designerSettings) {
+        m_designerSettings->setChanged(nullptr);
+        m_designerSettings->Release();
+    }
     if (m_dao)
         m_dao->Release();
     for (HostKeptControl* kept : m_kept)
@@ -320,8 +332,13 @@ void HostWindow::designerCommand(const QString& name)
     } else if (name == QLatin1String("actPageSetup")) {
         IUnknown* styles = nullptr;
         hr = m_designer->PageSetup(this, m_engineReport, &styles);
-        if (styles)
+        // The edited style sheet comes back only from OK on a visited Styles page.
+        if (styles) {
+            if (m_designerSettings)
+                m_designerSettings->applyStyleStream(styles);
             styles->Release();
+        }
+        m_surface->update();
     } else if (name == QLatin1String("actGroupOrder")) {
         hr = m_designer->ReorderGroups(this, m_engineReport);
         // The sections may stand in a new order.

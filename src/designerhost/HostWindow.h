@@ -22,6 +22,7 @@ namespace designerhost {
 
 class DesignSurface;
 class HostDaoControl;
+class HostDesignerSettings;
 class HostKeptControl;
 class HostReport;
 class HostSelection;
@@ -53,6 +54,8 @@ public:
     // The designer's property browser docked beside the report (null until "Property Browser").
     sarvik2::IZkPropBrowser* propertyBrowser() const { return m_propBrowser; }
     ReportFaces& faces() const { return *m_faces; }
+    // The grid, alerts and style sheet the host keeps for the designer beside its report.
+    HostDesignerSettings* designerSettings() const { return m_designerSettings; }
     // Adds a control the host keeps (taking the caller's reference): drawn on the surface, with a
     // "Designer" entry named as the control that opens its page.
     void addKeptControl(HostKeptControl* control);
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<reportengine::Report> m_report;
     sarvik2::IQnDesign* m_designer = nullptr;
     HostReport* m_engineReport = nullptr;
+    HostDesignerSettings* m_designerSettings = nullptr;
     // The report's data control as the DAO page edits it.
     HostDaoControl* m_dao = nullptr;
     // The controls the host keeps, one reference each.

@@ -6,14 +6,25 @@
 
 namespace reportengine {
 
+Font resolvedFont(const Font& font, const Font& normal)
+{
+    Font r = font;
+    if (font.name.isEmpty()) {
+        r.name = normal.name;
+        r.bold = font.bold || normal.bold;
+        r.italic = font.italic || normal.italic;
+    }
+    r.size = font.size > 0 ? font.size : (normal.size > 0 ? normal.size : 10.0f);
+    return r;
+}
+
 QFont qtFont(const Font& font, const Font& normal)
 {
-    const QString name = font.name.isEmpty() ? normal.name : font.name;
-    const float size = font.size > 0 ? font.size : (normal.size > 0 ? normal.size : 10.0f);
-    QFont f(ui::resolvedFamily(name));
-    f.setPixelSize(std::max(1, int(std::lround(size * 20.0f))));
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
+    const Font r = resolvedFont(font, normal);
+    QFont f(ui::resolvedFamily(r.name));
+    f.setPixelSize(std::max(1, int(std::lround(r.size * 20.0f))));
+    f.setBold(r.bold);
+    f.setItalic(r.italic);
     f.setUnderline(font.underline);
     f.setStrikeOut(font.strikeout);
     f.setHintingPreference(QFont::PreferNoHinting);

@@ -1,0 +1,308 @@
+// What the host keeps for the designer beside its report: the grid of the design surface, the
+// alerts, and the report's style sheet, whose "Normal" style a "Page Setup..." hands back as the
+// report's "Normal" font.
+#include "designer/dialogs/PrefStyles.h"
+#include "designer/dialogs/SetupDialog.h"
+#include "designer/controls/UBToolBox.h"
+#include "designer/framework/CHeapStream.h"
+#include "designer/framework/Wnd.h"
+#include "designer/server/EngineInterfaces.h"
+#include "designer/server/QnDesign.h"
+#include "designerhost/DesignSurface.h"
+#include "designerhost/HostDesignerSettings.h"
+#include "designerhost/HostEngine.h"
+#include "designerhost/HostWindow.h"
+#include "designerhost/LibraryLoader.h"
+#include "designerhost/SampleReport.h"
+#include "platform/com/BStr.h"
+#include "platform/settings/Registry.h"
+#include "reportengine/Report.h"
+#include "support/PdfTools.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+using namespace designerhost;
+using namespace com;
+
+namespace {
+
+// Every rule as "name|base id|family|size|weight|style".
+QStringList styles(const sarvik2::CStyleSheet& sheet)
+{
+    QStringList out;
+    SHORT count = 0;
+    sheet.GetCount(&count);
+    for (int i = 0; i < count; ++i) {
+        sarvik2::CStyleSheetRule* rule = nullptr;
+        sheet.GetRule(i, &rule);
+        BStr name, family;
+        rule->GetName(&name);
+        rule->GetFontFamily(&family);
+        float size = 0;
+        rule->GetFontSize(&size);
+        LONG weight = 0, style = -1;
+        rule->GetFontWeight(&weight);
+        rule->GetFontStyle(&style);
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(name.toQString())
+                   .arg(rule->BaseId())
+                   .arg(family.toQString())
+                   .arg(double(size))
+                   .arg(weight)
+                   .arg(style);
+    }
+    return out;
+}
+
+IUnknown* streamOf(const QByteArray& bytes)
+{
+    auto* stream = new sarvik2::CHeapStream;
+    ULONG written = 0;
+    stream->Write(bytes.constData(), ULONG(bytes.size()), &written);
+    stream->Seek(makeLargeInteger(0), STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+class HostSettingsTest : public testenv::PrinterTest {
+protected:
+    void SetUp() override
+    {
+        PrinterTest::SetUp();
+        registry::setFilePath(testenv::freshDir(QStringLiteral("registry")) + QStringLiteral("/registry.json"));
+    }
+    void TearDown() override
+    {
+        registry::setFilePath(QString());
+        PrinterTest::TearDown();
+    }
+    sarvik2::IQnDesign* designer()
+    {
+        QString failure;
+        EXPECT_TRUE(registerLibrary(libraryPath(), &failure)) << failure.toStdString();
+        sarvik2::IQnDesign* d = nullptr;
+        EXPECT_EQ(createDesigner(&d, &failure), S_OK) << failure.toStdString();
+        return d;
+    }
+};
+
+} // namespace
+
+TEST_F(HostSettingsTest, TheStyleSheetStartsFromTheReportsNormalFontWithTwoStylesOnIt)
+{
+    auto report = makeSampleReport();
+    report->Normal = {QStringLiteral("Arial"), 11, false, true};
+    HostDesignerSettings* settings = HostDesignerSettings::create(*report);
+    void* sheet = nullptr;
+    ASSERT_EQ(settings->get_StyleSheet(&sheet), S_OK);
+    EXPECT_EQ(sheet, &settings->styleSheet());
+    EXPECT_EQ(styles(settings->styleSheet()),
+              (QStringList{"Normal|-1|Arial|11|3|1", "Heading|1|Arial|15|700|1", "Note|1|Arial|9|3|1"}));
+    settings->Release();
+}
+
+TEST_F(HostSettingsTest, TheReportHandsOutTheHostsDesignerSettings)
+{
+    auto report = makeSampleReport();
+    HostReport* host = HostReport::create(*report);
+    IUnknown* none = nullptr;
+    EXPECT_EQ(host->QueryInterface(sarvik2::IID_IQnDesignerSettings, reinterpret_cast<void**>(&none)), E_NOINTERFACE);
+    HostDesignerSettings* settings = HostDesignerSettings::create(*report);
+    host->setDesignerSettings(settings);
+    sarvik2::IQnDesignerSettings* got = nullptr;
+    ASSERT_EQ(host->QueryInterface(sarvik2::IID_IQnDesignerSettings, reinterpret_cast<void**>(&got)), S_OK);
+    EXPECT_EQ(got, settings);
+    SHORT v = 0;
+    got->put_GridColumns(SHORT(70000));
+    got->get_GridColumns(&v);
+    EXPECT_EQ(v, 4464);
+    got->Release();
+    host->Release();
+    EXPECT_EQ(settings->Release(), 0u);
+}
+
+TEST_F(HostSettingsTest, AnAlertIsAMessageWithTheTextAndIconOfItsFlags)
+{
+    auto report = makeSampleReport();
+    HostDesignerSettings* settings = HostDesignerSettings::create(*report);
+    const struct {
+        LONG flags;
+        ui::Icon icon;
+        ui::Buttons buttons;
+    } cases[] = {
+        {16, ui::Icon::Critical, ui::Buttons::OK},
+        {0x20 | 4, ui::Icon::Question, ui::Buttons::YesNo},
+        {0x30 | 1, ui::Icon::Exclamation, ui::Buttons::OKCancel},
+        {0x40, ui::Icon::Information, ui::Buttons::OK},
+        {0, ui::Icon::None, ui::Buttons::OK},
+    };
+    for (const auto& c : cases) {
+        ui.answer(ui::Answer::OK);
+        EXPECT_EQ(settings->RaiseAlert(14, "Can't delete built-in style Normal", c.flags), S_OK);
+        ASSERT_FALSE(ui.messages().empty());
+        const auto& m = ui.messages().back();
+        EXPECT_EQ(m.text, QStringLiteral("Can't delete built-in style Normal"));
+        EXPECT_EQ(m.icon, c.icon) << c.flags;
+        EXPECT_EQ(m.buttons, c.buttons) << c.flags;
+        EXPECT_EQ(m.title, QStringLiteral("Sarvik2 host"));
+    }
+    settings->Release();
+}
+
+TEST_F(HostSettingsTest, AStyleStreamSetsTheNormalFontAndADamagedOneChangesNothing)
+{
+    auto report = makeSampleReport();
+    HostDesignerSettings* settings = HostDesignerSettings::create(*report);
+    const QStringList before = styles(settings->styleSheet());
+
+    // A damaged stream: the sheet and the font stay, the person is told.
+    ui.answer(ui::Answer::OK);
+    IUnknown* damaged = streamOf(QByteArray("\x01\x00\xff\xff\xff\x7f", 6));
+    EXPECT_FALSE(settings->applyStyleStream(damaged));
+    damaged->Release();
+    EXPECT_EQ(styles(settings->styleSheet()), before);
+    EXPECT_EQ(report->Normal.size, 10.0f);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("the report keeps its styles")));
+
+    // An edited copy: "Normal" in Liberation Serif, 12 pt, bold, italic.
+    sarvik2::CStyleSheet copy;
+    ASSERT_EQ(copy.CopyFrom(&settings->styleSheet()), S_OK);
+    sarvik2::CStyleSheetRule* normal = nullptr;
+    copy.GetRule(0, &normal);
+    BStr serif(QStringLiteral("Liberation Serif"));
+    normal->SetFontFamily(serif.get());
+    normal->SetFontSize(12.0f);
+    normal->SetFontWeight(2);
+    normal->SetFontStyle(1);
+    IUnknown* stream = nullptr;
+    ASSERT_EQ(sarvik2::SaveStyleStream(copy, &stream), S_OK);
+    EXPECT_TRUE(settings->applyStyleStream(stream));
+    stream->Release();
+    EXPECT_EQ(styles(settings->styleSheet()), styles(copy));
+    EXPECT_EQ(report->Normal.name, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(report->Normal.size, 12.0f);
+    EXPECT_TRUE(report->Normal.bold);
+    EXPECT_TRUE(report->Normal.italic);
+    settings->Release();
+}
+
+TEST_F(HostSettingsTest, TheGridIsDrawnAtItsSpacingPerRulerUnit)
+{
+    const struct {
+        SHORT columns;
+        SHORT rows;
+        SHORT units;
+        double x;
+        double y;
+    } cases[] = {
+        {4, 4, -1, 1440.0 / 2.54 / 4, 1440.0 / 2.54 / 4},
+        {10, 5, 0, 144, 288},
+        {0, 4, 0, 0, 360},
+    };
+    for (const auto& c : cases) {
+        DesignGrid g;
+        g.columns = c.columns;
+        g.rows = c.rows;
+        g.units = c.units;
+        EXPECT_NEAR(g.spacingX(), c.x, 1e-9);
+        EXPECT_NEAR(g.spacingY(), c.y, 1e-9);
+    }
+
+    // A section of two inches square without controls: only the grid draws in it.
+    reportengine::Report report(QStringLiteral("Grid"));
+    report.ReportWidth = 2880;
+    reportengine::Section& detail = report.addSection(reportengine::Section::Kind::Detail, QStringLiteral("Detail"), 2880);
+    HostDesignerSettings* settings = HostDesignerSettings::create(report);
+    DesignSurface surface(report);
+    surface.setGrid(&settings->grid());
+    surface.resize(surface.sizeHint());
+    const auto dots = [&] {
+        QImage image(surface.size(), QImage::Format_RGB32);
+        surface.render(&image);
+        const QRect area = surface.sectionArea(detail);
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) != qRgb(255, 255, 255);
+        return count;
+    };
+    settings->put_RulerUnits(0);
+    settings->put_GridColumns(8);
+    settings->put_GridRows(4);
+    EXPECT_EQ(dots(), 16 * 8); // every 180 twips across, 360 down
+    settings->put_ShowGrid(0);
+    EXPECT_EQ(dots(), 0);
+    // Points closer than three pixels are not drawn.
+    settings->put_ShowGrid(-1);
+    settings->put_GridColumns(SHORT(70000));
+    EXPECT_EQ(dots(), 0);
+    settings->Release();
+}
+
+TEST_F(HostSettingsTest, ANormalMadeTwelvePointBoldOnTheStylesPagePrintsTheTextFieldsInIt)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    HostWindow window(makeSampleReport(), d);
+    d->Release();
+    // The box of a detail field's word on the printed page.
+    const auto printed = [&] {
+        ui.answerPrintDialog(QStringLiteral("Bureau"));
+        window.action(QStringLiteral("actPrint"))->trigger();
+        const auto words = testenv::pdfWords(lastPdf());
+        const testenv::PdfWord* w = testenv::findWord(words, QStringLiteral("Chantal"));
+        EXPECT_NE(w, nullptr);
+        return w ? QSizeF(w->right - w->left, w->bottom - w->top) : QSizeF(1, 1);
+    };
+    const QSizeF before = printed();
+
+    ui.onModal([&](QDialog& dialog) {
+        dialog.show();
+        // The bar's Styles button, then "Normal" at 12 pt and bold in the property rows.
+        QWidget* bar = dialog.findChild<QWidget*>(QStringLiteral("16384"));
+        EXPECT_NE(bar, nullptr);
+        if (!bar)
+            return int(QDialog::Rejected);
+        const QPoint styles(bar->width() / 2, 3 * 80 + 30);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(styles), QPointF(bar->mapToGlobal(styles)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &e);
+        }
+        QWidget* rows = dialog.findChild<QWidget*>(QStringLiteral("300"));
+        auto* window = rows ? static_cast<sarvik2::FWnd*>(rows->property("sarvik2.FWnd").value<void*>()) : nullptr;
+        auto* box = dynamic_cast<sarvik2::ZkUBToolBox*>(window);
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return int(QDialog::Rejected);
+        box->SetItemText(2, "12");
+        box->OnToolEvent(box->FindRow(2)->control, sarvik2::TOOL_SELCHANGE, 0, 0);
+        box->SetItemValue(3, 1);
+        box->OnToolEvent(box->FindRow(3)->control, sarvik2::TOOL_SELCHANGE, 1, 0);
+        qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
+        return dialog.result();
+    });
+    window.action(QStringLiteral("actPageSetup"))->trigger();
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Page Setup...: done."));
+    const reportengine::Font& normal = window.report().Normal;
+    EXPECT_EQ(normal.name, QStringLiteral("Arial"));
+    EXPECT_EQ(normal.size, 12.0f);
+    EXPECT_TRUE(normal.bold);
+    EXPECT_FALSE(normal.italic);
+    QStringList names;
+    for (const QString& rule : styles(window.designerSettings()->styleSheet()))
+        names << rule.section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(names, (QStringList{"Normal", "Heading", "Note"}));
+
+    // Twelve points where there were ten, and wider than that alone makes it: bold.
+    const QSizeF after = printed();
+    EXPECT_NEAR(after.height() / before.height(), 1.2, 0.03);
+    EXPECT_GT(after.width() / before.width(), 1.24);
+}
