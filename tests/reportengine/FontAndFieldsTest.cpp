@@ -26,6 +26,34 @@ TEST(ReportEngineFont, UnderlineAndStrikeoutReachTheFontThatPrints)
     EXPECT_FALSE(qtFont(Font{}, normal).underline()) << "a layout's font is plain unless it says so";
 }
 
+TEST(ReportEngineFont, AControlNamingNoFaceTakesNormalsFaceBoldAndItalic)
+{
+    const Font normal{QStringLiteral("Times New Roman"), 12, true, true};
+    const struct {
+        Font own;
+        QString name;
+        float size;
+        bool bold, italic;
+    } rows[] = {
+        {Font{}, "Times New Roman", 12, true, true},
+        {Font{QString(), 8, false, false}, "Times New Roman", 8, true, true},
+        {Font{QStringLiteral("Arial"), 0, false, false}, "Arial", 12, false, false}, // its own face: its own style
+        {Font{QStringLiteral("Arial"), 9, true, false}, "Arial", 9, true, false},
+    };
+    for (const auto& row : rows) {
+        const Font r = resolvedFont(row.own, normal);
+        EXPECT_EQ(r.name, row.name);
+        EXPECT_EQ(r.size, row.size);
+        EXPECT_EQ(r.bold, row.bold) << row.own.name.toStdString();
+        EXPECT_EQ(r.italic, row.italic) << row.own.name.toStdString();
+        EXPECT_EQ(qtFont(row.own, normal).bold(), row.bold);
+    }
+    // The default "Normal" leaves every layout as it printed.
+    const Report report(QStringLiteral("plain"));
+    EXPECT_FALSE(resolvedFont(Font{}, report.Normal).bold);
+    EXPECT_FALSE(resolvedFont(Font{}, report.Normal).italic);
+}
+
 class RecordsetFields : public testenv::UiTest {};
 
 TEST_F(RecordsetFields, AreTheQueryColumnsAlsoForAnEmptyResult)
