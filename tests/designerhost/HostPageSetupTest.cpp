@@ -1,6 +1,7 @@
 // What the host keeps for the designer beside its report: the grid of the design surface, the
 // alerts, and the report's style sheet, whose "Normal" style a "Page Setup..." hands back as the
 // report's "Normal" font.
+#include "HostFixture.h"
 #include "designer/dialogs/PrefStyles.h"
 #include "designer/dialogs/SetupDialog.h"
 #include "designer/controls/UBToolBox.h"
@@ -15,7 +16,6 @@
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
 #include "platform/com/BStr.h"
-#include "platform/settings/Registry.h"
 #include "reportengine/Report.h"
 #include "support/PdfTools.h"
 
@@ -23,7 +23,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -70,27 +72,8 @@ IUnknown* streamOf(const QByteArray& bytes)
     return stream;
 }
 
-class HostSettingsTest : public testenv::PrinterTest {
-protected:
-    void SetUp() override
-    {
-        PrinterTest::SetUp();
-        registry::setFilePath(testenv::freshDir(QStringLiteral("registry")) + QStringLiteral("/registry.json"));
-    }
-    void TearDown() override
-    {
-        registry::setFilePath(QString());
-        PrinterTest::TearDown();
-    }
-    sarvik2::IQnDesign* designer()
-    {
-        QString failure;
-        EXPECT_TRUE(registerLibrary(libraryPath(), &failure)) << failure.toStdString();
-        sarvik2::IQnDesign* d = nullptr;
-        EXPECT_EQ(createDesigner(&d, &failure), S_OK) << failure.toStdString();
-        return d;
-    }
-};
+// The host's tests with the designer made as the host program makes it.
+class HostSettingsTest : public HostTest {};
 
 } // namespace
 
@@ -276,7 +259,11 @@ TEST_F(HostSettingsTest, ANormalMadeTwelvePointBoldOnTheStylesPagePrintsTheTextF
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(bar, &e);
         }
-        QWidget* rows = dialog.findChild<QWidget*>(QStringLiteral("300"));
+        // The Styles page is the page with the style list; its property rows are its 300.
+        QWidget* rows = nullptr;
+        for (QDialog* page : dialog.findChildren<QDialog*>())
+            if (page->findChild<QWidget*>(QStringLiteral("4005")))
+                rows = page->findChild<QWidget*>(QStringLiteral("300"));
         auto* window = rows ? static_cast<sarvik2::FWnd*>(rows->property("sarvik2.FWnd").value<void*>()) : nullptr;
         auto* box = dynamic_cast<sarvik2::ZkUBToolBox*>(window);
         EXPECT_NE(box, nullptr);
@@ -305,4 +292,55 @@ TEST_F(HostSettingsTest, ANormalMadeTwelvePointBoldOnTheStylesPagePrintsTheTextF
     const QSizeF after = printed();
     EXPECT_NEAR(after.height() / before.height(), 1.2, 0.03);
     EXPECT_GT(after.width() / before.width(), 1.24);
+}
+
+TEST_F(HostSettingsTest, AfterPageSetupTheReportPrintsOnTheNewMarginsAndPaper)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    HostWindow window(makeSampleReport(), d);
+    d->Release();
+    reportengine::Report& report = window.report();
+    ASSERT_EQ(report.PageMargins.MarginTop, 567.0f);
+
+    ui.onModal([&](QDialog& dialog) {
+        dialog.show();
+        // The top margin typed on the first page and left.
+        QWidget* top = dialog.findChild<QWidget*>(QStringLiteral("300"));
+        QLineEdit* edit = top ? top->findChild<QLineEdit*>() : nullptr;
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return int(QDialog::Rejected);
+        edit->setText(QStringLiteral("1440"));
+        QFocusEvent left(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &left);
+        // Printer Settings: landscape.
+        QWidget* bar = dialog.findChild<QWidget*>(QStringLiteral("16384"));
+        const QPoint printer(bar->width() / 2, 80 + 30);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(printer), QPointF(bar->mapToGlobal(printer)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &e);
+        }
+        auto* landscape = qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("3017")));
+        EXPECT_NE(landscape, nullptr);
+        if (landscape)
+            landscape->click();
+        qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
+        return dialog.result();
+    });
+    window.action(QStringLiteral("actPageSetup"))->trigger();
+    EXPECT_EQ(report.PageMargins.MarginTop, 1440.0f);
+    EXPECT_EQ(report.PageMargins.MarginLeft, 567.0f);
+    EXPECT_EQ(report.PageSettings.Orientation, 2);
+    EXPECT_GT(report.Paper.width(), report.Paper.height());
+
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    window.action(QStringLiteral("actPrint"))->trigger();
+    const auto words = testenv::pdfWords(lastPdf());
+    const testenv::PdfWord* title = testenv::findWord(words, QStringLiteral("Sample"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->top, 1440 + 60, 120);
+    const QImage page = testenv::pdfPages(lastPdf(), 30).front();
+    EXPECT_GT(page.width(), page.height());
 }
