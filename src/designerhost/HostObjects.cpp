@@ -321,6 +321,18 @@ void LabelObject::setCaption(const QString& caption)
     emit changed();
 }
 
+void LabelObject::setOutputFormat(const QString& format)
+{
+    m_outputFormat = format;
+    emit changed();
+}
+
+void TextFieldObject::setOutputFormat(const QString& format)
+{
+    m_outputFormat = format;
+    emit changed();
+}
+
 namespace {
 
 QString* dataFieldOf(reportengine::Control& control)

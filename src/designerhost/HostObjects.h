@@ -160,20 +160,29 @@ private:
     mutable sarvik2::CBorder* m_border = nullptr;
 };
 
-// Labels: their caption, and their border.
+// Labels: their caption, their border, and the output format the designer's page edits. The
+// engine has neither (its text field formats through a function), so the face keeps them and the
+// printed control does not use them.
 class LabelObject : public ControlObject {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "ILabel")
     Q_CLASSINFO("Category:Caption", "Text")
+    Q_CLASSINFO("Category:OutputFormat", "Text")
     Q_CLASSINFO("DispId:Border", "-2009")
     Q_CLASSINFO("Interface:{9EBC7B5B-C962-423A-BF24-C8123ADCE84C}", "borderChanging")
-    Q_CLASSINFO("Pages", "{3B2BA313-8187-4E10-B9DE-D2E8D620C403};{BEFD78F1-4FE7-4DC7-8321-A1218627E81B}")
+    Q_CLASSINFO("Pages", "{3B2BA313-8187-4E10-B9DE-D2E8D620C403};{3056FD59-435C-4528-8812-9CD99FE1C467};{BEFD78F1-4FE7-4DC7-8321-A1218627E81B}")
     Q_PROPERTY(QString Caption READ caption WRITE setCaption NOTIFY changed)
     Q_PROPERTY(com::IDispatch* Border READ border)
+    Q_PROPERTY(QString OutputFormat READ outputFormat WRITE setOutputFormat NOTIFY changed)
 public:
     using ControlObject::ControlObject;
     QString caption() const;
     void setCaption(const QString& caption);
+    QString outputFormat() const { return m_outputFormat; }
+    void setOutputFormat(const QString& format);
+
+private:
+    QString m_outputFormat;
 };
 
 // Text fields, check boxes and barcodes: the field of the record source they show.
@@ -189,16 +198,24 @@ public:
     void setDataField(const QString& field);
 };
 
-// Text fields: besides their field, their border.
+// Text fields: besides their field, their border and the output format the designer's page
+// edits, kept by the face as the label's are.
 class TextFieldObject : public FieldObject {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "ITextField")
+    Q_CLASSINFO("Category:OutputFormat", "Text")
     Q_CLASSINFO("DispId:Border", "-2009")
     Q_CLASSINFO("Interface:{9EBC7B5B-C962-423A-BF24-C8123ADCE84C}", "borderChanging")
-    Q_CLASSINFO("Pages", "{3B2BA313-8187-4E10-B9DE-D2E8D620C403};{BEFD78F1-4FE7-4DC7-8321-A1218627E81B}")
+    Q_CLASSINFO("Pages", "{3B2BA313-8187-4E10-B9DE-D2E8D620C403};{3056FD59-435C-4528-8812-9CD99FE1C467};{BEFD78F1-4FE7-4DC7-8321-A1218627E81B}")
     Q_PROPERTY(com::IDispatch* Border READ border)
+    Q_PROPERTY(QString OutputFormat READ outputFormat WRITE setOutputFormat NOTIFY changed)
 public:
     using FieldObject::FieldObject;
+    QString outputFormat() const { return m_outputFormat; }
+    void setOutputFormat(const QString& format);
+
+private:
+    QString m_outputFormat;
 };
 
 // The faces of one report: the report's, then each section's followed by its controls', in the

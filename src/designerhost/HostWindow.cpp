@@ -25,6 +25,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace designerhost {
 
 namespace {
@@ -81,7 +83,7 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
         {"actPropertyBrowser", "Property &Browser"}, {"actToolbars", "&Toolbars"},
         {"actPageSetup", "Page &Setup..."},         {"actGroupOrder", "&Group Order..."},
         {"actFont", "&Font..."},                    {"actDataSources", "&Data Sources..."},
-        {"actDataControl", "Data &Control..."},
+        {"actDataControl", "Data &Control..."},     {"actProperties", "&Properties..."},
     };
     for (const auto& [name, text] : entries) {
         const QString n = QString::fromLatin1(name);
@@ -188,6 +190,42 @@ void HostWindow::showPage(const QString& entry, const QString& caption, IUnknown
                               : E_FAIL;
     m_surface->update();
     showResult(QString(entry).remove(QLatin1Char('&')), hr);
+}
+
+com::HRESULT HostWindow::showSelectionPages()
+{
+    using namespace com;
+    std::vector<ComPtr<IDispatch>> objects;
+    for (const reportengine::Control* control : m_surface->selection())
+        if (QObject* face = m_faces->find(control->Name))
+            objects.push_back(ComPtr<IDispatch>::attach(createDispatch(face)));
+    if (objects.empty())
+        return E_FAIL;
+    // The pages every selected control lists, in the first one's order.
+    std::vector<CLSID> pages;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ComPtr<ISpecifyPropertyPages> specify;
+        CAUUID ids;
+        if (FAILED(objects[i]->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&specify))) || !specify
+            || FAILED(specify->GetPages(&ids)))
+            return E_FAIL;
+        const std::vector<CLSID> own(ids.pElems, ids.pElems + ids.cElems);
+        CoTaskMemFree(ids.pElems);
+        if (i == 0)
+            pages = own;
+        else
+            std::erase_if(pages, [&own](const CLSID& c) { return std::find(own.begin(), own.end(), c) == own.end(); });
+    }
+    if (pages.empty())
+        return E_FAIL;
+    std::vector<IUnknown*> unknowns;
+    for (const ComPtr<IDispatch>& o : objects)
+        unknowns.push_back(o.get());
+    const std::u16string caption = (objects.size() == 1 ? m_surface->selection().front()->Name
+                                                        : QStringLiteral("%1 controls").arg(objects.size()))
+                                       .toStdU16String();
+    return OleCreatePropertyFrame(this, 40, 40, caption.c_str(), ULONG(unknowns.size()), unknowns.data(),
+                                  ULONG(pages.size()), pages.data(), 0, 0, nullptr);
 }
 
 QAction* HostWindow::action(const QString& name) const
@@ -354,6 +392,9 @@ void HostWindow::designerCommand(const QString& name)
         hr = m_designer->FontPropSheet(this, int(objects.size()), objects.data());
         for (IUnknown* object : objects)
             object->Release();
+        m_surface->update();
+    } else if (name == QLatin1String("actProperties")) {
+        hr = showSelectionPages();
         m_surface->update();
     } else if (name == QLatin1String("actDataSources")) {
         BstrArrayHeader names;

@@ -67,6 +67,8 @@ private:
     com::HRESULT showPropertyBrowser();
     // The surface's selection handed to the property browser.
     void selectionToBrowser();
+    // The engine's property frame over the selected controls, with the pages they all have.
+    com::HRESULT showSelectionPages();
     // Shows one page over one object in the engine's property frame.
     void showPage(const QString& entry, const QString& caption, com::IUnknown* object, const com::CLSID& page);
 

@@ -6,6 +6,7 @@
 #include "designer/server/Module.h"
 #include "designer/server/Server.h"
 #include "platform/com/Activation.h"
+#include "platform/com/PropertyFrame.h"
 #include "platform/com/Stream.h"
 #include "platform/com/TypeLib.h"
 #include "platform/settings/Registry.h"
@@ -169,10 +170,12 @@ TEST_F(ServerTest, FactoryAndExportsAnswerTheirEdgeCases)
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
     factory->Release();
 
-    // A property page whose class is not built yet makes no object.
+    // A property page's class makes the page, counted while it lives.
     constexpr CLSID outputFormat = makeGuid(0x3056FD59, 0x435C, 0x4528, 0x88, 0x12, 0x9C, 0xD9, 0x9F, 0xE1, 0xC4, 0x67);
     ASSERT_EQ(DllGetClassObject(outputFormat, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, &p), E_NOTIMPL);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage2, &p), S_OK);
+    EXPECT_EQ(sarvik2::objectCount(), 1);
+    static_cast<IUnknown*>(p)->Release();
     factory->Release();
 }
 

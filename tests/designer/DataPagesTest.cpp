@@ -78,11 +78,7 @@ class DataPagesTest : public ServerTest {
 protected:
     void TearDown() override
     {
-        if (page) {
-            page->Deactivate();
-            page->SetPageSite(nullptr);
-            page->Release();
-        }
+        pagefakes::dropPage(page);
         host.reset();
         odbc::setLibraryForTests(nullptr);
         qunsetenv("ODBCINI");

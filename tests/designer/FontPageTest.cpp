@@ -78,11 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        if (page) {
-            page->Deactivate();
-            page->SetPageSite(nullptr);
-            page->Release();
-        }
+        pagefakes::dropPage(page);
         host.reset();
         fontsource::reset();
         ServerTest::TearDown();

@@ -28,21 +28,14 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        IClassFactory* factory = nullptr;
-        ASSERT_EQ(DllGetClassObject(kFramePageClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage2, reinterpret_cast<void**>(&page)), S_OK);
-        factory->Release();
-        page->SetPageSite(&site);
+        page = pagefakes::makePage(kFramePageClass, &site);
+        ASSERT_NE(page, nullptr);
         host = std::make_unique<QWidget>();
         host->resize(420, 300);
     }
     void TearDown() override
     {
-        if (page) {
-            page->Deactivate();
-            page->SetPageSite(nullptr);
-            page->Release();
-        }
+        pagefakes::dropPage(page);
         host.reset();
         ServerTest::TearDown();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/server/EngineInterfaces.h"
+#include "designer/server/Server.h"
 #include "platform/com/PropertyFrame.h"
 #include "platform/com/Variant.h"
 
@@ -306,5 +307,33 @@ public:
     int keysOffered = 0;
     HRESULT keyAnswer = S_OK;
 };
+
+// A page of the library made by its class through the server, given the site; null when the class
+// makes none.
+inline IPropertyPage2* makePage(const CLSID& clsid, IPropertyPageSite* site)
+{
+    IClassFactory* factory = nullptr;
+    if (FAILED(::DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+        return nullptr;
+    IPropertyPage2* page = nullptr;
+    if (FAILED(factory->CreateInstance(nullptr, IID_IPropertyPage2, reinterpret_cast<void**>(&page))))
+        page = nullptr;
+    factory->Release();
+    if (page)
+        page->SetPageSite(site);
+    return page;
+}
+
+// Lets go of a test's page: its dialog and objects, its site, the test's reference.
+template <class Page>
+void dropPage(Page*& page)
+{
+    if (!page)
+        return;
+    page->Deactivate();
+    page->SetPageSite(nullptr);
+    page->Release();
+    page = nullptr;
+}
 
 } // namespace pagefakes

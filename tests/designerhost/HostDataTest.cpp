@@ -3,6 +3,7 @@
 #include "designer/server/QnDesign.h"
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostDataControls.h"
+#include "designerhost/HostObjects.h"
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -73,6 +75,27 @@ protected:
         ASSERT_NE(entry, nullptr) << action.toStdString();
         entry->trigger();
         EXPECT_TRUE(shown) << action.toStdString();
+    }
+    // Runs a designer entry whose property frame has several pages; the handler drives the page of
+    // that title, and OK closes the frame.
+    void runPage(const QString& action, const QString& title, const std::function<void(QWidget& page)>& edit)
+    {
+        bool shown = false;
+        ui.onModal([&](QDialog& dialog) {
+            auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+            EXPECT_NE(frame, nullptr);
+            for (int i = 0; frame && i < frame->tabs()->count(); ++i)
+                if (frame->tabs()->tabText(i) == title) {
+                    shown = true;
+                    frame->tabs()->setCurrentIndex(i);
+                    edit(*frame->tabs()->widget(i));
+                }
+            if (frame)
+                frame->okButton()->click();
+            return int(QDialog::Accepted);
+        });
+        window->action(action)->trigger();
+        EXPECT_TRUE(shown) << title.toStdString();
     }
     static void setEdit(QWidget& page, int id, const QString& text)
     {
@@ -321,6 +344,41 @@ TEST_F(HostDataTest, FramePageShowsThePanesSortedAndApplyWritesTheFlagOfThePaneS
     EXPECT_TRUE(frame->panes()[1].closeBorder) << "Pistol";
     EXPECT_TRUE(frame->panes()[2].closeBorder) << "Air, left as it was";
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Frame...: done."));
+}
+
+// A format built on the output format page of a selected text field is stored on the field, and
+// the page opened again reads it back into its category and options.
+TEST_F(HostDataTest, OutputFormatBuiltOnThePageIsStoredOnTheSelectedField)
+{
+    auto& points = window->report().control<reportengine::TextField>(QStringLiteral("txtPoints"));
+    auto* face = qobject_cast<TextFieldObject*>(window->faces().find(QStringLiteral("txtPoints")));
+    ASSERT_NE(face, nullptr);
+    window->show();
+    QTest::mouseClick(window->surface(), Qt::LeftButton, {}, window->surface()->controlRect(points).center());
+    ASSERT_EQ(window->surface()->selection().size(), 1u);
+    const QString title = QStringLiteral("OutputFormat");
+    runPage(QStringLiteral("actProperties"), title, [](QWidget& page) {
+        auto* categories = page.findChild<QListWidget*>(QStringLiteral("1001"));
+        ASSERT_NE(categories, nullptr);
+        EXPECT_EQ(categories->currentRow(), 0) << "a field without a format shows General";
+        categories->setCurrentRow(2);
+        auto* symbols = page.findChild<QComboBox*>(QStringLiteral("1009"));
+        ASSERT_NE(symbols, nullptr);
+        symbols->setCurrentIndex(16);
+        emit symbols->activated(16);
+        page.findChild<QListWidget*>(QStringLiteral("1007"))->setCurrentRow(1);
+        testenv::keepShot(*page.window(), QStringLiteral("sarvik2host-output-format-page"));
+    });
+    EXPECT_EQ(face->outputFormat(), QStringLiteral("\\SFr\\. #,##0.00;(\\SFr\\. #,##0.00)"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Properties...: done."));
+
+    runPage(QStringLiteral("actProperties"), title, [](QWidget& page) {
+        EXPECT_EQ(page.findChild<QListWidget*>(QStringLiteral("1001"))->currentRow(), 2);
+        EXPECT_EQ(page.findChild<QComboBox*>(QStringLiteral("1009"))->currentText(), QStringLiteral("SFr. (Switzerland)"));
+        EXPECT_EQ(page.findChild<QListWidget*>(QStringLiteral("1007"))->currentRow(), 1);
+        EXPECT_EQ(page.findChild<QLineEdit*>(QStringLiteral("1003"))->text(), QStringLiteral("2"));
+    });
+    EXPECT_EQ(face->outputFormat(), QStringLiteral("\\SFr\\. #,##0.00;(\\SFr\\. #,##0.00)")) << "OK without an edit";
 }
 
 } // namespace

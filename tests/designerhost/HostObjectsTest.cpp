@@ -57,7 +57,7 @@ TEST(HostObjects, TwoTextFieldsShareTheirPropertiesAndAWriteReachesBothControls)
     EXPECT_EQ(browser->cachedTypes(), 1);
     // By category, then by name.
     EXPECT_EQ(valueNames(browser.get()),
-              (QStringList{"Alignment", "Visible", "DataField", "Font", "Name", "Height", "Left", "Top", "Width"}));
+              (QStringList{"Alignment", "Visible", "DataField", "Font", "Name", "Height", "Left", "Top", "Width", "OutputFormat"}));
 
     CZkPropertyValue* width = valueNamed(browser.get(), "Width");
     Variant v;

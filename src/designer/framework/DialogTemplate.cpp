@@ -1,6 +1,7 @@
 #include "designer/framework/DialogTemplate.h"
 
 #include "designer/framework/TextConvert.h"
+#include "designer/framework/UpDown.h"
 #include "platform/ui/Faces.h"
 #include "platform/widgets/Placement.h"
 
@@ -118,6 +119,8 @@ QWidget* makeControl(const DialogControl& c, QWidget* parent)
         return new QListWidget(parent);
     if (k == QLatin1String("TABCONTROL"))
         return new QTabWidget(parent); // the dialog inserts its tabs and pages
+    if (k == QLatin1String("UPDOWN"))
+        return new FUpDown(parent);
 
     auto* label = new QLabel(labelText(c.text), parent);
     label->setWordWrap(true);

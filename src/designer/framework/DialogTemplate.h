@@ -24,7 +24,7 @@ namespace sarvik2 {
 
 struct DialogControl {
     QString kind; // DEFPUSHBUTTON, PUSHBUTTON, AUTOCHECKBOX, AUTORADIOBUTTON, LTEXT, RTEXT, CTEXT,
-                  // STATIC, GROUPBOX, COMBOBOX, EDITTEXT, LISTBOX, TABCONTROL
+                  // STATIC, GROUPBOX, COMBOBOX, EDITTEXT, LISTBOX, TABCONTROL, UPDOWN
     int id = -1;
     QRect units;  // dialog units
     QString text;

@@ -1,4 +1,5 @@
 #include "designer/pages/DataPages.h"
+#include "designer/pages/DesignerSettings.h"
 
 #include "designer/framework/FFileDialog.h"
 #include "designer/framework/FPtrArray.h"
@@ -142,14 +143,7 @@ QString loadString(UINT id)
 // The connect types, strings 200 up to the terminator "@".
 QStringList connectTypes()
 {
-    QStringList types;
-    for (UINT id = 200;; ++id) {
-        const QString text = loadString(id);
-        if (text.isNull() || text == QLatin1String("@"))
-            break;
-        types << text;
-    }
-    return types;
+    return LoadTextRun(200);
 }
 
 constexpr DWORD kChooserFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;

@@ -227,6 +227,18 @@ const char* LoadText(UINT id)
     return g_textBuffer;
 }
 
+QStringList LoadTextRun(UINT first)
+{
+    QStringList texts;
+    for (UINT id = first;; ++id) {
+        QByteArray ansi;
+        if (!LoadAnsiString(id, 255, &ansi) || ansi == "@")
+            break;
+        texts << fromAnsi(ansi.constData(), ansi.size());
+    }
+    return texts;
+}
+
 BSTR LoadTextBstr(UINT id)
 {
     return bstrFromQString(fromAnsi(LoadText(id)));

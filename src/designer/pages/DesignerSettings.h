@@ -5,6 +5,8 @@
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
 
+#include <QStringList>
+
 class QWidget;
 
 // The designer's settings under HKEY_CURRENT_USER\Software\Zekkar\Quillon (window placements under
@@ -43,6 +45,9 @@ private:
 // A string of the library (the satellite's first) in the shared text buffer of 255 bytes (ANSI,
 // overwritten by the next call); empty when neither has it.
 const char* LoadText(UINT id);
+// The strings from first on, one after the other, up to the terminator "@" (or the first missing
+// one), as the lists of the pages are filled.
+QStringList LoadTextRun(UINT first);
 // The same string as a new BSTR; an empty one for an unknown id.
 BSTR LoadTextBstr(UINT id);
 // ANSI text as UTF-16 in the shared conversion buffer; null when nothing results.

@@ -13,6 +13,7 @@
 #include "designer/pages/DataPages.h"
 #include "designer/pages/FontPage.h"
 #include "designer/pages/FramePage.h"
+#include "designer/pages/OutputFormat.h"
 #include "designer/server/DataSources.h"
 #include "designer/server/Design.h"
 #include "designer/server/LibraryLock.h"
@@ -44,7 +45,7 @@ constexpr CLSID kXmlPage = makeGuid(0xE463C4FD, 0xCB6D, 0x4F49, 0xBD, 0xBF, 0x0B
 constexpr CLSID kFramePage = makeGuid(0x9BCC148C, 0x329E, 0x412B, 0xA8, 0xE7, 0xBF, 0xB1, 0x6B, 0x85, 0x29, 0x57);
 
 ClassDescriptor kPages[] = {
-    {&kOutputFormat, "ZkOutputFormat", "ZkOutputFormat", nullptr, 0, 105, 1, 2},
+    {&kOutputFormat, "ZkOutputFormat", "ZkOutputFormat", &COutputFormat::create, 0, 105, 1, 2},
     {&kDaoProp, "ZkDAOProp", "ZkDAOProp", &CDaoPage::create, 0, 108, 3, 4},
     {&kRdoProp, "ZkRDOProp", "ZkRDOProp", &CRdoPage::create, 0, 107, 1400, 1401},
     {&kOledbProp, "ZkOLEDBProp", "ZkOLEDBProp", &COledbPage::create, 0, 106, 1402, 1403},

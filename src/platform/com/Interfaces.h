@@ -2,7 +2,8 @@
 
 #include "platform/com/Variant.h"
 
-// The small standard interfaces: the variant enumerator, the class factory, error information.
+// The small standard interfaces: the variant enumerator, the class factory, error information, an
+// embedded object and its client site.
 namespace com {
 
 // Slots: IUnknown, Next, Skip, Reset, Clone.
@@ -25,6 +26,19 @@ public:
 class ISupportErrorInfo : public IUnknown {
 public:
     virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
+};
+
+// The container's side of an embedded object. Its own members are not called by anything here:
+// the container's services are asked of it through QueryInterface.
+class IOleClientSite : public IUnknown {};
+
+// An embedded object, as far as its client site goes. Slots: IUnknown, SetClientSite,
+// GetClientSite (the object's further members are not called by anything here).
+class IOleObject : public IUnknown {
+public:
+    virtual HRESULT SetClientSite(IOleClientSite* pClientSite) = 0;
+    // The site with one reference for the caller; null and a failure when there is none.
+    virtual HRESULT GetClientSite(IOleClientSite** ppClientSite) = 0;
 };
 
 } // namespace com
