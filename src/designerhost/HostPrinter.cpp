@@ -9,7 +9,7 @@
 
 namespace designerhost {
 
-HDC printerContext(const reportengine::Report& report, std::unique_ptr<QPrinter>& holder)
+HDC printerContext(const reportengine::Report& report, PrinterHolder& holder)
 {
     QString name;
     try {
@@ -17,9 +17,12 @@ HDC printerContext(const reportengine::Report& report, std::unique_ptr<QPrinter>
     } catch (const reportengine::EngineError&) {
         return nullptr; // no such printer on this machine: no context
     }
-    holder = std::make_unique<QPrinter>();
-    holder->setPrinterName(name);
-    return new (std::nothrow) DeviceContext(holder.get(), DeviceContext::Kind::Printer);
+    if (holder.printers.empty() || holder.lastName != name) {
+        holder.printers.push_back(std::make_unique<QPrinter>());
+        holder.printers.back()->setPrinterName(name);
+        holder.lastName = name;
+    }
+    return new (std::nothrow) DeviceContext(holder.printers.back().get(), DeviceContext::Kind::Printer);
 }
 
 namespace {
@@ -199,7 +202,7 @@ HRESULT HostPrinter::get_hDC(HDC* dc)
 {
     if (!dc)
         return E_POINTER;
-    *dc = printerContext(m_report, m_printer);
+    *dc = printerContext(m_report, m_printers);
     return S_OK;
 }
 

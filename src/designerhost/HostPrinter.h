@@ -18,9 +18,16 @@ class Report;
 // printers give them. Neither owns the report, which must outlive them.
 namespace designerhost {
 
+// The printers an object has handed out contexts over. A context refers to its printer, so a
+// printer lives as long as the object that made it, however many contexts the designer asked for.
+struct PrinterHolder {
+    std::vector<std::unique_ptr<QPrinter>> printers;
+    QString lastName; // the name the last one was made for (Qt may answer another for a printer it lacks)
+};
+
 // A printer device context over the report's printer ("" = the default one), or none when the
-// machine has no such printer. The context refers to `holder`, which keeps the printer.
-HDC printerContext(const reportengine::Report& report, std::unique_ptr<QPrinter>& holder);
+// machine has no such printer. Contexts over one printer share it.
+HDC printerContext(const reportengine::Report& report, PrinterHolder& holder);
 
 // The paper sizes the printer offers, by 0-based index (VT_I2 or VT_I4); E_INVALIDARG outside.
 class HostPaperSizes final : public HostComObject<sarvik2::IQnPaperSizes> {
@@ -67,7 +74,7 @@ private:
     QSizeF printedPaper() const;
 
     reportengine::Report& m_report;
-    std::unique_ptr<QPrinter> m_printer;
+    PrinterHolder m_printers;
 };
 
 // The report's page settings. A margin or gutter is stored as given; a paper width or height must

@@ -117,7 +117,7 @@ HRESULT HostPrinterSource::get_hDC(HDC* dc)
 {
     if (!dc)
         return E_POINTER;
-    *dc = printerContext(m_report, m_printer);
+    *dc = printerContext(m_report, m_printers);
     return S_OK;
 }
 

@@ -2,13 +2,12 @@
 
 #include "designer/server/EngineInterfaces.h"
 #include "designer/toolbars/QnToolBar.h"
+#include "designerhost/HostPrinter.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-class QPrinter;
 
 namespace reportengine {
 class Report;
@@ -65,7 +64,7 @@ private:
     ~HostPrinterSource() override;
     ULONG m_refs = 1;
     const reportengine::Report& m_report;
-    std::unique_ptr<QPrinter> m_printer;
+    PrinterHolder m_printers;
 };
 
 // The folder of the toolbar layout ("P100" of the designer's settings): set, when it is absent, to

@@ -140,6 +140,27 @@ TEST_F(HostPrinterTest, PrinterObjectGivesThePrintersPaperSizesAndBins)
     p->Release();
 }
 
+TEST_F(HostPrinterTest, AContextKeepsItsPrinterWhenTheDesignerAsksForAnother)
+{
+    sarvik2::IQnPrinter* p = printer();
+    HDC first = nullptr, again = nullptr, other = nullptr;
+    ASSERT_EQ(p->get_hDC(&first), S_OK);
+    ASSERT_EQ(p->get_hDC(&again), S_OK);
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->device(), again->device()); // one printer for one name
+    const QString firstName = static_cast<QPrinter*>(first->device())->printerName();
+    report->OutputPrinter.PrinterName = QStringLiteral("Etiquettes");
+    ASSERT_EQ(p->get_hDC(&other), S_OK);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->device(), first->device());
+    // The earlier contexts' printer still stands beside the new one.
+    EXPECT_EQ(static_cast<QPrinter*>(first->device())->printerName(), firstName);
+    delete first;
+    delete again;
+    delete other;
+    p->Release();
+}
+
 TEST_F(HostPrinterTest, PrinterObjectWithoutAPrinterHasNoListsAndNoContext)
 {
     printers->setNames({}, QString());
