@@ -80,39 +80,6 @@ HostPrinterSource::HostPrinterSource(const reportengine::Report& report)
 
 HostPrinterSource::~HostPrinterSource() = default;
 
-HRESULT HostPrinterSource::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    *ppv = riid == IID_IUnknown || riid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr;
-    if (!*ppv)
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
-ULONG HostPrinterSource::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
-HRESULT HostPrinterSource::GetTypeInfoCount(UINT* n)
-{
-    if (n)
-        *n = 0;
-    return S_OK;
-}
-
-HRESULT HostPrinterSource::GetTypeInfo(UINT, LCID, ITypeInfo** info)
-{
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
-}
-
 HRESULT HostPrinterSource::get_hDC(HDC* dc)
 {
     if (!dc)

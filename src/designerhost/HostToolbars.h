@@ -47,22 +47,14 @@ private:
 
 // Position 68: a printer device context over the report's printer ("" = the default one), or none
 // when the machine has no such printer. The context refers to a printer the source keeps.
-class HostPrinterSource final : public sarvik2::IQnPrinterSource {
+class HostPrinterSource final : public HostComObject<sarvik2::IQnPrinterSource> {
 public:
     static HostPrinterSource* create(const reportengine::Report& report);
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
-    HRESULT GetTypeInfoCount(UINT* n) override;
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
     HRESULT get_hDC(HDC* dc) override;
 
 private:
     explicit HostPrinterSource(const reportengine::Report& report);
     ~HostPrinterSource() override;
-    ULONG m_refs = 1;
     const reportengine::Report& m_report;
     PrinterHolder m_printers;
 };
