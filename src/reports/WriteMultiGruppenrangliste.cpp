@@ -10,9 +10,8 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <map>
+#include <cstring>
 #include <optional>
-#include <set>
 #include <unordered_map>
 
 namespace reports {
@@ -26,27 +25,73 @@ struct Exercise {
     db::Value faktorP;
 };
 
-// An exercise and a group name, the name compared as the database compares it.
-struct Key {
-    int uebungID;
-    QString name;
-};
-struct KeyLess {
-    bool operator()(const Key& a, const Key& b) const
-    {
-        if (a.uebungID != b.uebungID)
-            return a.uebungID < b.uebungID;
-        return evaluation::GroupNameLess()(a.name, b.name);
-    }
+// A member's line in a cell: one per result and weapon of the run.
+struct Line {
+    QString namen, vorname, third; // third: shooter type or weapon
+    db::Value resultatber;
+    qint64 userID, gewehrID;
 };
 
-struct Member {
-    QString name;
-    db::Value resultatber;
-    QString third; // shooter type or weapon
+// What the list shows of a group name in an exercise.
+struct Cell {
+    bool hasResult = false;
+    QString result;
+    std::vector<qint64> sections; // the sections of its members, once per member
+    std::vector<Line> lines;      // detailed layout
 };
 
 const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
+
+std::optional<qint64> wholeId(const db::Value& v)
+{
+    if (v.type() == db::Value::Type::Int)
+        return v.toInt();
+    if (v.type() == db::Value::Type::Double && v.toDouble() == double(qint64(v.toDouble())))
+        return qint64(v.toDouble());
+    return std::nullopt;
+}
+
+// Steps through the rows of a statement; nothing of them is kept but what the callback takes.
+template <class Take>
+void eachRow(db::Connection& conn, const QString& sql, const db::Params& params, Take&& take)
+{
+    db::Statement st = conn.prepare(sql);
+    st.bindAll(params);
+    while (st.step())
+        take(st);
+}
+
+// The formatted numbers of the list: each value formatted once.
+class Formatted {
+public:
+    explicit Formatted(QString pattern)
+        : m_pattern(std::move(pattern))
+    {
+    }
+    QString operator()(const db::Value& value)
+    {
+        if (value.isNullOrEmpty())
+            return QString();
+        const double number = value.toDouble();
+        quint64 bits;
+        std::memcpy(&bits, &number, sizeof bits);
+        const auto [at, added] = m_texts.try_emplace(bits);
+        if (added)
+            at->second = Fmt(value, m_pattern);
+        return at->second;
+    }
+
+private:
+    QString m_pattern;
+    std::unordered_map<quint64, QString> m_texts;
+};
+
+struct PairHash {
+    size_t operator()(const std::pair<qint64, qint64>& p) const
+    {
+        return std::hash<qint64>()(p.first * 1000003 + p.second);
+    }
+};
 
 } // namespace
 
@@ -74,130 +119,152 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     const GroupColumnWidths widths = groupColumnWidths(ctx.auswAnzahlUebungen);
     const bool detail = ctx.auswDetail;
 
-    // What the cells show, read once: each group's result per exercise, its sections per exercise
-    // and, in the detailed layout, its members per exercise.
-    std::map<Key, QString, KeyLess> results;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT uebungID, gruppenname, resultatber, streich"
-                                                      " FROM gruppen_ausgewertet ORDER BY rowid"))) {
-        const QString value = Fmt(r.at(2), ctx.sFormat);
-        results.emplace(Key{int(r.at(0).toInt()), r.at(1).toString()},
-                        r.at(3).toBool() ? QStringLiteral("<s>") + value + QStringLiteral("</s>") : value);
-    }
-    // Sections and members are read unsorted, grouped by ids, and put in order per group here:
-    // sorting every member row of the festival by names in the database costs far more than
-    // ordering the few rows of each group. The rows are gathered by group id first and each
-    // group's rows joined to its exercise and name once.
-    std::unordered_map<qint64, Key> groupKeys;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT g.gruppenid, f.uebungid, g.gruppenname FROM feld f"
-                                                      " INNER JOIN gruppen g ON g.feldid = f.feldID"
-                                                      " WHERE f.uebungid IN (")
-                                           + kProfileExercises + QStringLiteral(")"),
-                                       {auswID}))
-        groupKeys.emplace(r.at(0).toInt(), Key{int(r.at(1).toInt()), r.at(2).toString()});
-    // Gathers per group id, then hands each group's rows to its exercise and name.
-    const auto byKey = [&groupKeys](auto& byGroup, auto& byName) {
-        for (auto& [id, list] : byGroup) {
-            auto& target = byName[groupKeys.at(id)];
-            for (auto& item : list)
-                target.push_back(std::move(item));
-        }
+    // The groups listed, in rank order, as far as the profile lists them.
+    const std::vector<db::Row> groups = conn.query(QStringLiteral(
+        "SELECT gruppenname, total, subTotal, streichTotal, resultat, rang FROM gruppenrang ORDER BY rang"));
+    const size_t listed = ctx.auswAbbrechen <= 0 ? 0 : std::min(groups.size(), size_t(ctx.auswAbbrechen));
+
+    // A cell per listed name (as the database tells names apart) and exercise column: the rows
+    // read below find theirs by hash, and rows of names not listed are passed over.
+    std::unordered_map<int, size_t> columnOf;
+    for (const Exercise& e : exercises)
+        columnOf.try_emplace(e.uebungID, columnOf.size());
+    std::unordered_map<QString, size_t> nameOf;
+    std::vector<size_t> listedName(listed);
+    for (size_t i = 0; i < listed; ++i)
+        listedName[i] =
+            nameOf.try_emplace(db::noCaseKey(groups[i].at(0).toString()), nameOf.size()).first->second;
+    std::vector<Cell> cells(nameOf.size() * columnOf.size());
+    const auto cellOf = [&](int uebungID, const QString& name) -> Cell* {
+        const auto column = columnOf.find(uebungID);
+        if (column == columnOf.end())
+            return nullptr;
+        const auto at = nameOf.find(db::noCaseKey(name));
+        return at == nameOf.end() ? nullptr : &cells[at->second * columnOf.size() + column->second];
     };
+
+    // Each cell's result: the first row of its exercise and name.
+    Formatted fmt(ctx.sFormat);
+    eachRow(conn, QStringLiteral("SELECT uebungID, gruppenname, resultatber, streich FROM gruppen_ausgewertet ORDER BY rowid"),
+            {}, [&](const db::Statement& r) {
+                Cell* cell = cellOf(int(r.column(0).toInt()), r.column(1).toString());
+                if (!cell || cell->hasResult)
+                    return;
+                const QString value = fmt(r.column(2));
+                cell->hasResult = true;
+                cell->result = r.column(3).toBool() ? QStringLiteral("<s>") + value + QStringLiteral("</s>") : value;
+            });
+    // The groups of the cells: those of the fields of the profile's exercises.
+    struct Group {
+        Cell* cell;
+        qint64 uebungID;
+    };
+    std::unordered_map<qint64, Group> groupOf;
+    eachRow(conn,
+            QStringLiteral("SELECT g.gruppenid, f.uebungid, g.gruppenname FROM feld f INNER JOIN gruppen g"
+                           " ON g.feldid = f.feldID WHERE f.uebungid IN (")
+                + kProfileExercises + QStringLiteral(")"),
+            {auswID}, [&](const db::Statement& r) {
+                const int uebungID = int(r.column(1).toInt());
+                if (Cell* cell = cellOf(uebungID, r.column(2).toString()))
+                    groupOf.emplace(r.column(0).toInt(), Group{cell, uebungID});
+            });
     // The members of those groups, their shooters and sections, each read once and joined here:
     // joining them in the database looks every member row up one by one.
-    const auto id = [](const db::Value& v) -> std::optional<qint64> {
-        if (v.type() == db::Value::Type::Int)
-            return v.toInt();
-        if (v.type() == db::Value::Type::Double && v.toDouble() == double(qint64(v.toDouble())))
-            return qint64(v.toDouble());
-        return std::nullopt;
-    };
-    std::vector<std::pair<qint64, qint64>> memberships; // group, shooter
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"))) {
-        const std::optional<qint64> group = id(r.at(0));
-        const std::optional<qint64> user = id(r.at(1));
-        if (group && user && groupKeys.count(*group))
-            memberships.push_back({*group, *user});
-    }
+    std::vector<std::pair<const Group*, qint64>> memberships; // group, shooter
+    eachRow(conn, QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"), {}, [&](const db::Statement& r) {
+        const std::optional<qint64> group = wholeId(r.column(0));
+        const std::optional<qint64> user = wholeId(r.column(1));
+        if (!group || !user)
+            return;
+        const auto at = groupOf.find(*group);
+        if (at != groupOf.end())
+            memberships.push_back({&at->second, *user});
+    });
     struct Shooter {
         QString namen, vorname, typ;
         std::optional<qint64> sektionID;
     };
     std::unordered_map<qint64, Shooter> shooters;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT UserID, namen, vorname, typ, sektionID FROM schuetzen")))
-        if (const std::optional<qint64> user = id(r.at(0)))
-            shooters[*user] = {r.at(1).toString(), r.at(2).toString(), r.at(3).toString(), id(r.at(4))};
-    std::map<Key, QStringList, KeyLess> sections;
+    eachRow(conn, QStringLiteral("SELECT UserID, namen, vorname, typ, sektionID FROM schuetzen"), {},
+            [&](const db::Statement& r) {
+                if (const std::optional<qint64> user = wholeId(r.column(0)))
+                    shooters[*user] = {r.column(1).toString(), r.column(2).toString(), r.column(3).toString(),
+                                       wholeId(r.column(4))};
+            });
+
+    // Each cell's sections once, in the people's order of their names; a name once as the
+    // database tells names apart.
+    std::unordered_map<qint64, QString> sectionNames;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion")))
+        if (const std::optional<qint64> section = wholeId(r.at(0)))
+            sectionNames[*section] = r.at(1).toString();
+    for (const auto& [group, user] : memberships) {
+        const auto shooter = shooters.find(user);
+        if (shooter != shooters.end() && shooter->second.sektionID && sectionNames.count(*shooter->second.sektionID))
+            group->cell->sections.push_back(*shooter->second.sektionID);
+    }
+    // The section names in the people's order once; each cell's sections by that place.
+    std::unordered_map<qint64, int> sectionPlace;
     {
-        std::unordered_map<qint64, QString> sectionNames;
-        for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion")))
-            if (const std::optional<qint64> section = id(r.at(0)))
-                sectionNames[*section] = r.at(1).toString();
-        // Each section of a group once.
-        std::unordered_map<qint64, std::set<qint64>> sectionsOf;
-        for (const auto& [group, user] : memberships) {
-            const auto shooter = shooters.find(user);
-            if (shooter != shooters.end() && shooter->second.sektionID
-                && sectionNames.count(*shooter->second.sektionID))
-                sectionsOf[group].insert(*shooter->second.sektionID);
-        }
-        std::unordered_map<qint64, QStringList> byGroup;
-        for (const auto& [group, ids] : sectionsOf)
-            for (qint64 section : ids)
-                byGroup[group] << sectionNames.at(section);
-        std::map<Key, QStringList, KeyLess> names;
-        byKey(byGroup, names);
-        // The few section names in the people's order once; each group's names by that place.
         std::unordered_map<QString, int> place;
-        for (const auto& [key, list] : names)
-            for (const QString& n : list)
-                place.emplace(n, 0);
+        for (const Cell& cell : cells)
+            for (qint64 section : cell.sections)
+                place.emplace(sectionNames.at(section), 0);
         std::vector<QString> ordered;
         ordered.reserve(place.size());
         for (const auto& [n, unused] : place)
             ordered.push_back(n);
-        std::sort(ordered.begin(), ordered.end(), [](const QString& a, const QString& b) { return db::compareSort(a, b) < 0; });
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const QString& a, const QString& b) { return db::compareSort(a, b) < 0; });
         for (size_t i = 0; i < ordered.size(); ++i)
             place[ordered[i]] = int(i);
-        for (auto& [key, list] : names) {
-            std::sort(list.begin(), list.end(), [&place](const QString& a, const QString& b) { return place.at(a) < place.at(b); });
-            // A section name once, as the database tells names apart.
-            QStringList& shown = sections[key];
-            for (qsizetype i = 0; i < list.size(); ++i)
-                if (i == 0 || db::compareNoCase(list.at(i - 1), list.at(i)) != 0)
-                    shown << Html(list.at(i));
-        }
+        for (const auto& [section, name] : sectionNames)
+            if (const auto at = place.find(name); at != place.end())
+                sectionPlace.emplace(section, at->second);
     }
-    std::map<Key, std::vector<Member>, KeyLess> members;
+    const auto sectionsText = [&](Cell& cell) {
+        std::vector<qint64>& list = cell.sections;
+        std::sort(list.begin(), list.end(),
+                  [&sectionPlace](qint64 a, qint64 b) { return sectionPlace.at(a) < sectionPlace.at(b); });
+        QString text;
+        const QString* previous = nullptr;
+        for (qint64 section : list) {
+            const QString& name = sectionNames.at(section);
+            if (previous && db::compareNoCase(*previous, name) == 0)
+                continue;
+            if (previous)
+                text += QStringLiteral(", ");
+            text += Html(name);
+            previous = &name;
+        }
+        return text;
+    };
+
     if (detail) {
-        struct Line {
-            QString namen, vorname, third;
-            db::Value resultatber;
-            qint64 userID, gewehrID;
-        };
         // The run's results by shooter and exercise, and the weapons' names.
         struct Result {
             qint64 gewehrID;
             db::Value resultatber;
         };
-        std::map<std::pair<qint64, qint64>, std::vector<Result>> results;
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"))) {
-            const std::optional<qint64> user = id(r.at(0));
-            const std::optional<qint64> exercise = id(r.at(1));
-            const std::optional<qint64> weapon = id(r.at(2));
-            if (user && exercise && weapon)
-                results[{*user, *exercise}].push_back({*weapon, r.at(3)});
-        }
+        std::unordered_map<std::pair<qint64, qint64>, std::vector<Result>, PairHash> results;
+        eachRow(conn, QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"), {},
+                [&](const db::Statement& r) {
+                    const std::optional<qint64> user = wholeId(r.column(0));
+                    const std::optional<qint64> exercise = wholeId(r.column(1));
+                    const std::optional<qint64> weapon = wholeId(r.column(2));
+                    if (user && exercise && weapon)
+                        results[{*user, *exercise}].push_back({*weapon, r.column(3)});
+                });
         std::unordered_map<qint64, QString> weapons;
         for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
-            if (const std::optional<qint64> weapon = id(r.at(0)))
+            if (const std::optional<qint64> weapon = wholeId(r.at(0)))
                 weapons[*weapon] = r.at(1).toString();
-        std::unordered_map<qint64, std::vector<Line>> byGroup;
         for (const auto& [group, user] : memberships) {
             const auto shooter = shooters.find(user);
             if (shooter == shooters.end())
                 continue;
-            const auto found = results.find({user, groupKeys.at(group).uebungID});
+            const auto found = results.find({user, group->uebungID});
             if (found == results.end())
                 continue;
             for (const Result& result : found->second) {
@@ -205,12 +272,10 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 if (weapon == weapons.end())
                     continue;
                 const Shooter& s = shooter->second;
-                byGroup[group].push_back({s.namen, s.vorname, schtyp ? s.typ : weapon->second, result.resultatber, user,
-                                          result.gewehrID});
+                group->cell->lines.push_back(
+                    {s.namen, s.vorname, schtyp ? s.typ : weapon->second, result.resultatber, user, result.gewehrID});
             }
         }
-        std::map<Key, std::vector<Line>, KeyLess> lines;
-        byKey(byGroup, lines);
         // Best result first (no result last), then by name, first name, shooter and weapon.
         const auto before = [](const Line& a, const Line& b) {
             if (a.resultatber.isNull() != b.resultatber.isNull())
@@ -225,23 +290,9 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 return a.userID < b.userID;
             return a.gewehrID < b.gewehrID;
         };
-        for (auto& [key, list] : lines) {
-            std::sort(list.begin(), list.end(), before);
-            std::vector<Member>& shown = members[key];
-            shown.reserve(list.size());
-            for (const Line& l : list)
-                shown.push_back({l.namen + QLatin1Char(' ') + l.vorname, l.resultatber, l.third});
-        }
+        for (Cell& cell : cells)
+            std::sort(cell.lines.begin(), cell.lines.end(), before);
     }
-    const std::vector<db::Row> groups = conn.query(QStringLiteral(
-        "SELECT gruppenname, total, subTotal, streichTotal, resultat, rang FROM gruppenrang ORDER BY rang"));
-    const QString noResult;
-    const QStringList noSections;
-    const std::vector<Member> noMembers;
-    const auto lookup = [](const auto& map, const Key& key, const auto& none) -> const auto& {
-        const auto it = map.find(key);
-        return it == map.end() ? none : it->second;
-    };
 
     WriteReportHead(file);
     const QString image = logoImage(logo);
@@ -250,7 +301,6 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     const QString table = QStringLiteral("<table width=\"") + QString::number(widths.table)
                           + QStringLiteral("\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
     RowColours colour(kRowGrey);
-    int written = 0;
     if (detail) {
         file.lines({
             QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"1\">"),
@@ -288,42 +338,41 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
         });
         for (const QString& l : line)
             file.line(l);
-        for (const db::Row& g : groups) {
-            if (written >= ctx.auswAbbrechen)
-                break;
+        for (size_t i = 0; i < listed; ++i) {
+            const db::Row& g = groups[i];
             const QString name = g.at(0).toString();
             file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"), QStringLiteral("<td>"),
                         table, QStringLiteral("<tr>"),
                         QStringLiteral("<td width=\"40\" class=\"Normal\">") + Stored(g.at(5)) + QStringLiteral("</td>"),
                         QStringLiteral("<td width=\"150\" class=\"NormalFett\">") + Html(name) + QStringLiteral("</td>")});
             for (const Exercise& e : exercises) {
-                const Key key{e.uebungID, name};
+                Cell& cell = cells[listedName[i] * columnOf.size() + columnOf.at(e.uebungID)];
                 file.lines({QStringLiteral("<td width=\"275\" align=\"left\" valign=\"top\">"),
                             QStringLiteral("<table width=\"275\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
                             QStringLiteral("<tr>"),
-                            QStringLiteral("<td class=\"NormalFett\" width=\"45\">") + lookup(results, key, noResult)
+                            QStringLiteral("<td class=\"NormalFett\" width=\"45\">") + cell.result
                                 + QStringLiteral("</td>"),
-                            QStringLiteral("<td colspan=\"2\" class=\"NormalFett\">")
-                                + lookup(sections, key, noSections).join(QStringLiteral(", ")) + QStringLiteral("</td>"),
+                            QStringLiteral("<td colspan=\"2\" class=\"NormalFett\">") + sectionsText(cell)
+                                + QStringLiteral("</td>"),
                             QStringLiteral("</tr>")});
-                for (const Member& m : lookup(members, key, noMembers))
+                for (const Line& m : cell.lines)
                     file.lines({QStringLiteral("<tr>"),
-                                QStringLiteral("<td class=\"Normal\" width=\"45\">") + Fmt(m.resultatber, ctx.sFormat)
+                                QStringLiteral("<td class=\"Normal\" width=\"45\">") + fmt(m.resultatber)
                                     + QStringLiteral("</td>"),
-                                QStringLiteral("<td width=\"140\" class=\"Normal\">") + ShortHtml(m.name, 22)
-                                    + QStringLiteral("</td>"),
+                                QStringLiteral("<td width=\"140\" class=\"Normal\">")
+                                    + ShortHtml(m.namen + QLatin1Char(' ') + m.vorname, 22) + QStringLiteral("</td>"),
                                 QStringLiteral("<td width=\"90\" class=\"Normal\">") + Html(m.third) + QStringLiteral("</td>"),
                                 QStringLiteral("</tr>")});
                 file.lines({QStringLiteral("</table>"), QStringLiteral("</td>")});
             }
             file.lines({
-                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + Fmt(g.at(1), ctx.sFormat)
+                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + fmt(g.at(1))
                     + QStringLiteral("</div></td>"),
-                QStringLiteral("<td width=\"60\"><div align=\"center\" class=\"Normal\">") + Fmt(g.at(2), ctx.sFormat)
+                QStringLiteral("<td width=\"60\"><div align=\"center\" class=\"Normal\">") + fmt(g.at(2))
                     + QStringLiteral("</div></td>"),
-                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + Fmt(g.at(3), ctx.sFormat)
+                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + fmt(g.at(3))
                     + QStringLiteral("</div></td>"),
-                QStringLiteral("<td width=\"60\" class=\"NormalFett\"><div align=\"center\">") + Fmt(g.at(4), ctx.sFormat)
+                QStringLiteral("<td width=\"60\" class=\"NormalFett\"><div align=\"center\">") + fmt(g.at(4))
                     + QStringLiteral("</div></td>"),
                 QStringLiteral("</tr>"),
                 QStringLiteral("</table>"),
@@ -331,7 +380,6 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 QStringLiteral("</tr>"),
             });
             colour.next();
-            ++written;
         }
     } else {
         file.lines({
@@ -359,24 +407,22 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                         QStringLiteral("<td class=\"Normal\">Section</td>")});
         file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\"></div></td>"),
                     QStringLiteral("</tr>"), rule});
-        for (const db::Row& g : groups) {
-            if (written >= ctx.auswAbbrechen)
-                break;
+        for (size_t i = 0; i < listed; ++i) {
+            const db::Row& g = groups[i];
             const QString name = g.at(0).toString();
             file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
                         QStringLiteral("<td class=\"Normal\">") + Stored(g.at(5)) + QStringLiteral("</td>"),
                         QStringLiteral("<td class=\"Normal\">") + Html(name) + QStringLiteral("</td>")});
             for (const Exercise& e : exercises) {
-                const Key key{e.uebungID, name};
-                file.lines({QStringLiteral("<td class=\"Normal\">") + lookup(results, key, noResult) + QStringLiteral("</td>"),
-                            QStringLiteral("<td width=\"1000\" class=\"Normal\">")
-                                + lookup(sections, key, noSections).join(QStringLiteral(", ")) + QStringLiteral("</td>")});
+                Cell& cell = cells[listedName[i] * columnOf.size() + columnOf.at(e.uebungID)];
+                file.lines({QStringLiteral("<td class=\"Normal\">") + cell.result + QStringLiteral("</td>"),
+                            QStringLiteral("<td width=\"1000\" class=\"Normal\">") + sectionsText(cell)
+                                + QStringLiteral("</td>")});
             }
-            file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">") + Fmt(g.at(4), ctx.sFormat)
+            file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">") + fmt(g.at(4))
                             + QStringLiteral("</div></td>"),
                         QStringLiteral("</tr>")});
             colour.next();
-            ++written;
         }
     }
     file.line(QStringLiteral("</table>"));

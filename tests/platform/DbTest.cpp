@@ -83,6 +83,29 @@ TEST(Db, TextComparesWithoutCaseButKeepsAccents)
             << k.typed;
 }
 
+TEST(Db, NoCaseKeysAreEqualExactlyWhenTextsCompareEqual)
+{
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+    } cases[] = {
+        {u"Les <As> & Co", u"LES <AS> & CO"},
+        {u"Équipe", u"équipe"},
+        {u"Équipe", u"Equipe"},
+        {u"\u212Aelvin", u"kelvin"}, // the Kelvin sign folds to k
+        {u"Straße", u"STRASSE"},
+        {u"\U00010400", u"\U00010428"}, // a capital and its small letter beyond the first plane
+        {u"Groupe 1", u"Groupe 1 "},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf16(c.a);
+        const QString b = QString::fromUtf16(c.b);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        EXPECT_EQ(db::noCaseKey(a) == db::noCaseKey(b), db::compareNoCase(a, b) == 0);
+    }
+}
+
 TEST(Db, LikeFollowsTheSameRuleAndEscapesTypedText)
 {
     Connection c(newDb(), Connection::Mode::ReadWriteCreate);

@@ -165,6 +165,36 @@ int compareNoCase(const QString& a, const QString& b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+QString noCaseKey(const QString& text)
+{
+    // Each code point folded on its own, as the comparison folds them.
+    const qsizetype n = text.size();
+    const QChar* d = text.constData();
+    qsizetype i = 0;
+    while (i < n && d[i].unicode() < 0x80 && !(d[i].unicode() >= 'A' && d[i].unicode() <= 'Z'))
+        ++i;
+    if (i == n)
+        return text;
+    QString key;
+    key.reserve(n);
+    key.append(d, i);
+    for (; i < n; ++i) {
+        char32_t c = d[i].unicode();
+        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(d[i], d[i + 1]);
+            ++i;
+        }
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            key.append(QChar(QChar::highSurrogate(c)));
+            key.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            key.append(QChar(char16_t(c)));
+        }
+    }
+    return key;
+}
+
 int compareSort(const QString& a, const QString& b)
 {
     int r = sortKey(a).compare(sortKey(b));

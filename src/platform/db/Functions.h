@@ -12,6 +12,9 @@ void registerFunctions(sqlite3* db);
 
 // Text comparison as the database compares it: equal without regard to case, accents kept apart.
 int compareNoCase(const QString& a, const QString& b);
+// The text as compareNoCase tells texts apart: two texts give the same key exactly when they
+// compare equal, so they can be found in a hash.
+QString noCaseKey(const QString& text);
 // Order for lists shown to people: case-insensitive, accented letters next to their base letter.
 int compareSort(const QString& a, const QString& b);
 // The LIKE rule of every connection: % and _ wildcards, the optional escape character, and
