@@ -866,6 +866,8 @@ CREATE VIEW TeilnehmerProSektion AS
 -- lists and deletes by shooter.
 CREATE INDEX punkte_uebung_sub_user ON punkte (uebungID, subID, userID);
 CREATE INDEX punkte_user ON punkte (userID);
+-- The weapons that shot in an exercise (the ammunition used), and whether a weapon has results.
+CREATE INDEX punkte_gewehr_uebung ON punkte (gewehrID, uebungID);
 
 -- Work tables: every statement of a run selects its rows by run key and joins by shooter.
 CREATE INDEX punkte_ausgewertet_lauf ON punkte_ausgewertet (zufall, userID);

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using db::Connection;
@@ -55,12 +56,24 @@ bool hasField(Connection& conn, const QString& table, const QString& field)
     return conn.columnNames(table).contains(field, Qt::CaseInsensitive);
 }
 
-bool hasUniqueIndex(Connection& conn, const QString& table, const QString& index)
+// The index's row of the table's index list, when the table has it.
+std::optional<db::Row> indexRow(Connection& conn, const QString& table, const QString& index)
 {
     for (const db::Row& r : conn.query(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {table}))
         if (r.at(0).toString().compare(index, Qt::CaseInsensitive) == 0)
-            return r.at(1).toInt() != 0;
-    return false;
+            return r;
+    return std::nullopt;
+}
+
+bool hasUniqueIndex(Connection& conn, const QString& table, const QString& index)
+{
+    const auto r = indexRow(conn, table, index);
+    return r && r->at(1).toInt() != 0;
+}
+
+bool hasIndex(Connection& conn, const QString& table, const QString& index)
+{
+    return indexRow(conn, table, index).has_value();
 }
 
 Step addField(int number, const char* table, Field field, Action then = {})
@@ -276,6 +289,9 @@ const std::vector<Step>& steps()
              c.execute(QStringLiteral("DROP INDEX IF EXISTS checknetwork_sheet"));
              c.execute(QStringLiteral("CREATE UNIQUE INDEX checknetwork_sheet ON checknetwork (userid, uebungid)"));
          }},
+        // The weapons of an exercise's results are found without reading every result row.
+        {67, [](Connection& c) { return !hasIndex(c, QStringLiteral("punkte"), QStringLiteral("punkte_gewehr_uebung")); },
+         run(QStringLiteral("CREATE INDEX punkte_gewehr_uebung ON punkte (gewehrID, uebungID)"))},
     };
     return all;
 }

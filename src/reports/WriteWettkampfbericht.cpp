@@ -233,8 +233,8 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
     if (!exercises.empty())
         for (const db::Row& m : conn.query(
                  QStringLiteral("SELECT DISTINCT m.munID, m.description, m.kaliber FROM munition m INNER JOIN gewehr g "
-                                "ON g.munID = m.munID WHERE g.gewehrID IN (SELECT gewehrID FROM punkte WHERE uebungID "
-                                "IN (%1)) ORDER BY m.description, m.munID")
+                                "ON g.munID = m.munID WHERE EXISTS (SELECT 1 FROM punkte p WHERE p.gewehrID = "
+                                "g.gewehrID AND p.uebungID IN (%1)) ORDER BY m.description, m.munID")
                      .arg(ids.join(u',')))) {
             qint64 cartridges = 0;
             for (const Exercise& e : exercises)

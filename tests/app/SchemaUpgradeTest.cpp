@@ -51,6 +51,8 @@ QString olderDatabase(const QString& version = QStringLiteral("1.009"))
     // The stand-sheet marks were not unique yet.
     c.execute(QStringLiteral("DROP INDEX checknetwork_sheet"));
     c.execute(QStringLiteral("CREATE INDEX checknetwork_sheet ON checknetwork (userid, uebungid)"));
+    // Nor were the result rows indexed by weapon.
+    c.execute(QStringLiteral("DROP INDEX punkte_gewehr_uebung"));
     c.executeScript(QStringLiteral(
         "INSERT INTO version (Version, dbTemplate) VALUES ('%1', '');"
         "INSERT INTO schuetzen (UserID, namen, lizenzNo) VALUES (1, 'Sechs', '123456'), (2, 'Buchstabe', 'A12345'),"

@@ -63,6 +63,7 @@ TEST(Schema, EngineAndListLookupsUseAnIndex)
         {"SELECT punkte FROM punkte WHERE uebungID = 1 AND subID = 2 AND userID = 3", "punkte_uebung_sub_user"},
         {"SELECT punkte FROM punkte WHERE uebungID = 1", "punkte_uebung_sub_user"},
         {"SELECT punkte FROM punkte WHERE userID = 3", "punkte_user"},
+        {"SELECT gewehrID FROM punkte WHERE gewehrID = 2 AND uebungID IN (1, 3)", "punkte_gewehr_uebung"},
         {"SELECT punkte FROM punkte_ausgewertet WHERE zufall = 1200 AND userID = 3", "punkte_ausgewertet_lauf"},
         {"SELECT punkte FROM punkte_rang WHERE zufall = 1200 AND userID = 3", "punkte_rang_lauf"},
         {"SELECT resultat FROM resultat_rang WHERE zufall = 1200 AND userID = 3", "resultat_rang_lauf"},
