@@ -12,6 +12,7 @@
 #include "reports/WriteEinzelrangliste.h"
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -129,18 +130,39 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
         blocksOf[r.at(0).toInt()].push_back(
             {r.at(1).toInt(), r.at(2), r.at(3).toString(), r.at(4).toInt(), r.at(5).toString(), r.at(6).toInt()});
 
+    // Every listed row in one read, stepped in the order the files are written (section by name,
+    // then block by block) rather than held: a festival's rows need not all be in memory at once.
+    // Each block has its place in that order; a row of no block is passed over.
     using Key = std::tuple<qint64, qint64, qint64>; // section, exercise, evaluation
-    std::map<Key, std::vector<db::Row>> rowsOf;
-    for (db::Row& r : conn.query(
-             QStringLiteral("SELECT sc.sektionID, rb.uebungID, rb.subWettID, sc.namen, sc.vorname, rb.resultatber, sc.geb,"
-                            " a.kurz, g.description, rb.kranz, rb.karte, rb.akarte, k.description, rb.auszahlung,"
-                            " rb.userID FROM resultat_bschiessen rb INNER JOIN schuetzen sc ON sc.UserID = rb.userID"
-                            " INNER JOIN gewehr g ON g.gewehrID = rb.gewehrID"
-                            " INNER JOIN rangierung_bschiessen rg ON rg.UserID = rb.userID AND rg.subWettID = rb.subWettID"
-                            " INNER JOIN altersstufen a ON a.alterID = sc.alterskatid"
-                            " INNER JOIN sektion k ON k.sektionID = sc.sektionID WHERE rb.resultatber > 0"
-                            " ORDER BY sc.sektionID, rb.uebungID, rb.subWettID, rg.rang, rb.rowid")))
-        rowsOf[{r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt()}].push_back(std::move(r));
+    std::map<Key, size_t> placeOf;
+    for (const Section& s : sections)
+        for (const Block& b : blocksOf[s.sektionID])
+            placeOf.emplace(Key{s.sektionID, b.uebungID, b.subWettID}, placeOf.size());
+    db::Statement rows = conn.prepare(
+        QStringLiteral("SELECT sc.sektionID, rb.uebungID, rb.subWettID, sc.namen, sc.vorname, rb.resultatber, sc.geb,"
+                       " a.kurz, g.description, rb.kranz, rb.karte, rb.akarte, k.description, rb.auszahlung,"
+                       " rb.userID FROM resultat_bschiessen rb INNER JOIN schuetzen sc ON sc.UserID = rb.userID"
+                       " INNER JOIN gewehr g ON g.gewehrID = rb.gewehrID"
+                       " INNER JOIN rangierung_bschiessen rg ON rg.UserID = rb.userID AND rg.subWettID = rb.subWettID"
+                       " INNER JOIN altersstufen a ON a.alterID = sc.alterskatid"
+                       " INNER JOIN sektion k ON k.sektionID = sc.sektionID"
+                       " INNER JOIN uebungen u ON u.uebungID = rb.uebungID WHERE rb.resultatber > 0"
+                       " ORDER BY k.description, sc.sektionID, u.description, rb.uebungID, rb.subWettID, rg.rang, rb.rowid"));
+    constexpr size_t kNoPlace = size_t(-1);
+    std::optional<db::Row> pending;
+    size_t pendingPlace = kNoPlace;
+    auto advance = [&] {
+        pending.reset();
+        pendingPlace = kNoPlace;
+        if (!rows.step())
+            return;
+        pending = rows.row();
+        const auto p = placeOf.find(Key{pending->at(0).toInt(), pending->at(1).toInt(), pending->at(2).toInt()});
+        if (p != placeOf.end())
+            pendingPlace = p->second;
+    };
+    advance();
+    size_t place = 0;
 
     // The options of each exercise in each evaluation: the evaluation's own, not another's.
     std::map<std::pair<qint64, qint64>, BlockOptions> optionsOf; // evaluation, exercise
@@ -273,7 +295,11 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                                                                                        : &sums(b.uebungID, b.subWettID);
             RowColours colour(kRowWhite);
             int position = 0;
-            for (const db::Row& r : rowsOf[{s.sektionID, b.uebungID, b.subWettID}]) {
+            const size_t here = place++;
+            while (pending && (pendingPlace == kNoPlace || pendingPlace < here))
+                advance();
+            for (; pending && pendingPlace == here; advance()) {
+                const db::Row& r = *pending;
                 QString group = QStringLiteral("<td class=\"Normal\" width=\"140\"></td>");
                 const auto m = memberships.ofUser.find(r.at(14).toInt());
                 if (m != memberships.ofUser.end()) {
