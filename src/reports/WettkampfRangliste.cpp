@@ -2,6 +2,9 @@
 
 #include "reports/ReportFormat.h"
 
+#include <QStringBuilder>
+
+#include <bit>
 #include <functional>
 #include <map>
 #include <optional>
@@ -45,6 +48,27 @@ struct Detail {
 QString columnKey(const db::Value& uebungID, const db::Value& faktorP)
 {
     return QString::number(uebungID.toInt()) + QLatin1Char('|') + Stored(faktorP);
+}
+
+// Values that give the same key: of one type and alike to the last bit, so that the key made of
+// the one is the key of the other.
+bool sameKeyValue(const db::Value& a, const db::Value& b)
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case db::Value::Type::Null:
+    case db::Value::Type::Empty:
+        return true;
+    case db::Value::Type::Int:
+        return a.toInt() == b.toInt();
+    case db::Value::Type::Double:
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    case db::Value::Type::Text:
+        return a.toString() == b.toString();
+    default:
+        return false;
+    }
 }
 
 QString resultText(const Detail& d, const QString& sFormat, bool threeLines)
@@ -155,6 +179,23 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
              QStringLiteral("SELECT uebungID, setkranz FROM subauswertung WHERE auswID = ? ORDER BY subID"), {auswID}))
         setkranzOf.try_emplace(r.at(0).toInt(), IsTrue(r.at(1)));
     std::map<qint64, std::vector<Detail>> detailsOf;
+    // The column of an exercise and factor, by its key; the handful of pairs met so far are kept
+    // by value, so that a row's key is made only for a pair not met yet.
+    struct Met {
+        db::Value uebungID, faktorP;
+        int column;
+    };
+    std::vector<Met> met;
+    auto columnFor = [&](const db::Value& uebungID, const db::Value& faktorP) {
+        for (const Met& m : met)
+            if (sameKeyValue(m.uebungID, uebungID) && sameKeyValue(m.faktorP, faktorP))
+                return m.column;
+        const auto c = columnOf.find(columnKey(uebungID, faktorP));
+        const int column = c == columnOf.end() ? -1 : c->second;
+        if (met.size() < 64)
+            met.push_back({uebungID, faktorP, column});
+        return column;
+    };
     // Stepped rather than read whole: a festival's results need not all be held twice over.
     std::optional<db::Row> previous;
     db::Statement details = conn.prepare(
@@ -175,8 +216,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         if (previous && previous->values() == r.values())
             continue;
         Detail d;
-        const auto c = columnOf.find(columnKey(r.at(1), r.at(2)));
-        d.column = c == columnOf.end() ? -1 : c->second;
+        d.column = columnFor(r.at(1), r.at(2));
         d.weapon = r.at(3).toString();
         d.resultat = r.at(4);
         d.resultatber = r.at(5);
@@ -201,6 +241,12 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     ranking.bindAll({subWettID, ctx.auswNullwert ? 1 : 0});
 
     RowColours colour(kRowGrey);
+    // A cell's opening in either colour, with the row span of the detailed list.
+    const QString rows = detail ? QStringLiteral(" rowspan=\"3\"") : QString();
+    const QString tdGrey = QStringLiteral("<td class=\"Normal\" bgcolor=\"") + kRowGrey + QStringLiteral("\"");
+    const QString tdWhite = QStringLiteral("<td class=\"Normal\" bgcolor=\"") + kRowWhite + QStringLiteral("\"");
+    const QString openGrey = tdGrey + rows;
+    const QString openWhite = tdWhite + rows;
     int written = 0;
     const std::vector<Detail> none;
     while (written < rangliste && ranking.step()) {
@@ -208,26 +254,26 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         ++written;
         const auto found = detailsOf.find(r.at(0).toInt());
         const std::vector<Detail>& details = found == detailsOf.end() ? none : found->second;
-        const QString bg = QStringLiteral(" bgcolor=\"") + colour.current() + QStringLiteral("\"");
-        const QString td = QStringLiteral("<td class=\"Normal\"") + bg;
-        const QString rows = detail ? QStringLiteral(" rowspan=\"3\"") : QString();
+        const QString& td = colour.current() == kRowGrey ? tdGrey : tdWhite;
+        const QString& opened = colour.current() == kRowGrey ? openGrey : openWhite;
         const QString money = !r.at(8).isNullOrEmpty() && r.at(8).toDouble() != 0
                                   ? Fmt(r.at(8), QStringLiteral("0.00"))
                                   : QString();
+        // Each line built in one piece.
         const QString head[5] = {
-            td + rows + QStringLiteral(">") + Stored(r.at(1)) + QStringLiteral("&nbsp;&nbsp;&nbsp;</td>"),
-            td + rows + QStringLiteral(" width=\"120\" nowrap>")
-                + ShortHtml(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), 18) + QStringLiteral(" </td>"),
-            td + rows + QStringLiteral(" width=\"170\" nowrap>") + ShortHtml(r.at(6).toString(), 30)
-                + QStringLiteral(" </td>"),
-            td + rows + QStringLiteral(" width=\"50\"><div align=\"center\">") + Year(r.at(4))
-                + QStringLiteral(" </div></td>"),
-            td + rows + QStringLiteral(" width=\"50\">&nbsp;&nbsp;") + Html(r.at(5).toString())
-                + QStringLiteral("&nbsp;&nbsp;</td>"),
+            opened % QLatin1String(">") % Stored(r.at(1)) % QLatin1String("&nbsp;&nbsp;&nbsp;</td>"),
+            opened % QLatin1String(" width=\"120\" nowrap>")
+                % ShortHtml(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), 18) % QLatin1String(" </td>"),
+            opened % QLatin1String(" width=\"170\" nowrap>") % ShortHtml(r.at(6).toString(), 30)
+                % QLatin1String(" </td>"),
+            opened % QLatin1String(" width=\"50\"><div align=\"center\">") % Year(r.at(4))
+                % QLatin1String(" </div></td>"),
+            opened % QLatin1String(" width=\"50\">&nbsp;&nbsp;") % Html(r.at(5).toString())
+                % QLatin1String("&nbsp;&nbsp;</td>"),
         };
         const QString tail[2] = {
-            td + rows + QStringLiteral(" align=\"center\">") + Fmt(r.at(7), sFormat) + QStringLiteral("</td>"),
-            td + rows + QStringLiteral(" align=\"center\"><div align=\"right\">") + money + QStringLiteral("</div></td>"),
+            opened % QLatin1String(" align=\"center\">") % Fmt(r.at(7), sFormat) % QLatin1String("</td>"),
+            opened % QLatin1String(" align=\"center\"><div align=\"right\">") % money % QLatin1String("</div></td>"),
         };
         auto exerciseCells = [&](const std::function<QString(const Detail&)>& text, const QString& open) {
             for (const QString& c : cells(columns.size(), text, details))

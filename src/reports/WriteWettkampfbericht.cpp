@@ -26,10 +26,21 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-// An amount in cents as "0.00".
+// An amount in cents as "0.00": the whole francs and two digits, written from the whole number of
+// cents (a list writes one per paid row); what the pattern makes of the amount, which for up to 15
+// digits is these digits.
 QString money(qint64 cents)
 {
-    return Fmt(db::Value(double(cents) / 100.0), QStringLiteral("0.00"));
+    if (cents <= -qint64(1e15) || cents >= qint64(1e15))
+        return Fmt(db::Value(double(cents) / 100.0), QStringLiteral("0.00"));
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    const int rest = int(magnitude % 100);
+    QString text = cents < 0 ? QStringLiteral("-") : QString();
+    text += QString::number(magnitude / 100);
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + rest / 10));
+    text += QLatin1Char(char('0' + rest % 10));
+    return text;
 }
 
 qint64 cents(const db::Value& v)
@@ -413,12 +424,33 @@ void pointTable(db::Connection& conn, ReportFile& f, qint64 subWettID, bool byWe
 
 // ---- the individual ranking ----------------------------------------------------------------------
 
-QString cell(int width, const QString& content, const QString& align = QString())
+// A cell's fixed text before and after its content.
+struct CellFrame {
+    QString before;
+    QString after;
+
+    QString operator()(const QString& content) const
+    {
+        QString text;
+        text.reserve(before.size() + content.size() + after.size());
+        text += before;
+        text += content;
+        text += after;
+        return text;
+    }
+};
+
+CellFrame cellFrame(int width, const QString& align = QString())
 {
     const QString open = QStringLiteral("<td width=\"") + QString::number(width) + QStringLiteral("\" class=\"Normal\">");
     if (align.isEmpty())
-        return open + content + QStringLiteral("</td>");
-    return open + QStringLiteral("<div align=\"") + align + QStringLiteral("\">") + content + QStringLiteral("</div></td>");
+        return {open, QStringLiteral("</td>")};
+    return {open + QStringLiteral("<div align=\"") + align + QStringLiteral("\">"), QStringLiteral("</div></td>")};
+}
+
+QString cell(int width, const QString& content, const QString& align = QString())
+{
+    return cellFrame(width, align)(content);
 }
 
 } // namespace
@@ -589,22 +621,32 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
             .arg(fromResult ? QStringLiteral("r.auszahlung") : QStringLiteral("rr.auszahlung"),
                  nullwert ? QStringLiteral("AND rr.resultat > 0") : QString()));
     rows.bindAll({uebungID, subWettID});
+    // The cells' fixed text, made once for every row.
+    const QString center = QStringLiteral("center");
+    const QString left = QStringLiteral("left");
+    const CellFrame rank = cellFrame(40), shooter = cellFrame(120), points = cellFrame(50, center),
+                    born = cellFrame(40, center), middle = cellFrame(50, center), club = cellFrame(190, left),
+                    mark = cellFrame(10, left), price = cellFrame(80, QStringLiteral("right"));
+    const QString rowEnd = QStringLiteral("</tr>");
+    const QString noPrize = QStringLiteral("&nbsp;");
+    const QString both = QStringLiteral("B");
     RowColours colours(kRowWhite);
     qint64 written = 0;
     while ((!limit || written < *limit) && rows.step()) {
         const db::Row r = rows.row();
         const qint64 prize = cents(r.at(13));
-        f.lines({QStringLiteral("<tr bgcolor=\"") + colours.current() + QStringLiteral("\">"), cell(40, Stored(r.at(0))),
-                 cell(120, ShortHtml(r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString(), 18)),
-                 cell(50, Fmt(r.at(3), sFormat), QStringLiteral("center")),
-                 cell(40, Year(r.at(4)), QStringLiteral("center")),
-                 cell(50, Html(r.at(5).toString()), QStringLiteral("center")),
-                 cell(50, Html(r.at(6).toString()), QStringLiteral("center")),
-                 cell(50, AwardMarks(IsTrue(r.at(7)), IsTrue(r.at(8)), IsTrue(r.at(9))), QStringLiteral("center")),
-                 cell(190, ShortHtml(r.at(10).toString(), 30), QStringLiteral("left")),
-                 cell(10, IsTrue(r.at(11)) && IsTrue(r.at(12)) ? QStringLiteral("B") : QString(), QStringLiteral("left")),
-                 cell(80, prize != 0 ? money(prize) : QStringLiteral("&nbsp;"), QStringLiteral("right")),
-                 QStringLiteral("</tr>")});
+        f.line(QStringLiteral("<tr bgcolor=\"") + colours.current() + QStringLiteral("\">"));
+        f.line(rank(Stored(r.at(0))));
+        f.line(shooter(ShortHtml(r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString(), 18)));
+        f.line(points(Fmt(r.at(3), sFormat)));
+        f.line(born(Year(r.at(4))));
+        f.line(middle(Html(r.at(5).toString())));
+        f.line(middle(Html(r.at(6).toString())));
+        f.line(middle(AwardMarks(IsTrue(r.at(7)), IsTrue(r.at(8)), IsTrue(r.at(9)))));
+        f.line(club(ShortHtml(r.at(10).toString(), 30)));
+        f.line(mark(IsTrue(r.at(11)) && IsTrue(r.at(12)) ? both : QString()));
+        f.line(price(prize != 0 ? money(prize) : noPrize));
+        f.line(rowEnd);
         colours.next();
         ++written;
     }
