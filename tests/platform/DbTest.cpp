@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QCryptographicHash>
+#include <functional>
 #include <thread>
 
 using db::Connection;
@@ -266,6 +267,35 @@ TEST(Db, ColumnsReadAsStoredWithoutValues)
     EXPECT_EQ(st.stored(0).utf8.toByteArray(), QByteArray("\xC3\x89gli"));
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.stored(0).utf8.toByteArray(), QByteArray("Fischer"));
+}
+
+TEST(Db, TypedBindingsStoreWhatValuesStoreAndRewindKeepsThem)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    struct Case {
+        const char* name;
+        std::function<void(db::Statement&)> bindTyped;
+        Value value;
+    } cases[] = {
+        {"null", [](db::Statement& st) { st.bindNull(1); }, Value()},
+        {"whole", [](db::Statement& st) { st.bindInt(1, -9007199254740993LL); }, Value(-9007199254740993LL)},
+        {"flag", [](db::Statement& st) { st.bindInt(1, -1); }, Value(true)},
+        {"number", [](db::Statement& st) { st.bindDouble(1, 0.1 + 0.2); }, Value(0.1 + 0.2)},
+        {"text", [](db::Statement& st) { st.bindText(1, u"Zürcher \u00e9"); }, Value(QStringLiteral("Zürcher \u00e9"))},
+        {"empty text", [](db::Statement& st) { st.bindText(1, QString()); }, Value(QString())},
+    };
+    for (const Case& k : cases) {
+        db::Statement typed(c, QStringLiteral("SELECT typeof(?1), quote(?1)"));
+        k.bindTyped(typed);
+        ASSERT_TRUE(typed.step()) << k.name;
+        const db::Row expected = c.queryOne(QStringLiteral("SELECT typeof(?1), quote(?1)"), {k.value}).value();
+        EXPECT_EQ(typed.column(0).toString(), expected.at(0).toString()) << k.name;
+        EXPECT_EQ(typed.column(1).toString(), expected.at(1).toString()) << k.name;
+        // Run again without binding: the same value.
+        typed.rewind();
+        ASSERT_TRUE(typed.step()) << k.name;
+        EXPECT_EQ(typed.column(1).toString(), expected.at(1).toString()) << k.name;
+    }
 }
 
 TEST(Db, ClearingWorkTablesKeepsSecureDeleteForEveryOtherDelete)

@@ -154,6 +154,32 @@ void Statement::bind(int index, const Value& v)
         m_conn->throwError(QStringLiteral("bind"), rc);
 }
 
+void Statement::bindNull(int index)
+{
+    if (const int rc = sqlite3_bind_null(m_stmt, index); rc != SQLITE_OK)
+        m_conn->throwError(QStringLiteral("bind"), rc);
+}
+
+void Statement::bindInt(int index, qint64 v)
+{
+    if (const int rc = sqlite3_bind_int64(m_stmt, index, v); rc != SQLITE_OK)
+        m_conn->throwError(QStringLiteral("bind"), rc);
+}
+
+void Statement::bindDouble(int index, double v)
+{
+    if (const int rc = sqlite3_bind_double(m_stmt, index, v); rc != SQLITE_OK)
+        m_conn->throwError(QStringLiteral("bind"), rc);
+}
+
+void Statement::bindText(int index, QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (const int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        rc != SQLITE_OK)
+        m_conn->throwError(QStringLiteral("bind"), rc);
+}
+
 void Statement::bindAll(const Params& params)
 {
     const int expected = sqlite3_bind_parameter_count(m_stmt);
@@ -181,6 +207,11 @@ void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+void Statement::rewind()
+{
+    sqlite3_reset(m_stmt);
 }
 
 int Statement::execute(const Params& params)

@@ -84,9 +84,16 @@ public:
 
     void bind(int index, const Value& v);
     void bindAll(const Params& params);
+    // Binding without building a Value first, for loops that write many rows.
+    void bindNull(int index);
+    void bindInt(int index, qint64 v);
+    void bindDouble(int index, double v);
+    void bindText(int index, QStringView text);
     // Advances to the next row; false when the statement is done.
     bool step();
     void reset();
+    // Ready to run again with the bindings kept: for a caller that binds every parameter anew.
+    void rewind();
     // Resets, binds, runs to the end; returns the number of changed rows.
     int execute(const Params& params = {});
 
