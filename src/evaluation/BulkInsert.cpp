@@ -8,8 +8,9 @@ BulkInsert::BulkInsert(db::Connection& conn, const QString& table, const QString
              + QStringLiteral(") VALUES "))
     , m_columns(int(columns.size()))
     , m_batchRows(batchRows)
+    , m_batchCells(size_t(m_columns) * size_t(batchRows))
 {
-    m_values.reserve(size_t(m_columns * m_batchRows));
+    m_cells.reserve(m_batchCells);
 }
 
 db::Statement BulkInsert::statement(int rows)
@@ -27,14 +28,37 @@ db::Statement BulkInsert::statement(int rows)
 void BulkInsert::add(std::initializer_list<db::Value> values)
 {
     Q_ASSERT(int(values.size()) == m_columns);
-    m_values.insert(m_values.end(), values.begin(), values.end());
-    if (int(m_values.size()) == m_columns * m_batchRows)
-        flush();
+    for (const db::Value& v : values) {
+        switch (v.type()) {
+        case db::Value::Type::Null:
+        case db::Value::Type::Empty:
+            null();
+            break;
+        case db::Value::Type::Int:
+            whole(v.toInt());
+            break;
+        case db::Value::Type::Double:
+            number(v.toDouble());
+            break;
+        case db::Value::Type::Text:
+        case db::Value::Type::DateTime:
+            text(v.toString());
+            break;
+        }
+    }
+}
+
+BulkInsert& BulkInsert::text(const std::optional<QString>& v)
+{
+    if (!v)
+        return null();
+    m_texts.push_back(*v);
+    return push({Cell::Text, qint64(m_texts.size() - 1), 0});
 }
 
 void BulkInsert::flush()
 {
-    const int rows = int(m_values.size()) / m_columns;
+    const int rows = int(m_cells.size()) / m_columns;
     if (rows == 0)
         return;
     std::optional<db::Statement> tail;
@@ -43,11 +67,29 @@ void BulkInsert::flush()
     else if (!m_full)
         m_full.emplace(statement(m_batchRows));
     db::Statement& st = tail ? *tail : *m_full;
-    st.reset();
-    for (size_t i = 0; i < m_values.size(); ++i)
-        st.bind(int(i) + 1, m_values[i]);
+    // Every parameter is bound anew, so the last batch's bindings need no clearing.
+    st.rewind();
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        const Cell& c = m_cells[i];
+        const int index = int(i) + 1;
+        switch (c.kind) {
+        case Cell::Null:
+            st.bindNull(index);
+            break;
+        case Cell::Whole:
+            st.bindInt(index, c.whole);
+            break;
+        case Cell::Number:
+            st.bindDouble(index, c.number);
+            break;
+        case Cell::Text:
+            st.bindText(index, m_texts[size_t(c.whole)]);
+            break;
+        }
+    }
     st.step();
-    m_values.clear();
+    m_cells.clear();
+    m_texts.clear();
 }
 
 void BulkInsert::finish()

@@ -35,16 +35,6 @@ int toInt(const db::Value& v)
     return v.type() == db::Value::Type::Double ? CLng(v.toDouble()) : int(v.toInt());
 }
 
-db::Value val(const std::optional<double>& v)
-{
-    return v ? db::Value(*v) : db::Value();
-}
-
-db::Value val(const std::optional<QString>& v)
-{
-    return v ? db::Value(*v) : db::Value();
-}
-
 // The sum of the counted rows of each shooter and weapon, by shooter and weapon id; each sum adds
 // its rows in their order.
 std::vector<std::pair<std::pair<int, int>, double>> sumsByShooterAndWeapon(const std::vector<CountedRow>& rows)
@@ -382,6 +372,7 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         if (!onlyPassage)
             rows.reserve(size_t(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {exercise})
                                     .toInt()));
+        // In the order of the exercise's index, so the rows need no sorting here.
         QString sql = QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur"
                                      " FROM punkte WHERE uebungID = ?");
         db::Params params{exercise};
@@ -389,6 +380,7 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
             sql += QStringLiteral(" AND subID = ?");
             params.emplace_back(*onlyPassage);
         }
+        sql += QStringLiteral(" ORDER BY subID, userID, punktID");
         db::Statement st = m_conn.prepare(sql);
         st.bindAll(params);
         // The columns are whole numbers and the points a number (or Null, read as 0), as a Value
@@ -417,26 +409,43 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
                     it->second = w;
             }
         }
-        std::sort(rows.begin(), rows.end(), [](const Loaded& a, const Loaded& b) {
-            if (a.userID != b.userID)
-                return a.userID < b.userID;
+        // The database sorts a Null passage or shooter before every number, where it reads as 0.
+        const auto before = [](const Loaded& a, const Loaded& b) {
             if (a.subID != b.subID)
                 return a.subID < b.subID;
+            if (a.userID != b.userID)
+                return a.userID < b.userID;
             return a.shot.punktID < b.shot.punktID;
-        });
+        };
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::sort(rows.begin(), rows.end(), before);
         return rows;
     };
-    // Rows of one shooter and passage: a contiguous range of the sorted rows.
-    // Filled into a buffer that keeps its room from shooter to shooter.
-    auto rowsOf = [](const std::vector<Loaded>& rows, int userID, int subID, std::vector<ShotRow>& out)
-        -> const std::vector<ShotRow>& {
-        auto lo = std::lower_bound(rows.begin(), rows.end(), std::make_pair(userID, subID),
-                                   [](const Loaded& l, const std::pair<int, int>& k) {
-                                       return std::make_pair(l.userID, l.subID) < k;
-                                   });
+    // The rows of one passage and shooter: a contiguous range of the sorted rows. The shooters
+    // come in ascending id, so each passage's cursor only moves forward. Filled into a buffer
+    // that keeps its room from shooter to shooter.
+    struct Cursor {
+        const std::vector<Loaded>* rows;
+        size_t at = 0;
+    };
+    auto rowsOf = [](Cursor& c, int subID, int userID, std::vector<ShotRow>& out) -> const std::vector<ShotRow>& {
+        const std::vector<Loaded>& rows = *c.rows;
+        const auto key = [](const Loaded& l) { return std::make_pair(l.subID, l.userID); };
+        const std::pair<int, int> wanted{subID, userID};
+        if (c.at < rows.size() && key(rows[c.at]) < wanted) {
+            // A far jump (the first shooter of a passage) searches, a near one steps.
+            if (c.at + 8 < rows.size() && key(rows[c.at + 8]) < wanted)
+                c.at = size_t(std::lower_bound(rows.begin() + qsizetype(c.at), rows.end(), wanted,
+                                               [&key](const Loaded& l, const std::pair<int, int>& k) {
+                                                   return key(l) < k;
+                                               })
+                              - rows.begin());
+            while (c.at < rows.size() && key(rows[c.at]) < wanted)
+                ++c.at;
+        }
         out.clear();
-        for (auto it = lo; it != rows.end() && it->userID == userID && it->subID == subID; ++it)
-            out.push_back(it->shot);
+        for (size_t i = c.at; i < rows.size() && rows[i].subID == subID && rows[i].userID == userID; ++i)
+            out.push_back(rows[i].shot);
         return out;
     };
 
@@ -463,55 +472,83 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
                               optDouble(r->at(4))};
     }
 
+    // Each passage's kind and checks first, in passage order.
+    struct Plan {
+        PassageKind kind;
+        int bestOf = 0;
+        Cursor own;
+        Cursor foreign;
+    };
+    std::vector<Plan> plans;
+    for (const PassageRule& passage : passages) {
+        Plan plan{passageKind(passage, m_ctx.auswFremdProgID), 0, {&own}, {&foreign}};
+        if (plan.kind == PassageKind::BestShots && !passage.kriterumSchuss)
+            protocol(QStringLiteral("Passe %1 du document %2 sans nombre de coups à évaluer: tous les coups comptent.")
+                         .arg(passage.subID)
+                         .arg(ex.programme));
+        if (plan.kind == PassageKind::BestShots && passage.kriterumSchuss && !shooters.empty())
+            plan.bestOf = shotCount(*passage.kriterumSchuss);
+        plans.push_back(plan);
+    }
+
+    // The rows in the order they are written: by shooter id, each shooter's passages in order
+    // (a shooter listed twice: each passage of every listing before the next passage).
+    std::vector<const RunShooter*> byId;
+    byId.reserve(shooters.size());
+    for (const RunShooter& s : shooters)
+        byId.push_back(&s);
+    std::stable_sort(byId.begin(), byId.end(),
+                     [](const RunShooter* a, const RunShooter* b) { return a->userID < b->userID; });
+
     std::vector<CountedRow> out;
     out.reserve(own.size() + shooters.size());
     std::vector<ShotRow> ownRows;
     std::vector<ShotRow> foreignRows;
-    for (const PassageRule& passage : passages) {
-        const PassageKind kind = passageKind(passage, m_ctx.auswFremdProgID);
-        if (kind == PassageKind::BestShots && !passage.kriterumSchuss)
-            protocol(QStringLiteral("Passe %1 du document %2 sans nombre de coups à évaluer: tous les coups comptent.")
-                         .arg(passage.subID)
-                         .arg(ex.programme));
-        for (const RunShooter& s : shooters) {
-            const std::vector<ShotRow>& rows = rowsOf(own, s.userID, passage.subID, ownRows);
-            std::vector<CountedShot> counted;
-            switch (kind) {
-            case PassageKind::Swap:
-                counted = countSwap(rows, rowsOf(foreign, s.userID, m_ctx.auswFremdSubID, foreignRows), passage,
-                                    foreignPassage,
-                                    s.gewehrID, zeroRowInEmptySwap);
-                break;
-            case PassageKind::AllRows:
-                counted = countAllRows(rows, auswKat, s.gewehrID);
-                break;
-            case PassageKind::BestShots:
-                counted = passage.kriterumSchuss
-                    ? countBestShots(rows, shotCount(*passage.kriterumSchuss), s.gewehrID)
-                    : countAllRows(rows, 0, s.gewehrID);
-                break;
+    for (size_t first = 0; first < byId.size();) {
+        size_t end = first + 1;
+        while (end < byId.size() && byId[end]->userID == byId[first]->userID)
+            ++end;
+        const int userID = byId[first]->userID;
+        for (size_t p = 0; p < passages.size(); ++p) {
+            const PassageRule& passage = passages[p];
+            Plan& plan = plans[p];
+            const std::vector<ShotRow>& rows = rowsOf(plan.own, passage.subID, userID, ownRows);
+            for (size_t k = first; k < end; ++k) {
+                const int gewehrID = byId[k]->gewehrID;
+                std::vector<CountedShot> counted;
+                switch (plan.kind) {
+                case PassageKind::Swap:
+                    counted = countSwap(rows, rowsOf(plan.foreign, m_ctx.auswFremdSubID, userID, foreignRows), passage,
+                                        foreignPassage, gewehrID, zeroRowInEmptySwap);
+                    break;
+                case PassageKind::AllRows:
+                    counted = countAllRows(rows, auswKat, gewehrID);
+                    break;
+                case PassageKind::BestShots:
+                    counted = passage.kriterumSchuss ? countBestShots(rows, plan.bestOf, gewehrID)
+                                                     : countAllRows(rows, 0, gewehrID);
+                    break;
+                }
+                for (const CountedShot& c : counted)
+                    out.push_back({passage.subID, userID, c.gewehrID, c.punkte});
             }
-            for (const CountedShot& c : counted)
-                out.push_back({passage.subID, s.userID, c.gewehrID, c.punkte});
         }
+        first = end;
     }
     return out;
 }
 
 void EvaluationRun::writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows)
 {
-    // In shooter order, so the run-key index grows at its end instead of all over.
-    std::vector<const CountedRow*> order;
-    order.reserve(rows.size());
-    for (const CountedRow& r : rows)
-        order.push_back(&r);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const CountedRow* a, const CountedRow* b) { return a->userID < b->userID; });
+    // In shooter order (as they are counted), so the run-key index grows at its end instead of
+    // all over.
+    Q_ASSERT(std::is_sorted(rows.begin(), rows.end(),
+                            [](const CountedRow& a, const CountedRow& b) { return a.userID < b.userID; }));
     BulkInsert out(m_conn, table,
                    {QStringLiteral("zufall"), QStringLiteral("uebungID"), QStringLiteral("subID"), QStringLiteral("userID"),
                     QStringLiteral("gewehrID"), QStringLiteral("punkte")});
-    for (const CountedRow* r : order)
-        out.add({runZufall, uebungID, r->subID, r->userID, r->gewehrID, r->punkte});
+    for (const CountedRow& r : rows)
+        out.whole(runZufall).whole(uebungID).whole(r.subID).whole(r.userID).whole(r.gewehrID).number(r.punkte);
     out.finish();
 }
 
@@ -992,7 +1029,7 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
     BulkInsert out(m_conn, QStringLiteral("resultat_rang"),
                    QStringLiteral("zufall uebungID userID gewehrID resultat").split(QLatin1Char(' ')));
     for (const auto& [key, sum] : sumsByShooterAndWeapon(counted))
-        out.add({runZufall, uebungID, key.first, key.second, sum});
+        out.whole(runZufall).whole(uebungID).whole(key.first).whole(key.second).number(sum);
     out.finish();
 
     m_tieBreak->setCounted(uebungID, counted);
@@ -1165,9 +1202,9 @@ void EvaluationRun::writeResults()
                                       " kategorie oldwert streich sektionadd kranz karte akarte")
                            .split(QLatin1Char(' ')));
     for (const ResultRow& r : m_results)
-        results.add({r.zufall, r.uebungID, r.userID, r.gewehrID, val(r.resultat), val(r.resultatber), val(r.faktorP),
-                     val(r.progewehr), val(r.faktorkranz), val(r.kategorie), val(r.oldwert), r.streich, r.sektionadd,
-                     r.kranz, r.karte, r.akarte});
+        results.whole(r.zufall).whole(r.uebungID).whole(r.userID).whole(r.gewehrID).number(r.resultat)
+            .number(r.resultatber).number(r.faktorP).number(r.progewehr).number(r.faktorkranz).text(r.kategorie)
+            .number(r.oldwert).flag(r.streich).flag(r.sektionadd).flag(r.kranz).flag(r.karte).flag(r.akarte);
     results.finish();
 
     BulkInsert ranking(m_conn, QStringLiteral("rangierung"),
@@ -1175,9 +1212,9 @@ void EvaluationRun::writeResults()
                                       " stringsort2 stringsort3 stringsort4 stringsort5")
                            .split(QLatin1Char(' ')));
     for (const RankingRow& r : m_ranking)
-        ranking.add({r.zufall, r.userID, r.total, r.subTotal, r.streichTotal, val(r.resultat), r.rang, val(r.sort[0]),
-                     val(r.sort[1]), val(r.sort[2]), val(r.sort[3]), val(r.stringsort[0]), val(r.stringsort[1]),
-                     val(r.stringsort[2]), val(r.stringsort[3])});
+        ranking.whole(r.zufall).whole(r.userID).number(r.total).number(r.subTotal).number(r.streichTotal)
+            .number(r.resultat).whole(r.rang).number(r.sort[0]).number(r.sort[1]).number(r.sort[2]).number(r.sort[3])
+            .text(r.stringsort[0]).text(r.stringsort[1]).text(r.stringsort[2]).text(r.stringsort[3]);
     ranking.finish();
 }
 
