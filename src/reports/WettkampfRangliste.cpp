@@ -4,10 +4,12 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace reports {
@@ -196,41 +198,80 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
             met.push_back({uebungID, faktorP, column});
         return column;
     };
-    // Stepped rather than read whole: a festival's results need not all be held twice over.
-    std::optional<db::Row> previous;
-    db::Statement details = conn.prepare(
-             QStringLiteral(
-                 "SELECT rb.userID, rb.uebungID, rb.faktorP, g.description, rb.resultat, rb.resultatber,"
-                 " rb.kranz, rb.karte, rb.akarte, rb.streich, rb.sektionadd, rb.faktorkranz,"
-                 " rg.rang, u.Datum, rb.rowid"
-                 " FROM resultat_bschiessen rb INNER JOIN rangierung_bschiessen rg ON rg.zufall = rb.zufall"
-                 "  AND rg.subWettID = rb.subWettID AND rg.UserID = rb.userID"
-                 " INNER JOIN uebungen u ON u.uebungID = rb.uebungID"
-                 " LEFT JOIN gewehr g ON g.gewehrID = rb.gewehrID"
-                 " WHERE rb.subWettID = ? AND rg.zufall = ?"
-                 "  AND rb.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"
-                 " ORDER BY rg.rang, u.Datum, rb.uebungID, rb.rowid"));
-    details.bindAll({subWettID, evaluation::RunKeyCurrent, auswID});
-    while (details.step()) {
-        db::Row r = details.row();
-        if (previous && previous->values() == r.values())
-            continue;
-        Detail d;
-        d.column = columnFor(r.at(1), r.at(2));
-        d.weapon = r.at(3).toString();
-        d.resultat = r.at(4);
-        d.resultatber = r.at(5);
-        d.kranz = IsTrue(r.at(6));
-        d.karte = IsTrue(r.at(7));
-        d.akarte = IsTrue(r.at(8));
-        d.streich = IsTrue(r.at(9));
-        d.sektionadd = IsTrue(r.at(10));
-        d.faktorkranz = r.at(11);
-        const auto setkranz = setkranzOf.find(r.at(1).toInt());
-        d.setkranz = setkranz != setkranzOf.end() && setkranz->second;
-        detailsOf[r.at(0).toInt()].push_back(std::move(d));
-        previous = std::move(r);
+    // The joins and the order are made in memory: the rank places of the evaluation's ranking (equal
+    // ranks share one), the exercises of the profile in the order of their date, and the weapons'
+    // names are read once each; the results are then read without a join or a sort and each
+    // shooter's put in the order of rank, date, exercise and row. A result joined to two rankings
+    // of one rank is shown once.
+    std::map<qint64, std::vector<qint64>> placesOf; // shooter -> rank places of his rankings
+    {
+        db::Statement places = conn.prepare(QStringLiteral(
+            "SELECT UserID, dense_rank() OVER (ORDER BY rang) FROM rangierung_bschiessen"
+            " WHERE subWettID = ? AND zufall = ? AND UserID IS NOT NULL"));
+        places.bindAll({subWettID, evaluation::RunKeyCurrent});
+        while (places.step())
+            placesOf[places.column(0).toInt()].push_back(places.column(1).toInt());
     }
+    std::map<qint64, qint64> exercisePlace;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT uebungID FROM uebungen WHERE uebungID IN"
+                                                      " (SELECT uebungID FROM subauswertung WHERE auswID = ?)"
+                                                      " ORDER BY Datum, uebungID"),
+                                       {auswID}))
+        exercisePlace.emplace(r.at(0).toInt(), qint64(exercisePlace.size()));
+    std::map<qint64, QString> weaponNames;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
+        weaponNames.emplace(r.at(0).toInt(), r.at(1).toString());
+    struct Placed {
+        qint64 rank, exercise, rowid;
+        size_t detail;
+        bool once; // the result's only placing: its detail can be moved
+    };
+    std::map<qint64, std::vector<Placed>> placedOf;
+    std::vector<Detail> read;
+    {
+        db::Statement results = conn.prepare(QStringLiteral(
+            "SELECT userID, uebungID, faktorP, gewehrID, resultat, resultatber, kranz, karte, akarte, streich,"
+            " sektionadd, faktorkranz, rowid FROM resultat_bschiessen WHERE subWettID = ? AND zufall = ?"
+            " AND userID IS NOT NULL AND uebungID IS NOT NULL"));
+        results.bindAll({subWettID, evaluation::RunKeyCurrent});
+        while (results.step()) {
+            const db::Row r = results.row();
+            const auto places = placesOf.find(r.at(0).toInt());
+            const auto exercise = exercisePlace.find(r.at(1).toInt());
+            if (places == placesOf.end() || exercise == exercisePlace.end())
+                continue;
+            Detail d;
+            d.column = columnFor(r.at(1), r.at(2));
+            if (!r.at(3).isNull())
+                if (const auto weapon = weaponNames.find(r.at(3).toInt()); weapon != weaponNames.end())
+                    d.weapon = weapon->second;
+            d.resultat = r.at(4);
+            d.resultatber = r.at(5);
+            d.kranz = IsTrue(r.at(6));
+            d.karte = IsTrue(r.at(7));
+            d.akarte = IsTrue(r.at(8));
+            d.streich = IsTrue(r.at(9));
+            d.sektionadd = IsTrue(r.at(10));
+            d.faktorkranz = r.at(11);
+            const auto setkranz = setkranzOf.find(r.at(1).toInt());
+            d.setkranz = setkranz != setkranzOf.end() && setkranz->second;
+            std::vector<Placed>& placed = placedOf[places->first];
+            for (const qint64 rank : places->second)
+                placed.push_back({rank, exercise->second, r.at(12).toInt(), read.size(), places->second.size() == 1});
+            read.push_back(std::move(d));
+        }
+    }
+    for (auto& [user, placed] : placedOf) {
+        std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return std::tie(a.rank, a.exercise, a.rowid) < std::tie(b.rank, b.exercise, b.rowid);
+        });
+        std::vector<Detail>& details = detailsOf[user];
+        for (size_t i = 0; i < placed.size(); ++i)
+            if (i == 0 || placed[i].rank != placed[i - 1].rank || placed[i].rowid != placed[i - 1].rowid)
+                details.push_back(placed[i].once ? std::move(read[placed[i].detail]) : read[placed[i].detail]);
+    }
+    read.clear();
+    read.shrink_to_fit();
 
     db::Statement ranking = conn.prepare(
         QStringLiteral("SELECT rg.UserID, rg.rang, s.namen, s.vorname, s.geb, a.kurz, k.description, rg.resultat,"
