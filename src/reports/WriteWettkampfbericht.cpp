@@ -11,10 +11,13 @@
 #include "reports/WettkampfSektionsrangliste.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace reports {
@@ -45,7 +48,15 @@ QString money(qint64 cents)
 
 qint64 cents(const db::Value& v)
 {
-    return v.isNullOrEmpty() ? 0 : Cents(v.toDouble());
+    if (v.isNullOrEmpty())
+        return 0;
+    const double amount = v.toDouble();
+    // An amount of whole cents, as the settlement writes them, is the nearest number to its cents
+    // divided by 100: those cents are what the rounding gives, found without writing the digits.
+    const double scaled = std::nearbyint(amount * 100.0);
+    if (std::fabs(scaled) < 1e15 && scaled / 100.0 == amount)
+        return qint64(scaled);
+    return Cents(amount);
 }
 
 void figure(ReportFile& f, const QString& labelCell, const QString& value)
@@ -85,35 +96,19 @@ struct Exercise {
 
 // ---- the statistics ------------------------------------------------------------------------------
 
+// The number of different values among them.
+qint64 distinctCount(std::vector<qint64>& values)
+{
+    std::sort(values.begin(), values.end());
+    return qint64(std::unique(values.begin(), values.end()) - values.begin());
+}
+
 void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 threshold)
 {
     const db::Params w = {wettkampfID};
     const QString inCompetition =
         QStringLiteral("subWettID IN (SELECT subwettID FROM subwettkampf WHERE wettkampfid = ?)");
 
-    // Awards per shooter of the evaluations that count them, in the exercises their profile takes:
-    // the three kinds in one grouped read.
-    AwardFigure awards[3];
-    {
-        std::vector<qint64> perShooter[3];
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT sum(CASE WHEN r.kranz <> 0 THEN 1 ELSE 0 END), "
-                                "sum(CASE WHEN r.karte <> 0 THEN 1 ELSE 0 END), "
-                                "sum(CASE WHEN r.akarte <> 0 THEN 1 ELSE 0 END) FROM resultat_bschiessen r "
-                                "INNER JOIN subwettkampf sw ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? "
-                                "AND sw.zaehlen <> 0 AND EXISTS (SELECT 1 FROM subauswertung sa WHERE "
-                                "sa.auswID = sw.auswID AND sa.uebungID = r.uebungID) GROUP BY r.userID"),
-                 w))
-            for (int k = 0; k < 3; ++k)
-                perShooter[k].push_back(r.at(k).toInt());
-        for (int k = 0; k < 3; ++k)
-            awards[k] = awardFigure(perShooter[k], threshold);
-    }
-    const qint64 shooters = conn.scalar(QStringLiteral("SELECT count(DISTINCT userID) FROM resultat_bschiessen "
-                                                       "WHERE resultat > 0 AND ")
-                                            + inCompetition,
-                                        w)
-                                .toInt();
     const qint64 sections =
         conn.scalar(QStringLiteral("SELECT count(DISTINCT s.sektionID) FROM schuetzen s INNER JOIN sektion k "
                                    "ON k.sektionID = s.sektionID WHERE k.ak = 0 AND s.UserID IN "
@@ -133,63 +128,116 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
                             "WHERE pk.uebungID = u.uebungID) ORDER BY u.description, u.uebungID"),
              w))
         exercises.push_back({r.at(0).toInt(), r.at(1).toString(), r.at(2).toInt()});
-    // Shooters per exercise, per exercise and ammunition, per exercise and weapon, and those awarded
-    // per exercise, each in one grouped read rather than one per exercise.
     QStringList ids;
-    for (const Exercise& e : exercises)
+    std::set<qint64> listed;
+    for (const Exercise& e : exercises) {
         ids << QString::number(e.id);
-    std::map<qint64, qint64> passes;
-    std::map<std::pair<qint64, qint64>, qint64> passesWithAmmunition;
-    std::map<qint64, std::vector<std::pair<QString, qint64>>> weapons;
-    std::map<qint64, qint64> awarded;
-    if (!exercises.empty()) {
-        // The three counts of distinct shooters from one read of the results; the weapons (a
-        // handful) are joined here.
-        struct Weapon {
-            db::Value munID;
-            QString description;
-            bool hasDescription = false;
-        };
-        std::map<qint64, Weapon> weaponRows;
-        for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, munID, description FROM gewehr")))
-            weaponRows[r.at(0).toInt()] = {r.at(1), r.at(2).toString(), !r.at(2).isNull()};
-        std::map<qint64, std::set<qint64>> shootersPer;
-        std::map<std::pair<qint64, qint64>, std::set<qint64>> shootersPerAmmunition;
-        std::map<std::pair<qint64, qint64>, std::set<qint64>> shootersPerWeapon;
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT r.uebungID, r.userID, r.gewehrID FROM resultat_bschiessen r WHERE r.uebungID IN (%1)"
-                                " AND r.resultat > 0 AND r.")
-                         .arg(ids.join(u','))
-                     + inCompetition,
-                 w)) {
-            const qint64 exercise = r.at(0).toInt();
-            const bool counted = !r.at(1).isNull();
-            const qint64 user = r.at(1).toInt();
-            std::set<qint64>& all = shootersPer[exercise];
-            if (counted)
-                all.insert(user);
-            if (r.at(2).isNull())
+        listed.insert(e.id);
+    }
+
+    // The exercises each evaluation's profile takes: a result there counts for the awards.
+    std::set<std::pair<qint64, qint64>> taken; // evaluation, exercise
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT DISTINCT sw.subwettID, sa.uebungID FROM subwettkampf sw "
+                                                      "INNER JOIN subauswertung sa ON sa.auswID = sw.auswID "
+                                                      "WHERE sw.wettkampfid = ? AND sa.uebungID IS NOT NULL"),
+                                       w))
+        taken.insert({r.at(0).toInt(), r.at(1).toInt()});
+    // The weapons (a handful) with their ammunition and names.
+    struct Weapon {
+        db::Value munID;
+        QString description;
+        bool hasDescription = false;
+    };
+    std::map<qint64, Weapon> weaponRows;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, munID, description FROM gewehr")))
+        weaponRows[r.at(0).toInt()] = {r.at(1), r.at(2).toString(), !r.at(2).isNull()};
+
+    // Every result of the competition in one read. From it: the awards per shooter of the evaluations
+    // that count them, in the exercises their profile takes; the shooters with a result; per listed
+    // exercise the shooters with a result, those with each weapon and each ammunition, and those
+    // awarded there. Each shooter is counted once per figure.
+    std::unordered_map<qint64, std::array<qint64, 3>> awardsOf;
+    std::array<qint64, 3> awardsOfNone{}; // the results without a shooter, counted as one
+    std::vector<qint64> shooting;
+    std::map<qint64, std::vector<qint64>> usersPer;
+    std::map<std::pair<qint64, qint64>, std::vector<qint64>> usersPerAmmunition;
+    std::map<std::pair<qint64, qint64>, std::vector<qint64>> usersPerWeapon;
+    std::map<qint64, std::vector<qint64>> awardedUsers;
+    {
+        db::Statement results = conn.prepare(QStringLiteral(
+            "SELECT r.subWettID, r.uebungID, r.userID, r.gewehrID, CASE WHEN r.resultat > 0 THEN 1 ELSE 0 END, "
+            "CASE WHEN r.kranz <> 0 THEN 1 ELSE 0 END, CASE WHEN r.karte <> 0 THEN 1 ELSE 0 END, "
+            "CASE WHEN r.akarte <> 0 THEN 1 ELSE 0 END, CASE WHEN sw.zaehlen <> 0 THEN 1 ELSE 0 END "
+            "FROM resultat_bschiessen r INNER JOIN subwettkampf sw ON sw.subwettID = r.subWettID "
+            "WHERE sw.wettkampfid = ?"));
+        results.bindAll(w);
+        while (results.step()) {
+            const db::Value exerciseValue = results.column(1);
+            const db::Value userValue = results.column(2);
+            const bool hasExercise = !exerciseValue.isNull();
+            const qint64 exercise = exerciseValue.toInt();
+            const bool counted = !userValue.isNull();
+            const qint64 user = userValue.toInt();
+            const bool above = results.column(4).toInt() != 0;
+            const bool kranz = results.column(5).toInt() != 0;
+            const bool karte = results.column(6).toInt() != 0;
+            const bool akarte = results.column(7).toInt() != 0;
+            const bool inProfile = hasExercise && taken.count({results.column(0).toInt(), exercise});
+            const bool isListed = hasExercise && listed.count(exercise);
+            if (inProfile && results.column(8).toInt() != 0) {
+                std::array<qint64, 3>& a = counted ? awardsOf[user] : awardsOfNone;
+                a[0] += kranz;
+                a[1] += karte;
+                a[2] += akarte;
+            }
+            if (above && counted)
+                shooting.push_back(user);
+            if (inProfile && isListed && (kranz || karte) && counted)
+                awardedUsers[exercise].push_back(user);
+            if (!above || !isListed)
                 continue;
-            const auto weapon = weaponRows.find(r.at(2).toInt());
+            std::vector<qint64>& all = usersPer[exercise];
+            if (counted)
+                all.push_back(user);
+            const db::Value weaponValue = results.column(3);
+            if (weaponValue.isNull())
+                continue;
+            const auto weapon = weaponRows.find(weaponValue.toInt());
             if (weapon == weaponRows.end())
                 continue;
-            std::set<qint64>& byWeapon = shootersPerWeapon[{exercise, weapon->first}];
+            std::vector<qint64>& byWeapon = usersPerWeapon[{exercise, weapon->first}];
             if (counted)
-                byWeapon.insert(user);
+                byWeapon.push_back(user);
             if (!weapon->second.munID.isNull()) {
-                std::set<qint64>& byAmmunition = shootersPerAmmunition[{exercise, weapon->second.munID.toInt()}];
+                std::vector<qint64>& byAmmunition = usersPerAmmunition[{exercise, weapon->second.munID.toInt()}];
                 if (counted)
-                    byAmmunition.insert(user);
+                    byAmmunition.push_back(user);
             }
         }
-        for (const auto& [exercise, users] : shootersPer)
-            passes[exercise] = qint64(users.size());
-        for (const auto& [key, users] : shootersPerAmmunition)
-            passesWithAmmunition[key] = qint64(users.size());
-        // Per exercise by the weapon's name as the database orders it (an empty one first), then id.
+    }
+    AwardFigure awards[3];
+    for (int k = 0; k < 3; ++k) {
+        std::vector<qint64> perShooter{awardsOfNone[size_t(k)]};
+        for (const auto& [user, counts] : awardsOf)
+            perShooter.push_back(counts[size_t(k)]);
+        awards[k] = awardFigure(perShooter, threshold);
+    }
+    const qint64 shooters = distinctCount(shooting);
+    std::map<qint64, qint64> passes;
+    for (auto& [exercise, users] : usersPer)
+        passes[exercise] = distinctCount(users);
+    std::map<std::pair<qint64, qint64>, qint64> passesWithAmmunition;
+    for (auto& [key, users] : usersPerAmmunition)
+        passesWithAmmunition[key] = distinctCount(users);
+    std::map<qint64, qint64> awarded;
+    for (auto& [exercise, users] : awardedUsers)
+        awarded[exercise] = distinctCount(users);
+    // Per exercise by the weapon's name as the database orders it (an empty one first), then id.
+    std::map<qint64, std::vector<std::pair<QString, qint64>>> weapons;
+    {
         std::vector<std::pair<std::pair<qint64, qint64>, qint64>> weaponCounts;
-        for (const auto& [key, users] : shootersPerWeapon)
-            weaponCounts.push_back({key, qint64(users.size())});
+        for (auto& [key, users] : usersPerWeapon)
+            weaponCounts.push_back({key, distinctCount(users)});
         std::stable_sort(weaponCounts.begin(), weaponCounts.end(), [&weaponRows](const auto& a, const auto& b) {
             if (a.first.first != b.first.first)
                 return a.first.first < b.first.first;
@@ -203,15 +251,6 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
         });
         for (const auto& [key, count] : weaponCounts)
             weapons[key.first].emplace_back(weaponRows.at(key.second).description, count);
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT r.uebungID, count(DISTINCT r.userID) FROM resultat_bschiessen r INNER JOIN "
-                                "subwettkampf sw ON sw.subwettID = r.subWettID WHERE sw.wettkampfid = ? AND "
-                                "r.uebungID IN (%1) AND (r.kranz <> 0 OR r.karte <> 0) AND EXISTS (SELECT 1 FROM "
-                                "subauswertung sa WHERE sa.auswID = sw.auswID AND sa.uebungID = r.uebungID) "
-                                "GROUP BY r.uebungID")
-                     .arg(ids.join(u',')),
-                 w))
-            awarded[r.at(0).toInt()] = r.at(1).toInt();
     }
     auto found = [](const auto& map, const auto& key) -> qint64 {
         const auto it = map.find(key);
