@@ -180,24 +180,10 @@ bool GroupNameLess::operator()(const QString& a, const QString& b) const
 
 namespace {
 
-struct Member {
-    QString gruppenname;
-    int uebungID = 0;
-    int userID = 0;
-    bool mann = false;
-    // The member's value for the key; none when he has none.
-    std::optional<double> value;
-};
-
-// The value a member brings: a sub-select of rows (userID, [uebungID,] wert), joined on the member
-// (and, with byExercise, on the exercise of his field), with its own parameters.
+// The value a member brings, read beforehand: by member, or by exercise and member with
+// byExercise; a member without one has none.
 struct MemberValues {
-    QString select;
-    db::Params params;
     bool byExercise = false;
-    // Read beforehand instead (inMemory): the values by member, or by exercise and member with
-    // byExercise; a member without one has none.
-    bool inMemory = false;
     std::unordered_map<quint64, double> values;
 };
 
@@ -206,68 +192,90 @@ quint64 memberKey(qint64 uebungID, qint64 userID)
     return (quint64(quint32(uebungID)) << 32) | quint32(userID);
 }
 
-// The positions of the names asked for, a name compared as the database compares it.
-using NameIndex = std::map<QString, std::vector<size_t>, GroupNameLess>;
-NameIndex indexOf(const std::vector<QString>& names)
+// A member's value, if he has one.
+std::optional<double> valueOf(const GroupMembership& m, const MemberValues& values)
 {
-    NameIndex index;
-    for (size_t i = 0; i < names.size(); ++i)
-        index[names[i]].push_back(i);
-    return index;
+    if (values.byExercise && !m.uebungID)
+        return std::nullopt;
+    const auto v = values.values.find(memberKey(values.byExercise ? *m.uebungID : 0, m.userID));
+    return v == values.values.end() ? std::nullopt : std::optional<double>(v->second);
 }
 
-// The members of the groups of those names in the fields of the structure exercise, or
-// (structure exercise none) every membership in a group of those names in any field, each with
-// his value: one statement for all names (a single name is bound, else every group is read).
-std::vector<Member> members(db::Connection& conn, const std::vector<QString>& names,
-                            std::optional<int> strukturUebungID, const MemberValues& values)
+// A whole number as the database joins it to an id; none for anything else.
+std::optional<qint64> wholeNumber(const db::Value& v)
 {
-    QString sql = QStringLiteral("SELECT g.gruppenname, f.uebungid, gd.userid, s.mann")
-                  + (values.inMemory ? QString() : QStringLiteral(", v.wert"))
-                  + QStringLiteral(" FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
-                                   " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                                   " INNER JOIN schuetzen s ON s.UserID = gd.userid");
-    if (!values.inMemory)
-        sql += QStringLiteral(" LEFT JOIN (") + values.select + QStringLiteral(") v ON v.userID = gd.userid")
-               + (values.byExercise ? QStringLiteral(" AND v.uebungID = f.uebungid") : QString());
-    sql += QStringLiteral(" WHERE g.gruppenname IS NOT NULL");
-    db::Params params = values.inMemory ? db::Params() : values.params;
-    if (names.size() == 1) {
-        sql += QStringLiteral(" AND g.gruppenname = ?");
-        params.emplace_back(names.front());
-    }
-    if (strukturUebungID) {
-        sql += QStringLiteral(" AND f.uebungid = ?");
-        params.emplace_back(*strukturUebungID);
-    }
-    sql += QStringLiteral(" ORDER BY gd.gruppendefid");
-    std::vector<Member> out;
-    for (const db::Row& r : conn.query(sql, params)) {
-        std::optional<double> value;
-        if (!values.inMemory) {
-            if (!r.at(4).isNull())
-                value = r.at(4).toDouble();
-        } else if (!r.at(2).isNull() && (!values.byExercise || !r.at(1).isNull())) {
-            const auto v = values.values.find(memberKey(values.byExercise ? r.at(1).toInt() : 0, r.at(2).toInt()));
-            if (v != values.values.end())
-                value = v->second;
-        }
-        out.push_back({r.at(0).toString(), int(r.at(1).toInt()), int(r.at(2).toInt()), r.at(3).toBool(), value});
+    if (v.type() == db::Value::Type::Int)
+        return v.toInt();
+    if (v.type() == db::Value::Type::Double && v.toDouble() == double(qint64(v.toDouble())))
+        return qint64(v.toDouble());
+    return std::nullopt;
+}
+
+// The values of a statement of rows (userID, wert) by member; an empty value is none.
+MemberValues readValues(db::Connection& conn, const QString& sql, const db::Params& params)
+{
+    MemberValues out;
+    db::Statement st = conn.prepare(sql);
+    st.bindAll(params);
+    while (st.step()) {
+        const std::optional<qint64> user = wholeNumber(st.column(0));
+        const db::Value wert = st.column(1);
+        if (user && !wert.isNull())
+            out.values.emplace(memberKey(0, *user), wert.toDouble());
     }
     return out;
 }
 
-// The sum of each member's counted shots in the exercise or passage; none without a counted shot.
-MemberValues memberSums(int uebungID, int passage)
+// The positions of the names asked for, a name found as the database compares it.
+using NameIndex = std::unordered_map<QString, std::vector<size_t>>;
+NameIndex indexOf(const std::vector<QString>& names)
 {
-    MemberValues v{QStringLiteral("SELECT userID, Sum(punkte) AS wert FROM punkte_rang WHERE uebungID = ?"),
-                   {uebungID}};
-    if (passage >= 0) {
-        v.select += QStringLiteral(" AND subID = ?");
-        v.params.emplace_back(passage);
+    NameIndex index;
+    for (size_t i = 0; i < names.size(); ++i)
+        index[db::noCaseKey(names[i])].push_back(i);
+    return index;
+}
+
+const QString kMemberships = QStringLiteral(
+    "SELECT g.gruppenname, f.uebungid, gd.userid, s.mann FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
+    " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid INNER JOIN schuetzen s ON s.UserID = gd.userid"
+    " WHERE g.gruppenname IS NOT NULL");
+
+std::vector<GroupMembership> readMemberships(db::Connection& conn, const QString& where, const db::Params& params)
+{
+    std::vector<GroupMembership> out;
+    db::Statement st = conn.prepare(kMemberships + where + QStringLiteral(" ORDER BY gd.gruppendefid"));
+    st.bindAll(params);
+    while (st.step()) {
+        const db::Value uebungID = st.column(1);
+        out.push_back({st.column(0).toString(), uebungID.isNull() ? std::nullopt : std::optional<int>(int(uebungID.toInt())),
+                       int(st.column(2).toInt()), st.column(3).toBool()});
     }
-    v.select += QStringLiteral(" GROUP BY userID");
-    return v;
+    return out;
+}
+
+// The memberships the keys of those names read: those given, or read here (a single name's
+// alone).
+std::vector<GroupMembership> ownMemberships(db::Connection& conn, const std::vector<QString>& names,
+                                            const std::vector<GroupMembership>* given)
+{
+    if (given)
+        return {};
+    if (names.size() == 1)
+        return readMemberships(conn, QStringLiteral(" AND g.gruppenname = ?"), {names.front()});
+    return readMemberships(conn, QString(), {});
+}
+
+// The sum of each member's counted shots in the exercise or passage; none without a counted shot.
+MemberValues memberSums(db::Connection& conn, int uebungID, int passage)
+{
+    QString sql = QStringLiteral("SELECT userID, Sum(punkte) AS wert FROM punkte_rang WHERE uebungID = ?");
+    db::Params params{uebungID};
+    if (passage >= 0) {
+        sql += QStringLiteral(" AND subID = ?");
+        params.emplace_back(passage);
+    }
+    return readValues(conn, sql + QStringLiteral(" GROUP BY userID"), params);
 }
 
 // How a group key combines its members' values.
@@ -295,47 +303,70 @@ Walk walkOf(const QString& criterion, const WalkTable& table)
     return Walk::None;
 }
 
+// Calls visit(position, value) for each member of a group of those names (in the fields of the
+// structure exercise when one is given) and each position of his group's name, in the order of
+// the memberships. The members come group by group: a name is looked up again only when it
+// changes.
+template <class Visit>
+void forEachMember(const std::vector<QString>& names, const std::vector<GroupMembership>& memberships,
+                   std::optional<int> strukturUebungID, const MemberValues& values, Visit&& visit)
+{
+    const NameIndex index = indexOf(names);
+    const QString* lastName = nullptr;
+    NameIndex::const_iterator at = index.end();
+    for (const GroupMembership& m : memberships) {
+        if (strukturUebungID && m.uebungID != strukturUebungID)
+            continue;
+        if (!lastName || *lastName != m.gruppenname) {
+            at = index.find(db::noCaseKey(m.gruppenname));
+            lastName = &m.gruppenname;
+        }
+        if (at == index.end())
+            continue;
+        const std::optional<double> value = valueOf(m, values);
+        for (size_t i : at->second)
+            visit(i, m, value);
+    }
+}
+
 // Walks the members as the criterion asks: a series of elements, the largest value (it starts at
 // 0 and takes only larger values, empty ones skipped) or the total (an empty value counts 0).
 std::vector<GroupKey> walkMembers(db::Connection& conn, const std::vector<QString>& names, int strukturUebungID,
-                                  Walk walk, GroupKey key, const MemberValues& values)
+                                  Walk walk, GroupKey key, const MemberValues& values,
+                                  const std::vector<GroupMembership>* given)
 {
     key.isText = walk == Walk::Series;
     std::vector<GroupKey> keys(names.size(), key);
     if (walk == Walk::None || names.empty())
         return keys;
-    const NameIndex index = indexOf(names);
-    // The members come group by group: a name is looked up again only when it changes.
-    const QString* lastName = nullptr;
-    NameIndex::const_iterator at = index.end();
-    for (const Member& m : members(conn, names, strukturUebungID, values)) {
-        if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
-            continue;
-        if (!lastName || *lastName != m.gruppenname) {
-            at = index.find(m.gruppenname);
-            lastName = &m.gruppenname;
-        }
-        if (at == index.end())
-            continue;
-        for (size_t i : at->second) {
-            GroupKey& k = keys[i];
-            if (walk == Walk::Series) {
-                if (m.value)
-                    k.text.add(*m.value);
-            } else if (walk == Walk::Total) {
-                k.number += m.value.value_or(0.0);
-            } else if (m.value && *m.value > k.number) {
-                k.number = *m.value;
-            }
-        }
-    }
+    const std::vector<GroupMembership> own = ownMemberships(conn, names, given);
+    forEachMember(names, given ? *given : own, strukturUebungID, values,
+                  [&](size_t i, const GroupMembership& m, const std::optional<double>& value) {
+                      if ((walk == Walk::Women && m.mann) || (walk == Walk::Men && !m.mann))
+                          return;
+                      GroupKey& k = keys[i];
+                      if (walk == Walk::Series) {
+                          if (value)
+                              k.text.add(*value);
+                      } else if (walk == Walk::Total) {
+                          k.number += value.value_or(0.0);
+                      } else if (value && *value > k.number) {
+                          k.number = *value;
+                      }
+                  });
     return keys;
 }
 
 } // namespace
 
+std::vector<GroupMembership> readGroupMemberships(db::Connection& conn)
+{
+    return readMemberships(conn, QString(), {});
+}
+
 std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector<QString>& gruppennamen, int uebungID,
-                                         int passage, const QString& criterion, int strukturUebungID)
+                                         int passage, const QString& criterion, int strukturUebungID,
+                                         const std::vector<GroupMembership>* memberships)
 {
     GroupKey start;
     if (criterion == QStringView(kGroupTextCriteria[0])) {
@@ -350,11 +381,13 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
             sql += QStringLiteral(" AND gruppenname = ?");
             params.emplace_back(gruppennamen.front());
         }
-        for (const db::Row& r : conn.query(sql, params)) {
-            const auto at = index.find(r.at(0).toString());
+        db::Statement st = conn.prepare(sql);
+        st.bindAll(params);
+        while (st.step()) {
+            const auto at = index.find(db::noCaseKey(st.column(0).toString()));
             if (at != index.end())
                 for (size_t i : at->second)
-                    keys[i].text.add(r.at(1).toDouble());
+                    keys[i].text.add(st.column(1).toDouble());
         }
         return keys;
     }
@@ -362,7 +395,7 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
         // The weighted result of the member's first row in the exercise of his field.
         // Read in row order, the first row of each exercise and member kept: grouping every row of
         // the run in the database costs far more.
-        MemberValues first{QString(), {}, true, true, {}};
+        MemberValues first{true, {}};
         {
             std::unordered_set<quint64> seen;
             db::Statement st = conn.prepare(
@@ -385,29 +418,30 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
         std::vector<GroupKey> keys(gruppennamen.size(), start);
         if (gruppennamen.empty())
             return keys;
-        const NameIndex index = indexOf(gruppennamen);
-        for (const Member& m : members(conn, gruppennamen, std::nullopt, first)) {
-            const auto at = index.find(m.gruppenname);
-            if (at != index.end() && m.value)
-                for (size_t i : at->second)
-                    keys[i].text.add(*m.value);
-        }
+        const std::vector<GroupMembership> own = ownMemberships(conn, gruppennamen, memberships);
+        forEachMember(gruppennamen, memberships ? *memberships : own, std::nullopt, first,
+                      [&keys](size_t i, const GroupMembership&, const std::optional<double>& value) {
+                          if (value)
+                              keys[i].text.add(*value);
+                      });
         return keys;
     }
     const Walk walk = walkOf(criterion, kResultWalks);
-    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, memberSums(uebungID, passage));
+    if (walk == Walk::None || gruppennamen.empty())
+        return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, {}, memberships);
+    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, memberSums(conn, uebungID, passage),
+                       memberships);
 }
 
 std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::vector<QString>& gruppennamen,
-                                               int uebungID, const QString& criterion, int strukturUebungID)
+                                               int uebungID, const QString& criterion, int strukturUebungID,
+                                               const std::vector<GroupMembership>* memberships)
 {
     const Walk walk = walkOf(criterion, kLowShotWalks);
     GroupKey start;
     start.text = TextKey(3, QStringLiteral("0"));
     // A member's low shot: the first of his distinct values; a member without one adds nothing.
-    MemberValues lowShots{QStringLiteral("SELECT userID, Min(tiefschuss) AS wert FROM punkte"
-                                         " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
-                          {uebungID}};
+    MemberValues lowShots;
     if (walk != Walk::None && !gruppennamen.empty()) {
         // The smallest of each member's values, read without grouping every row of the exercise
         // in the database; a value that is no number leaves the comparison to the database.
@@ -429,12 +463,15 @@ std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::
             if (!added && value < at->second)
                 at->second = value;
         }
-        if (numbers) {
-            lowShots.inMemory = true;
+        if (numbers)
             lowShots.values = std::move(least);
-        }
+        else
+            lowShots = readValues(conn,
+                                  QStringLiteral("SELECT userID, Min(tiefschuss) AS wert FROM punkte"
+                                                 " WHERE uebungID = ? AND tiefschuss IS NOT NULL GROUP BY userID"),
+                                  {uebungID});
     }
-    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, lowShots);
+    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, lowShots, memberships);
 }
 
 GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,

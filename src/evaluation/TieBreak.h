@@ -77,14 +77,28 @@ struct GroupNameLess {
     bool operator()(const QString& a, const QString& b) const;
 };
 
+// A membership in a named group with its shooter, as the group keys read it.
+struct GroupMembership {
+    QString gruppenname;
+    std::optional<int> uebungID; // the exercise of the group's field
+    int userID = 0;
+    bool mann = false;
+};
+// Every membership in a named group whose shooter is known, in the order of the memberships:
+// read once for all the keys of a ranking.
+std::vector<GroupMembership> readGroupMemberships(db::Connection& conn);
+
 // The keys of groups (by their names) for a result criterion of the group rankings, in the order
 // of the names given; the members are those of the group in the fields of the structure exercise.
-// One statement for all names. An unknown criterion gives 0.
+// One read of the values for all names; the memberships are read too unless they are given. An
+// unknown criterion gives 0.
 std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector<QString>& gruppennamen, int uebungID,
-                                         int passage, const QString& criterion, int strukturUebungID);
-// The keys of groups for a low-shot criterion of the group rankings; one statement for all names.
+                                         int passage, const QString& criterion, int strukturUebungID,
+                                         const std::vector<GroupMembership>* memberships = nullptr);
+// The keys of groups for a low-shot criterion of the group rankings; one read for all names.
 std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::vector<QString>& gruppennamen,
-                                               int uebungID, const QString& criterion, int strukturUebungID);
+                                               int uebungID, const QString& criterion, int strukturUebungID,
+                                               const std::vector<GroupMembership>* memberships = nullptr);
 
 // The key of one group (by its name) for a result criterion of the group rankings.
 GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,

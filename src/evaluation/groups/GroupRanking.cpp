@@ -4,10 +4,11 @@
 #include "evaluation/TextKey.h"
 #include "evaluation/TieBreak.h"
 #include "evaluation/Totals.h"
+#include "platform/db/Functions.h"
 #include "platform/ui/UiServices.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <numeric>
 
 namespace evaluation {
@@ -82,20 +83,6 @@ bool readsAllFields(const QString& criterion)
            || criterion == QStringLiteral("Meilleurs résultats de groupe");
 }
 
-// An exercise and a group name, the name compared as the database compares it.
-struct ExerciseName {
-    int uebungID;
-    QString name;
-};
-struct ExerciseNameLess {
-    bool operator()(const ExerciseName& a, const ExerciseName& b) const
-    {
-        if (a.uebungID != b.uebungID)
-            return a.uebungID < b.uebungID;
-        return GroupNameLess()(a.name, b.name);
-    }
-};
-
 const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
 
 } // namespace
@@ -122,17 +109,25 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
              {auswID}))
         names.push_back(r.at(0).toString());
 
-    // Each group's result in each exercise: its members' weighted results there, in one statement.
-    std::map<ExerciseName, double, ExerciseNameLess> sums;
-    for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT f.uebungid, g.gruppenname, Sum(ra.resultatber) FROM feld f"
-                            " INNER JOIN gruppen g ON g.feldid = f.feldID"
-                            " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                            " INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid AND ra.uebungID = f.uebungid"
-                            " WHERE f.uebungid IN (")
-                 + kProfileExercises + QStringLiteral(") GROUP BY f.uebungid, g.gruppenname"),
-             {auswID}))
-        sums[{int(r.at(0).toInt()), r.at(1).toString()}] = r.at(2).toDouble();
+    // Each group's result in each exercise: its members' weighted results there, in one statement;
+    // by exercise and name as the database compares names.
+    std::unordered_map<int, std::unordered_map<QString, double>> sums;
+    {
+        db::Statement st = conn.prepare(
+            QStringLiteral("SELECT f.uebungid, g.gruppenname, Sum(ra.resultatber) FROM feld f"
+                           " INNER JOIN gruppen g ON g.feldid = f.feldID"
+                           " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                           " INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid AND ra.uebungID = f.uebungid"
+                           " WHERE f.uebungid IN (")
+            + kProfileExercises + QStringLiteral(") GROUP BY f.uebungid, g.gruppenname"));
+        st.bindAll({auswID});
+        while (st.step())
+            sums[int(st.column(0).toInt())][db::noCaseKey(st.column(1).toString())] = st.column(2).toDouble();
+    }
+    std::vector<QString> nameKeys;
+    nameKeys.reserve(names.size());
+    for (const QString& n : names)
+        nameKeys.push_back(db::noCaseKey(n));
 
     conn.clearWorkTables({"gruppen_ausgewertet", "gruppenrang"});
 
@@ -146,8 +141,11 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
         std::vector<std::vector<GroupExerciseResult>> results(names.size());
         for (size_t n = 0; n < names.size(); ++n) {
             for (const Row& e : exercises) {
-                const auto it = sums.find({e.uebungID, names[n]});
-                results[n].push_back({it == sums.end() ? 0.0 : it->second, e.nokill});
+                double sum = 0.0;
+                if (const auto exercise = sums.find(e.uebungID); exercise != sums.end())
+                    if (const auto it = exercise->second.find(nameKeys[n]); it != exercise->second.end())
+                        sum = it->second;
+                results[n].push_back({sum, e.nokill});
             }
             totals.push_back(groupTotals(results[n], ctx.auswStreich, ctx.auswPro, ctx.auswDivisorWert));
         }
@@ -159,8 +157,9 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
         out.finish();
     }
 
-    // The four keys of every name, one batch per slot.
+    // The four keys of every name, one batch per slot, over the memberships read once.
     const std::optional<GroupRankRule> rule = readGroupRankRule(conn, auswID);
+    std::optional<std::vector<GroupMembership>> memberships;
     std::vector<std::array<GroupKey, 4>> keys(names.size());
     std::vector<std::array<double, 4>> numbers(names.size(), {0, 0, 0, 0});
     if (rule) {
@@ -168,12 +167,14 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
             const GroupRankSlot& s = (*rule)[size_t(k)];
             if (s.criterion.isEmpty())
                 continue;
+            if (!memberships)
+                memberships = readGroupMemberships(conn);
             const std::vector<GroupKey> slotKeys =
                 isLowShotCriterion(s.criterion)
-                    ? GetGruppenTiefschussKeys(conn, names, s.exercise, s.criterion, s.structure)
-                : readsAllFields(s.criterion) ? GetGruppenSortKeys(conn, names, -1, -1, s.criterion, -1)
-                                              : GetGruppenSortKeys(conn, names, s.exercise, s.passage, s.criterion,
-                                                                   s.structure);
+                    ? GetGruppenTiefschussKeys(conn, names, s.exercise, s.criterion, s.structure, &*memberships)
+                : readsAllFields(s.criterion)
+                    ? GetGruppenSortKeys(conn, names, -1, -1, s.criterion, -1, &*memberships)
+                    : GetGruppenSortKeys(conn, names, s.exercise, s.passage, s.criterion, s.structure, &*memberships);
             for (size_t n = 0; n < names.size(); ++n) {
                 keys[n][size_t(k)] = slotKeys[n];
                 numbers[n][size_t(k)] = slotKeys[n].isText ? 0 : slotKeys[n].number;
