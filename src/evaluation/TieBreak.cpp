@@ -237,9 +237,9 @@ NameIndex indexOf(const std::vector<QString>& names)
 }
 
 const QString kMemberships = QStringLiteral(
-    "SELECT g.gruppenname, f.uebungid, gd.userid, s.mann FROM feld f INNER JOIN gruppen g ON g.feldid = f.feldID"
-    " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid INNER JOIN schuetzen s ON s.UserID = gd.userid"
-    " WHERE g.gruppenname IS NOT NULL");
+    "SELECT g.gruppenname, f.uebungid, gd.userid, s.UserID IS NOT NULL, s.mann FROM feld f"
+    " INNER JOIN gruppen g ON g.feldid = f.feldID INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+    " LEFT JOIN schuetzen s ON s.UserID = gd.userid WHERE g.gruppenname IS NOT NULL AND gd.userid IS NOT NULL");
 
 std::vector<GroupMembership> readMemberships(db::Connection& conn, const QString& where, const db::Params& params)
 {
@@ -249,7 +249,7 @@ std::vector<GroupMembership> readMemberships(db::Connection& conn, const QString
     while (st.step()) {
         const db::Value uebungID = st.column(1);
         out.push_back({st.column(0).toString(), uebungID.isNull() ? std::nullopt : std::optional<int>(int(uebungID.toInt())),
-                       int(st.column(2).toInt()), st.column(3).toBool()});
+                       int(st.column(2).toInt()), st.column(3).toBool(), st.column(4).toBool()});
     }
     return out;
 }
@@ -315,7 +315,7 @@ void forEachMember(const std::vector<QString>& names, const std::vector<GroupMem
     const QString* lastName = nullptr;
     NameIndex::const_iterator at = index.end();
     for (const GroupMembership& m : memberships) {
-        if (strukturUebungID && m.uebungID != strukturUebungID)
+        if (!m.shooter || (strukturUebungID && m.uebungID != strukturUebungID))
             continue;
         if (!lastName || *lastName != m.gruppenname) {
             at = index.find(db::noCaseKey(m.gruppenname));
@@ -445,8 +445,14 @@ std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::
     if (walk != Walk::None && !gruppennamen.empty()) {
         // The smallest of each member's values, read without grouping every row of the exercise
         // in the database; a value that is no number leaves the comparison to the database.
-        db::Statement st = conn.prepare(
-            QStringLiteral("SELECT userID, tiefschuss FROM punkte WHERE uebungID = ? AND tiefschuss IS NOT NULL"));
+        // Through the exercise's index every row is looked up on its own: an exercise that holds
+        // a good part of the table is read faster in the table's own order.
+        const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte")).toInt();
+        const qint64 own =
+            conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {uebungID}).toInt();
+        db::Statement st = conn.prepare(QStringLiteral("SELECT userID, tiefschuss FROM punkte")
+                                        + (own * 8 > rows ? QStringLiteral(" NOT INDEXED") : QString())
+                                        + QStringLiteral(" WHERE uebungID = ? AND tiefschuss IS NOT NULL"));
         st.bindAll({uebungID});
         bool numbers = true;
         std::unordered_map<quint64, double> least;

@@ -77,15 +77,16 @@ struct GroupNameLess {
     bool operator()(const QString& a, const QString& b) const;
 };
 
-// A membership in a named group with its shooter, as the group keys read it.
+// A membership in a named group, as the group rankings read it.
 struct GroupMembership {
     QString gruppenname;
     std::optional<int> uebungID; // the exercise of the group's field
     int userID = 0;
+    bool shooter = false; // his shooter is known; the keys read no other member
     bool mann = false;
 };
-// Every membership in a named group whose shooter is known, in the order of the memberships:
-// read once for all the keys of a ranking.
+// Every membership of a shooter in a named group, in the order of the memberships: read once for
+// all the keys of a ranking.
 std::vector<GroupMembership> readGroupMemberships(db::Connection& conn);
 
 // The keys of groups (by their names) for a result criterion of the group rankings, in the order

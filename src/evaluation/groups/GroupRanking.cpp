@@ -8,6 +8,8 @@
 #include "platform/ui/UiServices.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
 #include <unordered_map>
 #include <numeric>
 
@@ -85,6 +87,91 @@ bool readsAllFields(const QString& criterion)
 
 const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
 
+// Sums of values that are whole multiples of 1/1024 and small all together come out exact, in
+// whatever order they are added.
+bool exactPart(double v)
+{
+    const double scaled = v * 1024.0;
+    return std::isfinite(scaled) && scaled == std::floor(scaled);
+}
+constexpr double kExactTotal = 4398046511104.0; // 2^42
+
+// Each group's result in each exercise of the profile: the sum of its members' weighted results
+// there, by exercise and by name as the database compares names. Added up here when the sums are
+// exact (the database's order of adding cannot matter then); otherwise summed by the database.
+std::unordered_map<int, std::unordered_map<QString, double>>
+groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& memberships)
+{
+    std::unordered_map<int, std::unordered_map<QString, double>> sums;
+    std::unordered_set<qint64> profile;
+    for (const db::Row& r : conn.query(kProfileExercises + QStringLiteral(" AND uebungID IS NOT NULL"), {auswID}))
+        profile.insert(r.at(0).toInt());
+    const auto key = [](qint64 uebungID, qint64 userID) { return std::make_pair(uebungID, userID); };
+    struct PairHash {
+        size_t operator()(const std::pair<qint64, qint64>& p) const
+        {
+            return std::hash<qint64>()(p.first * 1000003 + p.second);
+        }
+    };
+    std::unordered_map<std::pair<qint64, qint64>, std::vector<double>, PairHash> weighted;
+    bool exact = true;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT uebungID, userID, resultatber FROM resultat_auswertung"));
+        while (exact && st.step()) {
+            const db::Statement::StoredColumn exercise = st.stored(0);
+            const db::Statement::StoredColumn user = st.stored(1);
+            const db::Statement::StoredColumn value = st.stored(2);
+            if (exercise.type == db::Statement::ColumnType::Null || user.type == db::Statement::ColumnType::Null)
+                continue;
+            if (exercise.type != db::Statement::ColumnType::Int || user.type != db::Statement::ColumnType::Int) {
+                exact = false;
+                break;
+            }
+            if (!profile.count(exercise.whole) || value.type == db::Statement::ColumnType::Null)
+                continue;
+            double v = 0;
+            if (value.type == db::Statement::ColumnType::Int)
+                v = double(value.whole);
+            else if (value.type == db::Statement::ColumnType::Double)
+                v = value.real;
+            else
+                exact = false;
+            if (!exactPart(v))
+                exact = false;
+            weighted[key(exercise.whole, user.whole)].push_back(v);
+        }
+    }
+    double total = 0;
+    if (exact) {
+        for (const GroupMembership& m : memberships) {
+            if (!m.uebungID || !profile.count(*m.uebungID))
+                continue;
+            const auto found = weighted.find(key(*m.uebungID, m.userID));
+            if (found == weighted.end())
+                continue;
+            double& sum = sums[*m.uebungID].try_emplace(db::noCaseKey(m.gruppenname), 0.0).first->second;
+            for (double v : found->second) {
+                sum += v;
+                total += std::abs(v);
+            }
+        }
+        if (total < kExactTotal)
+            return sums;
+        sums.clear();
+    }
+    db::Statement st = conn.prepare(
+        QStringLiteral("SELECT f.uebungid, g.gruppenname, Sum(ra.resultatber) FROM feld f"
+                       " INNER JOIN gruppen g ON g.feldid = f.feldID"
+                       " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                       " INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid AND ra.uebungID = f.uebungid"
+                       " WHERE f.uebungid IN (")
+        + kProfileExercises + QStringLiteral(") GROUP BY f.uebungid, g.gruppenname"));
+    st.bindAll({auswID});
+    while (st.step())
+        sums[int(st.column(0).toInt())][db::noCaseKey(st.column(1).toString())] = st.column(2).toDouble();
+    return sums;
+}
+
 } // namespace
 
 void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext& ctx)
@@ -109,21 +196,8 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
              {auswID}))
         names.push_back(r.at(0).toString());
 
-    // Each group's result in each exercise: its members' weighted results there, in one statement;
-    // by exercise and name as the database compares names.
-    std::unordered_map<int, std::unordered_map<QString, double>> sums;
-    {
-        db::Statement st = conn.prepare(
-            QStringLiteral("SELECT f.uebungid, g.gruppenname, Sum(ra.resultatber) FROM feld f"
-                           " INNER JOIN gruppen g ON g.feldid = f.feldID"
-                           " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                           " INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid AND ra.uebungID = f.uebungid"
-                           " WHERE f.uebungid IN (")
-            + kProfileExercises + QStringLiteral(") GROUP BY f.uebungid, g.gruppenname"));
-        st.bindAll({auswID});
-        while (st.step())
-            sums[int(st.column(0).toInt())][db::noCaseKey(st.column(1).toString())] = st.column(2).toDouble();
-    }
+    const std::vector<GroupMembership> memberships = readGroupMemberships(conn);
+    const std::unordered_map<int, std::unordered_map<QString, double>> sums = groupSums(conn, auswID, memberships);
     std::vector<QString> nameKeys;
     nameKeys.reserve(names.size());
     for (const QString& n : names)
@@ -159,7 +233,7 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
 
     // The four keys of every name, one batch per slot, over the memberships read once.
     const std::optional<GroupRankRule> rule = readGroupRankRule(conn, auswID);
-    std::optional<std::vector<GroupMembership>> memberships;
+
     std::vector<std::array<GroupKey, 4>> keys(names.size());
     std::vector<std::array<double, 4>> numbers(names.size(), {0, 0, 0, 0});
     if (rule) {
@@ -167,14 +241,12 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
             const GroupRankSlot& s = (*rule)[size_t(k)];
             if (s.criterion.isEmpty())
                 continue;
-            if (!memberships)
-                memberships = readGroupMemberships(conn);
             const std::vector<GroupKey> slotKeys =
                 isLowShotCriterion(s.criterion)
-                    ? GetGruppenTiefschussKeys(conn, names, s.exercise, s.criterion, s.structure, &*memberships)
+                    ? GetGruppenTiefschussKeys(conn, names, s.exercise, s.criterion, s.structure, &memberships)
                 : readsAllFields(s.criterion)
-                    ? GetGruppenSortKeys(conn, names, -1, -1, s.criterion, -1, &*memberships)
-                    : GetGruppenSortKeys(conn, names, s.exercise, s.passage, s.criterion, s.structure, &*memberships);
+                    ? GetGruppenSortKeys(conn, names, -1, -1, s.criterion, -1, &memberships)
+                    : GetGruppenSortKeys(conn, names, s.exercise, s.passage, s.criterion, s.structure, &memberships);
             for (size_t n = 0; n < names.size(); ++n) {
                 keys[n][size_t(k)] = slotKeys[n];
                 numbers[n][size_t(k)] = slotKeys[n].isText ? 0 : slotKeys[n].number;
