@@ -52,9 +52,15 @@ QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses)
 void CopyOldwert(db::Connection& conn)
 {
     // Only the values that differ are written, so that the rows already holding theirs stay untouched.
+    // A work row can differ from its first result row only when it holds a value itself or when a
+    // result row of the same shooter and exercise holds one: the other rows (all of them, where no
+    // result was translated) are passed over without looking for their first result row.
     conn.execute(QStringLiteral("UPDATE resultat_auswertung SET oldwert = p.oldwert"
                                 " FROM punkte p"
-                                " WHERE p.punktID = (SELECT Min(q.punktID) FROM punkte q"
+                                " WHERE (resultat_auswertung.oldwert IS NOT NULL"
+                                "  OR (resultat_auswertung.userID, resultat_auswertung.uebungID) IN"
+                                "   (SELECT h.userID, h.uebungID FROM punkte h WHERE h.oldwert IS NOT NULL))"
+                                " AND p.punktID = (SELECT Min(q.punktID) FROM punkte q"
                                 "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"
                                 " AND resultat_auswertung.oldwert IS NOT p.oldwert"));
 }

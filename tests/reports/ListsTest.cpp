@@ -301,6 +301,24 @@ TEST_F(Single, CalculationLine)
     }
 }
 
+TEST_F(Single, TheResultBeforeTranslationComesFromTheFirstResultRow)
+{
+    // Work rows of their own (shooter, exercise, value before the copy) over these result rows:
+    // Jean's rows all hold 44 (the festival's), Anna's none, Beat's only his third, Carla's first 38
+    // and the others 39; Anna has no result row in the second exercise.
+    exec(QStringLiteral("UPDATE punkte SET oldwert = 30 WHERE userID = 3 AND uebungID = 1 AND pos = 3;"
+                        " UPDATE punkte SET oldwert = CASE pos WHEN 1 THEN 38 ELSE 39 END WHERE userID = 4 AND uebungID = 1;"
+                        " DELETE FROM resultat_auswertung;"
+                        " INSERT INTO resultat_auswertung (userID, uebungID, oldwert) VALUES"
+                        " (1, 1, NULL), (1, 2, 12), (2, 1, 12), (2, 2, 7), (3, 1, NULL), (3, 2, NULL), (4, 1, 39)"));
+    CopyOldwert(*gConnection);
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT userID, uebungID, oldwert FROM resultat_auswertung"
+                                                         " ORDER BY userID, uebungID")),
+              (QStringList{QStringLiteral("1|1|44"), QStringLiteral("1|2|NULL"), QStringLiteral("2|1|NULL"),
+                           QStringLiteral("2|2|7"), QStringLiteral("3|1|NULL"), QStringLiteral("3|2|NULL"),
+                           QStringLiteral("4|1|38")}));
+}
+
 TEST_F(Single, TheSectionAverageRowWritesItsFigures)
 {
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
