@@ -11,6 +11,7 @@
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
+#include "platform/browser/ReportPane.h"
 #include "platform/settings/Settings.h"
 #include "reports/EvaluateCommand.h"
 
@@ -52,4 +53,9 @@ double commandSeconds(const QString& databasePath, int profile, const QString& w
     gDBPath.clear();
     settings::setFilePath(QString());
     return seconds;
+}
+
+std::unique_ptr<QWidget> startReportEngine()
+{
+    return std::unique_ptr<QWidget>(browser::createReportPane());
 }
