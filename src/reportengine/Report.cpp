@@ -5,6 +5,7 @@
 #include "reportengine/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -297,11 +298,91 @@ DataControl* Report::dataControl() const
 
 namespace {
 
+// Whether a line draws from its shaped glyphs exactly as QPainter::drawText draws it: left to
+// right, without tabs, line separators or other control characters.
+bool plainLine(const QString& s)
+{
+    for (const QChar c : s) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            return false;
+        switch (c.direction()) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirON:
+        case QChar::DirNSM:
+            break;
+        case QChar::DirWS:
+            if (c.category() == QChar::Separator_Space)
+                break;
+            return false;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// A line's glyphs as QPainter::drawText would shape them on every call, shaped once in the
+// painter's font and placed from the line's baseline. A long list prints the same names and
+// numbers page after page: a line is shaped and kept when it is drawn the second time, so that a
+// text printed once costs nothing more.
+struct ShapedLine {
+    bool drawn = false;                  // drawn once before
+    const QPaintDevice* device = nullptr; // shaped for this device's painter
+    bool plain = false;                  // drawn from runs (else by drawText)
+    QList<QGlyphRun> runs;
+
+    // The runs to draw the line from on this painter, whose font is the line's; null where
+    // drawText must draw it.
+    const QList<QGlyphRun>* get(const QString& s, const QPainter& p)
+    {
+        if (device && device == p.device())
+            return plain ? &runs : nullptr;
+        if (!drawn) {
+            drawn = true;
+            return nullptr;
+        }
+        device = p.device();
+        plain = false;
+        runs.clear();
+        const QFont& font = p.font();
+        if (s.isEmpty() || font.underline() || font.strikeOut() || font.overline() || !plainLine(s))
+            return nullptr;
+        QTextLayout layout(s, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(p.layoutDirection());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid() || layout.lineCount() != 1 || line.textStart() != 0 || line.textLength() != s.size())
+            return nullptr;
+        runs = line.glyphRuns();
+        const QPointF baseline(0, line.ascent());
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& at : positions)
+                at -= baseline;
+            run.setPositions(positions);
+        }
+        plain = true;
+        return &runs;
+    }
+};
+
 // Text broken into lines: at CR, LF and CR LF, then at word boundaries within the width.
 struct Lines {
+    struct Line {
+        QString text;
+        double width = 0;
+        mutable ShapedLine shaped;
+    };
     QFont font;
-    std::vector<QString> text;
-    std::vector<double> widths;
+    std::vector<Line> line;
     double lineHeight = 0;
     double ascent = 0;
 };
@@ -322,8 +403,7 @@ Lines breakLines(const QString& text, const QFont& font, double width)
         paragraphs.removeLast();
     for (const QString& p : paragraphs) {
         if (p.isEmpty() || width <= 0) {
-            out.text.push_back(p);
-            out.widths.push_back(fm.horizontalAdvance(p));
+            out.line.push_back({p, fm.horizontalAdvance(p), {}});
             continue;
         }
         QTextLayout layout(p, font);
@@ -339,8 +419,8 @@ Lines breakLines(const QString& text, const QFont& font, double width)
             QString s = p.mid(line.textStart(), line.textLength());
             while (!s.isEmpty() && s.back().isSpace())
                 s.chop(1);
-            out.text.push_back(s);
-            out.widths.push_back(fm.horizontalAdvance(s));
+            const double lineWidth = fm.horizontalAdvance(s);
+            out.line.push_back({std::move(s), lineWidth, {}});
         }
         layout.endLayout();
     }
@@ -381,12 +461,18 @@ void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, doubl
     p.setFont(lines.font);
     p.setPen(Qt::black);
     for (size_t i = first; i < last; ++i) {
+        const Lines::Line& line = lines.line[i];
         double x = 0;
         if (align == HAlign::Center)
-            x = (frameWidth - lines.widths[i]) / 2;
+            x = (frameWidth - line.width) / 2;
         else if (align == HAlign::Right)
-            x = frameWidth - lines.widths[i];
-        p.drawText(QPointF(x, y0 + double(i - first) * lines.lineHeight + lines.ascent), lines.text[i]);
+            x = frameWidth - line.width;
+        const QPointF baseline(x, y0 + double(i - first) * lines.lineHeight + lines.ascent);
+        if (const QList<QGlyphRun>* runs = line.shaped.get(line.text, p))
+            for (const QGlyphRun& run : *runs)
+                p.drawGlyphRun(baseline, run);
+        else
+            p.drawText(baseline, line.text);
     }
 }
 
@@ -411,7 +497,7 @@ void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& tex
     const double frameWidth = c.Turned ? c.Height : c.Width;
     const double frameHeight = c.Turned ? c.Width : c.Height;
     const Lines& lines = cache.lines(text, font, frameWidth);
-    size_t count = lines.text.size();
+    size_t count = lines.line.size();
     while (count > 1 && double(count - 1) * lines.lineHeight >= frameHeight)
         --count;
     const double used = double(count) * lines.lineHeight;
@@ -565,9 +651,9 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
             auto& f = static_cast<TextField&>(c);
             if (f.CanGrow && !f.Turned) {
                 auto lines = std::make_shared<Lines>(cache.lines(f.Text, font, f.Width));
-                const double grown = std::max<double>(f.Height, double(lines->text.size()) * lines->lineHeight);
+                const double grown = std::max<double>(f.Height, double(lines->line.size()) * lines->lineHeight);
                 band.height = std::max(band.height, double(section.Height) + grown - f.Height);
-                for (size_t i = 0; i < lines->text.size(); ++i) {
+                for (size_t i = 0; i < lines->line.size(); ++i) {
                     const double lt = top + double(i) * lines->lineHeight;
                     const float left = f.Left;
                     const float width = f.Width;
