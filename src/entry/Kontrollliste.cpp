@@ -7,10 +7,12 @@
 #include "mainwindow/WaitCursor.h"
 #include "platform/ui/UiServices.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace entry {
 
@@ -64,21 +66,52 @@ std::optional<db::Row> firstRow(db::Statement& st, const db::Params& params)
 
 } // namespace
 
+namespace {
+
+struct ValueKey {
+    int type = 0;
+    qint64 whole = 0;
+    QString text;
+    bool operator<(const ValueKey& o) const
+    {
+        return std::tie(type, whole, text) < std::tie(o.type, o.whole, o.text);
+    }
+};
+
+} // namespace
+
 struct KranzKarteCheck::Known {
     using Pair = std::pair<qint64, qint64>; // exercise, shooter
     // The first group of each pair: total, weapon category, age category; wishes.
     std::map<Pair, std::array<db::Value, 3>> totals;
     std::map<Pair, AwardWishes> wishes;
     // The limits of an exercise, age and weapon category, as read once.
-    std::map<std::tuple<qint64, QString, QString>, std::optional<std::array<db::Value, 2>>> limits;
+    std::map<std::tuple<qint64, ValueKey, ValueKey>, std::optional<std::array<db::Value, 2>>> limits;
 };
 
 namespace {
 
-// A value as a key that keeps Null, numbers and texts apart.
-QString keyOf(const db::Value& v)
+// A value as a key that keeps Null, numbers and texts apart; a whole number is its own key,
+// any other value its text.
+ValueKey keyOf(const db::Value& v)
 {
-    return QString::number(int(v.type())) + QLatin1Char(':') + v.toString();
+    if (v.type() == db::Value::Type::Int)
+        return {int(v.type()), v.toInt(), QString()};
+    return {int(v.type()), 0, v.toString()};
+}
+
+// A column as a whole number, as Value::toInt reads it, without building a value for a number.
+qint64 wholeOf(const db::Statement& st, int i)
+{
+    const db::Statement::StoredColumn c = st.stored(i);
+    switch (c.type) {
+    case db::Statement::ColumnType::Null:
+        return 0;
+    case db::Statement::ColumnType::Int:
+        return c.whole;
+    default:
+        return st.column(i).toInt();
+    }
 }
 
 AwardWishes wishesOf(const db::Value& kranz, const db::Value& karte, const db::Value& figur)
@@ -101,7 +134,7 @@ KranzKarteCheck::~KranzKarteCheck() = default;
 void KranzKarteCheck::loadUnprinted()
 {
     // The same two reads for every shooter and exercise with unprinted results at once, made from
-    // the rows of those shooters, each read once. Per pair the groups are ranked as the single
+    // the rows of those shooters, each read once in one pass over the table. Per pair the groups are ranked as the single
     // reads rank them, so that the first group of a pair is the one its single read gives. A
     // shooter has one name, birth date, age category and section, and a weapon one category, so
     // the groups of the total are those of the weapon category and the wishes; a row counts
@@ -126,6 +159,7 @@ void KranzKarteCheck::loadUnprinted()
         }
     };
     struct TotalGroup {
+        std::tuple<bool, qint64, qint64, qint64, qint64> key; // category, wishes
         Rank rank;
         bool summed = false; // a number was added (Sum of only Nulls is Null)
         double sum = 0;
@@ -133,66 +167,102 @@ void KranzKarteCheck::loadUnprinted()
         db::Value alterskatid;
     };
     struct WishGroup {
+        std::tuple<qint64, qint64, qint64, qint64> key;
         Rank rank;
         AwardWishes wishes;
     };
+    // A shooter has few exercises and each few groups: they are kept in small lists per shooter.
     struct PairGroups {
-        std::map<std::tuple<bool, qint64, qint64, qint64, qint64>, TotalGroup> totals; // category, wishes
-        std::map<std::tuple<qint64, qint64, qint64, qint64>, WishGroup> wishes;
+        qint64 exercise = 0;
+        std::vector<TotalGroup> totals;
+        std::vector<WishGroup> wishes;
     };
-    std::map<Known::Pair, PairGroups> pairs;
+    std::unordered_map<qint64, std::vector<PairGroups>> shooters;
+    std::unordered_set<qint64> unprinted; // the shooters with unprinted rows
+    auto judge = [&](qint64 shooter, const std::vector<PairGroups>& pairs) {
+        for (const PairGroups& groups : pairs) {
+            // Group ranks differ within a pair (a weapon has one category), so the first is unique.
+            const Known::Pair key{groups.exercise, shooter};
+            const TotalGroup* firstTotal = nullptr;
+            for (const TotalGroup& g : groups.totals)
+                if (!firstTotal || g.rank < firstTotal->rank)
+                    firstTotal = &g;
+            if (firstTotal)
+                m_known->totals.try_emplace(key, std::array<db::Value, 3>{firstTotal->summed ? db::Value(firstTotal->sum)
+                                                                                             : db::Value(),
+                                                                          firstTotal->kategorieID, firstTotal->alterskatid});
+            const WishGroup* firstWish = nullptr;
+            for (const WishGroup& g : groups.wishes)
+                if (!firstWish || g.rank < firstWish->rank)
+                    firstWish = &g;
+            if (firstWish)
+                m_known->wishes.try_emplace(key, firstWish->wishes);
+        }
+    };
 
+    // One pass over the table in the order of its rows, each group summing its points in that
+    // order; the shooters without unprinted rows are dropped at the end. A row whose shooter or
+    // exercise is no whole number is left to the single reads.
     db::Statement rows = m_conn.prepare(QStringLiteral(
-        "SELECT uebungID, userID, gewehrID, punkte, beide, kranz, karte, aFigur FROM punkte"
-        " WHERE userID IN (SELECT userID FROM punkte WHERE printabloesung = 0) ORDER BY userID, punktID"));
+        "SELECT uebungID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, printabloesung = 0 FROM punkte"
+        " ORDER BY punktID"));
     while (rows.step()) {
-        const db::Value weapon = rows.column(2);
-        const qint64 beide = rows.column(4).toInt();
-        const qint64 kranz = rows.column(5).toInt();
-        const qint64 karte = rows.column(6).toInt();
-        const qint64 figur = rows.column(7).toInt();
-        const qint64 user = rows.column(1).toInt();
-        PairGroups& pair = pairs[{rows.column(0).toInt(), user}];
-
-        WishGroup& w = pair.wishes.try_emplace({beide, kranz, karte, figur},
-                                               WishGroup{{false, 0, beide, kranz, karte, figur}, {}})
-                           .first->second;
-        lower(w.rank, !weapon.isNull(), weapon.toInt());
-        w.wishes = wishesOf(db::Value(kranz), db::Value(karte), db::Value(figur));
-
-        if (weapon.isNull())
+        if (rows.stored(0).type != db::Statement::ColumnType::Int || rows.stored(1).type != db::Statement::ColumnType::Int)
             continue;
-        const auto category = weaponCategory.find(weapon.toInt());
+        const qint64 exercise = rows.stored(0).whole;
+        const qint64 user = rows.stored(1).whole;
+        const bool hasWeapon = rows.stored(2).type != db::Statement::ColumnType::Null;
+        const qint64 weapon = wholeOf(rows, 2);
+        const qint64 beide = wholeOf(rows, 4);
+        const qint64 kranz = wholeOf(rows, 5);
+        const qint64 karte = wholeOf(rows, 6);
+        const qint64 figur = wholeOf(rows, 7);
+        if (wholeOf(rows, 8) != 0)
+            unprinted.insert(user);
+        std::vector<PairGroups>& shooterPairs = shooters[user];
+        auto pair = std::find_if(shooterPairs.begin(), shooterPairs.end(),
+                                 [exercise](const PairGroups& g) { return g.exercise == exercise; });
+        if (pair == shooterPairs.end()) {
+            shooterPairs.push_back({exercise, {}, {}});
+            pair = shooterPairs.end() - 1;
+        }
+
+        const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
+        auto w = std::find_if(pair->wishes.begin(), pair->wishes.end(),
+                              [&wishKey](const WishGroup& g) { return g.key == wishKey; });
+        if (w == pair->wishes.end()) {
+            pair->wishes.push_back({wishKey, {false, 0, beide, kranz, karte, figur}, {}});
+            w = pair->wishes.end() - 1;
+        }
+        lower(w->rank, hasWeapon, weapon);
+        w->wishes = wishesOf(db::Value(kranz), db::Value(karte), db::Value(figur));
+
+        if (!hasWeapon)
+            continue;
+        const auto category = weaponCategory.find(weapon);
         const auto age = ageCategory.find(user);
         if (category == weaponCategory.end() || age == ageCategory.end())
             continue;
         const db::Value& k = category->second;
-        TotalGroup& t = pair.totals.try_emplace({!k.isNull(), k.toInt(), beide, kranz, karte},
-                                                TotalGroup{{false, 0, beide, kranz, karte, 0}, false, 0, k, age->second})
-                            .first->second;
-        lower(t.rank, true, weapon.toInt());
-        const db::Value points = rows.column(3);
-        if (!points.isNull()) {
-            t.sum += points.toDouble();
-            t.summed = true;
+        const std::tuple<bool, qint64, qint64, qint64, qint64> totalKey{!k.isNull(), k.toInt(), beide, kranz, karte};
+        auto t = std::find_if(pair->totals.begin(), pair->totals.end(),
+                              [&totalKey](const TotalGroup& g) { return g.key == totalKey; });
+        if (t == pair->totals.end()) {
+            pair->totals.push_back({totalKey, {false, 0, beide, kranz, karte, 0}, false, 0, k, age->second});
+            t = pair->totals.end() - 1;
+        }
+        lower(t->rank, true, weapon);
+        const db::Statement::StoredColumn points = rows.stored(3);
+        if (points.type != db::Statement::ColumnType::Null) {
+            t->sum += points.type == db::Statement::ColumnType::Int      ? double(points.whole)
+                      : points.type == db::Statement::ColumnType::Double ? points.real
+                                                                         : rows.column(3).toDouble();
+            t->summed = true;
         }
     }
-    for (const auto& [key, groups] : pairs) {
-        if (!groups.totals.empty()) {
-            const TotalGroup* first = nullptr;
-            for (const auto& [k, g] : groups.totals)
-                if (!first || g.rank < first->rank)
-                    first = &g;
-            m_known->totals.try_emplace(key, std::array<db::Value, 3>{first->summed ? db::Value(first->sum) : db::Value(),
-                                                                      first->kategorieID, first->alterskatid});
-        }
-        const WishGroup* first = nullptr;
-        for (const auto& [k, g] : groups.wishes)
-            if (!first || g.rank < first->rank)
-                first = &g;
-        if (first)
-            m_known->wishes.try_emplace(key, first->wishes);
-    }
+    for (const auto& [shooter, pairs] : shooters)
+        if (unprinted.contains(shooter))
+            judge(shooter, pairs);
 }
 
 KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
@@ -241,19 +311,50 @@ ControlList readControlList(db::Connection& conn)
     ControlList list;
     // List and marked rows from one snapshot, so a "Yes" marks what was summed.
     db::Transaction tx(conn, db::Transaction::Kind::Deferred);
-    list.rows = conn.query(
-        QStringLiteral("SELECT punkte.userID AS userID, punkte.uebungID AS uebungID, schuetzen.namen AS namen,"
-                       " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
-                       " Sum(punkte.punkte) AS \"Summe von punkte\", sektion.description AS \"sektion.description\"")
-        + QString::fromLatin1(kListFrom)
-        // A shooter has one name, birth date, age category and section, an exercise one description:
-        // the groups are those of shooter and exercise, sorted on two numbers instead of six texts.
-        + QStringLiteral(" GROUP BY punkte.userID, punkte.uebungID"
-                         " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
-                         " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, punkte.userID, punkte.uebungID"));
-    db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
-    while (ids.step())
-        list.punktIds.push_back(ids.column(0).toInt());
+    // A shooter has one name, birth date, age category and section, an exercise one description,
+    // and each of them is found by its key: so the result rows are summed per shooter and exercise
+    // first, and only those sums meet the other tables and are sorted (on two numbers after the
+    // texts instead of six texts).
+    list.rows = conn.query(QStringLiteral(
+        "SELECT summen.userID AS userID, summen.uebungID AS uebungID, schuetzen.namen AS namen,"
+        " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
+        " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\""
+        " FROM (SELECT userID, uebungID, Sum(punkte) AS punkte FROM punkte WHERE printabloesung = 0"
+        " GROUP BY userID, uebungID) AS summen"
+        " INNER JOIN schuetzen ON schuetzen.UserID = summen.userID"
+        " INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
+        " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+        " INNER JOIN uebungen ON uebungen.uebungID = summen.uebungID"
+        " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
+        " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, summen.userID, summen.uebungID"));
+    // The rows it summed: the unprinted rows of its pairs, found in one pass over the unprinted
+    // rows instead of joining each of them to the other tables again.
+    struct PairHash {
+        size_t operator()(const std::pair<qint64, qint64>& p) const { return qHashMulti(0, p.first, p.second); }
+    };
+    std::unordered_set<std::pair<qint64, qint64>, PairHash> pairs;
+    bool whole = true; // every pair two whole numbers, as the keys of the tables give them
+    for (const db::Row& r : list.rows) {
+        const db::Value& user = r.at(0);
+        const db::Value& exercise = r.at(1);
+        whole = whole && user.type() == db::Value::Type::Int && exercise.type() == db::Value::Type::Int;
+        pairs.insert({user.toInt(), exercise.toInt()});
+    }
+    if (whole) {
+        db::Statement ids = conn.prepare(
+            QStringLiteral("SELECT punktID, userID, uebungID FROM punkte WHERE printabloesung = 0 ORDER BY punktID"));
+        while (ids.step()) {
+            const db::Statement::StoredColumn user = ids.stored(1);
+            const db::Statement::StoredColumn exercise = ids.stored(2);
+            if (user.type == db::Statement::ColumnType::Int && exercise.type == db::Statement::ColumnType::Int
+                && pairs.contains({user.whole, exercise.whole}))
+                list.punktIds.push_back(ids.column(0).toInt());
+        }
+    } else {
+        db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
+        while (ids.step())
+            list.punktIds.push_back(ids.column(0).toInt());
+    }
     tx.commit();
     return list;
 }
