@@ -6,6 +6,8 @@
 #include "reports/ReportFrame.h"
 #include "reports/WriteSektionsrangliste.h"
 
+#include <QStringBuilder>
+
 namespace reports {
 
 namespace {
@@ -22,8 +24,8 @@ void rule(ReportFile& file)
 // The heading and value cell of one column of the list.
 QString centred(const char* width, const QString& content)
 {
-    return QStringLiteral("<td class=\"Normal\" width=\"") + QLatin1String(width)
-           + QStringLiteral("\"><div align=\"center\">") + content + QStringLiteral("</div></td>");
+    return QStringLiteral("<td class=\"Normal\" width=\"") % QLatin1String(width)
+           % QStringLiteral("\"><div align=\"center\">") % content % QStringLiteral("</div></td>");
 }
 
 } // namespace
@@ -293,36 +295,35 @@ void WriteSingleProgrammeList(db::Connection& conn, const evaluation::Auswertung
         int position = 0;
         while (st.step()) {
             ++position;
-            const db::Row r = st.row();
-            const QString points = ResultWithOldwert(r.at(1), r.at(15), ctx.sFormat);
+            // The columns are read as the row needs them: no row of values is made for each shooter.
+            auto col = [&st](int i) { return st.column(i); };
+            const QString points = ResultWithOldwert(col(1), col(15), ctx.sFormat);
             QString last;
             if (tiefschuss) {
-                if (!r.at(16).isNullOrEmpty() && r.at(16).toDouble() != 0)
-                    last = Stored(r.at(16));
-            } else if (IsTrue(r.at(7)) && IsTrue(r.at(8))) {
+                const db::Value low = col(16);
+                if (!low.isNullOrEmpty() && low.toDouble() != 0)
+                    last = Stored(low);
+            } else if (IsTrue(col(7)) && IsTrue(col(8))) {
                 last = QStringLiteral("B");
             }
-            file.lines({
-                QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
-                !day ? QStringLiteral("<td class=\"Normal\" width=\"40\">") + Stored(r.at(0)) + QStringLiteral("</td>")
-                : day->rankOrder
-                    ? QStringLiteral("<td class=\"Normal\" width=\"40\">") + QString::number(position) + QStringLiteral("</td>")
-                    : QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>"),
-                QStringLiteral("<td class=\"Normal\">")
-                    + ShortHtml(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), 40) + QStringLiteral("</td>"),
-                centred("50", points),
-                centred("70", Year(r.at(4))),
-                centred("50", Html(r.at(9).toString())),
-                centred("100", Html((schtyp ? r.at(6) : r.at(10)).toString())),
-                centred("50", day ? dayDistinction(auswkranz, r.at(12), r.at(13))
-                                  : AwardMarks(IsTrue(r.at(12)), IsTrue(r.at(13)), IsTrue(r.at(14))).trimmed()),
-                QStringLiteral("<td class=\"Normal\"><div align=\"left\">")
-                    + (wohnort ? Html(r.at(5).toString()) : ShortHtml(r.at(11).toString(), 30))
-                    + QStringLiteral("</div></td>"),
-                QStringLiteral("<td class=\"Normal\" width=\"10\"><div align=\"left\">") + last
-                    + QStringLiteral("</div></td>"),
-                QStringLiteral("</tr>"),
-            });
+            file.line(QStringLiteral("<tr bgcolor=\"") % colour.current() % QStringLiteral("\">"));
+            file.line(!day ? QString(QStringLiteral("<td class=\"Normal\" width=\"40\">") % Stored(col(0)) % QStringLiteral("</td>"))
+                      : day->rankOrder
+                          ? QString(QStringLiteral("<td class=\"Normal\" width=\"40\">") % QString::number(position) % QStringLiteral("</td>"))
+                          : QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>"));
+            file.line(QStringLiteral("<td class=\"Normal\">")
+                      % ShortHtml(col(2).toString() % QLatin1Char(' ') % col(3).toString(), 40) % QStringLiteral("</td>"));
+            file.line(centred("50", points));
+            file.line(centred("70", Year(col(4))));
+            file.line(centred("50", Html(col(9).toString())));
+            file.line(centred("100", Html(col(schtyp ? 6 : 10).toString())));
+            file.line(centred("50", day ? dayDistinction(auswkranz, col(12), col(13))
+                                        : AwardMarks(IsTrue(col(12)), IsTrue(col(13)), IsTrue(col(14))).trimmed()));
+            file.line(QStringLiteral("<td class=\"Normal\"><div align=\"left\">")
+                      % (wohnort ? Html(col(5).toString()) : ShortHtml(col(11).toString(), 30)) % QStringLiteral("</div></td>"));
+            file.line(QStringLiteral("<td class=\"Normal\" width=\"10\"><div align=\"left\">") % last
+                      % QStringLiteral("</div></td>"));
+            file.line(QStringLiteral("</tr>"));
             colour.next();
         }
     }
