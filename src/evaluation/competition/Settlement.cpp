@@ -150,12 +150,18 @@ QString rankTable(int reportType)
     }
 }
 
-// Writes the prizes into the work table by rowid.
+// Writes the prizes into the work table by rowid, in the order of the rows: one statement bound
+// anew for each of the thousands of rows.
 void writePrizes(db::Connection& conn, const QString& table, const std::map<qint64, qint64>& prizes)
 {
     db::Statement st = conn.prepare(QStringLiteral("UPDATE %1 SET auszahlung = ? WHERE rowid = ?").arg(table));
-    for (const auto& [key, c] : prizes)
-        st.execute({francs(c), key});
+    for (const auto& [key, c] : prizes) {
+        st.rewind();
+        st.bindDouble(1, double(c) / 100.0);
+        st.bindInt(2, key);
+        while (st.step()) {
+        }
+    }
 }
 
 void loadRanking(db::Connection& conn, qint64 subWettID, int reportType, PayoutInput& in)
