@@ -39,16 +39,42 @@ int toInt(const db::Value& v)
 // its rows in their order.
 std::vector<std::pair<std::pair<int, int>, double>> sumsByShooterAndWeapon(const std::vector<CountedRow>& rows)
 {
+    std::vector<std::pair<std::pair<int, int>, double>> out;
+    const auto byShooter = [](const CountedRow& a, const CountedRow& b) { return a.userID < b.userID; };
+    if (std::is_sorted(rows.begin(), rows.end(), byShooter)) {
+        // Rows counted shooter by shooter: each shooter's few weapons are summed on the spot.
+        for (size_t i = 0; i < rows.size();) {
+            const int userID = rows[i].userID;
+            const size_t first = out.size();
+            for (; i < rows.size() && rows[i].userID == userID; ++i) {
+                auto sum = std::find_if(out.begin() + qsizetype(first), out.end(),
+                                        [&](const auto& s) { return s.first.second == rows[i].gewehrID; });
+                if (sum == out.end()) {
+                    out.push_back({{userID, rows[i].gewehrID}, 0.0});
+                    sum = out.end() - 1;
+                }
+                sum->second += rows[i].punkte;
+            }
+            std::sort(out.begin() + qsizetype(first), out.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        return out;
+    }
     std::unordered_map<quint64, double> sums;
     sums.reserve(rows.size() / 4 + 16);
     for (const CountedRow& r : rows)
         sums[(quint64(quint32(r.userID)) << 32) | quint32(r.gewehrID)] += r.punkte;
-    std::vector<std::pair<std::pair<int, int>, double>> out;
     out.reserve(sums.size());
     for (const auto& [key, sum] : sums)
         out.push_back({{int(qint32(quint32(key >> 32))), int(qint32(quint32(key)))}, sum});
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
+}
+
+// The rowid of a table's last row; 0 when it is empty.
+qint64 lastRowid(db::Connection& conn, const char* table)
+{
+    return conn.scalar(QStringLiteral("SELECT Max(rowid) FROM ") + QLatin1String(table)).toInt();
 }
 
 // Clears the running flag however the run ends.
@@ -125,6 +151,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_tieBreak.reset();
     m_priorityExercises.clear();
     m_loaded.clear();
+    m_stageCounts.clear();
     for (std::vector<TextKey>& keys : m_textKeys)
         keys.clear();
 
@@ -333,6 +360,7 @@ const std::vector<RunShooter>& EvaluationRun::runShooters()
     if (!m_shootersValid) {
         m_runShooters = loadShooters(m_conn, GetSchuetzenFilter(m_conn, m_ctx));
         m_shootersValid = true;
+        ++m_shooterList;
     }
     return m_runShooters;
 }
@@ -347,8 +375,57 @@ std::optional<int> EvaluationRun::categoryOf(int gewehrID) const
     return w->second.kategorieID;
 }
 
+void EvaluationRun::readShot(const db::Statement& st, LoadedShot& l, WishKey& w) const
+{
+    // The columns are whole numbers and the points a number (or Null, read as 0), as a Value
+    // would give them.
+    auto whole = [&st](int i) {
+        const db::Statement::StoredColumn c = st.stored(i);
+        return c.type == db::Statement::ColumnType::Int ? c.whole : st.column(i).toInt();
+    };
+    auto number = [&st](int i) {
+        const db::Statement::StoredColumn c = st.stored(i);
+        return c.type == db::Statement::ColumnType::Double ? c.real : st.column(i).toDouble();
+    };
+    l.shot.punktID = whole(0);
+    l.subID = int(whole(1));
+    l.userID = int(whole(2));
+    l.shot.gewehrID = int(whole(3));
+    l.shot.punkte = number(4);
+    l.shot.kategorieID = categoryOf(l.shot.gewehrID);
+    w = {int(whole(5)), int(whole(6)), int(whole(7)), int(whole(8))};
+}
+
+void EvaluationRun::addWish(std::unordered_map<int, WishKey>& wishes, int userID, const WishKey& w)
+{
+    auto [it, added] = wishes.try_emplace(userID, w);
+    if (!added && w < it->second)
+        it->second = w;
+}
+
+void EvaluationRun::sortShots(std::vector<LoadedShot>& rows)
+{
+    // By passage, shooter and row. The database sorts a Null passage or shooter before every
+    // number, where it reads as 0.
+    const auto before = [](const LoadedShot& a, const LoadedShot& b) {
+        if (a.subID != b.subID)
+            return a.subID < b.subID;
+        if (a.userID != b.userID)
+            return a.userID < b.userID;
+        return a.shot.punktID < b.shot.punktID;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::sort(rows.begin(), rows.end(), before);
+}
+
 std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::vector<RunShooter>& shooters,
                                                      int auswKat, bool zeroRowInEmptySwap)
+{
+    return count(uebungID, shooters, auswKat, zeroRowInEmptySwap, false, nullptr);
+}
+
+std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<RunShooter>& shooters, int auswKat,
+                                             bool zeroRowInEmptySwap, bool checksOnly, bool* swapFree)
 {
     const Exercise ex = loadExercise(uebungID);
     setForeignLinks(uebungID);
@@ -367,11 +444,6 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
     std::unordered_map<int, WishKey> wishes;
     auto load = [this, &wishes](int exercise, std::optional<int> onlyPassage) {
         std::vector<Loaded> rows;
-        // Room for every row of the exercise (counted on its index), so the rows are not moved
-        // again and again while they are read.
-        if (!onlyPassage)
-            rows.reserve(size_t(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {exercise})
-                                    .toInt()));
         // In the order of the exercise's index, so the rows need no sorting here.
         QString sql = QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur"
                                      " FROM punkte WHERE uebungID = ?");
@@ -383,49 +455,22 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
         sql += QStringLiteral(" ORDER BY subID, userID, punktID");
         db::Statement st = m_conn.prepare(sql);
         st.bindAll(params);
-        // The columns are whole numbers and the points a number (or Null, read as 0), as a Value
-        // would give them.
-        auto whole = [&st](int i) {
-            const db::Statement::StoredColumn c = st.stored(i);
-            return c.type == db::Statement::ColumnType::Int ? c.whole : st.column(i).toInt();
-        };
-        auto number = [&st](int i) {
-            const db::Statement::StoredColumn c = st.stored(i);
-            return c.type == db::Statement::ColumnType::Double ? c.real : st.column(i).toDouble();
-        };
         while (st.step()) {
             Loaded l;
-            l.shot.punktID = whole(0);
-            l.subID = int(whole(1));
-            l.userID = int(whole(2));
-            l.shot.gewehrID = int(whole(3));
-            l.shot.punkte = number(4);
-            l.shot.kategorieID = categoryOf(l.shot.gewehrID);
+            WishKey w;
+            readShot(st, l, w);
             rows.push_back(l);
-            if (!onlyPassage) {
-                const WishKey w{int(whole(5)), int(whole(6)), int(whole(7)), int(whole(8))};
-                auto [it, added] = wishes.try_emplace(l.userID, w);
-                if (!added && w < it->second)
-                    it->second = w;
-            }
+            if (!onlyPassage)
+                addWish(wishes, l.userID, w);
         }
-        // The database sorts a Null passage or shooter before every number, where it reads as 0.
-        const auto before = [](const Loaded& a, const Loaded& b) {
-            if (a.subID != b.subID)
-                return a.subID < b.subID;
-            if (a.userID != b.userID)
-                return a.userID < b.userID;
-            return a.shot.punktID < b.shot.punktID;
-        };
-        if (!std::is_sorted(rows.begin(), rows.end(), before))
-            std::sort(rows.begin(), rows.end(), before);
+        sortShots(rows);
         return rows;
     };
     // The rows of one passage and shooter: a contiguous range of the sorted rows. The shooters
     // come in ascending id, so each passage's cursor only moves forward. Filled into a buffer
     // that keeps its room from shooter to shooter.
     struct Cursor {
-        const std::vector<Loaded>* rows;
+        const std::vector<Loaded>* rows = nullptr;
         size_t at = 0;
     };
     auto rowsOf = [](Cursor& c, int subID, int userID, std::vector<ShotRow>& out) -> const std::vector<ShotRow>& {
@@ -448,6 +493,30 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
             out.push_back(rows[i].shot);
         return out;
     };
+
+    // Each passage's kind and checks first, in passage order.
+    struct Plan {
+        PassageKind kind;
+        int bestOf = 0;
+        Cursor own;
+        Cursor foreign;
+    };
+    std::vector<Plan> plans;
+    for (const PassageRule& passage : passages) {
+        Plan plan{passageKind(passage, m_ctx.auswFremdProgID), 0, {}, {}};
+        if (plan.kind == PassageKind::BestShots && !passage.kriterumSchuss)
+            protocol(QStringLiteral("Passe %1 du document %2 sans nombre de coups à évaluer: tous les coups comptent.")
+                         .arg(passage.subID)
+                         .arg(ex.programme));
+        if (plan.kind == PassageKind::BestShots && passage.kriterumSchuss && !shooters.empty())
+            plan.bestOf = shotCount(*passage.kriterumSchuss);
+        plans.push_back(plan);
+    }
+
+    if (swapFree)
+        *swapFree = std::none_of(plans.begin(), plans.end(), [](const Plan& p) { return p.kind == PassageKind::Swap; });
+    if (checksOnly)
+        return {};
 
     // An exercise the ranking rule counts again keeps its rows (and its wishes stay as read).
     std::vector<Loaded> read;
@@ -472,23 +541,9 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
                               optDouble(r->at(4))};
     }
 
-    // Each passage's kind and checks first, in passage order.
-    struct Plan {
-        PassageKind kind;
-        int bestOf = 0;
-        Cursor own;
-        Cursor foreign;
-    };
-    std::vector<Plan> plans;
-    for (const PassageRule& passage : passages) {
-        Plan plan{passageKind(passage, m_ctx.auswFremdProgID), 0, {&own}, {&foreign}};
-        if (plan.kind == PassageKind::BestShots && !passage.kriterumSchuss)
-            protocol(QStringLiteral("Passe %1 du document %2 sans nombre de coups à évaluer: tous les coups comptent.")
-                         .arg(passage.subID)
-                         .arg(ex.programme));
-        if (plan.kind == PassageKind::BestShots && passage.kriterumSchuss && !shooters.empty())
-            plan.bestOf = shotCount(*passage.kriterumSchuss);
-        plans.push_back(plan);
+    for (Plan& plan : plans) {
+        plan.own.rows = &own;
+        plan.foreign.rows = &foreign;
     }
 
     // The rows in the order they are written: by shooter id, each shooter's passages in order
@@ -601,9 +656,19 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
     markShootingPlaces(sp);
 
     const std::vector<RunShooter>& shooters = runShooters();
-    const std::vector<CountedRow> counted = countExercise(ex.uebungID, shooters, m_ctx.auswKat, true);
+    bool swapFree = false;
+    std::vector<CountedRow> counted = count(ex.uebungID, shooters, m_ctx.auswKat, true, false, &swapFree);
+    const qint64 afterRowid = lastRowid(m_conn, "punkte_ausgewertet");
     writeCounted(QStringLiteral("punkte_ausgewertet"), ex.uebungID, counted);
     addSums(ex.uebungID, counted);
+    if (m_priorityExercises.count(ex.uebungID)) {
+        // Every weapon counts there, and a zero row in an empty swap passage is all that differs.
+        if (m_ctx.auswKat == 0 && swapFree)
+            m_stageCounts[ex.uebungID] = {std::move(counted), afterRowid, lastRowid(m_conn, "punkte_ausgewertet"),
+                                          m_shooterList};
+        else
+            m_stageCounts.erase(ex.uebungID);
+    }
 
     const bool merge = (m_ctx.auswReport == 2 || m_ctx.auswReport == 3 || m_ctx.auswReport == 5)
         && sp.faktorid != 0 && sp.mUebungID != 0;
@@ -1023,8 +1088,20 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
         return;
     }
     // Every weapon counts, and the swap passage gives no zero row to a shooter without own shots.
-    const std::vector<CountedRow> counted = countExercise(uebungID, runShooters(), 0, false);
-    writeCounted(QStringLiteral("punkte_rang"), uebungID, counted);
+    const std::vector<RunShooter>& shooters = runShooters();
+    const auto stage = m_stageCounts.find(uebungID);
+    const bool known = stage != m_stageCounts.end() && stage->second.shooterList == m_shooterList;
+    const std::vector<CountedRow> recounted = count(uebungID, shooters, 0, false, known, nullptr);
+    const std::vector<CountedRow>& counted = known ? stage->second.rows : recounted;
+    if (known) {
+        // The exercise stage wrote these very rows: copied over in their order.
+        m_conn.execute(QStringLiteral("INSERT INTO punkte_rang (zufall, uebungID, subID, userID, gewehrID, punkte)"
+                                      " SELECT zufall, uebungID, subID, userID, gewehrID, punkte FROM punkte_ausgewertet"
+                                      " WHERE rowid > ? AND rowid <= ? ORDER BY rowid"),
+                       {stage->second.afterRowid, stage->second.lastRowid});
+    } else {
+        writeCounted(QStringLiteral("punkte_rang"), uebungID, counted);
+    }
 
     BulkInsert out(m_conn, QStringLiteral("resultat_rang"),
                    QStringLiteral("zufall uebungID userID gewehrID resultat").split(QLatin1Char(' ')));
@@ -1033,6 +1110,7 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
     out.finish();
 
     m_tieBreak->setCounted(uebungID, counted);
+    m_stageCounts.erase(uebungID);
 }
 
 // ---- Totals, ranks, group fields, reversal -------------------------------------------------

@@ -141,6 +141,11 @@ private:
     const std::vector<RunShooter>& runShooters();
     std::optional<int> categoryOf(int gewehrID) const;
     void exerciseStage(const SubProfile& sp);
+    // checksOnly: an earlier counting of the exercise for the same shooters and rules gave the
+    // rows; only the exercise's checks and links run, and no rows come back. swapFree: set to
+    // whether the exercise has no swap passage.
+    std::vector<CountedRow> count(int uebungID, const std::vector<RunShooter>& shooters, int auswKat,
+                                  bool zeroRowInEmptySwap, bool checksOnly, bool* swapFree);
     void writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows);
     void addSums(int uebungID, const std::vector<CountedRow>& rows);
     qint64 programmeMaximum(int uebungID);
@@ -203,6 +208,24 @@ private:
     // until their priority rows are written.
     std::set<int> m_priorityExercises;
     std::unordered_map<int, std::vector<LoadedShot>> m_loaded;
+    // A priority exercise's counted rows as its exercise stage wrote them, when they are what its
+    // priority rows count too (every weapon, no swap passage): the rows and their rowids in
+    // punkte_ausgewertet (after afterRowid up to lastRowid), for the shooter list they were
+    // counted for.
+    struct StageCount {
+        std::vector<CountedRow> rows;
+        qint64 afterRowid = 0;
+        qint64 lastRowid = 0;
+        int shooterList = 0;
+    };
+    std::unordered_map<int, StageCount> m_stageCounts;
+    int m_shooterList = 0; // counts the readings of the shooter list
+
+    // One punkte row of a statement (punktID, subID, userID, gewehrID, punkte, beide, kranz,
+    // karte, aFigur) and the rows of an exercise in passage, shooter and row order.
+    void readShot(const db::Statement& st, LoadedShot& l, WishKey& w) const;
+    static void addWish(std::unordered_map<int, WishKey>& wishes, int userID, const WishKey& w);
+    static void sortShots(std::vector<LoadedShot>& rows);
 };
 
 // CreateRangierung on the connection with currentAuswID and gruppiertMode.

@@ -28,22 +28,47 @@ void TextKey::add(double value)
     m_elements.insert(std::upper_bound(m_elements.begin(), m_elements.end(), v, std::greater<qint64>()), v);
 }
 
+namespace {
+
+// The element's digits, at least `width` of them (zeros in front), after a minus sign when it
+// is negative.
+void appendElement(QString& out, qint64 value, int width)
+{
+    char16_t digits[20];
+    int n = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        out += QLatin1Char('-');
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QChar(digits[--n]);
+}
+
+} // namespace
+
 QString TextKey::elementText(qint64 value) const
 {
-    if (value >= 0)
-        return QStringLiteral("%1").arg(value, m_width, 10, QLatin1Char('0'));
-    return QLatin1Char('-') + QStringLiteral("%1").arg(-value, m_width, 10, QLatin1Char('0'));
+    QString out;
+    appendElement(out, value, m_width);
+    return out;
 }
 
 QString TextKey::text(int limit) const
 {
     QString out = m_prefix;
+    out.reserve(std::min(limit, int(m_prefix.size() + m_elements.size() * size_t(std::max(m_width, 3) + 1))));
     for (qint64 v : m_elements) {
         if (out.size() >= limit)
             break;
-        out += elementText(v);
+        appendElement(out, v, m_width);
     }
-    return out.left(limit);
+    out.truncate(limit);
+    return out;
 }
 
 int TextKey::compare(const TextKey& a, const TextKey& b)

@@ -38,6 +38,7 @@ TEST(TextKey, ElementsBestFirstInThreeDigits)
         {{94.5, 93.5}, "095094"}, // halves away from zero
         {{7}, "007"},
         {{1000, 99, 150, 100}, "1000150100099"},
+        {{-5, 12, -1234}, "012-005-1234"}, // a minus sign before the digits
     };
     for (const auto& c : cases)
         EXPECT_EQ(key(c.values).text(), QLatin1String(c.text));
