@@ -14,7 +14,7 @@ namespace evaluation {
 // flag, text, null), which keeps a loop over many rows free of Values.
 class BulkInsert {
 public:
-    BulkInsert(db::Connection& conn, const QString& table, const QStringList& columns, int batchRows = 64);
+    BulkInsert(db::Connection& conn, const QString& table, const QStringList& columns, int batchRows = 256);
 
     // One row: as many values as columns.
     void add(std::initializer_list<db::Value> values);

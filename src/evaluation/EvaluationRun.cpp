@@ -43,6 +43,10 @@ std::vector<std::pair<std::pair<int, int>, double>> sumsByShooterAndWeapon(const
     const auto byShooter = [](const CountedRow& a, const CountedRow& b) { return a.userID < b.userID; };
     if (std::is_sorted(rows.begin(), rows.end(), byShooter)) {
         // Rows counted shooter by shooter: each shooter's few weapons are summed on the spot.
+        size_t shooters = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            shooters += i == 0 || rows[i].userID != rows[i - 1].userID;
+        out.reserve(shooters);
         for (size_t i = 0; i < rows.size();) {
             const int userID = rows[i].userID;
             const size_t first = out.size();
@@ -443,7 +447,15 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
     // combinations in ascending order (as a grouped read returns them).
     std::unordered_map<int, WishKey> wishes;
     auto load = [this, &wishes](int exercise, std::optional<int> onlyPassage) {
-        std::vector<Loaded> rows;
+        // The room of the last exercise's rows is used again: fresh memory costs more than its
+        // rows.
+        std::vector<Loaded> rows = onlyPassage ? std::vector<Loaded>() : std::move(m_spareRows);
+        rows.clear();
+        // Room for every row of the exercise (counted on its index): a vector that grows while
+        // it is read moves its rows again and again and touches twice the memory.
+        if (!onlyPassage)
+            rows.reserve(size_t(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {exercise})
+                                    .toInt()));
         // In the order of the exercise's index, so the rows need no sorting here.
         QString sql = QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur"
                                      " FROM punkte WHERE uebungID = ?");
@@ -555,7 +567,8 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
     std::stable_sort(byId.begin(), byId.end(),
                      [](const RunShooter* a, const RunShooter* b) { return a->userID < b->userID; });
 
-    std::vector<CountedRow> out;
+    std::vector<CountedRow> out = std::move(m_spareCounted);
+    out.clear();
     out.reserve(own.size() + shooters.size());
     std::vector<ShotRow> ownRows;
     std::vector<ShotRow> foreignRows;
@@ -590,6 +603,8 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
         }
         first = end;
     }
+    if (read.capacity() != 0)
+        m_spareRows = std::move(read);
     return out;
 }
 
@@ -609,7 +624,11 @@ void EvaluationRun::writeCounted(const QString& table, int uebungID, const std::
 
 void EvaluationRun::addSums(int uebungID, const std::vector<CountedRow>& rows)
 {
-    for (const auto& [key, sum] : sumsByShooterAndWeapon(rows)) {
+    const auto sums = sumsByShooterAndWeapon(rows);
+    // Room for this exercise's rows and, at the first, as many for every other sub-profile.
+    if (m_results.capacity() < m_results.size() + sums.size())
+        m_results.reserve(m_results.size() + sums.size() * std::max<size_t>(1, m_subProfiles.size()));
+    for (const auto& [key, sum] : sums) {
         ResultRow row;
         row.zufall = runZufall;
         row.uebungID = uebungID;
@@ -669,6 +688,8 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
         else
             m_stageCounts.erase(ex.uebungID);
     }
+    if (counted.capacity() != 0)
+        m_spareCounted = std::move(counted);
 
     const bool merge = (m_ctx.auswReport == 2 || m_ctx.auswReport == 3 || m_ctx.auswReport == 5)
         && sp.faktorid != 0 && sp.mUebungID != 0;
@@ -1115,7 +1136,7 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
 
 // ---- Totals, ranks, group fields, reversal -------------------------------------------------
 
-std::vector<RunShooter> EvaluationRun::rankingShooters()
+const std::vector<RunShooter>& EvaluationRun::rankingShooters()
 {
     if (!(m_ctx.auswReport == 1 && m_ctx.auswKat != 0))
         return runShooters();
@@ -1123,7 +1144,8 @@ std::vector<RunShooter> EvaluationRun::rankingShooters()
     std::set<int> withResults;
     for (const ResultRow& r : m_results)
         withResults.insert(r.userID);
-    std::vector<RunShooter> out;
+    std::vector<RunShooter>& out = m_rankingShooters;
+    out.clear();
     const ShooterQuery all{QStringLiteral(
         "SELECT s.UserID, s.namen, s.vorname, s.jung, s.geb, s.mann, s.frau, s.lizenz, s.club, s.Edit,"
         " g.description, s.Ort, s.sektionID, s.alterskatid, s.geschossen, s.typ, s.gruppenEt,"
@@ -1169,8 +1191,11 @@ void EvaluationRun::totalsStage()
         m_tieBreak->setWeighted(std::move(weighted));
     }
 
-    for (const RunShooter& s : rankingShooters()) {
-        std::vector<TotalsEntry> entries;
+    const std::vector<RunShooter>& shooters = rankingShooters();
+    m_ranking.reserve(m_ranking.size() + shooters.size());
+    std::vector<TotalsEntry> entries;
+    for (const RunShooter& s : shooters) {
+        entries.clear();
         const auto it = byUser.find(s.userID);
         if (it != byUser.end()) {
             for (const auto& [row, sub] : it->second) {
@@ -1210,7 +1235,7 @@ void EvaluationRun::totalsStage()
                 }
             }
         }
-        m_ranking.push_back(rr);
+        m_ranking.push_back(std::move(rr));
     }
 }
 

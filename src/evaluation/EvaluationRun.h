@@ -159,7 +159,9 @@ private:
     void sectionAverage(const SubProfile& sp);
     void priorityExercises();
     void CreatePunkteRang(int uebungID);
-    std::vector<RunShooter> rankingShooters();
+    // The shooters the totals rank: the run's list, or for a weapon-category pass its own (kept
+    // in m_rankingShooters).
+    const std::vector<RunShooter>& rankingShooters();
     void totalsStage();
     void denseNumbersStage();
     void ranksStage();
@@ -189,6 +191,7 @@ private:
     std::vector<TextKey> m_textKeys[4]; // per priority with a text criterion, one per ranking row
     bool m_divisorReported = false;
     std::vector<RunShooter> m_runShooters; // the shooter filter's list while it is valid
+    std::vector<RunShooter> m_rankingShooters;
     bool m_shootersValid = false;
     // Stand-sheet wishes per exercise and shooter (beide, kranz, karte, aFigur as stored).
     struct WishKey {
@@ -220,6 +223,9 @@ private:
     };
     std::unordered_map<int, StageCount> m_stageCounts;
     int m_shooterList = 0; // counts the readings of the shooter list
+    // Room of vectors the last exercise used, for the next: fresh memory costs more than the rows.
+    std::vector<LoadedShot> m_spareRows;
+    std::vector<CountedRow> m_spareCounted;
 
     // One punkte row of a statement (punktID, subID, userID, gewehrID, punkte, beide, kranz,
     // karte, aFigur) and the rows of an exercise in passage, shooter and row order.
