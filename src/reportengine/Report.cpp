@@ -454,9 +454,10 @@ private:
     std::unordered_map<Key, Lines, KeyHash> m_lines;
 };
 
-// Draws lines [first, last) of a text into a frame whose top left is the origin.
-void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, double frameWidth, double y0,
-               HAlign align)
+// Draws lines [first, last) of a text into a frame whose top left is `frame`, the first of them y0
+// below it.
+void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, double frameWidth, const QPointF& frame,
+               double y0, HAlign align)
 {
     p.setFont(lines.font);
     p.setPen(Qt::black);
@@ -467,7 +468,7 @@ void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, doubl
             x = (frameWidth - line.width) / 2;
         else if (align == HAlign::Right)
             x = frameWidth - line.width;
-        const QPointF baseline(x, y0 + double(i - first) * lines.lineHeight + lines.ascent);
+        const QPointF baseline(frame.x() + x, frame.y() + (y0 + double(i - first) * lines.lineHeight + lines.ascent));
         if (const QList<QGlyphRun>* runs = line.shaped.get(line.text, p))
             for (const QGlyphRun& run : *runs)
                 p.drawGlyphRun(baseline, run);
@@ -477,7 +478,7 @@ void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, doubl
 }
 
 // A text in its box, turned or not; lines that begin below the box are left out (the first is
-// always printed).
+// always printed). The box lies in a frame whose top left is `origin`.
 struct Box {
     explicit Box(const Control& c)
         : Left(c.Left), Top(c.Top), Width(c.Width), Height(c.Height), Alignment(c.Alignment),
@@ -490,7 +491,8 @@ struct Box {
     bool Turned;
 };
 
-void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const QFont& font)
+void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const QFont& font,
+                 const QPointF& origin)
 {
     if (text.isEmpty())
         return;
@@ -508,14 +510,16 @@ void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& tex
         else if (c.VerticalAlignment == VAlign::Bottom)
             y0 = frameHeight - used;
     }
-    // Drawn as a band's piece, whose painter state is restored after it: the frame's transform
-    // and font need no save and restore of their own.
-    p.translate(c.Left, c.Top);
-    if (c.Turned) {
-        p.translate(0, c.Height);
-        p.rotate(-90);
+    if (!c.Turned) {
+        drawLines(p, lines, 0, count, frameWidth, origin + QPointF(c.Left, c.Top), y0, c.Alignment);
+        return;
     }
-    drawLines(p, lines, 0, count, frameWidth, y0, c.Alignment);
+    // Drawn as a band's piece, whose painter state is restored after it: the turned frame needs
+    // no save and restore of its own.
+    p.translate(origin.x() + c.Left, origin.y() + c.Top);
+    p.translate(0, c.Height);
+    p.rotate(-90);
+    drawLines(p, lines, 0, count, frameWidth, QPointF(), y0, c.Alignment);
 }
 
 void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
@@ -544,11 +548,16 @@ void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
     }
 }
 
-// One piece of a band: drawn at the band's origin; spans [top, bottom) of the band.
+// One piece of a band: drawn at the band's origin; spans [top, bottom) of the band. `draw` draws
+// in the band's frame, the painter moved there and restored after it; `drawAt` (upright text)
+// draws at the band's origin given and leaves the painter where it is but for font and pen. A
+// page of a long list holds hundreds of texts: moving, saving and restoring the painter for each
+// would write as many changes of the graphics state into a PDF's page and cost more than the text.
 struct Piece {
     double top = 0;
     double bottom = 0;
     std::function<void(QPainter&)> draw;
+    std::function<void(QPainter&, const QPointF&)> drawAt;
 };
 
 struct Band {
@@ -562,6 +571,10 @@ struct Band {
         for (const Piece& piece : pieces) {
             if (piece.top < from || piece.top >= to)
                 continue;
+            if (piece.drawAt) {
+                piece.drawAt(p, QPointF(x, y - shift));
+                continue;
+            }
             p.save();
             p.translate(x, y - shift);
             piece.draw(p);
@@ -628,6 +641,19 @@ std::vector<Band> subReportRows(Report& report, LineCache& cache)
     return rows;
 }
 
+// A label's or text field's piece: upright text draws at the band's origin, turned text in the
+// band's frame.
+Piece textPiece(LineCache* cache, const Box& box, const QString& text, const QFont& font)
+{
+    const double top = box.Top;
+    const double bottom = double(box.Top) + box.Height;
+    if (box.Turned)
+        return {top, bottom, [cache, box, text, font](QPainter& p) { drawTextBox(p, *cache, box, text, font, QPointF()); }, {}};
+    return {top, bottom, {}, [cache, box, text, font](QPainter& p, const QPointF& origin) {
+                drawTextBox(p, *cache, box, text, font, origin);
+            }};
+}
+
 Band buildBand(Report& report, Section& section, LineCache& cache)
 {
     LineCache* linesOf = &cache;
@@ -642,9 +668,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
         const double bottom = double(c.Top) + c.Height;
         switch (c.kind()) {
         case Control::Kind::Label: {
-            const QString text = static_cast<Label&>(c).Caption;
-            const Box copy(c);
-            band.pieces.push_back({top, bottom, [linesOf, copy, text, font](QPainter& p) { drawTextBox(p, *linesOf, copy, text, font); }});
+            band.pieces.push_back(textPiece(linesOf, Box(c), static_cast<Label&>(c).Caption, font));
             break;
         }
         case Control::Kind::TextField: {
@@ -658,24 +682,20 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                     const float left = f.Left;
                     const float width = f.Width;
                     const HAlign align = f.Alignment;
-                    band.pieces.push_back({lt, lt + lines->lineHeight, [=](QPainter& p) {
-                                               p.translate(left, top);
-                                               drawLines(p, *lines, i, i + 1, width,
+                    band.pieces.push_back({lt, lt + lines->lineHeight, {}, [=](QPainter& p, const QPointF& origin) {
+                                               drawLines(p, *lines, i, i + 1, width, origin + QPointF(left, top),
                                                          double(i) * lines->lineHeight, align);
                                            }});
                     band.cuts.push_back(lt + lines->lineHeight);
                 }
             } else {
-                const QString text = f.Text;
-                const Box copy(c);
-                band.pieces.push_back(
-                    {top, bottom, [linesOf, copy, text, font](QPainter& p) { drawTextBox(p, *linesOf, copy, text, font); }});
+                band.pieces.push_back(textPiece(linesOf, Box(c), f.Text, font));
             }
             break;
         }
         case Control::Kind::CheckBox: {
             const CheckBox copy = static_cast<CheckBox&>(c);
-            band.pieces.push_back({top, bottom, [copy, font](QPainter& p) { drawCheckBox(p, copy, font); }});
+            band.pieces.push_back({top, bottom, [copy, font](QPainter& p) { drawCheckBox(p, copy, font); }, {}});
             break;
         }
         case Control::Kind::Barcode: {
@@ -685,7 +705,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
             const bool upright = b.Height > b.Width;
             const QString value = b.Caption;
             band.pieces.push_back(
-                {top, bottom, [=](QPainter& p) { drawBarcode(p, box, value, upright, font); }});
+                {top, bottom, [=](QPainter& p) { drawBarcode(p, box, value, upright, font); }, {}});
             break;
         }
         case Control::Kind::Line: {
@@ -696,13 +716,14 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                                    [line, weight](QPainter& p) {
                                        p.setPen(QPen(Qt::black, weight, Qt::SolidLine, Qt::FlatCap));
                                        p.drawLine(line);
-                                   }});
+                                   },
+                                   {}});
             break;
         }
         case Control::Kind::Shape: {
             const QRectF box(c.Left, c.Top, c.Width, c.Height);
             const QColor colour = QColor::fromRgb(static_cast<Shape&>(c).BackColor);
-            band.pieces.push_back({top, bottom, [box, colour](QPainter& p) { p.fillRect(box, colour); }});
+            band.pieces.push_back({top, bottom, [box, colour](QPainter& p) { p.fillRect(box, colour); }, {}});
             break;
         }
         case Control::Kind::SubReport: {
@@ -716,7 +737,8 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                 const double rowTop = y;
                 band.pieces.push_back({rowTop, rowTop + shared->height, [shared, x, rowTop](QPainter& p) {
                                            shared->drawPieces(p, x, rowTop, 0, -1e12, 1e12);
-                                       }});
+                                       },
+                                       {}});
                 y += shared->height;
             }
             break;
