@@ -35,6 +35,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 
+#include "Command.h"
 #include "Festival.h"
 
 #include <QAction>
@@ -205,6 +206,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ui::ScriptedUi ui;
     ui::setUi(&ui);
+    const std::unique_ptr<QWidget> reportPane = startReportEngine();
 
     QTemporaryDir dir;
     const QString path = bench::copyFestivalTemplate(dir.path(), QStringLiteral("fete.mdb"));

@@ -134,6 +134,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ui::ScriptedUi ui;
     ui::setUi(&ui);
+    const std::unique_ptr<QWidget> reportPane = startReportEngine();
 
     QTemporaryDir dir;
     const QString path = bench::copyFestivalTemplate(dir.path(), QStringLiteral("fete.mdb"));
