@@ -327,10 +327,10 @@ bool plainLine(const QString& s)
 
 // A line's glyphs as QPainter::drawText would shape them on every call, shaped once in the
 // painter's font and placed from the line's baseline. A long list prints the same names and
-// numbers page after page: a line is shaped and kept when it is drawn the second time, so that a
-// text printed once costs nothing more.
+// numbers page after page: a line is shaped and kept when it is drawn the third time, so that a
+// text printed once or twice (a form in two parts) costs nothing more.
 struct ShapedLine {
-    bool drawn = false;                  // drawn once before
+    int drawn = 0;                       // times drawn by drawText
     const QPaintDevice* device = nullptr; // shaped for this device's painter
     bool plain = false;                  // drawn from runs (else by drawText)
     QList<QGlyphRun> runs;
@@ -341,8 +341,8 @@ struct ShapedLine {
     {
         if (device && device == p.device())
             return plain ? &runs : nullptr;
-        if (!drawn) {
-            drawn = true;
+        if (drawn < 2) {
+            ++drawn;
             return nullptr;
         }
         device = p.device();
