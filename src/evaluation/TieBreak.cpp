@@ -8,6 +8,15 @@
 
 namespace evaluation {
 
+std::optional<qint64> wholeNumber(const db::Value& v)
+{
+    if (v.type() == db::Value::Type::Int)
+        return v.toInt();
+    if (v.type() == db::Value::Type::Double && v.toDouble() == double(qint64(v.toDouble())))
+        return qint64(v.toDouble());
+    return std::nullopt;
+}
+
 TieBreakValues::TieBreakValues(db::Connection& conn, int auswID, int zufall)
     : m_conn(conn)
     , m_auswID(auswID)
@@ -199,16 +208,6 @@ std::optional<double> valueOf(const GroupMembership& m, const MemberValues& valu
         return std::nullopt;
     const auto v = values.values.find(memberKey(values.byExercise ? *m.uebungID : 0, m.userID));
     return v == values.values.end() ? std::nullopt : std::optional<double>(v->second);
-}
-
-// A whole number as the database joins it to an id; none for anything else.
-std::optional<qint64> wholeNumber(const db::Value& v)
-{
-    if (v.type() == db::Value::Type::Int)
-        return v.toInt();
-    if (v.type() == db::Value::Type::Double && v.toDouble() == double(qint64(v.toDouble())))
-        return qint64(v.toDouble());
-    return std::nullopt;
 }
 
 // The values of a statement of rows (userID, wert) by member; an empty value is none.

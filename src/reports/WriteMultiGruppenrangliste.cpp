@@ -42,15 +42,6 @@ struct Cell {
 
 const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
 
-std::optional<qint64> wholeId(const db::Value& v)
-{
-    if (v.type() == db::Value::Type::Int)
-        return v.toInt();
-    if (v.type() == db::Value::Type::Double && v.toDouble() == double(qint64(v.toDouble())))
-        return qint64(v.toDouble());
-    return std::nullopt;
-}
-
 // Steps through the rows of a statement; nothing of them is kept but what the callback takes.
 template <class Take>
 void eachRow(db::Connection& conn, const QString& sql, const db::Params& params, Take&& take)
@@ -173,8 +164,8 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     // joining them in the database looks every member row up one by one.
     std::vector<std::pair<const Group*, qint64>> memberships; // group, shooter
     eachRow(conn, QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"), {}, [&](const db::Statement& r) {
-        const std::optional<qint64> group = wholeId(r.column(0));
-        const std::optional<qint64> user = wholeId(r.column(1));
+        const std::optional<qint64> group = evaluation::wholeNumber(r.column(0));
+        const std::optional<qint64> user = evaluation::wholeNumber(r.column(1));
         if (!group || !user)
             return;
         const auto at = groupOf.find(*group);
@@ -188,16 +179,16 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     std::unordered_map<qint64, Shooter> shooters;
     eachRow(conn, QStringLiteral("SELECT UserID, namen, vorname, typ, sektionID FROM schuetzen"), {},
             [&](const db::Statement& r) {
-                if (const std::optional<qint64> user = wholeId(r.column(0)))
+                if (const std::optional<qint64> user = evaluation::wholeNumber(r.column(0)))
                     shooters[*user] = {r.column(1).toString(), r.column(2).toString(), r.column(3).toString(),
-                                       wholeId(r.column(4))};
+                                       evaluation::wholeNumber(r.column(4))};
             });
 
     // Each cell's sections once, in the people's order of their names; a name once as the
     // database tells names apart.
     std::unordered_map<qint64, QString> sectionNames;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion")))
-        if (const std::optional<qint64> section = wholeId(r.at(0)))
+        if (const std::optional<qint64> section = evaluation::wholeNumber(r.at(0)))
             sectionNames[*section] = r.at(1).toString();
     for (const auto& [group, user] : memberships) {
         const auto shooter = shooters.find(user);
@@ -250,15 +241,15 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
         std::unordered_map<std::pair<qint64, qint64>, std::vector<Result>, PairHash> results;
         eachRow(conn, QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"), {},
                 [&](const db::Statement& r) {
-                    const std::optional<qint64> user = wholeId(r.column(0));
-                    const std::optional<qint64> exercise = wholeId(r.column(1));
-                    const std::optional<qint64> weapon = wholeId(r.column(2));
+                    const std::optional<qint64> user = evaluation::wholeNumber(r.column(0));
+                    const std::optional<qint64> exercise = evaluation::wholeNumber(r.column(1));
+                    const std::optional<qint64> weapon = evaluation::wholeNumber(r.column(2));
                     if (user && exercise && weapon)
                         results[{*user, *exercise}].push_back({*weapon, r.column(3)});
                 });
         std::unordered_map<qint64, QString> weapons;
         for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
-            if (const std::optional<qint64> weapon = wholeId(r.at(0)))
+            if (const std::optional<qint64> weapon = evaluation::wholeNumber(r.at(0)))
                 weapons[*weapon] = r.at(1).toString();
         for (const auto& [group, user] : memberships) {
             const auto shooter = shooters.find(user);
