@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <vector>
+
 using namespace shell;
 
 namespace {
@@ -118,6 +120,47 @@ TEST(TextFiles, LinesAddedEncodedEqualLinesAddedAsText)
     EncodedLines utf8(nullptr, Encoding::Utf8);
     utf8.addEncoded(QByteArray("M\xFCller \x80"));
     EXPECT_EQ(utf8.bytes(), QByteArray("M\xC3\xBCller \xE2\x82\xAC\r\n"));
+}
+
+// Plain text is copied in blocks: a character that is not plain ASCII, or a line end, must be found
+// wherever it stands in a block, before or after it, and in the short rest of a line.
+TEST(TextFiles, EveryCharacterIsEncodedWhereverItStandsInALongLine)
+{
+    struct Case {
+        QString text;
+        QByteArray inLine; // as EncodedLines writes it (a line end made CR LF)
+        QByteArray asText; // as toWindows1252 writes it (line ends as they are)
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("\u00e9"), "\xE9", "\xE9"},
+        {QStringLiteral("\u20ac"), "\x80", "\x80"},
+        {QStringLiteral("\u0141"), "&#321;", "&#321;"},
+        {QStringLiteral("\u0100"), "&#256;", "&#256;"},
+        {QStringLiteral("\uff0d"), "&#65293;", "&#65293;"}, // its low byte is that of CR
+        {QString::fromUcs4(U"\U0001F600"), "&#128512;", "&#128512;"},
+        {QString(QChar(0xD83D)), "&#55357;", "&#55357;"}, // a lone surrogate
+        {QStringLiteral("\n"), "\r\n", "\n"},
+        {QStringLiteral("\r"), "\r\n", "\r"},
+        {QStringLiteral("\r\n"), "\r\n", "\r\n"},
+        {QString(QChar(0)), QByteArray(1, '\0'), QByteArray(1, '\0')},
+    };
+    const QString plain = QStringLiteral("<td class=\"Normal\" width=\"50\">0123456789</td>");
+    for (const Case& c : cases) {
+        for (qsizetype at = 0; at <= 40; ++at) {
+            const QString before = plain.left(at);
+            const QString after = plain.mid(at);
+            EncodedLines lines(nullptr, Encoding::Windows1252, Unmappable::CharRef);
+            lines << before + c.text + after;
+            EXPECT_EQ(lines.bytes(), before.toLatin1() + c.inLine + after.toLatin1() + "\r\n")
+                << at << ' ' << c.inLine.toStdString();
+            EXPECT_EQ(toWindows1252(before + c.text + after, Unmappable::CharRef),
+                      before.toLatin1() + c.asText + after.toLatin1())
+                << at << ' ' << c.asText.toStdString();
+        }
+    }
+    EncodedLines fixed;
+    fixed << plain + QStringLiteral("\u0141") + plain;
+    EXPECT_EQ(fixed.bytes(), plain.toLatin1() + '?' + plain.toLatin1() + "\r\n");
 }
 
 TEST(TextFiles, WriteCrLfWindows1252AndReadWithTheStatedEncoding)

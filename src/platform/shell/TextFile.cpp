@@ -1,8 +1,13 @@
 #include "platform/shell/TextFile.h"
 
+#include <algorithm>
 #include <string>
 
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <QFile>
 #include <QSaveFile>
@@ -88,11 +93,71 @@ void appendCode(std::string& out, char32_t ch, Unmappable mode)
         out += "&#" + std::to_string(uint32_t(ch)) + ';';
 }
 
-// Encodes into out (cleared first); only a character reference needs more than one byte a character.
-void encodeWindows1252(std::string& out, QStringView text, Unmappable mode)
+// The length of the leading run of plain ASCII in d[0, n) (without CR and LF when lineEnds), each
+// character of it copied as its byte to the room at `to`. Reports and exchange files are nearly all plain ASCII: the
+// run is copied sixteen characters at a time where the processor allows.
+template <bool lineEnds>
+qsizetype copyAscii(const char16_t* d, qsizetype n, char* to)
 {
-    out.clear();
-    appendWindows1252(out, text, mode);
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 8));
+        const __m128i wide = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, zero)) != 0xFFFF)
+            break;
+        const __m128i bytes = _mm_packus_epi16(a, b); // every unit is below 0x80
+        if constexpr (lineEnds) {
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+            if (_mm_movemask_epi8(ends) != 0)
+                break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c >= 0x80 || (lineEnds && (c == u'\r' || c == u'\n')))
+            break;
+        to[i] = char(c);
+    }
+    return i;
+}
+
+// Appends the plain run at the start of d[0, n) to out; returns its length. The room is made a
+// stretch at a time, so that a text of many short runs is not given room for its whole rest at
+// each run.
+template <bool lineEnds>
+qsizetype appendAscii(std::string& out, const char16_t* d, qsizetype n)
+{
+    constexpr qsizetype kStretch = 512;
+    qsizetype done = 0;
+    while (done < n) {
+        const qsizetype room = std::min(n - done, kStretch);
+        const size_t start = out.size();
+        out.resize(start + size_t(room));
+        const qsizetype run = copyAscii<lineEnds>(d + done, room, out.data() + start);
+        out.resize(start + size_t(run));
+        done += run;
+        if (run < room)
+            break;
+    }
+    return done;
+}
+
+// The character at d[i] (a surrogate pair as one) appended encoded; returns the units it took.
+qsizetype appendOther(std::string& out, const char16_t* d, qsizetype i, qsizetype n, Unmappable mode)
+{
+    if (QChar::isHighSurrogate(d[i]) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
+        appendCode(out, QChar::surrogateToUcs4(d[i], d[i + 1]), mode);
+        return 2;
+    }
+    appendCode(out, d[i], mode);
+    return 1;
 }
 
 } // namespace
@@ -100,18 +165,12 @@ void encodeWindows1252(std::string& out, QStringView text, Unmappable mode)
 void appendWindows1252(std::string& out, QStringView text, Unmappable mode)
 {
     const qsizetype n = text.size();
-    const QChar* d = text.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t ch = d[i].unicode();
-        if (ch < 0x80) {
-            out.push_back(char(ch));
-            continue;
-        }
-        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
-            ch = QChar::surrogateToUcs4(d[i], d[i + 1]);
-            ++i;
-        }
-        appendCode(out, ch, mode);
+    const char16_t* d = text.utf16();
+    qsizetype i = 0;
+    while (i < n) {
+        i += appendAscii<false>(out, d + i, n - i);
+        if (i < n)
+            i += appendOther(out, d, i, n, mode);
     }
 }
 
@@ -160,7 +219,7 @@ QByteArray toWindows1252(const QString& text, Unmappable mode)
 {
     std::string out;
     out.reserve(size_t(text.size()));
-    encodeWindows1252(out, text, mode);
+    appendWindows1252(out, text, mode);
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
@@ -196,14 +255,28 @@ void writeFileBytes(const QString& path, const QByteArray& bytes)
 
 void EncodedLines::add(const QString& line)
 {
-    const QString text = normalizedLineEnds(line);
     if (m_encoding == Encoding::Utf8) {
-        const QByteArray utf8 = text.toUtf8();
-        m_scratch.assign(utf8.constData(), size_t(utf8.size()));
+        const QByteArray utf8 = normalizedLineEnds(line).toUtf8();
+        m_bytes.append(utf8.constData(), size_t(utf8.size()));
     } else {
-        encodeWindows1252(m_scratch, text, m_mode);
+        // One pass: plain runs copied, a line end inside the line made CR LF, the rest encoded.
+        const qsizetype n = line.size();
+        const char16_t* d = QStringView(line).utf16();
+        qsizetype i = 0;
+        while (i < n) {
+            i += appendAscii<true>(m_bytes, d + i, n - i);
+            if (i == n)
+                break;
+            if (d[i] == u'\r' || d[i] == u'\n') {
+                if (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')
+                    ++i;
+                m_bytes += "\r\n";
+                ++i;
+            } else {
+                i += appendOther(m_bytes, d, i, n, m_mode);
+            }
+        }
     }
-    m_bytes += m_scratch;
     m_bytes += "\r\n";
     ++m_count;
     if (m_target && m_bytes.size() >= kPiece)

@@ -92,7 +92,6 @@ private:
     Encoding m_encoding;
     Unmappable m_mode;
     std::string m_bytes;
-    std::string m_scratch;
     qsizetype m_count = 0;
     bool m_failed = false;
 };
