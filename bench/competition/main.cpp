@@ -8,7 +8,7 @@
 // The last line reads "engine_s=… copy_s=… settle_s=… command_s=…": the engine runs, the copies
 // with their rankings, the settlement alone (best of three), and the competition evaluation command
 // end to end from the main window's menu entry (archive, runs, copies, checks, settlement, report),
-// and "report_s=…": the competition report written and shown again on its own, "sections_s=…": the
+// and "report_s=…": the competition report written and shown again on its own (best of three), "sections_s=…": the
 // reports per section of a grouped evaluation on the same work tables, with every exercise of the
 // evaluations evaluating the section average (one average per block), and "peak_mb=…": the process's
 // peak resident memory.
@@ -169,9 +169,13 @@ double commandSeconds(const QString& path, int competition, const QString& workF
             seconds = t.nsecsElapsed() / 1e9;
             std::printf("command: %lld protocol line(s), %s\n", qint64(w.lstProtokoll->topLevelItemCount()),
                         w.lstProtokoll->topLevelItemCount() ? qPrintable(w.lstProtokoll->topLevelItem(0)->text(0)) : "");
-            t.restart();
-            reports::WriteWettkampfbericht(*gConnection, w.auswContext, competition);
-            report = t.nsecsElapsed() / 1e9;
+            // Best of three: the report alone is short enough for a busy machine to double it.
+            report = 1e9;
+            for (int round = 0; round < 3; ++round) {
+                t.restart();
+                reports::WriteWettkampfbericht(*gConnection, w.auswContext, competition);
+                report = std::min(report, t.nsecsElapsed() / 1e9);
+            }
             gConnection->execute(QStringLiteral("UPDATE subauswertung SET auswsektion = -1 WHERE auswID IN"
                                                 " (SELECT auswID FROM subwettkampf WHERE wettkampfid = ?)"),
                                  {competition});
