@@ -64,6 +64,16 @@ void ReportFile::line(const QString& text)
     }
 }
 
+void ReportFile::encodedLine(QByteArrayView bytes)
+{
+    if (m_stream) {
+        Q_ASSERT(!m_stream->saved);
+        m_stream->lines.addEncoded(bytes);
+    } else {
+        m_lines << shell::fromWindows1252(bytes.toByteArray());
+    }
+}
+
 void ReportFile::save()
 {
     if (!m_stream) {

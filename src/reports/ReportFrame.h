@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,9 @@ public:
     const QString& path() const { return m_path; }
     // One line of the file.
     void line(const QString& text);
+    // One line already encoded as the file is (windows-1252, "&#N;" for a character outside it),
+    // without its line end: long lists build their rows as bytes.
+    void encodedLine(QByteArrayView bytes);
     void lines(std::initializer_list<QString> texts)
     {
         for (const QString& t : texts)

@@ -1,12 +1,11 @@
 #include "reports/WettkampfRangliste.h"
 
+#include "platform/shell/TextFile.h"
 #include "reports/ReportFormat.h"
-
-#include <QStringBuilder>
+#include "reports/WettkampfLine.h"
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -71,31 +70,6 @@ bool sameKeyValue(const db::Value& a, const db::Value& b)
     default:
         return false;
     }
-}
-
-QString resultText(const Detail& d, const QString& sFormat, bool threeLines)
-{
-    QString text = Fmt(d.resultatber, sFormat) + AwardMarks(d.kranz, d.karte, d.akarte);
-    if (threeLines && d.setkranz)
-        text += QStringLiteral(" Faktor=") + Fmt(d.faktorkranz, QStringLiteral("0.000"));
-    return wrapResult(text, d.streich, d.sektionadd);
-}
-
-// The shooter's results by column; a second result in one column (another weapon) goes below the
-// first in the same cell, so that every column keeps its place.
-std::vector<QString> cells(size_t columns, const std::function<QString(const Detail&)>& text,
-                           const std::vector<Detail>& details)
-{
-    std::vector<QString> out(columns);
-    std::vector<bool> used(columns, false);
-    for (const Detail& d : details) {
-        if (d.column < 0)
-            continue;
-        const size_t c = size_t(d.column);
-        out[c] += (used[c] ? QStringLiteral("<br>") : QString()) + text(d);
-        used[c] = true;
-    }
-    return out;
 }
 
 } // namespace
@@ -281,62 +255,141 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
                        " WHERE rg.subWettID = ? AND (? = 0 OR rg.resultat > 0) ORDER BY rg.rang, rg.UserID"));
     ranking.bindAll({subWettID, ctx.auswNullwert ? 1 : 0});
 
-    RowColours colour(kRowGrey);
-    // A cell's opening in either colour, with the row span of the detailed list.
+    // The rows are made as bytes. A cell's opening in either colour, with the row span of the
+    // detailed list.
+    auto bytes = [](const QString& text) {
+        return shell::toWindows1252(text, shell::Unmappable::CharRef).toStdString();
+    };
     const QString rows = detail ? QStringLiteral(" rowspan=\"3\"") : QString();
     const QString tdGrey = QStringLiteral("<td class=\"Normal\" bgcolor=\"") + kRowGrey + QStringLiteral("\"");
     const QString tdWhite = QStringLiteral("<td class=\"Normal\" bgcolor=\"") + kRowWhite + QStringLiteral("\"");
-    const QString openGrey = tdGrey + rows;
-    const QString openWhite = tdWhite + rows;
+    const std::string openGrey = bytes(tdGrey + rows);
+    const std::string openWhite = bytes(tdWhite + rows);
+    const std::string cellGrey = bytes(tdGrey + QStringLiteral(" align=\"center\">"));
+    const std::string cellWhite = bytes(tdWhite + QStringLiteral(" align=\"center\">"));
+    const std::string weaponGrey = bytes(tdGrey + QStringLiteral(" align=\"center\" width=\"100\">"));
+    const std::string weaponWhite = bytes(tdWhite + QStringLiteral(" align=\"center\" width=\"100\">"));
+    // What wrapResult puts before and after a result, by its two marks.
+    std::string wrapBefore[4];
+    std::string wrapAfter[4];
+    for (int marks = 0; marks < 4; ++marks) {
+        const QString wrapped = wrapResult(QString(QChar(u'\x01')), marks & 1, marks & 2);
+        const qsizetype at = wrapped.indexOf(QChar(u'\x01'));
+        wrapBefore[marks] = bytes(wrapped.left(at));
+        wrapAfter[marks] = bytes(wrapped.mid(at + 1));
+    }
+    NumberCells results(sFormat);
+    NumberCells factors(QStringLiteral("0.000"));
+    NumberCells points(QStringLiteral("0"));
+    NumberCells amounts(QStringLiteral("0.00"));
+    WettkampfLine line(file);
+    // The result of a cell as resultText gives it.
+    auto result = [&](const Detail& d, bool threeLines) {
+        const int marks = (d.streich ? 1 : 0) | (d.sektionadd ? 2 : 0);
+        line << wrapBefore[marks];
+        results.put(line, d.resultatber);
+        line.text(AwardMarks(d.kranz, d.karte, d.akarte));
+        if (threeLines && d.setkranz) {
+            line << " Faktor=";
+            factors.put(line, d.faktorkranz);
+        }
+        line << wrapAfter[marks];
+    };
+    enum class Cells { Results, Weapons, Details, Points };
+    RowColours colour(kRowGrey);
     int written = 0;
     const std::vector<Detail> none;
     while (written < rangliste && ranking.step()) {
-        const db::Row r = ranking.row();
         ++written;
-        const auto found = detailsOf.find(r.at(0).toInt());
+        const auto found = detailsOf.find(numberValue(ranking, 0).toInt());
         const std::vector<Detail>& details = found == detailsOf.end() ? none : found->second;
-        const QString& td = colour.current() == kRowGrey ? tdGrey : tdWhite;
-        const QString& opened = colour.current() == kRowGrey ? openGrey : openWhite;
-        const QString money = !r.at(8).isNullOrEmpty() && r.at(8).toDouble() != 0
-                                  ? Fmt(r.at(8), QStringLiteral("0.00"))
-                                  : QString();
-        // Each line built in one piece.
-        const QString head[5] = {
-            opened % QLatin1String(">") % Stored(r.at(1)) % QLatin1String("&nbsp;&nbsp;&nbsp;</td>"),
-            opened % QLatin1String(" width=\"120\" nowrap>")
-                % ShortHtml(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString(), 18) % QLatin1String(" </td>"),
-            opened % QLatin1String(" width=\"170\" nowrap>") % ShortHtml(r.at(6).toString(), 30)
-                % QLatin1String(" </td>"),
-            opened % QLatin1String(" width=\"50\"><div align=\"center\">") % Year(r.at(4))
-                % QLatin1String(" </div></td>"),
-            opened % QLatin1String(" width=\"50\">&nbsp;&nbsp;") % Html(r.at(5).toString())
-                % QLatin1String("&nbsp;&nbsp;</td>"),
+        const bool grey = colour.current() == kRowGrey;
+        const std::string& opened = grey ? openGrey : openWhite;
+        // One cell per column: a column's results one below the other, in the order read.
+        auto exerciseCells = [&](Cells kind) {
+            const std::string& open = kind == Cells::Weapons ? (grey ? weaponGrey : weaponWhite) : (grey ? cellGrey : cellWhite);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                line << open;
+                bool first = true;
+                for (const Detail& d : details) {
+                    if (d.column != int(c))
+                        continue;
+                    if (!first)
+                        line << "<br>";
+                    first = false;
+                    switch (kind) {
+                    case Cells::Results:
+                        result(d, false);
+                        break;
+                    case Cells::Weapons:
+                        line << " ";
+                        line.html(d.weapon);
+                        break;
+                    case Cells::Details:
+                        result(d, true);
+                        break;
+                    case Cells::Points:
+                        points.put(line, d.resultat);
+                        break;
+                    }
+                }
+                line << "</td>";
+                line.end();
+            }
         };
-        const QString tail[2] = {
-            opened % QLatin1String(" align=\"center\">") % Fmt(r.at(7), sFormat) % QLatin1String("</td>"),
-            opened % QLatin1String(" align=\"center\"><div align=\"right\">") % money % QLatin1String("</div></td>"),
-        };
-        auto exerciseCells = [&](const std::function<QString(const Detail&)>& text, const QString& open) {
-            for (const QString& c : cells(columns.size(), text, details))
-                file.line(open + c + QStringLiteral("</td>"));
+        auto tail = [&] {
+            line << opened << " align=\"center\">";
+            results.put(line, ranking, 7);
+            line << "</td>";
+            line.end();
+            line << opened << " align=\"center\"><div align=\"right\">";
+            const db::Value amount = numberValue(ranking, 8);
+            if (!amount.isNullOrEmpty() && amount.toDouble() != 0)
+                amounts.put(line, amount);
+            line << "</div></td>";
+            line.end();
+            line << "</tr>";
+            line.end();
         };
 
-        file.line(QStringLiteral("<tr>"));
-        for (const QString& h : head)
-            file.line(h);
+        line << "<tr>";
+        line.end();
+        line << opened << ">";
+        line.stored(ranking, 1);
+        line << "&nbsp;&nbsp;&nbsp;</td>";
+        line.end();
+        line << opened << " width=\"120\" nowrap>";
+        line.shortHtml(ranking, 2, 3, 18);
+        line << " </td>";
+        line.end();
+        line << opened << " width=\"170\" nowrap>";
+        line.shortHtml(ranking, 6, 30);
+        line << " </td>";
+        line.end();
+        line << opened << " width=\"50\"><div align=\"center\">";
+        line.year(ranking, 4);
+        line << " </div></td>";
+        line.end();
+        line << opened << " width=\"50\">&nbsp;&nbsp;";
+        line.html(ranking, 5);
+        line << "&nbsp;&nbsp;</td>";
+        line.end();
         if (!detail) {
-            exerciseCells([&](const Detail& d) { return resultText(d, sFormat, false); },
-                          td + QStringLiteral(" align=\"center\">"));
-            file.lines({tail[0], tail[1], QStringLiteral("</tr>")});
+            exerciseCells(Cells::Results);
+            tail();
         } else {
-            exerciseCells([](const Detail& d) { return QLatin1Char(' ') + Html(d.weapon); },
-                          td + QStringLiteral(" align=\"center\" width=\"100\">"));
-            const QString open = td + QStringLiteral(" align=\"center\">");
-            file.lines({tail[0], tail[1], QStringLiteral("</tr>"), QStringLiteral("<tr>")});
-            exerciseCells([&](const Detail& d) { return resultText(d, sFormat, true); }, open);
-            file.lines({QStringLiteral("</tr>"), QStringLiteral("<tr>")});
-            exerciseCells([](const Detail& d) { return Fmt(d.resultat, QStringLiteral("0")); }, open);
-            file.line(QStringLiteral("</tr>"));
+            exerciseCells(Cells::Weapons);
+            tail();
+            line << "<tr>";
+            line.end();
+            exerciseCells(Cells::Details);
+            line << "</tr>";
+            line.end();
+            line << "<tr>";
+            line.end();
+            exerciseCells(Cells::Points);
+            line << "</tr>";
+            line.end();
         }
         colour.next();
     }

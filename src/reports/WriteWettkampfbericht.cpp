@@ -5,8 +5,10 @@
 #include "evaluation/competition/CompetitionState.h"
 #include "evaluation/competition/Settlement.h"
 #include "platform/db/Functions.h"
+#include "platform/shell/TextFile.h"
 #include "reports/ReportFormat.h"
 #include "reports/WettkampfGruppenrangliste.h"
+#include "reports/WettkampfLine.h"
 #include "reports/WettkampfRangliste.h"
 #include "reports/WettkampfSektionsrangliste.h"
 
@@ -479,6 +481,18 @@ struct CellFrame {
     }
 };
 
+// A cell's fixed text as the bytes of the file.
+struct ByteFrame {
+    std::string before;
+    std::string after;
+};
+
+ByteFrame bytesOf(const CellFrame& frame)
+{
+    return {shell::toWindows1252(frame.before, shell::Unmappable::CharRef).toStdString(),
+            shell::toWindows1252(frame.after, shell::Unmappable::CharRef).toStdString()};
+}
+
 CellFrame cellFrame(int width, const QString& align = QString())
 {
     const QString open = QStringLiteral("<td width=\"") + QString::number(width) + QStringLiteral("\" class=\"Normal\">");
@@ -660,32 +674,67 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
             .arg(fromResult ? QStringLiteral("r.auszahlung") : QStringLiteral("rr.auszahlung"),
                  nullwert ? QStringLiteral("AND rr.resultat > 0") : QString()));
     rows.bindAll({uebungID, subWettID});
-    // The cells' fixed text, made once for every row.
+    // The cells' fixed text, made once for every row; the rows are made as bytes.
     const QString center = QStringLiteral("center");
     const QString left = QStringLiteral("left");
-    const CellFrame rank = cellFrame(40), shooter = cellFrame(120), points = cellFrame(50, center),
-                    born = cellFrame(40, center), middle = cellFrame(50, center), club = cellFrame(190, left),
-                    mark = cellFrame(10, left), price = cellFrame(80, QStringLiteral("right"));
-    const QString rowEnd = QStringLiteral("</tr>");
-    const QString noPrize = QStringLiteral("&nbsp;");
-    const QString both = QStringLiteral("B");
+    const ByteFrame rank = bytesOf(cellFrame(40)), shooter = bytesOf(cellFrame(120)), points = bytesOf(cellFrame(50, center)),
+                    born = bytesOf(cellFrame(40, center)), middle = bytesOf(cellFrame(50, center)),
+                    club = bytesOf(cellFrame(190, left)), mark = bytesOf(cellFrame(10, left)),
+                    price = bytesOf(cellFrame(80, QStringLiteral("right")));
+    NumberCells results(sFormat);
+    WettkampfLine line(f);
     RowColours colours(kRowWhite);
     qint64 written = 0;
     while ((!limit || written < *limit) && rows.step()) {
-        const db::Row r = rows.row();
-        const qint64 prize = cents(r.at(13));
-        f.line(QStringLiteral("<tr bgcolor=\"") + colours.current() + QStringLiteral("\">"));
-        f.line(rank(Stored(r.at(0))));
-        f.line(shooter(ShortHtml(r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString(), 18)));
-        f.line(points(Fmt(r.at(3), sFormat)));
-        f.line(born(Year(r.at(4))));
-        f.line(middle(Html(r.at(5).toString())));
-        f.line(middle(Html(r.at(6).toString())));
-        f.line(middle(AwardMarks(IsTrue(r.at(7)), IsTrue(r.at(8)), IsTrue(r.at(9)))));
-        f.line(club(ShortHtml(r.at(10).toString(), 30)));
-        f.line(mark(IsTrue(r.at(11)) && IsTrue(r.at(12)) ? both : QString()));
-        f.line(price(prize != 0 ? money(prize) : noPrize));
-        f.line(rowEnd);
+        const qint64 prize = cents(numberValue(rows, 13));
+        line << "<tr bgcolor=\"";
+        line.text(colours.current());
+        line << "\">";
+        line.end();
+        line << rank.before;
+        line.stored(rows, 0);
+        line << rank.after;
+        line.end();
+        line << shooter.before;
+        line.shortHtml(rows, 1, 2, 18);
+        line << shooter.after;
+        line.end();
+        line << points.before;
+        results.put(line, rows, 3);
+        line << points.after;
+        line.end();
+        line << born.before;
+        line.year(rows, 4);
+        line << born.after;
+        line.end();
+        for (const int column : {5, 6}) {
+            line << middle.before;
+            line.html(rows, column);
+            line << middle.after;
+            line.end();
+        }
+        line << middle.before;
+        line.text(AwardMarks(flagOf(rows, 7), flagOf(rows, 8), flagOf(rows, 9)));
+        line << middle.after;
+        line.end();
+        line << club.before;
+        line.shortHtml(rows, 10, 30);
+        line << club.after;
+        line.end();
+        line << mark.before;
+        if (flagOf(rows, 11) && flagOf(rows, 12))
+            line << "B";
+        line << mark.after;
+        line.end();
+        line << price.before;
+        if (prize != 0)
+            line.text(money(prize));
+        else
+            line << "&nbsp;";
+        line << price.after;
+        line.end();
+        line << "</tr>";
+        line.end();
         colours.next();
         ++written;
     }
