@@ -3,8 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+
 #include <atomic>
 #include <ctime>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -328,6 +331,61 @@ void pinLocalTimeZone()
     (void)pinned;
 }
 
+// The most a connection's page cache holds, in KiB (PRAGMA cache_size).
+constexpr int kCacheKiB = 65536;
+
+// Whether the kernel gives huge pages to memory that asks for them.
+bool hugePagesOnAdvice()
+{
+    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!mode.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = mode.readAll();
+    return text.contains("[always]") || text.contains("[madvise]");
+}
+
+// Every connection's page cache takes its pages from one area of our own, set up once before
+// SQLite starts. From the heap, each 4 KB of a new connection's cache costs a page fault of its own
+// the first time it is filled (an evaluation's first statements fill some 40 MB that way), and
+// again whenever a cache given back to the heap (a connection closed, or its pages dropped because
+// another station wrote) was returned to the system. The area asks for huge pages, so it faults in
+// 2 MB at a time, and SQLite lays it out when it starts: the area is resident from the first
+// connection on, and a page freed by one cache is taken again by the next without a fault.
+// It holds two full caches: the database's and a second one (an import's, the online interface's).
+// When the area runs nearly full, SQLite keeps each cache to the pages it already holds (reusing
+// them) rather than going to the heap, so the area must not be smaller than what the connections
+// usually hold together. A page larger than a line comes from the heap as before. Without huge pages the area is not made:
+// faulting it in 4 KB at a time would cost every start what it saves later.
+void setUpPageCache()
+{
+    static const bool once = [] {
+        if (!hugePagesOnAdvice())
+            return false;
+        int header = 0;
+        // Refused once SQLite has started: the cache then stays on the heap.
+        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK)
+            return false;
+        constexpr size_t kPage = 4096;
+        const size_t line = (kPage + size_t(header) + 7) & ~size_t(7);
+        const size_t lines = 2 * size_t(kCacheKiB) * 1024 / kPage;
+        const size_t bytes = lines * line;
+        constexpr size_t kHuge = size_t(2) << 20;
+        void* mapped = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return false;
+        // Huge pages lie on 2 MB boundaries.
+        void* area = reinterpret_cast<void*>((reinterpret_cast<quintptr>(mapped) + kHuge - 1) & ~quintptr(kHuge - 1));
+        if (madvise(area, bytes, MADV_HUGEPAGE) != 0
+            || sqlite3_config(SQLITE_CONFIG_PAGECACHE, area, int(line), int(lines)) != SQLITE_OK) {
+            munmap(mapped, bytes + kHuge);
+            return false;
+        }
+        // SQLite uses the area until the process ends.
+        return true;
+    }();
+    (void)once;
+}
+
 void runScript(sqlite3* db, const QString& sql)
 {
     char* err = nullptr;
@@ -364,6 +422,7 @@ sqlite3* Connection::openHandle(bool mayCreate)
         flags |= SQLITE_OPEN_READONLY;
         break;
     }
+    setUpPageCache();
     const QByteArray file = m_path.toUtf8();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
@@ -389,8 +448,9 @@ sqlite3* Connection::openHandle(bool mayCreate)
             runScript(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
         // An evaluation reads and rewrites tens of megabytes of shots and work tables several times
         // over; SQLite's 2 MB default sends most of those page reads back to the file. 64 MB is
-        // taken only as pages are used, and SQLite drops it whenever another station wrote.
-        runScript(db, QStringLiteral("PRAGMA cache_size=-65536;"));
+        // taken from the area only as pages are used, and SQLite drops it whenever another station
+        // wrote.
+        runScript(db, QStringLiteral("PRAGMA cache_size=-%1;").arg(kCacheKiB));
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
