@@ -36,8 +36,10 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace reports {
 
@@ -143,12 +145,40 @@ QString copyReplacing(const QString& source, const QString& target)
     return QString();
 }
 
+// Reads up to size bytes, fewer only at the end of the file; -1 on failure.
+qint64 readBlock(QFile& file, char* to, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(to + done, size - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// Whether two files hold the same bytes: the sizes first, then block by block up to the first
+// difference, so that neither file is held whole (a list runs to megabytes, and a new one
+// usually differs early).
 bool sameContent(const QString& a, const QString& b)
 {
     QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !fb.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    return fa.readAll() == fb.readAll();
+    constexpr qint64 kBlock = 64 * 1024;
+    std::vector<char> blockA(kBlock), blockB(kBlock);
+    for (;;) {
+        const qint64 na = readBlock(fa, blockA.data(), kBlock);
+        const qint64 nb = readBlock(fb, blockB.data(), kBlock);
+        if (na < 0 || na != nb || std::memcmp(blockA.data(), blockB.data(), size_t(na)) != 0)
+            return false;
+        if (na < kBlock)
+            return true;
+    }
 }
 
 // Copies a report into Archiv. An archived file of that name is never replaced: unless it is the

@@ -85,6 +85,43 @@ TEST_F(EvaluateTest, ASecondRunOfOneProfileKeepsTheFirstListInArchiv)
     EXPECT_EQ(readFile(archivDir() + QLatin1Char('/') + name), readFile(reportsDir() + QLatin1Char('/') + name));
 }
 
+// An archived file of a report's name is kept beside the new copy unless the two hold the same
+// bytes, wherever a long file differs: in its first or a later block, in its last byte, or not at
+// all in a file that ends on a block's end.
+TEST_F(EvaluateTest, AnArchivedListIsKeptUnlessEveryByteIsTheSame)
+{
+    const QString name = QStringLiteral("Liste.html");
+    const struct {
+        qsizetype size;
+        qsizetype differsAt; // -1: the same bytes
+    } cases[] = {{3 * 65536, -1}, {200000, -1}, {200000, 0}, {200000, 70000}, {200000, 199999}, {3 * 65536, 3 * 65536 - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", differs at " << c.differsAt);
+        ASSERT_TRUE(QDir(reportsDir()).removeRecursively() && QDir(archivDir()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(reportsDir()) && QDir().mkpath(archivDir()));
+        QByteArray report(c.size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < c.size; ++i)
+            report[i] = char('a' + i % 23);
+        QByteArray archived = report;
+        if (c.differsAt >= 0)
+            archived[c.differsAt] = '#';
+        writeFile(reportsDir() + QLatin1Char('/') + name, report);
+        writeFile(archivDir() + QLatin1Char('/') + name, archived);
+
+        ASSERT_EQ(reports::ArchiveReports(), QString());
+
+        const QStringList kept = files(archivDir());
+        EXPECT_EQ(readFile(archivDir() + QLatin1Char('/') + name), report);
+        if (c.differsAt < 0) {
+            EXPECT_EQ(kept, QStringList{name});
+        } else {
+            ASSERT_EQ(kept.size(), 2) << kept.join(u'|').toStdString();
+            EXPECT_TRUE(kept[0].startsWith(QStringLiteral("Liste "))) << kept[0].toStdString();
+            EXPECT_EQ(readFile(archivDir() + QLatin1Char('/') + kept[0]), archived);
+        }
+    }
+}
+
 TEST_F(EvaluateTest, ThePaneShowsTheNewListWhenEvaluateIsDone)
 {
     browser::ReportPane* pane = mainwindow::reportPane(window());
