@@ -161,10 +161,19 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
 
     // Shot flags: exactly the shooters with a result in an exercise of the profile. Only the
     // flags that change are written: a run of the same profile again rewrites no shooter.
-    const QString shot = QStringLiteral("EXISTS (SELECT 1 FROM punkte p WHERE p.userID = schuetzen.UserID"
-                                        " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))");
-    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0 AND NOT ") + shot, {auswID});
-    m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE geschossen IS NOT -1 AND ") + shot, {auswID});
+    // The weapons and categories first: the rows read ahead carry their weapon's category.
+    loadMasterData();
+    m_preloadUses.clear();
+    m_shot.clear();
+    if (!preloadExercises() || !markShotFromLoaded()) {
+        const QString shot = QStringLiteral("EXISTS (SELECT 1 FROM punkte p WHERE p.userID = schuetzen.UserID"
+                                            " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))");
+        m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0 AND NOT ") + shot,
+                       {auswID});
+        m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1 WHERE geschossen IS NOT -1 AND ") + shot,
+                       {auswID});
+    }
+    m_shot.clear();
 
     runZufall = RunKeyCurrent;
 
@@ -175,7 +184,6 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     CheckAlterskategorie(m_conn, m_host);
 
     fillContext(reportArgument);
-    loadMasterData();
     m_subProfiles = loadSubProfiles();
 
     // The ranking rule is known before the exercises are counted, so that the rows of the
@@ -201,6 +209,182 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     if (m_ctx.auswKehren)
         reversal();
     writeResults();
+}
+
+// ---- Reading ahead ---------------------------------------------------------------------------
+
+bool EvaluationRun::preloadExercises()
+{
+    // The profile's exercises and how many sub-profiles count each.
+    std::vector<int> exercises;
+    std::unordered_map<int, int> uses;
+    for (const db::Row& r : m_conn.query(QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?"),
+                                         {m_auswID})) {
+        if (r.at(0).type() != db::Value::Type::Int)
+            return false;
+        const int uebungID = int(r.at(0).toInt());
+        if (uses[uebungID]++ == 0)
+            exercises.push_back(uebungID);
+    }
+    if (exercises.empty())
+        return false;
+    std::vector<qint64> counts;
+    qint64 total = 0;
+    for (int uebungID : exercises) {
+        counts.push_back(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {uebungID})
+                             .toInt());
+        total += counts.back();
+    }
+    // One pass over every row costs less than looking up each row of the exercises through their
+    // index once they hold a good part of the rows (the span of row ids bounds their number).
+    const qint64 span = m_conn
+                            .scalar(QStringLiteral("SELECT (SELECT Max(punktID) FROM punkte)"
+                                                   " - (SELECT Min(punktID) FROM punkte) + 1"))
+                            .toInt();
+    if (total == 0 || total * 4 < span)
+        return false;
+
+    std::vector<std::vector<LoadedShot>> rows(exercises.size());
+    std::vector<std::unordered_map<int, WishKey>> wishes(exercises.size());
+    for (size_t i = 0; i < exercises.size(); ++i)
+        rows[i].reserve(size_t(counts[i]));
+    QString marks;
+    db::Params params;
+    for (int uebungID : exercises) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        params.emplace_back(uebungID);
+    }
+    // In row order: each page of the shots is read once, whatever the passages and shooters.
+    db::Statement st = m_conn.prepare(
+        QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, uebungID"
+                       " FROM punkte NOT INDEXED WHERE uebungID IN (")
+        + marks + QLatin1Char(')'));
+    st.bindAll(params);
+    bool wholeShooters = true;
+    int firstUser = 0;
+    int lastUser = -1;
+    size_t at = 0;
+    while (st.step()) {
+        const db::Statement::StoredColumn exercise = st.stored(9);
+        const db::Statement::StoredColumn user = st.stored(2);
+        if (exercise.type != db::Statement::ColumnType::Int)
+            return false;
+        if (exercises[at] != exercise.whole) {
+            at = size_t(std::find(exercises.begin(), exercises.end(), exercise.whole) - exercises.begin());
+            if (at == exercises.size())
+                return false;
+        }
+        LoadedShot l;
+        WishKey w;
+        readShot(st, l, w);
+        rows[at].push_back(l);
+        addWish(wishes[at], l.userID, w);
+        if (user.type != db::Statement::ColumnType::Int) {
+            wholeShooters = false;
+        } else if (lastUser < firstUser) {
+            firstUser = lastUser = l.userID;
+        } else {
+            firstUser = std::min(firstUser, l.userID);
+            lastUser = std::max(lastUser, l.userID);
+        }
+    }
+
+    for (size_t i = 0; i < exercises.size(); ++i) {
+        LoadedRows& loaded = m_loaded[exercises[i]];
+        loaded.rows = std::move(rows[i]);
+        orderShots(loaded);
+        m_wishes[exercises[i]] = std::move(wishes[i]);
+    }
+    m_preloadUses = std::move(uses);
+
+    // The shooters with a row, when every row names one by a whole number.
+    if (wholeShooters && lastUser >= firstUser && qint64(lastUser) - firstUser < (qint64(1) << 26)) {
+        m_shotFirst = firstUser;
+        m_shot.assign(size_t(lastUser - firstUser) + 1, false);
+        for (const auto& [uebungID, loaded] : m_loaded)
+            for (const LoadedShot& l : loaded.rows)
+                m_shot[size_t(l.userID - firstUser)] = true;
+    }
+    return true;
+}
+
+bool EvaluationRun::markShotFromLoaded()
+{
+    if (m_shot.empty())
+        return false;
+    std::vector<qint64> unshot;
+    std::vector<qint64> shot;
+    qint64 shooters = 0;
+    db::Statement st = m_conn.prepare(QStringLiteral("SELECT UserID, geschossen FROM schuetzen"));
+    while (st.step()) {
+        const qint64 userID = st.stored(0).whole;
+        const db::Statement::StoredColumn flag = st.stored(1);
+        if (flag.type != db::Statement::ColumnType::Int)
+            return false;
+        const qint64 bit = userID - m_shotFirst;
+        const bool has = bit >= 0 && bit < qint64(m_shot.size()) && m_shot[size_t(bit)];
+        if (!has && flag.whole != 0)
+            unshot.push_back(userID);
+        else if (has && flag.whole != -1)
+            shot.push_back(userID);
+        ++shooters;
+    }
+    // Many changes (the first run of a profile) are cheaper in one statement over every shooter.
+    if ((qint64(unshot.size() + shot.size())) * 8 > shooters)
+        return false;
+    db::Statement update = m_conn.prepare(QStringLiteral("UPDATE schuetzen SET geschossen = ? WHERE UserID = ?"));
+    const auto set = [&update](qint64 flag, qint64 userID) {
+        update.rewind();
+        update.bindInt(1, flag);
+        update.bindInt(2, userID);
+        update.step();
+    };
+    for (const qint64 userID : unshot)
+        set(0, userID);
+    for (const qint64 userID : shot)
+        set(-1, userID);
+    return true;
+}
+
+void EvaluationRun::orderShots(LoadedRows& loaded)
+{
+    std::vector<LoadedShot>& rows = loaded.rows;
+    loaded.order.clear();
+    if (rows.empty() || std::is_sorted(rows.begin(), rows.end(), shotBefore))
+        return;
+    // The rows come in row order: one stable count by passage and shooter orders them, by
+    // position (the rows themselves stay where they are: moving them costs more).
+    std::vector<int> passages;
+    int firstUser = rows.front().userID;
+    int lastUser = firstUser;
+    for (const LoadedShot& l : rows) {
+        if (std::find(passages.begin(), passages.end(), l.subID) == passages.end()) {
+            passages.push_back(l.subID);
+            if (passages.size() > 64)
+                break;
+        }
+        firstUser = std::min(firstUser, l.userID);
+        lastUser = std::max(lastUser, l.userID);
+    }
+    const qint64 range = qint64(lastUser) - firstUser + 1;
+    const qint64 buckets = qint64(passages.size()) * range;
+    if (passages.size() > 64 || buckets > qint64(rows.size()) * 4 + 65536 || rows.size() > 0xffffffffu) {
+        std::sort(rows.begin(), rows.end(), shotBefore);
+        return;
+    }
+    std::sort(passages.begin(), passages.end());
+    std::vector<quint32> start(size_t(buckets) + 1, 0);
+    const auto bucket = [&](const LoadedShot& l) {
+        const size_t passage = size_t(std::lower_bound(passages.begin(), passages.end(), l.subID) - passages.begin());
+        return size_t(passage * size_t(range) + size_t(l.userID - firstUser));
+    };
+    for (const LoadedShot& l : rows)
+        ++start[bucket(l) + 1];
+    for (size_t b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
+    loaded.order.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        loaded.order[start[bucket(rows[i])]++] = quint32(i);
 }
 
 // ---- Context -------------------------------------------------------------------------------
@@ -407,19 +591,20 @@ void EvaluationRun::addWish(std::unordered_map<int, WishKey>& wishes, int userID
         it->second = w;
 }
 
+bool EvaluationRun::shotBefore(const LoadedShot& a, const LoadedShot& b)
+{
+    if (a.subID != b.subID)
+        return a.subID < b.subID;
+    if (a.userID != b.userID)
+        return a.userID < b.userID;
+    return a.shot.punktID < b.shot.punktID;
+}
+
 void EvaluationRun::sortShots(std::vector<LoadedShot>& rows)
 {
-    // By passage, shooter and row. The database sorts a Null passage or shooter before every
-    // number, where it reads as 0.
-    const auto before = [](const LoadedShot& a, const LoadedShot& b) {
-        if (a.subID != b.subID)
-            return a.subID < b.subID;
-        if (a.userID != b.userID)
-            return a.userID < b.userID;
-        return a.shot.punktID < b.shot.punktID;
-    };
-    if (!std::is_sorted(rows.begin(), rows.end(), before))
-        std::sort(rows.begin(), rows.end(), before);
+    // The database sorts a Null passage or shooter before every number, where it reads as 0.
+    if (!std::is_sorted(rows.begin(), rows.end(), shotBefore))
+        std::sort(rows.begin(), rows.end(), shotBefore);
 }
 
 std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::vector<RunShooter>& shooters,
@@ -482,27 +667,36 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
     // come in ascending id, so each passage's cursor only moves forward. Filled into a buffer
     // that keeps its room from shooter to shooter.
     struct Cursor {
-        const std::vector<Loaded>* rows = nullptr;
+        const LoadedRows* rows = nullptr;
         size_t at = 0;
     };
     auto rowsOf = [](Cursor& c, int subID, int userID, std::vector<ShotRow>& out) -> const std::vector<ShotRow>& {
-        const std::vector<Loaded>& rows = *c.rows;
-        const auto key = [](const Loaded& l) { return std::make_pair(l.subID, l.userID); };
-        const std::pair<int, int> wanted{subID, userID};
-        if (c.at < rows.size() && key(rows[c.at]) < wanted) {
+        const LoadedRows& rows = *c.rows;
+        const size_t n = rows.size();
+        const auto before = [&rows, subID, userID](size_t i) {
+            const Loaded& l = rows.at(i);
+            return std::make_pair(l.subID, l.userID) < std::make_pair(subID, userID);
+        };
+        if (c.at < n && before(c.at)) {
             // A far jump (the first shooter of a passage) searches, a near one steps.
-            if (c.at + 8 < rows.size() && key(rows[c.at + 8]) < wanted)
-                c.at = size_t(std::lower_bound(rows.begin() + qsizetype(c.at), rows.end(), wanted,
-                                               [&key](const Loaded& l, const std::pair<int, int>& k) {
-                                                   return key(l) < k;
-                                               })
-                              - rows.begin());
-            while (c.at < rows.size() && key(rows[c.at]) < wanted)
+            if (c.at + 8 < n && before(c.at + 8)) {
+                size_t low = c.at + 9;
+                size_t high = n;
+                while (low < high) {
+                    const size_t mid = low + (high - low) / 2;
+                    if (before(mid))
+                        low = mid + 1;
+                    else
+                        high = mid;
+                }
+                c.at = low;
+            }
+            while (c.at < n && before(c.at))
                 ++c.at;
         }
         out.clear();
-        for (size_t i = c.at; i < rows.size() && rows[i].subID == subID && rows[i].userID == userID; ++i)
-            out.push_back(rows[i].shot);
+        for (size_t i = c.at; i < n && rows.at(i).subID == subID && rows.at(i).userID == userID; ++i)
+            out.push_back(rows.at(i).shot);
         return out;
     };
 
@@ -531,20 +725,20 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
         return {};
 
     // An exercise the ranking rule counts again keeps its rows (and its wishes stay as read).
-    std::vector<Loaded> read;
+    LoadedRows read;
     const auto kept = m_loaded.find(uebungID);
     if (kept == m_loaded.end()) {
-        read = load(uebungID, std::nullopt);
+        read.rows = load(uebungID, std::nullopt);
         m_wishes[uebungID] = std::move(wishes);
     }
-    const std::vector<Loaded>& own = kept != m_loaded.end() ? kept->second
+    const LoadedRows& own = kept != m_loaded.end() ? kept->second
         : m_priorityExercises.count(uebungID)                ? m_loaded.emplace(uebungID, std::move(read)).first->second
                                                              : read;
-    std::vector<Loaded> foreign;
+    LoadedRows foreign;
     PassageRule foreignPassage;
     const bool swapping = m_ctx.auswFremdProgID != -1;
     if (swapping && m_ctx.auswFremdSubID != -1) {
-        foreign = load(m_ctx.auswFremdUebungID, m_ctx.auswFremdSubID);
+        foreign.rows = load(m_ctx.auswFremdUebungID, m_ctx.auswFremdSubID);
         if (const auto r = m_conn.queryOne(
                 QStringLiteral("SELECT subID, res, detail, auswerten_alle, kriterum_Schuss FROM subprogramme"
                                " WHERE subID = ?"),
@@ -603,8 +797,8 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
         }
         first = end;
     }
-    if (read.capacity() != 0)
-        m_spareRows = std::move(read);
+    if (read.rows.capacity() != 0)
+        m_spareRows = std::move(read.rows);
     return out;
 }
 
@@ -690,6 +884,12 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
     }
     if (counted.capacity() != 0)
         m_spareCounted = std::move(counted);
+    // Rows read ahead go once their last sub-profile is counted (a priority exercise's stay).
+    if (const auto uses = m_preloadUses.find(ex.uebungID); uses != m_preloadUses.end() && --uses->second == 0) {
+        m_preloadUses.erase(uses);
+        if (!m_priorityExercises.count(ex.uebungID))
+            m_loaded.erase(ex.uebungID);
+    }
 
     const bool merge = (m_ctx.auswReport == 2 || m_ctx.auswReport == 3 || m_ctx.auswReport == 5)
         && sp.faktorid != 0 && sp.mUebungID != 0;

@@ -132,6 +132,12 @@ private:
 
     void protocol(const QString& line);
     void stages(int auswID, int reportArgument, bool grouped);
+    // Reads the rows of every exercise of the profile in one pass over the shots when they are a
+    // large part of them; false when they are not (each exercise is then read on its own).
+    bool preloadExercises();
+    // Sets the shot flags from the read rows; false when the statements over every shooter do it
+    // better (many flags change) or must (a value the read rows cannot decide).
+    bool markShotFromLoaded();
     void fillContext(int reportArgument);
     void loadMasterData();
     std::vector<SubProfile> loadSubProfiles();
@@ -210,7 +216,20 @@ private:
     // The rows of the exercises the ranking rule counts again, kept from their exercise stage
     // until their priority rows are written.
     std::set<int> m_priorityExercises;
-    std::unordered_map<int, std::vector<LoadedShot>> m_loaded;
+    // An exercise's rows, with the positions that put them in passage, shooter and row order
+    // (none: they are in that order).
+    struct LoadedRows {
+        std::vector<LoadedShot> rows;
+        std::vector<quint32> order;
+        size_t size() const { return rows.size(); }
+        const LoadedShot& at(size_t i) const { return order.empty() ? rows[i] : rows[order[i]]; }
+    };
+    std::unordered_map<int, LoadedRows> m_loaded;
+    // Exercises read ahead in one pass: the sub-profiles still to count each, and the shooters
+    // with a row in them (by userID - m_shotFirst).
+    std::unordered_map<int, int> m_preloadUses;
+    std::vector<bool> m_shot;
+    int m_shotFirst = 0;
     // A priority exercise's counted rows as its exercise stage wrote them, when they are what its
     // priority rows count too (every weapon, no swap passage): the rows and their rowids in
     // punkte_ausgewertet (after afterRowid up to lastRowid), for the shooter list they were
@@ -231,7 +250,11 @@ private:
     // karte, aFigur) and the rows of an exercise in passage, shooter and row order.
     void readShot(const db::Statement& st, LoadedShot& l, WishKey& w) const;
     static void addWish(std::unordered_map<int, WishKey>& wishes, int userID, const WishKey& w);
+    // By passage, shooter and row.
+    static bool shotBefore(const LoadedShot& a, const LoadedShot& b);
     static void sortShots(std::vector<LoadedShot>& rows);
+    // The order of rows read in row order: by passage, shooter and row.
+    static void orderShots(LoadedRows& loaded);
 };
 
 // CreateRangierung on the connection with currentAuswID and gruppiertMode.

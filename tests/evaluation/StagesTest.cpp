@@ -482,3 +482,67 @@ TEST_F(StageTest, AwardsByShooterTypeAndOnlyForPositiveResults)
     ASSERT_TRUE(run(ausw));
     EXPECT_EQ(flags(course), QStringLiteral("0 0 0"));
 }
+
+// Rows of the profile's exercises are read in one pass when they make up most of the shots, else
+// exercise by exercise through their index; both give the same tables and shot flags, whatever
+// order the rows were entered in. A few changed flags are written shooter by shooter.
+TEST_F(StageTest, ReadingAheadOrByIndexGivesTheSameTablesAndFlags)
+{
+    std::vector<int> p;
+    const int prog = programme("Prog", {{false, 2}, {}}, &p);
+    const int ex = exercise(prog, "Un");
+    const int ex2 = exercise(prog, "Deux");
+    const int other = exercise(prog, "Hors profil");
+    std::vector<int> users;
+    for (int i = 0; i < 20; ++i)
+        users.push_back(shooter(i % 2 ? "Amrein" : "Bieri", {{"vorname", QStringLiteral("T%1").arg(i)}}));
+    // Entered last shooter first, passages and exercises mixed; the last shooter has no rows.
+    for (int i = 18; i >= 0; --i) {
+        const int u = users[size_t(i)];
+        shots(u, ex, p[1], kFusil, {double(i % 5), 6});
+        if (i % 3)
+            shots(u, ex2, p[0], kFusil, {8, double(i % 10)});
+        shots(u, ex, p[0], i % 4 ? kFusil : kFass57, {double(i % 7), 9, 7});
+    }
+    const int ausw = profile();
+    sub(ausw, ex);
+    sub(ausw, ex2);
+    auto snapshot = [this] {
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM punkte_ausgewertet ORDER BY rowid",
+                                "SELECT * FROM resultat_auswertung ORDER BY rowid",
+                                "SELECT * FROM rangierung ORDER BY rowid",
+                                "SELECT UserID, geschossen FROM schuetzen ORDER BY UserID"})
+            for (const db::Row& r : rows(QLatin1String(sql)))
+                for (const Value& v : r.values())
+                    out << v.toString();
+        return out;
+    };
+    // Enough rows outside the profile that its exercises are read through their index.
+    auto crowd = [&] {
+        for (int k = 0; k < 300; ++k)
+            shots(users[0], other, p[1], kFusil, {5});
+    };
+    auto uncrowd = [&] { conn->execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ?"), {other}); };
+
+    ASSERT_TRUE(run(ausw));
+    const QStringList ahead = snapshot();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM schuetzen WHERE geschossen = -1")), 19);
+    crowd();
+    ASSERT_TRUE(run(ausw));
+    EXPECT_EQ(snapshot(), ahead);
+
+    // One shooter loses his rows, the one without rows gets some: two flags change.
+    uncrowd();
+    conn->execute(QStringLiteral("DELETE FROM punkte WHERE userID = ?"), {users[2]});
+    shots(users[19], ex2, p[0], kFusil, {10, 10});
+    ASSERT_TRUE(run(ausw));
+    const QStringList changed = snapshot();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT geschossen FROM schuetzen WHERE UserID = ?"), {users[2]}), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT geschossen FROM schuetzen WHERE UserID = ?"), {users[19]}), -1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM schuetzen WHERE geschossen = -1")), 19);
+    EXPECT_NE(changed, ahead);
+    crowd();
+    ASSERT_TRUE(run(ausw));
+    EXPECT_EQ(snapshot(), changed);
+}
