@@ -4,6 +4,7 @@
 #include "platform/db/Functions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace evaluation {
@@ -253,6 +254,74 @@ std::vector<GroupMembership> readMemberships(db::Connection& conn, const QString
     return out;
 }
 
+// An id a row joins by: a whole number, or none for an empty one; a value stored as anything else
+// clears plain (the database's comparison then decides what joins).
+std::optional<qint64> joinId(const db::Statement::StoredColumn& c, bool& plain)
+{
+    if (c.type == db::Statement::ColumnType::Int)
+        return c.whole;
+    if (c.type != db::Statement::ColumnType::Null)
+        plain = false;
+    return std::nullopt;
+}
+
+// Every membership, each table read once in its own order and joined here: the database's join
+// looks every member's group, field and shooter up row by row. None when an id is stored as
+// anything but a whole number.
+std::optional<std::vector<GroupMembership>> joinMemberships(db::Connection& conn)
+{
+    bool plain = true;
+    std::unordered_map<qint64, std::optional<int>> exerciseOf;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT feldID, uebungid FROM feld"));
+        while (st.step()) {
+            const db::Value uebungID = st.column(1);
+            exerciseOf.emplace(st.stored(0).whole,
+                               uebungID.isNull() ? std::nullopt : std::optional<int>(int(uebungID.toInt())));
+        }
+    }
+    struct Group {
+        QString name;
+        std::optional<int> uebungID;
+    };
+    std::unordered_map<qint64, Group> groups;
+    {
+        db::Statement st = conn.prepare(
+            QStringLiteral("SELECT gruppenid, feldid, gruppenname FROM gruppen WHERE gruppenname IS NOT NULL"));
+        while (st.step()) {
+            const std::optional<qint64> feld = joinId(st.stored(1), plain);
+            if (!plain)
+                return std::nullopt;
+            const auto field = feld ? exerciseOf.find(*feld) : exerciseOf.end();
+            if (field != exerciseOf.end())
+                groups.emplace(st.stored(0).whole, Group{st.column(2).toString(), field->second});
+        }
+    }
+    std::unordered_map<qint64, bool> mannOf;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT UserID, mann FROM schuetzen"));
+        while (st.step())
+            mannOf.emplace(st.stored(0).whole, st.column(1).toBool());
+    }
+    std::vector<GroupMembership> out;
+    db::Statement st = conn.prepare(QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition ORDER BY gruppendefid"));
+    while (st.step()) {
+        const std::optional<qint64> group = joinId(st.stored(0), plain);
+        const std::optional<qint64> user = joinId(st.stored(1), plain);
+        if (!plain)
+            return std::nullopt;
+        if (!group || !user)
+            continue;
+        const auto g = groups.find(*group);
+        if (g == groups.end())
+            continue;
+        const auto shooter = mannOf.find(*user);
+        out.push_back({g->second.name, g->second.uebungID, int(*user), shooter != mannOf.end(),
+                       shooter != mannOf.end() && shooter->second});
+    }
+    return out;
+}
+
 // The memberships the keys of those names read: those given, or read here (a single name's
 // alone).
 std::vector<GroupMembership> ownMemberships(db::Connection& conn, const std::vector<QString>& names,
@@ -262,19 +331,58 @@ std::vector<GroupMembership> ownMemberships(db::Connection& conn, const std::vec
         return {};
     if (names.size() == 1)
         return readMemberships(conn, QStringLiteral(" AND g.gruppenname = ?"), {names.front()});
-    return readMemberships(conn, QString(), {});
+    return readGroupMemberships(conn);
 }
 
 // The sum of each member's counted shots in the exercise or passage; none without a counted shot.
+// Added up here when the sums are exact: grouping the rows in the database sorts them all.
 MemberValues memberSums(db::Connection& conn, int uebungID, int passage)
 {
-    QString sql = QStringLiteral("SELECT userID, Sum(punkte) AS wert FROM punkte_rang WHERE uebungID = ?");
+    QString where = QStringLiteral(" FROM punkte_rang WHERE uebungID = ?");
     db::Params params{uebungID};
     if (passage >= 0) {
-        sql += QStringLiteral(" AND subID = ?");
+        where += QStringLiteral(" AND subID = ?");
         params.emplace_back(passage);
     }
-    return readValues(conn, sql + QStringLiteral(" GROUP BY userID"), params);
+    {
+        struct Sum {
+            double value = 0;
+            double size = 0;
+        };
+        std::unordered_map<qint64, Sum> sums;
+        bool exact = true;
+        db::Statement st = conn.prepare(QStringLiteral("SELECT userID, punkte") + where);
+        st.bindAll(params);
+        while (exact && st.step()) {
+            const db::Statement::StoredColumn user = st.stored(0);
+            const db::Statement::StoredColumn value = st.stored(1);
+            // A member's key keeps his id whole only within 32 bits.
+            if (user.type != db::Statement::ColumnType::Int || user.whole != qint64(qint32(user.whole))) {
+                exact = user.type == db::Statement::ColumnType::Null;
+                continue;
+            }
+            if (value.type == db::Statement::ColumnType::Null)
+                continue;
+            const std::optional<double> v = exactSumPart(value);
+            if (!v) {
+                exact = false;
+                break;
+            }
+            Sum& sum = sums[user.whole];
+            sum.value += *v;
+            sum.size += std::abs(*v);
+            exact = sum.size < kExactSumLimit;
+        }
+        if (exact) {
+            MemberValues out;
+            out.values.reserve(sums.size());
+            for (const auto& [user, sum] : sums)
+                out.values.emplace(memberKey(0, user), sum.value);
+            return out;
+        }
+    }
+    return readValues(conn, QStringLiteral("SELECT userID, Sum(punkte) AS wert") + where + QStringLiteral(" GROUP BY userID"),
+                      params);
 }
 
 // How a group key combines its members' values.
@@ -360,7 +468,24 @@ std::vector<GroupKey> walkMembers(db::Connection& conn, const std::vector<QStrin
 
 std::vector<GroupMembership> readGroupMemberships(db::Connection& conn)
 {
+    if (std::optional<std::vector<GroupMembership>> joined = joinMemberships(conn))
+        return std::move(*joined);
     return readMemberships(conn, QString(), {});
+}
+
+std::optional<double> exactSumPart(const db::Statement::StoredColumn& value)
+{
+    double v = 0;
+    if (value.type == db::Statement::ColumnType::Int)
+        v = double(value.whole);
+    else if (value.type == db::Statement::ColumnType::Double)
+        v = value.real;
+    else
+        return std::nullopt;
+    const double scaled = v * 1024.0;
+    if (!std::isfinite(scaled) || scaled != std::floor(scaled))
+        return std::nullopt;
+    return v;
 }
 
 std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector<QString>& gruppennamen, int uebungID,
@@ -446,9 +571,11 @@ std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::
         // in the database; a value that is no number leaves the comparison to the database.
         // Through the exercise's index every row is looked up on its own: an exercise that holds
         // a good part of the table is read faster in the table's own order.
+        // The exercise's rows are counted only as far as the choice needs.
         const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte")).toInt();
-        const qint64 own =
-            conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {uebungID}).toInt();
+        const qint64 own = conn.scalar(QStringLiteral("SELECT Count(*) FROM (SELECT 1 FROM punkte WHERE uebungID = ? LIMIT ?)"),
+                                       {uebungID, rows / 8 + 1})
+                               .toInt();
         db::Statement st = conn.prepare(QStringLiteral("SELECT userID, tiefschuss FROM punkte")
                                         + (own * 8 > rows ? QStringLiteral(" NOT INDEXED") : QString())
                                         + QStringLiteral(" WHERE uebungID = ? AND tiefschuss IS NOT NULL"));

@@ -92,6 +92,12 @@ struct GroupMembership {
 // all the keys of a ranking.
 std::vector<GroupMembership> readGroupMemberships(db::Connection& conn);
 
+// Sums added in memory give exactly the database's Sum, in whatever order either adds, when every
+// value is a whole multiple of 1/1024 and the sizes of a sum's values together stay under 2^42.
+// The stored number as such a value; none for anything else (an empty value included).
+std::optional<double> exactSumPart(const db::Statement::StoredColumn& value);
+constexpr double kExactSumLimit = 4398046511104.0; // 2^42
+
 // The keys of groups (by their names) for a result criterion of the group rankings, in the order
 // of the names given; the members are those of the group in the fields of the structure exercise.
 // One read of the values for all names; the memberships are read too unless they are given. An

@@ -30,6 +30,9 @@ struct Line {
     QString namen, vorname, third; // third: shooter type or weapon
     db::Value resultatber;
     qint64 userID, gewehrID;
+    // The result as the order reads it.
+    bool noResult = resultatber.isNull();
+    double result = noResult ? 0.0 : resultatber.toDouble();
 };
 
 // What the list shows of a group name in an exercise.
@@ -98,12 +101,15 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     const ReportLogo logo = GetReportLogo();
     const bool schtyp = IsTrue(conn.scalar(QStringLiteral("SELECT schtyp FROM auswertung WHERE auswID = ?"), {auswID}));
 
-    // The columns: the profile's exercises with rows in the run, one per programme factor.
+    // The columns: the profile's exercises with rows in the run, one per programme factor. The
+    // run's distinct factors are found first: grouping every row of the run with its exercise sorts
+    // them all.
     std::vector<Exercise> exercises;
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sa.subID, u.description, u.Datum, ra.faktorP, u.uebungID FROM uebungen u"
                             " INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID"
-                            " INNER JOIN resultat_auswertung ra ON ra.uebungID = u.uebungID WHERE sa.auswID = ?"
+                            " INNER JOIN (SELECT DISTINCT uebungID, faktorP FROM resultat_auswertung) ra"
+                            " ON ra.uebungID = u.uebungID WHERE sa.auswID = ?"
                             " GROUP BY sa.subID, u.uebungID, ra.faktorP ORDER BY u.Datum, sa.subID, ra.faktorP"),
              {auswID}))
         exercises.push_back({int(r.at(4).toInt()), r.at(1).toString(), r.at(2), r.at(3)});
@@ -195,8 +201,11 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
         if (shooter != shooters.end() && shooter->second.sektionID && sectionNames.count(*shooter->second.sektionID))
             group->cell->sections.push_back(*shooter->second.sektionID);
     }
-    // The section names in the people's order once; each cell's sections by that place.
+    // The section names in the people's order once; each cell's sections by that place. Each
+    // place's name is escaped once and knows the names the database calls equal to it.
     std::unordered_map<qint64, int> sectionPlace;
+    std::vector<QString> placeHtml;
+    std::vector<int> placeName;
     {
         std::unordered_map<QString, int> place;
         for (const Cell& cell : cells)
@@ -208,26 +217,31 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
             ordered.push_back(n);
         std::sort(ordered.begin(), ordered.end(),
                   [](const QString& a, const QString& b) { return db::compareSort(a, b) < 0; });
-        for (size_t i = 0; i < ordered.size(); ++i)
+        std::unordered_map<QString, int> sameName;
+        for (size_t i = 0; i < ordered.size(); ++i) {
             place[ordered[i]] = int(i);
+            placeHtml.push_back(Html(ordered[i]));
+            placeName.push_back(sameName.try_emplace(db::noCaseKey(ordered[i]), int(sameName.size())).first->second);
+        }
         for (const auto& [section, name] : sectionNames)
             if (const auto at = place.find(name); at != place.end())
                 sectionPlace.emplace(section, at->second);
     }
-    const auto sectionsText = [&](Cell& cell) {
-        std::vector<qint64>& list = cell.sections;
-        std::sort(list.begin(), list.end(),
-                  [&sectionPlace](qint64 a, qint64 b) { return sectionPlace.at(a) < sectionPlace.at(b); });
+    std::vector<int> places;
+    const auto sectionsText = [&](const Cell& cell) {
+        places.clear();
+        for (qint64 section : cell.sections)
+            places.push_back(sectionPlace.at(section));
+        std::sort(places.begin(), places.end());
         QString text;
-        const QString* previous = nullptr;
-        for (qint64 section : list) {
-            const QString& name = sectionNames.at(section);
-            if (previous && db::compareNoCase(*previous, name) == 0)
+        int previous = -1;
+        for (int at : places) {
+            if (previous >= 0 && placeName[size_t(at)] == placeName[size_t(previous)])
                 continue;
-            if (previous)
+            if (previous >= 0)
                 text += QStringLiteral(", ");
-            text += Html(name);
-            previous = &name;
+            text += placeHtml[size_t(at)];
+            previous = at;
         }
         return text;
     };
@@ -269,10 +283,10 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
         }
         // Best result first (no result last), then by name, first name, shooter and weapon.
         const auto before = [](const Line& a, const Line& b) {
-            if (a.resultatber.isNull() != b.resultatber.isNull())
-                return b.resultatber.isNull();
-            if (!a.resultatber.isNull() && a.resultatber.toDouble() != b.resultatber.toDouble())
-                return a.resultatber.toDouble() > b.resultatber.toDouble();
+            if (a.noResult != b.noResult)
+                return b.noResult;
+            if (!a.noResult && a.result != b.result)
+                return a.result > b.result;
             if (const int c = db::compareSort(a.namen, b.namen))
                 return c < 0;
             if (const int c = db::compareSort(a.vorname, b.vorname))

@@ -277,3 +277,51 @@ TEST_F(TieBreakTest, GroupKeys)
         v.AppendSchussSort(members, m, ex, -1);
     EXPECT_EQ(members.text(), QStringLiteral("010010010009009008"));
 }
+
+// The memberships as the database joins them, in the order they were made: a member without a
+// shooter row is kept (no shooter), a group without a field or name and a member without an id
+// are left out; an id stored as text joins nothing, and the other rows are read as before.
+TEST_F(TieBreakTest, GroupMembershipsAsTheDatabaseJoinsThem)
+{
+    const int prog = insert(QStringLiteral("programme"), {{"description", "Groupe"}});
+    const int ex = exercise(prog, "Groupe");
+    const int man = shooter("Homme");
+    const int woman = shooter("Femme", kFusil, false);
+    const int feld = insert(QStringLiteral("feld"), {{"uebungid", ex}, {"Feldname", "Champ"}});
+    const int loose = insert(QStringLiteral("feld"), {{"Feldname", "Sans programme"}});
+    const int aigle = insert(QStringLiteral("gruppen"), {{"feldid", feld}, {"gruppenname", "L'Aigle"}});
+    const int ours = insert(QStringLiteral("gruppen"), {{"feldid", loose}, {"gruppenname", "Les Ours"}});
+    const int nameless = insert(QStringLiteral("gruppen"), {{"feldid", feld}});
+    const int fieldless = insert(QStringLiteral("gruppen"), {{"feldid", feld + 100}, {"gruppenname", "Perdu"}});
+    const auto member = [this](const Value& group, const Value& user) {
+        insert(QStringLiteral("gruppendefinition"), {{"gruppenid", group}, {"userid", user}});
+    };
+    member(ours, woman);
+    member(aigle, man);
+    member(nameless, man);
+    member(fieldless, man);
+    member(aigle, Value());
+    member(aigle, 999);
+    member(aigle, woman);
+    const auto text = [](const std::vector<evaluation::GroupMembership>& list) {
+        QStringList out;
+        for (const evaluation::GroupMembership& m : list)
+            out << QStringLiteral("%1/%2/%3/%4/%5")
+                       .arg(m.gruppenname, m.uebungID ? QString::number(*m.uebungID) : QStringLiteral("-"))
+                       .arg(m.userID)
+                       .arg(m.shooter)
+                       .arg(m.mann);
+        return out;
+    };
+    const QString e = QString::number(ex);
+    const QStringList expected = {
+        QStringLiteral("Les Ours/-/%1/1/0").arg(woman),   QStringLiteral("L'Aigle/%1/%2/1/1").arg(e).arg(man),
+        QStringLiteral("L'Aigle/%1/999/0/0").arg(e),       QStringLiteral("L'Aigle/%1/%2/1/0").arg(e).arg(woman)};
+    EXPECT_EQ(text(evaluation::readGroupMemberships(*conn)), expected);
+
+    // A member stored as text: the database joins him to no shooter and reads his id as 0.
+    member(aigle, QStringLiteral("x"));
+    QStringList withText = expected;
+    withText << QStringLiteral("L'Aigle/%1/0/0/0").arg(e);
+    EXPECT_EQ(text(evaluation::readGroupMemberships(*conn)), withText);
+}

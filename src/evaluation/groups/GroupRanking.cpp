@@ -87,15 +87,6 @@ bool readsAllFields(const QString& criterion)
 
 const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
 
-// Sums of values that are whole multiples of 1/1024 and small all together come out exact, in
-// whatever order they are added.
-bool exactPart(double v)
-{
-    const double scaled = v * 1024.0;
-    return std::isfinite(scaled) && scaled == std::floor(scaled);
-}
-constexpr double kExactTotal = 4398046511104.0; // 2^42
-
 // Each group's result in each exercise of the profile: the sum of its members' weighted results
 // there, by exercise and by name as the database compares names. Added up here when the sums are
 // exact (the database's order of adding cannot matter then); otherwise summed by the database.
@@ -113,7 +104,12 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
             return std::hash<qint64>()(p.first * 1000003 + p.second);
         }
     };
-    std::unordered_map<std::pair<qint64, qint64>, std::vector<double>, PairHash> weighted;
+    // Each member's values in an exercise added up, and their sizes.
+    struct Weighted {
+        double sum = 0;
+        double size = 0;
+    };
+    std::unordered_map<std::pair<qint64, qint64>, Weighted, PairHash> weighted;
     bool exact = true;
     {
         db::Statement st = conn.prepare(QStringLiteral("SELECT uebungID, userID, resultatber FROM resultat_auswertung"));
@@ -129,33 +125,38 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
             }
             if (!profile.count(exercise.whole) || value.type == db::Statement::ColumnType::Null)
                 continue;
-            double v = 0;
-            if (value.type == db::Statement::ColumnType::Int)
-                v = double(value.whole);
-            else if (value.type == db::Statement::ColumnType::Double)
-                v = value.real;
-            else
+            const std::optional<double> v = exactSumPart(value);
+            if (!v) {
                 exact = false;
-            if (!exactPart(v))
-                exact = false;
-            weighted[key(exercise.whole, user.whole)].push_back(v);
+                break;
+            }
+            Weighted& w = weighted[key(exercise.whole, user.whole)];
+            w.sum += *v;
+            w.size += std::abs(*v);
         }
     }
     double total = 0;
     if (exact) {
+        // The members of a group come one after the other: its sum is looked up again only when
+        // the group changes.
+        const QString* lastName = nullptr;
+        int lastExercise = 0;
+        double* sum = nullptr;
         for (const GroupMembership& m : memberships) {
             if (!m.uebungID || !profile.count(*m.uebungID))
                 continue;
             const auto found = weighted.find(key(*m.uebungID, m.userID));
             if (found == weighted.end())
                 continue;
-            double& sum = sums[*m.uebungID].try_emplace(db::noCaseKey(m.gruppenname), 0.0).first->second;
-            for (double v : found->second) {
-                sum += v;
-                total += std::abs(v);
+            if (!lastName || *m.uebungID != lastExercise || *lastName != m.gruppenname) {
+                sum = &sums[*m.uebungID].try_emplace(db::noCaseKey(m.gruppenname), 0.0).first->second;
+                lastName = &m.gruppenname;
+                lastExercise = *m.uebungID;
             }
+            *sum += found->second.sum;
+            total += found->second.size;
         }
-        if (total < kExactTotal)
+        if (total < kExactSumLimit)
             return sums;
         sums.clear();
     }
