@@ -4,6 +4,8 @@
 // exercises) to PDF. The last line reads "standsheets_s=… rows_s=… controllist_s=…": the whole
 // stand-sheet run, its database part (options, work data, marks, the shooter rows and every
 // sheet's limit rows, without drawing a page), and the control list from reading to the PDF.
+// With VANTREL_BENCH_PDF_DIR set, both PDFs are copied into that folder (standsheets.pdf,
+// controllist.pdf), so that the pages of two builds can be compared.
 
 #include "entry/Kontrollliste.h"
 #include "mainwindow/MainState.h"
@@ -18,7 +20,9 @@
 #include "Festival.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -125,6 +129,16 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("control list: %d rows, %d pages\n", listRows, report->pageCount());
+    }
+    const QString keep = qEnvironmentVariable("VANTREL_BENCH_PDF_DIR");
+    if (!keep.isEmpty() && printers.jobs().size() == 2) {
+        QDir().mkpath(keep);
+        const QString names[] = {QStringLiteral("standsheets.pdf"), QStringLiteral("controllist.pdf")};
+        for (int i = 0; i < 2; ++i) {
+            const QString target = QDir(keep).filePath(names[i]);
+            QFile::remove(target);
+            QFile::copy(printers.jobs()[size_t(i)].pdfPath, target);
+        }
     }
     std::printf("standsheets_s=%.3f rows_s=%.3f controllist_s=%.3f\n", whole, rows, controlList);
     reportengine::setPrinters(nullptr);
