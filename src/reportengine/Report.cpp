@@ -325,33 +325,28 @@ bool plainLine(const QString& s)
     return true;
 }
 
-// A line's glyphs as QPainter::drawText would shape them on every call, shaped once in the
-// painter's font and placed from the line's baseline. A long list prints the same names and
-// numbers page after page: a line is shaped and kept when it is drawn the third time, so that a
-// text printed once or twice (a form in two parts) costs nothing more.
+// A line's glyphs as QPainter::drawText would shape them, shaped once in the painter's font and
+// placed from the line's baseline. A long list prints the same names and numbers page after page;
+// and text drawn from glyphs joins the glyphs around it (see GlyphBatch), where drawText would
+// give the page a text of its own.
 struct ShapedLine {
-    int drawn = 0;                       // times drawn by drawText
     const QPaintDevice* device = nullptr; // shaped for this device's painter
     bool plain = false;                  // drawn from runs (else by drawText)
     QList<QGlyphRun> runs;
 
-    // The runs to draw the line from on this painter, whose font is the line's; null where
-    // drawText must draw it.
-    const QList<QGlyphRun>* get(const QString& s, const QPainter& p)
+    // The runs to draw the line from on this painter once its font is `font`; null where drawText
+    // must draw it. Shaping sets the painter's font.
+    const QList<QGlyphRun>* get(const QString& s, QPainter& p, const QFont& font)
     {
         if (device && device == p.device())
             return plain ? &runs : nullptr;
-        if (drawn < 2) {
-            ++drawn;
-            return nullptr;
-        }
         device = p.device();
         plain = false;
         runs.clear();
-        const QFont& font = p.font();
         if (s.isEmpty() || font.underline() || font.strikeOut() || font.overline() || !plainLine(s))
             return nullptr;
-        QTextLayout layout(s, font);
+        p.setFont(font);
+        QTextLayout layout(s, p.font());
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(p.layoutDirection());
@@ -372,6 +367,53 @@ struct ShapedLine {
         plain = true;
         return &runs;
     }
+};
+
+// Upright text gathered glyph by glyph and drawn as one run while the font and the painter's
+// transform stay the same. A page of a long list holds hundreds of texts in one or two fonts, and
+// a PDF page writes a font, a colour and a saved state around every text it is given. The glyphs
+// keep their places and their order: whatever else is drawn first draws what was gathered.
+class GlyphBatch {
+public:
+    void add(QPainter& p, const QGlyphRun& run, const QPointF& baseline)
+    {
+        if (!m_glyphs.isEmpty() && (run.rawFont() != m_font || p.worldTransform() != m_transform))
+            flush(p);
+        if (m_glyphs.isEmpty()) {
+            m_font = run.rawFont();
+            m_transform = p.worldTransform();
+        }
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype count = std::min(glyphs.size(), positions.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            m_glyphs.append(glyphs[i]);
+            // As QPainter::drawGlyphRun places a glyph: the run's position plus the glyph's.
+            m_positions.append(baseline + positions[i]);
+        }
+    }
+
+    void flush(QPainter& p)
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        {
+            QGlyphRun run;
+            run.setRawFont(m_font);
+            run.setGlyphIndexes(m_glyphs);
+            run.setPositions(m_positions);
+            p.setPen(Qt::black);
+            p.drawGlyphRun(QPointF(), run);
+        }
+        m_glyphs.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_font;
+    QTransform m_transform;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
 };
 
 // Text broken into lines: at CR, LF and CR LF, then at word boundaries within the width.
@@ -429,9 +471,12 @@ Lines breakLines(const QString& text, const QFont& font, double width)
 
 // The lines of every text already broken in one printout. A long list repeats its names, numbers,
 // headings and captions row after row and page after page; breaking a text again in the same font
-// and width gives the same lines, so each is laid out once.
+// and width gives the same lines, so each is laid out once. It also holds the glyphs gathered for
+// the printout's painter.
 class LineCache {
 public:
+    GlyphBatch glyphs;
+
     const Lines& lines(const QString& text, const QFont& font, double width)
     {
         const Key key{text, font, width};
@@ -456,11 +501,9 @@ private:
 
 // Draws lines [first, last) of a text into a frame whose top left is `frame`, the first of them y0
 // below it.
-void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, double frameWidth, const QPointF& frame,
-               double y0, HAlign align)
+void drawLines(QPainter& p, GlyphBatch& batch, const Lines& lines, size_t first, size_t last, double frameWidth,
+               const QPointF& frame, double y0, HAlign align)
 {
-    p.setFont(lines.font);
-    p.setPen(Qt::black);
     for (size_t i = first; i < last; ++i) {
         const Lines::Line& line = lines.line[i];
         double x = 0;
@@ -469,11 +512,15 @@ void drawLines(QPainter& p, const Lines& lines, size_t first, size_t last, doubl
         else if (align == HAlign::Right)
             x = frameWidth - line.width;
         const QPointF baseline(frame.x() + x, frame.y() + (y0 + double(i - first) * lines.lineHeight + lines.ascent));
-        if (const QList<QGlyphRun>* runs = line.shaped.get(line.text, p))
+        if (const QList<QGlyphRun>* runs = line.shaped.get(line.text, p, lines.font)) {
             for (const QGlyphRun& run : *runs)
-                p.drawGlyphRun(baseline, run);
-        else
+                batch.add(p, run, baseline);
+        } else {
+            batch.flush(p);
+            p.setFont(lines.font);
+            p.setPen(Qt::black);
             p.drawText(baseline, line.text);
+        }
     }
 }
 
@@ -511,7 +558,7 @@ void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& tex
             y0 = frameHeight - used;
     }
     if (!c.Turned) {
-        drawLines(p, lines, 0, count, frameWidth, origin + QPointF(c.Left, c.Top), y0, c.Alignment);
+        drawLines(p, cache.glyphs, lines, 0, count, frameWidth, origin + QPointF(c.Left, c.Top), y0, c.Alignment);
         return;
     }
     // Drawn as a band's piece, whose painter state is restored after it: the turned frame needs
@@ -519,7 +566,7 @@ void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& tex
     p.translate(origin.x() + c.Left, origin.y() + c.Top);
     p.translate(0, c.Height);
     p.rotate(-90);
-    drawLines(p, lines, 0, count, frameWidth, QPointF(), y0, c.Alignment);
+    drawLines(p, cache.glyphs, lines, 0, count, frameWidth, QPointF(), y0, c.Alignment);
 }
 
 void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
@@ -566,7 +613,9 @@ struct Band {
     // Heights at which the band may be cut across pages (line boundaries of growing text).
     std::vector<double> cuts;
 
-    void drawPieces(QPainter& p, double x, double y, double shift, double from, double to) const
+    // The glyphs of upright text join `glyphs`; the other pieces draw what it holds first, and
+    // what they gathered themselves before their painter is restored.
+    void drawPieces(QPainter& p, GlyphBatch& glyphs, double x, double y, double shift, double from, double to) const
     {
         for (const Piece& piece : pieces) {
             if (piece.top < from || piece.top >= to)
@@ -575,9 +624,11 @@ struct Band {
                 piece.drawAt(p, QPointF(x, y - shift));
                 continue;
             }
+            glyphs.flush(p);
             p.save();
             p.translate(x, y - shift);
             piece.draw(p);
+            glyphs.flush(p);
             p.restore();
         }
     }
@@ -683,8 +734,8 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                     const float width = f.Width;
                     const HAlign align = f.Alignment;
                     band.pieces.push_back({lt, lt + lines->lineHeight, {}, [=](QPainter& p, const QPointF& origin) {
-                                               drawLines(p, *lines, i, i + 1, width, origin + QPointF(left, top),
-                                                         double(i) * lines->lineHeight, align);
+                                               drawLines(p, linesOf->glyphs, *lines, i, i + 1, width,
+                                                     origin + QPointF(left, top), double(i) * lines->lineHeight, align);
                                            }});
                     band.cuts.push_back(lt + lines->lineHeight);
                 }
@@ -735,8 +786,8 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                 auto shared = std::make_shared<Band>(std::move(row));
                 const double x = s.Left;
                 const double rowTop = y;
-                band.pieces.push_back({rowTop, rowTop + shared->height, [shared, x, rowTop](QPainter& p) {
-                                           shared->drawPieces(p, x, rowTop, 0, -1e12, 1e12);
+                band.pieces.push_back({rowTop, rowTop + shared->height, [shared, x, rowTop, linesOf](QPainter& p) {
+                                           shared->drawPieces(p, linesOf->glyphs, x, rowTop, 0, -1e12, 1e12);
                                        },
                                        {}});
                 y += shared->height;
@@ -765,8 +816,10 @@ public:
 
     void startPage()
     {
-        if (m_report.CurrentPage > 0)
+        if (m_report.CurrentPage > 0) {
+            m_cache.glyphs.flush(m_job.painter());
             m_job.newPage();
+        }
         ++m_report.CurrentPage;
         m_left = m_report.contentLeft(m_report.CurrentPage);
         m_top = m_report.PageMargins.MarginTop;
@@ -775,7 +828,7 @@ public:
                 m_header->Format();
             if (m_header->Visible) {
                 const Band band = buildBand(m_report, *m_header, m_cache);
-                band.drawPieces(m_job.painter(), m_left, m_top, 0, -1e12, 1e12);
+                band.drawPieces(m_job.painter(), m_cache.glyphs, m_left, m_top, 0, -1e12, 1e12);
                 m_top += band.height;
             }
         }
@@ -796,7 +849,7 @@ public:
             m_footer->Format();
         if (m_footer->Visible) {
             const double y = m_paperHeight - m_report.PageMargins.MarginBottom - m_footer->Height;
-            buildBand(m_report, *m_footer, m_cache).drawPieces(m_job.painter(), m_left, y, 0, -1e12, 1e12);
+            buildBand(m_report, *m_footer, m_cache).drawPieces(m_job.painter(), m_cache.glyphs, m_left, y, 0, -1e12, 1e12);
         }
     }
 
@@ -821,7 +874,7 @@ private:
         if (m_column == 0 && m_hasDetail && m_y + band.height > m_bottom)
             nextPage();
         const double x = m_left + columnWidth * m_column;
-        band.drawPieces(m_job.painter(), x, m_y, 0, -1e12, 1e12);
+        band.drawPieces(m_job.painter(), m_cache.glyphs, x, m_y, 0, -1e12, 1e12);
         m_hasDetail = true;
         m_rowHeight = std::max(m_rowHeight, band.height);
         if (++m_column == m_report.Columns) {
@@ -858,14 +911,14 @@ private:
             const double rest = band.height - from;
             const double room = m_bottom - m_y;
             if (rest <= room) {
-                band.drawPieces(m_job.painter(), m_left, m_y, from, from, 1e12);
+                band.drawPieces(m_job.painter(), m_cache.glyphs, m_left, m_y, from, from, 1e12);
                 m_y += rest;
                 m_hasDetail = true;
                 return;
             }
             const double cut = cutWithin(band, from, room);
             if (cut > from) {
-                band.drawPieces(m_job.painter(), m_left, m_y, from, from, cut);
+                band.drawPieces(m_job.painter(), m_cache.glyphs, m_left, m_y, from, from, cut);
                 from = cut;
                 nextPage();
                 continue;
@@ -875,7 +928,7 @@ private:
                 continue;
             }
             // Taller than a page and not to be cut: alone on its page, cut at the paper's edge.
-            band.drawPieces(m_job.painter(), m_left, m_y, from, from, 1e12);
+            band.drawPieces(m_job.painter(), m_cache.glyphs, m_left, m_y, from, from, 1e12);
             m_y = m_bottom;
             m_hasDetail = true;
             return;
@@ -967,6 +1020,7 @@ void Report::printTo(PrintJob& job)
         }
     }
     pager.endPage();
+    cache.glyphs.flush(job.painter());
     m_pages = CurrentPage;
     job.finish();
 }
