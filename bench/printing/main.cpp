@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         lt.start();
         entry::ControlList list = entry::readControlList(full);
         listRows = int(list.rows.size());
-        entry::KranzKarteCheck check(full);
+        entry::KranzKarteCheck check(full, list);
         auto report = entry::makeKontrollliste(full, std::move(list.rows), check);
         report->OutputPrinter.PrinterName = QStringLiteral("Bureau");
         report->PrintOut(false);

@@ -101,9 +101,8 @@ ValueKey keyOf(const db::Value& v)
 }
 
 // A column as a whole number, as Value::toInt reads it, without building a value for a number.
-qint64 wholeOf(const db::Statement& st, int i)
+qint64 wholeOf(const db::Statement& st, int i, const db::Statement::StoredColumn& c)
 {
-    const db::Statement::StoredColumn c = st.stored(i);
     switch (c.type) {
     case db::Statement::ColumnType::Null:
         return 0;
@@ -121,31 +120,41 @@ AwardWishes wishesOf(const db::Value& kranz, const db::Value& karte, const db::V
 
 } // namespace
 
-KranzKarteCheck::KranzKarteCheck(db::Connection& conn)
-    : m_conn(conn)
-    , m_total(conn.prepare(QString::fromLatin1(kTotal)))
-    , m_limits(conn.prepare(QString::fromLatin1(kLimits)))
-    , m_wishes(conn.prepare(QString::fromLatin1(kWishes)))
-{
-}
+namespace {
 
-KranzKarteCheck::~KranzKarteCheck() = default;
+// The unprinted rows summed per shooter and exercise, as one pass over the result rows finds them.
+struct UnprintedSums {
+    struct Pair {
+        qint64 user = 0;
+        qint64 exercise = 0;
+        bool summed = false; // a number was added (Sum of only Nulls is Null)
+        double sum = 0;
+    };
+    std::vector<Pair> pairs;
+    // The unprinted rows in the order of their ids: id, shooter, exercise.
+    std::vector<std::array<qint64, 3>> ids;
+    // Every unprinted row names its shooter and exercise by a whole number, as the keys of the
+    // tables give them.
+    bool whole = true;
+};
 
-void KranzKarteCheck::loadUnprinted()
+// One pass over the result rows in the order of their ids: what the crown and card check needs of
+// every shooter with unprinted rows, and where `sums` is given the unprinted rows summed per
+// shooter and exercise. The check's two reads are made from the rows of those shooters: per pair
+// the groups are ranked as the single reads rank them, so that the first group of a pair is the
+// one its single read gives. A shooter has one name, birth date, age category and section, and a
+// weapon one category, so the groups of the total are those of the weapon category and the
+// wishes; a row counts towards them only where its weapon, its shooter and the shooter's section
+// exist. The pairs without unprinted rows are never asked for. Points are summed as SQL's Sum
+// sums the column, in the order of the rows.
+std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, UnprintedSums* sums)
 {
-    // The same two reads for every shooter and exercise with unprinted results at once, made from
-    // the rows of those shooters, each read once in one pass over the table. Per pair the groups are ranked as the single
-    // reads rank them, so that the first group of a pair is the one its single read gives. A
-    // shooter has one name, birth date, age category and section, and a weapon one category, so
-    // the groups of the total are those of the weapon category and the wishes; a row counts
-    // towards them only where its weapon, its shooter and the shooter's section exist. The pairs
-    // without unprinted rows are never asked for.
-    m_known = std::make_unique<Known>();
+    auto known = std::make_shared<KranzKarteCheck::Known>();
     std::unordered_map<qint64, db::Value> weaponCategory;
-    for (const db::Row& r : m_conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
         weaponCategory.emplace(r.at(0).toInt(), r.at(1));
     std::unordered_map<qint64, db::Value> ageCategory; // shooters whose section exists
-    for (const db::Row& r : m_conn.query(QStringLiteral(
+    for (const db::Row& r : conn.query(QStringLiteral(
              "SELECT schuetzen.UserID, schuetzen.alterskatid FROM schuetzen"
              " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID")))
         ageCategory.emplace(r.at(0).toInt(), r.at(1));
@@ -176,55 +185,76 @@ void KranzKarteCheck::loadUnprinted()
         qint64 exercise = 0;
         std::vector<TotalGroup> totals;
         std::vector<WishGroup> wishes;
+        bool unprinted = false;
+        UnprintedSums::Pair listed;
     };
     std::unordered_map<qint64, std::vector<PairGroups>> shooters;
     std::unordered_set<qint64> unprinted; // the shooters with unprinted rows
     auto judge = [&](qint64 shooter, const std::vector<PairGroups>& pairs) {
         for (const PairGroups& groups : pairs) {
             // Group ranks differ within a pair (a weapon has one category), so the first is unique.
-            const Known::Pair key{groups.exercise, shooter};
+            const KranzKarteCheck::Known::Pair key{groups.exercise, shooter};
             const TotalGroup* firstTotal = nullptr;
             for (const TotalGroup& g : groups.totals)
                 if (!firstTotal || g.rank < firstTotal->rank)
                     firstTotal = &g;
             if (firstTotal)
-                m_known->totals.try_emplace(key, std::array<db::Value, 3>{firstTotal->summed ? db::Value(firstTotal->sum)
-                                                                                             : db::Value(),
-                                                                          firstTotal->kategorieID, firstTotal->alterskatid});
+                known->totals.try_emplace(key, std::array<db::Value, 3>{firstTotal->summed ? db::Value(firstTotal->sum)
+                                                                                           : db::Value(),
+                                                                        firstTotal->kategorieID, firstTotal->alterskatid});
             const WishGroup* firstWish = nullptr;
             for (const WishGroup& g : groups.wishes)
                 if (!firstWish || g.rank < firstWish->rank)
                     firstWish = &g;
             if (firstWish)
-                m_known->wishes.try_emplace(key, firstWish->wishes);
+                known->wishes.try_emplace(key, firstWish->wishes);
         }
     };
 
-    // One pass over the table in the order of its rows, each group summing its points in that
-    // order; the shooters without unprinted rows are dropped at the end. A row whose shooter or
-    // exercise is no whole number is left to the single reads.
-    db::Statement rows = m_conn.prepare(QStringLiteral(
-        "SELECT uebungID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, printabloesung = 0 FROM punkte"
-        " ORDER BY punktID"));
+    // A row whose shooter or exercise is no whole number is left to the single reads (and makes
+    // the list read its sums with SQL). The points as SQL's Sum reads a value of the column.
+    db::Statement rows = conn.prepare(QStringLiteral(
+        "SELECT uebungID, userID, gewehrID, CAST(punkte AS REAL), beide, kranz, karte, aFigur, printabloesung = 0,"
+        " punktID FROM punkte ORDER BY punktID"));
+    std::array<db::Statement::StoredColumn, 10> c;
     while (rows.step()) {
-        if (rows.stored(0).type != db::Statement::ColumnType::Int || rows.stored(1).type != db::Statement::ColumnType::Int)
+        for (int i = 0; i < int(c.size()); ++i)
+            c[size_t(i)] = rows.stored(i);
+        const bool listed = wholeOf(rows, 8, c[8]) != 0;
+        if (c[0].type != db::Statement::ColumnType::Int || c[1].type != db::Statement::ColumnType::Int) {
+            if (listed && sums)
+                sums->whole = false;
             continue;
-        const qint64 exercise = rows.stored(0).whole;
-        const qint64 user = rows.stored(1).whole;
-        const bool hasWeapon = rows.stored(2).type != db::Statement::ColumnType::Null;
-        const qint64 weapon = wholeOf(rows, 2);
-        const qint64 beide = wholeOf(rows, 4);
-        const qint64 kranz = wholeOf(rows, 5);
-        const qint64 karte = wholeOf(rows, 6);
-        const qint64 figur = wholeOf(rows, 7);
-        if (wholeOf(rows, 8) != 0)
-            unprinted.insert(user);
+        }
+        const qint64 exercise = c[0].whole;
+        const qint64 user = c[1].whole;
+        const bool hasWeapon = c[2].type != db::Statement::ColumnType::Null;
+        const qint64 weapon = wholeOf(rows, 2, c[2]);
+        const qint64 beide = wholeOf(rows, 4, c[4]);
+        const qint64 kranz = wholeOf(rows, 5, c[5]);
+        const qint64 karte = wholeOf(rows, 6, c[6]);
+        const qint64 figur = wholeOf(rows, 7, c[7]);
+        const db::Statement::StoredColumn& points = c[3];
+        const bool hasPoints = points.type != db::Statement::ColumnType::Null;
+        const double value = points.type == db::Statement::ColumnType::Double ? points.real
+                             : points.type == db::Statement::ColumnType::Int  ? double(points.whole)
+                                                                             : 0.0;
         std::vector<PairGroups>& shooterPairs = shooters[user];
         auto pair = std::find_if(shooterPairs.begin(), shooterPairs.end(),
                                  [exercise](const PairGroups& g) { return g.exercise == exercise; });
         if (pair == shooterPairs.end()) {
-            shooterPairs.push_back({exercise, {}, {}});
+            shooterPairs.push_back({exercise, {}, {}, false, {user, exercise, false, 0}});
             pair = shooterPairs.end() - 1;
+        }
+        if (listed) {
+            unprinted.insert(user);
+            pair->unprinted = true;
+            if (hasPoints) {
+                pair->listed.sum += value;
+                pair->listed.summed = true;
+            }
+            if (sums)
+                sums->ids.push_back({c[9].whole, user, exercise});
         }
 
         const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
@@ -252,23 +282,44 @@ void KranzKarteCheck::loadUnprinted()
             t = pair->totals.end() - 1;
         }
         lower(t->rank, true, weapon);
-        const db::Statement::StoredColumn points = rows.stored(3);
-        if (points.type != db::Statement::ColumnType::Null) {
-            t->sum += points.type == db::Statement::ColumnType::Int      ? double(points.whole)
-                      : points.type == db::Statement::ColumnType::Double ? points.real
-                                                                         : rows.column(3).toDouble();
+        if (hasPoints) {
+            t->sum += value;
             t->summed = true;
         }
     }
     for (const auto& [shooter, pairs] : shooters)
-        if (unprinted.contains(shooter))
+        if (unprinted.contains(shooter)) {
             judge(shooter, pairs);
+            if (sums)
+                for (const PairGroups& groups : pairs)
+                    if (groups.unprinted)
+                        sums->pairs.push_back(groups.listed);
+        }
+    return known;
 }
+
+} // namespace
+
+KranzKarteCheck::KranzKarteCheck(db::Connection& conn)
+    : m_conn(conn)
+    , m_total(conn.prepare(QString::fromLatin1(kTotal)))
+    , m_limits(conn.prepare(QString::fromLatin1(kLimits)))
+    , m_wishes(conn.prepare(QString::fromLatin1(kWishes)))
+{
+}
+
+KranzKarteCheck::KranzKarteCheck(db::Connection& conn, const ControlList& list)
+    : KranzKarteCheck(conn)
+{
+    m_known = list.known;
+}
+
+KranzKarteCheck::~KranzKarteCheck() = default;
 
 KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
 {
     if (!m_known)
-        loadUnprinted();
+        m_known = readResults(m_conn, nullptr);
     const Known::Pair pair{exercise, shooter};
     const auto wished = m_known->wishes.find(pair);
     std::optional<std::array<db::Value, 3>> total;
@@ -309,52 +360,95 @@ KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
 ControlList readControlList(db::Connection& conn)
 {
     ControlList list;
-    // List and marked rows from one snapshot, so a "Yes" marks what was summed.
+    // List, marked rows and the check's reads from one snapshot, so a "Yes" marks what was summed.
     db::Transaction tx(conn, db::Transaction::Kind::Deferred);
-    // A shooter has one name, birth date, age category and section, an exercise one description,
-    // and each of them is found by its key: so the result rows are summed per shooter and exercise
-    // first, and only those sums meet the other tables and are sorted (on two numbers after the
-    // texts instead of six texts).
-    list.rows = conn.query(QStringLiteral(
-        "SELECT summen.userID AS userID, summen.uebungID AS uebungID, schuetzen.namen AS namen,"
-        " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
-        " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\""
-        " FROM (SELECT userID, uebungID, Sum(punkte) AS punkte FROM punkte WHERE printabloesung = 0"
-        " GROUP BY userID, uebungID) AS summen"
-        " INNER JOIN schuetzen ON schuetzen.UserID = summen.userID"
-        " INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
-        " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
-        " INNER JOIN uebungen ON uebungen.uebungID = summen.uebungID"
-        " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
-        " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, summen.userID, summen.uebungID"));
-    // The rows it summed: the unprinted rows of its pairs, found in one pass over the unprinted
-    // rows instead of joining each of them to the other tables again.
+    UnprintedSums sums;
+    list.known = readResults(conn, &sums);
+    if (!sums.whole) {
+        // A row that names its shooter or exercise otherwise: the list as SQL joins and sums it.
+        list.rows = conn.query(QStringLiteral(
+            "SELECT summen.userID AS userID, summen.uebungID AS uebungID, schuetzen.namen AS namen,"
+            " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
+            " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\""
+            " FROM (SELECT userID, uebungID, Sum(punkte) AS punkte FROM punkte WHERE printabloesung = 0"
+            " GROUP BY userID, uebungID) AS summen"
+            " INNER JOIN schuetzen ON schuetzen.UserID = summen.userID"
+            " INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
+            " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+            " INNER JOIN uebungen ON uebungen.uebungID = summen.uebungID"
+            " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
+            " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, summen.userID, summen.uebungID"));
+        db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
+        while (ids.step())
+            list.punktIds.push_back(ids.column(0).toInt());
+        tx.commit();
+        return list;
+    }
+    // The sums meet the shooters (with age category and section) and the exercises by their keys,
+    // each of which finds one row. The order is the list's: name, first name and birth date, then
+    // the exercise's description, then shooter and exercise; SQL ranks the shooters and the
+    // exercises in the list's collation (equal ranks where the order ties), and the pairs are
+    // sorted on those ranks.
+    struct Shooter {
+        qint64 rank = 0;
+        db::Value namen, vorname, geb, kurz, sektion;
+    };
+    std::unordered_map<qint64, Shooter> shooters;
+    db::Statement people = conn.prepare(QStringLiteral(
+        "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.geb, altersstufen.kurz,"
+        " sektion.description, dense_rank() OVER (ORDER BY schuetzen.namen COLLATE VANTREL_SORT,"
+        " schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb)"
+        " FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
+        " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"));
+    while (people.step())
+        shooters.emplace(people.stored(0).whole, Shooter{people.stored(6).whole, people.column(1), people.column(2),
+                                                         people.column(3), people.column(4), people.column(5)});
+    struct Exercise {
+        qint64 rank = 0;
+        db::Value description;
+    };
+    std::unordered_map<qint64, Exercise> exercises;
+    db::Statement programme = conn.prepare(QStringLiteral(
+        "SELECT uebungID, description, dense_rank() OVER (ORDER BY description COLLATE VANTREL_SORT) FROM uebungen"));
+    while (programme.step())
+        exercises.emplace(programme.stored(0).whole, Exercise{programme.stored(2).whole, programme.column(1)});
+
+    struct Listed {
+        std::array<qint64, 4> order; // shooter's rank, exercise's rank, shooter, exercise
+        const Shooter* shooter;
+        const Exercise* exercise;
+        const UnprintedSums::Pair* pair;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(sums.pairs.size());
+    for (const UnprintedSums::Pair& p : sums.pairs) {
+        const auto s = shooters.find(p.user);
+        const auto e = exercises.find(p.exercise);
+        if (s != shooters.end() && e != exercises.end())
+            listed.push_back({{s->second.rank, e->second.rank, p.user, p.exercise}, &s->second, &e->second, &p});
+    }
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.order < b.order; });
+    const auto names = std::make_shared<const QStringList>(QStringList{
+        QStringLiteral("userID"), QStringLiteral("uebungID"), QStringLiteral("namen"), QStringLiteral("vorname"),
+        QStringLiteral("geb"), QStringLiteral("kurz"), QStringLiteral("uebungen.description"),
+        QStringLiteral("Summe von punkte"), QStringLiteral("sektion.description")});
+    list.rows.reserve(listed.size());
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const { return qHashMulti(0, p.first, p.second); }
     };
     std::unordered_set<std::pair<qint64, qint64>, PairHash> pairs;
-    bool whole = true; // every pair two whole numbers, as the keys of the tables give them
-    for (const db::Row& r : list.rows) {
-        const db::Value& user = r.at(0);
-        const db::Value& exercise = r.at(1);
-        whole = whole && user.type() == db::Value::Type::Int && exercise.type() == db::Value::Type::Int;
-        pairs.insert({user.toInt(), exercise.toInt()});
+    for (const Listed& l : listed) {
+        const Shooter& s = *l.shooter;
+        list.rows.emplace_back(names, std::vector<db::Value>{l.pair->user, l.pair->exercise, s.namen, s.vorname, s.geb,
+                                                             s.kurz, l.exercise->description,
+                                                             l.pair->summed ? db::Value(l.pair->sum) : db::Value(),
+                                                             s.sektion});
+        pairs.insert({l.pair->user, l.pair->exercise});
     }
-    if (whole) {
-        db::Statement ids = conn.prepare(
-            QStringLiteral("SELECT punktID, userID, uebungID FROM punkte WHERE printabloesung = 0 ORDER BY punktID"));
-        while (ids.step()) {
-            const db::Statement::StoredColumn user = ids.stored(1);
-            const db::Statement::StoredColumn exercise = ids.stored(2);
-            if (user.type == db::Statement::ColumnType::Int && exercise.type == db::Statement::ColumnType::Int
-                && pairs.contains({user.whole, exercise.whole}))
-                list.punktIds.push_back(ids.column(0).toInt());
-        }
-    } else {
-        db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
-        while (ids.step())
-            list.punktIds.push_back(ids.column(0).toInt());
-    }
+    // The rows it summed: the unprinted rows of its pairs.
+    for (const auto& [id, user, exercise] : sums.ids)
+        if (pairs.contains({user, exercise}))
+            list.punktIds.push_back(id);
     tx.commit();
     return list;
 }
@@ -455,7 +549,7 @@ void cmdKontrolle_Click(frmMStandblatt& w)
             ui::Ui().msgBox(QStringLiteral("Pas de Tireur trouvé!"), ui::Icon::Information);
             return;
         }
-        KranzKarteCheck check(*gConnection);
+        KranzKarteCheck check(*gConnection, list);
         std::unique_ptr<reportengine::Report> report = makeKontrollliste(*gConnection, std::move(list.rows), check);
         if (!report->OutputPrinter.ShowPrinterDialog(&w))
             return;

@@ -9,14 +9,18 @@
 namespace entry {
 
 class frmMStandblatt;
+struct ControlList;
 
 // Whether a shooter earned the crown and the card he wished in one exercise (the award rule of
-// the award check without the special card). The first check reads the totals and wishes of every
-// shooter and exercise with unprinted results in two set-wise reads, so a list of thousands of rows
-// asks nothing per row; any other pair is read on its own, on statements prepared once.
+// the award check without the special card). The totals and wishes of every shooter and exercise
+// with unprinted results are read in one pass over the result rows (by the first check, or with
+// the control list), so a list of thousands of rows asks nothing per row; any other pair is read
+// on its own, on statements prepared once.
 class KranzKarteCheck {
 public:
     explicit KranzKarteCheck(db::Connection& conn);
+    // The check on what readControlList read with the list, in the same snapshot.
+    KranzKarteCheck(db::Connection& conn, const ControlList& list);
     ~KranzKarteCheck();
     struct Result {
         bool kranz = false;
@@ -24,26 +28,28 @@ public:
     };
     Result check(qint64 exercise, qint64 shooter);
 
-private:
+    // What the pass found of the shooters with unprinted results.
     struct Known;
-    void loadUnprinted();
 
+private:
     db::Connection& m_conn;
     db::Statement m_total;
     db::Statement m_limits;
     db::Statement m_wishes;
-    std::unique_ptr<Known> m_known;
+    std::shared_ptr<Known> m_known;
 };
 
-// The control list as read: one row per shooter and exercise with unprinted results, and the
-// result rows it sums (the ones a "Yes" marks).
+// The control list as read: one row per shooter and exercise with unprinted results, the result
+// rows it sums (the ones a "Yes" marks), and what its crown and card check needs.
 struct ControlList {
     std::vector<db::Row> rows;
     std::vector<qint64> punktIds;
+    std::shared_ptr<KranzKarteCheck::Known> known;
 };
 
-// Reads the list in one read: shooters with age category and section, by name, first name, birth
-// date and exercise.
+// Reads the list in one snapshot: shooters with age category and section, by name, first name,
+// birth date and exercise; the result rows are read in one pass, which also gives the crown and
+// card check what it needs.
 ControlList readControlList(db::Connection& conn);
 
 // The control list layout on those rows: date line and page number on each page, crown and card

@@ -194,3 +194,47 @@ TEST_F(Kontrollliste, EveryPageCarriesTheDateAndItsNumber)
     ASSERT_TRUE(first);
     EXPECT_NEAR(first->left, 1000, 40) << "the name column at the page margin";
 }
+
+// The list reads its crown and card check in the same pass as its sums; a result row that names
+// its shooter by no whole number makes the list sum and join with SQL instead. Both give the same
+// rows, the same marked rows and the same judgement.
+TEST_F(Kontrollliste, OnePassAndSqlGiveTheSameListAndCheck)
+{
+    result(1, 10, 85.5, true, true);
+    result(1, 10, 10.25);
+    result(2, 10, 84, false, true);
+    result(2, 20, 99, true, true); // no limits for the programme
+    result(3, 10, 90, true, true); // no age category: not listed
+    result(1, 30, 90, true, true, false, false, 6);
+    result(1, 30, 95, false, false, false, false, 3);
+    const struct {
+        qint64 exercise, shooter;
+        bool kranz, karte;
+    } cases[] = {{10, 1, true, true}, {10, 2, false, true}, {20, 2, false, false}, {30, 1, false, false}};
+    auto read = [&](const char* how) {
+        const ControlList list = readControlList(*gConnection);
+        KranzKarteCheck check(*gConnection, list);
+        for (const auto& c : cases) {
+            const KranzKarteCheck::Result r = check.check(c.exercise, c.shooter);
+            EXPECT_EQ(r.kranz, c.kranz) << how << " " << c.exercise << "/" << c.shooter;
+            EXPECT_EQ(r.karte, c.karte) << how << " " << c.exercise << "/" << c.shooter;
+        }
+        QStringList rows;
+        for (const db::Row& r : list.rows) {
+            QStringList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << r.columnName(i) + u'=' + QString::number(int(r.at(i).type())) + u':' + r.at(i).toString();
+            rows << values.join(u',');
+        }
+        return std::make_pair(rows, list.punktIds);
+    };
+    const auto onePass = read("one pass");
+    ASSERT_EQ(onePass.first.size(), 4);
+    EXPECT_EQ(onePass.first.filter(QStringLiteral("Summe von punkte=3:95.75")).size(), 1)
+        << onePass.first.join(u'\n').toStdString();
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                        " VALUES ('x', 10, 12, 6, 1, 5)"));
+    const auto bySql = read("by SQL");
+    EXPECT_EQ(bySql.first, onePass.first);
+    EXPECT_EQ(bySql.second, onePass.second);
+}
