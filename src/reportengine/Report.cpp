@@ -12,6 +12,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 namespace reportengine {
@@ -27,7 +28,19 @@ db::Value Recordset::Fields(const QString& name) const
         for (const auto& [n, f] : *m_derived)
             if (n.compare(name, Qt::CaseInsensitive) == 0)
                 return f(row);
-    return row.value(name);
+    // A layout asks for the same few fields on every row, and the rows of a query share one list of
+    // column names: a name is looked up in a list once.
+    const QStringList* names = &row.columnNames();
+    if (names != m_lookupNames) {
+        m_lookupNames = names;
+        m_lookups.clear();
+    }
+    for (const auto& [asked, i] : m_lookups)
+        if (asked == name)
+            return i < 0 ? db::Value() : row.at(i);
+    const int i = row.indexOf(name);
+    m_lookups.emplace_back(name, i);
+    return i < 0 ? db::Value() : row.at(i);
 }
 
 void DataControl::setSource(const QString& sql, const db::Params& params)
@@ -51,6 +64,8 @@ void DataControl::setRows(std::vector<db::Row> rows)
 {
     m_hasSource = true;
     m_recordset.m_rows = std::move(rows);
+    m_recordset.m_lookupNames = nullptr;
+    m_recordset.m_lookups.clear();
     m_recordset.m_names = m_recordset.m_rows.empty() ? QStringList() : m_recordset.m_rows.front().columnNames();
     m_recordset.m_pos = 0;
     m_recordset.m_derived = &m_derived;
@@ -469,29 +484,56 @@ Lines breakLines(const QString& text, const QFont& font, double width)
     return out;
 }
 
+// A control's font as printed, made once per printout; `id` tells it from the printout's others.
+struct TextFont {
+    QFont font;
+    int id = 0;
+};
+
 // The lines of every text already broken in one printout. A long list repeats its names, numbers,
 // headings and captions row after row and page after page; breaking a text again in the same font
-// and width gives the same lines, so each is laid out once. It also holds the glyphs gathered for
-// the printout's painter.
+// and width gives the same lines, so each is laid out once. It also keeps the printout's fonts (a
+// band of a long list is built for every row, from the few fonts of its controls) and holds the
+// glyphs gathered for the printout's painter.
 class LineCache {
 public:
     GlyphBatch glyphs;
 
-    const Lines& lines(const QString& text, const QFont& font, double width)
+    const TextFont& font(const Font& font, const Font& normal)
     {
-        const Key key{text, font, width};
+        for (const FontEntry& e : m_fonts)
+            if (same(e.font, font) && same(e.normal, normal))
+                return e.text;
+        m_fonts.push_back({font, normal, {qtFont(font, normal), int(m_fonts.size())}});
+        return m_fonts.back().text;
+    }
+
+    const Lines& lines(const QString& text, const TextFont& font, double width)
+    {
+        const Key key{text, font.id, width};
         auto it = m_lines.find(key);
         if (it == m_lines.end())
-            it = m_lines.emplace(key, breakLines(text, font, width)).first;
+            it = m_lines.emplace(key, breakLines(text, font.font, width)).first;
         return it->second;
     }
 
 private:
+    static bool same(const Font& a, const Font& b)
+    {
+        return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+               && a.strikeout == b.strikeout && a.name == b.name;
+    }
+    struct FontEntry {
+        Font font;
+        Font normal;
+        TextFont text;
+    };
+    std::deque<FontEntry> m_fonts; // kept in place: pieces hold their fonts
     struct Key {
         QString text;
-        QFont font;
+        int font;
         double width;
-        bool operator==(const Key& o) const { return width == o.width && text == o.text && font == o.font; }
+        bool operator==(const Key& o) const { return width == o.width && font == o.font && text == o.text; }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const { return qHashMulti(0, k.text, k.font, k.width); }
@@ -538,7 +580,7 @@ struct Box {
     bool Turned;
 };
 
-void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const QFont& font,
+void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const TextFont& font,
                  const QPointF& origin)
 {
     if (text.isEmpty())
@@ -694,14 +736,14 @@ std::vector<Band> subReportRows(Report& report, LineCache& cache)
 
 // A label's or text field's piece: upright text draws at the band's origin, turned text in the
 // band's frame.
-Piece textPiece(LineCache* cache, const Box& box, const QString& text, const QFont& font)
+Piece textPiece(LineCache* cache, const Box& box, const QString& text, const TextFont* font)
 {
     const double top = box.Top;
     const double bottom = double(box.Top) + box.Height;
     if (box.Turned)
-        return {top, bottom, [cache, box, text, font](QPainter& p) { drawTextBox(p, *cache, box, text, font, QPointF()); }, {}};
+        return {top, bottom, [cache, box, text, font](QPainter& p) { drawTextBox(p, *cache, box, text, *font, QPointF()); }, {}};
     return {top, bottom, {}, [cache, box, text, font](QPainter& p, const QPointF& origin) {
-                drawTextBox(p, *cache, box, text, font, origin);
+                drawTextBox(p, *cache, box, text, *font, origin);
             }};
 }
 
@@ -714,18 +756,19 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
         Control& c = *cp;
         if (!c.Visible)
             continue;
-        const QFont font = qtFont(c.font, report.Normal);
+        const TextFont& textFont = cache.font(c.font, report.Normal);
+        const QFont& font = textFont.font;
         const double top = c.Top;
         const double bottom = double(c.Top) + c.Height;
         switch (c.kind()) {
         case Control::Kind::Label: {
-            band.pieces.push_back(textPiece(linesOf, Box(c), static_cast<Label&>(c).Caption, font));
+            band.pieces.push_back(textPiece(linesOf, Box(c), static_cast<Label&>(c).Caption, &textFont));
             break;
         }
         case Control::Kind::TextField: {
             auto& f = static_cast<TextField&>(c);
             if (f.CanGrow && !f.Turned) {
-                auto lines = std::make_shared<Lines>(cache.lines(f.Text, font, f.Width));
+                auto lines = std::make_shared<Lines>(cache.lines(f.Text, textFont, f.Width));
                 const double grown = std::max<double>(f.Height, double(lines->line.size()) * lines->lineHeight);
                 band.height = std::max(band.height, double(section.Height) + grown - f.Height);
                 for (size_t i = 0; i < lines->line.size(); ++i) {
@@ -740,7 +783,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                     band.cuts.push_back(lt + lines->lineHeight);
                 }
             } else {
-                band.pieces.push_back(textPiece(linesOf, Box(c), f.Text, font));
+                band.pieces.push_back(textPiece(linesOf, Box(c), f.Text, &textFont));
             }
             break;
         }

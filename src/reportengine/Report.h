@@ -141,6 +141,9 @@ private:
     QStringList m_names;
     int m_pos = 0;
     const std::vector<std::pair<QString, std::function<db::Value(const db::Row&)>>>* m_derived = nullptr;
+    // The columns of the names asked for, in the rows whose list of names is m_lookupNames.
+    mutable const QStringList* m_lookupNames = nullptr;
+    mutable std::vector<std::pair<QString, int>> m_lookups;
 };
 
 // The record source of a report: a query on a connection, read once when the source is set.
