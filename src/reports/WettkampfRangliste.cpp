@@ -179,12 +179,39 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     // of one rank is shown once.
     std::map<qint64, std::vector<qint64>> placesOf; // shooter -> rank places of his rankings
     {
-        db::Statement places = conn.prepare(QStringLiteral(
-            "SELECT UserID, dense_rank() OVER (ORDER BY rang) FROM rangierung_bschiessen"
-            " WHERE subWettID = ? AND zufall = ? AND UserID IS NOT NULL"));
-        places.bindAll({subWettID, evaluation::RunKeyCurrent});
-        while (places.step())
-            placesOf[places.column(0).toInt()].push_back(places.column(1).toInt());
+        // The places as dense_rank() over the rank gives them, counted here for whole-number ranks:
+        // a rank's place is its position among the distinct ranks, no rank first. Other ranks take
+        // the database's way.
+        struct Ranked {
+            qint64 user;
+            std::pair<bool, qint64> rank; // has a rank, the rank
+        };
+        std::vector<Ranked> ranked;
+        bool whole = true;
+        db::Statement read = conn.prepare(QStringLiteral(
+            "SELECT UserID, rang FROM rangierung_bschiessen WHERE subWettID = ? AND zufall = ? AND UserID IS NOT NULL"));
+        read.bindAll({subWettID, evaluation::RunKeyCurrent});
+        while (whole && read.step()) {
+            const db::Statement::StoredColumn rank = read.stored(1);
+            whole = rank.type == db::Statement::ColumnType::Int || rank.type == db::Statement::ColumnType::Null;
+            ranked.push_back({numberValue(read, 0).toInt(), {rank.type == db::Statement::ColumnType::Int, rank.whole}});
+        }
+        if (whole) {
+            std::vector<std::pair<bool, qint64>> distinct;
+            for (const Ranked& r : ranked)
+                distinct.push_back(r.rank);
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            for (const Ranked& r : ranked)
+                placesOf[r.user].push_back(qint64(std::lower_bound(distinct.begin(), distinct.end(), r.rank) - distinct.begin()) + 1);
+        } else {
+            db::Statement places = conn.prepare(QStringLiteral(
+                "SELECT UserID, dense_rank() OVER (ORDER BY rang) FROM rangierung_bschiessen"
+                " WHERE subWettID = ? AND zufall = ? AND UserID IS NOT NULL"));
+            places.bindAll({subWettID, evaluation::RunKeyCurrent});
+            while (places.step())
+                placesOf[places.column(0).toInt()].push_back(places.column(1).toInt());
+        }
     }
     std::map<qint64, qint64> exercisePlace;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT uebungID FROM uebungen WHERE uebungID IN"
@@ -209,29 +236,30 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
             " AND userID IS NOT NULL AND uebungID IS NOT NULL"));
         results.bindAll({subWettID, evaluation::RunKeyCurrent});
         while (results.step()) {
-            const db::Row r = results.row();
-            const auto places = placesOf.find(r.at(0).toInt());
-            const auto exercise = exercisePlace.find(r.at(1).toInt());
+            // The row's values read one by one, without a row of them.
+            const auto at = [&results](int column) { return numberValue(results, column); };
+            const auto places = placesOf.find(at(0).toInt());
+            const auto exercise = exercisePlace.find(at(1).toInt());
             if (places == placesOf.end() || exercise == exercisePlace.end())
                 continue;
             Detail d;
-            d.column = columnFor(r.at(1), r.at(2));
-            if (!r.at(3).isNull())
-                if (const auto weapon = weaponNames.find(r.at(3).toInt()); weapon != weaponNames.end())
+            d.column = columnFor(at(1), at(2));
+            if (!at(3).isNull())
+                if (const auto weapon = weaponNames.find(at(3).toInt()); weapon != weaponNames.end())
                     d.weapon = weapon->second;
-            d.resultat = r.at(4);
-            d.resultatber = r.at(5);
-            d.kranz = IsTrue(r.at(6));
-            d.karte = IsTrue(r.at(7));
-            d.akarte = IsTrue(r.at(8));
-            d.streich = IsTrue(r.at(9));
-            d.sektionadd = IsTrue(r.at(10));
-            d.faktorkranz = r.at(11);
-            const auto setkranz = setkranzOf.find(r.at(1).toInt());
+            d.resultat = at(4);
+            d.resultatber = at(5);
+            d.kranz = IsTrue(at(6));
+            d.karte = IsTrue(at(7));
+            d.akarte = IsTrue(at(8));
+            d.streich = IsTrue(at(9));
+            d.sektionadd = IsTrue(at(10));
+            d.faktorkranz = at(11);
+            const auto setkranz = setkranzOf.find(at(1).toInt());
             d.setkranz = setkranz != setkranzOf.end() && setkranz->second;
             std::vector<Placed>& placed = placedOf[places->first];
             for (const qint64 rank : places->second)
-                placed.push_back({rank, exercise->second, r.at(12).toInt(), read.size(), places->second.size() == 1});
+                placed.push_back({rank, exercise->second, at(12).toInt(), read.size(), places->second.size() == 1});
             read.push_back(std::move(d));
         }
     }

@@ -108,16 +108,6 @@ qint64 distinctCount(std::vector<qint64>& values)
 void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 threshold)
 {
     const db::Params w = {wettkampfID};
-    const QString inCompetition =
-        QStringLiteral("subWettID IN (SELECT subwettID FROM subwettkampf WHERE wettkampfid = ?)");
-
-    const qint64 sections =
-        conn.scalar(QStringLiteral("SELECT count(DISTINCT s.sektionID) FROM schuetzen s INNER JOIN sektion k "
-                                   "ON k.sektionID = s.sektionID WHERE k.ak = 0 AND s.UserID IN "
-                                   "(SELECT userID FROM resultat_bschiessen WHERE ")
-                        + inCompetition + QLatin1Char(')'),
-                    w)
-            .toInt();
 
     // The exercises the evaluations take that have results, each with the shots of one pass.
     std::vector<Exercise> exercises;
@@ -165,6 +155,7 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
     std::map<std::pair<qint64, qint64>, std::vector<qint64>> usersPerAmmunition;
     std::map<std::pair<qint64, qint64>, std::vector<qint64>> usersPerWeapon;
     std::map<qint64, std::vector<qint64>> awardedUsers;
+    std::vector<qint64> members; // every shooter with a result
     {
         db::Statement results = conn.prepare(QStringLiteral(
             "SELECT r.subWettID, r.uebungID, r.userID, r.gewehrID, CASE WHEN r.resultat > 0 THEN 1 ELSE 0 END, "
@@ -174,19 +165,22 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
             "WHERE sw.wettkampfid = ?"));
         results.bindAll(w);
         while (results.step()) {
-            const db::Value exerciseValue = results.column(1);
-            const db::Value userValue = results.column(2);
+            const db::Value exerciseValue = numberValue(results, 1);
+            const db::Value userValue = numberValue(results, 2);
             const bool hasExercise = !exerciseValue.isNull();
             const qint64 exercise = exerciseValue.toInt();
             const bool counted = !userValue.isNull();
             const qint64 user = userValue.toInt();
-            const bool above = results.column(4).toInt() != 0;
-            const bool kranz = results.column(5).toInt() != 0;
-            const bool karte = results.column(6).toInt() != 0;
-            const bool akarte = results.column(7).toInt() != 0;
-            const bool inProfile = hasExercise && taken.count({results.column(0).toInt(), exercise});
+            // A shooter's id matches the shooters' whole-number ids only as a whole number.
+            if (userValue.type() == db::Value::Type::Int)
+                members.push_back(user);
+            const bool above = numberValue(results, 4).toInt() != 0;
+            const bool kranz = numberValue(results, 5).toInt() != 0;
+            const bool karte = numberValue(results, 6).toInt() != 0;
+            const bool akarte = numberValue(results, 7).toInt() != 0;
+            const bool inProfile = hasExercise && taken.count({numberValue(results, 0).toInt(), exercise});
             const bool isListed = hasExercise && listed.count(exercise);
-            if (inProfile && results.column(8).toInt() != 0) {
+            if (inProfile && numberValue(results, 8).toInt() != 0) {
                 std::array<qint64, 3>& a = counted ? awardsOf[user] : awardsOfNone;
                 a[0] += kranz;
                 a[1] += karte;
@@ -225,6 +219,17 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
         awards[k] = awardFigure(perShooter, threshold);
     }
     const qint64 shooters = distinctCount(shooting);
+    // The sections (not of the other kind, ak) of the shooters with a result, counted once each.
+    members.resize(size_t(distinctCount(members)));
+    std::vector<qint64> sectionIds;
+    {
+        db::Statement club = conn.prepare(QStringLiteral("SELECT s.UserID, s.sektionID FROM schuetzen s INNER JOIN sektion k "
+                                                         "ON k.sektionID = s.sektionID WHERE k.ak = 0"));
+        while (club.step())
+            if (std::binary_search(members.begin(), members.end(), numberValue(club, 0).toInt()))
+                sectionIds.push_back(numberValue(club, 1).toInt());
+    }
+    const qint64 sections = distinctCount(sectionIds);
     std::map<qint64, qint64> passes;
     for (auto& [exercise, users] : usersPer)
         passes[exercise] = distinctCount(users);
