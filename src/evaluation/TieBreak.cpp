@@ -18,6 +18,31 @@ std::optional<qint64> wholeNumber(const db::Value& v)
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the rows of the table that the condition picks are a good part of it. Through an index
+// every row is looked up on its own: the table read in its own order is then faster. They are
+// counted only as far as the choice needs.
+bool pickedRowsAreMany(db::Connection& conn, const QString& table, const QString& where, db::Params params)
+{
+    const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM ") + table).toInt();
+    params.emplace_back(rows / 8 + 1);
+    const qint64 picked =
+        conn.scalar(QStringLiteral("SELECT Count(*) FROM (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + where
+                        + QStringLiteral(" LIMIT ?)"),
+                    params)
+            .toInt();
+    return picked * 8 > rows;
+}
+
+// The table's name, read in its own order when the condition picks many of its rows.
+QString readOrder(db::Connection& conn, const QString& table, const QString& where, const db::Params& params)
+{
+    return pickedRowsAreMany(conn, table, where, params) ? table + QStringLiteral(" NOT INDEXED") : table;
+}
+
+} // namespace
+
 TieBreakValues::TieBreakValues(db::Connection& conn, int auswID, int zufall)
     : m_conn(conn)
     , m_auswID(auswID)
@@ -44,8 +69,9 @@ const std::vector<TieBreakValues::Shot>* TieBreakValues::shotsOf(int userID, int
     auto exercise = m_counted.find(uebungID);
     if (exercise == m_counted.end()) {
         ShotsByShooter& byShooter = m_counted[uebungID];
-        db::Statement st = m_conn.prepare(QStringLiteral(
-            "SELECT userID, subID, gewehrID, punkte FROM punkte_rang WHERE zufall = ? AND uebungID = ? ORDER BY rowid"));
+        const QString table = readOrder(m_conn, QStringLiteral("punkte_rang"), QStringLiteral("zufall = ?"), {m_zufall});
+        db::Statement st = m_conn.prepare(QStringLiteral("SELECT userID, subID, gewehrID, punkte FROM ") + table
+                                          + QStringLiteral(" WHERE zufall = ? AND uebungID = ? ORDER BY rowid"));
         st.bindAll({m_zufall, uebungID});
         while (st.step())
             byShooter[int(st.column(0).toInt())].push_back(
@@ -139,9 +165,12 @@ const std::unordered_map<int, int>& TieBreakValues::lowShotsOf(int uebungID)
         };
         std::unordered_map<int, Low> first;
         bool numbers = true;
-        db::Statement raw = m_conn.prepare(QStringLiteral(
-            "SELECT uebungID, userID, tiefschuss FROM punkte WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL"));
-        raw.bindAll({uebungID, m_merged.value_or(uebungID)});
+        const db::Params exercises{uebungID, m_merged.value_or(uebungID)};
+        const QString table =
+            readOrder(m_conn, QStringLiteral("punkte"), QStringLiteral("uebungID = ? OR uebungID = ?"), exercises);
+        db::Statement raw = m_conn.prepare(QStringLiteral("SELECT uebungID, userID, tiefschuss FROM ") + table
+                                           + QStringLiteral(" WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL"));
+        raw.bindAll(exercises);
         while (raw.step()) {
             const db::Statement::StoredColumn exercise = raw.stored(0);
             const db::Statement::StoredColumn user = raw.stored(1);
@@ -569,15 +598,8 @@ std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::
     if (walk != Walk::None && !gruppennamen.empty()) {
         // The smallest of each member's values, read without grouping every row of the exercise
         // in the database; a value that is no number leaves the comparison to the database.
-        // Through the exercise's index every row is looked up on its own: an exercise that holds
-        // a good part of the table is read faster in the table's own order.
-        // The exercise's rows are counted only as far as the choice needs.
-        const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte")).toInt();
-        const qint64 own = conn.scalar(QStringLiteral("SELECT Count(*) FROM (SELECT 1 FROM punkte WHERE uebungID = ? LIMIT ?)"),
-                                       {uebungID, rows / 8 + 1})
-                               .toInt();
-        db::Statement st = conn.prepare(QStringLiteral("SELECT userID, tiefschuss FROM punkte")
-                                        + (own * 8 > rows ? QStringLiteral(" NOT INDEXED") : QString())
+        const QString table = readOrder(conn, QStringLiteral("punkte"), QStringLiteral("uebungID = ?"), {uebungID});
+        db::Statement st = conn.prepare(QStringLiteral("SELECT userID, tiefschuss FROM ") + table
                                         + QStringLiteral(" WHERE uebungID = ? AND tiefschuss IS NOT NULL"));
         st.bindAll({uebungID});
         bool numbers = true;

@@ -5,8 +5,12 @@
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
 
+#include "platform/db/Functions.h"
+
 #include <QStringList>
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace reports {
 
@@ -33,6 +37,55 @@ void headerCell(ReportFile& file, const char* width, const QString& content)
 {
     file.lines({QStringLiteral("<td class=\"Normal\" width=\"") + QLatin1String(width) + QStringLiteral("\">"), content,
                 QStringLiteral("</td>")});
+}
+
+// Each group's section names (escaped), each once as the database tells names apart, in the
+// people's order, from the rows (group, name) of the statement: put in order here, as grouping
+// and sorting them in the database compares every name through the collations. Empty when the
+// order is not the database's beyond doubt (two spellings of one name, or two names in one place
+// of the people's order, in a group; a name stored as anything but text): the database decides.
+std::map<int, QStringList> sectionsInOrder(db::Connection& conn, const QString& sql, const db::Params& params)
+{
+    struct Names {
+        bool empty = false;                     // an empty name among them
+        std::unordered_map<QString, QString> byKey; // each name once, by its key
+    };
+    std::map<int, Names> names;
+    db::Statement st = conn.prepare(sql);
+    st.bindAll(params);
+    while (st.step()) {
+        const db::Statement::ColumnType type = st.stored(1).type;
+        if (type != db::Statement::ColumnType::Text && type != db::Statement::ColumnType::Null)
+            return {};
+        Names& group = names[int(st.column(0).toInt())];
+        if (type == db::Statement::ColumnType::Null) {
+            group.empty = true;
+            continue;
+        }
+        const QString text = st.column(1).toString();
+        const auto [at, added] = group.byKey.try_emplace(db::noCaseKey(text), text);
+        if (!added && at->second != text)
+            return {};
+    }
+    std::map<int, QStringList> out;
+    std::vector<QString> ordered;
+    for (const auto& [group, list] : names) {
+        ordered.clear();
+        for (const auto& [key, text] : list.byKey)
+            ordered.push_back(text);
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const QString& a, const QString& b) { return db::compareSort(a, b) < 0; });
+        QStringList& texts = out[group];
+        // An empty name first, as the database orders it.
+        if (list.empty)
+            texts << QString();
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            if (i > 0 && db::compareSort(ordered[i - 1], ordered[i]) == 0)
+                return {};
+            texts << Html(ordered[i]);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -83,16 +136,18 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
              fieldParams))
         groups[int(r.at(0).toInt())].push_back({int(r.at(1).toInt()), r.at(2).toString(), r.at(3)});
 
-    std::map<int, QStringList> sections;
-    for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT gd.gruppenid, se.description FROM gruppendefinition gd"
-                            " INNER JOIN schuetzen s ON s.UserID = gd.userid"
-                            " INNER JOIN sektion se ON se.sektionID = s.sektionID WHERE gd.gruppenid IN (")
-                 + groupsOfFields
-                 + QStringLiteral(") GROUP BY gd.gruppenid, se.description"
-                                  " ORDER BY gd.gruppenid, se.description COLLATE VANTREL_SORT"),
-             fieldParams))
-        sections[int(r.at(0).toInt())] << Html(r.at(1).toString());
+    const QString membersSections = QStringLiteral("SELECT gd.gruppenid, se.description FROM gruppendefinition gd"
+                                                   " INNER JOIN schuetzen s ON s.UserID = gd.userid"
+                                                   " INNER JOIN sektion se ON se.sektionID = s.sektionID"
+                                                   " WHERE gd.gruppenid IN (")
+                                    + groupsOfFields + QLatin1Char(')');
+    std::map<int, QStringList> sections = sectionsInOrder(conn, membersSections, fieldParams);
+    if (sections.empty())
+        for (const db::Row& r : conn.query(membersSections
+                                               + QStringLiteral(" GROUP BY gd.gruppenid, se.description"
+                                                                " ORDER BY gd.gruppenid, se.description COLLATE VANTREL_SORT"),
+                                           fieldParams))
+            sections[int(r.at(0).toInt())] << Html(r.at(1).toString());
 
     // A member once per result and weapon of the run, provided he shot in an exercise of the
     // profile; best result first, then the higher low shot of his first result row.
@@ -106,9 +161,8 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
                      " FROM gruppendefinition gd INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid"
                      " INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID"
                      " INNER JOIN schuetzen s ON s.UserID = ra.userID"
-                     " INNER JOIN (SELECT p.userID, p.tiefschuss, Min(p.punktID) FROM punkte p"
-                     " WHERE p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?) GROUP BY p.userID) t"
-                     " ON t.userID = ra.userID"
+                     " INNER JOIN punkte t ON t.punktID = (SELECT Min(p.punktID) FROM punkte p WHERE p.userID = ra.userID"
+                     " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))"
                      " WHERE gd.gruppenid IN (")
                      + groupsOfFields
                      + QStringLiteral(") GROUP BY gd.gruppenid, ra.userID, ra.resultatber, ra.gewehrID"

@@ -4,6 +4,7 @@
 #include "evaluation/TieBreak.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <unordered_map>
 
 namespace evaluation {
@@ -41,6 +42,55 @@ void takeGreater(GroupSlot& slot, double value)
 int passageOf(const RankingPriority& p)
 {
     return p.passage && *p.passage > 0 ? *p.passage : -1;
+}
+
+// Every member's weighted results of the run, summed. Added up here when the sums are exact (the
+// database's order of adding cannot matter then): grouping the rows in the database sorts them
+// all. Otherwise one grouped statement over the members of those groups.
+std::unordered_map<int, double> memberSums(db::Connection& conn, const QString& groups, int auswID)
+{
+    struct Sum {
+        double value = 0;
+        double size = 0;
+    };
+    std::unordered_map<qint64, Sum> sums;
+    bool exact = true;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT userID, resultatber FROM resultat_auswertung"));
+        while (exact && st.step()) {
+            const db::Statement::StoredColumn user = st.stored(0);
+            const db::Statement::StoredColumn value = st.stored(1);
+            if (user.type != db::Statement::ColumnType::Int || user.whole != qint64(int(user.whole))) {
+                exact = user.type == db::Statement::ColumnType::Null;
+                continue;
+            }
+            // A sum of empty values only is empty, and read as 0.
+            Sum& sum = sums[user.whole];
+            if (value.type == db::Statement::ColumnType::Null)
+                continue;
+            const std::optional<double> v = exactSumPart(value);
+            if (!v) {
+                exact = false;
+                break;
+            }
+            sum.value += *v;
+            sum.size += std::abs(*v);
+            exact = sum.size < kExactSumLimit;
+        }
+    }
+    std::unordered_map<int, double> out;
+    if (exact) {
+        for (const auto& [user, sum] : sums)
+            out[int(user)] = sum.value;
+        return out;
+    }
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, Sum(resultatber) FROM resultat_auswertung"
+                                                      " WHERE userID IN (SELECT gd.userid FROM gruppendefinition gd"
+                                                      " WHERE gd.gruppenid IN (")
+                                           + groups + QStringLiteral(")) GROUP BY userID"),
+                                       {auswID}))
+        out[int(r.at(0).toInt())] = r.at(1).toDouble();
+    return out;
 }
 
 } // namespace
@@ -207,14 +257,7 @@ void CreateGruppenresultat(db::Connection& conn, int auswID)
     if (groups.empty())
         return;
 
-    // Every member's weighted results of the run, summed: one grouped statement.
-    std::unordered_map<int, double> sums;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, Sum(resultatber) FROM resultat_auswertung"
-                                                      " WHERE userID IN (SELECT gd.userid FROM gruppendefinition gd"
-                                                      " WHERE gd.gruppenid IN (")
-                                           + profileGroups + QStringLiteral(")) GROUP BY userID"),
-                                       {auswID}))
-        sums[int(r.at(0).toInt())] = r.at(1).toDouble();
+    const std::unordered_map<int, double> sums = memberSums(conn, profileGroups, auswID);
 
     // Every member with his flags and birth date, in the order of the memberships.
     struct Member {
