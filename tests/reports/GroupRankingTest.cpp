@@ -121,6 +121,22 @@ TEST_F(GroupRankingTest, TheFirstExerciseRowsFieldAlone)
                                          "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Champ C</td>")});
 }
 
+// A section name spelt two ways in one group is one name, as the database groups names: the group
+// of members 1 and 3 shows it once, in one of its spellings.
+TEST_F(GroupRankingTest, ASectionNameSpeltTwoWaysIsListedOnce)
+{
+    exec(QStringLiteral("INSERT INTO sektion (sektionID, description, verein) VALUES (3, 'Tireurs du lac', '01VD0003');"
+                        " UPDATE schuetzen SET sektionID = 3 WHERE UserID = 1;"
+                        " UPDATE schuetzen SET sektionID = 2 WHERE UserID = 3"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw4")));
+    const QStringList lines = reportLines(QStringLiteral("Groupesrésumé2024.html"));
+    const QString cell = QStringLiteral("<td colspan=\"3\" class=\"Normal\" width=\"260\">");
+    const QStringList once = {cell + QStringLiteral("Tireurs du Lac</td>"), cell + QStringLiteral("Tireurs du lac</td>")};
+    EXPECT_TRUE(lines.contains(once[0]) || lines.contains(once[1])) << lines.filter(cell).join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Tireurs du Lac, Tireurs du lac")).isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("Tireurs du lac, Tireurs du Lac")).isEmpty());
+}
+
 } // namespace
 
 namespace {
