@@ -373,42 +373,13 @@ MemberValues memberSums(db::Connection& conn, int uebungID, int passage)
         where += QStringLiteral(" AND subID = ?");
         params.emplace_back(passage);
     }
-    {
-        struct Sum {
-            double value = 0;
-            double size = 0;
-        };
-        std::unordered_map<qint64, Sum> sums;
-        bool exact = true;
-        db::Statement st = conn.prepare(QStringLiteral("SELECT userID, punkte") + where);
-        st.bindAll(params);
-        while (exact && st.step()) {
-            const db::Statement::StoredColumn user = st.stored(0);
-            const db::Statement::StoredColumn value = st.stored(1);
-            // A member's key keeps his id whole only within 32 bits.
-            if (user.type != db::Statement::ColumnType::Int || user.whole != qint64(qint32(user.whole))) {
-                exact = user.type == db::Statement::ColumnType::Null;
-                continue;
-            }
-            if (value.type == db::Statement::ColumnType::Null)
-                continue;
-            const std::optional<double> v = exactSumPart(value);
-            if (!v) {
-                exact = false;
-                break;
-            }
-            Sum& sum = sums[user.whole];
-            sum.value += *v;
-            sum.size += std::abs(*v);
-            exact = sum.size < kExactSumLimit;
-        }
-        if (exact) {
-            MemberValues out;
-            out.values.reserve(sums.size());
-            for (const auto& [user, sum] : sums)
-                out.values.emplace(memberKey(0, user), sum.value);
-            return out;
-        }
+    if (const auto sums = exactSums(conn, QStringLiteral("SELECT userID, punkte") + where, params)) {
+        MemberValues out;
+        out.values.reserve(sums->size());
+        for (const auto& [user, sum] : *sums)
+            if (sum)
+                out.values.emplace(memberKey(0, user), *sum);
+        return out;
     }
     return readValues(conn, QStringLiteral("SELECT userID, Sum(punkte) AS wert") + where + QStringLiteral(" GROUP BY userID"),
                       params);
@@ -500,6 +471,41 @@ std::vector<GroupMembership> readGroupMemberships(db::Connection& conn)
     if (std::optional<std::vector<GroupMembership>> joined = joinMemberships(conn))
         return std::move(*joined);
     return readMemberships(conn, QString(), {});
+}
+
+std::optional<std::unordered_map<qint64, std::optional<double>>> exactSums(db::Connection& conn, const QString& sql,
+                                                                           const db::Params& params)
+{
+    struct Sum {
+        std::optional<double> value;
+        double size = 0;
+    };
+    std::unordered_map<qint64, Sum> sums;
+    db::Statement st = conn.prepare(sql);
+    st.bindAll(params);
+    while (st.step()) {
+        const db::Statement::StoredColumn id = st.stored(0);
+        const db::Statement::StoredColumn value = st.stored(1);
+        if (id.type == db::Statement::ColumnType::Null)
+            continue;
+        if (id.type != db::Statement::ColumnType::Int || id.whole != qint64(qint32(id.whole)))
+            return std::nullopt;
+        Sum& sum = sums[id.whole];
+        if (value.type == db::Statement::ColumnType::Null)
+            continue;
+        const std::optional<double> v = exactSumPart(value);
+        if (!v)
+            return std::nullopt;
+        sum.value = sum.value.value_or(0.0) + *v;
+        sum.size += std::abs(*v);
+        if (sum.size >= kExactSumLimit)
+            return std::nullopt;
+    }
+    std::unordered_map<qint64, std::optional<double>> out;
+    out.reserve(sums.size());
+    for (const auto& [id, sum] : sums)
+        out.emplace(id, sum.value);
+    return out;
 }
 
 std::optional<double> exactSumPart(const db::Statement::StoredColumn& value)

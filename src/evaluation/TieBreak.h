@@ -97,6 +97,12 @@ std::vector<GroupMembership> readGroupMemberships(db::Connection& conn);
 // The stored number as such a value; none for anything else (an empty value included).
 std::optional<double> exactSumPart(const db::Statement::StoredColumn& value);
 constexpr double kExactSumLimit = 4398046511104.0; // 2^42
+// Each id's values from the rows (id, value) of the statement, added up in memory as the database's
+// Sum grouped by id would give them: none for an id with empty values only. An empty id is passed
+// over. Nothing when that is not beyond doubt: an id stored as anything but a whole number within
+// 32 bits, or a value that exactSumPart refuses.
+std::optional<std::unordered_map<qint64, std::optional<double>>> exactSums(db::Connection& conn, const QString& sql,
+                                                                           const db::Params& params);
 
 // The keys of groups (by their names) for a result criterion of the group rankings, in the order
 // of the names given; the members are those of the group in the fields of the structure exercise.

@@ -4,7 +4,6 @@
 #include "evaluation/TieBreak.h"
 
 #include <QDateTime>
-#include <cmath>
 #include <unordered_map>
 
 namespace evaluation {
@@ -49,39 +48,11 @@ int passageOf(const RankingPriority& p)
 // all. Otherwise one grouped statement over the members of those groups.
 std::unordered_map<int, double> memberSums(db::Connection& conn, const QString& groups, int auswID)
 {
-    struct Sum {
-        double value = 0;
-        double size = 0;
-    };
-    std::unordered_map<qint64, Sum> sums;
-    bool exact = true;
-    {
-        db::Statement st = conn.prepare(QStringLiteral("SELECT userID, resultatber FROM resultat_auswertung"));
-        while (exact && st.step()) {
-            const db::Statement::StoredColumn user = st.stored(0);
-            const db::Statement::StoredColumn value = st.stored(1);
-            if (user.type != db::Statement::ColumnType::Int || user.whole != qint64(int(user.whole))) {
-                exact = user.type == db::Statement::ColumnType::Null;
-                continue;
-            }
-            // A sum of empty values only is empty, and read as 0.
-            Sum& sum = sums[user.whole];
-            if (value.type == db::Statement::ColumnType::Null)
-                continue;
-            const std::optional<double> v = exactSumPart(value);
-            if (!v) {
-                exact = false;
-                break;
-            }
-            sum.value += *v;
-            sum.size += std::abs(*v);
-            exact = sum.size < kExactSumLimit;
-        }
-    }
     std::unordered_map<int, double> out;
-    if (exact) {
-        for (const auto& [user, sum] : sums)
-            out[int(user)] = sum.value;
+    if (const auto sums = exactSums(conn, QStringLiteral("SELECT userID, resultatber FROM resultat_auswertung"), {})) {
+        // A sum of empty values only is empty, and read as 0.
+        for (const auto& [user, sum] : *sums)
+            out[int(user)] = sum.value_or(0.0);
         return out;
     }
     for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, Sum(resultatber) FROM resultat_auswertung"
