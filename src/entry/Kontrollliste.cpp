@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -131,8 +132,10 @@ struct UnprintedSums {
         double sum = 0;
     };
     std::vector<Pair> pairs;
-    // The unprinted rows in the order of their ids: id, shooter, exercise.
-    std::vector<std::array<qint64, 3>> ids;
+    // Whether a pair is listed (meets a shooter and an exercise); the ids of its unprinted rows go
+    // to `ids`, in their order.
+    std::function<bool(qint64 user, qint64 exercise)> listable;
+    std::vector<qint64>* ids = nullptr;
     // Every unprinted row names its shooter and exercise by a whole number, as the keys of the
     // tables give them.
     bool whole = true;
@@ -253,8 +256,8 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 pair->listed.sum += value;
                 pair->listed.summed = true;
             }
-            if (sums)
-                sums->ids.push_back({c[9].whole, user, exercise});
+            if (sums && sums->listable(user, exercise))
+                sums->ids->push_back(c[9].whole);
         }
 
         const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
@@ -362,28 +365,6 @@ ControlList readControlList(db::Connection& conn)
     ControlList list;
     // List, marked rows and the check's reads from one snapshot, so a "Yes" marks what was summed.
     db::Transaction tx(conn, db::Transaction::Kind::Deferred);
-    UnprintedSums sums;
-    list.known = readResults(conn, &sums);
-    if (!sums.whole) {
-        // A row that names its shooter or exercise otherwise: the list as SQL joins and sums it.
-        list.rows = conn.query(QStringLiteral(
-            "SELECT summen.userID AS userID, summen.uebungID AS uebungID, schuetzen.namen AS namen,"
-            " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
-            " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\""
-            " FROM (SELECT userID, uebungID, Sum(punkte) AS punkte FROM punkte WHERE printabloesung = 0"
-            " GROUP BY userID, uebungID) AS summen"
-            " INNER JOIN schuetzen ON schuetzen.UserID = summen.userID"
-            " INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
-            " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
-            " INNER JOIN uebungen ON uebungen.uebungID = summen.uebungID"
-            " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
-            " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, summen.userID, summen.uebungID"));
-        db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
-        while (ids.step())
-            list.punktIds.push_back(ids.column(0).toInt());
-        tx.commit();
-        return list;
-    }
     // The sums meet the shooters (with age category and section) and the exercises by their keys,
     // each of which finds one row. The order is the list's: name, first name and birth date, then
     // the exercise's description, then shooter and exercise; SQL ranks the shooters and the
@@ -413,6 +394,35 @@ ControlList readControlList(db::Connection& conn)
     while (programme.step())
         exercises.emplace(programme.stored(0).whole, Exercise{programme.stored(2).whole, programme.column(1)});
 
+    UnprintedSums sums;
+    // The rows a "Yes" marks are found in the pass: the unprinted rows of the listed pairs.
+    sums.listable = [&](qint64 user, qint64 exercise) {
+        return shooters.contains(user) && exercises.contains(exercise);
+    };
+    sums.ids = &list.punktIds;
+    list.punktIds.reserve(size_t(std::max<qint64>(0, conn.scalar(QStringLiteral("SELECT count(*) FROM punkte")).toInt())));
+    list.known = readResults(conn, &sums);
+    if (!sums.whole) {
+        // A row that names its shooter or exercise otherwise: the list as SQL joins and sums it.
+        list.rows = conn.query(QStringLiteral(
+            "SELECT summen.userID AS userID, summen.uebungID AS uebungID, schuetzen.namen AS namen,"
+            " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
+            " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\""
+            " FROM (SELECT userID, uebungID, Sum(punkte) AS punkte FROM punkte WHERE printabloesung = 0"
+            " GROUP BY userID, uebungID) AS summen"
+            " INNER JOIN schuetzen ON schuetzen.UserID = summen.userID"
+            " INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
+            " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+            " INNER JOIN uebungen ON uebungen.uebungID = summen.uebungID"
+            " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
+            " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, summen.userID, summen.uebungID"));
+        list.punktIds.clear();
+        db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
+        while (ids.step())
+            list.punktIds.push_back(ids.column(0).toInt());
+        tx.commit();
+        return list;
+    }
     struct Listed {
         std::array<qint64, 4> order; // shooter's rank, exercise's rank, shooter, exercise
         const Shooter* shooter;
@@ -433,22 +443,13 @@ ControlList readControlList(db::Connection& conn)
         QStringLiteral("geb"), QStringLiteral("kurz"), QStringLiteral("uebungen.description"),
         QStringLiteral("Summe von punkte"), QStringLiteral("sektion.description")});
     list.rows.reserve(listed.size());
-    struct PairHash {
-        size_t operator()(const std::pair<qint64, qint64>& p) const { return qHashMulti(0, p.first, p.second); }
-    };
-    std::unordered_set<std::pair<qint64, qint64>, PairHash> pairs;
     for (const Listed& l : listed) {
         const Shooter& s = *l.shooter;
         list.rows.emplace_back(names, std::vector<db::Value>{l.pair->user, l.pair->exercise, s.namen, s.vorname, s.geb,
                                                              s.kurz, l.exercise->description,
                                                              l.pair->summed ? db::Value(l.pair->sum) : db::Value(),
                                                              s.sektion});
-        pairs.insert({l.pair->user, l.pair->exercise});
     }
-    // The rows it summed: the unprinted rows of its pairs.
-    for (const auto& [id, user, exercise] : sums.ids)
-        if (pairs.contains({user, exercise}))
-            list.punktIds.push_back(id);
     tx.commit();
     return list;
 }
