@@ -1,5 +1,9 @@
 #include "evaluation/ShooterFilter.h"
 
+#include "platform/db/Functions.h"
+
+#include <algorithm>
+
 namespace evaluation {
 
 namespace {
@@ -93,16 +97,32 @@ ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& c
         q.params.emplace_back(ctx.auswAlterID);
     }
 
-    q.sql = kSelect + where + QStringLiteral(" ORDER BY s.namen, s.vorname, s.UserID");
+    q.sql = kSelect + where;
+    q.byName = true;
     return q;
 }
 
 std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& query)
 {
     std::vector<RunShooter> out;
+    // Whether the name and first name are Null (they sort first), by row.
+    std::vector<quint8> nulls;
     db::Statement st = conn.prepare(query.sql);
     st.bindAll(query.params);
     while (st.step()) {
+        if (query.byName) {
+            const db::Statement::ColumnType namen = st.stored(1).type;
+            const db::Statement::ColumnType vorname = st.stored(2).type;
+            if (namen == db::Statement::ColumnType::Blob || vorname == db::Statement::ColumnType::Blob) {
+                // A value the text comparison does not order: the database sorts.
+                ShooterQuery sorted = query;
+                sorted.sql += QStringLiteral(" ORDER BY s.namen, s.vorname, s.UserID");
+                sorted.byName = false;
+                return loadShooters(conn, sorted);
+            }
+            nulls.push_back(quint8((namen == db::Statement::ColumnType::Null ? 1 : 0)
+                                   | (vorname == db::Statement::ColumnType::Null ? 2 : 0)));
+        }
         RunShooter s;
         s.userID = int(st.column(0).toInt());
         s.namen = st.column(1).toString();
@@ -118,7 +138,31 @@ std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& q
         s.gewehrID = int(st.column(20).toInt());
         out.push_back(std::move(s));
     }
-    return out;
+    if (!query.byName)
+        return out;
+    // Null before every text, texts as the database's comparison orders them, the id last.
+    std::vector<quint32> order(out.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+    const auto text = [](bool aNull, const QString& a, bool bNull, const QString& b) {
+        if (aNull || bNull)
+            return aNull == bNull ? 0 : (aNull ? -1 : 1);
+        return db::compareNoCase(a, b);
+    };
+    std::sort(order.begin(), order.end(), [&](quint32 i, quint32 j) {
+        const RunShooter& a = out[i];
+        const RunShooter& b = out[j];
+        if (const int c = text(nulls[i] & 1, a.namen, nulls[j] & 1, b.namen))
+            return c < 0;
+        if (const int c = text(nulls[i] & 2, a.vorname, nulls[j] & 2, b.vorname))
+            return c < 0;
+        return a.userID < b.userID;
+    });
+    std::vector<RunShooter> sorted;
+    sorted.reserve(out.size());
+    for (const quint32 i : order)
+        sorted.push_back(std::move(out[i]));
+    return sorted;
 }
 
 } // namespace evaluation

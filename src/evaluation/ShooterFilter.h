@@ -13,6 +13,9 @@ namespace evaluation {
 struct ShooterQuery {
     QString sql;
     db::Params params;
+    // The rows go in the order of name, first name and id, as the database compares them; put in
+    // that order here (the database's sort calls the text comparison many times over).
+    bool byName = false;
 };
 
 // Builds the query of the shooters who shot in the evaluated profile (schuetzen.geschossen) and

@@ -141,3 +141,34 @@ TEST_F(ShooterFilterTest, EveryCallFirstClearsTheSectionMarks)
     GetSchuetzenFilter(*conn, neutral);
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Count(*) FROM sektion WHERE auswerten <> 0")).toInt(), 0);
 }
+
+// The shooters come in the order the database gives by name, first name and id: Null first, case
+// and accents as its text comparison weighs them, equal names by id.
+TEST_F(ShooterFilterTest, OrderedByNameAsTheDatabaseOrdersThem)
+{
+    const struct {
+        std::optional<QString> namen;
+        std::optional<QString> vorname;
+    } names[] = {
+        {QStringLiteral("zoé"), QStringLiteral("Anna")}, {QStringLiteral("Émile"), QStringLiteral("b")},
+        {QStringLiteral("emil"), QStringLiteral("B")},   {QStringLiteral("Emil"), std::nullopt},
+        {std::nullopt, QStringLiteral("a")},             {QStringLiteral(""), QStringLiteral("a")},
+        {QStringLiteral("Zürcher"), QStringLiteral("Ö")}, {QStringLiteral("Zurcher"), QStringLiteral("o")},
+        {QStringLiteral("aebi"), QStringLiteral("Ä")},   {QStringLiteral("Aebi"), QStringLiteral("ä")},
+        {QStringLiteral("Emil"), QStringLiteral("")},    {QStringLiteral("EMIL"), QStringLiteral("b")},
+        {QStringLiteral("ueli"), QStringLiteral("T")},   {QStringLiteral("Ueli_"), QStringLiteral("T")},
+    };
+    for (const auto& n : names) {
+        const int id = shooter("", zh, {{"alterskatid", 3}});
+        conn->execute(QStringLiteral("UPDATE schuetzen SET namen = ?, vorname = ? WHERE UserID = ?"),
+                      {n.namen ? db::Value(*n.namen) : db::Value(), n.vorname ? db::Value(*n.vorname) : db::Value(), id});
+    }
+    conn->execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1"));
+    std::vector<int> expected;
+    for (const db::Row& r : rows(QStringLiteral("SELECT UserID FROM schuetzen s WHERE alterskatid <> 0"
+                                                " AND EXISTS (SELECT 1 FROM punkte p WHERE p.userID = s.UserID)"
+                                                " ORDER BY namen, vorname, UserID")))
+        expected.push_back(int(r.at(0).toInt()));
+    ASSERT_EQ(expected.size(), std::size(names) + 4);
+    EXPECT_EQ(listed(neutral), expected);
+}
