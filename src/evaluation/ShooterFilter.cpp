@@ -147,7 +147,22 @@ std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& q
     const auto text = [](bool aNull, const QString& a, bool bNull, const QString& b) {
         if (aNull || bNull)
             return aNull == bNull ? 0 : (aNull ? -1 : 1);
-        return db::compareNoCase(a, b);
+        // Letters of plain ASCII compared on the spot, lower case, as the comparison folds them;
+        // anything else before the first difference is left to the comparison.
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t x = a[i].unicode();
+            char16_t y = b[i].unicode();
+            if (x >= 0x80 || y >= 0x80)
+                return db::compareNoCase(a, b);
+            if (x >= 'A' && x <= 'Z')
+                x = char16_t(x + ('a' - 'A'));
+            if (y >= 'A' && y <= 'Z')
+                y = char16_t(y + ('a' - 'A'));
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     };
     std::sort(order.begin(), order.end(), [&](quint32 i, quint32 j) {
         const RunShooter& a = out[i];
@@ -158,11 +173,25 @@ std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& q
             return c < 0;
         return a.userID < b.userID;
     });
-    std::vector<RunShooter> sorted;
-    sorted.reserve(out.size());
-    for (const quint32 i : order)
-        sorted.push_back(std::move(out[i]));
-    return sorted;
+    // Each shooter moved to his place along the cycles of the order, in the same room.
+    std::vector<bool> placed(out.size(), false);
+    for (size_t start = 0; start < out.size(); ++start) {
+        if (placed[start])
+            continue;
+        RunShooter first = std::move(out[start]);
+        size_t at = start;
+        while (true) {
+            placed[at] = true;
+            const size_t from = order[at];
+            if (from == start) {
+                out[at] = std::move(first);
+                break;
+            }
+            out[at] = std::move(out[from]);
+            at = from;
+        }
+    }
+    return out;
 }
 
 } // namespace evaluation
