@@ -195,6 +195,58 @@ void WettkampfLine::end()
     m_bytes.clear();
 }
 
+ShooterCells shooterCells(WettkampfLine& line, const db::Statement& st, int first)
+{
+    ShooterCells c;
+    line.shortHtml(st, first, first + 1, 18);
+    c.name = line.take();
+    line.year(st, first + 2);
+    c.born = line.take();
+    line.html(st, first + 3);
+    c.ageClass = line.take();
+    line.shortHtml(st, first + 4, 30);
+    c.section = line.take();
+    c.bAndSsv = flagOf(st, first + 5) && flagOf(st, first + 6);
+    return c;
+}
+
+CompetitionShooters::CompetitionShooters(db::Connection& conn, ReportFile& file)
+{
+    WettkampfLine line(file);
+    {
+        db::Statement none = conn.prepare(QStringLiteral("SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL"));
+        none.step();
+        m_none = shooterCells(line, none, 0);
+    }
+    db::Statement st = conn.prepare(QStringLiteral(
+        "SELECT s.namen, s.vorname, s.geb, ak.kurz, k.description, s.b, s.ssv, s.UserID, s.sektionID, k.ak = 0"
+        " FROM schuetzen s LEFT JOIN altersstufen ak ON ak.alterID = s.alterskatid"
+        " LEFT JOIN sektion k ON k.sektionID = s.sektionID"));
+    while (st.step()) {
+        const qint64 userID = st.stored(7).whole; // the row's id: always a whole number
+        m_index.emplace(userID, m_cells.size());
+        m_cells.push_back(shooterCells(line, st, 0));
+        if (flagOf(st, 9))
+            m_clubMembers.emplace_back(userID, numberValue(st, 8).toInt());
+    }
+}
+
+const ShooterCells* CompetitionShooters::find(qint64 userID) const
+{
+    const auto it = m_index.find(userID);
+    return it == m_index.end() ? nullptr : &m_cells[it->second];
+}
+
+std::optional<std::pair<bool, qint64>> wholeRank(const db::Statement& st, int column)
+{
+    const db::Statement::StoredColumn c = st.stored(column);
+    if (c.type == db::Statement::ColumnType::Null)
+        return std::pair<bool, qint64>(false, 0);
+    if (c.type == db::Statement::ColumnType::Int)
+        return std::pair<bool, qint64>(true, c.whole);
+    return std::nullopt;
+}
+
 db::Value numberValue(const db::Statement& st, int column)
 {
     const db::Statement::StoredColumn c = st.stored(column);

@@ -4,9 +4,13 @@
 #include "reports/ReportFrame.h"
 
 #include <QString>
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 // The rows of the competition lists made straight as the bytes of the report file. The lists of a
 // festival write some hundred thousand lines; a line made as bytes costs neither a string of the
@@ -42,6 +46,8 @@ public:
     void year(const db::Statement& st, int column);
     // The line made so far goes to the file, which ends it with CR LF.
     void end();
+    // The bytes made so far, taken out instead of written: a cell made once and put in many lines.
+    std::string take() { return std::exchange(m_bytes, {}); }
 
 private:
     // The text as the column's value gives it (toString), as UTF-8: straight from the row for a
@@ -54,6 +60,57 @@ private:
     std::string m_bytes;
     std::string m_scratch;
 };
+
+// What the competition lists show of a shooter, as the bytes of the file: name and first name
+// (ShortHtml, 18), year of birth, age category (Html of its short name), section (ShortHtml, 30),
+// and whether both "B" and "SSV" are marked.
+struct ShooterCells {
+    std::string name;
+    std::string born;
+    std::string ageClass;
+    std::string section;
+    bool bAndSsv = false;
+};
+
+// The cells of the row's columns from first on: name, first name, birth date, age category's short
+// name, section name, b, ssv; made through the line, which is left empty.
+ShooterCells shooterCells(WettkampfLine& line, const db::Statement& st, int first);
+
+// Every shooter's cells, made once for a report: its rankings list the same shooters again, and a
+// join per listed row to the shooter, his age category and section costs more than the row's text.
+// The age category and section are joined as the lists join them (by the database, left joins).
+class CompetitionShooters {
+public:
+    CompetitionShooters(db::Connection& conn, ReportFile& file);
+    // The shooter with this id; none when there is no such shooter.
+    const ShooterCells* find(qint64 userID) const;
+    // The cells of a row without a shooter (every column of the join empty).
+    const ShooterCells& none() const { return m_none; }
+    // The shooters of a section of the ordinary kind (ak = 0), with its id, by shooter id.
+    const std::vector<std::pair<qint64, qint64>>& clubMembers() const { return m_clubMembers; }
+
+private:
+    std::vector<ShooterCells> m_cells;
+    std::unordered_map<qint64, size_t> m_index;
+    ShooterCells m_none;
+    std::vector<std::pair<qint64, qint64>> m_clubMembers;
+};
+
+// A rank as the database orders it, for the lists that order in memory: no rank first, then whole
+// numbers; nothing for any other value, which leaves the order to the database.
+std::optional<std::pair<bool, qint64>> wholeRank(const db::Statement& st, int column);
+
+// The rows in the order of their keys, each key with its row's place; the keys are left sorted.
+template <class Key, class Row>
+std::vector<Row> rowsInOrder(std::vector<std::pair<Key, size_t>>& placed, std::vector<Row>& rows)
+{
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Row> out;
+    out.reserve(placed.size());
+    for (const auto& p : placed)
+        out.push_back(std::move(rows[p.second]));
+    return out;
+}
 
 // The column's value as the row gives it: a number or no value read without a string; a text
 // through the statement.

@@ -72,10 +72,54 @@ bool sameKeyValue(const db::Value& a, const db::Value& b)
     }
 }
 
+// A row of the ranking: the shooter's id (to find his results), rank, cells, result and prize.
+struct RankedShooter {
+    qint64 user = 0;
+    std::string rank;
+    const ShooterCells* cells = nullptr;
+    db::Value resultat;
+    db::Value amount;
+};
+
+// The ranking's rows joined to the report's shooter cells and ordered in memory as the database
+// orders them (rank, no rank first, then shooter). Nothing when a shooter's id or a rank is not a
+// whole number or a shooter is ranked twice alike: the database joins and orders those itself.
+std::optional<std::vector<RankedShooter>> rankingInMemory(db::Connection& conn, WettkampfLine& scratch,
+                                                          const CompetitionShooters& shooters, qint64 subWettID,
+                                                          bool nullwert)
+{
+    // Rank and shooter, with the row's place.
+    std::vector<std::pair<std::pair<std::pair<bool, qint64>, qint64>, size_t>> placed;
+    std::vector<RankedShooter> rows;
+    db::Statement ranking = conn.prepare(QStringLiteral(
+        "SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen WHERE subWettID = ? AND (? = 0 OR resultat > 0)"));
+    ranking.bindAll({subWettID, nullwert ? 1 : 0});
+    while (ranking.step()) {
+        const db::Statement::StoredColumn user = ranking.stored(0);
+        if (user.type == db::Statement::ColumnType::Null)
+            continue;
+        const auto rank = wholeRank(ranking, 1);
+        if (user.type != db::Statement::ColumnType::Int || !rank)
+            return std::nullopt;
+        const ShooterCells* cells = shooters.find(user.whole);
+        if (!cells)
+            continue;
+        scratch.stored(ranking, 1);
+        placed.push_back({{*rank, user.whole}, rows.size()});
+        rows.push_back({user.whole, scratch.take(), cells, numberValue(ranking, 2), numberValue(ranking, 3)});
+    }
+    std::vector<RankedShooter> out = rowsInOrder(placed, rows);
+    for (size_t i = 1; i < placed.size(); ++i)
+        if (placed[i].first == placed[i - 1].first)
+            return std::nullopt;
+    return out;
+}
+
 } // namespace
 
 void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext& ctx, qint64 subWettID,
-                             qint64 /*wettkampfID*/, ReportFile& file, int auswID, int rangliste)
+                             qint64 /*wettkampfID*/, ReportFile& file, int auswID, int rangliste,
+                             const CompetitionShooters* shooters)
 {
     // The columns: every exercise of the evaluation's results with each factor they carry.
     std::vector<Column> columns;
@@ -275,13 +319,6 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     read.clear();
     read.shrink_to_fit();
 
-    db::Statement ranking = conn.prepare(
-        QStringLiteral("SELECT rg.UserID, rg.rang, s.namen, s.vorname, s.geb, a.kurz, k.description, rg.resultat,"
-                       " rg.auszahlung FROM rangierung_bschiessen rg INNER JOIN schuetzen s ON s.UserID = rg.UserID"
-                       " LEFT JOIN sektion k ON k.sektionID = s.sektionID"
-                       " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
-                       " WHERE rg.subWettID = ? AND (? = 0 OR rg.resultat > 0) ORDER BY rg.rang, rg.UserID"));
-    ranking.bindAll({subWettID, ctx.auswNullwert ? 1 : 0});
 
     // The rows are made as bytes. A cell's opening in either colour, with the row span of the
     // detailed list.
@@ -327,9 +364,9 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     RowColours colour(kRowGrey);
     int written = 0;
     const std::vector<Detail> none;
-    while (written < rangliste && ranking.step()) {
+    auto put = [&](const RankedShooter& shooter) {
         ++written;
-        const auto found = detailsOf.find(numberValue(ranking, 0).toInt());
+        const auto found = detailsOf.find(shooter.user);
         const std::vector<Detail>& details = found == detailsOf.end() ? none : found->second;
         const bool grey = colour.current() == kRowGrey;
         const std::string& opened = grey ? openGrey : openWhite;
@@ -367,11 +404,11 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         };
         auto tail = [&] {
             line << opened << " align=\"center\">";
-            results.put(line, ranking, 7);
+            results.put(line, shooter.resultat);
             line << "</td>";
             line.end();
             line << opened << " align=\"center\"><div align=\"right\">";
-            const db::Value amount = numberValue(ranking, 8);
+            const db::Value& amount = shooter.amount;
             if (!amount.isNullOrEmpty() && amount.toDouble() != 0)
                 amounts.put(line, amount);
             line << "</div></td>";
@@ -382,25 +419,15 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
 
         line << "<tr>";
         line.end();
-        line << opened << ">";
-        line.stored(ranking, 1);
-        line << "&nbsp;&nbsp;&nbsp;</td>";
+        line << opened << ">" << shooter.rank << "&nbsp;&nbsp;&nbsp;</td>";
         line.end();
-        line << opened << " width=\"120\" nowrap>";
-        line.shortHtml(ranking, 2, 3, 18);
-        line << " </td>";
+        line << opened << " width=\"120\" nowrap>" << shooter.cells->name << " </td>";
         line.end();
-        line << opened << " width=\"170\" nowrap>";
-        line.shortHtml(ranking, 6, 30);
-        line << " </td>";
+        line << opened << " width=\"170\" nowrap>" << shooter.cells->section << " </td>";
         line.end();
-        line << opened << " width=\"50\"><div align=\"center\">";
-        line.year(ranking, 4);
-        line << " </div></td>";
+        line << opened << " width=\"50\"><div align=\"center\">" << shooter.cells->born << " </div></td>";
         line.end();
-        line << opened << " width=\"50\">&nbsp;&nbsp;";
-        line.html(ranking, 5);
-        line << "&nbsp;&nbsp;</td>";
+        line << opened << " width=\"50\">&nbsp;&nbsp;" << shooter.cells->ageClass << "&nbsp;&nbsp;</td>";
         line.end();
         if (!detail) {
             exerciseCells(Cells::Results);
@@ -420,6 +447,31 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
             line.end();
         }
         colour.next();
+    };
+    WettkampfLine scratch(file);
+    std::optional<CompetitionShooters> own;
+    if (!shooters)
+        shooters = &own.emplace(conn, file);
+    if (const auto ranked = rankingInMemory(conn, scratch, *shooters, subWettID, ctx.auswNullwert)) {
+        for (const RankedShooter& shooter : *ranked) {
+            if (written >= rangliste)
+                break;
+            put(shooter);
+        }
+    } else {
+        // The database's join and order.
+        db::Statement ranking = conn.prepare(
+            QStringLiteral("SELECT rg.UserID, rg.rang, rg.resultat, rg.auszahlung, s.namen, s.vorname, s.geb, a.kurz,"
+                           " k.description, s.b, s.ssv FROM rangierung_bschiessen rg INNER JOIN schuetzen s ON s.UserID = rg.UserID"
+                           " LEFT JOIN sektion k ON k.sektionID = s.sektionID"
+                           " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
+                           " WHERE rg.subWettID = ? AND (? = 0 OR rg.resultat > 0) ORDER BY rg.rang, rg.UserID"));
+        ranking.bindAll({subWettID, ctx.auswNullwert ? 1 : 0});
+        while (written < rangliste && ranking.step()) {
+            const ShooterCells cells = shooterCells(scratch, ranking, 4);
+            scratch.stored(ranking, 1);
+            put({numberValue(ranking, 0).toInt(), scratch.take(), &cells, numberValue(ranking, 2), numberValue(ranking, 3)});
+        }
     }
 
     file.lines({

@@ -21,7 +21,10 @@ QString wrapResult(const QString& text, bool streich, bool sektionadd);
 // prize, in one line per shooter or, with the profile's detail option, three. Sets the context's
 // auswSektion, auswNullwert and sFormat from the profile. Nothing is written when the evaluation
 // has no results. The competition id is not needed. Throws db::DbError.
+// shooters: the report's shooter cells, when it has made them.
+class CompetitionShooters;
 void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext& ctx, qint64 subWettID,
-                             qint64 wettkampfID, ReportFile& file, int auswID, int rangliste);
+                             qint64 wettkampfID, ReportFile& file, int auswID, int rangliste,
+                             const CompetitionShooters* shooters = nullptr);
 
 } // namespace reports

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -98,14 +99,39 @@ struct Exercise {
 
 // ---- the statistics ------------------------------------------------------------------------------
 
-// The number of different values among them.
-qint64 distinctCount(std::vector<qint64>& values)
+// The values sorted, each once.
+void sortDistinct(std::vector<qint64>& values)
 {
     std::sort(values.begin(), values.end());
-    return qint64(std::unique(values.begin(), values.end()) - values.begin());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
-void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 threshold)
+// The number of different values among them. Ids close together (a festival's shooters) are
+// marked in a bit per id rather than sorted.
+qint64 distinctCount(std::vector<qint64>& values)
+{
+    if (values.empty())
+        return 0;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const quint64 from = quint64(*low);
+    const quint64 span = quint64(*high) - from;
+    if (span / 16 > quint64(values.size()) + 4096) {
+        sortDistinct(values);
+        return qint64(values.size());
+    }
+    std::vector<quint64> bits(size_t(span / 64 + 1), 0);
+    for (const qint64 v : values) {
+        const quint64 at = quint64(v) - from;
+        bits[size_t(at / 64)] |= quint64(1) << (at % 64);
+    }
+    qint64 count = 0;
+    for (const quint64 word : bits)
+        count += std::popcount(word);
+    return count;
+}
+
+void statistics(db::Connection& conn, ReportFile& f, const CompetitionShooters& people, qint64 wettkampfID,
+                qint64 threshold)
 {
     const db::Params w = {wettkampfID};
 
@@ -161,26 +187,42 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
             "SELECT r.subWettID, r.uebungID, r.userID, r.gewehrID, CASE WHEN r.resultat > 0 THEN 1 ELSE 0 END, "
             "CASE WHEN r.kranz <> 0 THEN 1 ELSE 0 END, CASE WHEN r.karte <> 0 THEN 1 ELSE 0 END, "
             "CASE WHEN r.akarte <> 0 THEN 1 ELSE 0 END, CASE WHEN sw.zaehlen <> 0 THEN 1 ELSE 0 END "
-            "FROM resultat_bschiessen r INNER JOIN subwettkampf sw ON sw.subwettID = r.subWettID "
-            "WHERE sw.wettkampfid = ?"));
+            // The results in the order they lie in, each with its evaluation found by id (the
+            // order does not change a count).
+            "FROM resultat_bschiessen r CROSS JOIN subwettkampf sw WHERE sw.subwettID = r.subWettID "
+            "AND sw.wettkampfid = ?"));
         results.bindAll(w);
+        // A column's value as a whole number as the value gives it; absent when there is none.
+        auto whole = [&results](int column, bool& present) {
+            const db::Statement::StoredColumn c = results.stored(column);
+            if (c.type == db::Statement::ColumnType::Int) {
+                present = true;
+                return c.whole;
+            }
+            if (c.type == db::Statement::ColumnType::Null) {
+                present = false;
+                return qint64(0);
+            }
+            const db::Value v = numberValue(results, column);
+            present = !v.isNull();
+            return v.toInt();
+        };
         while (results.step()) {
-            const db::Value exerciseValue = numberValue(results, 1);
-            const db::Value userValue = numberValue(results, 2);
-            const bool hasExercise = !exerciseValue.isNull();
-            const qint64 exercise = exerciseValue.toInt();
-            const bool counted = !userValue.isNull();
-            const qint64 user = userValue.toInt();
+            bool hasExercise = false;
+            bool counted = false;
+            bool hasEvaluation = false;
+            const qint64 exercise = whole(1, hasExercise);
+            const qint64 user = whole(2, counted);
             // A shooter's id matches the shooters' whole-number ids only as a whole number.
-            if (userValue.type() == db::Value::Type::Int)
+            if (results.stored(2).type == db::Statement::ColumnType::Int)
                 members.push_back(user);
-            const bool above = numberValue(results, 4).toInt() != 0;
-            const bool kranz = numberValue(results, 5).toInt() != 0;
-            const bool karte = numberValue(results, 6).toInt() != 0;
-            const bool akarte = numberValue(results, 7).toInt() != 0;
-            const bool inProfile = hasExercise && taken.count({numberValue(results, 0).toInt(), exercise});
+            const bool above = results.stored(4).whole != 0;
+            const bool kranz = results.stored(5).whole != 0;
+            const bool karte = results.stored(6).whole != 0;
+            const bool akarte = results.stored(7).whole != 0;
+            const bool inProfile = hasExercise && taken.count({whole(0, hasEvaluation), exercise});
             const bool isListed = hasExercise && listed.count(exercise);
-            if (inProfile && numberValue(results, 8).toInt() != 0) {
+            if (inProfile && results.stored(8).whole != 0) {
                 std::array<qint64, 3>& a = counted ? awardsOf[user] : awardsOfNone;
                 a[0] += kranz;
                 a[1] += karte;
@@ -195,10 +237,11 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
             std::vector<qint64>& all = usersPer[exercise];
             if (counted)
                 all.push_back(user);
-            const db::Value weaponValue = results.column(3);
-            if (weaponValue.isNull())
+            bool hasWeapon = false;
+            const qint64 weaponID = whole(3, hasWeapon);
+            if (!hasWeapon)
                 continue;
-            const auto weapon = weaponRows.find(weaponValue.toInt());
+            const auto weapon = weaponRows.find(weaponID);
             if (weapon == weaponRows.end())
                 continue;
             std::vector<qint64>& byWeapon = usersPerWeapon[{exercise, weapon->first}];
@@ -220,15 +263,11 @@ void statistics(db::Connection& conn, ReportFile& f, qint64 wettkampfID, qint64 
     }
     const qint64 shooters = distinctCount(shooting);
     // The sections (not of the other kind, ak) of the shooters with a result, counted once each.
-    members.resize(size_t(distinctCount(members)));
+    sortDistinct(members);
     std::vector<qint64> sectionIds;
-    {
-        db::Statement club = conn.prepare(QStringLiteral("SELECT s.UserID, s.sektionID FROM schuetzen s INNER JOIN sektion k "
-                                                         "ON k.sektionID = s.sektionID WHERE k.ak = 0"));
-        while (club.step())
-            if (std::binary_search(members.begin(), members.end(), numberValue(club, 0).toInt()))
-                sectionIds.push_back(numberValue(club, 1).toInt());
-    }
+    for (const auto& [user, section] : people.clubMembers())
+        if (std::binary_search(members.begin(), members.end(), user))
+            sectionIds.push_back(section);
     const qint64 sections = distinctCount(sectionIds);
     std::map<qint64, qint64> passes;
     for (auto& [exercise, users] : usersPer)
@@ -511,6 +550,90 @@ QString cell(int width, const QString& content, const QString& align = QString()
     return cellFrame(width, align)(content);
 }
 
+// A row of the individual ranking, its cells made.
+struct ListedResult {
+    std::string rank;
+    db::Value resultat;
+    const std::string* weapon = nullptr;
+    const ShooterCells* shooter = nullptr;
+    bool kranz = false, karte = false, akarte = false;
+    qint64 prize = 0;
+};
+
+// The rows of the individual ranking joined and ordered in memory: the ranking of each shooter
+// and the exercise's results read once each, shooters, weapons, age categories and sections from
+// the report's cells; the order the database gives (rank, no rank first, then the result's row).
+// Nothing when a shooter's id or a weapon's is not a whole number, a rank is not one, or a shooter
+// is ranked twice: the database joins and orders those rows itself.
+// weapons: the weapons' cells the rows point to, filled here.
+std::optional<std::vector<ListedResult>> resultsInMemory(db::Connection& conn, WettkampfLine& scratch,
+                                                         const CompetitionShooters& shooters,
+                                                         std::unordered_map<qint64, std::string>& weapons, qint64 subWettID,
+                                                         const db::Value& uebungID, bool fromResult, bool nullwert)
+{
+    struct Ranked {
+        std::pair<bool, qint64> rank;
+        std::string rankText;
+        db::Value resultat;
+        qint64 prize = 0;
+    };
+    std::unordered_map<qint64, Ranked> rankedOf;
+    {
+        db::Statement ranking = conn.prepare(
+            QStringLiteral("SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen WHERE subWettID = ? %1")
+                .arg(nullwert ? QStringLiteral("AND resultat > 0") : QString()));
+        ranking.bindAll({subWettID});
+        while (ranking.step()) {
+            const db::Statement::StoredColumn user = ranking.stored(0);
+            if (user.type == db::Statement::ColumnType::Null)
+                continue;
+            const auto r = wholeRank(ranking, 1);
+            if (user.type != db::Statement::ColumnType::Int || !r)
+                return std::nullopt;
+            scratch.stored(ranking, 1);
+            Ranked ranked{*r, scratch.take(), numberValue(ranking, 2), cents(numberValue(ranking, 3))};
+            if (!rankedOf.emplace(user.whole, std::move(ranked)).second)
+                return std::nullopt;
+        }
+    }
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT gewehrID, description FROM gewehr"));
+        while (st.step()) {
+            scratch.html(st, 1);
+            weapons.emplace(st.stored(0).whole, scratch.take());
+        }
+    }
+    static const std::string noWeapon;
+    // Rank and the result's row, with the row's place.
+    std::vector<std::pair<std::pair<std::pair<bool, qint64>, qint64>, size_t>> placed;
+    std::vector<ListedResult> rows;
+    db::Statement st = conn.prepare(QStringLiteral("SELECT rowid, userID, gewehrID, kranz, karte, akarte, auszahlung "
+                                                   "FROM resultat_bschiessen WHERE uebungID = ? AND subWettID = ?"));
+    st.bindAll({uebungID, subWettID});
+    while (st.step()) {
+        const db::Statement::StoredColumn user = st.stored(1);
+        const db::Statement::StoredColumn weapon = st.stored(2);
+        if (user.type == db::Statement::ColumnType::Null)
+            continue;
+        if (user.type != db::Statement::ColumnType::Int
+            || (weapon.type != db::Statement::ColumnType::Null && weapon.type != db::Statement::ColumnType::Int))
+            return std::nullopt;
+        const auto ranked = rankedOf.find(user.whole);
+        if (ranked == rankedOf.end())
+            continue;
+        const std::string* weaponText = &noWeapon;
+        if (weapon.type == db::Statement::ColumnType::Int)
+            if (const auto w = weapons.find(weapon.whole); w != weapons.end())
+                weaponText = &w->second;
+        const ShooterCells* shooter = shooters.find(user.whole);
+        placed.push_back({{ranked->second.rank, st.stored(0).whole}, rows.size()});
+        rows.push_back({ranked->second.rankText, ranked->second.resultat, weaponText, shooter ? shooter : &shooters.none(),
+                        flagOf(st, 3), flagOf(st, 4), flagOf(st, 5),
+                        fromResult ? cents(numberValue(st, 6)) : ranked->second.prize});
+    }
+    return rowsInOrder(placed, rows);
+}
+
 } // namespace
 
 AwardFigure awardFigure(const std::vector<qint64>& perShooter, qint64 threshold)
@@ -613,7 +736,7 @@ void WriteWettkampfAbrechnungPunkte(db::Connection& conn, ReportFile& f, qint64 
 }
 
 void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 subWettID, int auswID,
-                                   std::optional<qint64> limit, const PrizeTableKinds& kinds)
+                                   std::optional<qint64> limit, const PrizeTableKinds& kinds, const CompetitionShooters* shooters)
 {
     const auto profile = conn.queryOne(
         QStringLiteral("SELECT sektionID, stellen, nullwert, description FROM auswertung WHERE auswID = ?"), {auswID});
@@ -668,17 +791,6 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
 
     // Every ranked shooter of the exercise, also one whose weapon, section or age category is gone.
     const bool fromResult = kinds.punktweise || kinds.katweise || kinds.akatid || kinds.akarte;
-    // Stepped rather than read whole: a festival's rows need not all be held at once.
-    db::Statement rows = conn.prepare(
-        QStringLiteral("SELECT rr.rang, s.namen, s.vorname, rr.resultat, s.geb, ak.kurz, g.description, r.kranz, r.karte, "
-                       "r.akarte, k.description, s.b, s.ssv, %1 FROM resultat_bschiessen r INNER JOIN rangierung_bschiessen rr "
-                       "ON rr.UserID = r.userID AND rr.subWettID = r.subWettID LEFT JOIN schuetzen s ON s.UserID = r.userID "
-                       "LEFT JOIN gewehr g ON g.gewehrID = r.gewehrID LEFT JOIN altersstufen ak ON ak.alterID = s.alterskatid "
-                       "LEFT JOIN sektion k ON k.sektionID = s.sektionID WHERE r.uebungID = ? AND r.subWettID = ? %2 "
-                       "ORDER BY rr.rang, r.rowid")
-            .arg(fromResult ? QStringLiteral("r.auszahlung") : QStringLiteral("rr.auszahlung"),
-                 nullwert ? QStringLiteral("AND rr.resultat > 0") : QString()));
-    rows.bindAll({uebungID, subWettID});
     // The cells' fixed text, made once for every row; the rows are made as bytes.
     const QString center = QStringLiteral("center");
     const QString left = QStringLiteral("left");
@@ -688,52 +800,42 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
                     price = bytesOf(cellFrame(80, QStringLiteral("right")));
     NumberCells results(sFormat);
     WettkampfLine line(f);
+    WettkampfLine scratch(f);
     RowColours colours(kRowWhite);
     qint64 written = 0;
-    while ((!limit || written < *limit) && rows.step()) {
-        const qint64 prize = cents(numberValue(rows, 13));
+    auto put = [&](const ListedResult& r) {
         line << "<tr bgcolor=\"";
         line.text(colours.current());
         line << "\">";
         line.end();
-        line << rank.before;
-        line.stored(rows, 0);
-        line << rank.after;
+        line << rank.before << r.rank << rank.after;
         line.end();
-        line << shooter.before;
-        line.shortHtml(rows, 1, 2, 18);
-        line << shooter.after;
+        line << shooter.before << r.shooter->name << shooter.after;
         line.end();
         line << points.before;
-        results.put(line, rows, 3);
+        results.put(line, r.resultat);
         line << points.after;
         line.end();
-        line << born.before;
-        line.year(rows, 4);
-        line << born.after;
+        line << born.before << r.shooter->born << born.after;
         line.end();
-        for (const int column : {5, 6}) {
-            line << middle.before;
-            line.html(rows, column);
-            line << middle.after;
-            line.end();
-        }
+        line << middle.before << r.shooter->ageClass << middle.after;
+        line.end();
+        line << middle.before << *r.weapon << middle.after;
+        line.end();
         line << middle.before;
-        line.text(AwardMarks(flagOf(rows, 7), flagOf(rows, 8), flagOf(rows, 9)));
+        line.text(AwardMarks(r.kranz, r.karte, r.akarte));
         line << middle.after;
         line.end();
-        line << club.before;
-        line.shortHtml(rows, 10, 30);
-        line << club.after;
+        line << club.before << r.shooter->section << club.after;
         line.end();
         line << mark.before;
-        if (flagOf(rows, 11) && flagOf(rows, 12))
+        if (r.shooter->bAndSsv)
             line << "B";
         line << mark.after;
         line.end();
         line << price.before;
-        if (prize != 0)
-            line.text(money(prize));
+        if (r.prize != 0)
+            line.text(money(r.prize));
         else
             line << "&nbsp;";
         line << price.after;
@@ -742,6 +844,41 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
         line.end();
         colours.next();
         ++written;
+    };
+    std::optional<CompetitionShooters> own;
+    if (!shooters)
+        shooters = &own.emplace(conn, f);
+    std::unordered_map<qint64, std::string> weapons;
+    const std::optional<std::vector<ListedResult>> listed =
+        resultsInMemory(conn, scratch, *shooters, weapons, subWettID, uebungID, fromResult, nullwert);
+    if (listed) {
+        for (const ListedResult& r : *listed) {
+            if (limit && written >= *limit)
+                break;
+            put(r);
+        }
+    } else {
+        // The database's join and order. Stepped rather than read whole: a festival's rows need not
+        // all be held at once.
+        db::Statement rows = conn.prepare(
+            QStringLiteral("SELECT rr.rang, rr.resultat, g.description, r.kranz, r.karte, r.akarte, %1, s.namen, s.vorname, "
+                           "s.geb, ak.kurz, k.description, s.b, s.ssv FROM resultat_bschiessen r INNER JOIN rangierung_bschiessen rr "
+                           "ON rr.UserID = r.userID AND rr.subWettID = r.subWettID LEFT JOIN schuetzen s ON s.UserID = r.userID "
+                           "LEFT JOIN gewehr g ON g.gewehrID = r.gewehrID LEFT JOIN altersstufen ak ON ak.alterID = s.alterskatid "
+                           "LEFT JOIN sektion k ON k.sektionID = s.sektionID WHERE r.uebungID = ? AND r.subWettID = ? %2 "
+                           "ORDER BY rr.rang, r.rowid")
+                .arg(fromResult ? QStringLiteral("r.auszahlung") : QStringLiteral("rr.auszahlung"),
+                     nullwert ? QStringLiteral("AND rr.resultat > 0") : QString()));
+        rows.bindAll({uebungID, subWettID});
+        while ((!limit || written < *limit) && rows.step()) {
+            const ShooterCells cells = shooterCells(scratch, rows, 7);
+            scratch.stored(rows, 0);
+            const std::string rankText = scratch.take();
+            scratch.html(rows, 2);
+            const std::string weapon = scratch.take();
+            put({rankText, numberValue(rows, 1), &weapon, &cells, flagOf(rows, 3), flagOf(rows, 4), flagOf(rows, 5),
+                 cents(numberValue(rows, 6))});
+        }
     }
     f.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"10\">&nbsp;</td>"), QStringLiteral("</tr>"),
              QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
@@ -757,6 +894,7 @@ void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& 
     const qint64 threshold = evaluation::competition::multipleAwardThreshold(conn, wettkampfID);
 
     ReportFile f = OpenReportFile(name);
+    const CompetitionShooters shooters(conn, f);
     const ReportLogo logo = GetReportLogo();
     WriteReportHead(f);
     f.lines({QStringLiteral("<table width=\"680\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"), QStringLiteral("<tr>"),
@@ -770,7 +908,7 @@ void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& 
     blankPageRow(f);
     headingRow(f, S("Statistique de la fête de tir"));
     blankPageRow(f);
-    statistics(conn, f, wettkampfID, threshold);
+    statistics(conn, f, shooters, wettkampfID, threshold);
 
     blankPageRow(f);
     headingRow(f, S("Distribution des prix en espèces"));
@@ -811,11 +949,12 @@ void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& 
             WriteWettkampfGruppenrangliste(conn, ctx, subWettID, wettkampfID, f, auswID, rangliste);
             break;
         case 1:
-            WriteWettkampfRangliste(conn, ctx, subWettID, wettkampfID, f, auswID, rangliste);
+            WriteWettkampfRangliste(conn, ctx, subWettID, wettkampfID, f, auswID, rangliste, &shooters);
             break;
         case 2:
             WriteWettkampfEinzelrangliste(conn, f, subWettID, auswID, limit,
-                                          {r.at(5).toBool(), r.at(6).toBool(), r.at(7).toBool(), r.at(8).toBool()});
+                                          {r.at(5).toBool(), r.at(6).toBool(), r.at(7).toBool(), r.at(8).toBool()},
+                                          &shooters);
             break;
         case 3:
             WriteWettkampfSektionsrangliste(conn, ctx, subWettID, wettkampfID, f, auswID);

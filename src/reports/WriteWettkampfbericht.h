@@ -12,6 +12,8 @@
 // cash summary and the ranking of each of its evaluations in their order.
 namespace reports {
 
+class CompetitionShooters;
+
 // The award figures of one kind of distinction: the awards of the shooters below the threshold
 // (simple) and of those at or above it (triple). Counts of awards, not of shooters.
 struct AwardFigure {
@@ -37,7 +39,9 @@ struct PrizeTableKinds {
     bool akatid = false;
     bool akarte = false;
 };
+// shooters: the report's shooter cells, when it has made them (the rows are then joined in memory).
 void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& file, qint64 subWettID, int auswID,
-                                   std::optional<qint64> limit, const PrizeTableKinds& kinds);
+                                   std::optional<qint64> limit, const PrizeTableKinds& kinds,
+                                   const CompetitionShooters* shooters = nullptr);
 
 } // namespace reports

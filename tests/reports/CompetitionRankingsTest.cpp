@@ -88,6 +88,25 @@ TEST_F(CompetitionRankings, TheRowLimitAndTheZeroOptionBoundTheShooters)
     }
 }
 
+// The rows are ordered in memory only for whole-number ranks; any other rank leaves the join and
+// the order to the database, with the same rows.
+TEST_F(CompetitionRankings, ARankNotAWholeNumberIsOrderedAsTheDatabaseOrdersIt)
+{
+    const auto ranks = [&] {
+        QStringList out;
+        const QRegularExpression cell(QStringLiteral("^<td class=\"Normal\" bgcolor=\"#[A-F]+\">(.*)&nbsp;&nbsp;&nbsp;</td>$"));
+        for (const QString& row : rowsOf([&](ReportFile& f) { WriteWettkampfRangliste(*gConnection, ctx, 1, 1, f, 10, 10); }))
+            if (const QRegularExpressionMatch m = cell.match(row); m.hasMatch())
+                out << m.captured(1);
+        return out;
+    };
+    EXPECT_EQ(ranks(), (QStringList{"1", "2", "3", "4", "5"}));
+    exec(QStringLiteral("UPDATE rangierung_bschiessen SET rang = 1.5 WHERE UserID = 1 AND subWettID = 1"));
+    EXPECT_EQ(ranks(), (QStringList{"1", "1.5", "2", "3", "5"}));
+    exec(QStringLiteral("UPDATE rangierung_bschiessen SET rang = NULL WHERE UserID = 9 AND subWettID = 1"));
+    EXPECT_EQ(ranks(), (QStringList{"", "1", "1.5", "2", "3"}));
+}
+
 TEST_F(CompetitionRankings, AnEvaluationWithoutResultsWritesNothing)
 {
     exec(QStringLiteral("DELETE FROM resultat_bschiessen WHERE subWettID = 1"));

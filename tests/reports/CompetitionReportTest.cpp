@@ -265,6 +265,34 @@ TEST_F(CompetitionReport, IndividualRanking)
                                        QStringLiteral("</table>")}));
 }
 
+// The rows are joined and ordered in memory only for whole-number ranks and ids; a rank of another
+// kind leaves them to the database, in the same order the database gives.
+TEST_F(CompetitionReport, AnIndividualRankNotAWholeNumberIsOrderedByTheDatabase)
+{
+    const int ex = insert(QStringLiteral("uebungen"), {{"description", "Cible"}, {"Datum", QDate(2025, 6, 7)}});
+    const int ausw = insert(QStringLiteral("auswertung"), {{"description", "Individuel"}, {"report", 2}, {"stellen", 0}});
+    insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}});
+    const int a = insert(QStringLiteral("schuetzen"), {{"namen", "Aebi"}, {"vorname", "Anna"}});
+    const int b = insert(QStringLiteral("schuetzen"), {{"namen", "Blaser"}, {"vorname", "Beat"}});
+    conn->execute(QStringLiteral("INSERT INTO rangierung_bschiessen (subWettID, UserID, rang, resultat) VALUES "
+                                 "(10, ?, 1, 95), (10, ?, 2, 90)"),
+                  {a, b});
+    conn->execute(QStringLiteral("INSERT INTO resultat_bschiessen (subWettID, userID, uebungID, resultat) VALUES "
+                                 "(10, ?, ?, 95), (10, ?, ?, 90), (10, NULL, ?, 80)"),
+                  {a, ex, b, ex, ex});
+    const auto names = [&] {
+        ReportFile f(QStringLiteral("x.html"));
+        WriteWettkampfEinzelrangliste(*conn, f, 10, ausw, std::nullopt, {});
+        return f.content().filter(QStringLiteral("<td width=\"120\" class=\"Normal\">"));
+    };
+    const QString aebi = QStringLiteral("<td width=\"120\" class=\"Normal\">Aebi Anna</td>");
+    const QString blaser = QStringLiteral("<td width=\"120\" class=\"Normal\">Blaser Beat</td>");
+    const QString head = QStringLiteral("<td width=\"120\" class=\"Normal\">Tireur</td>");
+    EXPECT_EQ(names(), (QStringList{head, aebi, blaser}));
+    conn->execute(QStringLiteral("UPDATE rangierung_bschiessen SET rang = 0.5 WHERE UserID = ?"), {b});
+    EXPECT_EQ(names(), (QStringList{head, blaser, aebi}));
+}
+
 // The minimum-payment summary with stakes per age category: each row's stake, its net stake per
 // participant and its share; the ammunition shown, not deducted; no point table for special cards.
 TEST_F(CompetitionReport, MinimumSummaryByAgeWithSpecialCards)
