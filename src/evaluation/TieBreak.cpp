@@ -18,6 +18,15 @@ std::optional<qint64> wholeNumber(const db::Value& v)
     return std::nullopt;
 }
 
+std::optional<qint64> wholeNumber(const db::Statement::StoredColumn& c)
+{
+    if (c.type == db::Statement::ColumnType::Int)
+        return c.whole;
+    if (c.type == db::Statement::ColumnType::Double && c.real == double(qint64(c.real)))
+        return qint64(c.real);
+    return std::nullopt;
+}
+
 namespace {
 
 // Whether the rows of the table that the condition picks are a good part of it. Through an index

@@ -15,6 +15,8 @@ namespace evaluation {
 
 // A whole number as the database joins it to an id; none for anything else.
 std::optional<qint64> wholeNumber(const db::Value& v);
+// The same of a column as the row stores it.
+std::optional<qint64> wholeNumber(const db::Statement::StoredColumn& c);
 
 // The values and keys that break ties between shooters: a best shot, a result, a low shot, and
 // the text keys of all counted shots or of all results. They read the counted shots of the

@@ -5,13 +5,16 @@
 #include "evaluation/groups/GroupRanking.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
+#include "reports/WettkampfLine.h"
 
 #include "platform/db/Functions.h"
+#include "platform/shell/TextFile.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace reports {
@@ -25,20 +28,46 @@ struct Exercise {
     db::Value faktorP;
 };
 
+// The bytes of a text as the report file holds it.
+std::string encoded(const QString& text)
+{
+    std::string out;
+    shell::appendWindows1252(out, text, shell::Unmappable::CharRef);
+    return out;
+}
+
+// A shooter of the list, and the pieces of his lines made once: he stands in one cell per
+// exercise.
+struct Shooter {
+    QString namen, vorname, typ;
+    std::optional<qint64> sektionID;
+    std::optional<std::string> name; // ShortHtml of his names
+    std::optional<std::string> type; // Html of his shooter type
+};
+
+// A result of the run: one per shooter, exercise and weapon, chained to the next of the same
+// shooter and exercise in row order.
+struct Result {
+    qint64 gewehrID;
+    db::Value resultatber;
+    int next = -1;
+};
+
 // A member's line in a cell: one per result and weapon of the run.
 struct Line {
-    QString namen, vorname, third; // third: shooter type or weapon
-    db::Value resultatber;
-    qint64 userID, gewehrID;
+    Shooter* shooter;
+    const Result* result;
+    size_t weapon;
+    qint64 userID;
     // The result as the order reads it.
-    bool noResult = resultatber.isNull();
-    double result = noResult ? 0.0 : resultatber.toDouble();
+    bool noResult;
+    double value;
 };
 
 // What the list shows of a group name in an exercise.
 struct Cell {
     bool hasResult = false;
-    QString result;
+    std::string result;
     std::vector<qint64> sections; // the sections of its members, once per member
     std::vector<Line> lines;      // detailed layout
 };
@@ -55,36 +84,32 @@ void eachRow(db::Connection& conn, const QString& sql, const db::Params& params,
         take(st);
 }
 
-// The formatted numbers of the list: each value formatted once.
-class Formatted {
-public:
-    explicit Formatted(QString pattern)
-        : m_pattern(std::move(pattern))
-    {
-    }
-    QString operator()(const db::Value& value)
-    {
-        if (value.isNullOrEmpty())
-            return QString();
-        const double number = value.toDouble();
-        quint64 bits;
-        std::memcpy(&bits, &number, sizeof bits);
-        const auto [at, added] = m_texts.try_emplace(bits);
-        if (added)
-            at->second = Fmt(value, m_pattern);
-        return at->second;
-    }
-
-private:
-    QString m_pattern;
-    std::unordered_map<quint64, QString> m_texts;
-};
-
 struct PairHash {
     size_t operator()(const std::pair<qint64, qint64>& p) const
     {
         return std::hash<qint64>()(p.first * 1000003 + p.second);
     }
+};
+
+// The lines of the list made as the file's bytes: some hundred thousand lines of a few pieces
+// each, the pieces of a shooter, weapon or number made once.
+class ListLines {
+public:
+    explicit ListLines(ReportFile& file)
+        : m_file(file)
+    {
+    }
+    void operator()(std::initializer_list<std::string_view> pieces)
+    {
+        m_line.clear();
+        for (std::string_view p : pieces)
+            m_line.append(p);
+        m_file.encodedLine(QByteArrayView(m_line.data(), qsizetype(m_line.size())));
+    }
+
+private:
+    ReportFile& m_file;
+    std::string m_line;
 };
 
 } // namespace
@@ -141,15 +166,15 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     };
 
     // Each cell's result: the first row of its exercise and name.
-    Formatted fmt(ctx.sFormat);
+    NumberCells fmt(ctx.sFormat);
     eachRow(conn, QStringLiteral("SELECT uebungID, gruppenname, resultatber, streich FROM gruppen_ausgewertet ORDER BY rowid"),
             {}, [&](const db::Statement& r) {
                 Cell* cell = cellOf(int(r.column(0).toInt()), r.column(1).toString());
                 if (!cell || cell->hasResult)
                     return;
-                const QString value = fmt(r.column(2));
+                const std::string& value = fmt.bytes(r.column(2));
                 cell->hasResult = true;
-                cell->result = r.column(3).toBool() ? QStringLiteral("<s>") + value + QStringLiteral("</s>") : value;
+                cell->result = r.column(3).toBool() ? "<s>" + value + "</s>" : value;
             });
     // The groups of the cells: those of the fields of the profile's exercises.
     struct Group {
@@ -168,27 +193,39 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
             });
     // The members of those groups, their shooters and sections, each read once and joined here:
     // joining them in the database looks every member row up one by one.
-    std::vector<std::pair<const Group*, qint64>> memberships; // group, shooter
+    struct Member {
+        const Group* group;
+        qint64 user;
+        Shooter* shooter = nullptr;
+    };
+    std::vector<Member> memberships;
     eachRow(conn, QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"), {}, [&](const db::Statement& r) {
-        const std::optional<qint64> group = evaluation::wholeNumber(r.column(0));
-        const std::optional<qint64> user = evaluation::wholeNumber(r.column(1));
+        const std::optional<qint64> group = evaluation::wholeNumber(r.stored(0));
+        const std::optional<qint64> user = evaluation::wholeNumber(r.stored(1));
         if (!group || !user)
             return;
         const auto at = groupOf.find(*group);
         if (at != groupOf.end())
             memberships.push_back({&at->second, *user});
     });
-    struct Shooter {
-        QString namen, vorname, typ;
-        std::optional<qint64> sektionID;
-    };
-    std::unordered_map<qint64, Shooter> shooters;
+    std::vector<Shooter> shooters;
+    std::unordered_map<qint64, size_t> shooterOf;
     eachRow(conn, QStringLiteral("SELECT UserID, namen, vorname, typ, sektionID FROM schuetzen"), {},
             [&](const db::Statement& r) {
-                if (const std::optional<qint64> user = evaluation::wholeNumber(r.column(0)))
-                    shooters[*user] = {r.column(1).toString(), r.column(2).toString(), r.column(3).toString(),
-                                       evaluation::wholeNumber(r.column(4))};
+                const std::optional<qint64> user = evaluation::wholeNumber(r.stored(0));
+                if (!user)
+                    return;
+                Shooter s{r.column(1).toString(), r.column(2).toString(), r.column(3).toString(),
+                          evaluation::wholeNumber(r.stored(4)), {}, {}};
+                const auto [at, added] = shooterOf.try_emplace(*user, shooters.size());
+                if (added)
+                    shooters.push_back(std::move(s));
+                else
+                    shooters[at->second] = std::move(s);
             });
+    for (Member& m : memberships)
+        if (const auto at = shooterOf.find(m.user); at != shooterOf.end())
+            m.shooter = &shooters[at->second];
 
     // Each cell's sections once, in the people's order of their names; a name once as the
     // database tells names apart.
@@ -196,15 +233,13 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion")))
         if (const std::optional<qint64> section = evaluation::wholeNumber(r.at(0)))
             sectionNames[*section] = r.at(1).toString();
-    for (const auto& [group, user] : memberships) {
-        const auto shooter = shooters.find(user);
-        if (shooter != shooters.end() && shooter->second.sektionID && sectionNames.count(*shooter->second.sektionID))
-            group->cell->sections.push_back(*shooter->second.sektionID);
-    }
+    for (const Member& m : memberships)
+        if (m.shooter && m.shooter->sektionID && sectionNames.count(*m.shooter->sektionID))
+            m.group->cell->sections.push_back(*m.shooter->sektionID);
     // The section names in the people's order once; each cell's sections by that place. Each
     // place's name is escaped once and knows the names the database calls equal to it.
     std::unordered_map<qint64, int> sectionPlace;
-    std::vector<QString> placeHtml;
+    std::vector<std::string> placeHtml;
     std::vector<int> placeName;
     {
         std::unordered_map<QString, int> place;
@@ -220,7 +255,7 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
         std::unordered_map<QString, int> sameName;
         for (size_t i = 0; i < ordered.size(); ++i) {
             place[ordered[i]] = int(i);
-            placeHtml.push_back(Html(ordered[i]));
+            placeHtml.push_back(encoded(Html(ordered[i])));
             placeName.push_back(sameName.try_emplace(db::noCaseKey(ordered[i]), int(sameName.size())).first->second);
         }
         for (const auto& [section, name] : sectionNames)
@@ -228,72 +263,86 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 sectionPlace.emplace(section, at->second);
     }
     std::vector<int> places;
-    const auto sectionsText = [&](const Cell& cell) {
+    std::string sections;
+    const auto sectionsText = [&](const Cell& cell) -> const std::string& {
         places.clear();
         for (qint64 section : cell.sections)
             places.push_back(sectionPlace.at(section));
         std::sort(places.begin(), places.end());
-        QString text;
+        sections.clear();
         int previous = -1;
         for (int at : places) {
             if (previous >= 0 && placeName[size_t(at)] == placeName[size_t(previous)])
                 continue;
             if (previous >= 0)
-                text += QStringLiteral(", ");
-            text += placeHtml[size_t(at)];
+                sections += ", ";
+            sections += placeHtml[size_t(at)];
             previous = at;
         }
-        return text;
+        return sections;
     };
 
+    // The run's results by shooter and exercise, and the weapons' names with the text their
+    // lines show.
+    std::vector<Result> results;
+    std::vector<QString> weaponNames;
+    std::vector<std::optional<std::string>> weaponHtml;
     if (detail) {
-        // The run's results by shooter and exercise, and the weapons' names.
-        struct Result {
-            qint64 gewehrID;
-            db::Value resultatber;
-        };
-        std::unordered_map<std::pair<qint64, qint64>, std::vector<Result>, PairHash> results;
+        std::unordered_map<std::pair<qint64, qint64>, std::pair<int, int>, PairHash> resultsOf; // first, last
         eachRow(conn, QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"), {},
                 [&](const db::Statement& r) {
-                    const std::optional<qint64> user = evaluation::wholeNumber(r.column(0));
-                    const std::optional<qint64> exercise = evaluation::wholeNumber(r.column(1));
-                    const std::optional<qint64> weapon = evaluation::wholeNumber(r.column(2));
-                    if (user && exercise && weapon)
-                        results[{*user, *exercise}].push_back({*weapon, r.column(3)});
+                    const std::optional<qint64> user = evaluation::wholeNumber(r.stored(0));
+                    const std::optional<qint64> exercise = evaluation::wholeNumber(r.stored(1));
+                    const std::optional<qint64> weapon = evaluation::wholeNumber(r.stored(2));
+                    if (!user || !exercise || !weapon)
+                        return;
+                    const int at = int(results.size());
+                    results.push_back({*weapon, r.column(3)});
+                    const auto [chain, added] = resultsOf.try_emplace({*user, *exercise}, at, at);
+                    if (!added) {
+                        results[size_t(chain->second.second)].next = at;
+                        chain->second.second = at;
+                    }
                 });
-        std::unordered_map<qint64, QString> weapons;
+        std::unordered_map<qint64, size_t> weaponOf;
         for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
-            if (const std::optional<qint64> weapon = evaluation::wholeNumber(r.at(0)))
-                weapons[*weapon] = r.at(1).toString();
-        for (const auto& [group, user] : memberships) {
-            const auto shooter = shooters.find(user);
-            if (shooter == shooters.end())
+            if (const std::optional<qint64> weapon = evaluation::wholeNumber(r.at(0))) {
+                const auto [at, added] = weaponOf.try_emplace(*weapon, weaponNames.size());
+                if (added)
+                    weaponNames.push_back(r.at(1).toString());
+                else
+                    weaponNames[at->second] = r.at(1).toString();
+            }
+        weaponHtml.resize(weaponNames.size());
+        for (const Member& m : memberships) {
+            if (!m.shooter)
                 continue;
-            const auto found = results.find({user, group->uebungID});
-            if (found == results.end())
+            const auto found = resultsOf.find({m.user, m.group->uebungID});
+            if (found == resultsOf.end())
                 continue;
-            for (const Result& result : found->second) {
-                const auto weapon = weapons.find(result.gewehrID);
-                if (weapon == weapons.end())
+            for (int at = found->second.first; at >= 0; at = results[size_t(at)].next) {
+                const Result& result = results[size_t(at)];
+                const auto weapon = weaponOf.find(result.gewehrID);
+                if (weapon == weaponOf.end())
                     continue;
-                const Shooter& s = shooter->second;
-                group->cell->lines.push_back(
-                    {s.namen, s.vorname, schtyp ? s.typ : weapon->second, result.resultatber, user, result.gewehrID});
+                const bool noResult = result.resultatber.isNull();
+                m.group->cell->lines.push_back({m.shooter, &result, weapon->second, m.user, noResult,
+                                                noResult ? 0.0 : result.resultatber.toDouble()});
             }
         }
         // Best result first (no result last), then by name, first name, shooter and weapon.
         const auto before = [](const Line& a, const Line& b) {
             if (a.noResult != b.noResult)
                 return b.noResult;
-            if (!a.noResult && a.result != b.result)
-                return a.result > b.result;
-            if (const int c = db::compareSort(a.namen, b.namen))
+            if (!a.noResult && a.value != b.value)
+                return a.value > b.value;
+            if (const int c = db::compareSort(a.shooter->namen, b.shooter->namen))
                 return c < 0;
-            if (const int c = db::compareSort(a.vorname, b.vorname))
+            if (const int c = db::compareSort(a.shooter->vorname, b.shooter->vorname))
                 return c < 0;
             if (a.userID != b.userID)
                 return a.userID < b.userID;
-            return a.gewehrID < b.gewehrID;
+            return a.result->gewehrID < b.result->gewehrID;
         };
         for (Cell& cell : cells)
             std::sort(cell.lines.begin(), cell.lines.end(), before);
@@ -305,6 +354,8 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                          + QStringLiteral("\"><hr size=\"1\"></td></tr>");
     const QString table = QStringLiteral("<table width=\"") + QString::number(widths.table)
                           + QStringLiteral("\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
+    const std::string tableBytes = encoded(table);
+    ListLines put(file);
     RowColours colour(kRowGrey);
     if (detail) {
         file.lines({
@@ -345,45 +396,44 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
             file.line(l);
         for (size_t i = 0; i < listed; ++i) {
             const db::Row& g = groups[i];
-            const QString name = g.at(0).toString();
-            file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"), QStringLiteral("<td>"),
-                        table, QStringLiteral("<tr>"),
-                        QStringLiteral("<td width=\"40\" class=\"Normal\">") + Stored(g.at(5)) + QStringLiteral("</td>"),
-                        QStringLiteral("<td width=\"150\" class=\"NormalFett\">") + Html(name) + QStringLiteral("</td>")});
+            put({"<tr bgcolor=\"", encoded(colour.current()), "\">"});
+            put({"<td>"});
+            put({tableBytes});
+            put({"<tr>"});
+            put({"<td width=\"40\" class=\"Normal\">", encoded(Stored(g.at(5))), "</td>"});
+            put({"<td width=\"150\" class=\"NormalFett\">", encoded(Html(g.at(0).toString())), "</td>"});
             for (const Exercise& e : exercises) {
                 Cell& cell = cells[listedName[i] * columnOf.size() + columnOf.at(e.uebungID)];
-                file.lines({QStringLiteral("<td width=\"275\" align=\"left\" valign=\"top\">"),
-                            QStringLiteral("<table width=\"275\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
-                            QStringLiteral("<tr>"),
-                            QStringLiteral("<td class=\"NormalFett\" width=\"45\">") + cell.result
-                                + QStringLiteral("</td>"),
-                            QStringLiteral("<td colspan=\"2\" class=\"NormalFett\">") + sectionsText(cell)
-                                + QStringLiteral("</td>"),
-                            QStringLiteral("</tr>")});
-                for (const Line& m : cell.lines)
-                    file.lines({QStringLiteral("<tr>"),
-                                QStringLiteral("<td class=\"Normal\" width=\"45\">") + fmt(m.resultatber)
-                                    + QStringLiteral("</td>"),
-                                QStringLiteral("<td width=\"140\" class=\"Normal\">")
-                                    + ShortHtml(m.namen + QLatin1Char(' ') + m.vorname, 22) + QStringLiteral("</td>"),
-                                QStringLiteral("<td width=\"90\" class=\"Normal\">") + Html(m.third) + QStringLiteral("</td>"),
-                                QStringLiteral("</tr>")});
-                file.lines({QStringLiteral("</table>"), QStringLiteral("</td>")});
+                put({"<td width=\"275\" align=\"left\" valign=\"top\">"});
+                put({"<table width=\"275\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"});
+                put({"<tr>"});
+                put({"<td class=\"NormalFett\" width=\"45\">", cell.result, "</td>"});
+                put({"<td colspan=\"2\" class=\"NormalFett\">", sectionsText(cell), "</td>"});
+                put({"</tr>"});
+                for (const Line& m : cell.lines) {
+                    Shooter& s = *m.shooter;
+                    if (!s.name)
+                        s.name = encoded(ShortHtml(s.namen + QLatin1Char(' ') + s.vorname, 22));
+                    std::optional<std::string>& third = schtyp ? s.type : weaponHtml[m.weapon];
+                    if (!third)
+                        third = encoded(Html(schtyp ? s.typ : weaponNames[m.weapon]));
+                    put({"<tr>"});
+                    put({"<td class=\"Normal\" width=\"45\">", fmt.bytes(m.result->resultatber), "</td>"});
+                    put({"<td width=\"140\" class=\"Normal\">", *s.name, "</td>"});
+                    put({"<td width=\"90\" class=\"Normal\">", *third, "</td>"});
+                    put({"</tr>"});
+                }
+                put({"</table>"});
+                put({"</td>"});
             }
-            file.lines({
-                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + fmt(g.at(1))
-                    + QStringLiteral("</div></td>"),
-                QStringLiteral("<td width=\"60\"><div align=\"center\" class=\"Normal\">") + fmt(g.at(2))
-                    + QStringLiteral("</div></td>"),
-                QStringLiteral("<td width=\"60\" class=\"Normal\"><div align=\"center\">") + fmt(g.at(3))
-                    + QStringLiteral("</div></td>"),
-                QStringLiteral("<td width=\"60\" class=\"NormalFett\"><div align=\"center\">") + fmt(g.at(4))
-                    + QStringLiteral("</div></td>"),
-                QStringLiteral("</tr>"),
-                QStringLiteral("</table>"),
-                QStringLiteral("</td>"),
-                QStringLiteral("</tr>"),
-            });
+            put({"<td width=\"60\" class=\"Normal\"><div align=\"center\">", fmt.bytes(g.at(1)), "</div></td>"});
+            put({"<td width=\"60\"><div align=\"center\" class=\"Normal\">", fmt.bytes(g.at(2)), "</div></td>"});
+            put({"<td width=\"60\" class=\"Normal\"><div align=\"center\">", fmt.bytes(g.at(3)), "</div></td>"});
+            put({"<td width=\"60\" class=\"NormalFett\"><div align=\"center\">", fmt.bytes(g.at(4)), "</div></td>"});
+            put({"</tr>"});
+            put({"</table>"});
+            put({"</td>"});
+            put({"</tr>"});
             colour.next();
         }
     } else {
@@ -414,19 +464,16 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                     QStringLiteral("</tr>"), rule});
         for (size_t i = 0; i < listed; ++i) {
             const db::Row& g = groups[i];
-            const QString name = g.at(0).toString();
-            file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
-                        QStringLiteral("<td class=\"Normal\">") + Stored(g.at(5)) + QStringLiteral("</td>"),
-                        QStringLiteral("<td class=\"Normal\">") + Html(name) + QStringLiteral("</td>")});
+            put({"<tr bgcolor=\"", encoded(colour.current()), "\">"});
+            put({"<td class=\"Normal\">", encoded(Stored(g.at(5))), "</td>"});
+            put({"<td class=\"Normal\">", encoded(Html(g.at(0).toString())), "</td>"});
             for (const Exercise& e : exercises) {
                 Cell& cell = cells[listedName[i] * columnOf.size() + columnOf.at(e.uebungID)];
-                file.lines({QStringLiteral("<td class=\"Normal\">") + cell.result + QStringLiteral("</td>"),
-                            QStringLiteral("<td width=\"1000\" class=\"Normal\">") + sectionsText(cell)
-                                + QStringLiteral("</td>")});
+                put({"<td class=\"Normal\">", cell.result, "</td>"});
+                put({"<td width=\"1000\" class=\"Normal\">", sectionsText(cell), "</td>"});
             }
-            file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">") + fmt(g.at(4))
-                            + QStringLiteral("</div></td>"),
-                        QStringLiteral("</tr>")});
+            put({"<td class=\"Normal\" width=\"50\"><div align=\"right\">", fmt.bytes(g.at(4)), "</div></td>"});
+            put({"</tr>"});
             colour.next();
         }
     }
