@@ -492,6 +492,10 @@ std::optional<std::unordered_map<qint64, std::optional<double>>> exactSums(db::C
     std::unordered_map<qint64, Sum> sums;
     db::Statement st = conn.prepare(sql);
     st.bindAll(params);
+    // An id's rows mostly come one after the other: its sum is looked up again only when the id
+    // changes.
+    Sum* last = nullptr;
+    qint64 lastId = 0;
     while (st.step()) {
         const db::Statement::StoredColumn id = st.stored(0);
         const db::Statement::StoredColumn value = st.stored(1);
@@ -499,7 +503,11 @@ std::optional<std::unordered_map<qint64, std::optional<double>>> exactSums(db::C
             continue;
         if (id.type != db::Statement::ColumnType::Int || id.whole != qint64(qint32(id.whole)))
             return std::nullopt;
-        Sum& sum = sums[id.whole];
+        if (!last || id.whole != lastId) {
+            last = &sums[id.whole];
+            lastId = id.whole;
+        }
+        Sum& sum = *last;
         if (value.type == db::Statement::ColumnType::Null)
             continue;
         const std::optional<double> v = exactSumPart(value);
@@ -569,17 +577,20 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
             db::Statement st = conn.prepare(
                 QStringLiteral("SELECT uebungID, userID, resultatber FROM resultat_auswertung ORDER BY rowid"));
             while (st.step()) {
-                const db::Value uebungID = st.column(0);
-                const db::Value userID = st.column(1);
-                if (uebungID.isNull() || userID.isNull() || uebungID.type() != db::Value::Type::Int
-                    || userID.type() != db::Value::Type::Int)
+                const db::Statement::StoredColumn uebungID = st.stored(0);
+                const db::Statement::StoredColumn userID = st.stored(1);
+                if (uebungID.type != db::Statement::ColumnType::Int || userID.type != db::Statement::ColumnType::Int)
                     continue;
-                const quint64 key = memberKey(uebungID.toInt(), userID.toInt());
+                const quint64 key = memberKey(uebungID.whole, userID.whole);
                 if (!seen.insert(key).second)
                     continue;
-                const db::Value wert = st.column(2);
-                if (!wert.isNull())
-                    first.values.emplace(key, wert.toDouble());
+                const db::Statement::StoredColumn wert = st.stored(2);
+                if (wert.type == db::Statement::ColumnType::Int)
+                    first.values.emplace(key, double(wert.whole));
+                else if (wert.type == db::Statement::ColumnType::Double)
+                    first.values.emplace(key, wert.real);
+                else if (wert.type != db::Statement::ColumnType::Null)
+                    first.values.emplace(key, st.column(2).toDouble());
             }
         }
         start.isText = true;
@@ -619,6 +630,10 @@ std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::
         st.bindAll({uebungID});
         bool numbers = true;
         std::unordered_map<quint64, double> least;
+        // A shooter's rows come one after the other: his value is looked up again only when the
+        // shooter changes.
+        double* last = nullptr;
+        qint64 lastUser = 0;
         while (numbers && st.step()) {
             const db::Statement::StoredColumn user = st.stored(0);
             const db::Statement::StoredColumn low = st.stored(1);
@@ -628,9 +643,15 @@ std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::
                 break;
             }
             const double value = low.type == db::Statement::ColumnType::Int ? double(low.whole) : low.real;
-            const auto [at, added] = least.try_emplace(memberKey(0, user.whole), value);
-            if (!added && value < at->second)
-                at->second = value;
+            if (!last || user.whole != lastUser) {
+                const auto [at, added] = least.try_emplace(memberKey(0, user.whole), value);
+                last = &at->second;
+                lastUser = user.whole;
+                if (added)
+                    continue;
+            }
+            if (value < *last)
+                *last = value;
         }
         if (numbers)
             lowShots.values = std::move(least);
