@@ -5,15 +5,16 @@
 #include "entry/Auszeichnung.h"
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/WaitCursor.h"
+#include "platform/db/Functions.h"
 #include "platform/ui/UiServices.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace entry {
 
@@ -83,9 +84,19 @@ struct ValueKey {
 
 struct KranzKarteCheck::Known {
     using Pair = std::pair<qint64, qint64>; // exercise, shooter
-    // The first group of each pair: total, weapon category, age category; wishes.
-    std::map<Pair, std::array<db::Value, 3>> totals;
-    std::map<Pair, AwardWishes> wishes;
+    struct PairHash {
+        size_t operator()(const Pair& p) const
+        {
+            return size_t(quint64(p.first) * 0x9E3779B97F4A7C15ull ^ quint64(p.second) * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    // The first group of a pair: its wishes, and its total, weapon category and age category (none
+    // where no group has a weapon, its category and a shooter with a section).
+    struct First {
+        AwardWishes wishes;
+        std::optional<std::array<db::Value, 3>> total;
+    };
+    std::unordered_map<Pair, First, PairHash> pairs;
     // The limits of an exercise, age and weapon category, as read once.
     std::map<std::tuple<qint64, ValueKey, ValueKey>, std::optional<std::array<db::Value, 2>>> limits;
 };
@@ -123,6 +134,43 @@ AwardWishes wishesOf(const db::Value& kranz, const db::Value& karte, const db::V
 
 namespace {
 
+// The distinct values of a column of texts, each numbered once (Null is 0), and their ranks in an
+// order: equal texts share a rank, Null ranks first.
+template <class Text>
+class DistinctTexts {
+public:
+    qint64 add(db::Statement::ColumnType type, const Text& text)
+    {
+        if (type == db::Statement::ColumnType::Null)
+            return 0;
+        return m_index.try_emplace(text, qint64(m_index.size()) + 1).first->second;
+    }
+    // The rank of each number; `compare` orders two texts as a collation does (<0, 0, >0).
+    template <class Compare>
+    std::vector<qint64> ranks(Compare compare)
+    {
+        m_texts.resize(m_index.size());
+        for (const auto& [text, number] : m_index)
+            m_texts[size_t(number - 1)] = text;
+        std::vector<size_t> order(m_texts.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(m_texts[a], m_texts[b]) < 0; });
+        std::vector<qint64> rank(m_texts.size() + 1, 0);
+        qint64 r = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i == 0 || compare(m_texts[order[i - 1]], m_texts[order[i]]) != 0)
+                ++r;
+            rank[order[i] + 1] = r;
+        }
+        return rank;
+    }
+
+private:
+    std::unordered_map<Text, qint64> m_index;
+    std::vector<Text> m_texts;
+};
+
 // The unprinted rows summed per shooter and exercise, as one pass over the result rows finds them.
 struct UnprintedSums {
     struct Pair {
@@ -156,11 +204,17 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
     std::unordered_map<qint64, db::Value> weaponCategory;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
         weaponCategory.emplace(r.at(0).toInt(), r.at(1));
-    std::unordered_map<qint64, db::Value> ageCategory; // shooters whose section exists
+    struct Shooter {
+        bool hasSection = false;
+        bool unprinted = false;
+        db::Value alterskatid;
+        int pairs = -1; // the first of his pairs met
+    };
+    std::unordered_map<qint64, Shooter> shooters;
     for (const db::Row& r : conn.query(QStringLiteral(
              "SELECT schuetzen.UserID, schuetzen.alterskatid FROM schuetzen"
              " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID")))
-        ageCategory.emplace(r.at(0).toInt(), r.at(1));
+        shooters.try_emplace(r.at(0).toInt(), Shooter{true, false, r.at(1), -1});
 
     // A group's sort key: the lowest weapon (none below every weapon), then the wishes.
     using Rank = std::tuple<bool, qint64, qint64, qint64, qint64, qint64>;
@@ -170,55 +224,54 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             std::get<1>(rank) = weapon;
         }
     };
+    // A pair's groups are few; each kind is kept in one list for all pairs, a pair's own linked
+    // from it (no two groups of a pair rank alike, so their order plays no part).
     struct TotalGroup {
         std::tuple<bool, qint64, qint64, qint64, qint64> key; // category, wishes
         Rank rank;
         bool summed = false; // a number was added (Sum of only Nulls is Null)
         double sum = 0;
-        db::Value kategorieID;
-        db::Value alterskatid;
+        // In the tables of weapons and shooters above.
+        const db::Value* kategorieID = nullptr;
+        const db::Value* alterskatid = nullptr;
+        int next = -1;
     };
     struct WishGroup {
         std::tuple<qint64, qint64, qint64, qint64> key;
         Rank rank;
         AwardWishes wishes;
+        int next = -1;
     };
-    // A shooter has few exercises and each few groups: they are kept in small lists per shooter.
     struct PairGroups {
         qint64 exercise = 0;
-        std::vector<TotalGroup> totals;
-        std::vector<WishGroup> wishes;
+        Shooter* shooter = nullptr;
+        int next = -1; // the shooter's next pair
+        int totals = -1;
+        int wishes = -1;
         bool unprinted = false;
+        bool listable = false;
         UnprintedSums::Pair listed;
     };
-    std::unordered_map<qint64, std::vector<PairGroups>> shooters;
-    std::unordered_set<qint64> unprinted; // the shooters with unprinted rows
-    auto judge = [&](qint64 shooter, const std::vector<PairGroups>& pairs) {
-        for (const PairGroups& groups : pairs) {
-            // Group ranks differ within a pair (a weapon has one category), so the first is unique.
-            const KranzKarteCheck::Known::Pair key{groups.exercise, shooter};
-            const TotalGroup* firstTotal = nullptr;
-            for (const TotalGroup& g : groups.totals)
-                if (!firstTotal || g.rank < firstTotal->rank)
-                    firstTotal = &g;
-            if (firstTotal)
-                known->totals.try_emplace(key, std::array<db::Value, 3>{firstTotal->summed ? db::Value(firstTotal->sum)
-                                                                                           : db::Value(),
-                                                                        firstTotal->kategorieID, firstTotal->alterskatid});
-            const WishGroup* firstWish = nullptr;
-            for (const WishGroup& g : groups.wishes)
-                if (!firstWish || g.rank < firstWish->rank)
-                    firstWish = &g;
-            if (firstWish)
-                known->wishes.try_emplace(key, firstWish->wishes);
-        }
-    };
+    std::vector<TotalGroup> totals;
+    std::vector<WishGroup> wishes;
+    std::vector<PairGroups> pairs;
 
     // A row whose shooter or exercise is no whole number is left to the single reads (and makes
     // the list read its sums with SQL). The points as SQL's Sum reads a value of the column.
     db::Statement rows = conn.prepare(QStringLiteral(
         "SELECT uebungID, userID, gewehrID, CAST(punkte AS REAL), beide, kranz, karte, aFigur, printabloesung = 0,"
         " punktID FROM punkte ORDER BY punktID"));
+    // The rows of one sheet follow each other: the pair, weapon and groups of the row before are
+    // tried first.
+    int pairAt = -1;
+    Shooter* shooter = nullptr;
+    qint64 lastUser = 0;
+    qint64 lastExercise = 0;
+    bool weaponKnown = false;
+    qint64 lastWeapon = 0;
+    const db::Value* category = nullptr;
+    int wishAt = -1;
+    int totalAt = -1;
     std::array<db::Statement::StoredColumn, 10> c;
     while (rows.step()) {
         for (int i = 0; i < int(c.size()); ++i)
@@ -242,62 +295,105 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
         const double value = points.type == db::Statement::ColumnType::Double ? points.real
                              : points.type == db::Statement::ColumnType::Int  ? double(points.whole)
                                                                              : 0.0;
-        std::vector<PairGroups>& shooterPairs = shooters[user];
-        auto pair = std::find_if(shooterPairs.begin(), shooterPairs.end(),
-                                 [exercise](const PairGroups& g) { return g.exercise == exercise; });
-        if (pair == shooterPairs.end()) {
-            shooterPairs.push_back({exercise, {}, {}, false, {user, exercise, false, 0}});
-            pair = shooterPairs.end() - 1;
-        }
-        if (listed) {
-            unprinted.insert(user);
-            pair->unprinted = true;
-            if (hasPoints) {
-                pair->listed.sum += value;
-                pair->listed.summed = true;
+        if (pairAt < 0 || user != lastUser || exercise != lastExercise) {
+            if (!shooter || user != lastUser)
+                shooter = &shooters.try_emplace(user).first->second;
+            pairAt = shooter->pairs;
+            while (pairAt >= 0 && pairs[size_t(pairAt)].exercise != exercise)
+                pairAt = pairs[size_t(pairAt)].next;
+            if (pairAt < 0) {
+                PairGroups g;
+                g.exercise = exercise;
+                g.shooter = shooter;
+                g.next = shooter->pairs;
+                g.listable = sums && sums->listable(user, exercise);
+                g.listed = {user, exercise, false, 0};
+                pairs.push_back(g);
+                pairAt = shooter->pairs = int(pairs.size() - 1);
             }
-            if (sums && sums->listable(user, exercise))
+            lastUser = user;
+            lastExercise = exercise;
+            wishAt = -1;
+            totalAt = -1;
+        }
+        PairGroups& pair = pairs[size_t(pairAt)];
+        if (listed) {
+            pair.shooter->unprinted = true;
+            pair.unprinted = true;
+            if (hasPoints) {
+                pair.listed.sum += value;
+                pair.listed.summed = true;
+            }
+            if (pair.listable)
                 sums->ids->push_back(c[9].whole);
         }
 
         const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
-        auto w = std::find_if(pair->wishes.begin(), pair->wishes.end(),
-                              [&wishKey](const WishGroup& g) { return g.key == wishKey; });
-        if (w == pair->wishes.end()) {
-            pair->wishes.push_back({wishKey, {false, 0, beide, kranz, karte, figur}, {}});
-            w = pair->wishes.end() - 1;
+        if (wishAt < 0 || wishes[size_t(wishAt)].key != wishKey) {
+            wishAt = pair.wishes;
+            while (wishAt >= 0 && wishes[size_t(wishAt)].key != wishKey)
+                wishAt = wishes[size_t(wishAt)].next;
+            if (wishAt < 0) {
+                wishes.push_back({wishKey, {false, 0, beide, kranz, karte, figur}, {false, kranz != 0, karte != 0, figur != 0},
+                                  pair.wishes});
+                wishAt = pair.wishes = int(wishes.size() - 1);
+            }
         }
-        lower(w->rank, hasWeapon, weapon);
-        w->wishes = wishesOf(db::Value(kranz), db::Value(karte), db::Value(figur));
+        lower(wishes[size_t(wishAt)].rank, hasWeapon, weapon);
 
         if (!hasWeapon)
             continue;
-        const auto category = weaponCategory.find(weapon);
-        const auto age = ageCategory.find(user);
-        if (category == weaponCategory.end() || age == ageCategory.end())
-            continue;
-        const db::Value& k = category->second;
-        const std::tuple<bool, qint64, qint64, qint64, qint64> totalKey{!k.isNull(), k.toInt(), beide, kranz, karte};
-        auto t = std::find_if(pair->totals.begin(), pair->totals.end(),
-                              [&totalKey](const TotalGroup& g) { return g.key == totalKey; });
-        if (t == pair->totals.end()) {
-            pair->totals.push_back({totalKey, {false, 0, beide, kranz, karte, 0}, false, 0, k, age->second});
-            t = pair->totals.end() - 1;
+        if (!weaponKnown || weapon != lastWeapon) {
+            const auto found = weaponCategory.find(weapon);
+            category = found == weaponCategory.end() ? nullptr : &found->second;
+            weaponKnown = true;
+            lastWeapon = weapon;
+            totalAt = -1;
         }
-        lower(t->rank, true, weapon);
+        if (!category || !pair.shooter->hasSection)
+            continue;
+        const db::Value& k = *category;
+        const std::tuple<bool, qint64, qint64, qint64, qint64> totalKey{!k.isNull(), k.toInt(), beide, kranz, karte};
+        if (totalAt < 0 || totals[size_t(totalAt)].key != totalKey) {
+            totalAt = pair.totals;
+            while (totalAt >= 0 && totals[size_t(totalAt)].key != totalKey)
+                totalAt = totals[size_t(totalAt)].next;
+            if (totalAt < 0) {
+                totals.push_back({totalKey, {false, 0, beide, kranz, karte, 0}, false, 0, &k,
+                                  &pair.shooter->alterskatid, pair.totals});
+                totalAt = pair.totals = int(totals.size() - 1);
+            }
+        }
+        TotalGroup& t = totals[size_t(totalAt)];
+        lower(t.rank, true, weapon);
         if (hasPoints) {
-            t->sum += value;
-            t->summed = true;
+            t.sum += value;
+            t.summed = true;
         }
     }
-    for (const auto& [shooter, pairs] : shooters)
-        if (unprinted.contains(shooter)) {
-            judge(shooter, pairs);
-            if (sums)
-                for (const PairGroups& groups : pairs)
-                    if (groups.unprinted)
-                        sums->pairs.push_back(groups.listed);
-        }
+    // Every pair of a shooter with unprinted rows is judged: its first group of each kind.
+    known->pairs.reserve(pairs.size());
+    for (const PairGroups& groups : pairs) {
+        if (!groups.shooter->unprinted)
+            continue;
+        KranzKarteCheck::Known::First first;
+        const TotalGroup* firstTotal = nullptr;
+        for (int i = groups.totals; i >= 0; i = totals[size_t(i)].next)
+            if (!firstTotal || totals[size_t(i)].rank < firstTotal->rank)
+                firstTotal = &totals[size_t(i)];
+        if (firstTotal)
+            first.total = std::array<db::Value, 3>{firstTotal->summed ? db::Value(firstTotal->sum) : db::Value(),
+                                                   *firstTotal->kategorieID, *firstTotal->alterskatid};
+        const WishGroup* firstWish = nullptr;
+        for (int i = groups.wishes; i >= 0; i = wishes[size_t(i)].next)
+            if (!firstWish || wishes[size_t(i)].rank < firstWish->rank)
+                firstWish = &wishes[size_t(i)];
+        if (firstWish)
+            first.wishes = firstWish->wishes;
+        known->pairs.try_emplace({groups.exercise, groups.listed.user}, std::move(first));
+        if (sums && groups.unprinted)
+            sums->pairs.push_back(groups.listed);
+    }
     return known;
 }
 
@@ -324,28 +420,27 @@ KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
     if (!m_known)
         m_known = readResults(m_conn, nullptr);
     const Known::Pair pair{exercise, shooter};
-    const auto wished = m_known->wishes.find(pair);
-    std::optional<std::array<db::Value, 3>> total;
+    const auto known = m_known->pairs.find(pair);
+    std::optional<std::array<db::Value, 3>> read;
+    const std::optional<std::array<db::Value, 3>>* total = &read;
     AwardWishes wishes;
-    if (wished != m_known->wishes.end()) {
+    if (known != m_known->pairs.end()) {
         // Every pair with unprinted rows has its wishes; its total is missing only where the single
         // read finds none either (no weapon or section).
-        const auto t = m_known->totals.find(pair);
-        if (t != m_known->totals.end())
-            total = t->second;
-        wishes = wished->second;
+        total = &known->second.total;
+        wishes = known->second.wishes;
     } else {
         const std::optional<db::Row> row = firstRow(m_total, {exercise, shooter});
         if (row)
-            total = std::array<db::Value, 3>{(*row)[0], (*row)[1], (*row)[2]};
-        if (total)
+            read = std::array<db::Value, 3>{(*row)[0], (*row)[1], (*row)[2]};
+        if (read)
             if (const std::optional<db::Row> w = firstRow(m_wishes, {exercise, shooter}))
                 wishes = wishesOf((*w)[1], (*w)[2], (*w)[3]);
     }
     Result r;
-    if (!total)
+    if (!*total)
         return r;
-    const auto& [points, weaponCategory, ageCategory] = *total;
+    const auto& [points, weaponCategory, ageCategory] = **total;
     auto [limits, unread] = m_known->limits.try_emplace({exercise, keyOf(ageCategory), keyOf(weaponCategory)});
     if (unread)
         if (const std::optional<db::Row> row = firstRow(m_limits, {exercise, ageCategory, weaponCategory}))
@@ -367,23 +462,55 @@ ControlList readControlList(db::Connection& conn)
     db::Transaction tx(conn, db::Transaction::Kind::Deferred);
     // The sums meet the shooters (with age category and section) and the exercises by their keys,
     // each of which finds one row. The order is the list's: name, first name and birth date, then
-    // the exercise's description, then shooter and exercise; SQL ranks the shooters and the
-    // exercises in the list's collation (equal ranks where the order ties), and the pairs are
-    // sorted on those ranks.
+    // the exercise's description, then shooter and exercise. A shooter's name, first name and birth
+    // date are ranked among their distinct values as the list's collation orders them (Null first,
+    // equal ranks where the order ties); the exercises are ranked by SQL; the pairs are sorted on
+    // those ranks.
     struct Shooter {
-        qint64 rank = 0;
+        std::array<qint64, 3> rank{};
         db::Value namen, vorname, geb, kurz, sektion;
     };
     std::unordered_map<qint64, Shooter> shooters;
+    const QString peopleFrom = QStringLiteral(
+        " FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
+        " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID");
     db::Statement people = conn.prepare(QStringLiteral(
         "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.geb, altersstufen.kurz,"
-        " sektion.description, dense_rank() OVER (ORDER BY schuetzen.namen COLLATE VANTREL_SORT,"
-        " schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb)"
-        " FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
-        " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"));
-    while (people.step())
-        shooters.emplace(people.stored(0).whole, Shooter{people.stored(6).whole, people.column(1), people.column(2),
-                                                         people.column(3), people.column(4), people.column(5)});
+        " sektion.description") + peopleFrom);
+    DistinctTexts<QString> surnames;
+    DistinctTexts<QString> firstNames;
+    DistinctTexts<QByteArray> births;
+    bool texts = true; // every name, first name and birth date Null or a text
+    while (people.step()) {
+        const db::Statement::ColumnType namen = people.stored(1).type;
+        const db::Statement::ColumnType vorname = people.stored(2).type;
+        const db::Statement::StoredColumn geb = people.stored(3);
+        for (const db::Statement::ColumnType type : {namen, vorname, geb.type})
+            texts = texts && (type == db::Statement::ColumnType::Null || type == db::Statement::ColumnType::Text);
+        const qint64 birth = texts ? births.add(geb.type, geb.utf8.toByteArray()) : 0;
+        Shooter s{{}, people.column(1), people.column(2), people.column(3), people.column(4), people.column(5)};
+        if (texts)
+            s.rank = {surnames.add(namen, s.namen.toString()), firstNames.add(vorname, s.vorname.toString()), birth};
+        shooters.emplace(people.stored(0).whole, std::move(s));
+    }
+    if (texts) {
+        const std::vector<qint64> nameRank = surnames.ranks([](const QString& a, const QString& b) { return db::compareSort(a, b); });
+        const std::vector<qint64> firstNameRank
+            = firstNames.ranks([](const QString& a, const QString& b) { return db::compareSort(a, b); });
+        const std::vector<qint64> birthRank = births.ranks([](const QByteArray& a, const QByteArray& b) {
+            return QByteArrayView(a).compare(QByteArrayView(b)); // the bytes, as the column's own collation
+        });
+        for (auto& [id, s] : shooters)
+            s.rank = {nameRank[size_t(s.rank[0])], firstNameRank[size_t(s.rank[1])], birthRank[size_t(s.rank[2])]};
+    } else {
+        // A value no text comparison orders: SQL ranks the shooters.
+        db::Statement ranked = conn.prepare(
+            QStringLiteral("SELECT schuetzen.UserID, dense_rank() OVER (ORDER BY schuetzen.namen COLLATE VANTREL_SORT,"
+                           " schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb)")
+            + peopleFrom);
+        while (ranked.step())
+            shooters[ranked.stored(0).whole].rank = {ranked.stored(1).whole, 0, 0};
+    }
     struct Exercise {
         qint64 rank = 0;
         db::Value description;
@@ -424,7 +551,7 @@ ControlList readControlList(db::Connection& conn)
         return list;
     }
     struct Listed {
-        std::array<qint64, 4> order; // shooter's rank, exercise's rank, shooter, exercise
+        std::array<qint64, 6> order; // shooter's ranks, exercise's rank, shooter, exercise
         const Shooter* shooter;
         const Exercise* exercise;
         const UnprintedSums::Pair* pair;
@@ -435,7 +562,8 @@ ControlList readControlList(db::Connection& conn)
         const auto s = shooters.find(p.user);
         const auto e = exercises.find(p.exercise);
         if (s != shooters.end() && e != exercises.end())
-            listed.push_back({{s->second.rank, e->second.rank, p.user, p.exercise}, &s->second, &e->second, &p});
+            listed.push_back({{s->second.rank[0], s->second.rank[1], s->second.rank[2], e->second.rank, p.user, p.exercise},
+                              &s->second, &e->second, &p});
     }
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.order < b.order; });
     const auto names = std::make_shared<const QStringList>(QStringList{

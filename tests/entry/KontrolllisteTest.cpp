@@ -238,3 +238,43 @@ TEST_F(Kontrollliste, OnePassAndSqlGiveTheSameListAndCheck)
     EXPECT_EQ(bySql.first, onePass.first);
     EXPECT_EQ(bySql.second, onePass.second);
 }
+
+// The shooters are put in the list's order (name, first name, birth date as the list's collation
+// orders them) away from SQL; names that differ in case or accents only, Null names, equal names
+// and a blob name give the order SQL gives.
+TEST_F(Kontrollliste, ShootersOrderedAsSqlOrdersThem)
+{
+    gConnection->execute(QStringLiteral(
+        "INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, alterskatid, sektionID) VALUES"
+        " (10, 'émile', 'Anna', '1980-01-01 00:00:00', 6, 2, 1), (11, 'Emile', 'anna', '1980-01-01 00:00:00', 6, 2, 1),"
+        " (12, 'Emile', 'Anna', '1979-05-05 00:00:00', 6, 2, 1), (13, NULL, 'Zora', NULL, 6, 2, 1),"
+        " (14, 'Egger', NULL, NULL, 6, 2, 1), (15, 'Straße', 'Ida', NULL, 6, 2, 1), (16, 'Strasse', 'Ida', NULL, 6, 2, 1),"
+        " (17, 'ÉMILE', 'Anna', '1980-01-01 00:00:00', 6, 2, 1), (18, 'Emile', 'Anna', '1979-05-05 00:00:00', 6, 2, 1),"
+        " (19, 'Zürcher', 'Urs', NULL, 6, 2, 1), (20, 'Zurcher', 'Urs', NULL, 6, 2, 1), (21, 'zurcher', 'urs', NULL, 6, 2, 1),"
+        " (22, 'Emile', 'Anna', NULL, 6, 2, 1)"));
+    for (qint64 user = 1; user <= 22; ++user)
+        if (user <= 2 || user >= 10) {
+            result(user, 10, 80);
+            if (user % 3 == 0)
+                result(user, 30, 70);
+        }
+    auto order = [] {
+        QStringList out;
+        for (const db::Row& r : readControlList(*gConnection).rows)
+            out << r.value(u"userID").toString() + u'/' + r.value(u"uebungID").toString();
+        return out.join(u' ');
+    };
+    const QString onePass = order();
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                        " VALUES ('x', 10, 12, 6, 1, 5)"));
+    EXPECT_EQ(onePass, order()) << "as SQL orders them";
+    EXPECT_TRUE(onePass.startsWith(QStringLiteral("13/10 2/10 14/10"))) << onePass.toStdString();
+
+    gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE userID = 'x'"));
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET namen = X'456D696C65' WHERE UserID = 18"));
+    const QString withBlob = order();
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                        " VALUES ('x', 10, 12, 6, 1, 5)"));
+    EXPECT_EQ(withBlob, order()) << "a blob name: as SQL orders them";
+    EXPECT_TRUE(withBlob.endsWith(QStringLiteral("18/30 18/10"))) << withBlob.toStdString();
+}
