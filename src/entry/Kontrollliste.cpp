@@ -97,6 +97,8 @@ struct KranzKarteCheck::Known {
         std::optional<std::array<db::Value, 3>> total;
     };
     std::unordered_map<Pair, First, PairHash> pairs;
+    // The pairs of the list in its order: the check meets them one after the other.
+    std::vector<const std::pair<const Pair, First>*> inOrder;
     // The limits of an exercise, age and weapon category, as read once.
     std::map<std::tuple<qint64, ValueKey, ValueKey>, std::optional<std::array<db::Value, 2>>> limits;
 };
@@ -178,6 +180,7 @@ struct UnprintedSums {
         qint64 exercise = 0;
         bool summed = false; // a number was added (Sum of only Nulls is Null)
         double sum = 0;
+        const std::pair<const KranzKarteCheck::Known::Pair, KranzKarteCheck::Known::First>* judged = nullptr;
     };
     std::vector<Pair> pairs;
     // Whether a pair is listed (meets a shooter and an exercise); the ids of its unprinted rows go
@@ -307,7 +310,7 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 g.shooter = shooter;
                 g.next = shooter->pairs;
                 g.listable = sums && sums->listable(user, exercise);
-                g.listed = {user, exercise, false, 0};
+                g.listed = {user, exercise, false, 0, nullptr};
                 pairs.push_back(g);
                 pairAt = shooter->pairs = int(pairs.size() - 1);
             }
@@ -390,9 +393,11 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 firstWish = &wishes[size_t(i)];
         if (firstWish)
             first.wishes = firstWish->wishes;
-        known->pairs.try_emplace({groups.exercise, groups.listed.user}, std::move(first));
-        if (sums && groups.unprinted)
+        const auto judged = known->pairs.try_emplace({groups.exercise, groups.listed.user}, std::move(first)).first;
+        if (sums && groups.unprinted) {
             sums->pairs.push_back(groups.listed);
+            sums->pairs.back().judged = &*judged;
+        }
     }
     return known;
 }
@@ -420,11 +425,19 @@ KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
     if (!m_known)
         m_known = readResults(m_conn, nullptr);
     const Known::Pair pair{exercise, shooter};
-    const auto known = m_known->pairs.find(pair);
+    // The list asks for its pairs in its order; any other pair is looked up.
+    const std::pair<const Known::Pair, Known::First>* known = nullptr;
+    if (m_next < m_known->inOrder.size() && m_known->inOrder[m_next]->first == pair) {
+        known = m_known->inOrder[m_next++];
+    } else {
+        const auto found = m_known->pairs.find(pair);
+        if (found != m_known->pairs.end())
+            known = &*found;
+    }
     std::optional<std::array<db::Value, 3>> read;
     const std::optional<std::array<db::Value, 3>>* total = &read;
     AwardWishes wishes;
-    if (known != m_known->pairs.end()) {
+    if (known) {
         // Every pair with unprinted rows has its wishes; its total is missing only where the single
         // read finds none either (no weapon or section).
         total = &known->second.total;
@@ -573,10 +586,19 @@ ControlList readControlList(db::Connection& conn)
     list.rows.reserve(listed.size());
     for (const Listed& l : listed) {
         const Shooter& s = *l.shooter;
-        list.rows.emplace_back(names, std::vector<db::Value>{l.pair->user, l.pair->exercise, s.namen, s.vorname, s.geb,
-                                                             s.kurz, l.exercise->description,
-                                                             l.pair->summed ? db::Value(l.pair->sum) : db::Value(),
-                                                             s.sektion});
+        std::vector<db::Value> values;
+        values.reserve(names->size());
+        values.emplace_back(l.pair->user);
+        values.emplace_back(l.pair->exercise);
+        values.push_back(s.namen);
+        values.push_back(s.vorname);
+        values.push_back(s.geb);
+        values.push_back(s.kurz);
+        values.push_back(l.exercise->description);
+        values.push_back(l.pair->summed ? db::Value(l.pair->sum) : db::Value());
+        values.push_back(s.sektion);
+        list.rows.emplace_back(names, std::move(values));
+        list.known->inOrder.push_back(l.pair->judged);
     }
     tx.commit();
     return list;
@@ -621,7 +643,16 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
     detail.addField(QStringLiteral("Field2"), QStringLiteral("vorname"), 1559, 0, 1134, 283);
     TextField& year = detail.addField(QStringLiteral("Field3"), QStringLiteral("geb"), 2693, 0, 567, 283);
     year.Alignment = HAlign::Center;
-    year.OutputFormat = [](const db::Value& v) { return FormatDate(v, QStringLiteral("yyyy")); };
+    // A year is formatted once per day of birth.
+    year.OutputFormat = [years = std::make_shared<QHash<QDate, QString>>()](const db::Value& v) {
+        const QDateTime date = v.toDateTime();
+        if (!date.isValid())
+            return QString();
+        auto at = years->constFind(date.date());
+        if (at == years->cend())
+            at = years->insert(date.date(), FormatDate(date, QStringLiteral("yyyy")));
+        return *at;
+    };
     detail.addField(QStringLiteral("Field4"), QStringLiteral("kurz"), 3260, 0, 425, 283).Alignment = HAlign::Center;
     TextField& sum = detail.addField(QStringLiteral("Field5"), QStringLiteral("Summe von punkte"), 7512, 0, 850, 283);
     sum.Alignment = HAlign::Right;

@@ -37,6 +37,7 @@ private:
     db::Statement m_limits;
     db::Statement m_wishes;
     std::shared_ptr<Known> m_known;
+    size_t m_next = 0; // the list's pair the check expects next
 };
 
 // The control list as read: one row per shooter and exercise with unprinted results, the result

@@ -35,6 +35,11 @@ db::Value Recordset::Fields(const QString& name) const
         m_lookupNames = names;
         m_lookups.clear();
     }
+    // The same name is mostly the same text (a control's data field): its characters are not
+    // compared then.
+    for (const auto& [asked, i] : m_lookups)
+        if (asked.constData() == name.constData() && asked.size() == name.size())
+            return i < 0 ? db::Value() : row.at(i);
     for (const auto& [asked, i] : m_lookups)
         if (asked == name)
             return i < 0 ? db::Value() : row.at(i);
@@ -340,48 +345,26 @@ bool plainLine(const QString& s)
     return true;
 }
 
+class GlyphBatch;
+
 // A line's glyphs as QPainter::drawText would shape them, shaped once in the painter's font and
 // placed from the line's baseline. A long list prints the same names and numbers page after page;
 // and text drawn from glyphs joins the glyphs around it (see GlyphBatch), where drawText would
 // give the page a text of its own.
 struct ShapedLine {
+    // One run of glyphs in one font (a font of the batch, by its number).
+    struct Run {
+        int font = 0;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+    };
     const QPaintDevice* device = nullptr; // shaped for this device's painter
     bool plain = false;                  // drawn from runs (else by drawText)
-    QList<QGlyphRun> runs;
+    std::vector<Run> runs;
 
     // The runs to draw the line from on this painter once its font is `font`; null where drawText
     // must draw it. Shaping sets the painter's font.
-    const QList<QGlyphRun>* get(const QString& s, QPainter& p, const QFont& font)
-    {
-        if (device && device == p.device())
-            return plain ? &runs : nullptr;
-        device = p.device();
-        plain = false;
-        runs.clear();
-        if (s.isEmpty() || font.underline() || font.strikeOut() || font.overline() || !plainLine(s))
-            return nullptr;
-        p.setFont(font);
-        QTextLayout layout(s, p.font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(p.layoutDirection());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        if (!line.isValid() || layout.lineCount() != 1 || line.textStart() != 0 || line.textLength() != s.size())
-            return nullptr;
-        runs = line.glyphRuns();
-        const QPointF baseline(0, line.ascent());
-        for (QGlyphRun& run : runs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& at : positions)
-                at -= baseline;
-            run.setPositions(positions);
-        }
-        plain = true;
-        return &runs;
-    }
+    const std::vector<Run>* get(const QString& s, QPainter& p, const QFont& font, GlyphBatch& batch);
 };
 
 // Upright text gathered glyph by glyph and drawn as one run while the font and the painter's
@@ -390,21 +373,29 @@ struct ShapedLine {
 // keep their places and their order: whatever else is drawn first draws what was gathered.
 class GlyphBatch {
 public:
-    void add(QPainter& p, const QGlyphRun& run, const QPointF& baseline)
+    // The number of a font among the batch's.
+    int fontOf(const QRawFont& font)
     {
-        if (!m_glyphs.isEmpty() && (run.rawFont() != m_font || p.worldTransform() != m_transform))
+        for (size_t i = 0; i < m_fonts.size(); ++i)
+            if (m_fonts[i] == font)
+                return int(i);
+        m_fonts.push_back(font);
+        return int(m_fonts.size() - 1);
+    }
+
+    void add(QPainter& p, const ShapedLine::Run& run, const QPointF& baseline)
+    {
+        if (!m_glyphs.isEmpty() && (run.font != m_font || p.worldTransform() != m_transform))
             flush(p);
         if (m_glyphs.isEmpty()) {
-            m_font = run.rawFont();
+            m_font = run.font;
             m_transform = p.worldTransform();
         }
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        const qsizetype count = std::min(glyphs.size(), positions.size());
-        for (qsizetype i = 0; i < count; ++i) {
-            m_glyphs.append(glyphs[i]);
+        const size_t count = std::min(run.glyphs.size(), run.positions.size());
+        for (size_t i = 0; i < count; ++i) {
+            m_glyphs.append(run.glyphs[i]);
             // As QPainter::drawGlyphRun places a glyph: the run's position plus the glyph's.
-            m_positions.append(baseline + positions[i]);
+            m_positions.append(baseline + run.positions[i]);
         }
     }
 
@@ -414,7 +405,7 @@ public:
             return;
         {
             QGlyphRun run;
-            run.setRawFont(m_font);
+            run.setRawFont(m_fonts[size_t(m_font)]);
             run.setGlyphIndexes(m_glyphs);
             run.setPositions(m_positions);
             p.setPen(Qt::black);
@@ -425,11 +416,48 @@ public:
     }
 
 private:
-    QRawFont m_font;
+    std::vector<QRawFont> m_fonts;
+    int m_font = 0;
     QTransform m_transform;
     QList<quint32> m_glyphs;
     QList<QPointF> m_positions;
 };
+
+const std::vector<ShapedLine::Run>* ShapedLine::get(const QString& s, QPainter& p, const QFont& font, GlyphBatch& batch)
+{
+    if (device && device == p.device())
+        return plain ? &runs : nullptr;
+    device = p.device();
+    plain = false;
+    runs.clear();
+    if (s.isEmpty() || font.underline() || font.strikeOut() || font.overline() || !plainLine(s))
+        return nullptr;
+    p.setFont(font);
+    QTextLayout layout(s, p.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(p.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid() || layout.lineCount() != 1 || line.textStart() != 0 || line.textLength() != s.size())
+        return nullptr;
+    const QPointF baseline(0, line.ascent());
+    for (const QGlyphRun& glyphRun : line.glyphRuns()) {
+        Run run;
+        run.font = batch.fontOf(glyphRun.rawFont());
+        const QList<quint32> glyphs = glyphRun.glyphIndexes();
+        const QList<QPointF> positions = glyphRun.positions();
+        run.glyphs.assign(glyphs.begin(), glyphs.end());
+        run.positions.reserve(size_t(positions.size()));
+        for (const QPointF& at : positions)
+            run.positions.push_back(at - baseline);
+        runs.push_back(std::move(run));
+    }
+    plain = true;
+    return &runs;
+}
 
 // Text broken into lines: at CR, LF and CR LF, then at word boundaries within the width.
 struct Lines {
@@ -517,6 +545,30 @@ public:
         return it->second;
     }
 
+    // A control's font and its text's lines, as above; what the control printed last is tried
+    // first (a column of a long list keeps its font row after row, and often its text).
+    const TextFont& font(const Control& c, const Font& normal)
+    {
+        Last& last = m_last[&c];
+        if (!last.font || !same(last.asked, c.font) || !same(last.normal, normal)) {
+            last.font = &font(c.font, normal);
+            last.asked = c.font;
+            last.normal = normal;
+        }
+        return *last.font;
+    }
+    const Lines& lines(const Control& c, const QString& text, const TextFont& font, double width)
+    {
+        Last& last = m_last[&c];
+        if (!last.lines || last.linesFont != font.id || last.width != width || last.text != text) {
+            last.lines = &lines(text, font, width);
+            last.text = text;
+            last.linesFont = font.id;
+            last.width = width;
+        }
+        return *last.lines;
+    }
+
 private:
     static bool same(const Font& a, const Font& b)
     {
@@ -538,7 +590,17 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const { return qHashMulti(0, k.text, k.font, k.width); }
     };
-    std::unordered_map<Key, Lines, KeyHash> m_lines;
+    std::unordered_map<Key, Lines, KeyHash> m_lines; // kept in place: pieces hold their lines
+    struct Last {
+        Font asked;
+        Font normal;
+        const TextFont* font = nullptr;
+        QString text;
+        int linesFont = -1;
+        double width = 0;
+        const Lines* lines = nullptr;
+    };
+    std::unordered_map<const Control*, Last> m_last;
 };
 
 // Draws lines [first, last) of a text into a frame whose top left is `frame`, the first of them y0
@@ -554,8 +616,8 @@ void drawLines(QPainter& p, GlyphBatch& batch, const Lines& lines, size_t first,
         else if (align == HAlign::Right)
             x = frameWidth - line.width;
         const QPointF baseline(frame.x() + x, frame.y() + (y0 + double(i - first) * lines.lineHeight + lines.ascent));
-        if (const QList<QGlyphRun>* runs = line.shaped.get(line.text, p, lines.font)) {
-            for (const QGlyphRun& run : *runs)
+        if (const std::vector<ShapedLine::Run>* runs = line.shaped.get(line.text, p, lines.font, batch)) {
+            for (const ShapedLine::Run& run : *runs)
                 batch.add(p, run, baseline);
         } else {
             batch.flush(p);
@@ -580,14 +642,19 @@ struct Box {
     bool Turned;
 };
 
-void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const TextFont& font,
-                 const QPointF& origin)
+// The lines of a text in its box and where they go in the box's frame (along the height when
+// turned): the first `count` lines, the first of them y0 below the frame's top.
+struct BoxLines {
+    const Lines* lines = nullptr;
+    size_t count = 0;
+    double frameWidth = 0;
+    double y0 = 0;
+};
+
+BoxLines boxLines(const Lines& lines, const Box& c)
 {
-    if (text.isEmpty())
-        return;
     const double frameWidth = c.Turned ? c.Height : c.Width;
     const double frameHeight = c.Turned ? c.Width : c.Height;
-    const Lines& lines = cache.lines(text, font, frameWidth);
     size_t count = lines.line.size();
     while (count > 1 && double(count - 1) * lines.lineHeight >= frameHeight)
         --count;
@@ -599,16 +666,20 @@ void drawTextBox(QPainter& p, LineCache& cache, const Box& c, const QString& tex
         else if (c.VerticalAlignment == VAlign::Bottom)
             y0 = frameHeight - used;
     }
-    if (!c.Turned) {
-        drawLines(p, cache.glyphs, lines, 0, count, frameWidth, origin + QPointF(c.Left, c.Top), y0, c.Alignment);
+    return {&lines, count, frameWidth, y0};
+}
+
+// Turned text; drawn as a band's piece, whose painter state is restored after it: the turned
+// frame needs no save and restore of its own.
+void drawTurnedBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const TextFont& font)
+{
+    if (text.isEmpty())
         return;
-    }
-    // Drawn as a band's piece, whose painter state is restored after it: the turned frame needs
-    // no save and restore of its own.
-    p.translate(origin.x() + c.Left, origin.y() + c.Top);
+    const BoxLines b = boxLines(cache.lines(text, font, c.Height), c);
+    p.translate(c.Left, c.Top);
     p.translate(0, c.Height);
     p.rotate(-90);
-    drawLines(p, cache.glyphs, lines, 0, count, frameWidth, QPointF(), y0, c.Alignment);
+    drawLines(p, cache.glyphs, *b.lines, 0, b.count, b.frameWidth, QPointF(), b.y0, c.Alignment);
 }
 
 void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
@@ -637,16 +708,23 @@ void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
     }
 }
 
-// One piece of a band: drawn at the band's origin; spans [top, bottom) of the band. `draw` draws
-// in the band's frame, the painter moved there and restored after it; `drawAt` (upright text)
-// draws at the band's origin given and leaves the painter where it is but for font and pen. A
-// page of a long list holds hundreds of texts: moving, saving and restoring the painter for each
-// would write as many changes of the graphics state into a PDF's page and cost more than the text.
+// One piece of a band: drawn at the band's origin; spans [top, bottom) of the band. Upright text
+// (`lines`) draws its lines [first, last) into a frame at `frame` from the band's origin, and leaves
+// the painter where it is but for font and pen; `draw` draws in the band's frame, the painter moved
+// there and restored after it. A page of a long list holds hundreds of texts: moving, saving and
+// restoring the painter for each would write as many changes of the graphics state into a PDF's
+// page and cost more than the text. A piece of empty text draws nothing but takes its room.
 struct Piece {
     double top = 0;
     double bottom = 0;
+    const Lines* lines = nullptr;
+    size_t first = 0;
+    size_t last = 0;
+    double frameWidth = 0;
+    QPointF frame;
+    double y0 = 0;
+    HAlign align = HAlign::Left;
     std::function<void(QPainter&)> draw;
-    std::function<void(QPainter&, const QPointF&)> drawAt;
 };
 
 struct Band {
@@ -662,10 +740,13 @@ struct Band {
         for (const Piece& piece : pieces) {
             if (piece.top < from || piece.top >= to)
                 continue;
-            if (piece.drawAt) {
-                piece.drawAt(p, QPointF(x, y - shift));
+            if (piece.lines) {
+                drawLines(p, glyphs, *piece.lines, piece.first, piece.last, piece.frameWidth,
+                          QPointF(x, y - shift) + piece.frame, piece.y0, piece.align);
                 continue;
             }
+            if (!piece.draw)
+                continue;
             glyphs.flush(p);
             p.save();
             p.translate(x, y - shift);
@@ -734,17 +815,40 @@ std::vector<Band> subReportRows(Report& report, LineCache& cache)
     return rows;
 }
 
+// A piece drawn in the band's frame.
+Piece drawnPiece(double top, double bottom, std::function<void(QPainter&)> draw)
+{
+    Piece piece;
+    piece.top = top;
+    piece.bottom = bottom;
+    piece.draw = std::move(draw);
+    return piece;
+}
+
 // A label's or text field's piece: upright text draws at the band's origin, turned text in the
 // band's frame.
-Piece textPiece(LineCache* cache, const Box& box, const QString& text, const TextFont* font)
+Piece textPiece(LineCache& cache, const Control& c, const QString& text, const TextFont& font)
 {
-    const double top = box.Top;
-    const double bottom = double(box.Top) + box.Height;
-    if (box.Turned)
-        return {top, bottom, [cache, box, text, font](QPainter& p) { drawTextBox(p, *cache, box, text, *font, QPointF()); }, {}};
-    return {top, bottom, {}, [cache, box, text, font](QPainter& p, const QPointF& origin) {
-                drawTextBox(p, *cache, box, text, *font, origin);
-            }};
+    Piece piece;
+    piece.top = c.Top;
+    piece.bottom = double(c.Top) + c.Height;
+    const Box box(c);
+    if (box.Turned) {
+        LineCache* linesOf = &cache;
+        const TextFont* f = &font;
+        piece.draw = [linesOf, box, text, f](QPainter& p) { drawTurnedBox(p, *linesOf, box, text, *f); };
+        return piece;
+    }
+    if (text.isEmpty())
+        return piece;
+    const BoxLines b = boxLines(cache.lines(c, text, font, box.Width), box);
+    piece.lines = b.lines;
+    piece.last = b.count;
+    piece.frameWidth = b.frameWidth;
+    piece.frame = QPointF(box.Left, box.Top);
+    piece.y0 = b.y0;
+    piece.align = box.Alignment;
+    return piece;
 }
 
 Band buildBand(Report& report, Section& section, LineCache& cache)
@@ -752,44 +856,49 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
     LineCache* linesOf = &cache;
     Band band;
     band.height = section.Height;
+    band.pieces.reserve(section.controls().size());
     for (auto& cp : section.controls()) {
         Control& c = *cp;
         if (!c.Visible)
             continue;
-        const TextFont& textFont = cache.font(c.font, report.Normal);
+        const TextFont& textFont = cache.font(c, report.Normal);
         const QFont& font = textFont.font;
         const double top = c.Top;
         const double bottom = double(c.Top) + c.Height;
         switch (c.kind()) {
         case Control::Kind::Label: {
-            band.pieces.push_back(textPiece(linesOf, Box(c), static_cast<Label&>(c).Caption, &textFont));
+            band.pieces.push_back(textPiece(cache, c, static_cast<Label&>(c).Caption, textFont));
             break;
         }
         case Control::Kind::TextField: {
             auto& f = static_cast<TextField&>(c);
             if (f.CanGrow && !f.Turned) {
-                auto lines = std::make_shared<Lines>(cache.lines(f.Text, textFont, f.Width));
+                const Lines* lines = &cache.lines(c, f.Text, textFont, f.Width);
                 const double grown = std::max<double>(f.Height, double(lines->line.size()) * lines->lineHeight);
                 band.height = std::max(band.height, double(section.Height) + grown - f.Height);
                 for (size_t i = 0; i < lines->line.size(); ++i) {
                     const double lt = top + double(i) * lines->lineHeight;
-                    const float left = f.Left;
-                    const float width = f.Width;
-                    const HAlign align = f.Alignment;
-                    band.pieces.push_back({lt, lt + lines->lineHeight, {}, [=](QPainter& p, const QPointF& origin) {
-                                               drawLines(p, linesOf->glyphs, *lines, i, i + 1, width,
-                                                     origin + QPointF(left, top), double(i) * lines->lineHeight, align);
-                                           }});
+                    Piece piece;
+                    piece.top = lt;
+                    piece.bottom = lt + lines->lineHeight;
+                    piece.lines = lines;
+                    piece.first = i;
+                    piece.last = i + 1;
+                    piece.frameWidth = f.Width;
+                    piece.frame = QPointF(f.Left, top);
+                    piece.y0 = double(i) * lines->lineHeight;
+                    piece.align = f.Alignment;
+                    band.pieces.push_back(std::move(piece));
                     band.cuts.push_back(lt + lines->lineHeight);
                 }
             } else {
-                band.pieces.push_back(textPiece(linesOf, Box(c), f.Text, &textFont));
+                band.pieces.push_back(textPiece(cache, c, f.Text, textFont));
             }
             break;
         }
         case Control::Kind::CheckBox: {
             const CheckBox copy = static_cast<CheckBox&>(c);
-            band.pieces.push_back({top, bottom, [copy, font](QPainter& p) { drawCheckBox(p, copy, font); }, {}});
+            band.pieces.push_back(drawnPiece(top, bottom, [copy, font](QPainter& p) { drawCheckBox(p, copy, font); }));
             break;
         }
         case Control::Kind::Barcode: {
@@ -799,25 +908,24 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
             const bool upright = b.Height > b.Width;
             const QString value = b.Caption;
             band.pieces.push_back(
-                {top, bottom, [=](QPainter& p) { drawBarcode(p, box, value, upright, font); }, {}});
+                drawnPiece(top, bottom, [=](QPainter& p) { drawBarcode(p, box, value, upright, font); }));
             break;
         }
         case Control::Kind::Line: {
             auto& l = static_cast<Line&>(c);
             const QLineF line(l.X1, l.Y1, l.X2, l.Y2);
             const double weight = l.LineWeight;
-            band.pieces.push_back({std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()),
-                                   [line, weight](QPainter& p) {
-                                       p.setPen(QPen(Qt::black, weight, Qt::SolidLine, Qt::FlatCap));
-                                       p.drawLine(line);
-                                   },
-                                   {}});
+            band.pieces.push_back(drawnPiece(std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()),
+                                             [line, weight](QPainter& p) {
+                                                 p.setPen(QPen(Qt::black, weight, Qt::SolidLine, Qt::FlatCap));
+                                                 p.drawLine(line);
+                                             }));
             break;
         }
         case Control::Kind::Shape: {
             const QRectF box(c.Left, c.Top, c.Width, c.Height);
             const QColor colour = QColor::fromRgb(static_cast<Shape&>(c).BackColor);
-            band.pieces.push_back({top, bottom, [box, colour](QPainter& p) { p.fillRect(box, colour); }, {}});
+            band.pieces.push_back(drawnPiece(top, bottom, [box, colour](QPainter& p) { p.fillRect(box, colour); }));
             break;
         }
         case Control::Kind::SubReport: {
@@ -829,10 +937,9 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                 auto shared = std::make_shared<Band>(std::move(row));
                 const double x = s.Left;
                 const double rowTop = y;
-                band.pieces.push_back({rowTop, rowTop + shared->height, [shared, x, rowTop, linesOf](QPainter& p) {
-                                           shared->drawPieces(p, linesOf->glyphs, x, rowTop, 0, -1e12, 1e12);
-                                       },
-                                       {}});
+                band.pieces.push_back(drawnPiece(rowTop, rowTop + shared->height, [shared, x, rowTop, linesOf](QPainter& p) {
+                    shared->drawPieces(p, linesOf->glyphs, x, rowTop, 0, -1e12, 1e12);
+                }));
                 y += shared->height;
             }
             break;
