@@ -4,11 +4,13 @@
 #include "app/Numbers.h"
 #include "evaluation/BulkInsert.h"
 #include "evaluation/EvaluationState.h"
+#include "evaluation/Room.h"
 #include "evaluation/Weighting.h"
 #include "platform/db/Functions.h"
 #include "platform/ui/UiServices.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 
@@ -165,7 +167,8 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     loadMasterData();
     m_preloadUses.clear();
     m_shot.clear();
-    if (!preloadExercises() || !markShotFromLoaded()) {
+    // The shooters with a row come from the rows read ahead or else from the exercises' index.
+    if (!(preloadExercises() || shotFromIndex()) || !markShotFromLoaded()) {
         const QString shot = QStringLiteral("EXISTS (SELECT 1 FROM punkte p WHERE p.userID = schuetzen.UserID"
                                             " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))");
         m_conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = 0 WHERE geschossen <> 0 AND NOT ") + shot,
@@ -247,7 +250,7 @@ bool EvaluationRun::preloadExercises()
     std::vector<std::vector<LoadedShot>> rows(exercises.size());
     std::vector<std::unordered_map<int, WishKey>> wishes(exercises.size());
     for (size_t i = 0; i < exercises.size(); ++i)
-        rows[i].reserve(size_t(counts[i]));
+        reserveRoom(rows[i], size_t(counts[i]));
     QString marks;
     db::Params params;
     for (int uebungID : exercises) {
@@ -308,13 +311,47 @@ bool EvaluationRun::preloadExercises()
     return true;
 }
 
+bool EvaluationRun::shotFromIndex()
+{
+    // The exercises' index holds the shooter of every row: no row itself is read.
+    db::Statement st = m_conn.prepare(QStringLiteral(
+        "SELECT userID FROM punkte WHERE uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"));
+    st.bindAll({m_auswID});
+    std::vector<int> users;
+    int firstUser = 0;
+    int lastUser = -1;
+    while (st.step()) {
+        const db::Statement::StoredColumn user = st.stored(0);
+        if (user.type != db::Statement::ColumnType::Int || user.whole < INT_MIN || user.whole > INT_MAX)
+            return false;
+        const int userID = int(user.whole);
+        // The rows of one shooter lie together in the index: each is kept once a run.
+        if (!users.empty() && users.back() == userID)
+            continue;
+        users.push_back(userID);
+        if (lastUser < firstUser) {
+            firstUser = lastUser = userID;
+        } else {
+            firstUser = std::min(firstUser, userID);
+            lastUser = std::max(lastUser, userID);
+        }
+    }
+    if (lastUser < firstUser || qint64(lastUser) - firstUser >= (qint64(1) << 26))
+        return false;
+    m_shotFirst = firstUser;
+    m_shot.assign(size_t(lastUser - firstUser) + 1, false);
+    for (const int userID : users)
+        m_shot[size_t(userID - firstUser)] = true;
+    return true;
+}
+
 bool EvaluationRun::markShotFromLoaded()
 {
     if (m_shot.empty())
         return false;
-    std::vector<qint64> unshot;
-    std::vector<qint64> shot;
-    qint64 shooters = 0;
+    // The flags that change, in the table's order: each is written through its row id, which
+    // costs less than testing every shooter's rows in the database even when all change.
+    std::vector<std::pair<qint64, qint64>> changes; // shooter, flag
     db::Statement st = m_conn.prepare(QStringLiteral("SELECT UserID, geschossen FROM schuetzen"));
     while (st.step()) {
         const qint64 userID = st.stored(0).whole;
@@ -324,25 +361,17 @@ bool EvaluationRun::markShotFromLoaded()
         const qint64 bit = userID - m_shotFirst;
         const bool has = bit >= 0 && bit < qint64(m_shot.size()) && m_shot[size_t(bit)];
         if (!has && flag.whole != 0)
-            unshot.push_back(userID);
+            changes.push_back({userID, 0});
         else if (has && flag.whole != -1)
-            shot.push_back(userID);
-        ++shooters;
+            changes.push_back({userID, -1});
     }
-    // Many changes (the first run of a profile) are cheaper in one statement over every shooter.
-    if ((qint64(unshot.size() + shot.size())) * 8 > shooters)
-        return false;
     db::Statement update = m_conn.prepare(QStringLiteral("UPDATE schuetzen SET geschossen = ? WHERE UserID = ?"));
-    const auto set = [&update](qint64 flag, qint64 userID) {
+    for (const auto& [userID, flag] : changes) {
         update.rewind();
         update.bindInt(1, flag);
         update.bindInt(2, userID);
         update.step();
-    };
-    for (const qint64 userID : unshot)
-        set(0, userID);
-    for (const qint64 userID : shot)
-        set(-1, userID);
+    }
     return true;
 }
 
@@ -382,6 +411,7 @@ void EvaluationRun::orderShots(LoadedRows& loaded)
         ++start[bucket(l) + 1];
     for (size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
+    reserveRoom(loaded.order, rows.size());
     loaded.order.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         loaded.order[start[bucket(rows[i])]++] = quint32(i);
@@ -639,8 +669,9 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
         // Room for every row of the exercise (counted on its index): a vector that grows while
         // it is read moves its rows again and again and touches twice the memory.
         if (!onlyPassage)
-            rows.reserve(size_t(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {exercise})
-                                    .toInt()));
+            reserveRoom(rows, size_t(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"),
+                                                   {exercise})
+                                         .toInt()));
         // In the order of the exercise's index, so the rows need no sorting here.
         QString sql = QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur"
                                      " FROM punkte WHERE uebungID = ?");
@@ -763,7 +794,7 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
 
     std::vector<CountedRow> out = std::move(m_spareCounted);
     out.clear();
-    out.reserve(own.size() + shooters.size());
+    reserveRoom(out, own.size() + shooters.size());
     std::vector<ShotRow> ownRows;
     std::vector<ShotRow> foreignRows;
     for (size_t first = 0; first < byId.size();) {
@@ -821,7 +852,7 @@ void EvaluationRun::addSums(int uebungID, const std::vector<CountedRow>& rows)
     const auto sums = sumsByShooterAndWeapon(rows);
     // Room for this exercise's rows and, at the first, as many for every other sub-profile.
     if (m_results.capacity() < m_results.size() + sums.size())
-        m_results.reserve(m_results.size() + sums.size() * std::max<size_t>(1, m_subProfiles.size()));
+        reserveRoom(m_results, m_results.size() + sums.size() * std::max<size_t>(1, m_subProfiles.size()));
     for (const auto& [key, sum] : sums) {
         ResultRow row;
         row.zufall = runZufall;
@@ -1392,7 +1423,7 @@ void EvaluationRun::totalsStage()
     }
 
     const std::vector<RunShooter>& shooters = rankingShooters();
-    m_ranking.reserve(m_ranking.size() + shooters.size());
+    reserveRoom(m_ranking, m_ranking.size() + shooters.size());
     std::vector<TotalsEntry> entries;
     for (const RunShooter& s : shooters) {
         entries.clear();
@@ -1458,7 +1489,7 @@ void EvaluationRun::denseNumbersStage()
 void EvaluationRun::ranksStage()
 {
     std::vector<RankRow> keys;
-    keys.reserve(m_ranking.size());
+    reserveRoom(keys, m_ranking.size());
     for (const RankingRow& r : m_ranking)
         keys.push_back({r.resultat, {r.sort[0], r.sort[1], r.sort[2], r.sort[3]}, r.userID});
     const std::vector<int> ranks = assignRanks(keys);

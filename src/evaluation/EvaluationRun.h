@@ -135,8 +135,12 @@ private:
     // Reads the rows of every exercise of the profile in one pass over the shots when they are a
     // large part of them; false when they are not (each exercise is then read on its own).
     bool preloadExercises();
-    // Sets the shot flags from the read rows; false when the statements over every shooter do it
-    // better (many flags change) or must (a value the read rows cannot decide).
+    // The shooters with a row in an exercise of the profile, from the exercises' index alone, when
+    // the rows were not read ahead; false (none known) when a row names its shooter otherwise than by
+    // a whole number.
+    bool shotFromIndex();
+    // Sets the shot flags from the shooters known to have a row; false when the statements over
+    // every shooter must do it (a flag that is not a whole number).
     bool markShotFromLoaded();
     void fillContext(int reportArgument);
     void loadMasterData();

@@ -1,8 +1,11 @@
 #include "evaluation/ShooterFilter.h"
 
+#include "evaluation/Room.h"
 #include "platform/db/Functions.h"
 
 #include <algorithm>
+#include <tuple>
+#include <unordered_map>
 
 namespace evaluation {
 
@@ -43,6 +46,66 @@ void markRegion(db::Connection& conn, const AuswertungContext& ctx)
     else if (k && !a && b)
         conn.execute(head + QStringLiteral(" AND substr(verein, 6, 1) = ? COLLATE BINARY"),
                      {ctx.auswKanton, ctx.auswBezirk});
+}
+
+// Null before every text; texts compared as the database's comparison does.
+int compareText(bool aNull, const QString& a, bool bNull, const QString& b)
+{
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    // Letters of plain ASCII compared on the spot, lower case, as the comparison folds them;
+    // anything else before the first difference is left to the comparison.
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return db::compareNoCase(a, b);
+        if (x >= 'A' && x <= 'Z')
+            x = char16_t(x + ('a' - 'A'));
+        if (y >= 'A' && y <= 'Z')
+            y = char16_t(y + ('a' - 'A'));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The place of each shooter's text among the distinct texts of the column: 0 for Null, then 1, 2, ...
+// in the order of compareText, texts it finds equal in one place.
+std::vector<quint32> textRanks(const std::vector<RunShooter>& shooters, QString RunShooter::*column,
+                               const std::vector<quint8>& nulls, quint8 nullBit)
+{
+    std::unordered_map<QString, quint32> ids;
+    std::vector<const QString*> distinct;
+    std::vector<quint32> idOf(shooters.size(), 0);
+    for (size_t i = 0; i < shooters.size(); ++i) {
+        if (nulls[i] & nullBit)
+            continue;
+        const QString& text = shooters[i].*column;
+        const auto [it, added] = ids.try_emplace(text, quint32(distinct.size()));
+        if (added)
+            distinct.push_back(&text);
+        idOf[i] = it->second;
+    }
+    std::vector<quint32> order(distinct.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = quint32(k);
+    std::sort(order.begin(), order.end(), [&distinct](quint32 a, quint32 b) {
+        return compareText(false, *distinct[a], false, *distinct[b]) < 0;
+    });
+    std::vector<quint32> place(distinct.size(), 0);
+    quint32 at = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || compareText(false, *distinct[order[k - 1]], false, *distinct[order[k]]) != 0)
+            ++at;
+        place[order[k]] = at;
+    }
+    std::vector<quint32> ranks(shooters.size(), 0);
+    for (size_t i = 0; i < shooters.size(); ++i)
+        if (!(nulls[i] & nullBit))
+            ranks[i] = place[idOf[i]];
+    return ranks;
 }
 
 } // namespace
@@ -105,8 +168,12 @@ ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& c
 std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& query)
 {
     std::vector<RunShooter> out;
+    // Room for every shooter at once: a list that grows while it is read moves its shooters again
+    // and again and touches twice the memory.
+    reserveRoom(out, size_t(conn.scalar(QStringLiteral("SELECT Count(*) FROM schuetzen")).toInt()));
     // Whether the name and first name are Null (they sort first), by row.
     std::vector<quint8> nulls;
+    nulls.reserve(out.capacity());
     db::Statement st = conn.prepare(query.sql);
     st.bindAll(query.params);
     while (st.step()) {
@@ -140,39 +207,27 @@ std::vector<RunShooter> loadShooters(db::Connection& conn, const ShooterQuery& q
     }
     if (!query.byName)
         return out;
-    // Null before every text, texts as the database's comparison orders them, the id last.
+    // Null before every text, texts as the database's comparison orders them, the id last. Each
+    // distinct name and first name is put in its place once; the shooters are then ordered on those
+    // places, whole numbers side by side, instead of on their texts spread over memory.
+    const std::vector<quint32> names = textRanks(out, &RunShooter::namen, nulls, 1);
+    const std::vector<quint32> firstNames = textRanks(out, &RunShooter::vorname, nulls, 2);
+    struct Key {
+        quint32 name;
+        quint32 firstName;
+        int userID;
+        quint32 row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        keys.push_back({names[i], firstNames[i], out[i].userID, quint32(i)});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.name, a.firstName, a.userID, a.row) < std::tie(b.name, b.firstName, b.userID, b.row);
+    });
     std::vector<quint32> order(out.size());
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = quint32(i);
-    const auto text = [](bool aNull, const QString& a, bool bNull, const QString& b) {
-        if (aNull || bNull)
-            return aNull == bNull ? 0 : (aNull ? -1 : 1);
-        // Letters of plain ASCII compared on the spot, lower case, as the comparison folds them;
-        // anything else before the first difference is left to the comparison.
-        const qsizetype n = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            char16_t x = a[i].unicode();
-            char16_t y = b[i].unicode();
-            if (x >= 0x80 || y >= 0x80)
-                return db::compareNoCase(a, b);
-            if (x >= 'A' && x <= 'Z')
-                x = char16_t(x + ('a' - 'A'));
-            if (y >= 'A' && y <= 'Z')
-                y = char16_t(y + ('a' - 'A'));
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    };
-    std::sort(order.begin(), order.end(), [&](quint32 i, quint32 j) {
-        const RunShooter& a = out[i];
-        const RunShooter& b = out[j];
-        if (const int c = text(nulls[i] & 1, a.namen, nulls[j] & 1, b.namen))
-            return c < 0;
-        if (const int c = text(nulls[i] & 2, a.vorname, nulls[j] & 2, b.vorname))
-            return c < 0;
-        return a.userID < b.userID;
-    });
+        order[i] = keys[i].row;
     // Each shooter moved to his place along the cycles of the order, in the same room.
     std::vector<bool> placed(out.size(), false);
     for (size_t start = 0; start < out.size(); ++start) {
