@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 
@@ -187,6 +188,18 @@ void WettkampfLine::year(const db::Statement& st, int column)
     }
     char digits[4] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10)};
     m_bytes.append(digits, 4);
+}
+
+void WettkampfLine::awards(bool kranz, bool karte, bool akarte)
+{
+    // AwardMarks of each of the eight combinations, encoded once.
+    static const std::array<std::string, 8> marks = [] {
+        std::array<std::string, 8> made;
+        for (int i = 0; i < 8; ++i)
+            shell::appendWindows1252(made[size_t(i)], AwardMarks(i & 1, i & 2, i & 4), kRefs);
+        return made;
+    }();
+    m_bytes.append(marks[size_t((kranz ? 1 : 0) | (karte ? 2 : 0) | (akarte ? 4 : 0))]);
 }
 
 void WettkampfLine::end()

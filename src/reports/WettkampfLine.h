@@ -44,6 +44,8 @@ public:
     void shortHtml(const db::Statement& st, int first, int second, int limit);
     // Year of the row's date column.
     void year(const db::Statement& st, int column);
+    // AwardMarks of the three flags.
+    void awards(bool kranz, bool karte, bool akarte);
     // The line made so far goes to the file, which ends it with CR LF.
     void end();
     // The bytes made so far, taken out instead of written: a cell made once and put in many lines.

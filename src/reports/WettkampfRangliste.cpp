@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -121,75 +123,6 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
                              qint64 /*wettkampfID*/, ReportFile& file, int auswID, int rangliste,
                              const CompetitionShooters* shooters)
 {
-    // The columns: every exercise of the evaluation's results with each factor they carry.
-    std::vector<Column> columns;
-    std::map<QString, int> columnOf;
-    for (const db::Row& r : conn.query(
-             // The pairs are found among the results alone; the exercise's date and name follow from
-             // its id, so grouping by them too would only sort every result by its name.
-             QStringLiteral("SELECT u.Datum, rb.uebungID, u.description, rb.faktorP FROM"
-                            " (SELECT DISTINCT uebungID, faktorP FROM resultat_bschiessen WHERE subWettID = ?) rb"
-                            " INNER JOIN uebungen u ON u.uebungID = rb.uebungID"
-                            " ORDER BY u.Datum, rb.uebungID, rb.faktorP"),
-             {subWettID})) {
-        Column c;
-        c.uebungID = r.at(1).toInt();
-        c.head = Html(r.at(2).toString()) + QStringLiteral(" Date du tir ") + DateText(r.at(0))
-                 + QStringLiteral("<BR>Faktor = ") + factorPercent(r.at(3)) + QStringLiteral(" %</td>");
-        columnOf[columnKey(r.at(1), r.at(3))] = int(columns.size());
-        columns.push_back(c);
-    }
-
-    QString description;
-    bool detail = false;
-    if (const auto p = conn.queryOne(
-            QStringLiteral("SELECT description, sektionID, stellen, detail, nullwert FROM auswertung WHERE auswID = ?"),
-            {auswID})) {
-        description = p->at(0).toString();
-        ctx.auswSektion = p->at(1).isNullOrEmpty() ? -1 : int(p->at(1).toInt());
-        ctx.sFormat = evaluation::formatForDecimals(p->at(2).toInt());
-        detail = IsTrue(p->at(3));
-        ctx.auswNullwert = IsTrue(p->at(4));
-    }
-    if (columns.empty())
-        return;
-    const QString& sFormat = ctx.sFormat;
-
-    QString sectionName = QStringLiteral("(Tous)");
-    if (const auto s = conn.queryOne(QStringLiteral("SELECT description FROM sektion WHERE sektionID = ?"),
-                                     {ctx.auswSektion}))
-        sectionName = s->at(0).toString();
-
-    const QString span = QString::number(columns.size() + 7);
-    file.lines({
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td>"),
-        QStringLiteral("<table border=\"0\" width=\"100\" bordercolorlight=\"#FFFFFF\" cellspacing=\"0\" cellpadding=\"1\">"),
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td colspan=\"") + span + QStringLiteral("\" class=\"NormalFett\">") + Html(description)
-            + QStringLiteral(" &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Sections: ") + Html(sectionName)
-            + QStringLiteral("</td>"),
-        QStringLiteral("</tr>"),
-    });
-    const QString rule = QStringLiteral("<tr><td colspan=\"") + span + QStringLiteral("\"><hr size=\"1\"></td></tr>");
-    file.line(rule);
-    file.lines({
-        QStringLiteral("<tr>"),
-        QStringLiteral("<td class=\"Normal\" valign=\"bottom\">Rang&nbsp;</td>"),
-        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"120\">Tireur</td>"),
-        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"170\">Section</td>"),
-        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Année de naissance</div></td>"),
-        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Catégorie d'âge</div></td>"),
-    });
-    for (const Column& c : columns)
-        file.line(QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"100\"><p align=\"center\">") + c.head);
-    file.lines({
-        QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\"> Résultat </p></td>"),
-        QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">&nbsp;Prix </p></td>"),
-        QStringLiteral("</tr>"),
-    });
-    file.line(rule);
-
     // Every shooter's results in one read, by rank, date and exercise. A result whose section has
     // no registration row, or whose shooter has no age category or section, still counts. The
     // crown-factor switch is the exercise's first row in the profile, read once; a row equal to
@@ -199,23 +132,6 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
              QStringLiteral("SELECT uebungID, setkranz FROM subauswertung WHERE auswID = ? ORDER BY subID"), {auswID}))
         setkranzOf.try_emplace(r.at(0).toInt(), IsTrue(r.at(1)));
     std::map<qint64, std::vector<Detail>> detailsOf;
-    // The column of an exercise and factor, by its key; the handful of pairs met so far are kept
-    // by value, so that a row's key is made only for a pair not met yet.
-    struct Met {
-        db::Value uebungID, faktorP;
-        int column;
-    };
-    std::vector<Met> met;
-    auto columnFor = [&](const db::Value& uebungID, const db::Value& faktorP) {
-        for (const Met& m : met)
-            if (sameKeyValue(m.uebungID, uebungID) && sameKeyValue(m.faktorP, faktorP))
-                return m.column;
-        const auto c = columnOf.find(columnKey(uebungID, faktorP));
-        const int column = c == columnOf.end() ? -1 : c->second;
-        if (met.size() < 64)
-            met.push_back({uebungID, faktorP, column});
-        return column;
-    };
     // The joins and the order are made in memory: the rank places of the evaluation's ranking (equal
     // ranks share one), the exercises of the profile in the order of their date, and the weapons'
     // names are read once each; the results are then read without a join or a sort and each
@@ -273,13 +189,32 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     };
     std::map<qint64, std::vector<Placed>> placedOf;
     std::vector<Detail> read;
+    std::vector<std::pair<db::Value, db::Value>> keys; // each read result's exercise and factor
+    // The exercise and factor pairs among all the evaluation's results, for its columns, gathered
+    // in the same read while every exercise is a whole number or none and every factor a number or
+    // none (no -0): then two pairs are the same exactly when their values are.
+    std::set<std::tuple<bool, qint64, bool, quint64>> pairs;
+    bool pairsExact = true;
     {
         db::Statement results = conn.prepare(QStringLiteral(
             "SELECT userID, uebungID, faktorP, gewehrID, resultat, resultatber, kranz, karte, akarte, streich,"
-            " sektionadd, faktorkranz, rowid FROM resultat_bschiessen WHERE subWettID = ? AND zufall = ?"
-            " AND userID IS NOT NULL AND uebungID IS NOT NULL"));
-        results.bindAll({subWettID, evaluation::RunKeyCurrent});
+            " sektionadd, faktorkranz, rowid, zufall = ? AND userID IS NOT NULL AND uebungID IS NOT NULL"
+            " FROM resultat_bschiessen WHERE subWettID = ?"));
+        results.bindAll({evaluation::RunKeyCurrent, subWettID});
         while (results.step()) {
+            if (pairsExact) {
+                const db::Statement::StoredColumn exercise = results.stored(1);
+                const db::Statement::StoredColumn factor = results.stored(2);
+                const bool exerciseKnown =
+                    exercise.type == db::Statement::ColumnType::Int || exercise.type == db::Statement::ColumnType::Null;
+                const bool factorKnown = (factor.type == db::Statement::ColumnType::Double && !(factor.real == 0 && std::signbit(factor.real)))
+                                         || factor.type == db::Statement::ColumnType::Null;
+                pairsExact = exerciseKnown && factorKnown;
+                pairs.emplace(exercise.type == db::Statement::ColumnType::Int, exercise.whole,
+                              factor.type == db::Statement::ColumnType::Double, std::bit_cast<quint64>(factor.real));
+            }
+            if (results.stored(13).whole == 0)
+                continue;
             // The row's values read one by one, without a row of them.
             const auto at = [&results](int column) { return numberValue(results, column); };
             const auto places = placesOf.find(at(0).toInt());
@@ -287,7 +222,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
             if (places == placesOf.end() || exercise == exercisePlace.end())
                 continue;
             Detail d;
-            d.column = columnFor(at(1), at(2));
+            keys.emplace_back(at(1), at(2));
             if (!at(3).isNull())
                 if (const auto weapon = weaponNames.find(at(3).toInt()); weapon != weaponNames.end())
                     d.weapon = weapon->second;
@@ -307,6 +242,55 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
             read.push_back(std::move(d));
         }
     }
+    // The columns: every exercise of the evaluation's results with each factor they carry.
+    std::vector<Column> columns;
+    std::map<QString, int> columnOf;
+    // The pairs are found among the results alone; the exercise's date and name follow from its id,
+    // so grouping by them too would only sort every result by its name. The pairs gathered in the
+    // read are handed to the database as a list; otherwise it finds them itself.
+    QString pairsSql = QStringLiteral("SELECT DISTINCT uebungID, faktorP FROM resultat_bschiessen WHERE subWettID = ?");
+    db::Params pairParams = {subWettID};
+    if (pairsExact && !pairs.empty() && pairs.size() <= 1000) {
+        pairsSql = QStringLiteral("VALUES (?, ?)") + QStringLiteral(", (?, ?)").repeated(qsizetype(pairs.size()) - 1);
+        pairParams.clear();
+        for (const auto& [hasExercise, exercise, hasFactor, factor] : pairs) {
+            pairParams.push_back(hasExercise ? db::Value(exercise) : db::Value());
+            pairParams.push_back(hasFactor ? db::Value(std::bit_cast<double>(factor)) : db::Value());
+        }
+    }
+    for (const db::Row& r : conn.query(QStringLiteral("WITH rb(uebungID, faktorP) AS (%1)"
+                                                      " SELECT u.Datum, rb.uebungID, u.description, rb.faktorP FROM rb"
+                                                      " INNER JOIN uebungen u ON u.uebungID = rb.uebungID"
+                                                      " ORDER BY u.Datum, rb.uebungID, rb.faktorP")
+                                           .arg(pairsSql),
+                                       pairParams)) {
+        Column c;
+        c.uebungID = r.at(1).toInt();
+        c.head = Html(r.at(2).toString()) + QStringLiteral(" Date du tir ") + DateText(r.at(0))
+                 + QStringLiteral("<BR>Faktor = ") + factorPercent(r.at(3)) + QStringLiteral(" %</td>");
+        columnOf[columnKey(r.at(1), r.at(3))] = int(columns.size());
+        columns.push_back(c);
+    }
+
+    // The column of an exercise and factor, by its key; the handful of pairs met so far are kept
+    // by value, so that a row's key is made only for a pair not met yet.
+    struct Met {
+        db::Value uebungID, faktorP;
+        int column;
+    };
+    std::vector<Met> met;
+    auto columnFor = [&](const db::Value& uebungID, const db::Value& faktorP) {
+        for (const Met& m : met)
+            if (sameKeyValue(m.uebungID, uebungID) && sameKeyValue(m.faktorP, faktorP))
+                return m.column;
+        const auto c = columnOf.find(columnKey(uebungID, faktorP));
+        const int column = c == columnOf.end() ? -1 : c->second;
+        if (met.size() < 64)
+            met.push_back({uebungID, faktorP, column});
+        return column;
+    };
+    for (size_t i = 0; i < read.size(); ++i)
+        read[i].column = columnFor(keys[i].first, keys[i].second);
     for (auto& [user, placed] : placedOf) {
         std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
             return std::tie(a.rank, a.exercise, a.rowid) < std::tie(b.rank, b.exercise, b.rowid);
@@ -318,6 +302,56 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     }
     read.clear();
     read.shrink_to_fit();
+
+    QString description;
+    bool detail = false;
+    if (const auto p = conn.queryOne(
+            QStringLiteral("SELECT description, sektionID, stellen, detail, nullwert FROM auswertung WHERE auswID = ?"),
+            {auswID})) {
+        description = p->at(0).toString();
+        ctx.auswSektion = p->at(1).isNullOrEmpty() ? -1 : int(p->at(1).toInt());
+        ctx.sFormat = evaluation::formatForDecimals(p->at(2).toInt());
+        detail = IsTrue(p->at(3));
+        ctx.auswNullwert = IsTrue(p->at(4));
+    }
+    if (columns.empty())
+        return;
+    const QString& sFormat = ctx.sFormat;
+
+    QString sectionName = QStringLiteral("(Tous)");
+    if (const auto s = conn.queryOne(QStringLiteral("SELECT description FROM sektion WHERE sektionID = ?"),
+                                     {ctx.auswSektion}))
+        sectionName = s->at(0).toString();
+
+    const QString span = QString::number(columns.size() + 7);
+    file.lines({
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td>"),
+        QStringLiteral("<table border=\"0\" width=\"100\" bordercolorlight=\"#FFFFFF\" cellspacing=\"0\" cellpadding=\"1\">"),
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td colspan=\"") + span + QStringLiteral("\" class=\"NormalFett\">") + Html(description)
+            + QStringLiteral(" &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Sections: ") + Html(sectionName)
+            + QStringLiteral("</td>"),
+        QStringLiteral("</tr>"),
+    });
+    const QString rule = QStringLiteral("<tr><td colspan=\"") + span + QStringLiteral("\"><hr size=\"1\"></td></tr>");
+    file.line(rule);
+    file.lines({
+        QStringLiteral("<tr>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\">Rang&nbsp;</td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"120\">Tireur</td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"170\">Section</td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Année de naissance</div></td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Catégorie d'âge</div></td>"),
+    });
+    for (const Column& c : columns)
+        file.line(QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"100\"><p align=\"center\">") + c.head);
+    file.lines({
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\"> Résultat </p></td>"),
+        QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\">&nbsp;Prix </p></td>"),
+        QStringLiteral("</tr>"),
+    });
+    file.line(rule);
 
 
     // The rows are made as bytes. A cell's opening in either colour, with the row span of the
@@ -353,7 +387,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         const int marks = (d.streich ? 1 : 0) | (d.sektionadd ? 2 : 0);
         line << wrapBefore[marks];
         results.put(line, d.resultatber);
-        line.text(AwardMarks(d.kranz, d.karte, d.akarte));
+        line.awards(d.kranz, d.karte, d.akarte);
         if (threeLines && d.setkranz) {
             line << " Faktor=";
             factors.put(line, d.faktorkranz);

@@ -823,7 +823,7 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
         line << middle.before << *r.weapon << middle.after;
         line.end();
         line << middle.before;
-        line.text(AwardMarks(r.kranz, r.karte, r.akarte));
+        line.awards(r.kranz, r.karte, r.akarte);
         line << middle.after;
         line.end();
         line << club.before << r.shooter->section << club.after;

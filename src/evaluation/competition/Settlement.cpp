@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace evaluation::competition {
@@ -150,16 +151,34 @@ QString rankTable(int reportType)
     }
 }
 
-// Writes the prizes into the work table by rowid, in the order of the rows: one statement bound
-// anew for each of the thousands of rows.
+// Writes the prizes into the work table by rowid: the rows of one amount together, many to a
+// statement (a statement of its own for each of thousands of rows costs more than the writing).
 void writePrizes(db::Connection& conn, const QString& table, const std::map<qint64, qint64>& prizes)
 {
-    db::Statement st = conn.prepare(QStringLiteral("UPDATE %1 SET auszahlung = ? WHERE rowid = ?").arg(table));
-    for (const auto& [key, c] : prizes) {
-        st.rewind();
-        st.bindDouble(1, double(c) / 100.0);
-        st.bindInt(2, key);
-        while (st.step()) {
+    std::map<qint64, std::vector<qint64>> rowsOf; // amount in cents -> rowids
+    for (const auto& [key, c] : prizes)
+        rowsOf[c].push_back(key);
+    constexpr size_t kBatch = 128;
+    auto statementFor = [&](size_t count) {
+        QString sql = QStringLiteral("UPDATE %1 SET auszahlung = ? WHERE rowid IN (?").arg(table);
+        sql += QStringLiteral(",?").repeated(qsizetype(count) - 1);
+        sql += QLatin1Char(')');
+        return conn.prepare(sql);
+    };
+    std::optional<db::Statement> full;
+    for (const auto& [c, keys] : rowsOf) {
+        for (size_t from = 0; from < keys.size(); from += kBatch) {
+            const size_t count = std::min(kBatch, keys.size() - from);
+            std::optional<db::Statement> part;
+            if (count == kBatch && !full)
+                full.emplace(statementFor(kBatch));
+            db::Statement& st = count == kBatch ? *full : part.emplace(statementFor(count));
+            st.rewind();
+            st.bindDouble(1, double(c) / 100.0);
+            for (size_t i = 0; i < count; ++i)
+                st.bindInt(int(i) + 2, keys[from + i]);
+            while (st.step()) {
+            }
         }
     }
 }
