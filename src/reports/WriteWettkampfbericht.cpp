@@ -99,35 +99,52 @@ struct Exercise {
 
 // ---- the statistics ------------------------------------------------------------------------------
 
-// The values sorted, each once.
-void sortDistinct(std::vector<qint64>& values)
-{
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-}
+// Whole-number ids, each once: a bit per id when they lie close together (a festival's shooters),
+// else sorted.
+class IdSet {
+public:
+    explicit IdSet(std::vector<qint64> ids)
+    {
+        if (ids.empty())
+            return;
+        const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+        m_from = quint64(*low);
+        const quint64 span = quint64(*high) - m_from;
+        if (span / 16 > quint64(ids.size()) + 4096) {
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            m_count = qint64(ids.size());
+            m_sorted = std::move(ids);
+            return;
+        }
+        m_bits.assign(size_t(span / 64 + 1), 0);
+        for (const qint64 id : ids) {
+            const quint64 at = quint64(id) - m_from;
+            m_bits[size_t(at / 64)] |= quint64(1) << (at % 64);
+        }
+        for (const quint64 word : m_bits)
+            m_count += std::popcount(word);
+    }
+    qint64 size() const { return m_count; }
+    bool contains(qint64 id) const
+    {
+        if (m_bits.empty())
+            return std::binary_search(m_sorted.begin(), m_sorted.end(), id);
+        const quint64 at = quint64(id) - m_from;
+        return at / 64 < m_bits.size() && (m_bits[size_t(at / 64)] >> (at % 64) & 1);
+    }
 
-// The number of different values among them. Ids close together (a festival's shooters) are
-// marked in a bit per id rather than sorted.
+private:
+    quint64 m_from = 0;
+    std::vector<quint64> m_bits;
+    std::vector<qint64> m_sorted;
+    qint64 m_count = 0;
+};
+
+// The number of different values among them.
 qint64 distinctCount(std::vector<qint64>& values)
 {
-    if (values.empty())
-        return 0;
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const quint64 from = quint64(*low);
-    const quint64 span = quint64(*high) - from;
-    if (span / 16 > quint64(values.size()) + 4096) {
-        sortDistinct(values);
-        return qint64(values.size());
-    }
-    std::vector<quint64> bits(size_t(span / 64 + 1), 0);
-    for (const qint64 v : values) {
-        const quint64 at = quint64(v) - from;
-        bits[size_t(at / 64)] |= quint64(1) << (at % 64);
-    }
-    qint64 count = 0;
-    for (const quint64 word : bits)
-        count += std::popcount(word);
-    return count;
+    return IdSet(std::move(values)).size();
 }
 
 void statistics(db::Connection& conn, ReportFile& f, const CompetitionShooters& people, qint64 wettkampfID,
@@ -263,10 +280,10 @@ void statistics(db::Connection& conn, ReportFile& f, const CompetitionShooters& 
     }
     const qint64 shooters = distinctCount(shooting);
     // The sections (not of the other kind, ak) of the shooters with a result, counted once each.
-    sortDistinct(members);
+    const IdSet withResult(std::move(members));
     std::vector<qint64> sectionIds;
     for (const auto& [user, section] : people.clubMembers())
-        if (std::binary_search(members.begin(), members.end(), user))
+        if (withResult.contains(user))
             sectionIds.push_back(section);
     const qint64 sections = distinctCount(sectionIds);
     std::map<qint64, qint64> passes;

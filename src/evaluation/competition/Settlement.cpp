@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace evaluation::competition {
 
@@ -211,6 +213,31 @@ void loadRanking(db::Connection& conn, qint64 subWettID, int reportType, PayoutI
                                        {subWettID})
                                .toInt();
     } else {
+        // Ordered here while every rank is a whole number or none (no rank first, then by rank and
+        // row); other ranks are ordered by the database.
+        struct Ranked {
+            bool ranked;
+            qint64 rank;
+            qint64 rowid;
+        };
+        std::vector<Ranked> rows;
+        bool whole = true;
+        db::Statement read =
+            conn.prepare(QStringLiteral("SELECT rowid, rang FROM %1 WHERE subWettID = ?").arg(rankTable(reportType)));
+        read.bindAll({subWettID});
+        while (whole && read.step()) {
+            const db::Statement::StoredColumn rank = read.stored(1);
+            whole = rank.type == db::Statement::ColumnType::Int || rank.type == db::Statement::ColumnType::Null;
+            rows.push_back({rank.type == db::Statement::ColumnType::Int, rank.whole, read.stored(0).whole});
+        }
+        if (whole) {
+            std::sort(rows.begin(), rows.end(), [](const Ranked& a, const Ranked& b) {
+                return std::tie(a.ranked, a.rank, a.rowid) < std::tie(b.ranked, b.rank, b.rowid);
+            });
+            for (const Ranked& r : rows)
+                in.ranking.push_back({r.rowid, double(r.rank), 0});
+            return;
+        }
         sql = QStringLiteral("SELECT rowid, rang, 0 FROM %1 WHERE subWettID = ? ORDER BY rang, rowid").arg(rankTable(reportType));
     }
     for (const db::Row& r : conn.query(sql, {subWettID}))
@@ -235,7 +262,7 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT r.rowid, r.uebungID, r.gewehrID, r.resultat, r.akarte, s.alterskatid, s.mann "
                             "FROM resultat_bschiessen r LEFT JOIN schuetzen s ON s.UserID = r.userID "
-                            "WHERE r.subWettID = ? ORDER BY r.rowid"),
+                            "WHERE r.subWettID = ?"),
              {subWettID})) {
         ResultRow row;
         row.key = r.at(0).toInt();
@@ -250,6 +277,8 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
             row.specialCardLimit = limit->second;
         in.results.push_back(row);
     }
+    // In the order of the rows (each row once).
+    std::sort(in.results.begin(), in.results.end(), [](const ResultRow& a, const ResultRow& b) { return a.key < b.key; });
 }
 
 } // namespace
