@@ -1,5 +1,6 @@
 #include "reports/WettkampfRangliste.h"
 
+#include "evaluation/competition/CompetitionTables.h"
 #include "platform/shell/TextFile.h"
 #include "reports/ReportFormat.h"
 #include "reports/WettkampfLine.h"
@@ -88,14 +89,15 @@ struct RankedShooter {
 // whole number or a shooter is ranked twice alike: the database joins and orders those itself.
 std::optional<std::vector<RankedShooter>> rankingInMemory(db::Connection& conn, WettkampfLine& scratch,
                                                           const CompetitionShooters& shooters, qint64 subWettID,
-                                                          bool nullwert)
+                                                          evaluation::competition::RowSpan rankRows, bool nullwert)
 {
     // Rank and shooter, with the row's place.
     std::vector<std::pair<std::pair<std::pair<bool, qint64>, qint64>, size_t>> placed;
     std::vector<RankedShooter> rows;
     db::Statement ranking = conn.prepare(QStringLiteral(
-        "SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen WHERE subWettID = ? AND (? = 0 OR resultat > 0)"));
-    ranking.bindAll({subWettID, nullwert ? 1 : 0});
+        "SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen WHERE +subWettID = ? AND rowid BETWEEN ? AND ?"
+        " AND (? = 0 OR resultat > 0)"));
+    ranking.bindAll({subWettID, rankRows.first, rankRows.last, nullwert ? 1 : 0});
     while (ranking.step()) {
         const db::Statement::StoredColumn user = ranking.stored(0);
         if (user.type == db::Statement::ColumnType::Null)
@@ -138,6 +140,11 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     // shooter's put in the order of rank, date, exercise and row. A result joined to two rankings
     // of one rank is shown once.
     std::map<qint64, std::vector<qint64>> placesOf; // shooter -> rank places of his rankings
+    // The evaluation's rows are read in the tables' order: no order below depends on the reading.
+    const evaluation::competition::RowSpan rankRows =
+        evaluation::competition::evaluationRows(conn, QStringLiteral("rangierung_bschiessen"), subWettID);
+    const evaluation::competition::RowSpan resultRows =
+        evaluation::competition::evaluationRows(conn, QStringLiteral("resultat_bschiessen"), subWettID);
     {
         // The places as dense_rank() over the rank gives them, counted here for whole-number ranks:
         // a rank's place is its position among the distinct ranks, no rank first. Other ranks take
@@ -149,8 +156,9 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         std::vector<Ranked> ranked;
         bool whole = true;
         db::Statement read = conn.prepare(QStringLiteral(
-            "SELECT UserID, rang FROM rangierung_bschiessen WHERE subWettID = ? AND zufall = ? AND UserID IS NOT NULL"));
-        read.bindAll({subWettID, evaluation::RunKeyCurrent});
+            "SELECT UserID, rang FROM rangierung_bschiessen WHERE +subWettID = ? AND rowid BETWEEN ? AND ? AND zufall = ?"
+            " AND UserID IS NOT NULL"));
+        read.bindAll({subWettID, rankRows.first, rankRows.last, evaluation::RunKeyCurrent});
         while (whole && read.step()) {
             const db::Statement::StoredColumn rank = read.stored(1);
             whole = rank.type == db::Statement::ColumnType::Int || rank.type == db::Statement::ColumnType::Null;
@@ -199,8 +207,8 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         db::Statement results = conn.prepare(QStringLiteral(
             "SELECT userID, uebungID, faktorP, gewehrID, resultat, resultatber, kranz, karte, akarte, streich,"
             " sektionadd, faktorkranz, rowid, zufall = ? AND userID IS NOT NULL AND uebungID IS NOT NULL"
-            " FROM resultat_bschiessen WHERE subWettID = ?"));
-        results.bindAll({evaluation::RunKeyCurrent, subWettID});
+            " FROM resultat_bschiessen WHERE +subWettID = ? AND rowid BETWEEN ? AND ?"));
+        results.bindAll({evaluation::RunKeyCurrent, subWettID, resultRows.first, resultRows.last});
         while (results.step()) {
             if (pairsExact) {
                 const db::Statement::StoredColumn exercise = results.stored(1);
@@ -486,7 +494,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     std::optional<CompetitionShooters> own;
     if (!shooters)
         shooters = &own.emplace(conn, file);
-    if (const auto ranked = rankingInMemory(conn, scratch, *shooters, subWettID, ctx.auswNullwert)) {
+    if (const auto ranked = rankingInMemory(conn, scratch, *shooters, subWettID, rankRows, ctx.auswNullwert)) {
         for (const RankedShooter& shooter : *ranked) {
             if (written >= rangliste)
                 break;

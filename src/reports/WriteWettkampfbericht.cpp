@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "evaluation/competition/AwardThreshold.h"
 #include "evaluation/competition/CompetitionState.h"
+#include "evaluation/competition/CompetitionTables.h"
 #include "evaluation/competition/Settlement.h"
 #include "platform/db/Functions.h"
 #include "platform/shell/TextFile.h"
@@ -596,10 +597,13 @@ std::optional<std::vector<ListedResult>> resultsInMemory(db::Connection& conn, W
     };
     std::unordered_map<qint64, Ranked> rankedOf;
     {
+        // The evaluation's rows in the table's order: the order below does not depend on it.
+        const auto span = evaluation::competition::evaluationRows(conn, QStringLiteral("rangierung_bschiessen"), subWettID);
         db::Statement ranking = conn.prepare(
-            QStringLiteral("SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen WHERE subWettID = ? %1")
+            QStringLiteral("SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen WHERE +subWettID = ?"
+                           " AND rowid BETWEEN ? AND ? %1")
                 .arg(nullwert ? QStringLiteral("AND resultat > 0") : QString()));
-        ranking.bindAll({subWettID});
+        ranking.bindAll({subWettID, span.first, span.last});
         while (ranking.step()) {
             const db::Statement::StoredColumn user = ranking.stored(0);
             if (user.type == db::Statement::ColumnType::Null)
@@ -624,9 +628,11 @@ std::optional<std::vector<ListedResult>> resultsInMemory(db::Connection& conn, W
     // Rank and the result's row, with the row's place.
     std::vector<std::pair<std::pair<std::pair<bool, qint64>, qint64>, size_t>> placed;
     std::vector<ListedResult> rows;
+    const auto span = evaluation::competition::evaluationRows(conn, QStringLiteral("resultat_bschiessen"), subWettID);
     db::Statement st = conn.prepare(QStringLiteral("SELECT rowid, userID, gewehrID, kranz, karte, akarte, auszahlung "
-                                                   "FROM resultat_bschiessen WHERE uebungID = ? AND subWettID = ?"));
-    st.bindAll({uebungID, subWettID});
+                                                   "FROM resultat_bschiessen WHERE uebungID = ? AND +subWettID = ? "
+                                                   "AND rowid BETWEEN ? AND ?"));
+    st.bindAll({uebungID, subWettID, span.first, span.last});
     while (st.step()) {
         const db::Statement::StoredColumn user = st.stored(1);
         const db::Statement::StoredColumn weapon = st.stored(2);

@@ -44,6 +44,15 @@ void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID)
                  {subWettID});
 }
 
+RowSpan evaluationRows(db::Connection& conn, const QString& table, qint64 subWettID)
+{
+    const auto span = conn.queryOne(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1 WHERE subWettID = ?").arg(table),
+                                    {subWettID});
+    if (!span || span->at(0).isNull())
+        return {};
+    return {span->at(0).toInt(), span->at(1).toInt()};
+}
+
 namespace {
 
 void numberRows(db::Connection& conn, const QString& table, const std::vector<qint64>& rowids)

@@ -24,4 +24,15 @@ void RankWettkampfGruppen(db::Connection& conn, qint64 subWettID);
 // section category, as its prize table and profile ask (ties by section and exercise).
 void RankWettkampfSektionen(db::Connection& conn, qint64 subWettID);
 
+// The rows of one evaluation in a work table (resultat_bschiessen or rangierung_bschiessen) lie
+// together: the tables are filled one evaluation after the other. The first and last row id among
+// them, found through the evaluation's index alone, so that a reader can take the evaluation's rows
+// in the table's order (rowid BETWEEN, the evaluation kept as a condition) instead of looking each
+// row up through the index; 1 and 0 when it has none.
+struct RowSpan {
+    qint64 first = 1;
+    qint64 last = 0;
+};
+RowSpan evaluationRows(db::Connection& conn, const QString& table, qint64 subWettID);
+
 } // namespace evaluation::competition

@@ -1,6 +1,7 @@
 #include "evaluation/competition/Settlement.h"
 
 #include "app/Numbers.h"
+#include "evaluation/competition/CompetitionTables.h"
 
 #include <algorithm>
 #include <map>
@@ -141,6 +142,10 @@ db::Value francs(qint64 c)
     return db::Value(double(c) / 100.0);
 }
 
+// An evaluation's rows of a work table in the table's order (see evaluationRows), bound as the
+// evaluation and its first and last row.
+const QString kInTableOrder = QStringLiteral("+subWettID = ? AND rowid BETWEEN ? AND ?");
+
 QString rankTable(int reportType)
 {
     switch (reportType) {
@@ -222,9 +227,17 @@ void loadRanking(db::Connection& conn, qint64 subWettID, int reportType, PayoutI
         };
         std::vector<Ranked> rows;
         bool whole = true;
-        db::Statement read =
-            conn.prepare(QStringLiteral("SELECT rowid, rang FROM %1 WHERE subWettID = ?").arg(rankTable(reportType)));
-        read.bindAll({subWettID});
+        // A ranking of shooters is read in the table's order.
+        const QString table = rankTable(reportType);
+        const bool shooters = table == QStringLiteral("rangierung_bschiessen");
+        db::Statement read = conn.prepare(
+            QStringLiteral("SELECT rowid, rang FROM %1 WHERE %2").arg(table, shooters ? kInTableOrder : QStringLiteral("subWettID = ?")));
+        if (shooters) {
+            const RowSpan span = evaluationRows(conn, table, subWettID);
+            read.bindAll({subWettID, span.first, span.last});
+        } else {
+            read.bindAll({subWettID});
+        }
         while (whole && read.step()) {
             const db::Statement::StoredColumn rank = read.stored(1);
             whole = rank.type == db::Statement::ColumnType::Int || rank.type == db::Statement::ColumnType::Null;
@@ -246,6 +259,8 @@ void loadRanking(db::Connection& conn, qint64 subWettID, int reportType, PayoutI
 
 void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
 {
+    // The evaluation's rows in the table's order, ordered by row below.
+    const RowSpan span = evaluationRows(conn, QStringLiteral("resultat_bschiessen"), subWettID);
     // The lowest special-card limit per exercise, weapon and age category, read once.
     std::map<std::tuple<qint64, qint64, qint64>, double> limits;
     if (in.mode == PayoutMode::SpecialCard)
@@ -262,8 +277,8 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT r.rowid, r.uebungID, r.gewehrID, r.resultat, r.akarte, s.alterskatid, s.mann "
                             "FROM resultat_bschiessen r LEFT JOIN schuetzen s ON s.UserID = r.userID "
-                            "WHERE r.subWettID = ?"),
-             {subWettID})) {
+                            "WHERE +r.subWettID = ? AND r.rowid BETWEEN ? AND ?"),
+             {subWettID, span.first, span.last})) {
         ResultRow row;
         row.key = r.at(0).toInt();
         row.uebungID = int(r.at(1).toInt());
@@ -391,9 +406,13 @@ qint64 participantsOf(db::Connection& conn, const Evaluation& e, qint64 previous
         sql = QStringLiteral("SELECT count(gruppenid) FROM gruppen_bschiessen WHERE subWettID = ?");
         break;
     case 1:
-    case 2:
-        sql = QStringLiteral("SELECT count(UserID) FROM rangierung_bschiessen WHERE subWettID = ? AND resultat > 0");
-        break;
+    case 2: {
+        const RowSpan span = evaluationRows(conn, QStringLiteral("rangierung_bschiessen"), e.id);
+        return conn
+            .scalar(QStringLiteral("SELECT count(UserID) FROM rangierung_bschiessen WHERE %1 AND resultat > 0").arg(kInTableOrder),
+                    {e.id, span.first, span.last})
+            .toInt();
+    }
     case 3:
         sql = QStringLiteral("SELECT count(sektionID) FROM sektionsrangliste_bschiessen WHERE subWettID = ? AND ak = 0");
         break;
