@@ -320,3 +320,33 @@ TEST(Db, ClearingWorkTablesKeepsSecureDeleteForEveryOtherDelete)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("private-name"));
 }
+
+// A large job's wider page cache lasts until its outermost transaction ends, committed or not;
+// outside a transaction nothing widens.
+TEST(Db, WidenedCacheEndsWithTheOutermostTransaction)
+{
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    makeNames(c);
+    const qint64 usual = c.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+    ASSERT_LT(usual, 0);
+    for (const bool commit : {true, false}) {
+        Transaction outer(c);
+        {
+            Transaction inner(c);
+            c.widenCacheForTransaction();
+            inner.commit();
+        }
+        // A number of pages beyond the usual size, or the usual size where the cache has no area.
+        const qint64 wide = c.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+        EXPECT_TRUE(wide == usual || wide * 4096 > -usual * 1024) << wide;
+        c.execute(QStringLiteral("INSERT INTO n (name) VALUES ('Wyss')"));
+        if (commit)
+            outer.commit();
+        else
+            outer.rollback();
+        EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA cache_size")).toInt(), usual);
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Count(*) FROM n WHERE name = 'Wyss'")).toInt(), 1);
+    c.widenCacheForTransaction();
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA cache_size")).toInt(), usual);
+}

@@ -334,6 +334,13 @@ void pinLocalTimeZone()
 // The most a connection's page cache holds, in KiB (PRAGMA cache_size).
 constexpr int kCacheKiB = 65536;
 
+// The page size the area's lines hold.
+constexpr size_t kAreaPage = 4096;
+
+// The page-cache area once set up: its number of lines and the bytes of one.
+size_t s_areaLines = 0;
+size_t s_lineBytes = 0;
+
 // Whether the kernel gives huge pages to memory that asks for them.
 bool hugePagesOnAdvice()
 {
@@ -365,9 +372,8 @@ void setUpPageCache()
         // Refused once SQLite has started: the cache then stays on the heap.
         if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK)
             return false;
-        constexpr size_t kPage = 4096;
-        const size_t line = (kPage + size_t(header) + 7) & ~size_t(7);
-        const size_t lines = 2 * size_t(kCacheKiB) * 1024 / kPage;
+        const size_t line = (kAreaPage + size_t(header) + 7) & ~size_t(7);
+        const size_t lines = 2 * size_t(kCacheKiB) * 1024 / kAreaPage;
         const size_t bytes = lines * line;
         constexpr size_t kHuge = size_t(2) << 20;
         void* mapped = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -381,6 +387,8 @@ void setUpPageCache()
             return false;
         }
         // SQLite uses the area until the process ends.
+        s_areaLines = lines;
+        s_lineBytes = line;
         return true;
     }();
     (void)once;
@@ -569,6 +577,43 @@ void Connection::clearWorkTables(std::initializer_list<const char*> tables)
         execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
 }
 
+void Connection::widenCacheForTransaction()
+{
+    if (s_areaLines == 0 || !inTransaction())
+        return;
+    // A larger page than a line never comes from the area.
+    const qint64 pageSize = scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    if (pageSize <= 0 || pageSize > qint64(kAreaPage))
+        return;
+    sqlite3_int64 used = 0;
+    sqlite3_int64 highest = 0;
+    if (sqlite3_status64(SQLITE_STATUS_PAGECACHE_USED, &used, &highest, 0) != SQLITE_OK)
+        return;
+    int ownBytes = 0;
+    int ownHighest = 0;
+    if (sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &ownBytes, &ownHighest, 0) != SQLITE_OK)
+        return;
+    // The lines this cache holds, and those no cache holds, less a margin: a cache that finds the
+    // area exhausted recycles and writes out its pages early, so the area must not run dry.
+    const qint64 own = qint64(ownBytes) / qint64(s_lineBytes);
+    const qint64 margin = qint64(s_areaLines) / 32;
+    const qint64 pages = own + qint64(s_areaLines) - qint64(used) - margin;
+    const qint64 usual = qint64(kCacheKiB) * 1024 / pageSize;
+    if (pages <= usual)
+        return;
+    executeScript(QStringLiteral("PRAGMA cache_size=%1;").arg(pages));
+    m_wideCache = true;
+}
+
+void Connection::narrowCache()
+{
+    if (!m_wideCache)
+        return;
+    m_wideCache = false;
+    // The pages beyond the usual size go back to the area.
+    executeScript(QStringLiteral("PRAGMA cache_size=-%1;").arg(kCacheKiB));
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     m_busyTimeout = milliseconds;
@@ -647,6 +692,8 @@ void Transaction::commit()
     m_conn.executeScript(m_savepoint.isEmpty() ? QStringLiteral("COMMIT")
                                                : QStringLiteral("RELEASE ") + m_savepoint);
     m_open = false;
+    if (m_savepoint.isEmpty())
+        m_conn.narrowCache();
 }
 
 void Transaction::rollback()
@@ -657,6 +704,7 @@ void Transaction::rollback()
     if (m_savepoint.isEmpty()) {
         if (m_conn.inTransaction())
             m_conn.executeScript(QStringLiteral("ROLLBACK"));
+        m_conn.narrowCache();
     } else {
         m_conn.executeScript(QStringLiteral("ROLLBACK TO ") + m_savepoint + QStringLiteral("; RELEASE ")
                              + m_savepoint);

@@ -151,6 +151,14 @@ public:
     // rewrites and journals every page of a large work table on each run).
     void clearWorkTables(std::initializer_list<const char*> tables);
 
+    // For one large job inside a write transaction (an evaluation of tens of thousands of shooters
+    // reads and rewrites more pages than one cache holds): until the outermost transaction ends,
+    // the page cache may grow into the part of the shared page-cache area that no other
+    // connection holds. The area is resident anyway, so this costs no memory; the other
+    // connections keep the pages they hold. Without the area, or outside a transaction, nothing
+    // changes.
+    void widenCacheForTransaction();
+
     // How long a statement waits for another station's lock before it fails as busy (10 s).
     void setBusyTimeout(int milliseconds);
 
@@ -180,11 +188,15 @@ private:
     // A new handle on the path, set up as every connection is; notes the file's identity. Only
     // the first opening of a ReadWriteCreate connection may make the file.
     sqlite3* openHandle(bool mayCreate);
+    // The cache back at its usual size once a widened transaction ended.
+    void narrowCache();
+    friend class Transaction;
 
     QString m_path;
     Mode m_mode = Mode::ReadWrite;
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 10000;
+    bool m_wideCache = false;
     // The identity of the file opened (device and inode); none for a file SQLite keeps in memory.
     bool m_hasFileId = false;
     quint64 m_device = 0;
