@@ -124,6 +124,9 @@ bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
     QString failure;
     try {
         db::Transaction tx(m_conn);
+        // The run reads and rewrites several times what one cache holds once the database passes
+        // some 60 MB (40,000 shooters or so).
+        m_conn.widenCacheForTransaction();
         stages(auswID, reportArgument, grouped);
         tx.commit();
         return true;
