@@ -18,6 +18,15 @@ std::optional<qint64> wholeNumber(const db::Value& v)
     return std::nullopt;
 }
 
+std::optional<qint64> joinId(const db::Statement::StoredColumn& c, bool& plain)
+{
+    if (c.type == db::Statement::ColumnType::Int)
+        return c.whole;
+    if (c.type != db::Statement::ColumnType::Null)
+        plain = false;
+    return std::nullopt;
+}
+
 std::optional<qint64> wholeNumber(const db::Statement::StoredColumn& c)
 {
     if (c.type == db::Statement::ColumnType::Int)
@@ -290,17 +299,6 @@ std::vector<GroupMembership> readMemberships(db::Connection& conn, const QString
                        int(st.column(2).toInt()), st.column(3).toBool(), st.column(4).toBool()});
     }
     return out;
-}
-
-// An id a row joins by: a whole number, or none for an empty one; a value stored as anything else
-// clears plain (the database's comparison then decides what joins).
-std::optional<qint64> joinId(const db::Statement::StoredColumn& c, bool& plain)
-{
-    if (c.type == db::Statement::ColumnType::Int)
-        return c.whole;
-    if (c.type != db::Statement::ColumnType::Null)
-        plain = false;
-    return std::nullopt;
 }
 
 // Every membership, each table read once in its own order and joined here: the database's join

@@ -17,6 +17,9 @@ namespace evaluation {
 std::optional<qint64> wholeNumber(const db::Value& v);
 // The same of a column as the row stores it.
 std::optional<qint64> wholeNumber(const db::Statement::StoredColumn& c);
+// An id a row joins by: a whole number, or none for an empty one; a value stored as anything else
+// clears plain (the database's comparison then decides what joins).
+std::optional<qint64> joinId(const db::Statement::StoredColumn& c, bool& plain);
 
 // The values and keys that break ties between shooters: a best shot, a result, a low shot, and
 // the text keys of all counted shots or of all results. They read the counted shots of the

@@ -132,6 +132,29 @@ TEST_F(GroupsTest, ChecksBeforeTheRanking)
              return profileOf({ex});
          },
          {}, true},
+        {"members without a shooter row, or in an exercise outside the profile, need no result",
+         [this] {
+             const int ex = exercise("Groupes");
+             const int other = exercise("Autre");
+             const int a = shooter("a");
+             const int b = shooter("b");
+             insert(QStringLiteral("punkte"), {{"userID", a}, {"uebungID", ex}, {"punkte", 9}});
+             group(field(ex, "A", 2), QStringLiteral("Paire"), {a, 999999});
+             group(field(other, "B", 1), QStringLiteral("Seul"), {b});
+             return profileOf({ex});
+         },
+         {}, false},
+        {"a member id stored as text leaves the question to the database",
+         [this] {
+             const int ex = exercise("Groupes");
+             const int a = shooter("a");
+             const int b = shooter("b");
+             insert(QStringLiteral("punkte"), {{"userID", a}, {"uebungID", ex}, {"punkte", 9}});
+             const int g = group(field(ex, "A", 3), QStringLiteral("Trois"), {a, b});
+             insert(QStringLiteral("gruppendefinition"), {{"gruppenid", g}, {"userid", "x"}});
+             return profileOf({ex});
+         },
+         {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,10 @@
 #include "evaluation/groups/GroupChecks.h"
 
+#include "evaluation/TieBreak.h"
 #include "platform/ui/UiServices.h"
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace evaluation {
 
@@ -14,6 +18,79 @@ void line(Protocol& protocol, const QString& text, int& added)
     ui::Ui().processEvents();
 }
 
+// Whether a member (with a shooter row) of a group in the field of an exercise of the profile has
+// no result row in that exercise: each table read once in its own order and joined here, and each
+// exercise's shooters read from the exercise's index. The database's join looks every member's
+// rows up one by one, through the shots of his other exercises too. None when an id is stored as
+// anything but a whole number: the database's comparison decides then.
+std::optional<bool> memberWithoutResult(db::Connection& conn, int auswID)
+{
+    bool plain = true;
+    std::vector<qint64> exercises;
+    std::unordered_set<qint64> profile;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT sa.uebungID FROM subauswertung sa INNER JOIN uebungen u"
+                                                       " ON u.uebungID = sa.uebungID WHERE sa.auswID = ?"));
+        st.bindAll({auswID});
+        while (st.step())
+            if (const std::optional<qint64> exercise = joinId(st.stored(0), plain);
+                exercise && profile.insert(*exercise).second)
+                exercises.push_back(*exercise);
+    }
+    std::unordered_map<qint64, qint64> exerciseOfField;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT feldID, uebungid FROM feld"));
+        while (st.step())
+            if (const std::optional<qint64> exercise = joinId(st.stored(1), plain); exercise && profile.count(*exercise))
+                exerciseOfField.emplace(st.stored(0).whole, *exercise);
+    }
+    std::unordered_map<qint64, qint64> exerciseOfGroup;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT gruppenid, feldid FROM gruppen"));
+        while (st.step())
+            if (const std::optional<qint64> field = joinId(st.stored(1), plain))
+                if (const auto at = exerciseOfField.find(*field); at != exerciseOfField.end())
+                    exerciseOfGroup.emplace(st.stored(0).whole, at->second);
+    }
+    std::unordered_set<qint64> shooters;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT UserID FROM schuetzen"));
+        while (st.step())
+            shooters.insert(st.stored(0).whole);
+    }
+    // The members each exercise needs a result of.
+    std::unordered_map<qint64, std::unordered_set<qint64>> members;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"));
+        while (st.step()) {
+            const std::optional<qint64> group = joinId(st.stored(0), plain);
+            const std::optional<qint64> user = joinId(st.stored(1), plain);
+            if (!group || !user)
+                continue;
+            if (const auto at = exerciseOfGroup.find(*group); at != exerciseOfGroup.end() && shooters.count(*user))
+                members[at->second].insert(*user);
+        }
+    }
+    if (!plain)
+        return std::nullopt;
+    db::Statement st = conn.prepare(QStringLiteral("SELECT userID FROM punkte WHERE uebungID = ?"));
+    for (qint64 exercise : exercises) {
+        const auto needed = members.find(exercise);
+        if (needed == members.end())
+            continue;
+        st.rewind();
+        st.bindInt(1, exercise);
+        while (!needed->second.empty() && st.step())
+            if (const std::optional<qint64> user = joinId(st.stored(0), plain))
+                needed->second.erase(*user);
+        if (!plain)
+            return std::nullopt;
+        if (!needed->second.empty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
@@ -21,15 +98,15 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
     int added = 0;
 
     // Fields and group sizes: one row per exercise row of the profile, field and group, with the
-    // group's member count. An exercise the profile names twice is looked at twice.
+    // group's member count. An exercise the profile names twice is looked at twice. Each group's
+    // members are counted through the group index: counting every group of the database first
+    // costs more than the profile's groups.
     const std::vector<db::Row> rows = conn.query(
         QStringLiteral("SELECT sa.subID, u.description, f.feldID, f.anzahl, g.gruppenid, g.gruppenname,"
-                       " Coalesce(m.n, 0)"
+                       " (SELECT Count(*) FROM gruppendefinition gd WHERE gd.gruppenid = g.gruppenid)"
                        " FROM subauswertung sa INNER JOIN uebungen u ON u.uebungID = sa.uebungID"
                        " LEFT JOIN feld f ON f.uebungid = sa.uebungID"
                        " LEFT JOIN gruppen g ON g.feldid = f.feldID"
-                       " LEFT JOIN (SELECT gruppenid, Count(*) AS n FROM gruppendefinition GROUP BY gruppenid) m"
-                       " ON m.gruppenid = g.gruppenid"
                        " WHERE sa.auswID = ? ORDER BY sa.subID, f.feldID, g.gruppenid"),
         {auswID});
     for (const db::Row& r : rows) {
@@ -48,9 +125,10 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
     }
 
     // The members' results: any member (with a shooter row) of a group in the field of an
-    // exercise of the profile who has no result row in that exercise. The member's own few rows
-    // are searched ("+" keeps the planner off the exercise index, which would scan every result
-    // of the exercise for each member).
+    // exercise of the profile who has no result row in that exercise. Joined in memory; when an id
+    // is no whole number the database answers, searching the member's own few rows ("+" keeps the
+    // planner off the exercise index, which would scan every result of the exercise for each
+    // member).
     const qint64 exercises = conn.scalar(QStringLiteral("SELECT Count(*) FROM subauswertung sa INNER JOIN uebungen u"
                                                         " ON u.uebungID = sa.uebungID WHERE sa.auswID = ?"),
                                          {auswID})
@@ -59,18 +137,19 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
         line(protocol, QStringLiteral("Le profil d'évaluation ne détient pas de programmes de tir!"), added);
         return added;
     }
-    const bool missing = conn.scalar(QStringLiteral(
-                                         "SELECT EXISTS (SELECT 1 FROM subauswertung sa"
-                                         " INNER JOIN uebungen u ON u.uebungID = sa.uebungID"
-                                         " INNER JOIN feld f ON f.uebungid = sa.uebungID"
-                                         " INNER JOIN gruppen g ON g.feldid = f.feldID"
-                                         " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-                                         " INNER JOIN schuetzen s ON s.UserID = gd.userid"
-                                         " WHERE sa.auswID = ? AND NOT EXISTS (SELECT 1 FROM punkte p"
-                                         " WHERE p.userID = gd.userid AND +p.uebungID = sa.uebungID))"),
-                                     {auswID})
-                             .toBool();
-    if (missing)
+    std::optional<bool> missing = memberWithoutResult(conn, auswID);
+    if (!missing)
+        missing = conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM subauswertung sa"
+                                             " INNER JOIN uebungen u ON u.uebungID = sa.uebungID"
+                                             " INNER JOIN feld f ON f.uebungid = sa.uebungID"
+                                             " INNER JOIN gruppen g ON g.feldid = f.feldID"
+                                             " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
+                                             " INNER JOIN schuetzen s ON s.UserID = gd.userid"
+                                             " WHERE sa.auswID = ? AND NOT EXISTS (SELECT 1 FROM punkte p"
+                                             " WHERE p.userID = gd.userid AND +p.uebungID = sa.uebungID))"),
+                              {auswID})
+                      .toBool();
+    if (*missing)
         ui::Ui().msgBox(QStringLiteral("Le classement n'est pas complet car dans certains groupes tous les tireurs n'ont "
                                        "pas tiré!\r\nLe classement sera tout de même établi!"),
                         ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
