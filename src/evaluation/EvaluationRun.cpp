@@ -1464,7 +1464,7 @@ void EvaluationRun::totalsStage()
                 if (key.number)
                     rr.sort[k] = key.number;
                 if (key.text) {
-                    rr.stringsort[k] = key.text->text();
+                    rr.textKey[k] = qint32(m_textKeys[k].size());
                     m_textKeys[k].push_back(std::move(*key.text));
                 }
             }
@@ -1548,10 +1548,13 @@ void EvaluationRun::writeResults()
                        QStringLiteral("zufall UserID total subTotal streichTotal resultat rang sort2 sort3 sort4 sort5"
                                       " stringsort2 stringsort3 stringsort4 stringsort5")
                            .split(QLatin1Char(' ')));
+    const auto stringsort = [this](const RankingRow& r, int k) {
+        return r.textKey[k] < 0 ? std::optional<QString>() : std::optional<QString>(m_textKeys[k][size_t(r.textKey[k])].text());
+    };
     for (const RankingRow& r : m_ranking)
         ranking.whole(r.zufall).whole(r.userID).number(r.total).number(r.subTotal).number(r.streichTotal)
             .number(r.resultat).whole(r.rang).number(r.sort[0]).number(r.sort[1]).number(r.sort[2]).number(r.sort[3])
-            .text(r.stringsort[0]).text(r.stringsort[1]).text(r.stringsort[2]).text(r.stringsort[3]);
+            .text(stringsort(r, 0)).text(stringsort(r, 1)).text(stringsort(r, 2)).text(stringsort(r, 3));
     ranking.finish();
 }
 

@@ -65,7 +65,10 @@ struct RankingRow {
     std::optional<double> resultat;
     int rang = 0;
     std::optional<double> sort[4];           // sort2 … sort5
-    std::optional<QString> stringsort[4];    // stringsort2 … stringsort5
+    // stringsort2 … stringsort5: the position of the row's text key among the run's keys of that
+    // priority (its text is made when the row is written), -1 for none. A row of 50,000 stays small
+    // enough that writing the ranking does not cost more than computing it.
+    qint32 textKey[4] = {-1, -1, -1, -1};
 };
 
 // A sub-profile (subauswertung row) of the evaluated profile.
