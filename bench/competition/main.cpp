@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace evaluation::competition;
 
@@ -216,7 +217,8 @@ int main(int argc, char** argv)
     const QString path = bench::copyFestivalTemplate(dir.path(), QStringLiteral("fete.mdb"));
     if (path.isEmpty())
         return 1;
-    db::Connection conn(path);
+    auto own = std::make_unique<db::Connection>(path);
+    db::Connection& conn = *own;
     const int festival = bench::generateFestival(conn);
     std::vector<int> exercises;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ? ORDER BY subID"),
@@ -285,6 +287,9 @@ int main(int argc, char** argv)
                 gDoppelgeldListe.size());
     double report = -1;
     double sections = -1;
+    // The program holds one connection; the bench's own is closed before the command, so the command's
+    // run has the page cache the program gives it.
+    own.reset();
     const double command = commandSeconds(path, competition, dir.path(), report, sections);
     if (command < 0)
         return 1;

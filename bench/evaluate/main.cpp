@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
     const QString path = bench::copyFestivalTemplate(dir.path(), QStringLiteral("fete.mdb"));
     if (path.isEmpty())
         return 1;
-    db::Connection conn(path);
+    auto own = std::make_unique<db::Connection>(path);
+    db::Connection& conn = *own;
 
     QElapsedTimer gen;
     gen.start();
@@ -120,6 +122,9 @@ int main(int argc, char** argv)
     sectionsTx.commit();
     const double sectionsTime = t.nsecsElapsed() / 1e9;
     std::printf("%zu section averages, mean %.3f\n", sections.size(), averages / double(sections.size()));
+    // The program holds one connection; the bench's own is closed before the command, so the command's
+    // run has the page cache the program gives it.
+    own.reset();
     const double command = commandSeconds(path, profile, dir.path());
     std::printf("evaluate_s=%.3f floor_s=%.3f sections_s=%.3f command_s=%.3f peak_mb=%.0f\n", best, floor, sectionsTime,
                 command, bench::peakMegabytes());

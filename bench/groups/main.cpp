@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace {
@@ -144,7 +145,8 @@ int main(int argc, char** argv)
     double evaluate4 = 1e9;
     double groups4 = 1e9;
     int profile4 = 0;
-    db::Connection conn(path);
+    auto own = std::make_unique<db::Connection>(path);
+    db::Connection& conn = *own;
     bench::generateFestival(conn);
     if (!QFile::copy(path, path4)) {
         std::fprintf(stderr, "the festival could not be copied\n");
@@ -184,6 +186,9 @@ int main(int argc, char** argv)
                 conn.scalar(QStringLiteral("SELECT Count(*) FROM gruppen WHERE resultatgrp > 0")).toInt(),
                 conn.scalar(QStringLiteral("SELECT Count(DISTINCT sort1) FROM gruppen")).toInt());
 
+    // The program holds one connection; the bench's own is closed before the command, so the command's
+    // run has the page cache the program gives it.
+    own.reset();
     const double command = commandSeconds(path, profile, dir.path());
 
     {
