@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <unordered_map>
 
 namespace evaluation {
 
@@ -436,62 +437,212 @@ std::optional<double> optDouble(const db::Value& v)
     return v.toDouble();
 }
 
-void writeFigures(db::Connection& conn, int uebungID, const SectionFigures& f)
+// A statement prepared on its first use and kept for the uses that follow; each use binds anew
+// and leaves the statement reset, so that none stays open between uses.
+class Kept {
+public:
+    explicit Kept(QString sql)
+        : m_sql(std::move(sql))
+    {
+    }
+    std::vector<db::Row> rows(db::Connection& conn, const db::Params& params)
+    {
+        db::Statement& st = bound(conn, params);
+        std::vector<db::Row> out;
+        while (st.step())
+            out.push_back(st.row());
+        st.rewind();
+        return out;
+    }
+    std::optional<db::Row> one(db::Connection& conn, const db::Params& params)
+    {
+        db::Statement& st = bound(conn, params);
+        std::optional<db::Row> out;
+        if (st.step())
+            out = st.row();
+        st.rewind();
+        return out;
+    }
+    db::Value value(db::Connection& conn, const db::Params& params)
+    {
+        db::Statement& st = bound(conn, params);
+        db::Value out;
+        if (st.step() && st.columnCount() > 0)
+            out = st.column(0);
+        st.rewind();
+        return out;
+    }
+    void run(db::Connection& conn, const db::Params& params)
+    {
+        db::Statement& st = bound(conn, params);
+        while (st.step()) {
+        }
+        st.rewind();
+    }
+    db::Statement& bound(db::Connection& conn, const db::Params& params)
+    {
+        if (!m_st)
+            m_st.emplace(conn, m_sql);
+        else
+            m_st->reset();
+        m_st->bindAll(params);
+        return *m_st;
+    }
+
+private:
+    QString m_sql;
+    std::optional<db::Statement> m_st;
+};
+
+// A result row of an exercise after a run, with its weapon's category and its shooter's age
+// category: the read of one section's results and the read of all sections' share them.
+QString resultColumns()
 {
+    return QStringLiteral("ra.rowid, ra.resultat, ra.resultatber,"
+                          " (SELECT d.zwingend FROM durch d WHERE d.progID = ? AND d.kategorieID = g.kategorieID"
+                          "  ORDER BY d.durchID LIMIT 1),"
+                          " EXISTS (SELECT 1 FROM kategorie k WHERE k.KategorieID = g.kategorieID), a.alterID, a.pflicht");
+}
+
+} // namespace
+
+struct SectionAverageStatements::Statements {
+    Kept programme{QStringLiteral("SELECT p.progID, p.description, p.SKID, p.nopflicht FROM programme p"
+                                  " INNER JOIN uebungen u ON u.progID = p.progID WHERE u.uebungID = ?")};
+    Kept section{QStringLiteral("SELECT description, ligaID, ligaSekID, durchschnitt FROM sektion WHERE sektionID = ?")};
+    Kept rules{QStringLiteral("SELECT pp.art, sp.bereich, sp.flag, sp.start, sp.ende, sp.anzahl, sp.startschritt,"
+                              " sp.schritt, sp.zusatz FROM linkPflicht lp"
+                              " INNER JOIN profilPflicht pp ON pp.pflichtid = lp.pflichtid"
+                              " INNER JOIN settingPflicht sp ON sp.pflichtid = pp.pflichtid"
+                              " WHERE lp.progID = ? AND lp.ligaID = ? ORDER BY lp.linkID, sp.settingID")};
+    Kept minimum{QStringLiteral("SELECT m.anzahl FROM minpflicht m INNER JOIN liga l ON l.ligaID = m.ligaID"
+                                " WHERE m.progID = ? AND m.ligaID = ? ORDER BY m.minID LIMIT 1")};
+    Kept registrations{QStringLiteral("SELECT anzahl FROM meldungen WHERE uebungID = ? AND sektionID = ?"
+                                      " ORDER BY meldeID LIMIT 1")};
+    Kept strengthProfile{QStringLiteral("SELECT basis FROM skprofil WHERE skprofilID = ?")};
+    Kept classes{QStringLiteral("SELECT sk, von, bis, abstufung, minimal, spez, spezID FROM skdef"
+                                " WHERE skprofilID = ? AND EXISTS (SELECT 1 FROM skprofil WHERE skprofilID = ?)"
+                                " ORDER BY skdefID")};
+    Kept participants{QStringLiteral("SELECT teilnehmer, minimal FROM spezdef WHERE spezprofilID = ?"
+                                     " AND teilnehmer IS NOT NULL ORDER BY spezdefID")};
     // sorta is a number column: the sort text is stored as the number its digits make.
-    conn.execute(QStringLiteral("UPDATE uebungen SET sektion = ?, anzschuetzen = ?, anzPflicht = ?, sumPflicht = ?,"
-                                " anzmin = ?, sumNoPflicht = ?, proNoPflicht = ?, sk = ?, sorta = ? WHERE uebungID = ?"),
-                 {f.sektion, f.anzschuetzen, f.anzPflicht, f.sumPflicht, f.anzmin, f.sumNoPflicht, f.proNoPflicht, f.sk,
-                  f.sorta.isEmpty() ? 0.0 : f.sorta.toDouble(), uebungID});
+    Kept figures{QStringLiteral("UPDATE uebungen SET sektion = ?, anzschuetzen = ?, anzPflicht = ?, sumPflicht = ?,"
+                                " anzmin = ?, sumNoPflicht = ?, proNoPflicht = ?, sk = ?, sorta = ? WHERE uebungID = ?")};
+    // One section's results: the section's shooters first, then their results, as a section is a
+    // small part.
+    Kept sectionResults{QStringLiteral("SELECT ") + resultColumns() + QStringLiteral(
+        " FROM schuetzen s CROSS JOIN resultat_auswertung ra ON ra.zufall = ? AND ra.userID = s.UserID"
+        " LEFT JOIN gewehr g ON g.gewehrID = ra.gewehrID"
+        " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
+        " WHERE s.sektionID = ? AND ra.uebungID = ? ORDER BY ra.rowid")};
+    // Every section's results, each with its shooter's section, in the order of the rows: the
+    // table in its own order, each result with its shooter.
+    Kept allResults{QStringLiteral("SELECT s.sektionID, ") + resultColumns() + QStringLiteral(
+        " FROM resultat_auswertung ra CROSS JOIN schuetzen s ON ra.userID = s.UserID"
+        " LEFT JOIN gewehr g ON g.gewehrID = ra.gewehrID"
+        " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
+        " WHERE +ra.zufall = ? AND ra.uebungID = ? ORDER BY ra.rowid")};
+    Kept mark{QStringLiteral("UPDATE resultat_auswertung SET sektionadd = -1 WHERE rowid = ?")};
+};
+
+SectionAverageStatements::SectionAverageStatements()
+    : m_statements(std::make_unique<Statements>())
+{
+}
+
+SectionAverageStatements::~SectionAverageStatements() = default;
+
+namespace {
+
+void writeFigures(db::Connection& conn, Kept& figures, int uebungID, const SectionFigures& f)
+{
+    figures.run(conn, {f.sektion, f.anzschuetzen, f.anzPflicht, f.sumPflicht, f.anzmin, f.sumNoPflicht, f.proNoPflicht,
+                       f.sk, f.sorta.isEmpty() ? 0.0 : f.sorta.toDouble(), uebungID});
+}
+
+// A result row as the section's computation takes it, its columns from `from` on as resultColumns() gives them.
+SectionResult sectionResult(const db::Row& r, int from)
+{
+    SectionResult s;
+    s.resultat = optDouble(r.at(from + 1));
+    s.resultatber = optDouble(r.at(from + 2));
+    if (!r.at(from + 3).isNull())
+        s.zwingend = r.at(from + 3).toBool();
+    s.categoryExists = r.at(from + 4).toBool();
+    if (!r.at(from + 5).isNull())
+        s.pflicht = r.at(from + 6).toBool();
+    return s;
 }
 
 // The rows of resultat_auswertung (all under the run key once a run is over): they are marked in
-// place by their row ids.
+// place by their row ids. With allSections, the first section's read reads every section's
+// results of the exercise, for the sections that follow in a series.
 class StoredResults : public SectionResultSource {
 public:
-    explicit StoredResults(db::Connection& conn)
+    StoredResults(db::Connection& conn, SectionAverageStatements::Statements& kept, bool allSections)
         : m_conn(conn)
+        , m_kept(kept)
+        , m_allSections(allSections)
     {
     }
     std::vector<SectionResult> results(int uebungID, int progID, int sektionID) override
     {
-        m_rowids.clear();
-        std::vector<SectionResult> out;
-        for (const db::Row& r : m_conn.query(
-                 QStringLiteral(
-                     "SELECT ra.rowid, ra.resultat, ra.resultatber,"
-                     " (SELECT d.zwingend FROM durch d WHERE d.progID = ? AND d.kategorieID = g.kategorieID"
-                     "  ORDER BY d.durchID LIMIT 1),"
-                     " EXISTS (SELECT 1 FROM kategorie k WHERE k.KategorieID = g.kategorieID), a.alterID, a.pflicht"
-                     // The section's shooters first, then their results: a section is a small part.
-                     " FROM schuetzen s CROSS JOIN resultat_auswertung ra ON ra.zufall = ? AND ra.userID = s.UserID"
-                     " LEFT JOIN gewehr g ON g.gewehrID = ra.gewehrID"
-                     " LEFT JOIN altersstufen a ON a.alterID = s.alterskatid"
-                     " WHERE s.sektionID = ? AND ra.uebungID = ? ORDER BY ra.rowid"),
-                 {progID, RunKeyCurrent, sektionID, uebungID})) {
-            m_rowids.push_back(r.at(0).toInt());
-            SectionResult s;
-            s.resultat = optDouble(r.at(1));
-            s.resultatber = optDouble(r.at(2));
-            if (!r.at(3).isNull())
-                s.zwingend = r.at(3).toBool();
-            s.categoryExists = r.at(4).toBool();
-            if (!r.at(5).isNull())
-                s.pflicht = r.at(6).toBool();
-            out.push_back(s);
+        m_rowids = nullptr;
+        if (!m_allSections) {
+            m_own = {};
+            for (const db::Row& r : m_kept.sectionResults.rows(m_conn, {progID, RunKeyCurrent, sektionID, uebungID})) {
+                m_own.rowids.push_back(r.at(0).toInt());
+                m_own.results.push_back(sectionResult(r, 0));
+            }
+            m_rowids = &m_own.rowids;
+            return m_own.results;
         }
-        return out;
+        if (!m_read || *m_read != std::pair(uebungID, progID))
+            readAll(uebungID, progID);
+        const auto found = m_bySection.find(sektionID);
+        if (found == m_bySection.end())
+            return {};
+        m_rowids = &found->second.rowids;
+        return found->second.results;
     }
     void mark(const std::vector<size_t>& counted) override
     {
-        db::Statement st = m_conn.prepare(QStringLiteral("UPDATE resultat_auswertung SET sektionadd = -1 WHERE rowid = ?"));
         for (size_t i : counted)
-            st.execute({m_rowids[i]});
+            m_kept.mark.run(m_conn, {m_rowids->at(i)});
     }
 
 private:
+    struct Section {
+        std::vector<qint64> rowids;
+        std::vector<SectionResult> results;
+    };
+
+    void readAll(int uebungID, int progID)
+    {
+        m_bySection.clear();
+        db::Statement& st = m_kept.allResults.bound(m_conn, {progID, RunKeyCurrent, uebungID});
+        while (st.step()) {
+            // A section's read asks for its whole-number id: a shooter whose section is anything
+            // else is in none.
+            const db::Statement::StoredColumn section = st.stored(0);
+            if (section.type != db::Statement::ColumnType::Int)
+                continue;
+            const db::Row r = st.row();
+            Section& s = m_bySection[section.whole];
+            s.rowids.push_back(r.at(1).toInt());
+            s.results.push_back(sectionResult(r, 1));
+        }
+        st.rewind();
+        m_read = std::pair(uebungID, progID);
+    }
+
     db::Connection& m_conn;
-    std::vector<qint64> m_rowids;
+    SectionAverageStatements::Statements& m_kept;
+    const bool m_allSections;
+    Section m_own;
+    std::unordered_map<qint64, Section> m_bySection;
+    std::optional<std::pair<int, int>> m_read; // the exercise and programme read for all sections
+    const std::vector<qint64>* m_rowids = nullptr;
 };
 
 } // namespace
@@ -499,18 +650,22 @@ private:
 void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol& protocol,
                                 const SectionAverageCall& call, SectionResultSource& source)
 {
+    SectionAverageStatements statements;
+    CreateSektionsdurchschnitt(conn, auswSektion, protocol, call, source, statements);
+}
+
+void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol& protocol,
+                                const SectionAverageCall& call, SectionResultSource& source,
+                                SectionAverageStatements& statements)
+{
+    SectionAverageStatements::Statements& kept = statements.statements();
     if (!call.Auswerten || auswSektion < 0) {
         ResetSektionsdurchschnitt(conn, call.uebungID);
         return;
     }
 
-    const auto programme = conn.queryOne(
-        QStringLiteral("SELECT p.progID, p.description, p.SKID, p.nopflicht FROM programme p"
-                       " INNER JOIN uebungen u ON u.progID = p.progID WHERE u.uebungID = ?"),
-        {call.uebungID});
-    const auto section = conn.queryOne(
-        QStringLiteral("SELECT description, ligaID, ligaSekID, durchschnitt FROM sektion WHERE sektionID = ?"),
-        {auswSektion});
+    const auto programme = kept.programme.one(conn, {call.uebungID});
+    const auto section = kept.section.one(conn, {auswSektion});
 
     SectionAverageOutcome outcome;
     if (!programme || !section) {
@@ -532,38 +687,21 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
         const int L = league.isNullOrEmpty() ? 0 : CLng(league.toDouble());
 
         // The compulsory-results profile of the programme for the league, and its rules.
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT pp.art, sp.bereich, sp.flag, sp.start, sp.ende, sp.anzahl, sp.startschritt,"
-                                " sp.schritt, sp.zusatz FROM linkPflicht lp"
-                                " INNER JOIN profilPflicht pp ON pp.pflichtid = lp.pflichtid"
-                                " INNER JOIN settingPflicht sp ON sp.pflichtid = pp.pflichtid"
-                                " WHERE lp.progID = ? AND lp.ligaID = ? ORDER BY lp.linkID, sp.settingID"),
-                 {progID, L})) {
+        for (const db::Row& r : kept.rules.rows(conn, {progID, L})) {
             if (!in.method)
                 in.method = r.at(0).isNullOrEmpty() ? 0 : CLng(r.at(0).toDouble());
             in.rules.push_back({r.at(1).toBool(), r.at(2).toBool(), optDouble(r.at(3)), optDouble(r.at(4)),
                                 optDouble(r.at(5)), optDouble(r.at(6)), optDouble(r.at(7)), optDouble(r.at(8))});
         }
-        in.minimum = optDouble(conn.scalar(
-            QStringLiteral("SELECT m.anzahl FROM minpflicht m INNER JOIN liga l ON l.ligaID = m.ligaID"
-                           " WHERE m.progID = ? AND m.ligaID = ? ORDER BY m.minID LIMIT 1"),
-            {progID, L}));
-        in.registrations = optDouble(
-            conn.scalar(QStringLiteral("SELECT anzahl FROM meldungen WHERE uebungID = ? AND sektionID = ?"
-                                       " ORDER BY meldeID LIMIT 1"),
-                        {call.uebungID, auswSektion}));
+        in.minimum = optDouble(kept.minimum.value(conn, {progID, L}));
+        in.registrations = optDouble(kept.registrations.value(conn, {call.uebungID, auswSektion}));
         if (!programme->at(2).isNullOrEmpty()) {
             const db::Value skid = programme->at(2);
-            const auto profile =
-                conn.queryOne(QStringLiteral("SELECT basis FROM skprofil WHERE skprofilID = ?"), {skid});
+            const auto profile = kept.strengthProfile.one(conn, {skid});
             in.hasStrengthProfile = true;
             if (profile)
                 in.basis = optDouble(profile->at(0));
-            for (const db::Row& r : conn.query(
-                     QStringLiteral("SELECT sk, von, bis, abstufung, minimal, spez, spezID FROM skdef"
-                                    " WHERE skprofilID = ? AND EXISTS (SELECT 1 FROM skprofil WHERE skprofilID = ?)"
-                                    " ORDER BY skdefID"),
-                     {skid, skid})) {
+            for (const db::Row& r : kept.classes.rows(conn, {skid, skid})) {
                 StrengthClass c{optDouble(r.at(0)), optDouble(r.at(1)), optDouble(r.at(2)), optDouble(r.at(3)),
                                 optDouble(r.at(4)), r.at(5).toBool(), std::nullopt};
                 if (!r.at(6).isNullOrEmpty())
@@ -574,10 +712,7 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
                 if (!c.spez || !c.spezID || in.participantTables.count(*c.spezID))
                     continue;
                 auto& table = in.participantTables[*c.spezID];
-                for (const db::Row& r : conn.query(
-                         QStringLiteral("SELECT teilnehmer, minimal FROM spezdef WHERE spezprofilID = ?"
-                                        " AND teilnehmer IS NOT NULL ORDER BY spezdefID"),
-                         {*c.spezID}))
+                for (const db::Row& r : kept.participants.rows(conn, {*c.spezID}))
                     table.try_emplace(CLng(r.at(0).toDouble()), optDouble(r.at(1)));
             }
         }
@@ -592,18 +727,48 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
         ui::Ui().processEvents();
     }
     source.mark(outcome.counted);
-    writeFigures(conn, call.uebungID, outcome.figures);
+    writeFigures(conn, kept.figures, call.uebungID, outcome.figures);
 }
 
 void CreateSektionsdurchschnitt(db::Connection& conn, const AuswertungContext& ctx, Protocol& protocol,
                                 const SectionAverageCall& call)
 {
     db::Transaction tx(conn);
-    StoredResults source(conn);
+    SectionAverageStatements statements;
+    StoredResults source(conn, statements.statements(), false);
     SectionAverageCall withKind = call;
     withKind.fieldShooting = ctx.fieldShooting;
-    CreateSektionsdurchschnitt(conn, ctx.auswSektion, protocol, withKind, source);
+    CreateSektionsdurchschnitt(conn, ctx.auswSektion, protocol, withKind, source, statements);
     tx.commit();
+}
+
+struct StoredSectionAverages::State {
+    State(db::Connection& conn, const AuswertungContext& ctx, Protocol& protocol)
+        : conn(conn)
+        , ctx(ctx)
+        , protocol(protocol)
+        , source(conn, statements.statements(), true)
+    {
+    }
+    db::Connection& conn;
+    const AuswertungContext& ctx;
+    Protocol& protocol;
+    SectionAverageStatements statements;
+    StoredResults source;
+};
+
+StoredSectionAverages::StoredSectionAverages(db::Connection& conn, const AuswertungContext& ctx, Protocol& protocol)
+    : m(std::make_unique<State>(conn, ctx, protocol))
+{
+}
+
+StoredSectionAverages::~StoredSectionAverages() = default;
+
+void StoredSectionAverages::compute(const SectionAverageCall& call)
+{
+    SectionAverageCall withKind = call;
+    withKind.fieldShooting = m->ctx.fieldShooting;
+    CreateSektionsdurchschnitt(m->conn, m->ctx.auswSektion, m->protocol, withKind, m->source, m->statements);
 }
 
 } // namespace evaluation

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -127,14 +128,51 @@ public:
     virtual void mark(const std::vector<size_t>& counted) = 0;
 };
 
+// The statements CreateSektionsdurchschnitt runs, prepared on their first use and kept while this
+// lives: a series of sections prepares them once instead of once per section.
+class SectionAverageStatements {
+public:
+    SectionAverageStatements();
+    ~SectionAverageStatements();
+    SectionAverageStatements(const SectionAverageStatements&) = delete;
+    SectionAverageStatements& operator=(const SectionAverageStatements&) = delete;
+    struct Statements;
+    Statements& statements() { return *m_statements; }
+
+private:
+    std::unique_ptr<Statements> m_statements;
+};
+
 // CreateSektionsdurchschnitt: computes the average of the section auswSektion in the exercise
 // and writes it with its counts and sums into the exercise row; the counted results are marked.
 // Without Auswerten, or with a negative section, only ResetSektionsdurchschnitt runs.
 void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol& protocol,
                                 const SectionAverageCall& call, SectionResultSource& source);
+void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol& protocol,
+                                const SectionAverageCall& call, SectionResultSource& source,
+                                SectionAverageStatements& statements);
 // The same on the results stored by the last run (resultat_auswertung), in one transaction.
 void CreateSektionsdurchschnitt(db::Connection& conn, const AuswertungContext& ctx, Protocol& protocol,
                                 const SectionAverageCall& call);
+
+// CreateSektionsdurchschnitt on the results stored by the last run for one section after another
+// (ctx.auswSektion at each call): the statements are prepared once, and the first call reads the
+// exercise's results of every section at once instead of each section reading its own. The caller
+// holds the transaction for the whole series: a savepoint per section would copy each page a
+// section changes into its journal once more.
+class StoredSectionAverages {
+public:
+    StoredSectionAverages(db::Connection& conn, const AuswertungContext& ctx, Protocol& protocol);
+    ~StoredSectionAverages();
+    StoredSectionAverages(const StoredSectionAverages&) = delete;
+    StoredSectionAverages& operator=(const StoredSectionAverages&) = delete;
+    // The average of the section ctx.auswSektion.
+    void compute(const SectionAverageCall& call);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 // Zeroes sektion, anzschuetzen, anzPflicht, sumPflicht, anzmin, sumNoPflicht and proNoPflicht of
 // the exercise row.

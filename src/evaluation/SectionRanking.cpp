@@ -94,9 +94,10 @@ void CreateSektionsrangliste(db::Connection& conn, AuswertungContext& ctx, Proto
         " u.proNoPflicht, ?, u.sk, u.sorta, u.sortb, u.sortc, u.sortd FROM uebungen u"
         " WHERE u.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)"));
     ctx.auswSektion = -1;
+    StoredSectionAverages averages(conn, ctx, protocol);
     for (const RankedSection& s : sections) {
         ctx.auswSektion = s.sektionID;
-        CreateSektionsdurchschnitt(conn, ctx, protocol, call);
+        averages.compute(call);
         insert.execute({s.sektionID, s.ak ? -1 : 0, auswID});
     }
     tx.commit();
