@@ -114,6 +114,12 @@ public:
     std::vector<CountedRow> countExercise(int uebungID, const std::vector<RunShooter>& shooters, int auswKat,
                                           bool zeroRowInEmptySwap);
 
+    // What the last run wrote, for its caller in the same transaction: its rows of
+    // resultat_auswertung in their order, and its tie-break values with the counted shots of the
+    // ranking rule's exercises (none without a rule).
+    const std::vector<ResultRow>& results() const { return m_results; }
+    const TieBreakValues* tieBreakValues() const { return m_tieBreak.get(); }
+
 private:
     struct Weapon {
         std::optional<double> faktor;

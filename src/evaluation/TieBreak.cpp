@@ -1,6 +1,7 @@
 #include "evaluation/TieBreak.h"
 
 #include "app/Numbers.h"
+#include "evaluation/EvaluationRun.h"
 #include "platform/db/Functions.h"
 
 #include <algorithm>
@@ -158,6 +159,42 @@ TextKey TieBreakValues::GetResultatSortString(int userID)
         for (double v : it->second)
             key.add(v);
     return key;
+}
+
+std::optional<std::unordered_map<qint64, std::optional<double>>> TieBreakValues::countedSums(int uebungID,
+                                                                                           int passage) const
+{
+    const auto exercise = m_counted.find(uebungID);
+    if (exercise == m_counted.end())
+        return std::nullopt;
+    std::unordered_map<qint64, std::optional<double>> out;
+    out.reserve(exercise->second.size());
+    for (const auto& [user, shots] : exercise->second) {
+        std::optional<double> sum;
+        double size = 0;
+        bool counted = false;
+        for (const Shot& s : shots) {
+            if (passage >= 0 && s.subID != passage)
+                continue;
+            counted = true;
+            // A value that is no number is stored empty.
+            if (std::isnan(s.punkte))
+                continue;
+            db::Statement::StoredColumn value;
+            value.type = db::Statement::ColumnType::Double;
+            value.real = s.punkte;
+            const std::optional<double> v = exactSumPart(value);
+            if (!v)
+                return std::nullopt;
+            sum = sum.value_or(0.0) + *v;
+            size += std::abs(*v);
+            if (size >= kExactSumLimit)
+                return std::nullopt;
+        }
+        if (counted)
+            out.emplace(user, sum);
+    }
+    return out;
 }
 
 const std::unordered_map<int, int>& TieBreakValues::lowShotsOf(int uebungID)
@@ -372,7 +409,7 @@ std::vector<GroupMembership> ownMemberships(db::Connection& conn, const std::vec
 
 // The sum of each member's counted shots in the exercise or passage; none without a counted shot.
 // Added up here when the sums are exact: grouping the rows in the database sorts them all.
-MemberValues memberSums(db::Connection& conn, int uebungID, int passage)
+MemberValues memberSums(db::Connection& conn, int uebungID, int passage, const RunRows* run)
 {
     QString where = QStringLiteral(" FROM punkte_rang WHERE uebungID = ?");
     db::Params params{uebungID};
@@ -380,7 +417,13 @@ MemberValues memberSums(db::Connection& conn, int uebungID, int passage)
         where += QStringLiteral(" AND subID = ?");
         params.emplace_back(passage);
     }
-    if (const auto sums = exactSums(conn, QStringLiteral("SELECT userID, punkte") + where, params)) {
+    // The run that wrote punkte_rang may still hold the exercise's rows.
+    std::optional<std::unordered_map<qint64, std::optional<double>>> sums;
+    if (run && run->tieBreak)
+        sums = run->tieBreak->countedSums(uebungID, passage);
+    if (!sums)
+        sums = exactSums(conn, QStringLiteral("SELECT userID, punkte") + where, params);
+    if (sums) {
         MemberValues out;
         out.values.reserve(sums->size());
         for (const auto& [user, sum] : *sums)
@@ -538,9 +581,35 @@ std::optional<double> exactSumPart(const db::Statement::StoredColumn& value)
     return v;
 }
 
+void eachWeightedResult(db::Connection& conn, const RunRows* run, const WeightedResultTake& take)
+{
+    if (run && run->results) {
+        db::Statement::StoredColumn uebungID, userID;
+        uebungID.type = userID.type = db::Statement::ColumnType::Int;
+        for (const ResultRow& r : *run->results) {
+            uebungID.whole = r.uebungID;
+            userID.whole = r.userID;
+            // Bound as it is written: a value that is no number is stored empty.
+            db::Statement::StoredColumn value;
+            if (r.resultatber && !std::isnan(*r.resultatber)) {
+                value.type = db::Statement::ColumnType::Double;
+                value.real = *r.resultatber;
+            }
+            if (!take(uebungID, userID, value, nullptr))
+                return;
+        }
+        return;
+    }
+    db::Statement st =
+        conn.prepare(QStringLiteral("SELECT uebungID, userID, resultatber FROM resultat_auswertung ORDER BY rowid"));
+    while (st.step())
+        if (!take(st.stored(0), st.stored(1), st.stored(2), &st))
+            return;
+}
+
 std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector<QString>& gruppennamen, int uebungID,
                                          int passage, const QString& criterion, int strukturUebungID,
-                                         const std::vector<GroupMembership>* memberships)
+                                         const std::vector<GroupMembership>* memberships, const RunRows* run)
 {
     GroupKey start;
     if (criterion == QStringView(kGroupTextCriteria[0])) {
@@ -572,24 +641,23 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
         MemberValues first{true, {}};
         {
             std::unordered_set<quint64> seen;
-            db::Statement st = conn.prepare(
-                QStringLiteral("SELECT uebungID, userID, resultatber FROM resultat_auswertung ORDER BY rowid"));
-            while (st.step()) {
-                const db::Statement::StoredColumn uebungID = st.stored(0);
-                const db::Statement::StoredColumn userID = st.stored(1);
-                if (uebungID.type != db::Statement::ColumnType::Int || userID.type != db::Statement::ColumnType::Int)
-                    continue;
-                const quint64 key = memberKey(uebungID.whole, userID.whole);
-                if (!seen.insert(key).second)
-                    continue;
-                const db::Statement::StoredColumn wert = st.stored(2);
-                if (wert.type == db::Statement::ColumnType::Int)
-                    first.values.emplace(key, double(wert.whole));
-                else if (wert.type == db::Statement::ColumnType::Double)
-                    first.values.emplace(key, wert.real);
-                else if (wert.type != db::Statement::ColumnType::Null)
-                    first.values.emplace(key, st.column(2).toDouble());
-            }
+            eachWeightedResult(conn, run,
+                               [&](const db::Statement::StoredColumn& uebungID, const db::Statement::StoredColumn& userID,
+                                   const db::Statement::StoredColumn& wert, const db::Statement* row) {
+                                   if (uebungID.type != db::Statement::ColumnType::Int
+                                       || userID.type != db::Statement::ColumnType::Int)
+                                       return true;
+                                   const quint64 key = memberKey(uebungID.whole, userID.whole);
+                                   if (!seen.insert(key).second)
+                                       return true;
+                                   if (wert.type == db::Statement::ColumnType::Int)
+                                       first.values.emplace(key, double(wert.whole));
+                                   else if (wert.type == db::Statement::ColumnType::Double)
+                                       first.values.emplace(key, wert.real);
+                                   else if (wert.type != db::Statement::ColumnType::Null && row)
+                                       first.values.emplace(key, row->column(2).toDouble());
+                                   return true;
+                               });
         }
         start.isText = true;
         std::vector<GroupKey> keys(gruppennamen.size(), start);
@@ -606,7 +674,7 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
     const Walk walk = walkOf(criterion, kResultWalks);
     if (walk == Walk::None || gruppennamen.empty())
         return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, {}, memberships);
-    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, memberSums(conn, uebungID, passage),
+    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, memberSums(conn, uebungID, passage, run),
                        memberships);
 }
 

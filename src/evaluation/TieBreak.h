@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -50,6 +51,12 @@ public:
     // The shooter's weighted results of the run (every exercise and weapon, dropped ones too).
     TextKey GetResultatSortString(int userID);
 
+    // Each shooter's counted shots in the exercise (or passage) added up, as the database's Sum
+    // over punkte_rang gives them: none for a shooter with empty values only. Nothing unless the
+    // exercise's rows are held here (the run counted it again) and every sum is exact
+    // (exactSumPart).
+    std::optional<std::unordered_map<qint64, std::optional<double>>> countedSums(int uebungID, int passage) const;
+
 private:
     struct Shot {
         int subID = 0;
@@ -71,6 +78,25 @@ private:
     std::optional<int> m_merged;
     std::unordered_map<int, std::unordered_map<int, int>> m_lowShots;
 };
+
+struct ResultRow;
+
+// What a run just made hands the group ranking that follows it in its transaction, taken instead
+// of reading the work tables back: its rows of resultat_auswertung in their order, and its
+// tie-break values. Either may be missing.
+struct RunRows {
+    const std::vector<ResultRow>* results = nullptr;
+    const TieBreakValues* tieBreak = nullptr;
+};
+
+// Calls take(uebungID, userID, resultatber) for each row of the run's weighted results in row
+// order, the values as resultat_auswertung stores them: the rows the run hands over, or the table
+// read back. row is the statement of a row read back (none for a row handed over, which never
+// holds a text); take returns false to stop.
+using WeightedResultTake = std::function<bool(const db::Statement::StoredColumn& uebungID,
+                                              const db::Statement::StoredColumn& userID,
+                                              const db::Statement::StoredColumn& resultatber, const db::Statement* row)>;
+void eachWeightedResult(db::Connection& conn, const RunRows* run, const WeightedResultTake& take);
 
 // A tie-break key of a group: a number, or a text key that begins with "0" (a text key without
 // elements reads "0", as the number 0 does).
@@ -111,11 +137,12 @@ std::optional<std::unordered_map<qint64, std::optional<double>>> exactSums(db::C
 
 // The keys of groups (by their names) for a result criterion of the group rankings, in the order
 // of the names given; the members are those of the group in the fields of the structure exercise.
-// One read of the values for all names; the memberships are read too unless they are given. An
-// unknown criterion gives 0.
+// One read of the values for all names; the memberships are read too unless they are given, and
+// the run's values are taken from the run when it hands them over. An unknown criterion gives 0.
 std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector<QString>& gruppennamen, int uebungID,
                                          int passage, const QString& criterion, int strukturUebungID,
-                                         const std::vector<GroupMembership>* memberships = nullptr);
+                                         const std::vector<GroupMembership>* memberships = nullptr,
+                                         const RunRows* run = nullptr);
 // The keys of groups for a low-shot criterion of the group rankings; one read for all names.
 std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::vector<QString>& gruppennamen,
                                                int uebungID, const QString& criterion, int strukturUebungID,

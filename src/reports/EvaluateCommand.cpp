@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -59,6 +60,11 @@ using Check = std::function<void(db::Connection&, evaluation::Protocol&)>;
 // A step inside the run's write transaction, before the run.
 using Step = std::function<void(db::Connection&)>;
 
+// The writer of a type whose ranking takes the rows of the run just made instead of reading them
+// back; the run is kept until the writer is done.
+using RunWriter =
+    std::function<bool(db::Connection&, const evaluation::AuswertungContext&, const evaluation::RunRows&)>;
+
 struct Dispatch {
     int code;
     // The writer of the type; empty while it is not built.
@@ -66,6 +72,7 @@ struct Dispatch {
     SectionTable sectionTable = SectionTable::None;
     Check before = {};
     Step prepare = {};
+    RunWriter runWriter = {};
 };
 
 const std::vector<Dispatch>& dispatchTable()
@@ -98,6 +105,10 @@ const std::vector<Dispatch>& dispatchTable()
          [](db::Connection& c) {
              c.execute(QStringLiteral("UPDATE gruppen SET resultatgrp = 0, sort1 = 0, sort2 = 0, sort3 = 0, sort4 = 0,"
                                       " stringsort1 = '0', stringsort2 = '0', stringsort3 = '0', stringsort4 = '0'"));
+         },
+         [](db::Connection& c, const evaluation::AuswertungContext& ctx, const evaluation::RunRows& run) {
+             CreateGruppenrangliste(c, ctx, &run);
+             return true;
          }},
         // Canton and remark are asked for before the command does anything (frmSSV).
         {5, WriteRapportFST, SectionTable::WithoutCount},
@@ -439,11 +450,23 @@ bool Evaluate(frmmirel& w, bool* runMade)
                     w.auswContext.auswSektion = -1;
                 if (dispatch->prepare)
                     dispatch->prepare(conn);
-                if (evaluation::CreateRangierung(conn, dispatch->code, w.auswContext, host)) {
+                // A writer that takes the run's rows keeps the run (CreateRangierung) until it is done.
+                const bool takesRun = dispatch->runWriter && &writer == &dispatch->writer;
+                std::optional<evaluation::EvaluationRun> run;
+                bool ran = false;
+                if (takesRun) {
+                    run.emplace(conn, w.auswContext, host);
+                    ran = run->run(currentAuswID, dispatch->code, gruppiertMode);
+                } else {
+                    ran = evaluation::CreateRangierung(conn, dispatch->code, w.auswContext, host);
+                }
+                if (ran) {
                     if (dispatch->sectionTable != SectionTable::None)
                         evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
                                                             dispatch->sectionTable == SectionTable::WithCount);
-                    done = writer(conn, w.auswContext);
+                    done = takesRun ? dispatch->runWriter(conn, w.auswContext,
+                                                          {&run->results(), run->tieBreakValues()})
+                                    : writer(conn, w.auswContext);
                     tx.commit();
                 }
             }

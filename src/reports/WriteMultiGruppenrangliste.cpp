@@ -481,9 +481,10 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     FinishReport(file);
 }
 
-void CreateGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+void CreateGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx,
+                            const evaluation::RunRows* run)
 {
-    evaluation::CreateGruppenrang(conn, currentAuswID, ctx);
+    evaluation::CreateGruppenrang(conn, currentAuswID, ctx, run);
     WriteMultiGruppenrangliste(conn, ctx);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evaluation/AuswertungContext.h"
+#include "evaluation/TieBreak.h"
 #include "platform/db/Connection.h"
 
 namespace reports {
@@ -21,7 +22,9 @@ GroupColumnWidths groupColumnWidths(int exercises);
 // Throws ReportError or db::DbError.
 void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx);
 
-// CreateGruppenrangliste: the group ranking over several programmes computed and written.
-void CreateGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx);
+// CreateGruppenrangliste: the group ranking over several programmes computed and written, with
+// what the run just made hands over.
+void CreateGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx,
+                            const evaluation::RunRows* run = nullptr);
 
 } // namespace reports

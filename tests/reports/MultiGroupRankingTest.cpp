@@ -3,6 +3,7 @@
 // detailed and the summary layout.
 #include "EvaluateFixture.h"
 
+#include "evaluation/groups/GroupRanking.h"
 #include "reports/WriteMultiGruppenrangliste.h"
 
 namespace {
@@ -149,6 +150,30 @@ TEST_F(MultiGroupRankingTest, TheResetClearsEveryGroup)
     EXPECT_FALSE(reportLines(QStringLiteral("Groupes2024résumé.html"))
                      .filter(QStringLiteral("<td class=\"Normal\">D'Artagnan</td>"))
                      .isEmpty());
+}
+
+// The ranking takes the results and counted shots the command's run hands over: its tables are
+// those the ranking makes from the work tables read back, for criteria that read the counted
+// shots by exercise and passage and the first results of the run.
+TEST_F(MultiGroupRankingTest, TheRunsRowsRankAsTheWorkTablesDo)
+{
+    exec(QStringLiteral("DELETE FROM rangprofil;"
+                        " INSERT INTO rangprofil (auswID, typ1, parent1, strukturgrp1, typ2, parent2, subID2, strukturgrp2,"
+                        " typ3, typ4, parent4, strukturgrp4) VALUES (3, 'Meilleurs résultats individuels', 1, 1,"
+                        " 'Meilleur résultat individuel', 2, 2, 2, 'Meilleurs résultats individuels de Evaluation',"
+                        " 'Meilleur résultat de groupe', 1, 1)"));
+    ui.answer(ui::Answer::OK); // "Vide" has not shot
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw3")));
+    const QString tables = QStringLiteral(
+        "SELECT 'r', gruppenname, total, subTotal, streichTotal, resultat, rang, sort2, sort3, sort4, sort5, stringsort2,"
+        " stringsort3, stringsort4, stringsort5 FROM gruppenrang UNION ALL"
+        " SELECT 'a', uebungID, gruppenname, resultatber, streich, rowid, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM gruppen_ausgewertet");
+    const QStringList fromRun = testenv::queryRows(gDBPath, tables);
+    // The keys are not all empty: each criterion found values.
+    EXPECT_EQ(fromRun.filter(QStringLiteral("D'Artagnan")).first(),
+              QStringLiteral("r|D'Artagnan|134|86|48|55|2|2|48|4|86|000450041||0004800450041|"));
+    evaluation::CreateGruppenrang(*gConnection, 3, window().auswContext);
+    EXPECT_EQ(testenv::queryRows(gDBPath, tables), fromRun);
 }
 
 } // namespace

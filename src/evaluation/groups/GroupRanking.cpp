@@ -91,7 +91,7 @@ const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswer
 // there, by exercise and by name as the database compares names. Added up here when the sums are
 // exact (the database's order of adding cannot matter then); otherwise summed by the database.
 std::unordered_map<int, std::unordered_map<QString, double>>
-groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& memberships)
+groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& memberships, const RunRows* run)
 {
     std::unordered_map<int, std::unordered_map<QString, double>> sums;
     std::unordered_set<qint64> profile;
@@ -111,30 +111,29 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
     };
     std::unordered_map<std::pair<qint64, qint64>, Weighted, PairHash> weighted;
     bool exact = true;
-    {
-        db::Statement st = conn.prepare(QStringLiteral("SELECT uebungID, userID, resultatber FROM resultat_auswertung"));
-        while (exact && st.step()) {
-            const db::Statement::StoredColumn exercise = st.stored(0);
-            const db::Statement::StoredColumn user = st.stored(1);
-            const db::Statement::StoredColumn value = st.stored(2);
-            if (exercise.type == db::Statement::ColumnType::Null || user.type == db::Statement::ColumnType::Null)
-                continue;
-            if (exercise.type != db::Statement::ColumnType::Int || user.type != db::Statement::ColumnType::Int) {
-                exact = false;
-                break;
-            }
-            if (!profile.count(exercise.whole) || value.type == db::Statement::ColumnType::Null)
-                continue;
-            const std::optional<double> v = exactSumPart(value);
-            if (!v) {
-                exact = false;
-                break;
-            }
-            Weighted& w = weighted[key(exercise.whole, user.whole)];
-            w.sum += *v;
-            w.size += std::abs(*v);
-        }
-    }
+    eachWeightedResult(conn, run,
+                       [&](const db::Statement::StoredColumn& exercise, const db::Statement::StoredColumn& user,
+                           const db::Statement::StoredColumn& value, const db::Statement*) {
+                           if (exercise.type == db::Statement::ColumnType::Null
+                               || user.type == db::Statement::ColumnType::Null)
+                               return true;
+                           if (exercise.type != db::Statement::ColumnType::Int
+                               || user.type != db::Statement::ColumnType::Int) {
+                               exact = false;
+                               return false;
+                           }
+                           if (!profile.count(exercise.whole) || value.type == db::Statement::ColumnType::Null)
+                               return true;
+                           const std::optional<double> v = exactSumPart(value);
+                           if (!v) {
+                               exact = false;
+                               return false;
+                           }
+                           Weighted& w = weighted[key(exercise.whole, user.whole)];
+                           w.sum += *v;
+                           w.size += std::abs(*v);
+                           return true;
+                       });
     double total = 0;
     if (exact) {
         // The members of a group come one after the other: its sum is looked up again only when
@@ -175,7 +174,7 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
 
 } // namespace
 
-void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext& ctx)
+void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext& ctx, const RunRows* run)
 {
     // The profile's exercise rows in their order, and the group names of their fields: each name
     // once, spelt as its first group, in the people's order of names.
@@ -198,7 +197,7 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
         names.push_back(r.at(0).toString());
 
     const std::vector<GroupMembership> memberships = readGroupMemberships(conn);
-    const std::unordered_map<int, std::unordered_map<QString, double>> sums = groupSums(conn, auswID, memberships);
+    const std::unordered_map<int, std::unordered_map<QString, double>> sums = groupSums(conn, auswID, memberships, run);
     std::vector<QString> nameKeys;
     nameKeys.reserve(names.size());
     for (const QString& n : names)
@@ -246,8 +245,9 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
                 isLowShotCriterion(s.criterion)
                     ? GetGruppenTiefschussKeys(conn, names, s.exercise, s.criterion, s.structure, &memberships)
                 : readsAllFields(s.criterion)
-                    ? GetGruppenSortKeys(conn, names, -1, -1, s.criterion, -1, &memberships)
-                    : GetGruppenSortKeys(conn, names, s.exercise, s.passage, s.criterion, s.structure, &memberships);
+                    ? GetGruppenSortKeys(conn, names, -1, -1, s.criterion, -1, &memberships, run)
+                    : GetGruppenSortKeys(conn, names, s.exercise, s.passage, s.criterion, s.structure, &memberships,
+                                         run);
             for (size_t n = 0; n < names.size(); ++n) {
                 keys[n][size_t(k)] = slotKeys[n];
                 numbers[n][size_t(k)] = slotKeys[n].isText ? 0 : slotKeys[n].number;

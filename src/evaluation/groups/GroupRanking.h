@@ -2,6 +2,7 @@
 
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/RunHost.h"
+#include "evaluation/TieBreak.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -50,8 +51,9 @@ bool isGroupSeriesCriterion(const QString& criterion);
 
 // Fills gruppen_ausgewertet and gruppenrang for the profile from the run just made (its weighted
 // results and counted shots), with the context's drop count, percentage and divisor. A few
-// grouped statements for the whole profile; the caller holds the run's write transaction.
-void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext& ctx);
+// grouped statements for the whole profile; the caller holds the run's write transaction. What
+// the run hands over is taken instead of reading it back.
+void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext& ctx, const RunRows* run = nullptr);
 
 // The field check of the group ranking over several programmes: one protocol line for each
 // exercise of the profile that has more than one field (each exercise once, by its id). Returns
