@@ -284,16 +284,22 @@ void WriteSingleProgrammeList(db::Connection& conn, const evaluation::Auswertung
                            " INNER JOIN sektion k ON k.sektionID = s.sektionID"
                            " WHERE ra.uebungID = ?")
             + nullwert
-            + (!day ? QStringLiteral(" ORDER BY r.rang LIMIT ?")
+            + (!day ? QStringLiteral(" ORDER BY r.rang")
                     : QStringLiteral(" AND r.zufall = 1200")
-                          + (day->rankOrder ? QStringLiteral(" ORDER BY r.rang, ra.userID, ra.gewehrID LIMIT ?")
+                          + (day->rankOrder ? QStringLiteral(" ORDER BY r.rang, ra.userID, ra.gewehrID")
                                             : QStringLiteral(" ORDER BY s.namen COLLATE VANTREL_SORT, s.vorname COLLATE"
-                                                             " VANTREL_SORT, ra.userID, ra.gewehrID LIMIT ?"))));
-        st.bindAll({ex->at(0), std::max(0, ctx.auswAbbrechen)});
+                                                             " VANTREL_SORT, ra.userID, ra.gewehrID"))));
+        st.bindAll({ex->at(0)});
+        // The list stops after as many rows as the profile lists. Counted here rather than by a LIMIT:
+        // with a LIMIT the database orders the rows in a temporary table that outgrows its small
+        // cache at some 20,000 shooters and is then written out and read back again and again; its
+        // sort without one keeps rows of equal keys in the same order, so the first rows are the
+        // same.
+        const int limit = std::max(0, ctx.auswAbbrechen);
         RowColours colour(kRowWhite);
         const bool auswkranz = IsTrue(ex->at(16));
         int position = 0;
-        while (st.step()) {
+        while (position < limit && st.step()) {
             ++position;
             // The columns are read as the row needs them: no row of values is made for each shooter.
             auto col = [&st](int i) { return st.column(i); };

@@ -238,6 +238,25 @@ TEST_F(Single, LastColumnShowsLowShotsOrTheBMark)
     EXPECT_FALSE(lineStarting(QStringLiteral("<td class=\"Normal\" width=\"10\"><div align=\"right\"> T</div></td>")).isEmpty());
 }
 
+TEST_F(Single, ShootersOfEqualRankKeepTheirOrderUpToTheLimit)
+{
+    exec(QStringLiteral("UPDATE auswertung SET sektionID = NULL WHERE auswID = 2"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    // Brunner ranks first; the other three share the second rank and stay in the order of their
+    // result rows (Müller, Aebi, Caduff-Rüegsegger), also where the limit cuts between them.
+    exec(QStringLiteral("UPDATE rangierung SET rang = CASE WHEN UserID = 3 THEN 1 ELSE 2 END"));
+    const QStringList order = {QStringLiteral("Brunner Beat"), QStringLiteral("Müller &amp; &lt;Fils&gt; Jean"),
+                               QStringLiteral("Aebi Anna"), QStringLiteral("Caduff-Rüegsegger Carla-Maria")};
+    for (const int limit : {100, 4, 3, 2, 1, 0}) {
+        w->auswContext.auswAbbrechen = limit;
+        rewrite();
+        QStringList names;
+        for (const QStringList& r : listRows())
+            names << r[1].section(u'>', 1).section(u'<', 0, 0);
+        EXPECT_EQ(names, order.mid(0, limit)) << limit;
+    }
+}
+
 TEST_F(Single, AShooterWithoutAgeCategoryOrWeaponRowIsNotListed)
 {
     exec(QStringLiteral("UPDATE auswertung SET sektionID = NULL WHERE auswID = 2"));
