@@ -13,6 +13,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <span>
 
 namespace evaluation {
 
@@ -76,6 +77,60 @@ std::vector<std::pair<std::pair<int, int>, double>> sumsByShooterAndWeapon(const
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
+
+// The run's result rows and their sub-profiles by shooter, each shooter's in the order they were
+// added. Ordered by counting while the ids lie close together: a hash of small lists, one for
+// each of a festival's shooters, cost more than the totals themselves.
+class RowsByShooter {
+public:
+    struct Entry {
+        int userID;
+        quint32 row;
+        quint32 sub;
+    };
+    void add(int userID, size_t row, size_t sub) { m_entries.push_back({userID, quint32(row), quint32(sub)}); }
+    void finish()
+    {
+        if (m_entries.empty())
+            return;
+        const auto [low, high] = std::minmax_element(m_entries.begin(), m_entries.end(),
+                                                     [](const Entry& a, const Entry& b) { return a.userID < b.userID; });
+        const qint64 range = qint64(high->userID) - low->userID + 1;
+        if (range > qint64(m_entries.size()) * 4 + 65536) {
+            std::stable_sort(m_entries.begin(), m_entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.userID < b.userID; });
+            return;
+        }
+        m_first = low->userID;
+        m_start.assign(size_t(range) + 1, 0);
+        for (const Entry& e : m_entries)
+            ++m_start[size_t(e.userID - m_first) + 1];
+        for (size_t i = 1; i < m_start.size(); ++i)
+            m_start[i] += m_start[i - 1];
+        std::vector<quint32> next(m_start.begin(), m_start.end() - 1);
+        std::vector<Entry> ordered(m_entries.size());
+        for (const Entry& e : m_entries)
+            ordered[next[size_t(e.userID - m_first)]++] = e;
+        m_entries.swap(ordered);
+    }
+    std::span<const Entry> of(int userID) const
+    {
+        if (m_start.empty()) {
+            const auto [from, to] = std::equal_range(m_entries.begin(), m_entries.end(), Entry{userID, 0, 0},
+                                                     [](const Entry& a, const Entry& b) { return a.userID < b.userID; });
+            return {from, to};
+        }
+        const qint64 at = qint64(userID) - m_first;
+        if (at < 0 || at + 1 >= qint64(m_start.size()))
+            return {};
+        return {m_entries.data() + m_start[size_t(at)], m_entries.data() + m_start[size_t(at) + 1]};
+    }
+
+private:
+    std::vector<Entry> m_entries;
+    std::vector<quint32> m_start; // by userID - m_first, when ordered by counting
+    int m_first = 0;
+};
 
 // The rowid of a table's last row; 0 when it is empty.
 qint64 lastRowid(db::Connection& conn, const char* table)
@@ -251,7 +306,7 @@ bool EvaluationRun::preloadExercises()
         return false;
 
     std::vector<std::vector<LoadedShot>> rows(exercises.size());
-    std::vector<std::unordered_map<int, WishKey>> wishes(exercises.size());
+    std::vector<ShooterWishes> wishes(exercises.size());
     for (size_t i = 0; i < exercises.size(); ++i)
         reserveRoom(rows[i], size_t(counts[i]));
     QString marks;
@@ -284,7 +339,7 @@ bool EvaluationRun::preloadExercises()
         WishKey w;
         readShot(st, l, w);
         rows[at].push_back(l);
-        addWish(wishes[at], l.userID, w);
+        wishes[at].add(l.userID, w);
         if (user.type != db::Statement::ColumnType::Int) {
             wholeShooters = false;
         } else if (lastUser < firstUser) {
@@ -617,11 +672,40 @@ void EvaluationRun::readShot(const db::Statement& st, LoadedShot& l, WishKey& w)
     w = {int(whole(5)), int(whole(6)), int(whole(7)), int(whole(8))};
 }
 
-void EvaluationRun::addWish(std::unordered_map<int, WishKey>& wishes, int userID, const WishKey& w)
+void EvaluationRun::ShooterWishes::add(int userID, const WishKey& w)
 {
-    auto [it, added] = wishes.try_emplace(userID, w);
+    if (m_byId.empty() && m_others.empty())
+        m_first = userID;
+    const qint64 at = qint64(userID) - m_first;
+    // The room by id grows while it stays within a few slots for each shooter held.
+    if (at >= qint64(m_byId.size()) && at < qint64(m_held) * 4 + 65536)
+        m_byId.resize(size_t(at) + 1);
+    if (at >= 0 && at < qint64(m_byId.size())) {
+        Slot& s = m_byId[size_t(at)];
+        if (!s.held) {
+            s = {w, true};
+            ++m_held;
+        } else if (w < s.key) {
+            s.key = w;
+        }
+        return;
+    }
+    auto [it, added] = m_others.try_emplace(userID, w);
     if (!added && w < it->second)
         it->second = w;
+}
+
+const EvaluationRun::WishKey* EvaluationRun::ShooterWishes::find(int userID) const
+{
+    // A shooter met beyond the room by id before it grew to him may be held in both.
+    const WishKey* least = nullptr;
+    const qint64 at = qint64(userID) - m_first;
+    if (at >= 0 && at < qint64(m_byId.size()) && m_byId[size_t(at)].held)
+        least = &m_byId[size_t(at)].key;
+    if (!m_others.empty())
+        if (const auto it = m_others.find(userID); it != m_others.end() && (!least || it->second < *least))
+            least = &it->second;
+    return least;
 }
 
 bool EvaluationRun::shotBefore(const LoadedShot& a, const LoadedShot& b)
@@ -663,7 +747,7 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
     using Loaded = LoadedShot;
     // The stand-sheet wishes come with the rows: the first of each shooter's distinct
     // combinations in ascending order (as a grouped read returns them).
-    std::unordered_map<int, WishKey> wishes;
+    ShooterWishes wishes;
     auto load = [this, &wishes](int exercise, std::optional<int> onlyPassage) {
         // The room of the last exercise's rows is used again: fresh memory costs more than its
         // rows.
@@ -692,7 +776,7 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
             readShot(st, l, w);
             rows.push_back(l);
             if (!onlyPassage)
-                addWish(wishes, l.userID, w);
+                wishes.add(l.userID, w);
         }
         sortShots(rows);
         return rows;
@@ -788,12 +872,17 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
 
     // The rows in the order they are written: by shooter id, each shooter's passages in order
     // (a shooter listed twice: each passage of every listing before the next passage).
-    std::vector<const RunShooter*> byId;
+    // Sorted on copies of the ids and weapons: the shooters themselves lie in name order, and
+    // reaching each through its pointer at every comparison costs more than the sort.
+    struct ById {
+        int userID;
+        int gewehrID;
+    };
+    std::vector<ById> byId;
     byId.reserve(shooters.size());
     for (const RunShooter& s : shooters)
-        byId.push_back(&s);
-    std::stable_sort(byId.begin(), byId.end(),
-                     [](const RunShooter* a, const RunShooter* b) { return a->userID < b->userID; });
+        byId.push_back({s.userID, s.gewehrID});
+    std::stable_sort(byId.begin(), byId.end(), [](const ById& a, const ById& b) { return a.userID < b.userID; });
 
     std::vector<CountedRow> out = std::move(m_spareCounted);
     out.clear();
@@ -802,15 +891,15 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
     std::vector<ShotRow> foreignRows;
     for (size_t first = 0; first < byId.size();) {
         size_t end = first + 1;
-        while (end < byId.size() && byId[end]->userID == byId[first]->userID)
+        while (end < byId.size() && byId[end].userID == byId[first].userID)
             ++end;
-        const int userID = byId[first]->userID;
+        const int userID = byId[first].userID;
         for (size_t p = 0; p < passages.size(); ++p) {
             const PassageRule& passage = passages[p];
             Plan& plan = plans[p];
             const std::vector<ShotRow>& rows = rowsOf(plan.own, passage.subID, userID, ownRows);
             for (size_t k = first; k < end; ++k) {
-                const int gewehrID = byId[k]->gewehrID;
+                const int gewehrID = byId[k].gewehrID;
                 std::vector<CountedShot> counted;
                 switch (plan.kind) {
                 case PassageKind::Swap:
@@ -1045,19 +1134,17 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
     // The wishes of the first stand-sheet row group of each shooter (read with the counted shots
     // for the evaluated exercises).
     if (!m_wishes.count(uebungID)) {
-        std::unordered_map<int, WishKey>& wishes = m_wishes[uebungID];
+        ShooterWishes& wishes = m_wishes[uebungID];
         db::Statement st = m_conn.prepare(
             QStringLiteral("SELECT userID, beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ?"));
         st.bindAll({uebungID});
         while (st.step()) {
             const WishKey w{int(st.column(1).toInt()), int(st.column(2).toInt()), int(st.column(3).toInt()),
                             int(st.column(4).toInt())};
-            auto [it, added] = wishes.try_emplace(int(st.column(0).toInt()), w);
-            if (!added && w < it->second)
-                it->second = w;
+            wishes.add(int(st.column(0).toInt()), w);
         }
     }
-    const std::unordered_map<int, WishKey>& wishes = m_wishes[uebungID];
+    const ShooterWishes& wishes = m_wishes[uebungID];
 
     for (ResultRow& row : m_results) {
         if (row.uebungID != uebungID || !row.resultatber || *row.resultatber <= 0)
@@ -1085,11 +1172,11 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
         }
         if (!found)
             continue;
-        const auto w = wishes.find(row.userID);
-        if (w == wishes.end())
+        const WishKey* w = wishes.find(row.userID);
+        if (!w)
             continue;
         AwardFlags flags{row.kranz, row.karte, row.akarte};
-        applyAwards(flags, w->second.wishes(), found->limits, row.resultat);
+        applyAwards(flags, w->wishes(), found->limits, row.resultat);
         row.kranz = flags.kranz;
         row.karte = flags.karte;
         row.akarte = flags.akarte;
@@ -1396,15 +1483,16 @@ void EvaluationRun::totalsStage()
 {
     // The shooter's results of the run in the profile's exercises; a row joins every sub-profile
     // of its exercise.
-    std::unordered_map<int, std::vector<std::pair<size_t, size_t>>> byUser; // row, sub-profile
+    RowsByShooter byUser;
     for (size_t i = 0; i < m_results.size(); ++i) {
         const ResultRow& r = m_results[i];
         if (r.zufall != runZufall)
             continue;
         for (size_t k = 0; k < m_subProfiles.size(); ++k)
             if (m_subProfiles[k].uebungID == r.uebungID)
-                byUser[r.userID].push_back({i, k});
+                byUser.add(r.userID, i, k);
     }
+    byUser.finish();
 
     TotalsOptions options;
     options.streich = m_ctx.auswStreich;
@@ -1416,27 +1504,30 @@ void EvaluationRun::totalsStage()
     std::unordered_map<quint64, double> rounded;
     options.rounded = &rounded;
 
+    const std::vector<RunShooter>& shooters = rankingShooters();
     if (m_rule) {
         // The weighted results of the run, for "Meilleurs résultats".
         std::unordered_map<int, std::vector<double>> weighted;
+        weighted.reserve(shooters.size());
         for (const ResultRow& r : m_results)
             if (r.resultatber)
                 weighted[r.userID].push_back(*r.resultatber);
         m_tieBreak->setWeighted(std::move(weighted));
     }
 
-    const std::vector<RunShooter>& shooters = rankingShooters();
     reserveRoom(m_ranking, m_ranking.size() + shooters.size());
+    if (m_rule)
+        for (int k = 0; k < 4; ++k)
+            if (isTextCriterion(m_rule->priorities[k].criterion))
+                m_textKeys[k].reserve(m_textKeys[k].size() + shooters.size());
     std::vector<TotalsEntry> entries;
     for (const RunShooter& s : shooters) {
         entries.clear();
-        const auto it = byUser.find(s.userID);
-        if (it != byUser.end()) {
-            for (const auto& [row, sub] : it->second) {
-                const ResultRow& r = m_results[row];
-                entries.push_back({r.resultatber, m_subProfiles[sub].nokill, m_subProfiles[sub].namesumme,
-                                   int(entries.size())});
-            }
+        const std::span<const RowsByShooter::Entry> rows = byUser.of(s.userID);
+        for (const RowsByShooter::Entry& e : rows) {
+            const ResultRow& r = m_results[e.row];
+            entries.push_back({r.resultatber, m_subProfiles[e.sub].nokill, m_subProfiles[e.sub].namesumme,
+                               int(entries.size())});
         }
         const Totals t = computeTotals(entries, options, m_summenGruppen);
         if (t.divisorUnusable && !m_divisorReported) {
@@ -1444,10 +1535,9 @@ void EvaluationRun::totalsStage()
             protocol(QStringLiteral("Le diviseur du profil d'évaluation est %1: les résultats ne sont pas divisés!")
                          .arg(m_ctx.auswDivisorWert));
         }
-        if (it != byUser.end())
-            for (size_t e = 0; e < entries.size(); ++e)
-                if (t.dropped[e])
-                    m_results[it->second[e].first].streich = true;
+        for (size_t e = 0; e < rows.size(); ++e)
+            if (t.dropped[e])
+                m_results[rows[e].row].streich = true;
         RankingRow rr;
         rr.zufall = runZufall;
         rr.userID = s.userID;

@@ -218,7 +218,25 @@ private:
         auto operator<=>(const WishKey&) const = default;
         AwardWishes wishes() const { return {beide != 0, kranz != 0, karte != 0, aFigur != 0}; }
     };
-    std::unordered_map<int, std::unordered_map<int, WishKey>> m_wishes;
+    // The wishes of an exercise's shooters: the least of each shooter's rows. Held by id while
+    // the ids lie close together, as a festival's do: a hash look-up for each of its shot rows
+    // cost more than reading the row. Other ids go to a hash.
+    class ShooterWishes {
+    public:
+        void add(int userID, const WishKey& w);
+        const WishKey* find(int userID) const;
+
+    private:
+        struct Slot {
+            WishKey key;
+            bool held = false;
+        };
+        std::vector<Slot> m_byId; // from m_first on
+        int m_first = 0;
+        size_t m_held = 0;
+        std::unordered_map<int, WishKey> m_others;
+    };
+    std::unordered_map<int, ShooterWishes> m_wishes;
 
     // An exercise's shot rows as read, by shooter, passage and row id.
     struct LoadedShot {
@@ -262,7 +280,6 @@ private:
     // One punkte row of a statement (punktID, subID, userID, gewehrID, punkte, beide, kranz,
     // karte, aFigur) and the rows of an exercise in passage, shooter and row order.
     void readShot(const db::Statement& st, LoadedShot& l, WishKey& w) const;
-    static void addWish(std::unordered_map<int, WishKey>& wishes, int userID, const WishKey& w);
     // By passage, shooter and row.
     static bool shotBefore(const LoadedShot& a, const LoadedShot& b);
     static void sortShots(std::vector<LoadedShot>& rows);
