@@ -10,9 +10,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -192,6 +199,254 @@ struct UnprintedSums {
     bool whole = true;
 };
 
+const char* const kResultRows =
+    "SELECT uebungID, userID, gewehrID, CAST(punkte AS REAL), beide, kranz, karte, aFigur, printabloesung = 0,"
+    " punktID FROM punkte";
+
+// Result rows as the pass takes them: runs of rows that follow each other and agree in all but
+// their points and ids (the rows of one sheet), and the points and ids of the rows in their order.
+struct ResultRuns {
+    // Shooter and exercise (whole numbers where `whole`), weapon, wishes, and whether the rows
+    // are unprinted; its rows end before `end`.
+    struct Run {
+        qint64 exercise = 0;
+        qint64 user = 0;
+        qint64 weapon = 0;
+        qint64 beide = 0;
+        qint64 kranz = 0;
+        qint64 karte = 0;
+        qint64 figur = 0;
+        bool whole = false;
+        bool hasWeapon = false;
+        bool listed = false;
+        size_t end = 0;
+        bool sameRows(const Run& o) const
+        {
+            return exercise == o.exercise && user == o.user && weapon == o.weapon && beide == o.beide && kranz == o.kranz
+                   && karte == o.karte && figur == o.figur && whole == o.whole && hasWeapon == o.hasWeapon
+                   && listed == o.listed;
+        }
+    };
+    std::vector<Run> runs;
+    // The points as SQL's Sum reads a value of the column (NaN for Null, which a column never
+    // holds otherwise).
+    std::vector<double> points;
+    std::vector<qint64> ids;
+
+    // Takes the statement's row (of kResultRows).
+    void add(const db::Statement& rows)
+    {
+        using Type = db::Statement::ColumnType;
+        std::array<db::Statement::StoredColumn, 10> c;
+        for (int i = 0; i < int(c.size()); ++i)
+            c[size_t(i)] = rows.stored(i);
+        Run r;
+        r.listed = wholeOf(rows, 8, c[8]) != 0;
+        r.whole = c[0].type == Type::Int && c[1].type == Type::Int;
+        if (r.whole) {
+            r.exercise = c[0].whole;
+            r.user = c[1].whole;
+            r.hasWeapon = c[2].type != Type::Null;
+            r.weapon = wholeOf(rows, 2, c[2]);
+            r.beide = wholeOf(rows, 4, c[4]);
+            r.kranz = wholeOf(rows, 5, c[5]);
+            r.karte = wholeOf(rows, 6, c[6]);
+            r.figur = wholeOf(rows, 7, c[7]);
+        }
+        points.push_back(c[3].type == Type::Double ? c[3].real
+                         : c[3].type == Type::Int  ? double(c[3].whole)
+                         : c[3].type == Type::Null ? std::numeric_limits<double>::quiet_NaN()
+                                                   : 0.0);
+        ids.push_back(c[9].whole);
+        if (runs.empty() || !runs.back().sameRows(r))
+            runs.push_back(r);
+        runs.back().end = points.size();
+    }
+};
+
+// Every result row in the order of the ids, read on the connection.
+auto tableRows(db::Connection& conn)
+{
+    return [&conn](auto&& take) {
+        ResultRuns all;
+        db::Statement rows = conn.prepare(QString::fromLatin1(kResultRows) + QStringLiteral(" ORDER BY punktID"));
+        while (rows.step())
+            all.add(rows);
+        take(all);
+    };
+}
+
+// The result rows read in parts, each part a range of ids, by threads that each read on a
+// connection of their own while the list reads its shooters and sums the parts already read. Most
+// of the list's reading is SQLite stepping through the table; in parts it takes a fraction of the
+// time. The parts see what the list's own connection sees only because that connection holds its
+// read lock from before the parts are read until after: with a rollback journal no station can
+// commit while it is held. A part a thread could not read (a lock it may not wait for, a file that
+// cannot be opened) is read on the list's own connection.
+class ResultParts {
+public:
+    // The reads started where they pay off: a table of some thousand rows with whole ids, in a
+    // file, while `conn` holds the read lock of its own transaction; null otherwise.
+    static std::unique_ptr<ResultParts> start(db::Connection& conn, qint64 rows)
+    {
+        const QString path = conn.path();
+        const int threads = std::min(4, int(std::thread::hardware_concurrency()));
+        const qint64 partCount = std::min<qint64>(2 * threads, rows / kRowsPerPart);
+        if (threads < 2 || partCount < 2 || path.isEmpty() || path == QLatin1String(":memory:")
+            || path.startsWith(QLatin1String("file:")) || !conn.inTransaction())
+            return nullptr;
+        const std::optional<db::Row> ends = conn.queryOne(
+            QStringLiteral("SELECT (SELECT min(punktID) FROM punkte), (SELECT max(punktID) FROM punkte)"));
+        if (!ends || ends->at(0).type() != db::Value::Type::Int || ends->at(1).type() != db::Value::Type::Int)
+            return nullptr;
+        const qint64 low = ends->at(0).toInt();
+        const qint64 high = ends->at(1).toInt();
+        if (high - low < partCount)
+            return nullptr;
+        auto parts = std::unique_ptr<ResultParts>(new ResultParts(conn, rows));
+        // Ranges of equal width; the first part takes every id below the second's, the last every
+        // id from its start on (ids that are no numbers order after the numbers).
+        const double width = (double(high) - double(low) + 1) / double(partCount);
+        for (qint64 i = 0; i < partCount; ++i)
+            parts->m_parts.emplace_back().from = low + qint64(double(i) * width);
+        try {
+            for (int i = 0; i < threads; ++i)
+                parts->m_threads.emplace_back([p = parts.get(), path] { p->work(path); });
+        } catch (const std::system_error&) {
+            // Fewer threads: the list's connection reads what they leave.
+        }
+        return parts;
+    }
+
+    ~ResultParts()
+    {
+        m_stop = true;
+        m_next = m_parts.size();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+    // Hands the rows to `take` part after part, in the order of the ids, as each part is read.
+    // False when the parts did not give the rows the list's connection sees (their count differs,
+    // or another file lies under the path): the rows must then be read again on the connection.
+    template <class Take>
+    bool forEach(Take&& take)
+    {
+        qint64 count = 0;
+        for (size_t i = 0; i < m_parts.size(); ++i) {
+            Part& part = m_parts[i];
+            if (!claimOrWait(i)) {
+                // Not taken by a thread, or failed there: read on the list's connection.
+                part.rows = ResultRuns();
+                db::Statement rows = m_conn.prepare(rangeSql(i));
+                bindRange(rows, i);
+                while (rows.step())
+                    part.rows.add(rows);
+            }
+            count += qint64(part.rows.points.size());
+            take(part.rows);
+            part.rows = ResultRuns();
+        }
+        return count == m_rows && !m_conn.fileReplacedOnDisk();
+    }
+
+private:
+    static constexpr qint64 kRowsPerPart = 2048;
+
+    struct Part {
+        qint64 from = 0;
+        ResultRuns rows;
+        enum class State { Open, Taken, Read, Failed } state = State::Open;
+    };
+
+    ResultParts(db::Connection& conn, qint64 rows)
+        : m_conn(conn)
+        , m_rows(rows)
+    {
+    }
+
+    QString rangeSql(size_t i) const
+    {
+        QString sql = QString::fromLatin1(kResultRows);
+        if (i > 0)
+            sql += QStringLiteral(" WHERE punktID >= ?1");
+        if (i + 1 < m_parts.size())
+            sql += i > 0 ? QStringLiteral(" AND punktID < ?2") : QStringLiteral(" WHERE punktID < ?2");
+        return sql + QStringLiteral(" ORDER BY punktID");
+    }
+    void bindRange(db::Statement& st, size_t i) const
+    {
+        if (i > 0)
+            st.bindInt(1, m_parts[i].from);
+        if (i + 1 < m_parts.size())
+            st.bindInt(2, m_parts[i + 1].from);
+    }
+
+    // True once part i was read by a thread; false when the caller is to read it.
+    bool claimOrWait(size_t i)
+    {
+        std::unique_lock lock(m_mutex);
+        Part& part = m_parts[i];
+        if (part.state == Part::State::Open) {
+            part.state = Part::State::Taken;
+            return false;
+        }
+        m_done.wait(lock, [&] { return part.state == Part::State::Read || part.state == Part::State::Failed; });
+        return part.state == Part::State::Read;
+    }
+
+    void work(const QString& path)
+    {
+        std::optional<db::Connection> own;
+        for (;;) {
+            const size_t i = m_next++;
+            if (i >= m_parts.size())
+                return;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_parts[i].state != Part::State::Open)
+                    continue;
+                m_parts[i].state = Part::State::Taken;
+            }
+            bool read = false;
+            ResultRuns rows;
+            try {
+                if (!own) {
+                    own.emplace(path, db::Connection::Mode::ReadOnly);
+                    // A station waiting to commit waits for the list's own lock: never wait for it.
+                    own->setBusyTimeout(0);
+                }
+                rows.points.reserve(size_t(m_rows / qint64(m_parts.size())) + 64);
+                rows.ids.reserve(rows.points.capacity());
+                db::Statement st = own->prepare(rangeSql(i));
+                bindRange(st, i);
+                while (!m_stop && st.step())
+                    rows.add(st);
+                read = !m_stop;
+            } catch (...) {
+                read = false;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_parts[i].rows = std::move(rows);
+                m_parts[i].state = read ? Part::State::Read : Part::State::Failed;
+            }
+            m_done.notify_all();
+            if (!read)
+                return;
+        }
+    }
+
+    db::Connection& m_conn;
+    const qint64 m_rows;
+    std::vector<Part> m_parts;
+    std::vector<std::thread> m_threads;
+    std::atomic<size_t> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+};
+
 // One pass over the result rows in the order of their ids: what the crown and card check needs of
 // every shooter with unprinted rows, and where `sums` is given the unprinted rows summed per
 // shooter and exercise. The check's two reads are made from the rows of those shooters: per pair
@@ -201,7 +456,8 @@ struct UnprintedSums {
 // wishes; a row counts towards them only where its weapon, its shooter and the shooter's section
 // exist. The pairs without unprinted rows are never asked for. Points are summed as SQL's Sum
 // sums the column, in the order of the rows.
-std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, UnprintedSums* sums)
+template <class Parts>
+std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, UnprintedSums* sums, Parts&& forEachPart)
 {
     auto known = std::make_shared<KranzKarteCheck::Known>();
     std::unordered_map<qint64, db::Value> weaponCategory;
@@ -259,11 +515,6 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
     std::vector<WishGroup> wishes;
     std::vector<PairGroups> pairs;
 
-    // A row whose shooter or exercise is no whole number is left to the single reads (and makes
-    // the list read its sums with SQL). The points as SQL's Sum reads a value of the column.
-    db::Statement rows = conn.prepare(QStringLiteral(
-        "SELECT uebungID, userID, gewehrID, CAST(punkte AS REAL), beide, kranz, karte, aFigur, printabloesung = 0,"
-        " punktID FROM punkte ORDER BY punktID"));
     // The rows of one sheet follow each other: the pair, weapon and groups of the row before are
     // tried first.
     int pairAt = -1;
@@ -275,105 +526,106 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
     const db::Value* category = nullptr;
     int wishAt = -1;
     int totalAt = -1;
-    std::array<db::Statement::StoredColumn, 10> c;
-    while (rows.step()) {
-        for (int i = 0; i < int(c.size()); ++i)
-            c[size_t(i)] = rows.stored(i);
-        const bool listed = wholeOf(rows, 8, c[8]) != 0;
-        if (c[0].type != db::Statement::ColumnType::Int || c[1].type != db::Statement::ColumnType::Int) {
-            if (listed && sums)
-                sums->whole = false;
-            continue;
-        }
-        const qint64 exercise = c[0].whole;
-        const qint64 user = c[1].whole;
-        const bool hasWeapon = c[2].type != db::Statement::ColumnType::Null;
-        const qint64 weapon = wholeOf(rows, 2, c[2]);
-        const qint64 beide = wholeOf(rows, 4, c[4]);
-        const qint64 kranz = wholeOf(rows, 5, c[5]);
-        const qint64 karte = wholeOf(rows, 6, c[6]);
-        const qint64 figur = wholeOf(rows, 7, c[7]);
-        const db::Statement::StoredColumn& points = c[3];
-        const bool hasPoints = points.type != db::Statement::ColumnType::Null;
-        const double value = points.type == db::Statement::ColumnType::Double ? points.real
-                             : points.type == db::Statement::ColumnType::Int  ? double(points.whole)
-                                                                             : 0.0;
-        if (pairAt < 0 || user != lastUser || exercise != lastExercise) {
-            if (!shooter || user != lastUser)
-                shooter = &shooters.try_emplace(user).first->second;
-            pairAt = shooter->pairs;
-            while (pairAt >= 0 && pairs[size_t(pairAt)].exercise != exercise)
-                pairAt = pairs[size_t(pairAt)].next;
-            if (pairAt < 0) {
-                PairGroups g;
-                g.exercise = exercise;
-                g.shooter = shooter;
-                g.next = shooter->pairs;
-                g.listable = sums && sums->listable(user, exercise);
-                g.listed = {user, exercise, false, 0, nullptr};
-                pairs.push_back(g);
-                pairAt = shooter->pairs = int(pairs.size() - 1);
+    forEachPart([&](const ResultRuns& part) {
+        size_t from = 0;
+        for (const ResultRuns::Run& run : part.runs) {
+            const size_t begin = from;
+            const size_t end = from = run.end;
+            const bool listed = run.listed;
+            // A row whose shooter or exercise is no whole number is left to the single reads (and
+            // makes the list read its sums with SQL).
+            if (!run.whole) {
+                if (listed && sums)
+                    sums->whole = false;
+                continue;
             }
-            lastUser = user;
-            lastExercise = exercise;
-            wishAt = -1;
-            totalAt = -1;
-        }
-        PairGroups& pair = pairs[size_t(pairAt)];
-        if (listed) {
-            pair.shooter->unprinted = true;
-            pair.unprinted = true;
-            if (hasPoints) {
-                pair.listed.sum += value;
-                pair.listed.summed = true;
+            const qint64 exercise = run.exercise;
+            const qint64 user = run.user;
+            const bool hasWeapon = run.hasWeapon;
+            const qint64 weapon = run.weapon;
+            const qint64 beide = run.beide;
+            const qint64 kranz = run.kranz;
+            const qint64 karte = run.karte;
+            const qint64 figur = run.figur;
+            // The points of the run's rows added to a sum in their order.
+            auto addPoints = [&](bool& summed, double& sum) {
+                for (size_t i = begin; i < end; ++i)
+                    if (!std::isnan(part.points[i])) {
+                        sum += part.points[i];
+                        summed = true;
+                    }
+            };
+            if (pairAt < 0 || user != lastUser || exercise != lastExercise) {
+                if (!shooter || user != lastUser)
+                    shooter = &shooters.try_emplace(user).first->second;
+                pairAt = shooter->pairs;
+                while (pairAt >= 0 && pairs[size_t(pairAt)].exercise != exercise)
+                    pairAt = pairs[size_t(pairAt)].next;
+                if (pairAt < 0) {
+                    PairGroups g;
+                    g.exercise = exercise;
+                    g.shooter = shooter;
+                    g.next = shooter->pairs;
+                    g.listable = sums && sums->listable(user, exercise);
+                    g.listed = {user, exercise, false, 0, nullptr};
+                    pairs.push_back(g);
+                    pairAt = shooter->pairs = int(pairs.size() - 1);
+                }
+                lastUser = user;
+                lastExercise = exercise;
+                wishAt = -1;
+                totalAt = -1;
             }
-            if (pair.listable)
-                sums->ids->push_back(c[9].whole);
-        }
+            PairGroups& pair = pairs[size_t(pairAt)];
+            if (listed) {
+                pair.shooter->unprinted = true;
+                pair.unprinted = true;
+                addPoints(pair.listed.summed, pair.listed.sum);
+                if (pair.listable)
+                    sums->ids->insert(sums->ids->end(), part.ids.begin() + qsizetype(begin), part.ids.begin() + qsizetype(end));
+            }
 
-        const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
-        if (wishAt < 0 || wishes[size_t(wishAt)].key != wishKey) {
-            wishAt = pair.wishes;
-            while (wishAt >= 0 && wishes[size_t(wishAt)].key != wishKey)
-                wishAt = wishes[size_t(wishAt)].next;
-            if (wishAt < 0) {
-                wishes.push_back({wishKey, {false, 0, beide, kranz, karte, figur}, {false, kranz != 0, karte != 0, figur != 0},
-                                  pair.wishes});
-                wishAt = pair.wishes = int(wishes.size() - 1);
+            const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
+            if (wishAt < 0 || wishes[size_t(wishAt)].key != wishKey) {
+                wishAt = pair.wishes;
+                while (wishAt >= 0 && wishes[size_t(wishAt)].key != wishKey)
+                    wishAt = wishes[size_t(wishAt)].next;
+                if (wishAt < 0) {
+                    wishes.push_back({wishKey, {false, 0, beide, kranz, karte, figur}, {false, kranz != 0, karte != 0, figur != 0},
+                                      pair.wishes});
+                    wishAt = pair.wishes = int(wishes.size() - 1);
+                }
             }
-        }
-        lower(wishes[size_t(wishAt)].rank, hasWeapon, weapon);
+            lower(wishes[size_t(wishAt)].rank, hasWeapon, weapon);
 
-        if (!hasWeapon)
-            continue;
-        if (!weaponKnown || weapon != lastWeapon) {
-            const auto found = weaponCategory.find(weapon);
-            category = found == weaponCategory.end() ? nullptr : &found->second;
-            weaponKnown = true;
-            lastWeapon = weapon;
-            totalAt = -1;
-        }
-        if (!category || !pair.shooter->hasSection)
-            continue;
-        const db::Value& k = *category;
-        const std::tuple<bool, qint64, qint64, qint64, qint64> totalKey{!k.isNull(), k.toInt(), beide, kranz, karte};
-        if (totalAt < 0 || totals[size_t(totalAt)].key != totalKey) {
-            totalAt = pair.totals;
-            while (totalAt >= 0 && totals[size_t(totalAt)].key != totalKey)
-                totalAt = totals[size_t(totalAt)].next;
-            if (totalAt < 0) {
-                totals.push_back({totalKey, {false, 0, beide, kranz, karte, 0}, false, 0, &k,
-                                  &pair.shooter->alterskatid, pair.totals});
-                totalAt = pair.totals = int(totals.size() - 1);
+            if (!hasWeapon)
+                continue;
+            if (!weaponKnown || weapon != lastWeapon) {
+                const auto found = weaponCategory.find(weapon);
+                category = found == weaponCategory.end() ? nullptr : &found->second;
+                weaponKnown = true;
+                lastWeapon = weapon;
+                totalAt = -1;
             }
+            if (!category || !pair.shooter->hasSection)
+                continue;
+            const db::Value& k = *category;
+            const std::tuple<bool, qint64, qint64, qint64, qint64> totalKey{!k.isNull(), k.toInt(), beide, kranz, karte};
+            if (totalAt < 0 || totals[size_t(totalAt)].key != totalKey) {
+                totalAt = pair.totals;
+                while (totalAt >= 0 && totals[size_t(totalAt)].key != totalKey)
+                    totalAt = totals[size_t(totalAt)].next;
+                if (totalAt < 0) {
+                    totals.push_back({totalKey, {false, 0, beide, kranz, karte, 0}, false, 0, &k,
+                                      &pair.shooter->alterskatid, pair.totals});
+                    totalAt = pair.totals = int(totals.size() - 1);
+                }
+            }
+            TotalGroup& t = totals[size_t(totalAt)];
+            lower(t.rank, true, weapon);
+            addPoints(t.summed, t.sum);
         }
-        TotalGroup& t = totals[size_t(totalAt)];
-        lower(t.rank, true, weapon);
-        if (hasPoints) {
-            t.sum += value;
-            t.summed = true;
-        }
-    }
+    });
     // Every pair of a shooter with unprinted rows is judged: its first group of each kind.
     known->pairs.reserve(pairs.size());
     for (const PairGroups& groups : pairs) {
@@ -423,7 +675,7 @@ KranzKarteCheck::~KranzKarteCheck() = default;
 KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
 {
     if (!m_known)
-        m_known = readResults(m_conn, nullptr);
+        m_known = readResults(m_conn, nullptr, tableRows(m_conn));
     const Known::Pair pair{exercise, shooter};
     // The list asks for its pairs in its order; any other pair is looked up.
     const std::pair<const Known::Pair, Known::First>* known = nullptr;
@@ -471,8 +723,14 @@ KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
 ControlList readControlList(db::Connection& conn)
 {
     ControlList list;
+    // Result rows read in parts on other connections see this snapshot only where the list holds
+    // it from its own transaction, not within one that may hold changes of its own.
+    const bool ownTransaction = !conn.inTransaction();
     // List, marked rows and the check's reads from one snapshot, so a "Yes" marks what was summed.
     db::Transaction tx(conn, db::Transaction::Kind::Deferred);
+    // The first read takes the snapshot; the result rows are read in parts from here on.
+    const qint64 resultRows = std::max<qint64>(0, conn.scalar(QStringLiteral("SELECT count(*) FROM punkte")).toInt());
+    const std::unique_ptr<ResultParts> parts = ownTransaction ? ResultParts::start(conn, resultRows) : nullptr;
     // The sums meet the shooters (with age category and section) and the exercises by their keys,
     // each of which finds one row. The order is the list's: name, first name and birth date, then
     // the exercise's description, then shooter and exercise. A shooter's name, first name and birth
@@ -540,8 +798,17 @@ ControlList readControlList(db::Connection& conn)
         return shooters.contains(user) && exercises.contains(exercise);
     };
     sums.ids = &list.punktIds;
-    list.punktIds.reserve(size_t(std::max<qint64>(0, conn.scalar(QStringLiteral("SELECT count(*) FROM punkte")).toInt())));
-    list.known = readResults(conn, &sums);
+    list.punktIds.reserve(size_t(resultRows));
+    bool read = false;
+    if (parts)
+        list.known = readResults(conn, &sums, [&](auto&& take) { read = parts->forEach(take); });
+    if (!read) {
+        // The parts gave other rows than the connection sees: one pass on it.
+        sums.pairs.clear();
+        sums.whole = true;
+        list.punktIds.clear();
+        list.known = readResults(conn, &sums, tableRows(conn));
+    }
     if (!sums.whole) {
         // A row that names its shooter or exercise otherwise: the list as SQL joins and sums it.
         list.rows = conn.query(QStringLiteral(

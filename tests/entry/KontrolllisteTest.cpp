@@ -278,3 +278,51 @@ TEST_F(Kontrollliste, ShootersOrderedAsSqlOrdersThem)
     EXPECT_EQ(withBlob, order()) << "a blob name: as SQL orders them";
     EXPECT_TRUE(withBlob.endsWith(QStringLiteral("18/30 18/10"))) << withBlob.toStdString();
 }
+
+// A large table is read in parts, each on a connection of its own: the list, its marked rows and
+// its crown and card are what SQL and a single pass over the rows give, with Null points, printed
+// rows, rows without weapon and runs of a sheet cut between the parts.
+TEST_F(Kontrollliste, ResultRowsReadInPartsGiveWhatOnePassAndSqlGive)
+{
+    gConnection->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199)"
+        " INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, alterskatid, sektionID)"
+        " SELECT 100 + i, 'Tireur' || (i % 37), 'Jean' || (i % 5), '1970-01-01 00:00:00', 6, 2, 1 FROM n"));
+    gConnection->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000)"
+        " INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, beide, aFigur, printabloesung)"
+        " SELECT 100 + (i / 7) % 200, CASE (i / 3) % 3 WHEN 0 THEN 10 WHEN 1 THEN 20 ELSE 30 END,"
+        " CASE (i / 3) % 3 WHEN 0 THEN 12 WHEN 1 THEN 21 ELSE 31 END, CASE WHEN i % 11 = 0 THEN NULL ELSE 6 END, 1,"
+        " CASE WHEN i % 13 = 0 THEN NULL ELSE (i % 10) + 0.25 * (i % 3) END, -(i % 5 = 0), -(i % 4 = 0), 0,"
+        " -(i % 17 = 0), -(i % 9 = 0) FROM n"));
+    auto read = [] {
+        const ControlList list = readControlList(*gConnection);
+        KranzKarteCheck check(*gConnection, list);
+        KranzKarteCheck single(*gConnection); // its own pass over the rows, in one piece
+        QStringList rows;
+        for (const db::Row& r : list.rows) {
+            QStringList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << QString::number(int(r.at(i).type())) + u':' + r.at(i).toString();
+            const qint64 exercise = r.value(u"uebungID").toInt();
+            const qint64 shooter = r.value(u"userID").toInt();
+            const KranzKarteCheck::Result judged = check.check(exercise, shooter);
+            const KranzKarteCheck::Result alone = single.check(exercise, shooter);
+            EXPECT_EQ(judged.kranz, alone.kranz) << exercise << "/" << shooter;
+            EXPECT_EQ(judged.karte, alone.karte) << exercise << "/" << shooter;
+            values << QString::number(judged.kranz) + QString::number(judged.karte);
+            rows << values.join(u',');
+        }
+        return std::make_pair(rows, list.punktIds);
+    };
+    const auto inParts = read();
+    ASSERT_EQ(inParts.first.size(), 600);
+    EXPECT_TRUE(inParts.first.join(u'\n').contains(QStringLiteral(",11"))) << "some rows earn crown and card";
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                        " VALUES ('x', 10, 12, 6, 1, 5)"));
+    const auto bySql = read();
+    EXPECT_EQ(bySql.first, inParts.first);
+    EXPECT_EQ(bySql.second, inParts.second);
+    EXPECT_EQ(qint64(inParts.second.size()), gConnection->scalar(QStringLiteral(
+        "SELECT count(*) FROM punkte WHERE printabloesung = 0 AND typeof(userID) = 'integer'")).toInt());
+}
