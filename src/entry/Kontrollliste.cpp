@@ -281,29 +281,30 @@ auto tableRows(db::Connection& conn)
 // of the list's reading is SQLite stepping through the table; in parts it takes a fraction of the
 // time. The parts see what the list's own connection sees only because that connection holds its
 // read lock from before the parts are read until after: with a rollback journal no station can
-// commit while it is held. A part a thread could not read (a lock it may not wait for, a file that
-// cannot be opened) is read on the list's own connection.
+// commit while it is held. The list's own connection reads parts too while it waits, and any part
+// a thread could not read (a lock it may not wait for, a file that cannot be opened).
 class ResultParts {
 public:
-    // The reads started where they pay off: a table of some thousand rows with whole ids, in a
-    // file, while `conn` holds the read lock of its own transaction; null otherwise.
-    static std::unique_ptr<ResultParts> start(db::Connection& conn, qint64 rows)
+    // The reads started where they pay off: a table whose whole ids span some thousands, in a
+    // file, while `conn` is in a transaction of its own that has read nothing yet; null otherwise.
+    static std::unique_ptr<ResultParts> start(db::Connection& conn)
     {
         const QString path = conn.path();
-        const int threads = std::min(4, int(std::thread::hardware_concurrency()));
-        const qint64 partCount = std::min<qint64>(2 * threads, rows / kRowsPerPart);
-        if (threads < 2 || partCount < 2 || path.isEmpty() || path == QLatin1String(":memory:")
-            || path.startsWith(QLatin1String("file:")) || !conn.inTransaction())
+        const int threads = std::min(kThreads, int(std::thread::hardware_concurrency()));
+        if (threads < 2 || path.isEmpty() || path == QLatin1String(":memory:") || path.startsWith(QLatin1String("file:"))
+            || !conn.inTransaction())
             return nullptr;
+        // The first read of the transaction: from here on the connection holds its read lock.
         const std::optional<db::Row> ends = conn.queryOne(
             QStringLiteral("SELECT (SELECT min(punktID) FROM punkte), (SELECT max(punktID) FROM punkte)"));
         if (!ends || ends->at(0).type() != db::Value::Type::Int || ends->at(1).type() != db::Value::Type::Int)
             return nullptr;
         const qint64 low = ends->at(0).toInt();
         const qint64 high = ends->at(1).toInt();
-        if (high - low < partCount)
+        const qint64 partCount = std::min<qint64>(2 * threads, (high - low) / kRowsPerPart);
+        if (partCount < 2)
             return nullptr;
-        auto parts = std::unique_ptr<ResultParts>(new ResultParts(conn, rows));
+        auto parts = std::unique_ptr<ResultParts>(new ResultParts(conn, high - low + 1));
         // Ranges of equal width; the first part takes every id below the second's, the last every
         // id from its start on (ids that are no numbers order after the numbers).
         const double width = (double(high) - double(low) + 1) / double(partCount);
@@ -330,27 +331,21 @@ public:
     // False when the parts did not give the rows the list's connection sees (their count differs,
     // or another file lies under the path): the rows must then be read again on the connection.
     template <class Take>
-    bool forEach(Take&& take)
+    bool forEach(qint64 expected, Take&& take)
     {
         qint64 count = 0;
         for (size_t i = 0; i < m_parts.size(); ++i) {
+            waitFor(i);
             Part& part = m_parts[i];
-            if (!claimOrWait(i)) {
-                // Not taken by a thread, or failed there: read on the list's connection.
-                part.rows = ResultRuns();
-                db::Statement rows = m_conn.prepare(rangeSql(i));
-                bindRange(rows, i);
-                while (rows.step())
-                    part.rows.add(rows);
-            }
             count += qint64(part.rows.points.size());
             take(part.rows);
             part.rows = ResultRuns();
         }
-        return count == m_rows && !m_conn.fileReplacedOnDisk();
+        return count == expected && !m_conn.fileReplacedOnDisk();
     }
 
 private:
+    static constexpr int kThreads = 6;
     static constexpr qint64 kRowsPerPart = 2048;
 
     struct Part {
@@ -359,9 +354,9 @@ private:
         enum class State { Open, Taken, Read, Failed } state = State::Open;
     };
 
-    ResultParts(db::Connection& conn, qint64 rows)
+    ResultParts(db::Connection& conn, qint64 ids)
         : m_conn(conn)
-        , m_rows(rows)
+        , m_ids(ids)
     {
     }
 
@@ -382,17 +377,36 @@ private:
             st.bindInt(2, m_parts[i + 1].from);
     }
 
-    // True once part i was read by a thread; false when the caller is to read it.
-    bool claimOrWait(size_t i)
+    // Until part i is read, the list's connection reads what no thread reads: part i itself when
+    // no thread took it or one failed at it, else the last part no thread took yet.
+    void waitFor(size_t i)
     {
         std::unique_lock lock(m_mutex);
-        Part& part = m_parts[i];
-        if (part.state == Part::State::Open) {
-            part.state = Part::State::Taken;
-            return false;
+        while (m_parts[i].state != Part::State::Read) {
+            size_t here = i;
+            if (m_parts[i].state == Part::State::Taken) {
+                here = m_parts.size();
+                for (size_t k = m_parts.size(); k-- > i + 1;)
+                    if (m_parts[k].state == Part::State::Open) {
+                        here = k;
+                        break;
+                    }
+                if (here == m_parts.size()) {
+                    m_done.wait(lock);
+                    continue;
+                }
+            }
+            m_parts[here].state = Part::State::Taken;
+            lock.unlock();
+            ResultRuns rows;
+            db::Statement st = m_conn.prepare(rangeSql(here));
+            bindRange(st, here);
+            while (st.step())
+                rows.add(st);
+            lock.lock();
+            m_parts[here].rows = std::move(rows);
+            m_parts[here].state = Part::State::Read;
         }
-        m_done.wait(lock, [&] { return part.state == Part::State::Read || part.state == Part::State::Failed; });
-        return part.state == Part::State::Read;
     }
 
     void work(const QString& path)
@@ -416,7 +430,7 @@ private:
                     // A station waiting to commit waits for the list's own lock: never wait for it.
                     own->setBusyTimeout(0);
                 }
-                rows.points.reserve(size_t(m_rows / qint64(m_parts.size())) + 64);
+                rows.points.reserve(size_t(m_ids / qint64(m_parts.size())) + 64);
                 rows.ids.reserve(rows.points.capacity());
                 db::Statement st = own->prepare(rangeSql(i));
                 bindRange(st, i);
@@ -438,7 +452,7 @@ private:
     }
 
     db::Connection& m_conn;
-    const qint64 m_rows;
+    const qint64 m_ids; // the width of the range of ids
     std::vector<Part> m_parts;
     std::vector<std::thread> m_threads;
     std::atomic<size_t> m_next{0};
@@ -728,9 +742,8 @@ ControlList readControlList(db::Connection& conn)
     const bool ownTransaction = !conn.inTransaction();
     // List, marked rows and the check's reads from one snapshot, so a "Yes" marks what was summed.
     db::Transaction tx(conn, db::Transaction::Kind::Deferred);
-    // The first read takes the snapshot; the result rows are read in parts from here on.
+    const std::unique_ptr<ResultParts> parts = ownTransaction ? ResultParts::start(conn) : nullptr;
     const qint64 resultRows = std::max<qint64>(0, conn.scalar(QStringLiteral("SELECT count(*) FROM punkte")).toInt());
-    const std::unique_ptr<ResultParts> parts = ownTransaction ? ResultParts::start(conn, resultRows) : nullptr;
     // The sums meet the shooters (with age category and section) and the exercises by their keys,
     // each of which finds one row. The order is the list's: name, first name and birth date, then
     // the exercise's description, then shooter and exercise. A shooter's name, first name and birth
@@ -801,7 +814,7 @@ ControlList readControlList(db::Connection& conn)
     list.punktIds.reserve(size_t(resultRows));
     bool read = false;
     if (parts)
-        list.known = readResults(conn, &sums, [&](auto&& take) { read = parts->forEach(take); });
+        list.known = readResults(conn, &sums, [&](auto&& take) { read = parts->forEach(resultRows, take); });
     if (!read) {
         // The parts gave other rows than the connection sees: one pass on it.
         sums.pairs.clear();
