@@ -392,10 +392,15 @@ public:
             m_transform = p.worldTransform();
         }
         const size_t count = std::min(run.glyphs.size(), run.positions.size());
+        const qsizetype at = m_glyphs.size();
+        m_glyphs.resize(at + qsizetype(count));
+        m_positions.resize(at + qsizetype(count));
+        quint32* glyphs = m_glyphs.data() + at;
+        QPointF* positions = m_positions.data() + at;
         for (size_t i = 0; i < count; ++i) {
-            m_glyphs.append(run.glyphs[i]);
+            glyphs[i] = run.glyphs[i];
             // As QPainter::drawGlyphRun places a glyph: the run's position plus the glyph's.
-            m_positions.append(baseline + run.positions[i]);
+            positions[i] = baseline + run.positions[i];
         }
     }
 
@@ -408,7 +413,10 @@ public:
             run.setRawFont(m_fonts[size_t(m_font)]);
             run.setGlyphIndexes(m_glyphs);
             run.setPositions(m_positions);
-            p.setPen(Qt::black);
+            // What setPen(Qt::black) sets, without making a pen for every run.
+            static const QPen black(Qt::black);
+            if (p.pen() != black)
+                p.setPen(black);
             p.drawGlyphRun(QPointF(), run);
         }
         m_glyphs.clear();
@@ -549,7 +557,7 @@ public:
     // first (a column of a long list keeps its font row after row, and often its text).
     const TextFont& font(const Control& c, const Font& normal)
     {
-        Last& last = m_last[&c];
+        Last& last = lastOf(c);
         if (!last.font || !same(last.asked, c.font) || !same(last.normal, normal)) {
             last.font = &font(c.font, normal);
             last.asked = c.font;
@@ -559,7 +567,7 @@ public:
     }
     const Lines& lines(const Control& c, const QString& text, const TextFont& font, double width)
     {
-        Last& last = m_last[&c];
+        Last& last = lastOf(c);
         if (!last.lines || last.linesFont != font.id || last.width != width || last.text != text) {
             last.lines = &lines(text, font, width);
             last.text = text;
@@ -601,6 +609,17 @@ private:
         const Lines* lines = nullptr;
     };
     std::unordered_map<const Control*, Last> m_last;
+    // A control's font and then its lines are asked for one after the other.
+    const Control* m_lastControl = nullptr;
+    Last* m_lastEntry = nullptr;
+    Last& lastOf(const Control& c)
+    {
+        if (m_lastControl != &c) {
+            m_lastEntry = &m_last[&c]; // kept in place
+            m_lastControl = &c;
+        }
+        return *m_lastEntry;
+    }
 };
 
 // Draws lines [first, last) of a text into a frame whose top left is `frame`, the first of them y0
