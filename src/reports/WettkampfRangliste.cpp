@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace reports {
@@ -133,13 +134,13 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT uebungID, setkranz FROM subauswertung WHERE auswID = ? ORDER BY subID"), {auswID}))
         setkranzOf.try_emplace(r.at(0).toInt(), IsTrue(r.at(1)));
-    std::map<qint64, std::vector<Detail>> detailsOf;
+    std::unordered_map<qint64, std::vector<Detail>> detailsOf;
     // The joins and the order are made in memory: the rank places of the evaluation's ranking (equal
     // ranks share one), the exercises of the profile in the order of their date, and the weapons'
     // names are read once each; the results are then read without a join or a sort and each
     // shooter's put in the order of rank, date, exercise and row. A result joined to two rankings
     // of one rank is shown once.
-    std::map<qint64, std::vector<qint64>> placesOf; // shooter -> rank places of his rankings
+    std::unordered_map<qint64, std::vector<qint64>> placesOf; // shooter -> rank places of his rankings
     // The evaluation's rows are read in the tables' order: no order below depends on the reading.
     const evaluation::competition::RowSpan rankRows =
         evaluation::competition::evaluationRows(conn, QStringLiteral("rangierung_bschiessen"), subWettID);
@@ -195,7 +196,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         size_t detail;
         bool once; // the result's only placing: its detail can be moved
     };
-    std::map<qint64, std::vector<Placed>> placedOf;
+    std::unordered_map<qint64, std::vector<Placed>> placedOf;
     std::vector<Detail> read;
     std::vector<std::pair<db::Value, db::Value>> keys; // each read result's exercise and factor
     // The exercise and factor pairs among all the evaluation's results, for its columns, gathered
