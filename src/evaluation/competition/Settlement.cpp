@@ -366,12 +366,15 @@ qint64 GetKostenMunition(db::Connection& conn, qint64 subWettID)
              {subWettID}))
         shots[r.at(0).toInt()] = r.at(1).toInt() + r.at(2).toInt();
     double cost = 0;
+    // The evaluation's results in the table's order: the groups do not depend on it.
+    const RowSpan span = evaluationRows(conn, QStringLiteral("resultat_bschiessen"), subWettID);
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT r.uebungID, munition.preis, count(*) FROM resultat_bschiessen r "
                             "INNER JOIN gewehr ON r.gewehrID = gewehr.gewehrID "
                             "INNER JOIN munition ON munition.munID = gewehr.munID "
-                            "WHERE r.subWettID = ? AND r.resultat > 0 GROUP BY r.uebungID, munition.preis"),
-             {subWettID})) {
+                            "WHERE +r.subWettID = ? AND r.rowid BETWEEN ? AND ? AND r.resultat > 0 "
+                            "GROUP BY r.uebungID, munition.preis"),
+             {subWettID, span.first, span.last})) {
         const auto s = shots.find(r.at(0).toInt());
         if (s != shots.end())
             cost += r.at(1).toDouble() * double(s->second) * double(r.at(2).toInt());
@@ -489,12 +492,15 @@ SettlementOutcome CreateWettkampfAbrechnung(db::Connection& conn, Protocol& prot
             qint64 withoutAge = 0;
             if (!amounts.empty()) {
                 std::map<qint64, qint64> counts;
+                // The ranking in the table's order: the counts do not depend on it.
+                const RowSpan span = evaluationRows(conn, QStringLiteral("rangierung_bschiessen"), e.id);
                 for (const db::Row& r : conn.query(
                          QStringLiteral("SELECT schuetzen.alterskatid, count(*) FROM rangierung_bschiessen "
                                         "INNER JOIN schuetzen ON rangierung_bschiessen.UserID = schuetzen.UserID "
-                                        "WHERE rangierung_bschiessen.subWettID = ? AND rangierung_bschiessen.resultat > 0 "
+                                        "WHERE +rangierung_bschiessen.subWettID = ? AND rangierung_bschiessen.rowid "
+                                        "BETWEEN ? AND ? AND rangierung_bschiessen.resultat > 0 "
                                         "GROUP BY schuetzen.alterskatid"),
-                         {e.id}))
+                         {e.id, span.first, span.last}))
                     counts[r.at(0).toInt()] = r.at(1).toInt();
                 for (const db::Row& r : conn.query(QStringLiteral("SELECT alterID FROM altersstufen ORDER BY alterID"))) {
                     const qint64 alterID = r.at(0).toInt();
