@@ -190,10 +190,15 @@ struct UnprintedSums {
         const std::pair<const KranzKarteCheck::Known::Pair, KranzKarteCheck::Known::First>* judged = nullptr;
     };
     std::vector<Pair> pairs;
-    // Whether a pair is listed (meets a shooter and an exercise); the ids of its unprinted rows go
-    // to `ids`, in their order.
-    std::function<bool(qint64 user, qint64 exercise)> listable;
-    std::vector<qint64>* ids = nullptr;
+    // The ids of the unprinted rows in their order, in runs of one pair each: which pairs are
+    // listed (meet a shooter and an exercise) is told once the shooters are read.
+    std::vector<qint64> ids;
+    struct IdRun {
+        qint64 user = 0;
+        qint64 exercise = 0;
+        size_t end = 0; // its ids end before this one
+    };
+    std::vector<IdRun> idRuns;
     // Every unprinted row names its shooter and exercise by a whole number, as the keys of the
     // tables give them.
     bool whole = true;
@@ -522,7 +527,6 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
         int totals = -1;
         int wishes = -1;
         bool unprinted = false;
-        bool listable = false;
         UnprintedSums::Pair listed;
     };
     std::vector<TotalGroup> totals;
@@ -580,7 +584,6 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                     g.exercise = exercise;
                     g.shooter = shooter;
                     g.next = shooter->pairs;
-                    g.listable = sums && sums->listable(user, exercise);
                     g.listed = {user, exercise, false, 0, nullptr};
                     pairs.push_back(g);
                     pairAt = shooter->pairs = int(pairs.size() - 1);
@@ -595,8 +598,12 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 pair.shooter->unprinted = true;
                 pair.unprinted = true;
                 addPoints(pair.listed.summed, pair.listed.sum);
-                if (pair.listable)
-                    sums->ids->insert(sums->ids->end(), part.ids.begin() + qsizetype(begin), part.ids.begin() + qsizetype(end));
+                if (sums) {
+                    sums->ids.insert(sums->ids.end(), part.ids.begin() + qsizetype(begin), part.ids.begin() + qsizetype(end));
+                    if (sums->idRuns.empty() || sums->idRuns.back().user != user || sums->idRuns.back().exercise != exercise)
+                        sums->idRuns.push_back({user, exercise, 0});
+                    sums->idRuns.back().end = sums->ids.size();
+                }
             }
 
             const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
@@ -754,46 +761,78 @@ ControlList readControlList(db::Connection& conn)
         std::array<qint64, 3> rank{};
         db::Value namen, vorname, geb, kurz, sektion;
     };
-    std::unordered_map<qint64, Shooter> shooters;
+    using Shooters = std::unordered_map<qint64, Shooter>;
     const QString peopleFrom = QStringLiteral(
         " FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"
         " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID");
-    db::Statement people = conn.prepare(QStringLiteral(
-        "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.geb, altersstufen.kurz,"
-        " sektion.description") + peopleFrom);
-    DistinctTexts<QString> surnames;
-    DistinctTexts<QString> firstNames;
-    DistinctTexts<QByteArray> births;
-    bool texts = true; // every name, first name and birth date Null or a text
-    while (people.step()) {
-        const db::Statement::ColumnType namen = people.stored(1).type;
-        const db::Statement::ColumnType vorname = people.stored(2).type;
-        const db::Statement::StoredColumn geb = people.stored(3);
-        for (const db::Statement::ColumnType type : {namen, vorname, geb.type})
-            texts = texts && (type == db::Statement::ColumnType::Null || type == db::Statement::ColumnType::Text);
-        const qint64 birth = texts ? births.add(geb.type, geb.utf8.toByteArray()) : 0;
-        Shooter s{{}, people.column(1), people.column(2), people.column(3), people.column(4), people.column(5)};
-        if (texts)
-            s.rank = {surnames.add(namen, s.namen.toString()), firstNames.add(vorname, s.vorname.toString()), birth};
-        shooters.emplace(people.stored(0).whole, std::move(s));
-    }
-    if (texts) {
-        const std::vector<qint64> nameRank = surnames.ranks([](const QString& a, const QString& b) { return db::compareSort(a, b); });
-        const std::vector<qint64> firstNameRank
-            = firstNames.ranks([](const QString& a, const QString& b) { return db::compareSort(a, b); });
-        const std::vector<qint64> birthRank = births.ranks([](const QByteArray& a, const QByteArray& b) {
-            return QByteArrayView(a).compare(QByteArrayView(b)); // the bytes, as the column's own collation
-        });
-        for (auto& [id, s] : shooters)
-            s.rank = {nameRank[size_t(s.rank[0])], firstNameRank[size_t(s.rank[1])], birthRank[size_t(s.rank[2])]};
-    } else {
-        // A value no text comparison orders: SQL ranks the shooters.
-        db::Statement ranked = conn.prepare(
-            QStringLiteral("SELECT schuetzen.UserID, dense_rank() OVER (ORDER BY schuetzen.namen COLLATE VANTREL_SORT,"
-                           " schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb)")
-            + peopleFrom);
-        while (ranked.step())
-            shooters[ranked.stored(0).whole].rank = {ranked.stored(1).whole, 0, 0};
+    const auto readShooters = [&peopleFrom](db::Connection& conn) {
+        Shooters shooters;
+        db::Statement people = conn.prepare(QStringLiteral(
+            "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.geb, altersstufen.kurz,"
+            " sektion.description") + peopleFrom);
+        DistinctTexts<QString> surnames;
+        DistinctTexts<QString> firstNames;
+        DistinctTexts<QByteArray> births;
+        bool texts = true; // every name, first name and birth date Null or a text
+        while (people.step()) {
+            const db::Statement::ColumnType namen = people.stored(1).type;
+            const db::Statement::ColumnType vorname = people.stored(2).type;
+            const db::Statement::StoredColumn geb = people.stored(3);
+            for (const db::Statement::ColumnType type : {namen, vorname, geb.type})
+                texts = texts && (type == db::Statement::ColumnType::Null || type == db::Statement::ColumnType::Text);
+            const qint64 birth = texts ? births.add(geb.type, geb.utf8.toByteArray()) : 0;
+            Shooter s{{}, people.column(1), people.column(2), people.column(3), people.column(4), people.column(5)};
+            if (texts)
+                s.rank = {surnames.add(namen, s.namen.toString()), firstNames.add(vorname, s.vorname.toString()), birth};
+            shooters.emplace(people.stored(0).whole, std::move(s));
+        }
+        if (texts) {
+            const std::vector<qint64> nameRank
+                = surnames.ranks([](const QString& a, const QString& b) { return db::compareSort(a, b); });
+            const std::vector<qint64> firstNameRank
+                = firstNames.ranks([](const QString& a, const QString& b) { return db::compareSort(a, b); });
+            const std::vector<qint64> birthRank = births.ranks([](const QByteArray& a, const QByteArray& b) {
+                return QByteArrayView(a).compare(QByteArrayView(b)); // the bytes, as the column's own collation
+            });
+            for (auto& [id, s] : shooters)
+                s.rank = {nameRank[size_t(s.rank[0])], firstNameRank[size_t(s.rank[1])], birthRank[size_t(s.rank[2])]};
+        } else {
+            // A value no text comparison orders: SQL ranks the shooters.
+            db::Statement ranked = conn.prepare(
+                QStringLiteral("SELECT schuetzen.UserID, dense_rank() OVER (ORDER BY schuetzen.namen COLLATE VANTREL_SORT,"
+                               " schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb)")
+                + peopleFrom);
+            while (ranked.step())
+                shooters[ranked.stored(0).whole].rank = {ranked.stored(1).whole, 0, 0};
+        }
+        return shooters;
+    };
+    // Where the result rows are read in parts, a thread reads the shooters beside them on a
+    // connection of its own (in the same snapshot, as the parts); the list's connection reads
+    // them where it cannot.
+    std::optional<Shooters> shootersAhead;
+    std::thread shootersThread;
+    const struct Join {
+        std::thread& thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joinShooters{shootersThread};
+    if (parts) {
+        try {
+            shootersThread = std::thread([&shootersAhead, &readShooters, path = conn.path()] {
+                try {
+                    db::Connection own(path, db::Connection::Mode::ReadOnly);
+                    own.setBusyTimeout(0);
+                    shootersAhead = readShooters(own);
+                } catch (...) {
+                    shootersAhead.reset();
+                }
+            });
+        } catch (const std::system_error&) {
+        }
     }
     struct Exercise {
         qint64 rank = 0;
@@ -806,21 +845,25 @@ ControlList readControlList(db::Connection& conn)
         exercises.emplace(programme.stored(0).whole, Exercise{programme.stored(2).whole, programme.column(1)});
 
     UnprintedSums sums;
-    // The rows a "Yes" marks are found in the pass: the unprinted rows of the listed pairs.
-    sums.listable = [&](qint64 user, qint64 exercise) {
-        return shooters.contains(user) && exercises.contains(exercise);
-    };
-    sums.ids = &list.punktIds;
-    list.punktIds.reserve(size_t(resultRows));
+    sums.ids.reserve(size_t(resultRows));
     bool read = false;
     if (parts)
         list.known = readResults(conn, &sums, [&](auto&& take) { read = parts->forEach(resultRows, take); });
     if (!read) {
         // The parts gave other rows than the connection sees: one pass on it.
-        sums.pairs.clear();
-        sums.whole = true;
-        list.punktIds.clear();
+        sums = UnprintedSums();
         list.known = readResults(conn, &sums, tableRows(conn));
+    }
+    if (shootersThread.joinable())
+        shootersThread.join();
+    const Shooters shooters = shootersAhead ? std::move(*shootersAhead) : readShooters(conn);
+    // The rows a "Yes" marks: the unprinted rows of the listed pairs.
+    list.punktIds.reserve(sums.ids.size());
+    size_t idsFrom = 0;
+    for (const UnprintedSums::IdRun& run : sums.idRuns) {
+        if (shooters.contains(run.user) && exercises.contains(run.exercise))
+            list.punktIds.insert(list.punktIds.end(), sums.ids.begin() + qsizetype(idsFrom), sums.ids.begin() + qsizetype(run.end));
+        idsFrom = run.end;
     }
     if (!sums.whole) {
         // A row that names its shooter or exercise otherwise: the list as SQL joins and sums it.
