@@ -215,6 +215,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_tieBreak.reset();
     m_priorityExercises.clear();
     m_loaded.clear();
+    m_leastLowShots.clear();
     m_stageCounts.clear();
     for (std::vector<TextKey>& keys : m_textKeys)
         keys.clear();
@@ -226,6 +227,8 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_preloadUses.clear();
     m_shot.clear();
     // The shooters with a row come from the rows read ahead or else from the exercises' index.
+    // Only the group ranking over several programmes takes the low shots from the run.
+    m_keepLowShots = reportArgument == 4;
     if (!(preloadExercises() || shotFromIndex()) || !markShotFromLoaded()) {
         const QString shot = QStringLiteral("EXISTS (SELECT 1 FROM punkte p WHERE p.userID = schuetzen.UserID"
                                             " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))");
@@ -307,6 +310,13 @@ bool EvaluationRun::preloadExercises()
 
     std::vector<std::vector<LoadedShot>> rows(exercises.size());
     std::vector<ShooterWishes> wishes(exercises.size());
+    // The least low shots come along for the group ranking after the run, which would read every
+    // row again for them.
+    std::vector<std::unordered_map<qint64, double>> lowShots(exercises.size());
+    std::vector<bool> lowShotsPlain(exercises.size(), true);
+    double* lowShot = nullptr;
+    size_t lowShotAt = 0;
+    qint64 lowShotUser = 0;
     for (size_t i = 0; i < exercises.size(); ++i)
         reserveRoom(rows[i], size_t(counts[i]));
     QString marks;
@@ -317,9 +327,9 @@ bool EvaluationRun::preloadExercises()
     }
     // In row order: each page of the shots is read once, whatever the passages and shooters.
     db::Statement st = m_conn.prepare(
-        QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, uebungID"
-                       " FROM punkte NOT INDEXED WHERE uebungID IN (")
-        + marks + QLatin1Char(')'));
+        QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, uebungID")
+        + (m_keepLowShots ? QStringLiteral(", tiefschuss") : QString())
+        + QStringLiteral(" FROM punkte NOT INDEXED WHERE uebungID IN (") + marks + QLatin1Char(')'));
     st.bindAll(params);
     bool wholeShooters = true;
     int firstUser = 0;
@@ -340,6 +350,25 @@ bool EvaluationRun::preloadExercises()
         readShot(st, l, w);
         rows[at].push_back(l);
         wishes[at].add(l.userID, w);
+        const db::Statement::StoredColumn low = m_keepLowShots ? st.stored(10) : db::Statement::StoredColumn();
+        if (low.type == db::Statement::ColumnType::Int || low.type == db::Statement::ColumnType::Double) {
+            const double value = low.type == db::Statement::ColumnType::Int ? double(low.whole) : low.real;
+            if (user.type != db::Statement::ColumnType::Int) {
+                lowShotsPlain[at] = false;
+            } else if (lowShot && lowShotAt == at && lowShotUser == user.whole) {
+                // A shooter's rows mostly come one after the other.
+                *lowShot = std::min(*lowShot, value);
+            } else {
+                const auto [least, added] = lowShots[at].try_emplace(user.whole, value);
+                if (!added)
+                    least->second = std::min(least->second, value);
+                lowShot = &least->second;
+                lowShotAt = at;
+                lowShotUser = user.whole;
+            }
+        } else if (low.type != db::Statement::ColumnType::Null) {
+            lowShotsPlain[at] = false;
+        }
         if (user.type != db::Statement::ColumnType::Int) {
             wholeShooters = false;
         } else if (lastUser < firstUser) {
@@ -355,6 +384,8 @@ bool EvaluationRun::preloadExercises()
         loaded.rows = std::move(rows[i]);
         orderShots(loaded);
         m_wishes[exercises[i]] = std::move(wishes[i]);
+        if (m_keepLowShots && lowShotsPlain[i])
+            m_leastLowShots[exercises[i]] = std::move(lowShots[i]);
     }
     m_preloadUses = std::move(uses);
 

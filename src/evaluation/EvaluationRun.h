@@ -104,7 +104,8 @@ class EvaluationRun {
 public:
     EvaluationRun(db::Connection& conn, AuswertungContext& ctx, RunHost& host);
 
-    // reportArgument: the report type the caller passes (it decides only auswSektion).
+    // reportArgument: the report type the caller passes (it decides auswSektion, and for type 4
+    // that the least low shots are kept).
     // grouped: gruppiertMode. False when the run was refused or failed; the person has been told.
     bool run(int auswID, int reportArgument, bool grouped);
 
@@ -119,6 +120,10 @@ public:
     // ranking rule's exercises (none without a rule).
     const std::vector<ResultRow>& results() const { return m_results; }
     const TieBreakValues* tieBreakValues() const { return m_tieBreak.get(); }
+    // The least low shot of each shooter (of his rows with one) in each exercise whose rows were
+    // read ahead, by exercise, for a run of report type 4; an exercise where a shooter or a low
+    // shot is not stored as a number is left out.
+    const std::unordered_map<int, std::unordered_map<qint64, double>>& leastLowShots() const { return m_leastLowShots; }
 
 private:
     struct Weapon {
@@ -256,6 +261,8 @@ private:
         const LoadedShot& at(size_t i) const { return order.empty() ? rows[i] : rows[order[i]]; }
     };
     std::unordered_map<int, LoadedRows> m_loaded;
+    std::unordered_map<int, std::unordered_map<qint64, double>> m_leastLowShots;
+    bool m_keepLowShots = false; // the rows read ahead keep their least low shots
     // Exercises read ahead in one pass: the sub-profiles still to count each, and the shooters
     // with a row in them (by userID - m_shotFirst).
     std::unordered_map<int, int> m_preloadUses;

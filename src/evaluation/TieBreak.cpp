@@ -41,10 +41,12 @@ namespace {
 
 // Whether the rows of the table that the condition picks are a good part of it. Through an index
 // every row is looked up on its own: the table read in its own order is then faster. They are
-// counted only as far as the choice needs.
+// counted only as far as the choice needs, against the span of the row ids, which bounds the
+// number of rows without counting them all.
 bool pickedRowsAreMany(db::Connection& conn, const QString& table, const QString& where, db::Params params)
 {
-    const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM ") + table).toInt();
+    const qint64 rows =
+        conn.scalar(QStringLiteral("SELECT Max(rowid) - Min(rowid) + 1 FROM ") + table).toInt();
     params.emplace_back(rows / 8 + 1);
     const qint64 picked =
         conn.scalar(QStringLiteral("SELECT Count(*) FROM (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + where
@@ -680,14 +682,23 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
 
 std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::vector<QString>& gruppennamen,
                                                int uebungID, const QString& criterion, int strukturUebungID,
-                                               const std::vector<GroupMembership>* memberships)
+                                               const std::vector<GroupMembership>* memberships, const RunRows* run)
 {
     const Walk walk = walkOf(criterion, kLowShotWalks);
     GroupKey start;
     start.text = TextKey(3, QStringLiteral("0"));
     // A member's low shot: the first of his distinct values; a member without one adds nothing.
     MemberValues lowShots;
-    if (walk != Walk::None && !gruppennamen.empty()) {
+    // The least values the run kept when it read the exercise's rows ahead.
+    const std::unordered_map<qint64, double>* held = nullptr;
+    if (run && run->leastLowShots)
+        if (const auto at = run->leastLowShots->find(uebungID); at != run->leastLowShots->end())
+            held = &at->second;
+    if (walk != Walk::None && !gruppennamen.empty() && held) {
+        lowShots.values.reserve(held->size());
+        for (const auto& [user, least] : *held)
+            lowShots.values.emplace(memberKey(0, user), least);
+    } else if (walk != Walk::None && !gruppennamen.empty()) {
         // The smallest of each member's values, read without grouping every row of the exercise
         // in the database; a value that is no number leaves the comparison to the database.
         const QString table = readOrder(conn, QStringLiteral("punkte"), QStringLiteral("uebungID = ?"), {uebungID});

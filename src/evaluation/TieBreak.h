@@ -82,11 +82,13 @@ private:
 struct ResultRow;
 
 // What a run just made hands the group ranking that follows it in its transaction, taken instead
-// of reading the work tables back: its rows of resultat_auswertung in their order, and its
-// tie-break values. Either may be missing.
+// of reading the tables back: its rows of resultat_auswertung in their order, its tie-break
+// values, and the least low shot of each shooter by exercise for the exercises it read ahead. Any
+// of them may be missing.
 struct RunRows {
     const std::vector<ResultRow>* results = nullptr;
     const TieBreakValues* tieBreak = nullptr;
+    const std::unordered_map<int, std::unordered_map<qint64, double>>* leastLowShots = nullptr;
 };
 
 // Calls take(uebungID, userID, resultatber) for each row of the run's weighted results in row
@@ -146,7 +148,8 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
 // The keys of groups for a low-shot criterion of the group rankings; one read for all names.
 std::vector<GroupKey> GetGruppenTiefschussKeys(db::Connection& conn, const std::vector<QString>& gruppennamen,
                                                int uebungID, const QString& criterion, int strukturUebungID,
-                                               const std::vector<GroupMembership>* memberships = nullptr);
+                                               const std::vector<GroupMembership>* memberships = nullptr,
+                                               const RunRows* run = nullptr);
 
 // The key of one group (by its name) for a result criterion of the group rankings.
 GroupKey GetGruppenSortKey(db::Connection& conn, const QString& gruppenname, int uebungID, int passage,

@@ -465,7 +465,7 @@ bool Evaluate(frmmirel& w, bool* runMade)
                         evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
                                                             dispatch->sectionTable == SectionTable::WithCount);
                     done = takesRun ? dispatch->runWriter(conn, w.auswContext,
-                                                          {&run->results(), run->tieBreakValues()})
+                                                          {&run->results(), run->tieBreakValues(), &run->leastLowShots()})
                                     : writer(conn, w.auswContext);
                     tx.commit();
                 }

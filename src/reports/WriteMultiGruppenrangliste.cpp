@@ -1,5 +1,6 @@
 #include "reports/WriteMultiGruppenrangliste.h"
 
+#include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/TieBreak.h"
 #include "evaluation/groups/GroupRanking.h"
@@ -12,6 +13,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,7 +121,8 @@ GroupColumnWidths groupColumnWidths(int exercises)
     return {exercises * 275 + 430, 2 * exercises + 1, 2 * exercises + 3};
 }
 
-void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx)
+void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx,
+                                const evaluation::RunRows* run)
 {
     const int auswID = currentAuswID;
     ReportFile file = OpenReportFile(ctx.auswDescription);
@@ -289,21 +292,31 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     std::vector<std::optional<std::string>> weaponHtml;
     if (detail) {
         std::unordered_map<std::pair<qint64, qint64>, std::pair<int, int>, PairHash> resultsOf; // first, last
-        eachRow(conn, QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"), {},
-                [&](const db::Statement& r) {
-                    const std::optional<qint64> user = evaluation::wholeNumber(r.stored(0));
-                    const std::optional<qint64> exercise = evaluation::wholeNumber(r.stored(1));
-                    const std::optional<qint64> weapon = evaluation::wholeNumber(r.stored(2));
-                    if (!user || !exercise || !weapon)
-                        return;
-                    const int at = int(results.size());
-                    results.push_back({*weapon, r.column(3)});
-                    const auto [chain, added] = resultsOf.try_emplace({*user, *exercise}, at, at);
-                    if (!added) {
-                        results[size_t(chain->second.second)].next = at;
-                        chain->second.second = at;
-                    }
-                });
+        const auto take = [&](std::optional<qint64> user, std::optional<qint64> exercise, std::optional<qint64> weapon,
+                              db::Value resultatber) {
+            if (!user || !exercise || !weapon)
+                return;
+            const int at = int(results.size());
+            results.push_back({*weapon, std::move(resultatber)});
+            const auto [chain, added] = resultsOf.try_emplace({*user, *exercise}, at, at);
+            if (!added) {
+                results[size_t(chain->second.second)].next = at;
+                chain->second.second = at;
+            }
+        };
+        if (run && run->results) {
+            // The rows the run wrote, as they are stored: a value that is no number is empty.
+            results.reserve(run->results->size());
+            for (const evaluation::ResultRow& r : *run->results)
+                take(r.userID, r.uebungID, r.gewehrID,
+                     r.resultatber && !std::isnan(*r.resultatber) ? db::Value(*r.resultatber) : db::Value());
+        } else {
+            eachRow(conn, QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"), {},
+                    [&](const db::Statement& r) {
+                        take(evaluation::wholeNumber(r.stored(0)), evaluation::wholeNumber(r.stored(1)),
+                             evaluation::wholeNumber(r.stored(2)), r.column(3));
+                    });
+        }
         std::unordered_map<qint64, size_t> weaponOf;
         for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
             if (const std::optional<qint64> weapon = evaluation::wholeNumber(r.at(0))) {
@@ -485,7 +498,7 @@ void CreateGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCo
                             const evaluation::RunRows* run)
 {
     evaluation::CreateGruppenrang(conn, currentAuswID, ctx, run);
-    WriteMultiGruppenrangliste(conn, ctx);
+    WriteMultiGruppenrangliste(conn, ctx, run);
 }
 
 } // namespace reports

@@ -19,8 +19,10 @@ GroupColumnWidths groupColumnWidths(int exercises);
 // currentAuswID, from gruppenrang and gruppen_ausgewertet: one column per exercise with the
 // group's result there (dropped ones struck through) and its members (detailed layout) or its
 // sections (summary layout). Written in the report frame and shown in the report pane.
-// Throws ReportError or db::DbError.
-void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx);
+// The run's results are taken from the run when it hands them over. Throws ReportError or
+// db::DbError.
+void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx,
+                                const evaluation::RunRows* run = nullptr);
 
 // CreateGruppenrangliste: the group ranking over several programmes computed and written, with
 // what the run just made hands over.

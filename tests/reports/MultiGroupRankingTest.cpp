@@ -152,28 +152,40 @@ TEST_F(MultiGroupRankingTest, TheResetClearsEveryGroup)
                      .isEmpty());
 }
 
-// The ranking takes the results and counted shots the command's run hands over: its tables are
-// those the ranking makes from the work tables read back, for criteria that read the counted
-// shots by exercise and passage and the first results of the run.
-TEST_F(MultiGroupRankingTest, TheRunsRowsRankAsTheWorkTablesDo)
+// The ranking takes the results, the counted shots and the low shots the command's run hands
+// over: its tables are those the ranking makes from the tables read back, for criteria that read
+// the counted shots by exercise and passage, the first results of the run and the low shots.
+TEST_F(MultiGroupRankingTest, TheRunsRowsRankAsTheTablesDo)
 {
-    exec(QStringLiteral("DELETE FROM rangprofil;"
-                        " INSERT INTO rangprofil (auswID, typ1, parent1, strukturgrp1, typ2, parent2, subID2, strukturgrp2,"
-                        " typ3, typ4, parent4, strukturgrp4) VALUES (3, 'Meilleurs résultats individuels', 1, 1,"
-                        " 'Meilleur résultat individuel', 2, 2, 2, 'Meilleurs résultats individuels de Evaluation',"
-                        " 'Meilleur résultat de groupe', 1, 1)"));
-    ui.answer(ui::Answer::OK); // "Vide" has not shot
-    ASSERT_TRUE(evaluate(QStringLiteral("Ausw3")));
+    const struct {
+        const char* rule;
+        const char* group; // D'Artagnan's row of gruppenrang: the keys found values
+    } cases[] = {
+        {"'Meilleurs résultats individuels', 1, NULL, 1, 'Meilleur résultat individuel', 2, 2, 2,"
+         " 'Meilleurs résultats individuels de Evaluation', NULL, NULL, NULL, 'Meilleur résultat de groupe', 1, NULL, 1",
+         "r|D'Artagnan|134|86|48|55|2|2|48|4|86|000450041||0004800450041|"},
+        {"'Meilleurs coups de bas', 1, NULL, 1, 'Meilleur coup de bas de tireur féminin', 2, NULL, 2,"
+         " 'Somme de tous les meilleurs coups de bas', 1, NULL, 1, 'Meilleur coup de bas de tireur masculin', 1, NULL, NULL",
+         "r|D'Artagnan|134|86|48|55|2|2|7|14|0|0007007|||"},
+    };
     const QString tables = QStringLiteral(
         "SELECT 'r', gruppenname, total, subTotal, streichTotal, resultat, rang, sort2, sort3, sort4, sort5, stringsort2,"
         " stringsort3, stringsort4, stringsort5 FROM gruppenrang UNION ALL"
         " SELECT 'a', uebungID, gruppenname, resultatber, streich, rowid, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM gruppen_ausgewertet");
-    const QStringList fromRun = testenv::queryRows(gDBPath, tables);
-    // The keys are not all empty: each criterion found values.
-    EXPECT_EQ(fromRun.filter(QStringLiteral("D'Artagnan")).first(),
-              QStringLiteral("r|D'Artagnan|134|86|48|55|2|2|48|4|86|000450041||0004800450041|"));
-    evaluation::CreateGruppenrang(*gConnection, 3, window().auswContext);
-    EXPECT_EQ(testenv::queryRows(gDBPath, tables), fromRun);
+    for (const auto& c : cases) {
+        exec(QStringLiteral("DELETE FROM rangprofil;"
+                            " INSERT INTO rangprofil (auswID, typ1, parent1, subID1, strukturgrp1, typ2, parent2, subID2,"
+                            " strukturgrp2, typ3, parent3, subID3, strukturgrp3, typ4, parent4, subID4, strukturgrp4)"
+                            " VALUES (3, ")
+             + QString::fromUtf8(c.rule) + QLatin1Char(')'));
+        ui.clear();
+        ui.answer(ui::Answer::OK); // "Vide" has not shot
+        ASSERT_TRUE(evaluate(QStringLiteral("Ausw3"))) << c.rule;
+        const QStringList fromRun = testenv::queryRows(gDBPath, tables);
+        EXPECT_EQ(fromRun.filter(QStringLiteral("D'Artagnan")).value(0), QString::fromUtf8(c.group)) << c.rule;
+        evaluation::CreateGruppenrang(*gConnection, 3, window().auswContext);
+        EXPECT_EQ(testenv::queryRows(gDBPath, tables), fromRun) << c.rule;
+    }
 }
 
 } // namespace

@@ -18,14 +18,29 @@ void line(Protocol& protocol, const QString& text, int& added)
     ui::Ui().processEvents();
 }
 
+// The rows of gruppendefinition as the checks join them (group, shooter), in the table's order.
+struct Definitions {
+    std::vector<std::pair<std::optional<qint64>, std::optional<qint64>>> rows;
+    bool plain = true; // every id a whole number or empty
+};
+
+Definitions readDefinitions(db::Connection& conn)
+{
+    Definitions d;
+    db::Statement st = conn.prepare(QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"));
+    while (st.step())
+        d.rows.emplace_back(joinId(st.stored(0), d.plain), joinId(st.stored(1), d.plain));
+    return d;
+}
+
 // Whether a member (with a shooter row) of a group in the field of an exercise of the profile has
 // no result row in that exercise: each table read once in its own order and joined here, and each
 // exercise's shooters read from the exercise's index. The database's join looks every member's
 // rows up one by one, through the shots of his other exercises too. None when an id is stored as
 // anything but a whole number: the database's comparison decides then.
-std::optional<bool> memberWithoutResult(db::Connection& conn, int auswID)
+std::optional<bool> memberWithoutResult(db::Connection& conn, int auswID, const Definitions& definitions)
 {
-    bool plain = true;
+    bool plain = definitions.plain;
     std::vector<qint64> exercises;
     std::unordered_set<qint64> profile;
     {
@@ -60,16 +75,11 @@ std::optional<bool> memberWithoutResult(db::Connection& conn, int auswID)
     }
     // The members each exercise needs a result of.
     std::unordered_map<qint64, std::unordered_set<qint64>> members;
-    {
-        db::Statement st = conn.prepare(QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"));
-        while (st.step()) {
-            const std::optional<qint64> group = joinId(st.stored(0), plain);
-            const std::optional<qint64> user = joinId(st.stored(1), plain);
-            if (!group || !user)
-                continue;
-            if (const auto at = exerciseOfGroup.find(*group); at != exerciseOfGroup.end() && shooters.count(*user))
-                members[at->second].insert(*user);
-        }
+    for (const auto& [group, user] : definitions.rows) {
+        if (!group || !user)
+            continue;
+        if (const auto at = exerciseOfGroup.find(*group); at != exerciseOfGroup.end() && shooters.count(*user))
+            members[at->second].insert(*user);
     }
     if (!plain)
         return std::nullopt;
@@ -97,13 +107,18 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
 {
     int added = 0;
 
-    // Fields and group sizes: one row per exercise row of the profile, field and group, with the
-    // group's member count. An exercise the profile names twice is looked at twice. Each group's
-    // members are counted through the group index: counting every group of the database first
-    // costs more than the profile's groups.
+    // Each group's members counted from one read of the memberships, which the member check below
+    // reads too: a group id stored as anything but a whole number equals no group.
+    const Definitions definitions = readDefinitions(conn);
+    std::unordered_map<qint64, qint64> memberCount;
+    for (const auto& [group, user] : definitions.rows)
+        if (group)
+            ++memberCount[*group];
+
+    // Fields and group sizes: one row per exercise row of the profile, field and group. An
+    // exercise the profile names twice is looked at twice.
     const std::vector<db::Row> rows = conn.query(
-        QStringLiteral("SELECT sa.subID, u.description, f.feldID, f.anzahl, g.gruppenid, g.gruppenname,"
-                       " (SELECT Count(*) FROM gruppendefinition gd WHERE gd.gruppenid = g.gruppenid)"
+        QStringLiteral("SELECT sa.subID, u.description, f.feldID, f.anzahl, g.gruppenid, g.gruppenname"
                        " FROM subauswertung sa INNER JOIN uebungen u ON u.uebungID = sa.uebungID"
                        " LEFT JOIN feld f ON f.uebungid = sa.uebungID"
                        " LEFT JOIN gruppen g ON g.feldid = f.feldID"
@@ -118,7 +133,8 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
         // A field without groups, or without a prescribed size, gives no line.
         if (r.at(4).isNull() || r.at(3).isNullOrEmpty())
             continue;
-        if (double(r.at(6).toInt()) != r.at(3).toDouble())
+        const auto members = memberCount.find(r.at(4).toInt());
+        if (double(members == memberCount.end() ? 0 : members->second) != r.at(3).toDouble())
             line(protocol,
                  prefix + QStringLiteral(": Groupe ") + r.at(5).toString() + QStringLiteral(" n'a pas assez de tireurs!"),
                  added);
@@ -137,7 +153,7 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
         line(protocol, QStringLiteral("Le profil d'évaluation ne détient pas de programmes de tir!"), added);
         return added;
     }
-    std::optional<bool> missing = memberWithoutResult(conn, auswID);
+    std::optional<bool> missing = memberWithoutResult(conn, auswID, definitions);
     if (!missing)
         missing = conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM subauswertung sa"
                                              " INNER JOIN uebungen u ON u.uebungID = sa.uebungID"

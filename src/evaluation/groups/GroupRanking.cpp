@@ -243,7 +243,7 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
                 continue;
             const std::vector<GroupKey> slotKeys =
                 isLowShotCriterion(s.criterion)
-                    ? GetGruppenTiefschussKeys(conn, names, s.exercise, s.criterion, s.structure, &memberships)
+                    ? GetGruppenTiefschussKeys(conn, names, s.exercise, s.criterion, s.structure, &memberships, run)
                 : readsAllFields(s.criterion)
                     ? GetGruppenSortKeys(conn, names, -1, -1, s.criterion, -1, &memberships, run)
                     : GetGruppenSortKeys(conn, names, s.exercise, s.passage, s.criterion, s.structure, &memberships,
