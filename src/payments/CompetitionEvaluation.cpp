@@ -411,8 +411,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             // One write transaction for the run: a stop keeps the rankings done, an error keeps
             // nothing.
             db::Transaction tx(conn);
-            // The work tables emptied; the readers of the rows copied next find them from notes.
-            const CopiedRows copied(conn);
+            ClearWettkampfTabellen(conn);
             ResetDoppelgeldListe();
             for (const Evaluation& e : list) {
                 where = S("évaluation « ") + e.description + S(" »");

@@ -1,67 +1,12 @@
 #include "evaluation/competition/CompetitionTables.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
 namespace evaluation::competition {
-
-struct CopiedRows::Notes {
-    db::Connection& conn;
-    std::map<std::pair<QString, qint64>, RowSpan> spans; // table and evaluation -> the rows copied
-};
-
-namespace {
-
-// The notes of the CopiedRows alive, if any.
-CopiedRows::Notes* s_copied = nullptr;
-
-CopiedRows::Notes* notesFor(db::Connection& conn)
-{
-    return s_copied && &s_copied->conn == &conn && conn.inTransaction() ? s_copied : nullptr;
-}
-
-// Runs a copy into a work table; with notes, the rows it adds are noted under the evaluation. A
-// row added gets a row id above every one before it (the largest plus one) while the largest is
-// short of the greatest row id; otherwise nothing is noted and the readers search the index.
-void copyInto(db::Connection& conn, const QString& table, qint64 subWettID, const QString& sql, const db::Params& params)
-{
-    CopiedRows::Notes* notes = notesFor(conn);
-    std::optional<qint64> before;
-    if (notes) {
-        const db::Value top = conn.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
-        const qint64 largest = top.isNull() ? 0 : top.toInt();
-        if (largest < std::numeric_limits<qint64>::max() / 2)
-            before = largest;
-        else
-            notes->spans.erase({table, subWettID});
-    }
-    conn.execute(sql, params);
-    if (!before || conn.changes() == 0)
-        return;
-    const RowSpan added{*before + 1, conn.lastInsertId()};
-    const auto [at, fresh] = notes->spans.try_emplace({table, subWettID}, added);
-    if (!fresh)
-        at->second = {std::min(at->second.first, added.first), std::max(at->second.last, added.last)};
-}
-
-} // namespace
-
-CopiedRows::CopiedRows(db::Connection& conn)
-{
-    ClearWettkampfTabellen(conn);
-    m = std::make_unique<Notes>(Notes{conn, {}});
-    s_copied = m.get();
-}
-
-CopiedRows::~CopiedRows()
-{
-    if (s_copied == m.get())
-        s_copied = nullptr;
-}
 
 void ClearWettkampfTabellen(db::Connection& conn)
 {
@@ -73,15 +18,13 @@ void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAka
 {
     const QString columns = QStringLiteral("zufall, uebungID, userID, gewehrID, resultat, resultatber, faktorP, progewehr, "
                                            "kategorie, streich, sektionadd, kranz, karte, faktorkranz, oldwert");
-    copyInto(conn, QStringLiteral("resultat_bschiessen"), subWettID,
-             QStringLiteral("INSERT INTO resultat_bschiessen (%1, subWettID%2) SELECT %1, ?%2 FROM resultat_auswertung")
-                 .arg(columns, withAkarte ? QStringLiteral(", akarte") : QString()),
-             {subWettID});
-    copyInto(conn, QStringLiteral("rangierung_bschiessen"), subWettID,
-             QStringLiteral("INSERT INTO rangierung_bschiessen (zufall, UserID, total, subTotal, streichTotal, resultat, "
-                            "rang, sort2, sort3, sort4, sort5, subWettID) SELECT zufall, UserID, total, subTotal, "
-                            "streichTotal, resultat, rang, sort2, sort3, sort4, sort5, ? FROM rangierung"),
-             {subWettID});
+    conn.execute(QStringLiteral("INSERT INTO resultat_bschiessen (%1, subWettID%2) SELECT %1, ?%2 FROM resultat_auswertung")
+                     .arg(columns, withAkarte ? QStringLiteral(", akarte") : QString()),
+                 {subWettID});
+    conn.execute(QStringLiteral("INSERT INTO rangierung_bschiessen (zufall, UserID, total, subTotal, streichTotal, resultat, "
+                                "rang, sort2, sort3, sort4, sort5, subWettID) SELECT zufall, UserID, total, subTotal, "
+                                "streichTotal, resultat, rang, sort2, sort3, sort4, sort5, ? FROM rangierung"),
+                 {subWettID});
 }
 
 void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID)
@@ -103,10 +46,10 @@ void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID)
 
 RowSpan evaluationRows(db::Connection& conn, const QString& table, qint64 subWettID)
 {
-    if (const CopiedRows::Notes* notes = notesFor(conn))
-        if (const auto noted = notes->spans.find({table, subWettID}); noted != notes->spans.end())
-            return noted->second;
-    const auto span = conn.queryOne(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1 WHERE subWettID = ?").arg(table),
+    // Two searches, one for each end: min and max in one query walk the evaluation's whole index.
+    const auto span = conn.queryOne(QStringLiteral("SELECT (SELECT min(rowid) FROM %1 WHERE subWettID = ?1), "
+                                                   "(SELECT max(rowid) FROM %1 WHERE subWettID = ?1)")
+                                        .arg(table),
                                     {subWettID});
     if (!span || span->at(0).isNull())
         return {};

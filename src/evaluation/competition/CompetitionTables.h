@@ -4,8 +4,6 @@
 
 #include <QtGlobal>
 
-#include <memory>
-
 // The competition work tables: the engine's rankings of every evaluation of a competition kept
 // side by side, told apart by subWettID, with their ranks numbered per evaluation. They run in the
 // caller's transaction; every value is bound.
@@ -36,22 +34,5 @@ struct RowSpan {
     qint64 last = 0;
 };
 RowSpan evaluationRows(db::Connection& conn, const QString& table, qint64 subWettID);
-
-// The work tables emptied (ClearWettkampfTabellen) for a run that fills them: while this lives,
-// each CopyWettkampfResultate on the connection notes the rows it adds, and evaluationRows answers
-// for a noted evaluation from the note instead of searching the evaluation's whole index. It lives
-// inside the run's transaction, in which only the copies add rows to these tables.
-class CopiedRows {
-public:
-    explicit CopiedRows(db::Connection& conn);
-    ~CopiedRows();
-    CopiedRows(const CopiedRows&) = delete;
-    CopiedRows& operator=(const CopiedRows&) = delete;
-
-    struct Notes;
-
-private:
-    std::unique_ptr<Notes> m;
-};
 
 } // namespace evaluation::competition

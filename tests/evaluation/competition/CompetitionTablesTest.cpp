@@ -3,8 +3,6 @@
 
 #include "evaluation/competition/CompetitionTables.h"
 
-#include <map>
-
 using namespace evaluation::competition;
 
 namespace {
@@ -36,39 +34,27 @@ TEST_F(WorkTables, CopiesKeepEachEvaluationApart)
         EXPECT_EQ(list(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(t)), QStringList{"0"}) << t;
 }
 
-// Under CopiedRows the tables start empty and each copy notes its rows: the readers get the first
-// and last row the index gives, for an evaluation copied twice, one copied without rows and one
-// left from before.
-TEST_F(WorkTables, NotedRowsAreTheRowsTheIndexFinds)
+// An evaluation's first and last row: one copied twice spans both copies, one without rows has
+// the empty span.
+TEST_F(WorkTables, EvaluationRowsSpanItsCopies)
 {
     exec(QStringLiteral("INSERT INTO resultat_auswertung (zufall, uebungID, userID, resultat) VALUES (1200, 1, 1, 90), "
                         "(1200, 1, 2, 80)"));
     exec(QStringLiteral("INSERT INTO rangierung (zufall, UserID, resultat, rang) VALUES (1200, 1, 90, 1), (1200, 2, 80, 2)"));
     CopyWettkampfResultate(*conn, 9, true);
-    db::Transaction tx(*conn);
-    const QString tables[] = {QStringLiteral("resultat_bschiessen"), QStringLiteral("rangierung_bschiessen")};
-    std::map<std::pair<QString, qint64>, std::pair<qint64, qint64>> noted;
-    {
-        const CopiedRows copied(*conn);
-        CopyWettkampfResultate(*conn, 1, true);
-        CopyWettkampfResultate(*conn, 2, false);
-        CopyWettkampfResultate(*conn, 1, false);
-        exec(QStringLiteral("DELETE FROM rangierung"));
-        CopyWettkampfResultate(*conn, 3, true);
-        for (const QString& table : tables)
-            for (qint64 id : {1, 2, 3, 9}) {
-                const RowSpan span = evaluationRows(*conn, table, id);
-                noted[{table, id}] = {span.first, span.last};
-            }
+    CopyWettkampfResultate(*conn, 1, true);
+    CopyWettkampfResultate(*conn, 2, false);
+    CopyWettkampfResultate(*conn, 1, false);
+    const auto span = [this](const char* table, qint64 id) {
+        const RowSpan s = evaluationRows(*conn, QLatin1String(table), id);
+        return std::make_pair(s.first, s.last);
+    };
+    for (const char* table : {"resultat_bschiessen", "rangierung_bschiessen"}) {
+        EXPECT_EQ(span(table, 9), std::make_pair(qint64(1), qint64(2))) << table;
+        EXPECT_EQ(span(table, 1), std::make_pair(qint64(3), qint64(8))) << table;
+        EXPECT_EQ(span(table, 2), std::make_pair(qint64(5), qint64(6))) << table;
+        EXPECT_EQ(span(table, 3), std::make_pair(qint64(1), qint64(0))) << table;
     }
-    const std::pair<qint64, qint64> twice(1, 6);
-    const std::pair<QString, qint64> first(tables[0], 1);
-    EXPECT_EQ(noted[first], twice);
-    for (const auto& [key, span] : noted) {
-        const RowSpan searched = evaluationRows(*conn, key.first, key.second);
-        EXPECT_EQ(span, std::make_pair(searched.first, searched.last)) << qPrintable(key.first) << ' ' << key.second;
-    }
-    tx.commit();
 }
 
 // Groups 150, 150, 140 with equal keys: 1, 2, 3, the tie by group id; groups without a result
