@@ -45,8 +45,10 @@ namespace {
 // number of rows without counting them all.
 bool pickedRowsAreMany(db::Connection& conn, const QString& table, const QString& where, db::Params params)
 {
-    const qint64 rows =
-        conn.scalar(QStringLiteral("SELECT Max(rowid) - Min(rowid) + 1 FROM ") + table).toInt();
+    // Each end found on its own: Max and Min in one query walk the whole table.
+    const qint64 rows = conn.scalar(QStringLiteral("SELECT (SELECT Max(rowid) FROM %1) - (SELECT Min(rowid) FROM %1) + 1")
+                                        .arg(table))
+                            .toInt();
     params.emplace_back(rows / 8 + 1);
     const qint64 picked =
         conn.scalar(QStringLiteral("SELECT Count(*) FROM (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + where
