@@ -856,7 +856,9 @@ ControlList readControlList(db::Connection& conn)
     }
     if (shootersThread.joinable())
         shootersThread.join();
-    const Shooters shooters = shootersAhead ? std::move(*shootersAhead) : readShooters(conn);
+    // Where the parts did not give the connection's rows, the shooters read beside them may come
+    // from another file as well.
+    const Shooters shooters = read && shootersAhead ? std::move(*shootersAhead) : readShooters(conn);
     // The rows a "Yes" marks: the unprinted rows of the listed pairs.
     list.punktIds.reserve(sums.ids.size());
     size_t idsFrom = 0;
