@@ -292,110 +292,194 @@ bool EvaluationRun::preloadExercises()
     }
     if (exercises.empty())
         return false;
+    // Shots read ahead for the runs of the caller; the least low shots are read by each run.
+    SharedShots* const shared = m_sharedShots && !m_sharedShots->m_off && !m_keepLowShots ? m_sharedShots : nullptr;
+    auto countOf = [&](int uebungID) {
+        if (shared)
+            if (const auto known = shared->m_counts.find(uebungID); known != shared->m_counts.end())
+                return known->second;
+        const qint64 n =
+            m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {uebungID}).toInt();
+        if (shared)
+            shared->m_counts.emplace(uebungID, n);
+        return n;
+    };
     std::vector<qint64> counts;
     qint64 total = 0;
     for (int uebungID : exercises) {
-        counts.push_back(m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {uebungID})
-                             .toInt());
+        counts.push_back(countOf(uebungID));
         total += counts.back();
     }
     // One pass over every row costs less than looking up each row of the exercises through their
     // index once they hold a good part of the rows (the span of row ids bounds their number).
-    const qint64 span = m_conn
-                            .scalar(QStringLiteral("SELECT (SELECT Max(punktID) FROM punkte)"
-                                                   " - (SELECT Min(punktID) FROM punkte) + 1"))
-                            .toInt();
-    if (total == 0 || total * 4 < span)
+    qint64 span = 0;
+    if (shared && shared->m_span) {
+        span = *shared->m_span;
+    } else {
+        span = m_conn
+                   .scalar(QStringLiteral("SELECT (SELECT Max(punktID) FROM punkte)"
+                                          " - (SELECT Min(punktID) FROM punkte) + 1"))
+                   .toInt();
+        if (shared)
+            shared->m_span = span;
+    }
+    // The runs still to read each of this run's exercises after it.
+    std::vector<int> later(exercises.size(), 0);
+    if (shared)
+        for (size_t i = 0; i < exercises.size(); ++i)
+            if (const auto e = shared->m_expected.find(exercises[i]); e != shared->m_expected.end() && e->second > 0)
+                later[i] = --e->second;
+    if (total == 0 || total * 4 < span) {
+        if (shared)
+            for (size_t i = 0; i < exercises.size(); ++i)
+                if (later[i] == 0)
+                    shared->m_kept.erase(exercises[i]);
         return false;
+    }
 
-    std::vector<std::vector<LoadedShot>> rows(exercises.size());
-    std::vector<ShooterWishes> wishes(exercises.size());
+    // The exercises read in the pass: this run's own that are not kept, and with them those that
+    // runs to come expect and are not kept (the pass reads every row anyway).
+    std::vector<int> scan;
+    for (int uebungID : exercises)
+        if (!shared || !shared->m_kept.count(uebungID))
+            scan.push_back(uebungID);
+    const size_t own = scan.size();
+    if (shared && own > 0)
+        for (const auto& [uebungID, runs] : shared->m_expected)
+            if (runs > 0 && !shared->m_kept.count(uebungID) && std::find(scan.begin(), scan.end(), uebungID) == scan.end())
+                scan.push_back(uebungID);
+
+    std::vector<std::vector<LoadedShot>> rows(scan.size());
+    std::vector<ShooterWishes> wishes(scan.size());
     // The least low shots come along for the group ranking after the run, which would read every
     // row again for them.
-    std::vector<std::unordered_map<qint64, double>> lowShots(exercises.size());
-    std::vector<bool> lowShotsPlain(exercises.size(), true);
-    double* lowShot = nullptr;
-    size_t lowShotAt = 0;
-    qint64 lowShotUser = 0;
-    for (size_t i = 0; i < exercises.size(); ++i)
-        reserveRoom(rows[i], size_t(counts[i]));
-    QString marks;
-    db::Params params;
-    for (int uebungID : exercises) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        params.emplace_back(uebungID);
-    }
-    // In row order: each page of the shots is read once, whatever the passages and shooters.
-    db::Statement st = m_conn.prepare(
-        QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, uebungID")
-        + (m_keepLowShots ? QStringLiteral(", tiefschuss") : QString())
-        + QStringLiteral(" FROM punkte NOT INDEXED WHERE uebungID IN (") + marks + QLatin1Char(')'));
-    st.bindAll(params);
-    bool wholeShooters = true;
-    int firstUser = 0;
-    int lastUser = -1;
-    size_t at = 0;
-    while (st.step()) {
-        const db::Statement::StoredColumn exercise = st.stored(9);
-        const db::Statement::StoredColumn user = st.stored(2);
-        if (exercise.type != db::Statement::ColumnType::Int)
-            return false;
-        if (exercises[at] != exercise.whole) {
-            at = size_t(std::find(exercises.begin(), exercises.end(), exercise.whole) - exercises.begin());
-            if (at == exercises.size())
-                return false;
+    std::vector<std::unordered_map<qint64, double>> lowShots(scan.size());
+    std::vector<bool> lowShotsPlain(scan.size(), true);
+    // Per exercise read: whether every row names its shooter by a whole number, and the span of
+    // those shooters (none while last is below first).
+    std::vector<bool> wholeShooters(scan.size(), true);
+    std::vector<int> firstUser(scan.size(), 0);
+    std::vector<int> lastUser(scan.size(), -1);
+    if (!scan.empty()) {
+        double* lowShot = nullptr;
+        size_t lowShotAt = 0;
+        qint64 lowShotUser = 0;
+        for (size_t i = 0; i < scan.size(); ++i)
+            reserveRoom(rows[i], size_t(countOf(scan[i])));
+        QString marks;
+        db::Params params;
+        for (int uebungID : scan) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            params.emplace_back(uebungID);
         }
-        LoadedShot l;
-        WishKey w;
-        readShot(st, l, w);
-        rows[at].push_back(l);
-        wishes[at].add(l.userID, w);
-        const db::Statement::StoredColumn low = m_keepLowShots ? st.stored(10) : db::Statement::StoredColumn();
-        if (low.type == db::Statement::ColumnType::Int || low.type == db::Statement::ColumnType::Double) {
-            const double value = low.type == db::Statement::ColumnType::Int ? double(low.whole) : low.real;
-            if (user.type != db::Statement::ColumnType::Int) {
-                lowShotsPlain[at] = false;
-            } else if (lowShot && lowShotAt == at && lowShotUser == user.whole) {
-                // A shooter's rows mostly come one after the other.
-                *lowShot = std::min(*lowShot, value);
-            } else {
-                const auto [least, added] = lowShots[at].try_emplace(user.whole, value);
-                if (!added)
-                    least->second = std::min(least->second, value);
-                lowShot = &least->second;
-                lowShotAt = at;
-                lowShotUser = user.whole;
+        // In row order: each page of the shots is read once, whatever the passages and shooters.
+        db::Statement st = m_conn.prepare(
+            QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, uebungID")
+            + (m_keepLowShots ? QStringLiteral(", tiefschuss") : QString())
+            + QStringLiteral(" FROM punkte NOT INDEXED WHERE uebungID IN (") + marks + QLatin1Char(')'));
+        st.bindAll(params);
+        size_t at = 0;
+        while (st.step()) {
+            const db::Statement::StoredColumn exercise = st.stored(9);
+            const db::Statement::StoredColumn user = st.stored(2);
+            if (exercise.type == db::Statement::ColumnType::Int && scan[at] != exercise.whole)
+                at = size_t(std::find(scan.begin(), scan.end(), exercise.whole) - scan.begin());
+            if (exercise.type != db::Statement::ColumnType::Int || at == scan.size()) {
+                if (!shared)
+                    return false;
+                // Which exercise the row belongs to is not plain: every run reads its own.
+                shared->m_off = true;
+                shared->m_kept.clear();
+                return preloadExercises();
             }
-        } else if (low.type != db::Statement::ColumnType::Null) {
-            lowShotsPlain[at] = false;
-        }
-        if (user.type != db::Statement::ColumnType::Int) {
-            wholeShooters = false;
-        } else if (lastUser < firstUser) {
-            firstUser = lastUser = l.userID;
-        } else {
-            firstUser = std::min(firstUser, l.userID);
-            lastUser = std::max(lastUser, l.userID);
+            LoadedShot l;
+            WishKey w;
+            readShot(st, l, w);
+            rows[at].push_back(l);
+            wishes[at].add(l.userID, w);
+            const db::Statement::StoredColumn low = m_keepLowShots ? st.stored(10) : db::Statement::StoredColumn();
+            if (low.type == db::Statement::ColumnType::Int || low.type == db::Statement::ColumnType::Double) {
+                const double value = low.type == db::Statement::ColumnType::Int ? double(low.whole) : low.real;
+                if (user.type != db::Statement::ColumnType::Int) {
+                    lowShotsPlain[at] = false;
+                } else if (lowShot && lowShotAt == at && lowShotUser == user.whole) {
+                    // A shooter's rows mostly come one after the other.
+                    *lowShot = std::min(*lowShot, value);
+                } else {
+                    const auto [least, added] = lowShots[at].try_emplace(user.whole, value);
+                    if (!added)
+                        least->second = std::min(least->second, value);
+                    lowShot = &least->second;
+                    lowShotAt = at;
+                    lowShotUser = user.whole;
+                }
+            } else if (low.type != db::Statement::ColumnType::Null) {
+                lowShotsPlain[at] = false;
+            }
+            if (user.type != db::Statement::ColumnType::Int) {
+                wholeShooters[at] = false;
+            } else if (lastUser[at] < firstUser[at]) {
+                firstUser[at] = lastUser[at] = l.userID;
+            } else {
+                firstUser[at] = std::min(firstUser[at], l.userID);
+                lastUser[at] = std::max(lastUser[at], l.userID);
+            }
         }
     }
 
+    // This run's rows, from the pass or kept from an earlier one; kept for the runs to come that
+    // read them too.
+    bool allWhole = true;
+    int first = 0;
+    int last = -1;
     for (size_t i = 0; i < exercises.size(); ++i) {
-        LoadedRows& loaded = m_loaded[exercises[i]];
-        loaded.rows = std::move(rows[i]);
+        const int uebungID = exercises[i];
+        const size_t j = size_t(std::find(scan.begin(), scan.begin() + qsizetype(own), uebungID) - scan.begin());
+        SharedShots::Kept read;
+        SharedShots::Kept* from = &read;
+        if (j < own) {
+            read = {std::move(rows[j]), std::move(wishes[j]), wholeShooters[j], firstUser[j], lastUser[j]};
+            if (later[i] > 0)
+                shared->m_kept[uebungID] = read;
+        } else {
+            from = &shared->m_kept.at(uebungID);
+        }
+        LoadedRows& loaded = m_loaded[uebungID];
+        if (from == &read || later[i] == 0) {
+            loaded.rows = std::move(from->rows);
+            m_wishes[uebungID] = std::move(from->wishes);
+        } else {
+            reserveRoom(loaded.rows, from->rows.size());
+            loaded.rows.assign(from->rows.begin(), from->rows.end());
+            m_wishes[uebungID] = from->wishes;
+        }
         orderShots(loaded);
-        m_wishes[exercises[i]] = std::move(wishes[i]);
-        if (m_keepLowShots && lowShotsPlain[i])
-            m_leastLowShots[exercises[i]] = std::move(lowShots[i]);
+        if (m_keepLowShots && j < own && lowShotsPlain[j])
+            m_leastLowShots[uebungID] = std::move(lowShots[j]);
+        allWhole = allWhole && from->wholeShooters;
+        if (from->lastUser >= from->firstUser) {
+            if (last < first) {
+                first = from->firstUser;
+                last = from->lastUser;
+            } else {
+                first = std::min(first, from->firstUser);
+                last = std::max(last, from->lastUser);
+            }
+        }
+        if (from != &read && later[i] == 0)
+            shared->m_kept.erase(uebungID);
     }
+    for (size_t j = own; j < scan.size(); ++j)
+        shared->m_kept[scan[j]] = {std::move(rows[j]), std::move(wishes[j]), wholeShooters[j], firstUser[j], lastUser[j]};
     m_preloadUses = std::move(uses);
 
     // The shooters with a row, when every row names one by a whole number.
-    if (wholeShooters && lastUser >= firstUser && qint64(lastUser) - firstUser < (qint64(1) << 26)) {
-        m_shotFirst = firstUser;
-        m_shot.assign(size_t(lastUser - firstUser) + 1, false);
+    if (allWhole && last >= first && qint64(last) - first < (qint64(1) << 26)) {
+        m_shotFirst = first;
+        m_shot.assign(size_t(last - first) + 1, false);
         for (const auto& [uebungID, loaded] : m_loaded)
             for (const LoadedShot& l : loaded.rows)
-                m_shot[size_t(l.userID - firstUser)] = true;
+                m_shot[size_t(l.userID - first)] = true;
     }
     return true;
 }

@@ -104,6 +104,11 @@ class EvaluationRun {
 public:
     EvaluationRun(db::Connection& conn, AuswertungContext& ctx, RunHost& host);
 
+    // The shots read ahead that several runs of one caller share (see SharedShots); none by
+    // default. The runs must all run on this connection inside the caller's one transaction.
+    class SharedShots;
+    void shareShots(SharedShots* shots) { m_sharedShots = shots; }
+
     // reportArgument: the report type the caller passes (it decides auswSektion, and for type 4
     // that the least low shots are kept).
     // grouped: gruppiertMode. False when the run was refused or failed; the person has been told.
@@ -261,6 +266,7 @@ private:
         const LoadedShot& at(size_t i) const { return order.empty() ? rows[i] : rows[order[i]]; }
     };
     std::unordered_map<int, LoadedRows> m_loaded;
+    SharedShots* m_sharedShots = nullptr;
     std::unordered_map<int, std::unordered_map<qint64, double>> m_leastLowShots;
     bool m_keepLowShots = false; // the rows read ahead keep their least low shots
     // Exercises read ahead in one pass: the sub-profiles still to count each, and the shooters
@@ -292,6 +298,32 @@ private:
     static void sortShots(std::vector<LoadedShot>& rows);
     // The order of rows read in row order: by passage, shooter and row.
     static void orderShots(LoadedRows& loaded);
+};
+
+// Shots read ahead once for several runs inside one write transaction, such as the evaluations of
+// a competition, which take the same exercises again and again: the rows of an exercise the runs
+// are still expected to read are kept after the pass that read them, and the counts and span that
+// decide the reading ahead are found once. The runs write no shots, so a run is given exactly the
+// rows it would read itself. A run that keeps its least low shots reads its own.
+class EvaluationRun::SharedShots {
+public:
+    // A run still to come reads the exercise (once per run that takes it).
+    void expect(int uebungID) { ++m_expected[uebungID]; }
+
+private:
+    friend class EvaluationRun;
+    struct Kept {
+        std::vector<LoadedShot> rows;
+        ShooterWishes wishes;
+        bool wholeShooters = true;
+        int firstUser = 0;
+        int lastUser = -1; // below firstUser: no shooter
+    };
+    std::unordered_map<int, qint64> m_counts;
+    std::optional<qint64> m_span;
+    std::unordered_map<int, Kept> m_kept;
+    std::unordered_map<int, int> m_expected;
+    bool m_off = false; // a row that the pass cannot sort out: each run reads its own
 };
 
 // CreateRangierung on the connection with currentAuswID and gruppiertMode.

@@ -242,9 +242,10 @@ std::optional<Stop> profileChecks(db::Connection& conn, const Evaluation& e)
 }
 
 void engine(db::Connection& conn, evaluation::AuswertungContext& ctx, CompetitionHost& host, HeldMessages& held,
-            const Evaluation& e)
+            evaluation::EvaluationRun::SharedShots& shots, const Evaluation& e)
 {
     evaluation::EvaluationRun run(conn, ctx, host);
+    run.shareShots(&shots);
     if (run.run(e.auswID, e.report, gruppiertMode))
         return;
     // The engine has told why in a box of its own: that text goes into the failure.
@@ -254,20 +255,35 @@ void engine(db::Connection& conn, evaluation::AuswertungContext& ctx, Competitio
     throw RunFailure(why.join(QStringLiteral("\r\n")));
 }
 
+// The exercises the runs of the evaluations read, once per run that takes each.
+void expectShots(db::Connection& conn, evaluation::EvaluationRun::SharedShots& shots, const std::vector<Evaluation>& list)
+{
+    db::Statement st = conn.prepare(QStringLiteral("SELECT DISTINCT uebungID FROM subauswertung WHERE auswID = ?"));
+    for (const Evaluation& e : list) {
+        if (e.report < 0 || e.report > 3)
+            continue;
+        st.reset();
+        st.bindAll({e.auswID});
+        while (st.step())
+            if (st.stored(0).type == db::Statement::ColumnType::Int)
+                shots.expect(int(st.stored(0).whole));
+    }
+}
+
 // The engine and the steps of the report type; the lines it leaves decide whether the run goes on.
 void rankEvaluation(db::Connection& conn, evaluation::AuswertungContext& ctx, CompetitionHost& host, HeldMessages& held,
-                    const Evaluation& e)
+                    evaluation::EvaluationRun::SharedShots& shots, const Evaluation& e)
 {
     using namespace evaluation::competition;
     switch (e.report) {
     case 1:
     case 2:
-        engine(conn, ctx, host, held, e);
+        engine(conn, ctx, host, held, shots, e);
         CopyWettkampfResultate(conn, e.subWettID, true);
         break;
     case 3:
         ctx.auswSektion = -1;
-        engine(conn, ctx, host, held, e);
+        engine(conn, ctx, host, held, shots, e);
         evaluation::CreateSektionsrangliste(conn, ctx, host, true);
         CopyWettkampfResultate(conn, e.subWettID, false);
         CopyWettkampfSektionen(conn, e.subWettID);
@@ -275,7 +291,7 @@ void rankEvaluation(db::Connection& conn, evaluation::AuswertungContext& ctx, Co
     case 0:
         evaluation::CheckGruppen(conn, e.auswID, host);
         if (host.protocolCount() == 0) {
-            engine(conn, ctx, host, held, e);
+            engine(conn, ctx, host, held, shots, e);
             evaluation::CreateGruppenresultat(conn, e.auswID);
             CopyWettkampfResultate(conn, e.subWettID, true);
             CopyWettkampfGruppen(conn, e.subWettID);
@@ -413,6 +429,9 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             db::Transaction tx(conn);
             ClearWettkampfTabellen(conn);
             ResetDoppelgeldListe();
+            // The evaluations take the same exercises again and again: their shots are read once.
+            evaluation::EvaluationRun::SharedShots shots;
+            expectShots(conn, shots, list);
             for (const Evaluation& e : list) {
                 where = S("évaluation « ") + e.description + S(" »");
                 host.clearProtocol();
@@ -422,7 +441,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
                     end = RunEnd::Message;
                     break;
                 }
-                rankEvaluation(conn, ctx, host, held, e);
+                rankEvaluation(conn, ctx, host, held, shots, e);
                 if (host.protocolCount() > 0) {
                     end = RunEnd::Protocol;
                     break;
