@@ -1008,6 +1008,8 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
         karte.Text = res.karte ? QStringLiteral("Oui") : QStringLiteral("Non");
         kranz.Text = res.kranz ? QStringLiteral("Oui") : QStringLiteral("Non");
     };
+    // A detail row reads its row and the check only: the rows are laid out while pages are painted.
+    r.LayoutAhead = true;
     data.setRows(std::move(rows));
     r.initialize();
     return report;

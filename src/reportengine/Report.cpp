@@ -12,7 +12,11 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace reportengine {
@@ -480,10 +484,11 @@ struct Lines {
     double ascent = 0;
 };
 
-Lines breakLines(const QString& text, const QFont& font, double width)
+// `font` measures; the lines are drawn in `paint`, a font of the same attributes.
+Lines breakLines(const QString& text, const QFont& font, const QFont& paint, double width)
 {
     Lines out;
-    out.font = font;
+    out.font = paint;
     const QFontMetricsF fm(font);
     out.lineHeight = fm.lineSpacing();
     out.ascent = fm.ascent();
@@ -521,9 +526,13 @@ Lines breakLines(const QString& text, const QFont& font, double width)
 }
 
 // A control's font as printed, made once per printout; `id` tells it from the printout's others.
+// Text is measured in `font` and drawn in `paint`, the same font made again: a QFont keeps what it
+// looked up in the instance its copies share, so rows laid out on another thread than the pages
+// are painted on (Report::LayoutAhead) share no instance with the painting.
 struct TextFont {
     QFont font;
     int id = 0;
+    QFont paint;
 };
 
 // The lines of every text already broken in one printout. A long list repeats its names, numbers,
@@ -540,7 +549,7 @@ public:
         for (const FontEntry& e : m_fonts)
             if (same(e.font, font) && same(e.normal, normal))
                 return e.text;
-        m_fonts.push_back({font, normal, {qtFont(font, normal), int(m_fonts.size())}});
+        m_fonts.push_back({font, normal, {qtFont(font, normal), int(m_fonts.size()), qtFont(font, normal)}});
         return m_fonts.back().text;
     }
 
@@ -549,7 +558,7 @@ public:
         const Key key{text, font.id, width};
         auto it = m_lines.find(key);
         if (it == m_lines.end())
-            it = m_lines.emplace(key, breakLines(text, font.font, width)).first;
+            it = m_lines.emplace(key, breakLines(text, font.font, font.paint, width)).first;
         return it->second;
     }
 
@@ -688,17 +697,14 @@ BoxLines boxLines(const Lines& lines, const Box& c)
     return {&lines, count, frameWidth, y0};
 }
 
-// Turned text; drawn as a band's piece, whose painter state is restored after it: the turned
-// frame needs no save and restore of its own.
-void drawTurnedBox(QPainter& p, LineCache& cache, const Box& c, const QString& text, const TextFont& font)
+// Turned text, broken into its lines when the band was built; drawn as a band's piece, whose
+// painter state is restored after it: the turned frame needs no save and restore of its own.
+void drawTurnedBox(QPainter& p, GlyphBatch& glyphs, const Box& c, const BoxLines& b)
 {
-    if (text.isEmpty())
-        return;
-    const BoxLines b = boxLines(cache.lines(text, font, c.Height), c);
     p.translate(c.Left, c.Top);
     p.translate(0, c.Height);
     p.rotate(-90);
-    drawLines(p, cache.glyphs, *b.lines, 0, b.count, b.frameWidth, QPointF(), b.y0, c.Alignment);
+    drawLines(p, glyphs, *b.lines, 0, b.count, b.frameWidth, QPointF(), b.y0, c.Alignment);
 }
 
 void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
@@ -730,7 +736,7 @@ void drawCheckBox(QPainter& p, const CheckBox& c, const QFont& font)
 // One piece of a band: drawn at the band's origin; spans [top, bottom) of the band. Upright text
 // (`lines`) draws its lines [first, last) into a frame at `frame` from the band's origin, and leaves
 // the painter where it is but for font and pen; `draw` draws in the band's frame, the painter moved
-// there and restored after it. A page of a long list holds hundreds of texts: moving, saving and
+// there and restored after it, its text gathered into the painter's glyphs. A page of a long list holds hundreds of texts: moving, saving and
 // restoring the painter for each would write as many changes of the graphics state into a PDF's
 // page and cost more than the text. A piece of empty text draws nothing but takes its room.
 struct Piece {
@@ -743,7 +749,7 @@ struct Piece {
     QPointF frame;
     double y0 = 0;
     HAlign align = HAlign::Left;
-    std::function<void(QPainter&)> draw;
+    std::function<void(QPainter&, GlyphBatch&)> draw;
 };
 
 struct Band {
@@ -769,7 +775,7 @@ struct Band {
             glyphs.flush(p);
             p.save();
             p.translate(x, y - shift);
-            piece.draw(p);
+            piece.draw(p, glyphs);
             glyphs.flush(p);
             p.restore();
         }
@@ -835,7 +841,7 @@ std::vector<Band> subReportRows(Report& report, LineCache& cache)
 }
 
 // A piece drawn in the band's frame.
-Piece drawnPiece(double top, double bottom, std::function<void(QPainter&)> draw)
+Piece drawnPiece(double top, double bottom, std::function<void(QPainter&, GlyphBatch&)> draw)
 {
     Piece piece;
     piece.top = top;
@@ -853,9 +859,13 @@ Piece textPiece(LineCache& cache, const Control& c, const QString& text, const T
     piece.bottom = double(c.Top) + c.Height;
     const Box box(c);
     if (box.Turned) {
-        LineCache* linesOf = &cache;
-        const TextFont* f = &font;
-        piece.draw = [linesOf, box, text, f](QPainter& p) { drawTurnedBox(p, *linesOf, box, text, *f); };
+        if (!text.isEmpty()) {
+            const BoxLines b = boxLines(cache.lines(text, font, box.Height), box);
+            piece.draw = [box, b](QPainter& p, GlyphBatch& glyphs) { drawTurnedBox(p, glyphs, box, b); };
+        } else {
+            // Nothing to draw; the painter is still moved and restored as for any turned text.
+            piece.draw = [](QPainter&, GlyphBatch&) {};
+        }
         return piece;
     }
     if (text.isEmpty())
@@ -872,7 +882,6 @@ Piece textPiece(LineCache& cache, const Control& c, const QString& text, const T
 
 Band buildBand(Report& report, Section& section, LineCache& cache)
 {
-    LineCache* linesOf = &cache;
     Band band;
     band.height = section.Height;
     band.pieces.reserve(section.controls().size());
@@ -881,7 +890,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
         if (!c.Visible)
             continue;
         const TextFont& textFont = cache.font(c, report.Normal);
-        const QFont& font = textFont.font;
+        const QFont& font = textFont.paint; // drawn where the pages are painted
         const double top = c.Top;
         const double bottom = double(c.Top) + c.Height;
         switch (c.kind()) {
@@ -917,7 +926,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
         }
         case Control::Kind::CheckBox: {
             const CheckBox copy = static_cast<CheckBox&>(c);
-            band.pieces.push_back(drawnPiece(top, bottom, [copy, font](QPainter& p) { drawCheckBox(p, copy, font); }));
+            band.pieces.push_back(drawnPiece(top, bottom, [copy, font](QPainter& p, GlyphBatch&) { drawCheckBox(p, copy, font); }));
             break;
         }
         case Control::Kind::Barcode: {
@@ -927,7 +936,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
             const bool upright = b.Height > b.Width;
             const QString value = b.Caption;
             band.pieces.push_back(
-                drawnPiece(top, bottom, [=](QPainter& p) { drawBarcode(p, box, value, upright, font); }));
+                drawnPiece(top, bottom, [=](QPainter& p, GlyphBatch&) { drawBarcode(p, box, value, upright, font); }));
             break;
         }
         case Control::Kind::Line: {
@@ -935,7 +944,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
             const QLineF line(l.X1, l.Y1, l.X2, l.Y2);
             const double weight = l.LineWeight;
             band.pieces.push_back(drawnPiece(std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()),
-                                             [line, weight](QPainter& p) {
+                                             [line, weight](QPainter& p, GlyphBatch&) {
                                                  p.setPen(QPen(Qt::black, weight, Qt::SolidLine, Qt::FlatCap));
                                                  p.drawLine(line);
                                              }));
@@ -944,7 +953,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
         case Control::Kind::Shape: {
             const QRectF box(c.Left, c.Top, c.Width, c.Height);
             const QColor colour = QColor::fromRgb(static_cast<Shape&>(c).BackColor);
-            band.pieces.push_back(drawnPiece(top, bottom, [box, colour](QPainter& p) { p.fillRect(box, colour); }));
+            band.pieces.push_back(drawnPiece(top, bottom, [box, colour](QPainter& p, GlyphBatch&) { p.fillRect(box, colour); }));
             break;
         }
         case Control::Kind::SubReport: {
@@ -956,8 +965,8 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                 auto shared = std::make_shared<Band>(std::move(row));
                 const double x = s.Left;
                 const double rowTop = y;
-                band.pieces.push_back(drawnPiece(rowTop, rowTop + shared->height, [shared, x, rowTop, linesOf](QPainter& p) {
-                    shared->drawPieces(p, linesOf->glyphs, x, rowTop, 0, -1e12, 1e12);
+                band.pieces.push_back(drawnPiece(rowTop, rowTop + shared->height, [shared, x, rowTop](QPainter& p, GlyphBatch& glyphs) {
+                    shared->drawPieces(p, glyphs, x, rowTop, 0, -1e12, 1e12);
                 }));
                 y += shared->height;
             }
@@ -1119,6 +1128,146 @@ private:
     bool m_hasDetail = false;
 };
 
+// The bands of the detail and its groups, in the order they are placed: bound to their row, their
+// Format events raised and laid out, one band after the other.
+void layRows(Report& report, Section& detail, LineCache& cache, const std::function<void(Band&&)>& out)
+{
+    // The groups, outermost first; a row that changes a group's value closes that group and
+    // every inner one (footers innermost first) and opens them again with the row.
+    std::vector<Section*> groups;
+    for (auto& s : report.sections())
+        if (s->kind() == Section::Kind::GroupHeader)
+            groups.push_back(s.get());
+    auto print = [&](Section& section, const Recordset* rs) {
+        if (rs)
+            bindRow(section, *rs);
+        if (section.Format)
+            section.Format();
+        if (section.Visible)
+            out(buildBand(report, section, cache));
+    };
+    auto open = [&](size_t from, const Recordset* rs) {
+        for (size_t g = from; g < groups.size(); ++g)
+            print(*groups[g], rs);
+    };
+    auto close = [&](size_t downTo, const Recordset* rs) {
+        for (size_t g = groups.size(); g-- > downTo;)
+            if (groups[g]->Footer)
+                print(*groups[g]->Footer, rs);
+    };
+    DataControl* data = report.dataControl();
+    if (data && data->hasSource()) {
+        Recordset& rs = data->recordset();
+        // Each row's group values, read once, so that a footer is printed on the last row of
+        // its value.
+        std::vector<std::vector<db::Value>> keys;
+        if (!groups.empty())
+            for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+                std::vector<db::Value>& k = keys.emplace_back();
+                for (Section* g : groups)
+                    k.push_back(rs.Fields(g->DataField));
+            }
+        // The outermost group whose value differs between two rows (the number of groups
+        // when none does).
+        auto breakLevel = [&](size_t a, size_t b) {
+            size_t level = 0;
+            while (level < groups.size() && keys[a][level] == keys[b][level])
+                ++level;
+            return level;
+        };
+        size_t i = 0;
+        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext(), ++i) {
+            if (!groups.empty())
+                open(i == 0 ? 0 : breakLevel(i - 1, i), &rs);
+            bindRow(detail, rs);
+            print(detail, nullptr);
+            if (!groups.empty())
+                close(i + 1 == keys.size() ? 0 : breakLevel(i, i + 1), &rs);
+        }
+        rs.MoveFirst();
+    } else {
+        open(0, nullptr);
+        print(detail, nullptr);
+        close(0, nullptr);
+    }
+}
+
+// Bands handed from the thread that lays them out to the one that paints them, a few rows at a
+// time; at most a few pages of them wait.
+class BandQueue {
+public:
+    // Laying out stopped because the painting stopped.
+    struct Stopped {};
+
+    // Laying out: a band, and the end (with what stopped it, if anything).
+    void push(Band&& band)
+    {
+        m_chunk.push_back(std::move(band));
+        if (m_chunk.size() >= kChunk)
+            send();
+    }
+    void finish(std::exception_ptr error)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_chunk.empty())
+            m_ready.push_back(std::move(m_chunk));
+        m_done = true;
+        m_error = std::move(error);
+        m_filled.notify_one();
+    }
+
+    // Painting: the next bands; false at the end, after which error() tells whether the laying out
+    // failed.
+    bool pop(std::vector<Band>& bands)
+    {
+        std::unique_lock lock(m_mutex);
+        m_filled.wait(lock, [&] { return !m_ready.empty() || m_done; });
+        if (m_ready.empty())
+            return false;
+        bands = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_drained.notify_one();
+        return true;
+    }
+    std::exception_ptr error() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+    // The painting stopped: the laying out stops at its next handing over.
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_drained.notify_one();
+    }
+
+private:
+    static constexpr size_t kChunk = 16;
+    static constexpr size_t kWaiting = 32;
+
+    void send()
+    {
+        std::unique_lock lock(m_mutex);
+        m_drained.wait(lock, [&] { return m_ready.size() < kWaiting || m_stopped; });
+        if (m_stopped)
+            throw Stopped();
+        m_ready.push_back(std::move(m_chunk));
+        m_chunk = {};
+        m_chunk.reserve(kChunk);
+        m_filled.notify_one();
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_filled;
+    std::condition_variable m_drained;
+    std::deque<std::vector<Band>> m_ready;
+    std::vector<Band> m_chunk; // the laying out's own
+    bool m_done = false;
+    bool m_stopped = false;
+    std::exception_ptr m_error;
+};
+
 } // namespace
 
 void Report::printTo(PrintJob& job)
@@ -1127,65 +1276,38 @@ void Report::printTo(PrintJob& job)
     LineCache cache;
     Pager pager(*this, job, cache, printedPaper().size.height());
     pager.startPage();
-    Section* detail = sectionOf(m_sections, Section::Kind::Detail);
-    if (detail) {
-        // The groups, outermost first; a row that changes a group's value closes that group and
-        // every inner one (footers innermost first) and opens them again with the row.
-        std::vector<Section*> groups;
-        for (auto& s : m_sections)
-            if (s->kind() == Section::Kind::GroupHeader)
-                groups.push_back(s.get());
-        auto print = [&](Section& section, const Recordset* rs) {
-            if (rs)
-                bindRow(section, *rs);
-            if (section.Format)
-                section.Format();
-            if (section.Visible)
-                pager.place(buildBand(*this, section, cache));
-        };
-        auto open = [&](size_t from, const Recordset* rs) {
-            for (size_t g = from; g < groups.size(); ++g)
-                print(*groups[g], rs);
-        };
-        auto close = [&](size_t downTo, const Recordset* rs) {
-            for (size_t g = groups.size(); g-- > downTo;)
-                if (groups[g]->Footer)
-                    print(*groups[g]->Footer, rs);
-        };
-        DataControl* data = dataControl();
-        if (data && data->hasSource()) {
-            Recordset& rs = data->recordset();
-            // Each row's group values, read once, so that a footer is printed on the last row of
-            // its value.
-            std::vector<std::vector<db::Value>> keys;
-            if (!groups.empty())
-                for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-                    std::vector<db::Value>& k = keys.emplace_back();
-                    for (Section* g : groups)
-                        k.push_back(rs.Fields(g->DataField));
+    if (Section* detail = sectionOf(m_sections, Section::Kind::Detail)) {
+        if (LayoutAhead) {
+            // The rows are laid out on a thread of their own, in a cache of its own, while this one
+            // places them and paints the pages (page header and footer included).
+            LineCache rowCache;
+            BandQueue queue;
+            std::thread layout([&] {
+                try {
+                    layRows(*this, *detail, rowCache, [&](Band&& band) { queue.push(std::move(band)); });
+                    queue.finish(nullptr);
+                } catch (const BandQueue::Stopped&) {
+                    queue.finish(nullptr);
+                } catch (...) {
+                    queue.finish(std::current_exception());
                 }
-            // The outermost group whose value differs between two rows (the number of groups
-            // when none does).
-            auto breakLevel = [&](size_t a, size_t b) {
-                size_t level = 0;
-                while (level < groups.size() && keys[a][level] == keys[b][level])
-                    ++level;
-                return level;
-            };
-            size_t r = 0;
-            for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext(), ++r) {
-                if (!groups.empty())
-                    open(r == 0 ? 0 : breakLevel(r - 1, r), &rs);
-                bindRow(*detail, rs);
-                print(*detail, nullptr);
-                if (!groups.empty())
-                    close(r + 1 == keys.size() ? 0 : breakLevel(r, r + 1), &rs);
+            });
+            try {
+                std::vector<Band> bands;
+                while (queue.pop(bands))
+                    for (const Band& band : bands)
+                        pager.place(band);
+            } catch (...) {
+                queue.stop();
+                layout.join();
+                throw;
             }
-            rs.MoveFirst();
+            layout.join();
+            // The rows before a failing one are placed, as when laid out here.
+            if (std::exception_ptr error = queue.error())
+                std::rethrow_exception(error);
         } else {
-            open(0, nullptr);
-            print(*detail, nullptr);
-            close(0, nullptr);
+            layRows(*this, *detail, cache, [&](Band&& band) { pager.place(band); });
         }
     }
     pager.endPage();

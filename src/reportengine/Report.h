@@ -305,6 +305,12 @@ public:
     Font Normal{QStringLiteral("Arial"), 10, false, false};
     // Details in columns, across first and then down.
     int Columns = 1;
+    // The rows are laid out (bound, their Format events raised, their text broken into lines) on a
+    // thread of their own while the pages are painted on this one: for a long list whose detail and
+    // group events read neither the page nor what the page header's and footer's events change, and
+    // use nothing (a connection, a statement) that those events or the caller use meanwhile. The
+    // pages are the same either way.
+    bool LayoutAhead = false;
     int CurrentPage = 0;
     reportengine::OutputPrinter OutputPrinter{Title};
 
