@@ -13,10 +13,13 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace reports {
@@ -45,6 +48,15 @@ struct Shooter {
     std::optional<qint64> sektionID;
     std::optional<std::string> name; // ShortHtml of his names
     std::optional<std::string> type; // Html of his shooter type
+    // The sort keys of his names, made the first time his lines are ordered by name.
+    std::optional<std::pair<QString, QString>> sortKeys;
+
+    const std::pair<QString, QString>& keys()
+    {
+        if (!sortKeys)
+            sortKeys.emplace(db::sortTextKey(namen), db::sortTextKey(vorname));
+        return *sortKeys;
+    }
 };
 
 // A result of the run: one per shooter, exercise and weapon, chained to the next of the same
@@ -71,6 +83,7 @@ struct Cell {
     bool hasResult = false;
     std::string result;
     std::vector<qint64> sections; // the sections of its members, once per member
+    std::string sectionsHtml;     // their names as the cell shows them
     std::vector<Line> lines;      // detailed layout
 };
 
@@ -121,12 +134,15 @@ GroupColumnWidths groupColumnWidths(int exercises)
     return {exercises * 275 + 430, 2 * exercises + 1, 2 * exercises + 3};
 }
 
-void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx,
-                                const evaluation::RunRows* run)
+namespace {
+
+// The list; rank, when given, ranks the groups first. What the list reads of the groups, their
+// members and shooters is read before, as the ranking leaves it, and the members' lines are made
+// on a thread of their own while the groups are ranked.
+void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const evaluation::RunRows* run,
+               const std::function<void()>& rank)
 {
     const int auswID = currentAuswID;
-    ReportFile file = OpenReportFile(ctx.auswDescription);
-    const ReportLogo logo = GetReportLogo();
     const bool schtyp = IsTrue(conn.scalar(QStringLiteral("SELECT schtyp FROM auswertung WHERE auswID = ?"), {auswID}));
 
     // The columns: the profile's exercises with rows in the run, one per programme factor. The
@@ -144,56 +160,42 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     const GroupColumnWidths widths = groupColumnWidths(ctx.auswAnzahlUebungen);
     const bool detail = ctx.auswDetail;
 
-    // The groups listed, in rank order, as far as the profile lists them.
-    const std::vector<db::Row> groups = conn.query(QStringLiteral(
-        "SELECT gruppenname, total, subTotal, streichTotal, resultat, rang FROM gruppenrang ORDER BY rang"));
-    const size_t listed = ctx.auswAbbrechen <= 0 ? 0 : std::min(groups.size(), size_t(ctx.auswAbbrechen));
-
-    // A cell per listed name (as the database tells names apart) and exercise column: the rows
-    // read below find theirs by hash, and rows of names not listed are passed over.
+    // A cell per group name (as the database tells names apart) of the fields of the profile's
+    // exercises and per exercise column; the names listed take theirs once they are ranked.
     std::unordered_map<int, size_t> columnOf;
     for (const Exercise& e : exercises)
         columnOf.try_emplace(e.uebungID, columnOf.size());
+    struct GroupRow {
+        qint64 gruppenid;
+        int uebungID;
+        QString key;
+    };
+    std::vector<GroupRow> groupRows;
     std::unordered_map<QString, size_t> nameOf;
-    std::vector<size_t> listedName(listed);
-    for (size_t i = 0; i < listed; ++i)
-        listedName[i] =
-            nameOf.try_emplace(db::noCaseKey(groups[i].at(0).toString()), nameOf.size()).first->second;
-    std::vector<Cell> cells(nameOf.size() * columnOf.size());
-    const auto cellOf = [&](int uebungID, const QString& name) -> Cell* {
-        const auto column = columnOf.find(uebungID);
-        if (column == columnOf.end())
-            return nullptr;
-        const auto at = nameOf.find(db::noCaseKey(name));
-        return at == nameOf.end() ? nullptr : &cells[at->second * columnOf.size() + column->second];
-    };
-
-    // Each cell's result: the first row of its exercise and name.
-    NumberCells fmt(ctx.sFormat);
-    eachRow(conn, QStringLiteral("SELECT uebungID, gruppenname, resultatber, streich FROM gruppen_ausgewertet ORDER BY rowid"),
-            {}, [&](const db::Statement& r) {
-                Cell* cell = cellOf(int(r.column(0).toInt()), r.column(1).toString());
-                if (!cell || cell->hasResult)
-                    return;
-                const std::string& value = fmt.bytes(r.column(2));
-                cell->hasResult = true;
-                cell->result = r.column(3).toBool() ? "<s>" + value + "</s>" : value;
-            });
-    // The groups of the cells: those of the fields of the profile's exercises.
-    struct Group {
-        Cell* cell;
-        qint64 uebungID;
-    };
-    std::unordered_map<qint64, Group> groupOf;
     eachRow(conn,
             QStringLiteral("SELECT g.gruppenid, f.uebungid, g.gruppenname FROM feld f INNER JOIN gruppen g"
                            " ON g.feldid = f.feldID WHERE f.uebungid IN (")
                 + kProfileExercises + QStringLiteral(")"),
             {auswID}, [&](const db::Statement& r) {
                 const int uebungID = int(r.column(1).toInt());
-                if (Cell* cell = cellOf(uebungID, r.column(2).toString()))
-                    groupOf.emplace(r.column(0).toInt(), Group{cell, uebungID});
+                if (!columnOf.count(uebungID))
+                    return;
+                QString key = db::noCaseKey(r.column(2).toString());
+                nameOf.try_emplace(key, nameOf.size());
+                groupRows.push_back({r.column(0).toInt(), uebungID, std::move(key)});
             });
+    std::vector<Cell> cells(nameOf.size() * columnOf.size());
+    const auto cellAt = [&](int uebungID, size_t name) -> Cell* {
+        return &cells[name * columnOf.size() + columnOf.at(uebungID)];
+    };
+    // The groups of the cells: those of the fields of the profile's exercises.
+    struct Group {
+        Cell* cell;
+        qint64 uebungID;
+    };
+    std::unordered_map<qint64, Group> groupOf;
+    for (const GroupRow& g : groupRows)
+        groupOf.emplace(g.gruppenid, Group{cellAt(g.uebungID, nameOf.at(g.key)), g.uebungID});
     // The members of those groups, their shooters and sections, each read once and joined here:
     // joining them in the database looks every member row up one by one.
     struct Member {
@@ -219,7 +221,7 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 if (!user)
                     return;
                 Shooter s{r.column(1).toString(), r.column(2).toString(), r.column(3).toString(),
-                          evaluation::wholeNumber(r.stored(4)), {}, {}};
+                          evaluation::wholeNumber(r.stored(4)), {}, {}, {}};
                 const auto [at, added] = shooterOf.try_emplace(*user, shooters.size());
                 if (added)
                     shooters.push_back(std::move(s));
@@ -266,13 +268,11 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 sectionPlace.emplace(section, at->second);
     }
     std::vector<int> places;
-    std::string sections;
-    const auto sectionsText = [&](const Cell& cell) -> const std::string& {
+    const auto sectionsText = [&](const Cell& cell, std::string& sections) {
         places.clear();
         for (qint64 section : cell.sections)
             places.push_back(sectionPlace.at(section));
         std::sort(places.begin(), places.end());
-        sections.clear();
         int previous = -1;
         for (int at : places) {
             if (previous >= 0 && placeName[size_t(at)] == placeName[size_t(previous)])
@@ -282,42 +282,35 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
             sections += placeHtml[size_t(at)];
             previous = at;
         }
-        return sections;
     };
 
     // The run's results by shooter and exercise, and the weapons' names with the text their
     // lines show.
     std::vector<Result> results;
+    std::unordered_map<std::pair<qint64, qint64>, std::pair<int, int>, PairHash> resultsOf; // first, last
+    const auto take = [&](std::optional<qint64> user, std::optional<qint64> exercise, std::optional<qint64> weapon,
+                          db::Value resultatber) {
+        if (!user || !exercise || !weapon)
+            return;
+        const int at = int(results.size());
+        results.push_back({*weapon, std::move(resultatber)});
+        const auto [chain, added] = resultsOf.try_emplace({*user, *exercise}, at, at);
+        if (!added) {
+            results[size_t(chain->second.second)].next = at;
+            chain->second.second = at;
+        }
+    };
+    const bool fromRun = run && run->results;
     std::vector<QString> weaponNames;
     std::vector<std::optional<std::string>> weaponHtml;
+    std::unordered_map<qint64, size_t> weaponOf;
     if (detail) {
-        std::unordered_map<std::pair<qint64, qint64>, std::pair<int, int>, PairHash> resultsOf; // first, last
-        const auto take = [&](std::optional<qint64> user, std::optional<qint64> exercise, std::optional<qint64> weapon,
-                              db::Value resultatber) {
-            if (!user || !exercise || !weapon)
-                return;
-            const int at = int(results.size());
-            results.push_back({*weapon, std::move(resultatber)});
-            const auto [chain, added] = resultsOf.try_emplace({*user, *exercise}, at, at);
-            if (!added) {
-                results[size_t(chain->second.second)].next = at;
-                chain->second.second = at;
-            }
-        };
-        if (run && run->results) {
-            // The rows the run wrote, as they are stored: a value that is no number is empty.
-            results.reserve(run->results->size());
-            for (const evaluation::ResultRow& r : *run->results)
-                take(r.userID, r.uebungID, r.gewehrID,
-                     r.resultatber && !std::isnan(*r.resultatber) ? db::Value(*r.resultatber) : db::Value());
-        } else {
+        if (!fromRun)
             eachRow(conn, QStringLiteral("SELECT userID, uebungID, gewehrID, resultatber FROM resultat_auswertung"), {},
                     [&](const db::Statement& r) {
                         take(evaluation::wholeNumber(r.stored(0)), evaluation::wholeNumber(r.stored(1)),
                              evaluation::wholeNumber(r.stored(2)), r.column(3));
                     });
-        }
-        std::unordered_map<qint64, size_t> weaponOf;
         for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
             if (const std::optional<qint64> weapon = evaluation::wholeNumber(r.at(0))) {
                 const auto [at, added] = weaponOf.try_emplace(*weapon, weaponNames.size());
@@ -327,20 +320,36 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                     weaponNames[at->second] = r.at(1).toString();
             }
         weaponHtml.resize(weaponNames.size());
-        for (const Member& m : memberships) {
-            if (!m.shooter)
-                continue;
-            const auto found = resultsOf.find({m.user, m.group->uebungID});
-            if (found == resultsOf.end())
-                continue;
-            for (int at = found->second.first; at >= 0; at = results[size_t(at)].next) {
-                const Result& result = results[size_t(at)];
-                const auto weapon = weaponOf.find(result.gewehrID);
-                if (weapon == weaponOf.end())
+    }
+
+    // Each cell's lines and sections, with the text they show, made while the groups are ranked:
+    // from here on the thread alone touches the cells' lines and sections, the shooters and the
+    // weapons' texts.
+    const auto makeCells = [&] {
+        if (detail) {
+            if (fromRun) {
+                // The rows the run wrote, as they are stored: a value that is no number is empty.
+                results.reserve(run->results->size());
+                resultsOf.reserve(run->results->size());
+                for (const evaluation::ResultRow& r : *run->results)
+                    take(r.userID, r.uebungID, r.gewehrID,
+                         r.resultatber && !std::isnan(*r.resultatber) ? db::Value(*r.resultatber) : db::Value());
+            }
+            for (const Member& m : memberships) {
+                if (!m.shooter)
                     continue;
-                const bool noResult = result.resultatber.isNull();
-                m.group->cell->lines.push_back({m.shooter, &result, weapon->second, m.user, noResult,
-                                                noResult ? 0.0 : result.resultatber.toDouble()});
+                const auto found = resultsOf.find({m.user, m.group->uebungID});
+                if (found == resultsOf.end())
+                    continue;
+                for (int at = found->second.first; at >= 0; at = results[size_t(at)].next) {
+                    const Result& result = results[size_t(at)];
+                    const auto weapon = weaponOf.find(result.gewehrID);
+                    if (weapon == weaponOf.end())
+                        continue;
+                    const bool noResult = result.resultatber.isNull();
+                    m.group->cell->lines.push_back({m.shooter, &result, weapon->second, m.user, noResult,
+                                                    noResult ? 0.0 : result.resultatber.toDouble()});
+                }
             }
         }
         // Best result first (no result last), then by name, first name, shooter and weapon.
@@ -349,17 +358,77 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 return b.noResult;
             if (!a.noResult && a.value != b.value)
                 return a.value > b.value;
-            if (const int c = db::compareSort(a.shooter->namen, b.shooter->namen))
+            const std::pair<QString, QString>& keysA = a.shooter->keys();
+            const std::pair<QString, QString>& keysB = b.shooter->keys();
+            if (const int c = db::compareSortKeyed(a.shooter->namen, keysA.first, b.shooter->namen, keysB.first))
                 return c < 0;
-            if (const int c = db::compareSort(a.shooter->vorname, b.shooter->vorname))
+            if (const int c = db::compareSortKeyed(a.shooter->vorname, keysA.second, b.shooter->vorname, keysB.second))
                 return c < 0;
             if (a.userID != b.userID)
                 return a.userID < b.userID;
             return a.result->gewehrID < b.result->gewehrID;
         };
-        for (Cell& cell : cells)
+        for (Cell& cell : cells) {
+            sectionsText(cell, cell.sectionsHtml);
             std::sort(cell.lines.begin(), cell.lines.end(), before);
-    }
+            for (const Line& m : cell.lines) {
+                Shooter& s = *m.shooter;
+                if (!s.name)
+                    s.name = encoded(ShortHtml(s.namen + QLatin1Char(' ') + s.vorname, 22));
+                std::optional<std::string>& third = schtyp ? s.type : weaponHtml[m.weapon];
+                if (!third)
+                    third = encoded(Html(schtyp ? s.typ : weaponNames[m.weapon]));
+            }
+        }
+    };
+    std::exception_ptr failed;
+    std::jthread making;
+    if (rank)
+        making = std::jthread([&] {
+            try {
+                makeCells();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+    else
+        makeCells();
+    if (rank)
+        rank();
+
+    ReportFile file = OpenReportFile(ctx.auswDescription);
+    const ReportLogo logo = GetReportLogo();
+    if (making.joinable())
+        making.join();
+    if (failed)
+        std::rethrow_exception(failed);
+
+    // The groups listed, in rank order, as far as the profile lists them; a name without groups in
+    // the profile's fields has empty cells.
+    const std::vector<db::Row> groups = conn.query(QStringLiteral(
+        "SELECT gruppenname, total, subTotal, streichTotal, resultat, rang FROM gruppenrang ORDER BY rang"));
+    const size_t listed = ctx.auswAbbrechen <= 0 ? 0 : std::min(groups.size(), size_t(ctx.auswAbbrechen));
+    std::vector<size_t> listedName(listed);
+    for (size_t i = 0; i < listed; ++i)
+        listedName[i] = nameOf.try_emplace(db::noCaseKey(groups[i].at(0).toString()), nameOf.size()).first->second;
+    cells.resize(nameOf.size() * columnOf.size());
+    // Each cell's result: the first row of its exercise and name.
+    NumberCells fmt(ctx.sFormat);
+    eachRow(conn, QStringLiteral("SELECT uebungID, gruppenname, resultatber, streich FROM gruppen_ausgewertet ORDER BY rowid"),
+            {}, [&](const db::Statement& r) {
+                const int uebungID = int(r.column(0).toInt());
+                if (!columnOf.count(uebungID))
+                    return;
+                const auto name = nameOf.find(db::noCaseKey(r.column(1).toString()));
+                if (name == nameOf.end())
+                    return;
+                Cell* cell = cellAt(uebungID, name->second);
+                if (cell->hasResult)
+                    return;
+                const std::string& value = fmt.bytes(r.column(2));
+                cell->hasResult = true;
+                cell->result = r.column(3).toBool() ? "<s>" + value + "</s>" : value;
+            });
 
     WriteReportHead(file);
     const QString image = logoImage(logo);
@@ -421,15 +490,11 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
                 put({"<table width=\"275\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"});
                 put({"<tr>"});
                 put({"<td class=\"NormalFett\" width=\"45\">", cell.result, "</td>"});
-                put({"<td colspan=\"2\" class=\"NormalFett\">", sectionsText(cell), "</td>"});
+                put({"<td colspan=\"2\" class=\"NormalFett\">", cell.sectionsHtml, "</td>"});
                 put({"</tr>"});
                 for (const Line& m : cell.lines) {
-                    Shooter& s = *m.shooter;
-                    if (!s.name)
-                        s.name = encoded(ShortHtml(s.namen + QLatin1Char(' ') + s.vorname, 22));
-                    std::optional<std::string>& third = schtyp ? s.type : weaponHtml[m.weapon];
-                    if (!third)
-                        third = encoded(Html(schtyp ? s.typ : weaponNames[m.weapon]));
+                    const Shooter& s = *m.shooter;
+                    const std::optional<std::string>& third = schtyp ? s.type : weaponHtml[m.weapon];
                     put({"<tr>"});
                     put({"<td class=\"Normal\" width=\"45\">", fmt.bytes(m.result->resultatber), "</td>"});
                     put({"<td width=\"140\" class=\"Normal\">", *s.name, "</td>"});
@@ -483,7 +548,7 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
             for (const Exercise& e : exercises) {
                 Cell& cell = cells[listedName[i] * columnOf.size() + columnOf.at(e.uebungID)];
                 put({"<td class=\"Normal\">", cell.result, "</td>"});
-                put({"<td width=\"1000\" class=\"Normal\">", sectionsText(cell), "</td>"});
+                put({"<td width=\"1000\" class=\"Normal\">", cell.sectionsHtml, "</td>"});
             }
             put({"<td class=\"Normal\" width=\"50\"><div align=\"right\">", fmt.bytes(g.at(4)), "</div></td>"});
             put({"</tr>"});
@@ -494,11 +559,18 @@ void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::Auswertu
     FinishReport(file);
 }
 
+} // namespace
+
+void WriteMultiGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx,
+                                const evaluation::RunRows* run)
+{
+    writeList(conn, ctx, run, {});
+}
+
 void CreateGruppenrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx,
                             const evaluation::RunRows* run)
 {
-    evaluation::CreateGruppenrang(conn, currentAuswID, ctx, run);
-    WriteMultiGruppenrangliste(conn, ctx, run);
+    writeList(conn, ctx, run, [&] { evaluation::CreateGruppenrang(conn, currentAuswID, ctx, run); });
 }
 
 } // namespace reports

@@ -197,7 +197,17 @@ QString noCaseKey(const QString& text)
 
 int compareSort(const QString& a, const QString& b)
 {
-    int r = sortKey(a).compare(sortKey(b));
+    return compareSortKeyed(a, sortKey(a), b, sortKey(b));
+}
+
+QString sortTextKey(const QString& text)
+{
+    return sortKey(text);
+}
+
+int compareSortKeyed(const QString& a, const QString& keyA, const QString& b, const QString& keyB)
+{
+    int r = keyA.compare(keyB);
     if (r == 0)
         r = a.compare(b, Qt::CaseInsensitive);
     if (r == 0)

@@ -17,6 +17,10 @@ int compareNoCase(const QString& a, const QString& b);
 QString noCaseKey(const QString& text);
 // Order for lists shown to people: case-insensitive, accented letters next to their base letter.
 int compareSort(const QString& a, const QString& b);
+// The key compareSort orders by first. compareSortKeyed(a, sortTextKey(a), b, sortTextKey(b))
+// equals compareSort(a, b): a list that compares the same texts many times makes each key once.
+QString sortTextKey(const QString& text);
+int compareSortKeyed(const QString& a, const QString& keyA, const QString& b, const QString& keyB);
 // The LIKE rule of every connection: % and _ wildcards, the optional escape character, and
 // letters compared as compareNoCase does.
 bool likeMatch(const QString& pattern, const QString& text, QChar escape = QChar());
