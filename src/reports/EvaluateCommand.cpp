@@ -35,11 +35,13 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace reports {
@@ -219,6 +221,79 @@ QFileInfoList reportFiles()
         .entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// A file as it stands: a file replaced or written since differs in one of these.
+struct FileState {
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+
+    bool operator==(const FileState&) const = default;
+};
+
+std::optional<FileState> fileState(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileState{path, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                     qint64(st.st_mtim.tv_nsec)};
+}
+
+// The files of Reports that are none of the held ones: the reports just written.
+std::vector<QString> newReports(const std::vector<HeldReport>& held)
+{
+    std::vector<QString> out;
+    for (const QFileInfo& f : reportFiles()) {
+        const std::optional<FileState> state = fileState(f.absoluteFilePath());
+        if (!state)
+            continue;
+        const bool old = std::any_of(held.begin(), held.end(), [&](const HeldReport& h) {
+            return h.path == state->path && h.device == state->device && h.inode == state->inode;
+        });
+        if (!old)
+            out.push_back(state->path);
+    }
+    return out;
+}
+
+// Copies the files into the Archiv folder as ArchiveReports does; the files copied, as they stood.
+// A failure is left to the archiving after it, which tells it.
+std::vector<FileState> archiveCopies(const std::vector<QString>& files, const QString& archivFolder)
+{
+    std::vector<FileState> copied;
+    const QDir archiv(archivFolder);
+    for (const QString& path : files) {
+        const std::optional<FileState> before = fileState(path);
+        if (before && archiveCopy(path, archiv.filePath(QFileInfo(path).fileName())).isEmpty()
+            && fileState(path) == before)
+            copied.push_back(*before);
+    }
+    return copied;
+}
+
+// ArchiveReports, passing over the files already copied that are still as they were.
+QString archiveReports(const std::vector<FileState>& copied)
+{
+    for (const QString& folder : {AblageFolder(), AblageFolder(QStringLiteral("Reports")),
+                                  AblageFolder(QStringLiteral("Archiv"))}) {
+        const QString failure = makeMissing(folder);
+        if (!failure.isEmpty())
+            return failure;
+    }
+    const QDir archiv(AblageFolder(QStringLiteral("Archiv")));
+    for (const QFileInfo& f : reportFiles()) {
+        if (!copied.empty() && std::find(copied.begin(), copied.end(), fileState(f.absoluteFilePath())) != copied.end())
+            continue;
+        const QString failure = archiveCopy(f.absoluteFilePath(), archiv.filePath(f.fileName()));
+        if (!failure.isEmpty())
+            return failure;
+    }
+    return QString();
+}
+
 // The profile of the evaluation tree's selected node, or the profile above the selected exercise;
 // 0 when none is selected.
 int selectedProfile(frmmirel& w)
@@ -276,19 +351,7 @@ QString reportTypeText(int code)
 
 QString ArchiveReports()
 {
-    for (const QString& folder : {AblageFolder(), AblageFolder(QStringLiteral("Reports")),
-                                  AblageFolder(QStringLiteral("Archiv"))}) {
-        const QString failure = makeMissing(folder);
-        if (!failure.isEmpty())
-            return failure;
-    }
-    const QDir archiv(AblageFolder(QStringLiteral("Archiv")));
-    for (const QFileInfo& f : reportFiles()) {
-        const QString failure = archiveCopy(f.absoluteFilePath(), archiv.filePath(f.fileName()));
-        if (!failure.isEmpty())
-            return failure;
-    }
-    return QString();
+    return archiveReports({});
 }
 
 QString EmptyReports()
@@ -360,6 +423,7 @@ bool Evaluate(frmmirel& w, bool* runMade)
 
     mainwindow::WindowRunHost host(w);
     std::vector<HeldReport> previous;
+    std::vector<FileState> archivedEarly;
     {
         Hourglass hourglass(host);
         host.clearProtocol();
@@ -467,6 +531,14 @@ bool Evaluate(frmmirel& w, bool* runMade)
                     done = takesRun ? dispatch->runWriter(conn, w.auswContext,
                                                           {&run->results(), run->tieBreakValues(), &run->leastLowShots()})
                                     : writer(conn, w.auswContext);
+                    // The new report goes to Archiv while the transaction commits (both wait
+                    // mostly on the disk); it goes there whatever the commit gives.
+                    std::jthread archiving;
+                    if (done)
+                        archiving = std::jthread([&archivedEarly, files = newReports(previous),
+                                                  archiv = AblageFolder(QStringLiteral("Archiv"))] {
+                            archivedEarly = archiveCopies(files, archiv);
+                        });
                     tx.commit();
                 }
             }
@@ -500,7 +572,7 @@ bool Evaluate(frmmirel& w, bool* runMade)
     // Reports until the next evaluation. Without a new report the previous ones stay.
     QString failure = done ? DropHeldReports(previous) : QString();
     if (failure.isEmpty())
-        failure = ArchiveReports();
+        failure = archiveReports(archivedEarly);
     reloadReportList(w);
     if (!failure.isEmpty())
         ui::Ui().msgBox(failure, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
