@@ -995,8 +995,14 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
     footer.addLabel(QStringLiteral("Label12"), QStringLiteral("Page"), 0, 135, 1665, 225);
 
     Label& date = r.control<Label>(QStringLiteral("Label11"));
-    header.Format = [&date] {
-        date.Caption = QStringLiteral("Date de pression: ") + ui::Ui().now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    // The time is written again only when it is another (a long list prints many pages a second).
+    header.Format = [&date, shown = std::make_shared<std::optional<QDateTime>>()] {
+        const QDateTime now = ui::Ui().now();
+        if (!*shown || now != **shown || now.timeSpec() != (*shown)->timeSpec()
+            || now.offsetFromUtc() != (*shown)->offsetFromUtc()) {
+            date.Caption = QStringLiteral("Date de pression: ") + now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+            *shown = now;
+        }
     };
     Label& page = r.control<Label>(QStringLiteral("Label12"));
     footer.Format = [&page, &r] { page.Caption = QStringLiteral("Page ") + QString::number(r.CurrentPage); };

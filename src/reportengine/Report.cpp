@@ -484,12 +484,22 @@ struct Lines {
     double ascent = 0;
 };
 
-// `font` measures; the lines are drawn in `paint`, a font of the same attributes.
-Lines breakLines(const QString& text, const QFont& font, const QFont& paint, double width)
+// A control's font as printed, made once per printout; `id` tells it from the printout's others.
+// Text is measured in `font` (by `metrics`) and drawn in `paint`, the same font made again: a QFont
+// keeps what it looked up in the instance its copies share, so rows laid out on another thread than
+// the pages are painted on (Report::LayoutAhead) share no instance with the painting.
+struct TextFont {
+    QFont font;
+    int id = 0;
+    QFont paint;
+    QFontMetricsF metrics{font};
+};
+
+Lines breakLines(const QString& text, const TextFont& textFont, double width)
 {
     Lines out;
-    out.font = paint;
-    const QFontMetricsF fm(font);
+    out.font = textFont.paint;
+    const QFontMetricsF& fm = textFont.metrics;
     out.lineHeight = fm.lineSpacing();
     out.ascent = fm.ascent();
     QString t = text;
@@ -504,7 +514,22 @@ Lines breakLines(const QString& text, const QFont& font, const QFont& paint, dou
             out.line.push_back({p, fm.horizontalAdvance(p), {}});
             continue;
         }
-        QTextLayout layout(p, font);
+        // A line well within the width (by more than a line's height, which no glyph's overhang
+        // reaches) stays whole, as the layout below leaves it: it is measured instead of laid out.
+        // A long list breaks thousands of names and numbers, and its footer a new page number on
+        // every page.
+        if (plainLine(p)) {
+            const double whole = fm.horizontalAdvance(p);
+            if (whole + fm.height() <= width) {
+                QString s = p;
+                while (!s.isEmpty() && s.back().isSpace())
+                    s.chop(1);
+                const double lineWidth = s.size() == p.size() ? whole : fm.horizontalAdvance(s);
+                out.line.push_back({std::move(s), lineWidth, {}});
+                continue;
+            }
+        }
+        QTextLayout layout(p, textFont.font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -524,16 +549,6 @@ Lines breakLines(const QString& text, const QFont& font, const QFont& paint, dou
     }
     return out;
 }
-
-// A control's font as printed, made once per printout; `id` tells it from the printout's others.
-// Text is measured in `font` and drawn in `paint`, the same font made again: a QFont keeps what it
-// looked up in the instance its copies share, so rows laid out on another thread than the pages
-// are painted on (Report::LayoutAhead) share no instance with the painting.
-struct TextFont {
-    QFont font;
-    int id = 0;
-    QFont paint;
-};
 
 // The lines of every text already broken in one printout. A long list repeats its names, numbers,
 // headings and captions row after row and page after page; breaking a text again in the same font
@@ -558,7 +573,7 @@ public:
         const Key key{text, font.id, width};
         auto it = m_lines.find(key);
         if (it == m_lines.end())
-            it = m_lines.emplace(key, breakLines(text, font.font, font.paint, width)).first;
+            it = m_lines.emplace(key, breakLines(text, font, width)).first;
         return it->second;
     }
 
@@ -1221,12 +1236,20 @@ public:
     bool pop(std::vector<Band>& bands)
     {
         std::unique_lock lock(m_mutex);
-        m_filled.wait(lock, [&] { return !m_ready.empty() || m_done; });
+        if (m_ready.empty() && !m_done) {
+            m_painterWaits = true;
+            m_filled.wait(lock, [&] { return !m_ready.empty() || m_done; });
+            m_painterWaits = false;
+        }
         if (m_ready.empty())
             return false;
         bands = std::move(m_ready.front());
         m_ready.pop_front();
-        m_drained.notify_one();
+        // A full queue waits until half of it is painted: a wake-up costs more than a few rows.
+        if (m_layoutWaits && m_ready.size() <= kWaiting / 2) {
+            m_layoutWaits = false;
+            m_drained.notify_one();
+        }
         return true;
     }
     std::exception_ptr error() const
@@ -1239,23 +1262,28 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
+        m_layoutWaits = false;
         m_drained.notify_one();
     }
 
 private:
-    static constexpr size_t kChunk = 16;
-    static constexpr size_t kWaiting = 32;
+    static constexpr size_t kChunk = 32;
+    static constexpr size_t kWaiting = 16;
 
     void send()
     {
         std::unique_lock lock(m_mutex);
-        m_drained.wait(lock, [&] { return m_ready.size() < kWaiting || m_stopped; });
+        if (m_ready.size() >= kWaiting && !m_stopped) {
+            m_layoutWaits = true;
+            m_drained.wait(lock, [&] { return !m_layoutWaits || m_stopped; });
+        }
         if (m_stopped)
             throw Stopped();
         m_ready.push_back(std::move(m_chunk));
         m_chunk = {};
         m_chunk.reserve(kChunk);
-        m_filled.notify_one();
+        if (m_painterWaits)
+            m_filled.notify_one();
     }
 
     mutable std::mutex m_mutex;
@@ -1265,6 +1293,8 @@ private:
     std::vector<Band> m_chunk; // the laying out's own
     bool m_done = false;
     bool m_stopped = false;
+    bool m_layoutWaits = false;  // for half the queue to be painted
+    bool m_painterWaits = false; // for bands
     std::exception_ptr m_error;
 };
 
