@@ -428,7 +428,7 @@ bool EvaluationRun::preloadExercises()
     }
 
     // This run's rows, from the pass or kept from an earlier one; kept for the runs to come that
-    // read them too.
+    // read them too, which this run then reads where they are kept.
     bool allWhole = true;
     int first = 0;
     int last = -1;
@@ -440,18 +440,17 @@ bool EvaluationRun::preloadExercises()
         if (j < own) {
             read = {std::move(rows[j]), std::move(wishes[j]), wholeShooters[j], firstUser[j], lastUser[j]};
             if (later[i] > 0)
-                shared->m_kept[uebungID] = read;
+                from = &(shared->m_kept[uebungID] = std::move(read));
         } else {
             from = &shared->m_kept.at(uebungID);
         }
         LoadedRows& loaded = m_loaded[uebungID];
-        if (from == &read || later[i] == 0) {
+        if (later[i] > 0) {
+            loaded.kept = &from->rows;
+            m_wishes[uebungID] = from->wishes;
+        } else {
             loaded.rows = std::move(from->rows);
             m_wishes[uebungID] = std::move(from->wishes);
-        } else {
-            reserveRoom(loaded.rows, from->rows.size());
-            loaded.rows.assign(from->rows.begin(), from->rows.end());
-            m_wishes[uebungID] = from->wishes;
         }
         orderShots(loaded);
         if (m_keepLowShots && j < own && lowShotsPlain[j])
@@ -466,7 +465,7 @@ bool EvaluationRun::preloadExercises()
                 last = std::max(last, from->lastUser);
             }
         }
-        if (from != &read && later[i] == 0)
+        if (j >= own && later[i] == 0)
             shared->m_kept.erase(uebungID);
     }
     for (size_t j = own; j < scan.size(); ++j)
@@ -478,7 +477,7 @@ bool EvaluationRun::preloadExercises()
         m_shotFirst = first;
         m_shot.assign(size_t(last - first) + 1, false);
         for (const auto& [uebungID, loaded] : m_loaded)
-            for (const LoadedShot& l : loaded.rows)
+            for (const LoadedShot& l : loaded.all())
                 m_shot[size_t(l.userID - first)] = true;
     }
     return true;
@@ -550,7 +549,7 @@ bool EvaluationRun::markShotFromLoaded()
 
 void EvaluationRun::orderShots(LoadedRows& loaded)
 {
-    std::vector<LoadedShot>& rows = loaded.rows;
+    const std::vector<LoadedShot>& rows = loaded.all();
     loaded.order.clear();
     if (rows.empty() || std::is_sorted(rows.begin(), rows.end(), shotBefore))
         return;
@@ -571,7 +570,13 @@ void EvaluationRun::orderShots(LoadedRows& loaded)
     const qint64 range = qint64(lastUser) - firstUser + 1;
     const qint64 buckets = qint64(passages.size()) * range;
     if (passages.size() > 64 || buckets > qint64(rows.size()) * 4 + 65536 || rows.size() > 0xffffffffu) {
-        std::sort(rows.begin(), rows.end(), shotBefore);
+        // Rows kept for other runs are sorted in a copy of the run's own.
+        if (loaded.kept) {
+            reserveRoom(loaded.rows, rows.size());
+            loaded.rows.assign(rows.begin(), rows.end());
+            loaded.kept = nullptr;
+        }
+        std::sort(loaded.rows.begin(), loaded.rows.end(), shotBefore);
         return;
     }
     std::sort(passages.begin(), passages.end());

@@ -262,8 +262,11 @@ private:
     struct LoadedRows {
         std::vector<LoadedShot> rows;
         std::vector<quint32> order;
-        size_t size() const { return rows.size(); }
-        const LoadedShot& at(size_t i) const { return order.empty() ? rows[i] : rows[order[i]]; }
+        // The rows kept for several runs (SharedShots), read where they are instead of rows.
+        const std::vector<LoadedShot>* kept = nullptr;
+        const std::vector<LoadedShot>& all() const { return kept ? *kept : rows; }
+        size_t size() const { return all().size(); }
+        const LoadedShot& at(size_t i) const { return order.empty() ? all()[i] : all()[order[i]]; }
     };
     std::unordered_map<int, LoadedRows> m_loaded;
     SharedShots* m_sharedShots = nullptr;
