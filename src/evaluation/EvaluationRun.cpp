@@ -242,6 +242,9 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     runZufall = RunKeyCurrent;
 
     m_conn.clearWorkTables({"punkte_ausgewertet", "punkte_rang", "rangierung", "resultat_auswertung", "resultat_rang"});
+    // The rows an earlier run held are gone from the table with its own.
+    if (m_heldCounts)
+        m_heldCounts->m_exercises.clear();
 
     m_host.clearProtocol();
     ui::Ui().processEvents();
@@ -258,6 +261,8 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
             if (p.exercise)
                 m_priorityExercises.insert(*p.exercise);
 
+    // A ranking rule reads the counted rows of its exercises back from the table.
+    m_holdCounts = m_heldCounts && m_priorityExercises.empty();
     for (const SubProfile& sp : m_subProfiles)
         exerciseStage(sp);
 
@@ -1045,18 +1050,35 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
     return out;
 }
 
-void EvaluationRun::writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows)
+namespace {
+
+void writeCountedRows(db::Connection& conn, const QString& table, int zufall, int uebungID,
+                      const std::vector<CountedRow>& rows)
 {
     // In shooter order (as they are counted), so the run-key index grows at its end instead of
     // all over.
     Q_ASSERT(std::is_sorted(rows.begin(), rows.end(),
                             [](const CountedRow& a, const CountedRow& b) { return a.userID < b.userID; }));
-    BulkInsert out(m_conn, table,
+    BulkInsert out(conn, table,
                    {QStringLiteral("zufall"), QStringLiteral("uebungID"), QStringLiteral("subID"), QStringLiteral("userID"),
                     QStringLiteral("gewehrID"), QStringLiteral("punkte")});
     for (const CountedRow& r : rows)
-        out.whole(runZufall).whole(uebungID).whole(r.subID).whole(r.userID).whole(r.gewehrID).number(r.punkte);
+        out.whole(zufall).whole(uebungID).whole(r.subID).whole(r.userID).whole(r.gewehrID).number(r.punkte);
     out.finish();
+}
+
+} // namespace
+
+void EvaluationRun::writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows)
+{
+    writeCountedRows(m_conn, table, runZufall, uebungID, rows);
+}
+
+void EvaluationRun::HeldCounts::write(db::Connection& conn)
+{
+    for (const Exercise& e : m_exercises)
+        writeCountedRows(conn, QStringLiteral("punkte_ausgewertet"), e.zufall, e.uebungID, e.rows);
+    m_exercises.clear();
 }
 
 void EvaluationRun::addSums(int uebungID, const std::vector<CountedRow>& rows)
@@ -1114,8 +1136,11 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
     const std::vector<RunShooter>& shooters = runShooters();
     bool swapFree = false;
     std::vector<CountedRow> counted = count(ex.uebungID, shooters, m_ctx.auswKat, true, false, &swapFree);
-    const qint64 afterRowid = lastRowid(m_conn, "punkte_ausgewertet");
-    writeCounted(QStringLiteral("punkte_ausgewertet"), ex.uebungID, counted);
+    const qint64 afterRowid = m_holdCounts ? 0 : lastRowid(m_conn, "punkte_ausgewertet");
+    if (m_holdCounts)
+        m_heldCounts->m_exercises.push_back({runZufall, ex.uebungID, counted});
+    else
+        writeCounted(QStringLiteral("punkte_ausgewertet"), ex.uebungID, counted);
     addSums(ex.uebungID, counted);
     if (m_priorityExercises.count(ex.uebungID)) {
         // Every weapon counts there, and a zero row in an empty swap passage is all that differs.

@@ -108,6 +108,10 @@ public:
     // default. The runs must all run on this connection inside the caller's one transaction.
     class SharedShots;
     void shareShots(SharedShots* shots) { m_sharedShots = shots; }
+    // The counted rows that the runs of one caller hold for it to write (see HeldCounts); none by
+    // default.
+    class HeldCounts;
+    void holdCounts(HeldCounts* counts) { m_heldCounts = counts; }
 
     // reportArgument: the report type the caller passes (it decides auswSektion, and for type 4
     // that the least low shots are kept).
@@ -270,6 +274,8 @@ private:
     };
     std::unordered_map<int, LoadedRows> m_loaded;
     SharedShots* m_sharedShots = nullptr;
+    HeldCounts* m_heldCounts = nullptr;
+    bool m_holdCounts = false; // this run's counted rows go to m_heldCounts
     std::unordered_map<int, std::unordered_map<qint64, double>> m_leastLowShots;
     bool m_keepLowShots = false; // the rows read ahead keep their least low shots
     // Exercises read ahead in one pass: the sub-profiles still to count each, and the shooters
@@ -327,6 +333,26 @@ private:
     std::unordered_map<int, Kept> m_kept;
     std::unordered_map<int, int> m_expected;
     bool m_off = false; // a row that the pass cannot sort out: each run reads its own
+};
+
+// The counted rows (punkte_ausgewertet) of the last of several runs inside one write transaction,
+// held instead of written: every run empties the table again and nothing else reads it, so only
+// the last run's rows would stay. The caller writes them once its runs are done, before its
+// transaction ends; they take the row ids they would have taken in the run. A run whose ranking
+// rule reads its counted rows back writes them itself.
+class EvaluationRun::HeldCounts {
+public:
+    // Writes the rows held, in the order they were counted, and holds none.
+    void write(db::Connection& conn);
+
+private:
+    friend class EvaluationRun;
+    struct Exercise {
+        int zufall = 0;
+        int uebungID = 0;
+        std::vector<CountedRow> rows;
+    };
+    std::vector<Exercise> m_exercises;
 };
 
 // CreateRangierung on the connection with currentAuswID and gruppiertMode.

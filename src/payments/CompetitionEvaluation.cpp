@@ -242,10 +242,12 @@ std::optional<Stop> profileChecks(db::Connection& conn, const Evaluation& e)
 }
 
 void engine(db::Connection& conn, evaluation::AuswertungContext& ctx, CompetitionHost& host, HeldMessages& held,
-            evaluation::EvaluationRun::SharedShots& shots, const Evaluation& e)
+            evaluation::EvaluationRun::SharedShots& shots, evaluation::EvaluationRun::HeldCounts& counts,
+            const Evaluation& e)
 {
     evaluation::EvaluationRun run(conn, ctx, host);
     run.shareShots(&shots);
+    run.holdCounts(&counts);
     if (run.run(e.auswID, e.report, gruppiertMode))
         return;
     // The engine has told why in a box of its own: that text goes into the failure.
@@ -272,18 +274,19 @@ void expectShots(db::Connection& conn, evaluation::EvaluationRun::SharedShots& s
 
 // The engine and the steps of the report type; the lines it leaves decide whether the run goes on.
 void rankEvaluation(db::Connection& conn, evaluation::AuswertungContext& ctx, CompetitionHost& host, HeldMessages& held,
-                    evaluation::EvaluationRun::SharedShots& shots, const Evaluation& e)
+                    evaluation::EvaluationRun::SharedShots& shots, evaluation::EvaluationRun::HeldCounts& counts,
+                    const Evaluation& e)
 {
     using namespace evaluation::competition;
     switch (e.report) {
     case 1:
     case 2:
-        engine(conn, ctx, host, held, shots, e);
+        engine(conn, ctx, host, held, shots, counts, e);
         CopyWettkampfResultate(conn, e.subWettID, true);
         break;
     case 3:
         ctx.auswSektion = -1;
-        engine(conn, ctx, host, held, shots, e);
+        engine(conn, ctx, host, held, shots, counts, e);
         evaluation::CreateSektionsrangliste(conn, ctx, host, true);
         CopyWettkampfResultate(conn, e.subWettID, false);
         CopyWettkampfSektionen(conn, e.subWettID);
@@ -291,7 +294,7 @@ void rankEvaluation(db::Connection& conn, evaluation::AuswertungContext& ctx, Co
     case 0:
         evaluation::CheckGruppen(conn, e.auswID, host);
         if (host.protocolCount() == 0) {
-            engine(conn, ctx, host, held, shots, e);
+            engine(conn, ctx, host, held, shots, counts, e);
             evaluation::CreateGruppenresultat(conn, e.auswID);
             CopyWettkampfResultate(conn, e.subWettID, true);
             CopyWettkampfGruppen(conn, e.subWettID);
@@ -432,6 +435,8 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             // The evaluations take the same exercises again and again: their shots are read once.
             evaluation::EvaluationRun::SharedShots shots;
             expectShots(conn, shots, list);
+            // Each run empties the counted rows of the one before: only the last run's are written.
+            evaluation::EvaluationRun::HeldCounts counts;
             for (const Evaluation& e : list) {
                 where = S("évaluation « ") + e.description + S(" »");
                 host.clearProtocol();
@@ -441,7 +446,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
                     end = RunEnd::Message;
                     break;
                 }
-                rankEvaluation(conn, ctx, host, held, shots, e);
+                rankEvaluation(conn, ctx, host, held, shots, counts, e);
                 if (host.protocolCount() > 0) {
                     end = RunEnd::Protocol;
                     break;
@@ -451,6 +456,8 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
                 RankWettkampfGruppen(conn, e.subWettID);
                 RankWettkampfSektionen(conn, e.subWettID);
             }
+            // The counted rows of the last run, also when a stop keeps the rankings done so far.
+            counts.write(conn);
             if (end == RunEnd::Done) {
                 where = S("contrôle des tableaux de répartition");
                 host.clearProtocol();
