@@ -13,6 +13,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <span>
 
 namespace evaluation {
@@ -176,6 +177,11 @@ bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
     m_host.setHourglass();
     ui::Ui().processEvents();
 
+    exchangeKeptRoom(false);
+    struct KeepRoom {
+        EvaluationRun& run;
+        ~KeepRoom() { run.exchangeKeptRoom(true); }
+    } keepRoom{*this};
     QString failure;
     try {
         db::Transaction tx(m_conn);
@@ -216,6 +222,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_priorityExercises.clear();
     m_loaded.clear();
     m_leastLowShots.clear();
+    m_oldwertFree.clear();
     m_stageCounts.clear();
     for (std::vector<TextKey>& keys : m_textKeys)
         keys.clear();
@@ -278,6 +285,55 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     if (m_ctx.auswKehren)
         reversal();
     writeResults();
+}
+
+void EvaluationRun::exchangeKeptRoom(bool keep)
+{
+    // The room of a run's largest lists (the shots read and the shots counted) stays with the
+    // process for its next run: an office evaluates many times a day, and lists of a large
+    // festival outgrow what the heap keeps for reuse, so each run took them fresh from the system
+    // and faulted them in a page at a time. One list of each kind is kept.
+    static std::mutex lock;
+    static std::vector<LoadedShot> keptRows;
+    static std::vector<CountedRow> keptCounted;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!keep) {
+        if (keptRows.capacity() > m_spareRows.capacity())
+            m_spareRows = std::exchange(keptRows, {});
+        if (keptCounted.capacity() > m_spareCounted.capacity())
+            m_spareCounted = std::exchange(keptCounted, {});
+        return;
+    }
+    for (auto& [uebungID, loaded] : m_loaded)
+        spareRows(loaded);
+    for (auto& [uebungID, stage] : m_stageCounts)
+        spareCounted(stage.rows);
+    if (m_spareRows.capacity() > keptRows.capacity()) {
+        m_spareRows.clear();
+        keptRows.swap(m_spareRows);
+    }
+    if (m_spareCounted.capacity() > keptCounted.capacity()) {
+        m_spareCounted.clear();
+        keptCounted.swap(m_spareCounted);
+    }
+    m_spareRows = {};
+    m_spareCounted = {};
+}
+
+void EvaluationRun::spareRows(LoadedRows& loaded)
+{
+    if (loaded.rows.capacity() > m_spareRows.capacity()) {
+        loaded.rows.clear();
+        m_spareRows.swap(loaded.rows);
+    }
+}
+
+void EvaluationRun::spareCounted(std::vector<CountedRow>& rows)
+{
+    if (rows.capacity() > m_spareCounted.capacity()) {
+        rows.clear();
+        m_spareCounted.swap(rows);
+    }
 }
 
 // ---- Reading ahead ---------------------------------------------------------------------------
@@ -360,6 +416,7 @@ bool EvaluationRun::preloadExercises()
     // row again for them.
     std::vector<std::unordered_map<qint64, double>> lowShots(scan.size());
     std::vector<bool> lowShotsPlain(scan.size(), true);
+    std::vector<bool> oldwert(scan.size(), false);
     // Per exercise read: whether every row names its shooter by a whole number, and the span of
     // those shooters (none while last is below first).
     std::vector<bool> wholeShooters(scan.size(), true);
@@ -369,8 +426,15 @@ bool EvaluationRun::preloadExercises()
         double* lowShot = nullptr;
         size_t lowShotAt = 0;
         qint64 lowShotUser = 0;
+        std::vector<qint64> scanCounts;
+        for (int uebungID : scan)
+            scanCounts.push_back(countOf(uebungID));
+        // The largest exercise's rows go into the spare room.
+        const size_t largest = size_t(std::max_element(scanCounts.begin(), scanCounts.end()) - scanCounts.begin());
+        rows[largest] = std::move(m_spareRows);
+        rows[largest].clear();
         for (size_t i = 0; i < scan.size(); ++i)
-            reserveRoom(rows[i], size_t(countOf(scan[i])));
+            reserveRoom(rows[i], size_t(scanCounts[i]));
         QString marks;
         db::Params params;
         for (int uebungID : scan) {
@@ -379,7 +443,7 @@ bool EvaluationRun::preloadExercises()
         }
         // In row order: each page of the shots is read once, whatever the passages and shooters.
         db::Statement st = m_conn.prepare(
-            QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, uebungID")
+            QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte, beide, kranz, karte, aFigur, uebungID, oldwert")
             + (m_keepLowShots ? QStringLiteral(", tiefschuss") : QString())
             + QStringLiteral(" FROM punkte NOT INDEXED WHERE uebungID IN (") + marks + QLatin1Char(')'));
         st.bindAll(params);
@@ -402,7 +466,9 @@ bool EvaluationRun::preloadExercises()
             readShot(st, l, w);
             rows[at].push_back(l);
             wishes[at].add(l.userID, w);
-            const db::Statement::StoredColumn low = m_keepLowShots ? st.stored(10) : db::Statement::StoredColumn();
+            if (st.stored(10).type != db::Statement::ColumnType::Null)
+                oldwert[at] = true;
+            const db::Statement::StoredColumn low = m_keepLowShots ? st.stored(11) : db::Statement::StoredColumn();
             if (low.type == db::Statement::ColumnType::Int || low.type == db::Statement::ColumnType::Double) {
                 const double value = low.type == db::Statement::ColumnType::Int ? double(low.whole) : low.real;
                 if (user.type != db::Statement::ColumnType::Int) {
@@ -460,6 +526,8 @@ bool EvaluationRun::preloadExercises()
         orderShots(loaded);
         if (m_keepLowShots && j < own && lowShotsPlain[j])
             m_leastLowShots[uebungID] = std::move(lowShots[j]);
+        if (j < own && !oldwert[j])
+            m_oldwertFree.insert(uebungID);
         allWhole = allWhole && from->wholeShooters;
         if (from->lastUser >= from->firstUser) {
             if (last < first) {
@@ -1155,8 +1223,12 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
     // Rows read ahead go once their last sub-profile is counted (a priority exercise's stay).
     if (const auto uses = m_preloadUses.find(ex.uebungID); uses != m_preloadUses.end() && --uses->second == 0) {
         m_preloadUses.erase(uses);
-        if (!m_priorityExercises.count(ex.uebungID))
-            m_loaded.erase(ex.uebungID);
+        if (!m_priorityExercises.count(ex.uebungID)) {
+            if (const auto loaded = m_loaded.find(ex.uebungID); loaded != m_loaded.end()) {
+                spareRows(loaded->second);
+                m_loaded.erase(loaded);
+            }
+        }
     }
 
     const bool merge = (m_ctx.auswReport == 2 || m_ctx.auswReport == 3 || m_ctx.auswReport == 5)
@@ -1562,7 +1634,10 @@ void EvaluationRun::priorityExercises()
     // Each exercise once, lowest id first, however many priorities name it.
     for (int uebungID : m_priorityExercises) {
         CreatePunkteRang(uebungID);
-        m_loaded.erase(uebungID);
+        if (const auto loaded = m_loaded.find(uebungID); loaded != m_loaded.end()) {
+            spareRows(loaded->second);
+            m_loaded.erase(loaded);
+        }
     }
 }
 
@@ -1597,6 +1672,8 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
     out.finish();
 
     m_tieBreak->setCounted(uebungID, counted);
+    if (known)
+        spareCounted(stage->second.rows);
     m_stageCounts.erase(uebungID);
 }
 
@@ -1652,12 +1729,16 @@ void EvaluationRun::totalsStage()
     const std::vector<RunShooter>& shooters = rankingShooters();
     if (m_rule) {
         // The weighted results of the run, for "Meilleurs résultats".
-        std::unordered_map<int, std::vector<double>> weighted;
-        weighted.reserve(shooters.size());
+        std::vector<int> users;
+        std::vector<double> weighted;
+        users.reserve(m_results.size());
+        weighted.reserve(m_results.size());
         for (const ResultRow& r : m_results)
-            if (r.resultatber)
-                weighted[r.userID].push_back(*r.resultatber);
-        m_tieBreak->setWeighted(std::move(weighted));
+            if (r.resultatber) {
+                users.push_back(r.userID);
+                weighted.push_back(*r.resultatber);
+            }
+        m_tieBreak->setWeighted(users, std::move(weighted));
     }
 
     reserveRoom(m_ranking, m_ranking.size() + shooters.size());

@@ -133,6 +133,9 @@ public:
     // read ahead, by exercise, for a run of report type 4; an exercise where a shooter or a low
     // shot is not stored as a number is left out.
     const std::unordered_map<int, std::unordered_map<qint64, double>>& leastLowShots() const { return m_leastLowShots; }
+    // The exercises whose every result row the run read ahead, none holding a value before
+    // translation (oldwert); the writers need not look for one there.
+    const std::set<int>& oldwertFree() const { return m_oldwertFree; }
 
 private:
     struct Weapon {
@@ -278,6 +281,7 @@ private:
     bool m_holdCounts = false; // this run's counted rows go to m_heldCounts
     std::unordered_map<int, std::unordered_map<qint64, double>> m_leastLowShots;
     bool m_keepLowShots = false; // the rows read ahead keep their least low shots
+    std::set<int> m_oldwertFree;
     // Exercises read ahead in one pass: the sub-profiles still to count each, and the shooters
     // with a row in them (by userID - m_shotFirst).
     std::unordered_map<int, int> m_preloadUses;
@@ -298,6 +302,12 @@ private:
     // Room of vectors the last exercise used, for the next: fresh memory costs more than the rows.
     std::vector<LoadedShot> m_spareRows;
     std::vector<CountedRow> m_spareCounted;
+    // Takes the room the process kept from its last run (keep false), or gives the largest room of
+    // this run to the process for the next (keep true).
+    void exchangeKeptRoom(bool keep);
+    // Keeps an exercise's rows as spare room once they are done with, when it is the larger.
+    void spareRows(LoadedRows& loaded);
+    void spareCounted(std::vector<CountedRow>& rows);
 
     // One punkte row of a statement (punktID, subID, userID, gewehrID, punkte, beide, kranz,
     // karte, aFigur) and the rows of an exercise in passage, shooter and row order.

@@ -73,56 +73,122 @@ TieBreakValues::TieBreakValues(db::Connection& conn, int auswID, int zufall)
 {
 }
 
-void TieBreakValues::setCounted(int uebungID, const std::vector<CountedRow>& rows)
+template <class T>
+void TieBreakValues::ByShooter<T>::assign(const std::vector<int>& users, std::vector<T> values)
 {
-    ShotsByShooter& byShooter = m_counted[uebungID];
-    byShooter.clear();
-    for (const CountedRow& r : rows)
-        byShooter[r.userID].push_back({r.subID, r.gewehrID, r.punkte});
+    Q_ASSERT(users.size() == values.size());
+    m_users.clear();
+    m_start.clear();
+    m_byId.clear();
+    if (std::is_sorted(users.begin(), users.end())) {
+        m_values = std::move(values);
+        for (size_t i = 0; i < users.size(); ++i)
+            if (i == 0 || users[i] != users[i - 1]) {
+                m_users.push_back(users[i]);
+                m_start.push_back(quint32(i));
+            }
+    } else {
+        // Each shooter's values keep the order they came in.
+        std::vector<quint32> order(users.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = quint32(i);
+        std::stable_sort(order.begin(), order.end(), [&users](quint32 a, quint32 b) { return users[a] < users[b]; });
+        m_values.clear();
+        m_values.reserve(values.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int user = users[order[i]];
+            if (i == 0 || user != users[order[i - 1]]) {
+                m_users.push_back(user);
+                m_start.push_back(quint32(i));
+            }
+            m_values.push_back(values[order[i]]);
+        }
+    }
+    m_start.push_back(quint32(m_values.size()));
+    if (m_users.empty())
+        return;
+    const qint64 range = qint64(m_users.back()) - m_users.front() + 1;
+    if (range > qint64(m_users.size()) * 4 + 65536)
+        return;
+    m_first = m_users.front();
+    m_byId.assign(size_t(range), -1);
+    for (size_t i = 0; i < m_users.size(); ++i)
+        m_byId[size_t(m_users[i] - m_first)] = qint32(i);
 }
 
-void TieBreakValues::setWeighted(std::unordered_map<int, std::vector<double>> byShooter)
+template <class T>
+std::span<const T> TieBreakValues::ByShooter<T>::of(int userID) const
 {
-    m_weighted = std::move(byShooter);
+    qint64 at = -1;
+    if (!m_byId.empty()) {
+        const qint64 slot = qint64(userID) - m_first;
+        if (slot >= 0 && slot < qint64(m_byId.size()))
+            at = m_byId[size_t(slot)];
+    } else {
+        const auto it = std::lower_bound(m_users.begin(), m_users.end(), userID);
+        if (it != m_users.end() && *it == userID)
+            at = it - m_users.begin();
+    }
+    return at < 0 ? std::span<const T>() : part(size_t(at));
+}
+
+void TieBreakValues::setCounted(int uebungID, const std::vector<CountedRow>& rows)
+{
+    std::vector<int> users;
+    std::vector<Shot> shots;
+    users.reserve(rows.size());
+    shots.reserve(rows.size());
+    for (const CountedRow& r : rows) {
+        users.push_back(r.userID);
+        shots.push_back({r.subID, r.gewehrID, r.punkte});
+    }
+    m_counted[uebungID].assign(users, std::move(shots));
+}
+
+void TieBreakValues::setWeighted(const std::vector<int>& users, std::vector<double> values)
+{
+    m_weighted.assign(users, std::move(values));
     m_weightedLoaded = true;
 }
 
-const std::vector<TieBreakValues::Shot>* TieBreakValues::shotsOf(int userID, int uebungID)
+std::span<const TieBreakValues::Shot> TieBreakValues::shotsOf(int userID, int uebungID)
 {
     auto exercise = m_counted.find(uebungID);
     if (exercise == m_counted.end()) {
-        ShotsByShooter& byShooter = m_counted[uebungID];
         const QString table = readOrder(m_conn, QStringLiteral("punkte_rang"), QStringLiteral("zufall = ?"), {m_zufall});
         db::Statement st = m_conn.prepare(QStringLiteral("SELECT userID, subID, gewehrID, punkte FROM ") + table
                                           + QStringLiteral(" WHERE zufall = ? AND uebungID = ? ORDER BY rowid"));
         st.bindAll({m_zufall, uebungID});
-        while (st.step())
-            byShooter[int(st.column(0).toInt())].push_back(
-                {int(st.column(1).toInt()), int(st.column(2).toInt()), st.column(3).toDouble()});
-        exercise = m_counted.find(uebungID);
+        std::vector<int> users;
+        std::vector<Shot> shots;
+        while (st.step()) {
+            users.push_back(int(st.column(0).toInt()));
+            shots.push_back({int(st.column(1).toInt()), int(st.column(2).toInt()), st.column(3).toDouble()});
+        }
+        exercise = m_counted.emplace(uebungID, ShotsByShooter()).first;
+        exercise->second.assign(users, std::move(shots));
     }
-    const auto shots = exercise->second.find(userID);
-    return shots == exercise->second.end() ? nullptr : &shots->second;
+    return exercise->second.of(userID);
 }
 
 double TieBreakValues::GetResultat(int userID, int uebungID, int passage, bool whole)
 {
-    const std::vector<Shot>* shots = shotsOf(userID, uebungID);
-    if (!shots || shots->empty())
+    const std::span<const Shot> shots = shotsOf(userID, uebungID);
+    if (shots.empty())
         return 0;
     if (whole && passage < 0) {
         // The exercise result of the first weapon, as the sums are stored (by weapon id).
-        int first = shots->front().gewehrID;
-        for (const Shot& s : *shots)
+        int first = shots.front().gewehrID;
+        for (const Shot& s : shots)
             first = std::min(first, s.gewehrID);
         double sum = 0;
-        for (const Shot& s : *shots)
+        for (const Shot& s : shots)
             if (s.gewehrID == first)
                 sum += s.punkte;
         return sum;
     }
     std::optional<double> value;
-    for (const Shot& s : *shots) {
+    for (const Shot& s : shots) {
         if (passage >= 0 && s.subID != passage)
             continue;
         if (whole)
@@ -135,10 +201,9 @@ double TieBreakValues::GetResultat(int userID, int uebungID, int passage, bool w
 
 void TieBreakValues::AppendSchussSort(TextKey& key, int userID, int uebungID, int passage)
 {
-    if (const std::vector<Shot>* shots = shotsOf(userID, uebungID))
-        for (const Shot& s : *shots)
-            if (passage < 0 || s.subID == passage)
-                key.add(s.punkte);
+    for (const Shot& s : shotsOf(userID, uebungID))
+        if (passage < 0 || s.subID == passage)
+            key.add(s.punkte);
 }
 
 TextKey TieBreakValues::GetSchussSortString(int userID, int uebungID, int passage)
@@ -153,15 +218,18 @@ TextKey TieBreakValues::GetResultatSortString(int userID)
     if (!m_weightedLoaded) {
         db::Statement st = m_conn.prepare(QStringLiteral(
             "SELECT userID, resultatber FROM resultat_auswertung WHERE resultatber IS NOT NULL ORDER BY rowid"));
-        while (st.step())
-            m_weighted[int(st.column(0).toInt())].push_back(st.column(1).toDouble());
+        std::vector<int> users;
+        std::vector<double> values;
+        while (st.step()) {
+            users.push_back(int(st.column(0).toInt()));
+            values.push_back(st.column(1).toDouble());
+        }
+        m_weighted.assign(users, std::move(values));
         m_weightedLoaded = true;
     }
     TextKey key(3);
-    const auto it = m_weighted.find(userID);
-    if (it != m_weighted.end())
-        for (double v : it->second)
-            key.add(v);
+    for (double v : m_weighted.of(userID))
+        key.add(v);
     return key;
 }
 
@@ -172,12 +240,14 @@ std::optional<std::unordered_map<qint64, std::optional<double>>> TieBreakValues:
     if (exercise == m_counted.end())
         return std::nullopt;
     std::unordered_map<qint64, std::optional<double>> out;
-    out.reserve(exercise->second.size());
-    for (const auto& [user, shots] : exercise->second) {
+    const ShotsByShooter& byShooter = exercise->second;
+    out.reserve(byShooter.shooters());
+    for (size_t i = 0; i < byShooter.shooters(); ++i) {
+        const int user = byShooter.user(i);
         std::optional<double> sum;
         double size = 0;
         bool counted = false;
-        for (const Shot& s : shots) {
+        for (const Shot& s : byShooter.part(i)) {
             if (passage >= 0 && s.subID != passage)
                 continue;
             counted = true;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +37,9 @@ public:
 
     // The counted shots of one priority exercise (the rows of punkte_rang).
     void setCounted(int uebungID, const std::vector<CountedRow>& rows);
-    // Every shooter's weighted results (resultatber of resultat_auswertung; empty ones left out).
-    void setWeighted(std::unordered_map<int, std::vector<double>> byShooter);
+    // Every shooter's weighted results (resultatber of resultat_auswertung; empty ones left out):
+    // the shooter of each value and the values, in row order.
+    void setWeighted(const std::vector<int>& users, std::vector<double> values);
 
     // whole: the shooter's result in the exercise (of his first weapon) or the sum of his counted
     // shots in the passage; otherwise his best counted shot there. 0 when there is none.
@@ -63,9 +66,32 @@ private:
         int gewehrID = 0;
         double punkte = 0;
     };
-    using ShotsByShooter = std::unordered_map<int, std::vector<Shot>>;
+    // Values by shooter, each shooter's in the order they came: one list ordered by shooter and
+    // where each shooter's part starts (found by id where the ids lie close together). A hash of
+    // a small list for each of a festival's shooters cost more than the keys made from them.
+    template <class T>
+    class ByShooter {
+    public:
+        // users[i] is the shooter of values[i]; both in the order the values came.
+        void assign(const std::vector<int>& users, std::vector<T> values);
+        std::span<const T> of(int userID) const;
+        size_t shooters() const { return m_users.size(); }
+        int user(size_t i) const { return m_users[i]; }
+        std::span<const T> part(size_t i) const
+        {
+            return {m_values.data() + m_start[i], m_values.data() + m_start[i + 1]};
+        }
 
-    const std::vector<Shot>* shotsOf(int userID, int uebungID);
+    private:
+        std::vector<T> m_values;
+        std::vector<int> m_users;      // ascending
+        std::vector<quint32> m_start;  // m_users[i]'s values from m_start[i] to m_start[i + 1]
+        std::vector<qint32> m_byId;    // the position in m_users by userID - m_first, -1 for none
+        int m_first = 0;
+    };
+    using ShotsByShooter = ByShooter<Shot>;
+
+    std::span<const Shot> shotsOf(int userID, int uebungID);
     const std::unordered_map<int, int>& lowShotsOf(int uebungID);
 
     db::Connection& m_conn;
@@ -73,7 +99,7 @@ private:
     int m_zufall;
     std::unordered_map<int, ShotsByShooter> m_counted;
     bool m_weightedLoaded = false;
-    std::unordered_map<int, std::vector<double>> m_weighted;
+    ByShooter<double> m_weighted;
     bool m_mergedKnown = false;
     std::optional<int> m_merged;
     std::unordered_map<int, std::unordered_map<int, int>> m_lowShots;
@@ -89,6 +115,9 @@ struct RunRows {
     const std::vector<ResultRow>* results = nullptr;
     const TieBreakValues* tieBreak = nullptr;
     const std::unordered_map<int, std::unordered_map<qint64, double>>* leastLowShots = nullptr;
+    // The exercises whose every result row (punkte) the run read, none with a value before
+    // translation (oldwert).
+    const std::set<int>* oldwertFree = nullptr;
 };
 
 // Calls take(uebungID, userID, resultatber) for each row of the run's weighted results in row
