@@ -88,8 +88,14 @@ const std::vector<Dispatch>& dispatchTable()
          SectionTable::None,
          [](db::Connection& c, evaluation::Protocol& p) { evaluation::CheckGruppen(c, currentAuswID, p); }},
         {1, WriteRangliste},
-        {2, [](db::Connection& c, const evaluation::AuswertungContext& ctx) {
+        {2,
+         [](db::Connection& c, const evaluation::AuswertungContext& ctx) {
              WriteEinzelrangliste(c, ctx);
+             return true;
+         },
+         SectionTable::None, {}, {},
+         [](db::Connection& c, const evaluation::AuswertungContext& ctx, const evaluation::RunRows& run) {
+             WriteSingleProgrammeList(c, ctx, nullptr, &run);
              return true;
          }},
         {3, WriteSektionsrangliste, SectionTable::WithCount},
@@ -529,7 +535,8 @@ bool Evaluate(frmmirel& w, bool* runMade)
                         evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
                                                             dispatch->sectionTable == SectionTable::WithCount);
                     done = takesRun ? dispatch->runWriter(conn, w.auswContext,
-                                                          {&run->results(), run->tieBreakValues(), &run->leastLowShots()})
+                                                          {&run->results(), run->tieBreakValues(), &run->leastLowShots(),
+                                                           &run->oldwertFree()})
                                     : writer(conn, w.auswContext);
                     // The new report goes to Archiv while the transaction commits (both wait
                     // mostly on the disk); it goes there whatever the commit gives.

@@ -1,6 +1,7 @@
 #include "reports/WriteEinzelrangliste.h"
 
 #include "app/Converters.h"
+#include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
@@ -51,8 +52,22 @@ QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses)
     return line;
 }
 
-void CopyOldwert(db::Connection& conn)
+void CopyOldwert(db::Connection& conn, const evaluation::RunRows* run)
 {
+    if (run && run->results && run->oldwertFree
+        && std::all_of(run->results->begin(), run->results->end(), [run](const evaluation::ResultRow& r) {
+               return run->oldwertFree->count(r.uebungID) > 0;
+           })) {
+        // No result row of the work rows' exercises holds a value: only a work row that holds one
+        // itself can differ (it takes the empty value of its first result row).
+        conn.execute(QStringLiteral("UPDATE resultat_auswertung SET oldwert = p.oldwert"
+                                    " FROM punkte p"
+                                    " WHERE resultat_auswertung.oldwert IS NOT NULL"
+                                    " AND p.punktID = (SELECT Min(q.punktID) FROM punkte q"
+                                    "  WHERE q.userID = resultat_auswertung.userID AND q.uebungID = resultat_auswertung.uebungID)"
+                                    " AND resultat_auswertung.oldwert IS NOT p.oldwert"));
+        return;
+    }
     // Only the values that differ are written, so that the rows already holding theirs stay untouched.
     // A work row can differ from its first result row only when it holds a value itself or when a
     // result row of the same shooter and exercise holds one: the other rows (all of them, where no
@@ -172,7 +187,8 @@ static QString dayDistinction(bool auswkranz, const db::Value& kranz, const db::
     return QStringLiteral("-");
 }
 
-void WriteSingleProgrammeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListParams* day)
+void WriteSingleProgrammeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListParams* day,
+                              const evaluation::RunRows* run)
 {
     ReportFile file = OpenReportFile(ctx.auswDescription);
     const ReportLogo logo = GetReportLogo();
@@ -268,7 +284,7 @@ void WriteSingleProgrammeList(db::Connection& conn, const evaluation::Auswertung
     rule(file);
 
     // Results before translation, for every row of the work table.
-    CopyOldwert(conn);
+    CopyOldwert(conn, run);
     if (day && day->markDay)
         day->markDay(ex ? ex->at(0).toInt() : 0, ex && !ex->at(15).isNullOrEmpty() ? ex->at(15).toInt() : 0);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evaluation/AuswertungContext.h"
+#include "evaluation/TieBreak.h"
 #include "platform/db/Connection.h"
 #include "reports/ReportFrame.h"
 
@@ -28,7 +29,8 @@ struct DayListParams {
     std::function<void(qint64 uebungID, qint64 mUebungID)> markDay;
 };
 // The single-programme list, as the ranking list of type 2 (day == nullptr) or as a day list.
-void WriteSingleProgrammeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListParams* day);
+void WriteSingleProgrammeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListParams* day,
+                              const evaluation::RunRows* run = nullptr);
 
 // The calculation line of the section-average block: "Calcul: " and the compulsory-results
 // profiles (or, in the strength-class kind, the strength-class profiles) of the profile's
@@ -38,7 +40,9 @@ QString calculationLine(db::Connection& conn, int auswID, bool strengthClasses);
 // Copies the result before translation (punkte.oldwert) into every work row of the same shooter
 // and exercise. Of a shooter's several result rows in an exercise the first stored one (lowest
 // punktID) gives the value, so the copy never depends on the order the database reads them in.
-void CopyOldwert(db::Connection& conn);
+// The run that wrote the work rows, when given, tells in which exercises no result row holds such
+// a value: where that holds for every work row, the result rows are not searched for one.
+void CopyOldwert(db::Connection& conn, const evaluation::RunRows* run = nullptr);
 // Copies the low shot stored with a shooter's result (punkte.tiefschuss) into his work rows of the
 // profile's exercises; of several result rows the first stored one gives the value.
 void CopyTiefschuss(db::Connection& conn, int auswID);

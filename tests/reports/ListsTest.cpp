@@ -3,6 +3,7 @@
 
 #include "reports/ReportFormat.h"
 #include <gmock/gmock.h>
+#include "evaluation/EvaluationRun.h"
 #include "reports/WriteEinzelrangliste.h"
 #include "reports/WriteRangliste.h"
 
@@ -336,6 +337,52 @@ TEST_F(Single, TheResultBeforeTranslationComesFromTheFirstResultRow)
               (QStringList{QStringLiteral("1|1|44"), QStringLiteral("1|2|NULL"), QStringLiteral("2|1|NULL"),
                            QStringLiteral("2|2|7"), QStringLiteral("3|1|NULL"), QStringLiteral("3|2|NULL"),
                            QStringLiteral("4|1|38")}));
+}
+
+TEST_F(Single, ARunThatFoundNoValueBeforeTranslationCopiesTheSame)
+{
+    // The run tells which exercises hold no value before translation in any result row; where
+    // every work row is of such an exercise the result rows are not searched, and the copy is the
+    // same. Exercise 2 holds none here; exercise 1 holds Jean's 44.
+    const QString setup = QStringLiteral(
+        "UPDATE punkte SET oldwert = NULL WHERE uebungID = 2;"
+        " DELETE FROM resultat_auswertung;"
+        " INSERT INTO resultat_auswertung (userID, uebungID, oldwert) VALUES %1");
+    const struct {
+        const char* rows;
+        std::vector<int> exercises; // of the run's rows
+        std::set<int> free;
+    } cases[] = {
+        {"(1, 2, 12), (2, 2, 7), (3, 2, NULL), (4, 2, 39)", {2, 2, 2, 2}, {2}},
+        {"(1, 1, NULL), (1, 2, 12), (2, 2, 7), (4, 1, 39)", {1, 2, 2, 1}, {2}},
+    };
+    const QString query = QStringLiteral("SELECT userID, uebungID, oldwert FROM resultat_auswertung ORDER BY rowid");
+    for (const auto& c : cases) {
+        const QString sql = setup.arg(QString::fromUtf8(c.rows));
+        exec(QStringLiteral("BEGIN; ") + sql);
+        CopyOldwert(*gConnection);
+        const std::vector<db::Row> searched = gConnection->query(query);
+        exec(QStringLiteral("ROLLBACK"));
+
+        std::vector<evaluation::ResultRow> results;
+        for (int e : c.exercises) {
+            evaluation::ResultRow r;
+            r.uebungID = e;
+            results.push_back(r);
+        }
+        evaluation::RunRows run;
+        run.results = &results;
+        run.oldwertFree = &c.free;
+        exec(QStringLiteral("BEGIN; ") + sql);
+        CopyOldwert(*gConnection, &run);
+        const std::vector<db::Row> told = gConnection->query(query);
+        exec(QStringLiteral("ROLLBACK"));
+
+        ASSERT_EQ(told.size(), searched.size()) << c.rows;
+        for (size_t i = 0; i < told.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(told[i].at(k).toString(), searched[i].at(k).toString()) << c.rows << " row " << i;
+    }
 }
 
 TEST_F(Single, TheSectionAverageRowWritesItsFigures)
