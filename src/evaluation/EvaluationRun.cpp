@@ -827,7 +827,9 @@ const std::vector<RunShooter>& EvaluationRun::runShooters()
     // The list changes only with the marks it tests (shot flags, shooting places); between those
     // it is read once.
     if (!m_shootersValid) {
-        m_runShooters = loadShooters(m_conn, GetSchuetzenFilter(m_conn, m_ctx));
+        // The run marked exactly the shooters with a row in its exercises (and a merge only
+        // shooters with a row in the merged one).
+        m_runShooters = loadShooters(m_conn, GetSchuetzenFilter(m_conn, m_ctx, true));
         m_shootersValid = true;
         ++m_shooterList;
     }

@@ -26,8 +26,8 @@ const QString kSelect = QStringLiteral(
     " FROM schuetzen s"
     " INNER JOIN sektion sek ON sek.sektionID = s.sektionID"
     " INNER JOIN gewehr g ON g.gewehrID = s.gewehrID"
-    " INNER JOIN altersstufen a ON a.alterID = s.alterskatid"
-    " WHERE EXISTS (SELECT 1 FROM punkte p WHERE p.userID = s.UserID)");
+    " INNER JOIN altersstufen a ON a.alterID = s.alterskatid");
+const QString kWithRows = QStringLiteral(" WHERE EXISTS (SELECT 1 FROM punkte p WHERE p.userID = s.UserID)");
 
 // Marks the sections whose club number carries the profile's canton (characters 3-4) with its
 // sector (characters 8-9) or its region (character 6). Other combinations mark none.
@@ -110,7 +110,7 @@ std::vector<quint32> textRanks(const std::vector<RunShooter>& shooters, QString 
 
 } // namespace
 
-ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& ctx)
+ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& ctx, bool shotMarksExact)
 {
     ShooterQuery q;
     QString where;
@@ -160,7 +160,8 @@ ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& c
         q.params.emplace_back(ctx.auswAlterID);
     }
 
-    q.sql = kSelect + where;
+    // Where every marked shooter has a result row, looking one up for each shooter is redundant.
+    q.sql = kSelect + (shotMarksExact ? QStringLiteral(" WHERE 1") : kWithRows) + where;
     q.byName = true;
     return q;
 }

@@ -24,7 +24,9 @@ struct ShooterQuery {
 // marks. Columns: UserID, namen, vorname, jung, geb, mann, frau, lizenz, club, edit, description
 // (of the registered weapon), Ort, sektionID, alterskatid, geschossen, typ, gruppenEt, verein,
 // auswerten, sortabsolut, gewehrID (the registered weapon) and gebText (the birth date as stored).
-ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& ctx);
+// shotMarksExact: every shooter marked as having shot has a result row (a run's own marks), so
+// none is looked up.
+ShooterQuery GetSchuetzenFilter(db::Connection& conn, const AuswertungContext& ctx, bool shotMarksExact = false);
 
 // A shooter of the run, as the stages read him.
 struct RunShooter {
