@@ -289,32 +289,26 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
 
 void EvaluationRun::exchangeKeptRoom(bool keep)
 {
-    // The room of a run's largest lists (the shots read and the shots counted) stays with the
-    // process for its next run: an office evaluates many times a day, and lists of a large
-    // festival outgrow what the heap keeps for reuse, so each run took them fresh from the system
-    // and faulted them in a page at a time. One list of each kind is kept.
-    static std::mutex lock;
-    static std::vector<LoadedShot> keptRows;
-    static std::vector<CountedRow> keptCounted;
-    const std::lock_guard<std::mutex> hold(lock);
+    KeptRoom& kept = gKeptRoom;
+    const std::lock_guard<std::mutex> hold(kept.lock);
     if (!keep) {
-        if (keptRows.capacity() > m_spareRows.capacity())
-            m_spareRows = std::exchange(keptRows, {});
-        if (keptCounted.capacity() > m_spareCounted.capacity())
-            m_spareCounted = std::exchange(keptCounted, {});
+        if (kept.rows.capacity() > m_spareRows.capacity())
+            m_spareRows = std::exchange(kept.rows, {});
+        if (kept.counted.capacity() > m_spareCounted.capacity())
+            m_spareCounted = std::exchange(kept.counted, {});
         return;
     }
     for (auto& [uebungID, loaded] : m_loaded)
         spareRows(loaded);
     for (auto& [uebungID, stage] : m_stageCounts)
         spareCounted(stage.rows);
-    if (m_spareRows.capacity() > keptRows.capacity()) {
+    if (m_spareRows.capacity() > kept.rows.capacity()) {
         m_spareRows.clear();
-        keptRows.swap(m_spareRows);
+        kept.rows.swap(m_spareRows);
     }
-    if (m_spareCounted.capacity() > keptCounted.capacity()) {
+    if (m_spareCounted.capacity() > kept.counted.capacity()) {
         m_spareCounted.clear();
-        keptCounted.swap(m_spareCounted);
+        kept.counted.swap(m_spareCounted);
     }
     m_spareRows = {};
     m_spareCounted = {};

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -255,6 +256,7 @@ private:
     };
     std::unordered_map<int, ShooterWishes> m_wishes;
 
+    friend struct KeptRoom;
     // An exercise's shot rows as read, by shooter, passage and row id.
     struct LoadedShot {
         int userID = 0;
@@ -363,6 +365,16 @@ private:
         std::vector<CountedRow> rows;
     };
     std::vector<Exercise> m_exercises;
+};
+
+// The room of a run's largest lists (the shots read and the shots counted), kept for the next run
+// (gKeptRoom): an office evaluates many times a day, and the lists of a large festival outgrow what
+// the heap keeps for reuse, so each run took them fresh from the system and faulted them in a page
+// at a time. One list of each kind is kept.
+struct KeptRoom {
+    std::mutex lock;
+    std::vector<EvaluationRun::LoadedShot> rows;
+    std::vector<CountedRow> counted;
 };
 
 // CreateRangierung on the connection with currentAuswID and gruppiertMode.

@@ -1,9 +1,11 @@
 #include "evaluation/EvaluationState.h"
+#include "evaluation/EvaluationRun.h"
 
 int currentAuswID = 0;
 int runZufall = 0;
 bool gruppiertMode = false;
 bool gEvaluationRunning = false;
+evaluation::KeptRoom gKeptRoom;
 
 void resetEvaluationState()
 {
@@ -11,4 +13,7 @@ void resetEvaluationState()
     runZufall = 0;
     gruppiertMode = false;
     gEvaluationRunning = false;
+    const std::lock_guard<std::mutex> hold(gKeptRoom.lock);
+    gKeptRoom.rows = {};
+    gKeptRoom.counted = {};
 }

@@ -11,5 +11,11 @@ extern bool gruppiertMode;
 // True while a run is under way; a second run started meanwhile is refused.
 extern bool gEvaluationRunning;
 
+namespace evaluation {
+struct KeptRoom;
+}
+// The room the last evaluation run left for the next.
+extern evaluation::KeptRoom gKeptRoom;
+
 // Back to the state of a fresh start (tests).
 void resetEvaluationState();
