@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -995,13 +996,14 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
     footer.addLabel(QStringLiteral("Label12"), QStringLiteral("Page"), 0, 135, 1665, 225);
 
     Label& date = r.control<Label>(QStringLiteral("Label11"));
-    // The time is written again only when it is another (a long list prints many pages a second).
-    header.Format = [&date, shown = std::make_shared<std::optional<QDateTime>>()] {
+    // The time is written again only in another second (a long list prints many pages a second):
+    // the same second and offset from UTC give the same text.
+    header.Format = [&date, shown = std::make_shared<std::optional<std::pair<qint64, int>>>()] {
         const QDateTime now = ui::Ui().now();
-        if (!*shown || now != **shown || now.timeSpec() != (*shown)->timeSpec()
-            || now.offsetFromUtc() != (*shown)->offsetFromUtc()) {
+        const std::pair<qint64, int> second{now.toSecsSinceEpoch(), now.offsetFromUtc()};
+        if (*shown != second) {
             date.Caption = QStringLiteral("Date de pression: ") + now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-            *shown = now;
+            *shown = second;
         }
     };
     Label& page = r.control<Label>(QStringLiteral("Label12"));
