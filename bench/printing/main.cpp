@@ -1,9 +1,10 @@
 // Times a batch print of blank two-part stand sheets: 1,000 shooters of the festival generator,
 // page note and check digits on, every sheet with its limit list and two barcodes, through the
 // test printer into one PDF; and the control list of the whole festival (10,000 shooters, three
-// exercises) to PDF. The last line reads "standsheets_s=… rows_s=… controllist_s=…": the whole
-// stand-sheet run, its database part (options, work data, marks, the shooter rows and every
-// sheet's limit rows, without drawing a page), and the control list from reading to the PDF.
+// exercises) to PDF. The last line reads "standsheets_s=… rows_s=… controllist_s=… listread_s=…": the
+// whole stand-sheet run, its database part (options, work data, marks, the shooter rows and every
+// sheet's limit rows, without drawing a page), the control list from reading to the PDF, and of
+// that the reading (in the program it comes before the printer dialog).
 // With VANTREL_BENCH_PDF_DIR set, both PDFs are copied into that folder (standsheets.pdf,
 // controllist.pdf), so that the pages of two builds can be compared.
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     // The control list of the whole festival: every shooter's unprinted results, crown and card
     // judged row by row, through the test printer into one PDF.
     double controlList = 0;
+    double listRead = 0;
     int listRows = 0;
     {
         const QString fullPath = bench::copyFestivalTemplate(dir.path(), QStringLiteral("liste.mdb"));
@@ -120,6 +122,7 @@ int main(int argc, char** argv)
         entry::ControlList list = entry::readControlList(full);
         listRows = int(list.rows.size());
         entry::KranzKarteCheck check(full, list);
+        listRead = lt.nsecsElapsed() / 1e9;
         auto report = entry::makeKontrollliste(full, std::move(list.rows), check);
         report->OutputPrinter.PrinterName = QStringLiteral("Bureau");
         report->PrintOut(false);
@@ -140,7 +143,8 @@ int main(int argc, char** argv)
             QFile::copy(printers.jobs()[size_t(i)].pdfPath, target);
         }
     }
-    std::printf("standsheets_s=%.3f rows_s=%.3f controllist_s=%.3f\n", whole, rows, controlList);
+    std::printf("standsheets_s=%.3f rows_s=%.3f controllist_s=%.3f listread_s=%.3f\n", whole, rows, controlList,
+                listRead);
     reportengine::setPrinters(nullptr);
     ui::setUi(nullptr);
     return 0;
