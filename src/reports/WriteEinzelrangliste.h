@@ -1,11 +1,14 @@
 #pragma once
 
 #include "evaluation/AuswertungContext.h"
-#include "evaluation/TieBreak.h"
 #include "platform/db/Connection.h"
 #include "reports/ReportFrame.h"
 
 #include <functional>
+
+namespace evaluation {
+struct RunRows;
+}
 
 namespace reports {
 
