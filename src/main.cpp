@@ -1,7 +1,7 @@
 #include "CommandWiring.h"
 #include "mainwindow/SubMain.h"
 #include "platform/browser/ReportPane.h"
-#include "platform/ui/FrenchQtTexts.h"
+#include "platform/ui/Language.h"
 #include "platform/widgets/QtUi.h"
 #include "platform/widgets/ScreenFit.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     ui::installQtUi();
-    ui::installFrenchQtTexts();
+    ui::setLanguage(ui::Language::French);
     ui::fitDialogsToScreen();
     if (!SubMain(registerAllCommands))
         return 0;

@@ -6,6 +6,7 @@
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
 #include "platform/widgets/QtUi.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/UiServices.h"
 #include "reportengine/Report.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     ui::installQtUi();
+    ui::setLanguage(ui::Language::English);
     const QString title = QStringLiteral("Sarvik2 host");
     QString failure;
     if (!designerhost::registerLibrary(designerhost::libraryPath(), &failure)) {

@@ -1,5 +1,5 @@
 // The program's own dialogs and rules of QtUi that hold whatever answers a person gives.
-#include "platform/ui/FrenchQtTexts.h"
+#include "platform/ui/Language.h"
 #include "platform/widgets/QtUi.h"
 #include "support/TestEnv.h"
 
@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 
@@ -47,50 +46,62 @@ TEST(QtUiSaveFile, ANameWithoutExtensionGetsTheFiltersOne)
 }
 
 // Where print jobs become files, the printer dialog is the program's own: it shows the folder and
-// the name the job will get for the printer chosen, in French, and nothing else to fill in.
+// the name the job will get for the printer chosen, in the program's language (Qt's own button too),
+// and nothing else to fill in.
 TEST(QtUiPrintDialog, JobsWrittenAsFilesShowTheirFolderAndName)
 {
-    QTranslator* french = ui::installFrenchQtTexts();
-    const QString folder = testenv::freshDir(QStringLiteral("jobs"));
-    ui::PrintFiles files{{QStringLiteral("Bureau"), QStringLiteral("Etiquettes")},
-                         [&folder](const QString& printer) {
-                             return QDir(folder).filePath(QStringLiteral("Reçu - ") + printer + QStringLiteral(".pdf"));
-                         }};
-    QStringList seen;
-    QString title;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        title = dialog->windowTitle();
-        const auto read = [&] {
-            const auto* where = dialog->findChild<QLabel*>(QStringLiteral("lblDossier"));
-            const auto* file = dialog->findChild<QLabel*>(QStringLiteral("lblFichier"));
-            return where && file ? where->text() + u'|' + file->text() : QString();
-        };
-        seen << read();
-        auto* printer = dialog->findChild<QComboBox*>();
-        ASSERT_NE(printer, nullptr);
-        printer->setCurrentText(QStringLiteral("Etiquettes"));
-        seen << read();
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        ASSERT_NE(buttons, nullptr);
-        seen << buttons->button(QDialogButtonBox::Ok)->text() + u'|' + buttons->button(QDialogButtonBox::Cancel)->text();
-        buttons->button(QDialogButtonBox::Ok)->click();
-    });
-    ui::QtUi qt;
-    QPrinter printer;
-    QString name = QStringLiteral("Bureau");
-    EXPECT_TRUE(qt.printDialog(printer, name, &files));
-    QCoreApplication::removeTranslator(french);
-    delete french;
-    EXPECT_EQ(name, QStringLiteral("Etiquettes"));
-    EXPECT_EQ(title, QStringLiteral("Imprimer"));
-    ASSERT_EQ(seen.size(), 3);
-    const QString shownFolder = QDir::toNativeSeparators(folder);
-    EXPECT_EQ(seen[0], shownFolder + QStringLiteral("|Reçu - Bureau.pdf"));
-    EXPECT_EQ(seen[1], shownFolder + QStringLiteral("|Reçu - Etiquettes.pdf"));
-    EXPECT_EQ(seen[2], QStringLiteral("&Imprimer|Annuler"));
-    EXPECT_TRUE(printer.outputFileName().isEmpty());
+    const struct {
+        ui::Language language;
+        const char* title;
+        const char* buttons;
+    } cases[] = {
+        {ui::Language::French, "Imprimer", "&Imprimer|Annuler"},
+        {ui::Language::English, "Print", "&Print|Cancel"},
+    };
+    for (const auto& c : cases) {
+        ui::setLanguage(c.language);
+        const QString folder = testenv::freshDir(QStringLiteral("jobs"));
+        ui::PrintFiles files{{QStringLiteral("Bureau"), QStringLiteral("Etiquettes")},
+                             [&folder](const QString& printer) {
+                                 return QDir(folder).filePath(QStringLiteral("Reçu - ") + printer + QStringLiteral(".pdf"));
+                             }};
+        QStringList seen;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            const auto read = [&] {
+                const auto* where = dialog->findChild<QLabel*>(QStringLiteral("lblDossier"));
+                const auto* file = dialog->findChild<QLabel*>(QStringLiteral("lblFichier"));
+                return where && file ? where->text() + u'|' + file->text() : QString();
+            };
+            seen << read();
+            auto* printer = dialog->findChild<QComboBox*>();
+            ASSERT_NE(printer, nullptr);
+            printer->setCurrentText(QStringLiteral("Etiquettes"));
+            seen << read();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            seen << buttons->button(QDialogButtonBox::Ok)->text() + u'|'
+                        + buttons->button(QDialogButtonBox::Cancel)->text();
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        ui::QtUi qt;
+        QPrinter printer;
+        QString name = QStringLiteral("Bureau");
+        EXPECT_TRUE(qt.printDialog(printer, name, &files));
+        EXPECT_EQ(name, QStringLiteral("Etiquettes"));
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        ASSERT_EQ(seen.size(), 3);
+        const QString shownFolder = QDir::toNativeSeparators(folder);
+        EXPECT_EQ(seen[0], shownFolder + QStringLiteral("|Reçu - Bureau.pdf"));
+        EXPECT_EQ(seen[1], shownFolder + QStringLiteral("|Reçu - Etiquettes.pdf"));
+        EXPECT_EQ(seen[2], QString::fromUtf8(c.buttons));
+        EXPECT_TRUE(printer.outputFileName().isEmpty());
+    }
+    // Qt's own texts again for the tests that follow.
+    ui::setLanguage(ui::Language::English);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/widgets/QtUi.h"
 
+#include "platform/ui/Language.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -227,7 +229,7 @@ namespace {
 bool filePrintDialog(QString& name, const PrintFiles& files)
 {
     QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Imprimer"));
+    dialog.setWindowTitle(say("Imprimer", "Print"));
     auto* form = new QFormLayout(&dialog);
     auto* printerList = new QComboBox(&dialog);
     printerList->addItems(files.printers);
@@ -238,16 +240,17 @@ bool filePrintDialog(QString& name, const PrintFiles& files)
     file->setObjectName(QStringLiteral("lblFichier"));
     for (QLabel* l : {folder, file})
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(QStringLiteral("&Imprimante:"), printerList);
-    form->addRow(QStringLiteral("Dossier:"), folder);
-    form->addRow(QStringLiteral("Fichier:"), file);
-    auto* note = new QLabel(QStringLiteral("L'impression est enregistrée dans ce fichier PDF; "
-                                           "un fichier existant n'est jamais remplacé."),
+    form->addRow(say("&Imprimante:", "P&rinter:"), printerList);
+    form->addRow(say("Dossier:", "Folder:"), folder);
+    form->addRow(say("Fichier:", "File:"), file);
+    auto* note = new QLabel(say("L'impression est enregistrée dans ce fichier PDF; un fichier existant n'est "
+                                "jamais remplacé.",
+                                "The print is written into this PDF file; an existing file is never replaced."),
                             &dialog);
     note->setWordWrap(true);
     form->addRow(note);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Imprimer"));
+    buttons->button(QDialogButtonBox::Ok)->setText(say("&Imprimer", "&Print"));
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
