@@ -227,40 +227,49 @@ bool parseLayout(const QByteArray& bytes, LayoutRecord* layout, QString* error)
 
 QByteArray writeLayout(const LayoutRecord& layout)
 {
+    // Each line is put together piece by piece: a name holding "%1" must stay a name, never become
+    // a place for the numbers after it.
     QString out = QLatin1String(kHeader) + QLatin1Char('\n');
-    auto flagText = [](bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); };
+    auto number = [&out](const char* key, com::LONG v) {
+        out += QLatin1Char(' ') + QLatin1String(key) + QLatin1Char('=') + QString::number(v);
+    };
+    auto flag = [&number](const char* key, bool v) { number(key, v ? -1 : 0); };
+    auto text = [&out](const char* key, const QString& v) {
+        out += QLatin1Char(' ') + QLatin1String(key) + QLatin1Char('=') + quoted(v);
+    };
     for (const BandRecord& b : layout.bands) {
-        out += QStringLiteral("BAND %1 Caption=%2 Type=%3 Visible=%4 Audience=%5 Flags=%6 Row=%7 Rows=%8 Vertical=%9")
-                   .arg(quoted(b.name), quoted(b.caption))
-                   .arg(b.type)
-                   .arg(flagText(b.visible))
-                   .arg(b.audience)
-                   .arg(b.flags)
-                   .arg(b.row)
-                   .arg(b.rows)
-                   .arg(flagText(b.vertical));
-        out += QStringLiteral(" FitWindow=%1 DockWidth=%2 FloatWidth=%3\n")
-                   .arg(flagText(b.fitWindow))
-                   .arg(b.dockWidth)
-                   .arg(b.floatWidth);
+        out += QStringLiteral("BAND ") + quoted(b.name);
+        text("Caption", b.caption);
+        number("Type", b.type);
+        flag("Visible", b.visible);
+        number("Audience", b.audience);
+        number("Flags", b.flags);
+        number("Row", b.row);
+        number("Rows", b.rows);
+        flag("Vertical", b.vertical);
+        flag("FitWindow", b.fitWindow);
+        number("DockWidth", b.dockWidth);
+        number("FloatWidth", b.floatWidth);
+        out += QLatin1Char('\n');
         for (const ToolRecord& t : b.tools) {
-            out += QStringLiteral("TOOL %1 %2 Caption=%3 Type=%4 Visible=%5 Enabled=%6 Checked=%7")
-                       .arg(t.id)
-                       .arg(quoted(t.name), quoted(t.caption))
-                       .arg(t.type)
-                       .arg(flagText(t.visible), flagText(t.enabled), flagText(t.checked));
+            out += QStringLiteral("TOOL ") + QString::number(t.id) + QLatin1Char(' ') + quoted(t.name);
+            text("Caption", t.caption);
+            number("Type", t.type);
+            flag("Visible", t.visible);
+            flag("Enabled", t.enabled);
+            flag("Checked", t.checked);
             if (!t.description.isEmpty())
-                out += QStringLiteral(" Description=") + quoted(t.description);
+                text("Description", t.description);
             if (!t.text.isEmpty())
-                out += QStringLiteral(" Text=") + quoted(t.text);
+                text("Text", t.text);
             if (t.width)
-                out += QStringLiteral(" Width=%1").arg(t.width);
+                number("Width", t.width);
             if (t.height)
-                out += QStringLiteral(" Height=%1").arg(t.height);
+                number("Height", t.height);
             if (t.hasTag)
-                out += QStringLiteral(" Tag=%1").arg(t.tag);
+                number("Tag", t.tag);
             for (const QString& item : t.list)
-                out += QStringLiteral(" Item=") + quoted(item);
+                text("Item", item);
             out += QLatin1Char('\n');
         }
     }

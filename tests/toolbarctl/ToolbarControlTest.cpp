@@ -300,6 +300,62 @@ TEST_F(ToolbarControlTest, TheDefaultLayoutLoadsAndSavesByteForByte)
     }
 }
 
+TEST_F(ToolbarControlTest, EveryTypedTextSurvivesASaveAndALoad)
+{
+    // As the file writes a text: in double quotes, with \" \\ and \n inside.
+    auto quoted = [](QString text) {
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return QLatin1Char('"') + text.replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('"');
+    };
+    const QString texts[] = {
+        QStringLiteral("%1"),           QStringLiteral("%2 %1 %3"),         QStringLiteral("100%"),
+        QStringLiteral("%9%8"),         QStringLiteral("\"quoted\""),       QStringLiteral("back\\slash\\"),
+        QStringLiteral("two\nlines"),   QStringLiteral("\\n and \\\""),     QStringLiteral("Caption=\"x\" Type=4"),
+        QStringLiteral("  spaced  "),   QStringLiteral("tab\there\r"),      QStringLiteral("Zürich 日本 €"),
+    };
+    const QString file = testenv::freshDir() + QStringLiteral("/typed.txt");
+    for (const QString& typed : texts) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_EQ(load(kSmall), S_OK);
+        BStr text(typed);
+        ComPtr<IBands> bands;
+        control->get_Bands(&bands);
+        ComPtr<IBand> b;
+        ASSERT_EQ(bands->Add(reinterpret_cast<const OLECHAR*>(typed.utf16()), &b), S_OK);
+        b->put_Caption(text.get());
+        ComPtr<ITools> tools;
+        b->get_Tools(&tools);
+        ComPtr<ITool> t;
+        ASSERT_EQ(tools->Add(70, reinterpret_cast<const OLECHAR*>(typed.utf16()), &t), S_OK);
+        t->put_Caption(text.get());
+        t->put_Description(reinterpret_cast<const OLECHAR*>(typed.utf16()));
+        t->put_Text(text.get());
+        ComPtr<IToolList> list;
+        t->get_List(&list);
+        list->AddItem(text.get());
+        ASSERT_EQ(control->SaveLayoutChanges(0, reinterpret_cast<const OLECHAR*>(file.utf16()), 1, 0), S_OK);
+
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        const QString written = QString::fromUtf8(bytes);
+        const QString q = quoted(typed);
+        EXPECT_TRUE(written.contains(QStringLiteral("\nBAND ") + q + QStringLiteral(" Caption=") + q + QStringLiteral(" Type=0 ")));
+        EXPECT_TRUE(written.contains(QStringLiteral("\nTOOL 70 ") + q + QStringLiteral(" Caption=") + q + QStringLiteral(" Type=0 ")));
+        EXPECT_TRUE(written.contains(QStringLiteral(" Description=") + q + QStringLiteral(" Text=") + q + QStringLiteral(" Item=")
+                                     + q + QLatin1Char('\n')));
+
+        ASSERT_EQ(load(kSmall), S_OK);
+        ASSERT_EQ(load(bytes), S_OK) << "the saved layout is read again";
+        EXPECT_EQ(bandNames().last(), typed);
+        ComPtr<ITool> back = bandTool(typed, 0);
+        ASSERT_TRUE(back);
+        BStr backText;
+        back->get_Text(&backText);
+        EXPECT_EQ(backText.toQString(), typed);
+    }
+}
+
 TEST_F(ToolbarControlTest, AnUnreadableLayoutFailsAndChangesNothing)
 {
     ASSERT_EQ(load(kSmall), S_OK);
