@@ -275,15 +275,32 @@ TEST_F(ToolbarHostTest, ALayoutWithoutVisibleOrdinaryBandsShowsStandard)
     EXPECT_EQ(bandVisible("Other"), 0);
 }
 
-TEST_F(ToolbarHostTest, ADamagedOrForeignLayoutLoadsTheDefaultAndLeavesTheFileAsItWas)
+TEST_F(ToolbarHostTest, ADamagedOrForeignLayoutLoadsTheDefaultAndIsKeptBesideTheNewOne)
 {
+    const QString path = folder + QStringLiteral("/Bad.lay");
     const QByteArray bad[] = {"CV2LAYOUT 1\nBAND \"Standard\" Visible=1\nEND\n", "<toolbars version=\"2\"/>", "", "CV2LAYOUT 1\nEND\n"};
     for (const QByteArray& bytes : bad) {
         SCOPED_TRACE(bytes.constData());
         writeLayout(QStringLiteral("Bad.lay"), bytes);
+        const std::size_t before = ui.messages().size();
+        ui.answer(ui::Answer::OK);
         ASSERT_EQ(create("Bad.lay"), S_OK);
         EXPECT_EQ(bandVisible("Format"), 1);
-        EXPECT_EQ(readAll(folder + QStringLiteral("/Bad.lay")), bytes);
+        ASSERT_EQ(ui.messages().size(), before + 1);
+        EXPECT_EQ(ui.messages().back().text, QStringLiteral("The toolbar layout \"%1\" could not be read; the default toolbars "
+                                                            "are shown. The damaged file is kept as \"%1.bad\".")
+                                                 .arg(path));
+        EXPECT_EQ(readAll(path + QStringLiteral(".bad")), bytes);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        // The layout saved at the end goes beside the damaged one, which stays as it was.
+        EXPECT_EQ(host->Close(text("Bad.lay").get()), S_OK);
+        EXPECT_EQ(readAll(path + QStringLiteral(".bad")), bytes);
+        EXPECT_TRUE(readAll(path).startsWith("CV2LAYOUT 1\n"));
+        host->Release();
+        host = nullptr;
+        // The next start reads the new layout without a word.
+        ASSERT_EQ(create("Bad.lay"), S_OK);
+        EXPECT_EQ(ui.messages().size(), before + 1);
         host->Release();
         host = nullptr;
     }
@@ -315,8 +332,11 @@ TEST_F(ToolbarHostTest, ARestrictedLayoutHidesItsBandsAndIsNeverSaved)
 
 TEST_F(ToolbarHostTest, ASaveThatFailsHalfWayLeavesTheOldLayoutWhole)
 {
-    writeLayout(QStringLiteral("Old.lay"), "the layout before");
+    const QByteArray old = readAll(testenv::sourcePath(QStringLiteral("../src/designer/resources/RCDATA/2")));
+    ASSERT_GT(old.size(), 2000);
+    writeLayout(QStringLiteral("Old.lay"), old);
     ASSERT_EQ(create("Old.lay"), S_OK);
+    host->ShowBand(text("LineStyle").get(), FALSE);  // a save that went through would differ
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     auto handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -327,7 +347,7 @@ TEST_F(ToolbarHostTest, ASaveThatFailsHalfWayLeavesTheOldLayoutWhole)
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(hr, S_OK);
-    EXPECT_EQ(readAll(folder + QStringLiteral("/Old.lay")), QByteArray("the layout before"));
+    EXPECT_EQ(readAll(folder + QStringLiteral("/Old.lay")), old);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Old.lay"}));
 }
 

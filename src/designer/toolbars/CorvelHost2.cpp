@@ -16,8 +16,10 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Interfaces.h"
 #include "platform/com/StdFont.h"
+#include "platform/ui/UiServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -55,6 +57,20 @@ constexpr COLORREF kPalette[54] = {
 };
 
 const int kDefaultSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+// A layout file that is there but cannot be read is moved aside as "<file>.bad" before the default
+// layout takes its place, so that the layout saved at the end does not destroy it; the person is
+// told once (the next start finds no file).
+void keepDamagedLayout(const QString& path)
+{
+    const QString aside = path + QStringLiteral(".bad");
+    const bool kept = std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    QString text = QStringLiteral("The toolbar layout \"%1\" could not be read; the default toolbars are shown.")
+                       .arg(QDir::toNativeSeparators(path));
+    if (kept)
+        text += QStringLiteral(" The damaged file is kept as \"%1\".").arg(QDir::toNativeSeparators(aside));
+    ui::Ui().msgBox(text, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Quillon"));
+}
 
 struct ControlLibrary {
     void* handle = nullptr;
@@ -365,8 +381,12 @@ HRESULT CCorvelHost2::Create(HWND parentWindow, IQnToolBarEvents* events, BSTR l
     m_textColor = textColor;
     m_lineColor = lineColor;
     m_parentWindow = parentWindow;
-    if (FAILED(loadLayoutFile(LayoutPath(layoutFile))))
+    const QString path = LayoutPath(layoutFile);
+    if (FAILED(loadLayoutFile(path))) {
+        if (QFileInfo(path).isFile())
+            keepDamagedLayout(path);
         loadDefaultLayout(false);
+    }
     return setupTools();
 }
 
