@@ -173,6 +173,42 @@ TEST(StyleTextWriter, TextReadsBackToTheSameCells)
     }
 }
 
+// A family holding a quote, a backslash or a line end is escaped inside its quotes, so that it
+// reads back whole and does not swallow the declarations after it.
+TEST(StyleTextWriter, AFamilyIsEscapedInsideItsQuotes)
+{
+    struct Case {
+        QString family;
+        std::string written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("O'Brien Sans"), "font-family: 'O\\'Brien Sans'; font-size: 10pt; "},
+        {QStringLiteral("\"O'Brien\",serif"), "font-family: '\"O\\'Brien\",serif'; font-size: 10pt; "},
+        {QStringLiteral("C:\\fonts\\a'b"), "font-family: 'C:\\\\fonts\\\\a\\'b'; font-size: 10pt; "},
+        {QStringLiteral("two\nlines\r"), "font-family: 'two\\a lines\\d '; font-size: 10pt; "},
+        {QStringLiteral("'; color: red; x: 'y"), "font-family: '\\'; color: red; x: \\'y'; font-size: 10pt; "},
+    };
+    for (const Case& c : cases) {
+        StyleDeclaration d;
+        d.SetValue(prop::FontFamily, cell(kind::String, 0, 0, c.family));
+        d.SetValue(prop::FontSize, cell(kind::Point, 10));
+        const std::string text = toText(d);
+        EXPECT_EQ(text, c.written);
+        StyleDeclaration back;
+        StyleTextParser parser;
+        parser.Parse(QString::fromStdString(text), back);
+        ASSERT_NE(back.orderList(), nullptr) << text;
+        EXPECT_EQ(back.orderList()->GetSize(), 2) << text;
+        StyleValue family, size, colour;
+        back.GetValue(prop::FontFamily, &family);
+        back.GetValue(prop::FontSize, &size);
+        back.GetValue(prop::Color, &colour);
+        EXPECT_EQ(family, cell(kind::String, 0, 0, c.family)) << text;
+        EXPECT_EQ(size, cell(kind::Point, 10)) << text;
+        EXPECT_TRUE(colour.isNull()) << text;
+    }
+}
+
 TEST(StyleRoundTrip, EveryFormComesBack)
 {
     const Form forms[] = {

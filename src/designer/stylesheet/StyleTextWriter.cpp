@@ -36,6 +36,24 @@ bool appendList(const Entry* entry, FWString* text, Write write)
     return any;
 }
 
+// A family in single quotes, escaped as the scanner reads a string back: a quote or backslash
+// behind a backslash, a line end as its hexadecimal escape (a bare one would end the string).
+void appendQuoted(FWString* text, const FWString& family)
+{
+    QString quoted = QStringLiteral("'");
+    for (const QChar c : family.toQString()) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\n'))
+            quoted += QStringLiteral("\\a ");
+        else if (c == QLatin1Char('\r'))
+            quoted += QStringLiteral("\\d ");
+        else
+            quoted += c;
+    }
+    append(text, quoted + QLatin1Char('\''));
+}
+
 }  // namespace
 
 void StyleDeclaration::ToText(FWString* text) const
@@ -49,12 +67,10 @@ void StyleDeclaration::ToText(FWString* text) const
             continue;
         append(text, PropertyName(property));
         text->Append(u": ");
-        const bool family = property == prop::FontFamily;
-        if (family)
-            text->AppendChar(u'\'');
-        text->Append(value.text());
-        if (family)
-            text->AppendChar(u'\'');
+        if (property == prop::FontFamily)
+            appendQuoted(text, value);
+        else
+            text->Append(value.text());
         text->Append(u"; ");
     }
 }
