@@ -165,3 +165,38 @@ TEST(StyleScanner, ATextMissingMeansEmpty)
     EXPECT_FALSE(scanner.Next(token));
     EXPECT_FALSE(scanner.Next(token));
 }
+
+// Long names, strings and addresses scan in one pass: each token's text is put together once.
+TEST(StyleScanner, LongTextsScanWhole)
+{
+    constexpr int kLength = 1 << 20;
+    const QString run(kLength, QLatin1Char('a'));
+    struct Case {
+        QString input;
+        int type;
+        qsizetype length;
+    };
+    const Case cases[] = {
+        {run + ";", StyleToken::Identifier, kLength},
+        {"'" + run + "'", StyleToken::String, kLength},
+        {"\"" + run + "\\\"\"", StyleToken::String, kLength + 1},
+        {"#" + run, StyleToken::Hash, kLength},
+        {"@ " + run + ";", StyleToken::String, kLength + 2},
+        {"1" + run, StyleToken::Dimension, kLength},
+        {"\\41 " + run, StyleToken::Identifier, kLength + 1},
+    };
+    for (const Case& c : cases) {
+        StyleScanner scanner;
+        scanner.SetInput(c.input);
+        StyleToken token;
+        ASSERT_TRUE(scanner.Next(token)) << c.type;
+        EXPECT_EQ(token.type, c.type);
+        EXPECT_EQ(token.text.length(), c.length) << c.type;
+    }
+    StyleScanner scanner;
+    scanner.SetInput(run + "\\)b)");
+    StyleToken token;
+    ASSERT_TRUE(scanner.NextUrl(token));
+    EXPECT_EQ(token.type, StyleToken::Url);
+    EXPECT_EQ(token.text.length(), kLength + 2);
+}

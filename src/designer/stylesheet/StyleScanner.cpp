@@ -189,32 +189,40 @@ int StyleScanner::readEscape(char16_t out[2])
     return 1;
 }
 
-void StyleScanner::appendEscape(FWString& text)
+void StyleScanner::TextRun::appendTo(FWString& text) const
+{
+    if (any)
+        text.Append(chars.c_str());
+}
+
+void StyleScanner::appendEscape(TextRun& run)
 {
     char16_t units[2];
     const int n = readEscape(units);
     for (int i = 0; i < n; ++i)
-        text.AppendChar(units[i]);
+        run.add(units[i]);
 }
 
 void StyleScanner::readIdentifierBody(int first, FWString& text)
 {
+    TextRun run;
     if (first == '\\')
-        appendEscape(text);
+        appendEscape(run);
     else
-        text.AppendChar(char16_t(first));
+        run.add(char16_t(first));
     for (;;) {
         const int c = read();
         if (c == '\\') {
-            appendEscape(text);
+            appendEscape(run);
         } else if (isIdentChar(c) || c == ' ') {
             // A space does not end a name: "Times New Roman" is one identifier.
-            text.AppendChar(char16_t(c));
+            run.add(char16_t(c));
         } else {
             unread();
-            return;
+            break;
         }
     }
+    run.appendTo(text);
 }
 
 void StyleScanner::readNumber(int first, StyleToken& token)
@@ -266,21 +274,27 @@ bool StyleScanner::readString(int quote, StyleToken& token)
     token.type = StyleToken::String;
     token.symbol = char16_t(quote);
     token.text.SetLength(0);  // an empty string is a text, not no text
+    TextRun run;
+    bool ended = true;
     for (;;) {
         const int c = read();
-        if (c == kEnd)
-            return false;
+        if (c == kEnd) {
+            ended = false;
+            break;
+        }
         if (c == quote)
-            return true;
+            break;
         if (isLineEnd(c)) {
             finishLineEnd(c);
-            return true;
+            break;
         }
         if (c == '\\')
-            appendEscape(token.text);
+            appendEscape(run);
         else
-            token.text.AppendChar(char16_t(c));
+            run.add(char16_t(c));
     }
+    run.appendTo(token.text);
+    return ended;
 }
 
 void StyleScanner::readComment(StyleToken& token)
@@ -336,14 +350,16 @@ bool StyleScanner::Next(StyleToken& token)
         // An at-string runs to the next ";" or the end of the line.
         token.type = StyleToken::String;
         token.symbol = u'@';
-        token.text.AppendChar(u'@');
+        TextRun run;
+        run.add(u'@');
         for (int n = read(); n != kEnd; n = read()) {
             if (n == ';' || isLineEnd(n)) {
                 unread();
                 break;
             }
-            token.text.AppendChar(char16_t(n));
+            run.add(char16_t(n));
         }
+        run.appendTo(token.text);
         return true;
     } else if (isDigit(c)) {
         readNumber(c, token);
@@ -353,13 +369,15 @@ bool StyleScanner::Next(StyleToken& token)
     } else if (c == '#') {
         token.type = StyleToken::Hash;
         token.text.SetLength(0);
+        TextRun run;
         for (int n = read();; n = read()) {
             if (!isIdentChar(n)) {
                 unread();
                 break;
             }
-            token.text.AppendChar(char16_t(n));
+            run.add(char16_t(n));
         }
+        run.appendTo(token.text);
         return true;
     }
     if (isSpace(c)) {
@@ -431,6 +449,7 @@ bool StyleScanner::NextUrl(StyleToken& token)
     }
     unread();
     bool invalid = false;
+    TextRun run;
     for (;;) {
         c = read();
         if (c == kEnd)
@@ -440,7 +459,7 @@ bool StyleScanner::NextUrl(StyleToken& token)
             break;
         }
         if (c == '\\') {
-            appendEscape(token.text);
+            appendEscape(run);
         } else if (isSpace(c)) {
             skipWhitespace();
             if (peek() == ')')
@@ -449,9 +468,10 @@ bool StyleScanner::NextUrl(StyleToken& token)
         } else {
             if (c == '"' || c == '\'' || c == '(')
                 invalid = true;
-            token.text.AppendChar(char16_t(c));
+            run.add(char16_t(c));
         }
     }
+    run.appendTo(token.text);
     if (!invalid)
         token.type = StyleToken::Url;
     return true;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sarvik2 {
@@ -41,6 +42,21 @@ struct StyleToken {
 };
 
 class StyleScanner {
+    // The characters of a token's text, handed to the token at once: an FWString copies its whole
+    // text on every append.
+    struct TextRun {
+        std::u16string chars;
+        bool any = false;  // something was added, if only a zero, which adds no character
+
+        void add(char16_t c)
+        {
+            any = true;
+            if (c)
+                chars.push_back(c);
+        }
+        void appendTo(FWString& text) const;
+    };
+
 public:
     StyleScanner();
 
@@ -63,7 +79,7 @@ private:
     void finishLineEnd(int c);
     // Decodes the escape after a backslash into 0, 1 or 2 UTF-16 units.
     int readEscape(char16_t out[2]);
-    void appendEscape(FWString& text);
+    void appendEscape(TextRun& run);
 
     void readIdentifierBody(int first, FWString& text);
     void readNumber(int first, StyleToken& token);
