@@ -475,6 +475,23 @@ TEST(StyleSheetStream, TheTextTableKeepsItsOwnOrder)
     EXPECT_EQ(r->Id(), 2);
 }
 
+TEST(StyleSheetStream, ALongTextTableGetsBucketsForItsTexts)
+{
+    // 100,000 texts: the table is sized from what was read, so that no bucket grows long.
+    constexpr int kTexts = 100000;
+    Bytes b;
+    b.i16(0).i32(0).i32(0).i32(kTexts + 1);
+    for (int i = 0; i < kTexts; ++i)
+        b.i32(i).text16(u"t");
+    b.i32(7).text16(u"again");  // a later entry of a key replaces the earlier one
+    CStyleSheet sheet;
+    ASSERT_EQ(load(sheet, b.b), S_OK);
+    ASSERT_EQ(sheet.TextCount(), kTexts);
+    EXPECT_GE(sheet.TextBuckets(), UINT(kTexts));
+    EXPECT_EQ(bstrToQString(sheet.Text(7)), QStringLiteral("again"));
+    EXPECT_EQ(bstrToQString(sheet.Text(kTexts - 1)), QStringLiteral("t"));
+}
+
 TEST(StyleSheet, DeletingARuleRebasesItsDependants)
 {
     CStyleSheet sheet;

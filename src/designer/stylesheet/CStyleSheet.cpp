@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -267,6 +268,9 @@ HRESULT CStyleSheet::load(IStream* stream)
             return hr;
         if (textCount < 0)
             return E_STYLE_STREAM;
+        // Read whole first, then put into a table sized from what was read, so that no bucket of a
+        // long table grows long.
+        std::vector<std::pair<std::int32_t, BStr>> entries;
         for (std::int32_t i = 0; i < textCount; ++i) {
             std::int32_t key = 0;
             BStr text;
@@ -275,6 +279,11 @@ HRESULT CStyleSheet::load(IStream* stream)
                 hr = in.readText16(&text);
             if (FAILED(hr))
                 return hr;
+            entries.emplace_back(key, std::move(text));
+        }
+        if (FAILED(texts.map->InitHashTable(UINT(std::max<std::size_t>(17, entries.size() | 1)))))
+            return E_OUTOFMEMORY;
+        for (auto& [key, text] : entries) {
             FPtrMap::Value earlier = 0;
             if (texts.map->Lookup(textKey(key), &earlier))
                 SysFreeString(reinterpret_cast<BSTR>(earlier));

@@ -44,6 +44,8 @@ public:
     // The text under the key; null when there is none.
     BSTR Text(LONG key) const;
     int TextCount() const { return m_texts->GetCount(); }
+    // The text table's buckets: a load sizes them from the texts it read.
+    UINT TextBuckets() const { return m_texts->GetHashTableSize(); }
 
 private:
     CStyleSheetRule* ruleAt(int index) const { return m_rules->PtrAt<CStyleSheetRule>(index); }
