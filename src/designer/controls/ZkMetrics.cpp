@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace sarvik2 {
@@ -48,6 +49,20 @@ private:
     const QByteArray& m_data;
     bool m_ok = true;
 };
+
+// TrueType's range of units per em; a font outside it is measured as one without glyph tables.
+constexpr int kMinUnitsPerEm = 16;
+constexpr int kMaxUnitsPerEm = 16384;
+
+// A measurement as a whole number, truncated and held inside the type's range: a huge size must
+// not wrap a height round to a negative one.
+template <class Int>
+Int saturated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return Int(std::clamp(std::trunc(v), double(std::numeric_limits<Int>::min()), double(std::numeric_limits<Int>::max())));
+}
 
 bool isBreak(OLECHAR c)
 {
@@ -201,7 +216,7 @@ bool ZkTrueTypeMetric::ReadGlyphTables(const FontTableSource& table)
 {
     const QByteArray head = table("head");
     TableReader h(head);
-    if (!h.has(0, 54))
+    if (!h.has(0, 54) || h.u16(18) < kMinUnitsPerEm || h.u16(18) > kMaxUnitsPerEm)
         return false;
     m_t.flags = h.u16(16);
     m_t.unitsPerEm = h.u16(18);
@@ -422,7 +437,7 @@ LONG ZkTrueTypeMetric::GetLineSpacing(int halfPoints)
     if (m_t.unitsPerEm == 0)
         return 0;
     const double units = GetExternalLeading() + m_t.usWinAscent + m_t.usWinDescent;
-    return LONG(std::trunc(units * halfPoints / 144.0 * 1440.0 / m_t.unitsPerEm));
+    return saturated<LONG>(units * halfPoints / 144.0 * 1440.0 / m_t.unitsPerEm);
 }
 
 LONG ZkTrueTypeMetric::GetLineSpacingRounded(int halfPoints)
@@ -432,7 +447,7 @@ LONG ZkTrueTypeMetric::GetLineSpacingRounded(int halfPoints)
     const double units = m_hasBaseline
         ? double(GetExternalLeading() + m_t.unitsPerEm + m_t.usWinDescent + m_baseline)
         : double(GetExternalLeading() + m_t.usWinAscent + m_t.usWinDescent);
-    return LONG(std::trunc(units * halfPoints / 144.0 * 1440.0 / m_t.unitsPerEm + 0.5));
+    return saturated<LONG>(units * halfPoints / 144.0 * 1440.0 / m_t.unitsPerEm + 0.5);
 }
 
 LONG ZkTrueTypeMetric::GetUnderlineOffset()
@@ -513,7 +528,8 @@ HRESULT ZkTrueTypeMetric::MeasureRun(double points, const OLECHAR* text, int cou
     }
     if (m_glyphs.empty() || !(points > 0) || m_t.unitsPerEm == 0)
         return E_FAIL;
-    const LONGLONG unitsPerInch = LONGLONG(std::trunc(m_t.unitsPerEm * 72.0 / points));
+    // Held to 32 bits, so that the limit below, a width in twips times this, stays in 64.
+    const LONGLONG unitsPerInch = saturated<LONG>(m_t.unitsPerEm * 72.0 / points);
     const LONGLONG limit = LONGLONG(maxWidthTwips) * unitsPerInch / 1440;
     const LONGLONG tab = unitsPerInch * 720 / 1440;
     LONGLONG extra = 0;
@@ -565,7 +581,7 @@ HRESULT ZkTrueTypeMetric::MeasureRun(double points, const OLECHAR* text, int cou
 
 double ZkTrueTypeMetric::GetLineSpacingForPoints(double points)
 {
-    return double(GetLineSpacingRounded(int(std::trunc(points)) * 2));
+    return double(GetLineSpacingRounded(saturated<int>(std::trunc(points) * 2)));
 }
 
 BOOL ZkTrueTypeMetric::FitText(double points, const OLECHAR* text, int count, LONG widthTwips, int* fitted,
@@ -578,8 +594,8 @@ BOOL ZkTrueTypeMetric::FitText(double points, const OLECHAR* text, int count, LO
     if (fitted)
         *fitted = taken;
     if (size) {
-        size->cx = LONG(std::trunc(width));
-        size->cy = m_t.unitsPerEm ? LONG(std::trunc(m_cellHeight * points / 72.0 * 1440.0 / m_t.unitsPerEm)) : 0;
+        size->cx = saturated<LONG>(width);
+        size->cy = m_t.unitsPerEm ? saturated<LONG>(m_cellHeight * points / 72.0 * 1440.0 / m_t.unitsPerEm) : 0;
     }
     return TRUE;
 }
@@ -602,7 +618,7 @@ HRESULT ZkTrueTypeMetric::MeasureWrappedHeight(HDC, double points, const OLECHAR
     for (int i = 0; i < length && !hasBreak; ++i)
         hasBreak = text[i] == 13 || text[i] == 10;
     if (fitted >= length && !hasBreak) {
-        size->cy = LONG(line);
+        size->cy = saturated<LONG>(line);
         return S_OK;
     }
     LONGLONG lines = 0;
@@ -648,7 +664,7 @@ HRESULT ZkTrueTypeMetric::MeasureWrappedHeight(HDC, double points, const OLECHAR
         ++lines;
         start = next;
     }
-    size->cy = LONG(line * double(lines));
+    size->cy = saturated<LONG>(line * double(lines));
     return S_OK;
 }
 
@@ -656,7 +672,7 @@ LONG ZkTrueTypeMetric::GetDescentPixels(int halfPoints, int resolution)
 {
     if (m_t.unitsPerEm == 0)
         return 0;
-    return LONG(std::trunc(halfPoints * 50.0 * resolution / 72.0 * (-m_t.usWinDescent) / (m_t.unitsPerEm * 100.0) - 0.5));
+    return saturated<LONG>(halfPoints * 50.0 * resolution / 72.0 * (-m_t.usWinDescent) / (m_t.unitsPerEm * 100.0) - 0.5);
 }
 
 // ---- raster ----
