@@ -256,6 +256,43 @@ TEST(ImageList, DamagedStreamsFailAndKeepWhatWasRead)
     }
 }
 
+// All the pictures of a list share one budget: four slots of a picture that fits three times are
+// refused, with the library's load error, however small the stream.
+TEST(ImageList, PicturesShareOneBudgetPerLoad)
+{
+    // 1800 x 1800 one-bit grey: 19.4 MB of rows and composited picture.
+    const QByteArray png = blankPng(1800);
+    CZkImageListCore empty;
+    ComPtr<IImageListImage> image;
+    ASSERT_EQ(S_OK, empty.GetImages()->Add(missing(), missing(), missing(), &image));
+    const QByteArray withoutPictures = saved(empty);
+    ASSERT_TRUE(withoutPictures.endsWith(QByteArray(16, '\0'))) << "four empty slots";
+    auto withSlots = [&](int filled) {
+        QByteArray bytes = withoutPictures.left(withoutPictures.size() - 16);
+        for (int i = 0; i < 4; ++i) {
+            QByteArray present(4, '\0');
+            putLittleEndian32(reinterpret_cast<unsigned char*>(present.data()), i < filled ? 1 : 0);
+            bytes += i < filled ? present + png : present;
+        }
+        return bytes;
+    };
+    for (const int filled : {1, 3}) {
+        CZkImageListCore list;
+        ASSERT_EQ(S_OK, list.Persist(streamOver(withSlots(filled)).get(), 0)) << filled;
+        EXPECT_EQ(1800u, picture(item(list, Variant::fromI4(0)).get(), filled - 1)->width());
+    }
+    const QByteArray four = withSlots(4);
+    ASSERT_LT(four.size(), 64 * 1024);
+    CZkImageListCore list;
+    EXPECT_EQ(E_FAIL, list.Persist(streamOver(four).get(), 0));
+    const QString file = testenv::freshDir() + QStringLiteral("/four.lst");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(four);
+    out.close();
+    EXPECT_EQ(E_IMAGELIST_STREAM, list.Load(Variant::fromText(file), 0, Variant()));
+}
+
 TEST(ImageList, LoadFromFileAndResourceReportsFailures)
 {
     const QString dir = testenv::freshDir(QStringLiteral("imagelist"));

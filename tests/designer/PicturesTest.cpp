@@ -228,6 +228,33 @@ TEST(PngReader, DamagedPicturesFailWithoutCrash)
     }
 }
 
+// A few kilobytes may describe a picture of hundreds of megabytes: what a load decodes (rows and
+// composited picture) is taken from its budget, and a picture beyond it is refused before its
+// pixels are made.
+TEST(PngReader, PicturesBeyondTheBudgetAreRefused)
+{
+    // 8192 x 8192 one-bit grey, 8 MB of samples in about 8 KB: 400 MB once decoded to RGB.
+    const QByteArray small = blankPng(8192);
+    ASSERT_LT(small.size(), 64 * 1024);
+    PngReader png;
+    EXPECT_EQ(PngReader::DecodeError, png.Load(streamOver(small).get(), 1.2, 0));
+    EXPECT_FALSE(png.hasHeader());
+    EXPECT_TRUE(png.rowBytes() == 0 && png.picture().empty());
+
+    // Pictures of 10 x 10 RGBA take 400 bytes of rows and 40 + 10 x 32 of composited picture.
+    const QByteArray tenByTen = makePng(rgbaSpec(10, 10));
+    constexpr std::size_t kEach = 400 + 40 + 320;
+    DecodeBudget budget(3 * kEach);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(tenByTen).get(), 1.2, 0, &budget)) << i;
+        EXPECT_EQ(kEach * (2 - i), budget.left()) << i;
+    }
+    EXPECT_FALSE(budget.exceeded());
+    EXPECT_EQ(PngReader::DecodeError, png.Load(streamOver(tenByTen).get(), 1.2, 0, &budget));
+    EXPECT_TRUE(budget.exceeded());
+    EXPECT_FALSE(png.hasHeader());
+}
+
 TEST(PngReader, DrawsOpaqueAndBlendedOverAnImage)
 {
     PngSpec spec;
@@ -405,6 +432,115 @@ TEST(AniCursor, WrittenCursorReadsBackEqual)
     ASSERT_EQ(3u, copy.steps().size());
     EXPECT_EQ(copy.steps()[0].frame, copy.steps()[2].frame);
     EXPECT_NE(cursor.steps()[0].frame, copy.steps()[0].frame);
+}
+
+// The header counts the steps kept and the frames read; a write writes those counts, each shared
+// frame once and the sequence naming it, so the cursor reads back as it was.
+TEST(AniCursor, WhatWasKeptIsWrittenAndReadBack)
+{
+    const QByteArray red = icoFile(Qt::red);
+    const QByteArray green = icoFile(Qt::green);
+    auto writtenAndRead = [](const AniCursor& cursor, AniCursor* again) {
+        auto out = ComPtr<CHeapStream>::attach(new CHeapStream);
+        EXPECT_TRUE(cursor.WriteAni(out.get()));
+        const QByteArray bytes = contentOf(out.get());
+        EXPECT_TRUE(again->ReadAni(streamOver(bytes).get()));
+        return bytes;
+    };
+
+    // 5000 steps promised, one of them with a frame that is there.
+    std::vector<std::uint32_t> promised(5000, 5);
+    promised[0] = 0;
+    QByteArray table;
+    for (std::uint32_t e : promised)
+        table += le32(e);
+    AniCursor kept;
+    ASSERT_TRUE(kept.ReadAni(streamOver(riff(anih(1, 5000) + riffChunk("seq ", table) + riffList("fram", riffChunk("icon", red)))).get()));
+    ASSERT_EQ(1u, kept.steps().size());
+    EXPECT_EQ(1u, kept.header().steps);
+    EXPECT_EQ(1u, kept.header().frames);
+    AniCursor keptAgain;
+    writtenAndRead(kept, &keptAgain);
+    ASSERT_EQ(1u, keptAgain.steps().size());
+    EXPECT_EQ(red, keptAgain.steps()[0].frame->bytes());
+
+    // Two frames shared by six steps of their own rates: written once each.
+    AniCursor shared;
+    ASSERT_TRUE(shared.ReadAni(streamOver(riff(anih(2, 6, 10) + riffChunk("rate", seq({1, 2, 3, 4, 5, 6}))
+                                                + riffChunk("seq ", seq({0, 1, 0, 1, 1, 0}))
+                                                + riffList("fram", riffChunk("icon", red) + riffChunk("icon", green))))
+                                    .get()));
+    ASSERT_EQ(6u, shared.steps().size());
+    AniCursor sharedAgain;
+    const QByteArray bytes = writtenAndRead(shared, &sharedAgain);
+    EXPECT_LT(bytes.size(), 2 * (red.size() + green.size())) << "each frame once";
+    ASSERT_EQ(6u, sharedAgain.steps().size());
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(std::uint32_t(i + 1), sharedAgain.steps()[i].rate) << i;
+        EXPECT_EQ(shared.steps()[i].frame->bytes(), sharedAgain.steps()[i].frame->bytes()) << i;
+    }
+    EXPECT_EQ(sharedAgain.steps()[0].frame, sharedAgain.steps()[2].frame);
+    EXPECT_EQ(sharedAgain.steps()[1].frame, sharedAgain.steps()[3].frame);
+    EXPECT_EQ(sharedAgain.steps()[1].frame, sharedAgain.steps()[4].frame);
+    EXPECT_EQ(3u, sharedAgain.steps()[1].frame->refCount());
+    EXPECT_EQ(2u, sharedAgain.header().frames);
+    EXPECT_EQ(6u, sharedAgain.header().steps);
+
+    // Steps built without a frame count in the header come back too.
+    AniCursor built;
+    built.header().flags = 1;
+    built.header().displayRate = 6;
+    built.addStep(6, shared.steps()[0].frame);
+    built.addStep(6, shared.steps()[1].frame);
+    AniCursor builtAgain;
+    writtenAndRead(built, &builtAgain);
+    ASSERT_EQ(2u, builtAgain.steps().size());
+    EXPECT_EQ(green, builtAgain.steps()[1].frame->bytes());
+}
+
+// The largest number of steps, each with a frame of its own named in reverse: every frame goes to
+// its step through the sequence read once, not through a walk over all steps per frame.
+TEST(AniCursor, ManyFramesFindTheirStepsInOnePass)
+{
+    constexpr std::uint32_t kSteps = AniCursor::kMaxSteps;
+    QByteArray table;
+    QByteArray frames;
+    for (std::uint32_t i = 0; i < kSteps; ++i) {
+        table += le32(kSteps - 1 - i);
+        frames += riffChunk("icon", le32(i));
+    }
+    AniCursor cursor;
+    ASSERT_TRUE(cursor.ReadAni(streamOver(riff(anih(kSteps, kSteps) + riffChunk("seq ", table) + riffList("fram", frames))).get()));
+    ASSERT_EQ(kSteps, cursor.steps().size());
+    for (std::uint32_t i : {0u, 1u, kSteps / 2, kSteps - 1})
+        EXPECT_EQ(le32(kSteps - 1 - i), cursor.steps()[i].frame->bytes()) << i;
+}
+
+// A frame's picture is decoded only within the budget of the load; a cursor beyond it is refused
+// whole. The size counted is the one the image's own header gives, not its directory entry's.
+TEST(AniCursor, FramesBeyondTheBudgetAreRefused)
+{
+    // One image whose entry says 32 x 32 and whose PNG header says 20000 x 20000.
+    QByteArray promised = lit("\0\0\1\0\1\0") + QByteArray(1, char(32)) + QByteArray(1, char(32)) + lit("\0\0\1\0\x20\0")
+        + le32(33) + le32(22);
+    promised += signature() + be32(13) + "IHDR" + be32(20000) + be32(20000) + lit("\x08\x06\0\0\0") + be32(0);
+    AniCursor cursor;
+    EXPECT_FALSE(cursor.ReadAni(streamOver(riff(anih(1, 1) + riffList("fram", riffChunk("icon", promised)))).get()));
+    EXPECT_TRUE(cursor.steps().empty());
+
+    // Four frames of 32 x 32 take 4 x 4096 bytes of pictures.
+    QByteArray frames;
+    for (QColor colour : {Qt::red, Qt::green, Qt::blue, Qt::yellow})
+        frames += riffChunk("icon", icoFile(colour));
+    const QByteArray four = riff(anih(4, 4) + riffList("fram", frames));
+    DecodeBudget enough(4 * 4096);
+    ASSERT_TRUE(cursor.ReadAni(streamOver(four).get(), &enough));
+    EXPECT_EQ(4u, cursor.steps().size());
+    EXPECT_EQ(0u, enough.left());
+    DecodeBudget tight(4 * 4096 - 1);
+    EXPECT_FALSE(cursor.ReadAni(streamOver(four).get(), &tight));
+    EXPECT_TRUE(tight.exceeded());
+    EXPECT_TRUE(cursor.steps().empty());
 }
 
 TEST(AniCursor, ReadingStopsAtTheEndOfTheRiff)

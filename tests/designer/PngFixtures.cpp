@@ -144,4 +144,14 @@ QByteArray makePng(const PngSpec& spec)
     return png;
 }
 
+QByteArray blankPng(int side)
+{
+    PngSpec grey;
+    grey.width = grey.height = side;
+    grey.bitDepth = 1;
+    grey.colorType = 0;
+    grey.pixels = QByteArray(qsizetype(rowBytes(grey)) * side, '\0');
+    return makePng(grey);
+}
+
 } // namespace pngfixtures

@@ -27,6 +27,9 @@ struct PngSpec {
 // Bytes per row of packed samples.
 int rowBytes(const PngSpec& spec);
 QByteArray makePng(const PngSpec& spec);
+// A black one-bit grey picture of side x side pixels: an eighth of a byte a pixel in its rows, and
+// a few bytes in all, that decodes to three bytes a pixel.
+QByteArray blankPng(int side);
 // One chunk with its length and CRC.
 QByteArray chunk(const char* type, const QByteArray& data);
 QByteArray signature();

@@ -8,7 +8,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <unordered_map>
 
 namespace sarvik2 {
 
@@ -56,6 +59,28 @@ HRESULT write32(IStream* stream, DWORD value)
 DWORD padded(DWORD size)
 {
     return size + (size & 1);
+}
+
+quint64 be32(const unsigned char* p)
+{
+    return quint64(p[0]) << 24 | quint64(p[1]) << 16 | quint64(p[2]) << 8 | p[3];
+}
+
+// The pixels of one image of an icon file as its own header gives them (a PNG's IHDR, a bitmap's
+// info header, whose height counts the mask too), else as its directory entry does: the entry may
+// promise far fewer than the reader would decode.
+quint64 storedPixels(const unsigned char* image, DWORD length, const unsigned char* entry)
+{
+    static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (length >= 24 && std::memcmp(image, kPngSignature, 8) == 0)
+        return be32(image + 16) * be32(image + 20);
+    if (length >= 12 && le32(image) == 12)  // the old core header: 16-bit sides
+        return quint64(le16(image + 4)) * ((le16(image + 6) + 1) / 2);
+    if (length >= 12) {
+        const auto side = [](DWORD v) { return quint64(std::llabs(qint64(qint32(v)))); };
+        return side(le32(image + 4)) * ((side(le32(image + 8)) + 1) / 2);
+    }
+    return quint64(entry[0] ? entry[0] : 256) * (entry[1] ? entry[1] : 256);
 }
 
 } // namespace
@@ -118,8 +143,11 @@ AniFrame* AniFrame::Copy() const
     return copy;
 }
 
-bool AniFrame::MakeIcon()
+bool AniFrame::MakeIcon(DecodeBudget* budget)
 {
+    DecodeBudget own;
+    if (!budget)
+        budget = &own;
     m_image = QImage();
     m_type = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes.constData());
@@ -152,6 +180,12 @@ bool AniFrame::MakeIcon()
     const unsigned char* entry = bytes + 6 + 16 * best;
     const DWORD length = le32(entry + 8);
     const DWORD offset = le32(entry + 12);
+    // Four bytes a pixel: refused before decoding when that is more than the load has left.
+    const quint64 estimate = std::min<quint64>(storedPixels(bytes + offset, length, entry), quint64(1) << 60) * 4;
+    if (estimate > budget->left()) {
+        budget->refuse();
+        return false;
+    }
     // A one-image icon file of the chosen image, for Qt's ICO reader; the frame's bytes stay as
     // they are.
     QByteArray single(22, '\0');
@@ -170,7 +204,10 @@ bool AniFrame::MakeIcon()
     QImage image = reader.read();
     if (image.isNull())
         return false;
-    m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!budget->take(std::max<quint64>(estimate, quint64(image.sizeInBytes()))))
+        return false;
+    m_image = std::move(image);
     m_type = type;
     if (type == 2)
         m_hotspot = QPoint(le16(entry + 4), le16(entry + 6));
@@ -206,10 +243,13 @@ void AniCursor::addStep(DWORD rate, AniFrame* frame)
     m_steps.push_back(Step{rate, frame});
 }
 
-BOOL AniCursor::ReadAni(IStream* stream)
+BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
 {
     if (!stream)
         return FALSE;
+    DecodeBudget own;
+    if (!budget)
+        budget = &own;
     ULARGE_INTEGER start{};
     const bool seekable = SUCCEEDED(stream->Seek(makeLargeInteger(0), STREAM_SEEK_CUR, &start));
     unsigned char riff[12];
@@ -229,6 +269,27 @@ BOOL AniCursor::ReadAni(IStream* stream)
     std::vector<AniFrame*> frames;  // one reference per placed step
     bool haveTables = false;
     DWORD iconCount = 0;
+    // The steps in the order of the frame each names, made when the first frame after a change
+    // of the sequence is placed: frame k goes to its steps without a walk over all of them.
+    std::vector<DWORD> stepsByFrame;
+    bool indexed = false;
+    auto placeFrame = [&](DWORD k, AniFrame* frame) {
+        if (!indexed) {
+            stepsByFrame.resize(sequence.size());
+            std::iota(stepsByFrame.begin(), stepsByFrame.end(), DWORD(0));
+            std::stable_sort(stepsByFrame.begin(), stepsByFrame.end(),
+                             [&](DWORD a, DWORD b) { return sequence[a] < sequence[b]; });
+            indexed = true;
+        }
+        auto at = std::lower_bound(stepsByFrame.begin(), stepsByFrame.end(), k,
+                                   [&](DWORD step, DWORD frameNumber) { return sequence[step] < frameNumber; });
+        for (; at != stepsByFrame.end() && sequence[*at] == k; ++at) {
+            if (!frames[*at]) {
+                frame->AddRef();
+                frames[*at] = frame;
+            }
+        }
+    };
 
     auto readText = [&](DWORD size, QByteArray* text) {
         const DWORD keep = std::min<DWORD>(size, 255);
@@ -268,6 +329,7 @@ BOOL AniCursor::ReadAni(IStream* stream)
             sequence.clear();
             frames.clear();
             haveTables = false;
+            indexed = false;
             m_header = header;
             if ((header.flags & 1) && header.frames != 0) {
                 // A step needs at least one sequence entry or chunk of the bytes that follow.
@@ -290,6 +352,8 @@ BOOL AniCursor::ReadAni(IStream* stream)
             }
             if (!handled || FAILED(skip(stream, whole - 4 * entries)))
                 break;
+            if (table == &sequence)
+                indexed = false;
         } else if (isId(head, "LIST")) {
             unsigned char form[4];
             if (size < 4 || FAILED(readExactly(stream, form, 4)))
@@ -323,15 +387,13 @@ BOOL AniCursor::ReadAni(IStream* stream)
                             frame->Release();
                             frame = frames[0];
                             frame->AddRef();
-                        } else {
-                            frame->MakeIcon();
+                        } else if (!frame->MakeIcon(budget) && budget->exceeded()) {
+                            frame->Release();
+                            handled = false;
+                            break;
                         }
-                        for (std::size_t i = 0; i < sequence.size(); ++i) {
-                            if (sequence[i] == k && !frames[i]) {
-                                frame->AddRef();
-                                frames[i] = frame;
-                            }
-                        }
+                        if (haveTables)
+                            placeFrame(k, frame);
                         frame->Release();
                     } else if (!isFrames && (isId(sub, "INAM") || isId(sub, "IART"))) {
                         if (!readText(subSize, isId(sub, "INAM") ? &m_title : &m_artist)) {
@@ -357,13 +419,28 @@ BOOL AniCursor::ReadAni(IStream* stream)
         position = chunkEnd;
     }
 
-    // Steps whose sequence names no frame that was read are left out.
+    if (budget->exceeded()) {
+        // Pictures beyond what the load may decode: the cursor is refused whole.
+        for (AniFrame* f : frames)
+            if (f)
+                f->Release();
+        m_header = Header();
+        m_title.clear();
+        m_artist.clear();
+        m_loaded = false;
+        if (seekable)
+            stream->Seek(makeLargeInteger(LONGLONG(start.QuadPart + 12 + limit)), STREAM_SEEK_SET, nullptr);
+        return FALSE;
+    }
+    // Steps whose sequence names no frame that was read are left out, and the header counts what
+    // was kept.
     if (haveTables) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             if (frames[i])
                 m_steps.push_back(Step{rates[i], frames[i]});
         }
         m_header.frames = iconCount;
+        m_header.steps = DWORD(m_steps.size());
     }
     if (seekable)
         stream->Seek(makeLargeInteger(LONGLONG(start.QuadPart + 12 + limit)), STREAM_SEEK_SET, nullptr);
@@ -375,19 +452,33 @@ BOOL AniCursor::WriteAni(IStream* stream) const
 {
     if (!stream)
         return FALSE;
+    // A frame shared by several steps is written once; the sequence names each step's frame. The
+    // header's counts are those of what is written, whatever it held.
+    std::vector<const AniFrame*> frames;
+    std::vector<DWORD> sequence;
+    {
+        std::unordered_map<const AniFrame*, DWORD> numberOf;
+        for (const Step& step : m_steps) {
+            const auto [at, added] = numberOf.try_emplace(step.frame, DWORD(frames.size()));
+            if (added)
+                frames.push_back(step.frame);
+            sequence.push_back(at->second);
+        }
+    }
+    const DWORD stepCount = DWORD(m_steps.size());
+    const DWORD frameCount = DWORD(frames.size());
     const DWORD titleSize = m_title.isEmpty() ? 0 : DWORD(m_title.size() + 1);
     const DWORD artistSize = m_artist.isEmpty() ? 0 : DWORD(m_artist.size() + 1);
     DWORD infoSize = 0;
     if (titleSize || artistSize)
         infoSize = 4 + (titleSize ? 8 + padded(titleSize) : 0) + (artistSize ? 8 + padded(artistSize) : 0);
-    const DWORD stepCount = DWORD(m_steps.size());
     bool writeRates = false;
     for (const Step& step : m_steps)
         writeRates = writeRates || step.rate != m_header.displayRate;
-    const bool writeSequence = m_header.frames != 0;
+    const bool writeSequence = stepCount != 0;
     quint64 framSize = 4;
-    for (const Step& step : m_steps)
-        framSize += 8 + padded(DWORD(step.frame->bytes().size()));
+    for (const AniFrame* frame : frames)
+        framSize += 8 + padded(DWORD(frame->bytes().size()));
     const quint64 total = 4 + (infoSize ? 8 + quint64(infoSize) : 0) + 8 + 36 + (writeRates ? 8 + 4 * quint64(stepCount) : 0)
         + (writeSequence ? 8 + 4 * quint64(stepCount) : 0) + 8 + framSize;
     if (total > 0xFFFFFFFFu)
@@ -407,7 +498,7 @@ BOOL AniCursor::WriteAni(IStream* stream) const
         && (!ok(writeChunkHead(stream, "LIST", infoSize)) || !ok(writeAll(stream, "INFO", 4))
             || !writeText("INAM", m_title, titleSize) || !writeText("IART", m_artist, artistSize)))
         return FALSE;
-    const DWORD fields[9] = {36, m_header.frames, m_header.steps,       m_header.width, m_header.height,
+    const DWORD fields[9] = {36, frameCount, stepCount, m_header.width, m_header.height,
                              m_header.bitCount, m_header.planes, m_header.displayRate, m_header.flags};
     if (!ok(writeChunkHead(stream, "anih", 36)))
         return FALSE;
@@ -424,14 +515,14 @@ BOOL AniCursor::WriteAni(IStream* stream) const
     if (writeSequence) {
         if (!ok(writeChunkHead(stream, "seq ", 4 * stepCount)))
             return FALSE;
-        for (DWORD i = 0; i < stepCount; ++i)
-            if (!ok(write32(stream, i)))
+        for (DWORD k : sequence)
+            if (!ok(write32(stream, k)))
                 return FALSE;
     }
     if (!ok(writeChunkHead(stream, "LIST", DWORD(framSize))) || !ok(writeAll(stream, "fram", 4)))
         return FALSE;
-    for (const Step& step : m_steps)
-        if (!ok(step.frame->Write(stream)))
+    for (const AniFrame* frame : frames)
+        if (!ok(frame->Write(stream)))
             return FALSE;
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/controls/DecodeBudget.h"
 #include "designer/framework/Base.h"
 #include "platform/com/Handles.h"
 
@@ -36,8 +37,9 @@ public:
     AniFrame* Copy() const;
     // Makes the picture and hotspot from the bytes. The file's directory is checked against its
     // bytes (count, offsets, sizes); the image closest to the cursor size (32 x 32), the deepest
-    // among those, is read by Qt's ICO reader. False when the file holds no readable image.
-    bool MakeIcon();
+    // among those, is read by Qt's ICO reader. False when the file holds no readable image, or one
+    // larger than the budget has left (one of its own when none is given; it is then exceeded).
+    bool MakeIcon(DecodeBudget* budget = nullptr);
     // Draws the picture at (x, y) with size (cx, cy); 0 takes the picture's own size.
     bool Draw(HDC hdc, int x, int y, int cx, int cy) const;
 
@@ -94,9 +96,11 @@ public:
     AniCursor& operator=(const AniCursor&) = delete;
     ~AniCursor() { ClearSteps(); }
 
-    // FALSE only when the stream holds no RIFF "ACON"; otherwise what was read before the first bad
-    // chunk is kept. The stream is left at the end of the RIFF, never beyond it.
-    BOOL ReadAni(IStream* stream);
+    // FALSE when the stream holds no RIFF "ACON", or when its frames' pictures need more than the
+    // budget (one of its own when none is given) has left: the cursor is then empty. Otherwise what
+    // was read before the first bad chunk is kept. The stream is left at the end of the RIFF, never
+    // beyond it.
+    BOOL ReadAni(IStream* stream, DecodeBudget* budget = nullptr);
     BOOL WriteAni(IStream* stream) const;
     // Title, artist, header and steps; frames are copied (each once, shared as before).
     HRESULT CopyFrom(const AniCursor& other);

@@ -453,7 +453,7 @@ HRESULT CImage::put_ImageKind(LONG kindIn)
     return S_OK;
 }
 
-HRESULT CImage::Load(IStream* stream)
+HRESULT CImage::Load(IStream* stream, DecodeBudget& budget)
 {
     try {
         DWORD recordSize = 0;
@@ -495,7 +495,7 @@ HRESULT CImage::Load(IStream* stream)
                 if (!present)
                     continue;
                 auto png = std::make_unique<PngReader>();
-                if (png->Load(stream, kScreenGamma, RGB(0, 0, 0)) != PngReader::Ok)
+                if (png->Load(stream, kScreenGamma, RGB(0, 0, 0), &budget) != PngReader::Ok)
                     return E_FAIL;
                 png->Recomposite();
                 picture = std::move(png);
@@ -507,7 +507,7 @@ HRESULT CImage::Load(IStream* stream)
                 return hr;
             if (present) {
                 auto cursor = std::make_unique<AniCursor>();
-                if (!cursor->ReadAni(stream))
+                if (!cursor->ReadAni(stream, &budget))
                     return E_FAIL;
                 m_cursor = std::move(cursor);
             }
@@ -698,11 +698,13 @@ HRESULT CImages::Load(IStream* stream)
     HRESULT hr = read32(stream, &count);
     if (FAILED(hr))
         return hr;
+    // One budget for all the pictures of the list.
+    DecodeBudget budget;
     for (DWORD i = 0; i < count; ++i) {
         auto* image = new (std::nothrow) CImage(m_core);
         if (!image)
             return E_OUTOFMEMORY;
-        hr = image->Load(stream);
+        hr = image->Load(stream, budget);
         if (hr != S_OK) {
             image->Release();
             return hr;

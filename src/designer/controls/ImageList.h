@@ -104,8 +104,8 @@ public:
                             const VARIANT& cy) override;
     HRESULT QueryPrivate(REFIID riid, void** ppv) override;
 
-    // The image record of the stream.
-    HRESULT Load(IStream* stream);
+    // The image record of the stream; its pictures are taken from the list's budget.
+    HRESULT Load(IStream* stream, DecodeBudget& budget);
     HRESULT Save(IStream* stream) const;
 
     void detach() { m_core = nullptr; }
@@ -160,7 +160,8 @@ public:
     CImage* at(int index) const { return m_images.at(index); }
     int indexOf(const CImage* image) const;
     // The collection part of the stream: the count, then every image record. A count never
-    // reserves anything: records are read one by one until the count or the first failure.
+    // reserves anything: records are read one by one until the count or the first failure. All the
+    // pictures of the list share one decode budget; a picture beyond it fails the load.
     HRESULT Load(IStream* stream);
     HRESULT Save(IStream* stream) const;
     void detach() { m_core = nullptr; }

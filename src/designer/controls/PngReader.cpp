@@ -26,13 +26,19 @@ struct DecodeJob {
     std::size_t size;
     std::size_t position;
     double screenGamma;
+    // The bytes the rows and the composited picture may take together.
+    std::size_t budget;
+    // Gives zero-filled room for the rows where they are kept; null when out of memory.
+    unsigned char* (*allocateRows)(void* owner, std::size_t bytes);
+    void* rowsOwner;
     // out
     unsigned width;
     unsigned height;
     int channels;
     int interlace;
     std::size_t rowBytes;
-    unsigned char* rows;  // malloc'd, rowBytes x height
+    std::size_t decoded;  // the bytes of the rows and the composited picture
+    int overBudget;
     int hasBackground;
     png_color_16 background;
     int bitDepth;
@@ -73,8 +79,6 @@ int decodePng(DecodeJob* job)
     png_bytep* volatile rowPointers = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         std::free(rowPointers);
-        std::free(job->rows);
-        job->rows = nullptr;
         png_destroy_read_struct(&png, &info, nullptr);
         return PngReader::DecodeError;
     }
@@ -120,22 +124,24 @@ int decodePng(DecodeJob* job)
         png_destroy_read_struct(&png, &info, nullptr);
         return PngReader::DecodeError;
     }
-    // Row bytes x height in size_t, checked against overflow and the size a picture may have.
-    if (rowBytes > PngReader::kMaxRowBytesTotal / height) {
+    // The rows and the composited picture (a 40-byte header, rows of 3 bytes a pixel padded to 4)
+    // against the budget, before either is allocated and without overflow.
+    const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    if (job->budget < 40 || rowBytes > (job->budget - 40) / height || stride > (job->budget - 40) / height - rowBytes) {
+        job->overBudget = 1;
         png_destroy_read_struct(&png, &info, nullptr);
         return PngReader::DecodeError;
     }
-    job->rows = static_cast<unsigned char*>(std::calloc(height, rowBytes));
+    job->decoded = (rowBytes + stride) * height + 40;
+    unsigned char* rows = job->allocateRows(job->rowsOwner, rowBytes * height);
     rowPointers = static_cast<png_bytep*>(std::calloc(height, sizeof(png_bytep)));
-    if (!job->rows || !rowPointers) {
+    if (!rows || !rowPointers) {
         std::free(rowPointers);
-        std::free(job->rows);
-        job->rows = nullptr;
         png_destroy_read_struct(&png, &info, nullptr);
         return PngReader::OutOfMemory;
     }
     for (png_uint_32 r = 0; r < height; ++r)
-        rowPointers[r] = job->rows + std::size_t(r) * rowBytes;
+        rowPointers[r] = rows + std::size_t(r) * rowBytes;
     png_read_image(png, rowPointers);
     png_read_end(png, info);
     png_timep time = nullptr;
@@ -275,6 +281,17 @@ bool readChunks(IStream* stream, std::vector<unsigned char>* png)
     }
 }
 
+unsigned char* allocateRows(void* owner, std::size_t bytes)
+{
+    auto* rows = static_cast<std::vector<unsigned char>*>(owner);
+    try {
+        rows->assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return rows->data();
+}
+
 int blend(int c, int a, int d)
 {
     const int v = c * a + d * (255 - a) + 128;
@@ -299,8 +316,11 @@ void PngReader::Release()
     m_hasTime = false;
 }
 
-int PngReader::Load(IStream* stream, double screenGamma, COLORREF background)
+int PngReader::Load(IStream* stream, double screenGamma, COLORREF background, DecodeBudget* budget)
 {
+    DecodeBudget own;
+    if (!budget)
+        budget = &own;
     Release();
     unsigned char signature[8];
     if (!stream || FAILED(readExactly(stream, signature, 8)) || png_sig_cmp(signature, 0, 8) != 0)
@@ -317,16 +337,17 @@ int PngReader::Load(IStream* stream, double screenGamma, COLORREF background)
     job.size = encoded.size();
     job.position = 8;
     job.screenGamma = screenGamma;
+    job.budget = budget->left();
+    job.allocateRows = allocateRows;
+    job.rowsOwner = &m_rows;
     const int result = decodePng(&job);
-    if (result != Ok)
+    if (job.overBudget)
+        budget->refuse();
+    if (result != Ok) {
+        Release();
         return result;
-    try {
-        m_rows.assign(job.rows, job.rows + job.rowBytes * job.height);
-    } catch (const std::bad_alloc&) {
-        std::free(job.rows);
-        return OutOfMemory;
     }
-    std::free(job.rows);
+    budget->take(job.decoded);
     m_width = job.width;
     m_height = job.height;
     m_channels = job.channels;
@@ -374,8 +395,6 @@ int PngReader::Load(IStream* stream, double screenGamma, COLORREF background)
 bool PngReader::allocatePicture()
 {
     m_stride = (std::size_t(m_width) * 3 + 3) & ~std::size_t(3);
-    if (m_stride > (kMaxRowBytesTotal - 40) / m_height)
-        return false;
     try {
         m_picture.assign(40 + m_stride * m_height, 0);
     } catch (const std::bad_alloc&) {

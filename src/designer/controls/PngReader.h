@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/controls/DecodeBudget.h"
 #include "designer/framework/Base.h"
 #include "platform/com/Color.h"
 #include "platform/com/Handles.h"
@@ -38,8 +39,6 @@ public:
 
     // Largest width or height a picture may have.
     static constexpr unsigned kMaxSide = 16384;
-    // Largest decoded picture, in bytes of rows.
-    static constexpr std::size_t kMaxRowBytesTotal = std::size_t(256) << 20;
     // Largest PNG stream read into memory.
     static constexpr std::size_t kMaxEncoded = std::size_t(64) << 20;
 
@@ -48,7 +47,10 @@ public:
     PngReader& operator=(const PngReader&) = delete;
     ~PngReader() { Release(); }
 
-    int Load(IStream* stream, double screenGamma, COLORREF background);
+    // The rows are decoded where they are kept; they and the composited picture are taken from the
+    // budget (one of its own when none is given). A picture that would take more than is left is
+    // refused with DecodeError before its pixels are allocated.
+    int Load(IStream* stream, double screenGamma, COLORREF background, DecodeBudget* budget = nullptr);
     int Write(IStream* stream, const PngTextRecord* text = nullptr) const;
     // bKGD becomes the colour; with recomposite the picture is composited again.
     void SetBackground(COLORREF color, bool recomposite);
