@@ -47,7 +47,8 @@ std::uint32_t crc32Of(const QByteArray& bytes)
 
 com::ComPtr<com::IStream> streamOver(const QByteArray& bytes)
 {
-    return com::ComPtr<com::IStream>::attach(new sarvik2::CResourceStream(bytes));
+    // A resource stream starts without a reference: the pointer takes the first.
+    return com::ComPtr<com::IStream>(new sarvik2::CResourceStream(bytes));
 }
 
 QByteArray contentOf(sarvik2::CHeapStream* s)
