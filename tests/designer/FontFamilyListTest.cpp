@@ -2,6 +2,7 @@
 // face, TrueType and other scalable faces with their flags, no raster face, no printer fonts.
 #include "designer/controls/FontSource.h"
 #include "designer/pages/FontFamilyList.h"
+#include "platform/ui/Faces.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -131,8 +132,31 @@ TEST_F(FontFamilyListTest, InstalledFacesAreListedOnceAndNeverRaster)
     for (const InstalledFace& f : fontsource::faces()) {
         SCOPED_TRACE(f.family.toStdString());
         EXPECT_EQ(listed.contains(f.family), f.type != FontType::Raster);
-        EXPECT_EQ(f.type == FontType::Raster, !QFontDatabase::isScalable(f.family));
+        EXPECT_EQ(f.type == FontType::Raster, !QFontDatabase::isScalable(ui::resolvedFamily(f.family)));
     }
+}
+
+// The faces layouts name are offered under their own names, over the family that stands in for
+// them, so a list finds a control's "Arial" and a choice of it keeps the name.
+TEST_F(FontFamilyListTest, TheFacesOfTheFaceTableAreOfferedUnderTheirNames)
+{
+    QStringList families;
+    for (const InstalledFace& f : fontsource::faces())
+        families << f.family;
+    for (const char* name : {"Arial", "Courier New", "Times New Roman"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(families.count(QLatin1String(name)), 1);
+        const auto face = fontsource::face(QString::fromLatin1(name).toUpper());
+        ASSERT_TRUE(face.has_value());
+        EXPECT_EQ(face->family, QLatin1String(name));
+        EXPECT_EQ(face->type, FontType::TrueType);
+        EXPECT_EQ(face->styles, QFontDatabase::styles(ui::resolvedFamily(QLatin1String(name))));
+        EXPECT_EQ(fontsource::typeOf(QLatin1String(name)), FontType::TrueType);
+    }
+    CFontFamilyList list;
+    list.Build(nullptr, DEFAULT_CHARSET, FALSE);
+    EXPECT_TRUE(names(list).contains("Arial"));
+    EXPECT_EQ(list.EntryAt(names(list).indexOf("Courier New"))->pitchAndFamily, 1) << "fixed pitch as its stand-in";
 }
 
 TEST_F(FontFamilyListTest, FaceLookupIgnoresCaseAndKnowsScripts)

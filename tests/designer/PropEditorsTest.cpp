@@ -526,8 +526,9 @@ TEST_F(PropEditors_, ChosenFontArrivesAsAStandardFont)
     font->get_Italic(&italic);
     const int dpi = site.widget->logicalDpiY();
     EXPECT_EQ(name.toQString(), QStringLiteral("DejaVu Serif"));
-    // 8 points become a whole pixel height, and the size is taken back from that height.
-    EXPECT_EQ(size.int64, PropEditors::fontSizeOfHeight(-LONG(std::lround(8.0 * dpi / 72)), dpi));
+    // 8 points arrive as chosen, not as the whole pixels of their height (8.25 points at 96 per inch).
+    EXPECT_EQ(size.int64, 80000);
+    EXPECT_NE(PropEditors::fontSizeOfHeight(-LONG(std::lround(8.0 * dpi / 72)), dpi), 80000) << "at " << dpi;
     EXPECT_EQ(weight, 700);
     EXPECT_EQ(charset, ANSI_CHARSET);
     EXPECT_TRUE(underline);

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -102,6 +104,43 @@ TEST(QtUiPrintDialog, JobsWrittenAsFilesShowTheirFolderAndName)
     }
     // Qt's own texts again for the tests that follow.
     ui::setLanguage(ui::Language::English);
+}
+
+// The font dialog lists the installed families: a layout's face opens on the family that stands
+// in for it, with its size and style, and OK on it as it was gives back exactly what came in.
+TEST(QtUiFontDialog, AFaceOfTheTableOpensOnItsStandInAndComesBackUnchanged)
+{
+    const struct {
+        ui::FontChoice start;
+        const char* family; // what the dialog shows
+        const char* style;
+    } cases[] = {
+        {{QStringLiteral("Arial"), 16, true, false, false, false}, "Liberation Sans", "Bold"},
+        {{QStringLiteral("Times New Roman"), 10.5, false, true, true, false}, "Liberation Serif", "Italic"},
+        {{QStringLiteral("DejaVu Sans"), 9, false, false, false, true}, "DejaVu Sans", "Book"},
+    };
+    for (const auto& c : cases) {
+        QFont shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->currentFont();
+            dialog->accept();
+        });
+        ui::QtUi qt;
+        ui::FontChoice font = c.start;
+        ASSERT_TRUE(qt.chooseFont(font)) << c.family;
+        EXPECT_EQ(shown.family(), QLatin1String(c.family));
+        EXPECT_EQ(shown.styleName().isEmpty() ? QFontDatabase::styleString(shown) : shown.styleName(),
+                  QLatin1String(c.style))
+            << c.family;
+        EXPECT_EQ(font.name, c.start.name);
+        EXPECT_EQ(font.size, c.start.size) << c.family;
+        EXPECT_EQ(font.bold, c.start.bold) << c.family;
+        EXPECT_EQ(font.italic, c.start.italic) << c.family;
+        EXPECT_EQ(font.underline, c.start.underline) << c.family;
+        EXPECT_EQ(font.strikeOut, c.start.strikeOut) << c.family;
+    }
 }
 
 } // namespace

@@ -330,11 +330,13 @@ void fontDialog(IPropEditorSite& site, CPropNode* row)
     if (window)
         screen.emplace(window);
     FFontDialog dialog(initial, FALSE, screen ? &*screen : nullptr);
-    if (dialog.DoModal(window)) {
+    // OK on the font as it was leaves the property alone: writing it again would give a control
+    // that shows an inherited font a font of its own.
+    if (dialog.DoModal(window) && dialog.Changed()) {
         LOGFONTA chosen = dialog.LogFont();
         chosen.lfCharSet = PropEditors::charsetOfFace(fromAnsi(chosen.lfFaceName));
-        ComPtr<IDispatch> font
-            = ComPtr<IDispatch>::attach(PropEditors::fontFromLogFont(chosen, screen ? screen->dpiY() : 96));
+        ComPtr<IDispatch> font = ComPtr<IDispatch>::attach(
+            PropEditors::fontFromLogFont(chosen, screen ? screen->dpiY() : 96, dialog.PointSize()));
         if (font) {
             const VARIANT v = Variant::fromDispatch(font.get());
             row->setValue(v);
@@ -672,12 +674,12 @@ LONGLONG PropEditors::fontSizeOfHeight(LONG height, int dpiY)
     return (product + divisor / 2) / divisor;
 }
 
-IDispatch* PropEditors::fontFromLogFont(const LOGFONTA& logFont, int dpiY)
+IDispatch* PropEditors::fontFromLogFont(const LOGFONTA& logFont, int dpiY, INT pointSize)
 {
     const QString face = fromAnsi(logFont.lfFaceName);
     FONTDESC desc;
     desc.lpstrName = const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(face.utf16()));
-    desc.cySize.int64 = fontSizeOfHeight(logFont.lfHeight, dpiY);
+    desc.cySize.int64 = pointSize > 0 ? LONGLONG(pointSize) * 1000 : fontSizeOfHeight(logFont.lfHeight, dpiY);
     desc.sWeight = SHORT(logFont.lfWeight);
     desc.sCharset = SHORT(logFont.lfCharSet);
     desc.fItalic = logFont.lfItalic ? TRUE : FALSE;

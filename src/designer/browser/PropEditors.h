@@ -62,7 +62,8 @@ public:
     // height is a character height in pixels, a positive one is taken as points.
     static LONGLONG fontSizeOfHeight(LONG height, int dpiY);
     // The font the font dialog's choice describes, as an IDispatch (one reference); null on failure.
-    static IDispatch* fontFromLogFont(const LOGFONTA& logFont, int dpiY);
+    // Its size is the point size chosen (tenths) when given, else that of the height.
+    static IDispatch* fontFromLogFont(const LOGFONTA& logFont, int dpiY, INT pointSize = 0);
     // The character set a face is made for (ANSI_CHARSET for Latin faces).
     static BYTE charsetOfFace(const QString& face);
     // A picture from a file; null when the file cannot be read as one.

@@ -40,7 +40,8 @@ void enumerateFontFaces(const QString& face, bool tables, const std::function<bo
             FontFace f;
             f.family = face.isEmpty() ? family.family : face;
             f.style = style;
-            const QFont font = QFontDatabase::font(family.family, style, 12);
+            // A face of the table is listed under its own name; its font is its stand-in's.
+            const QFont font = QFontDatabase::font(ui::resolvedFamily(family.family), style, 12);
             f.weight = font.weight() >= QFont::Bold ? 700 : font.weight() <= QFont::Normal ? 400 : LONG(font.weight());
             f.italic = font.italic();
             if (tables) {

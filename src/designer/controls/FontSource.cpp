@@ -1,11 +1,14 @@
 #include "designer/controls/FontSource.h"
 
+#include "platform/ui/Faces.h"
+
 #include <QFont>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRawFont>
 
+#include <algorithm>
 #include <iterator>
 
 namespace sarvik2::fontsource {
@@ -48,8 +51,9 @@ State& state()
     return s;
 }
 
-FontType readType(const QString& family)
+FontType readType(const QString& name)
 {
+    const QString family = ui::resolvedFamily(name);
     if (!QFontDatabase::isScalable(family))
         return FontType::Raster;
     QFont font(family);
@@ -66,6 +70,15 @@ FontType readType(const QString& family)
     return trueType ? FontType::TrueType : FontType::Other;
 }
 
+// The installed family of that name (case-insensitive); empty when there is none.
+QString installedFamily(const QStringList& families, const QString& name)
+{
+    for (const QString& family : families)
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return family;
+    return QString();
+}
+
 InstalledFace installedFace(const QString& family)
 {
     InstalledFace f;
@@ -80,6 +93,18 @@ InstalledFace installedFace(const QString& family)
     }
     f.writingSystems = QFontDatabase::writingSystems(family);
     return f;
+}
+
+// A face the table names ("Arial"), under that name, over the installed family that stands in for
+// it; nothing when that family is missing.
+std::optional<InstalledFace> standInFace(const QStringList& families, const QString& name)
+{
+    const QString family = installedFamily(families, ui::resolvedFamily(name));
+    if (family.isEmpty())
+        return std::nullopt;
+    InstalledFace face = installedFace(family);
+    face.family = name;
+    return face;
 }
 
 } // namespace
@@ -119,6 +144,18 @@ QList<InstalledFace> faces()
             continue;
         out.push_back(installedFace(family));
     }
+    // The faces layouts name ("Arial") are offered under their names where a family stands in for
+    // them, so that a list finds the face a control has and a choice keeps it.
+    for (const QString& name : ui::standInFaces()) {
+        if (!installedFamily(families, name).isEmpty())
+            continue;
+        if (std::optional<InstalledFace> face = standInFace(families, name)) {
+            auto at = std::find_if(out.begin(), out.end(), [&name](const InstalledFace& f) {
+                return f.family.compare(name, Qt::CaseInsensitive) > 0;
+            });
+            out.insert(at, *face);
+        }
+    }
     return out;
 }
 
@@ -134,9 +171,12 @@ std::optional<InstalledFace> face(const QString& family)
             return std::nullopt;
         }
     }
-    for (const QString& name : QFontDatabase::families())
+    const QStringList families = QFontDatabase::families();
+    if (const QString installed = installedFamily(families, family); !installed.isEmpty())
+        return installedFace(installed);
+    for (const QString& name : ui::standInFaces())
         if (name.compare(family, Qt::CaseInsensitive) == 0)
-            return installedFace(name);
+            return standInFace(families, name);
     return std::nullopt;
 }
 

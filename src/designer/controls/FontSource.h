@@ -54,9 +54,12 @@ inline constexpr BYTE EASTEUROPE_CHARSET = 238;
 
 namespace fontsource {
 
-// Every installed face in the font database's order (or the faces a test put in their place).
+// Every installed face in the font database's order (or the faces a test put in their place),
+// with the faces of the one face table (platform/ui/Faces: "Arial" ...) under their own names
+// where their stand-in family is installed.
 QList<InstalledFace> faces();
-// One face by family name (case-insensitive); nothing when it is not installed.
+// One face by family name (case-insensitive), a face of the table too; nothing when it is not
+// installed.
 std::optional<InstalledFace> face(const QString& family);
 // The outline kind of an installed family, read once per family and remembered.
 FontType typeOf(const QString& family);

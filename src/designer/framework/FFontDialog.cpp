@@ -15,7 +15,12 @@ FFontDialog::FFontDialog(const HFONT& font, BOOL printerFonts, HDC dc)
     : m_printerFonts(printerFonts)
     , m_dc(dc)
 {
-    m_logFont = logFontFromQFont(font ? *font : QGuiApplication::font(), dpiY());
+    const QFont start = font ? *font : QGuiApplication::font();
+    m_logFont = logFontFromQFont(start, dpiY());
+    // The dialog shows the font's own size, not the whole pixels of its height (16 points are
+    // 21 pixels at 96 per inch, which would read back as 15.75).
+    if (start.pointSizeF() > 0)
+        m_pointSize = INT(std::lround(start.pointSizeF() * 10));
 }
 
 int FFontDialog::dpiY() const
@@ -28,13 +33,18 @@ BOOL FFontDialog::DoModal(HWND)
     const QFont start = qFontFromLogFont(m_logFont, dpiY());
     ui::FontChoice choice;
     choice.name = start.family();
-    choice.size = start.pointSizeF();
+    choice.size = m_pointSize > 0 ? m_pointSize / 10.0 : start.pointSizeF();
     choice.bold = m_logFont.lfWeight >= 600;
     choice.italic = m_logFont.lfItalic != 0;
     choice.underline = m_logFont.lfUnderline != 0;
     choice.strikeOut = m_logFont.lfStrikeOut != 0;
+    const ui::FontChoice shown = choice;
     if (!ui::Ui().chooseFont(choice))
         return FALSE;
+    m_changed = choice.name != shown.name || choice.size != shown.size || choice.bold != shown.bold
+                || choice.italic != shown.italic || choice.underline != shown.underline
+                || choice.strikeOut != shown.strikeOut;
+    m_pointSize = INT(std::lround(choice.size * 10));
     m_logFont.lfHeight = -LONG(std::lround(choice.size * dpiY() / 72.0));
     m_logFont.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
     m_logFont.lfItalic = choice.italic ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "designer/pages/FontFamilyList.h"
 
 #include "designer/controls/FontSource.h"
+#include "platform/ui/Faces.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -17,7 +18,7 @@ namespace {
 // because the font database does not say whether a face has serifs.
 BYTE pitchAndFamilyOf(const QString& family)
 {
-    return QFontDatabase::isFixedPitch(family) ? 1 : 2;
+    return QFontDatabase::isFixedPitch(ui::resolvedFamily(family)) ? 1 : 2;
 }
 
 // The em height in pixels of a scalable face at the usual size on the screen, the height a list

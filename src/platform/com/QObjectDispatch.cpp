@@ -720,6 +720,7 @@ HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EX
     Variant plain;
     VariantCopyInd(&plain, &arg);
     QVariant value;
+    bool reset = false;
     const auto convert = [&](VARTYPE vt, Variant* out) { return SUCCEEDED(VariantChangeType(out, &plain, 0, vt)); };
     Variant c;
     switch (p.kind) {
@@ -781,7 +782,9 @@ HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EX
             ComPtr<IFont> font;
             if (unk && (FAILED(unk->QueryInterface(IID_IFont, reinterpret_cast<void**>(&font))) || !font))
                 return mismatch();
-            // No font: the property's default.
+            // No font: the property's default, which a resettable property gives itself.
+            if (!font && mp.isResettable())
+                reset = true;
             value = QVariant(font ? fontFrom(font.get()) : QFont());
         } else {
             ComPtr<IPicture> picture;
@@ -796,7 +799,7 @@ HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EX
     }
     }
     object->setProperty(kErrorProperty, QVariant());
-    const bool written = mp.write(object, value);
+    const bool written = reset ? mp.reset(object) : mp.write(object, value);
     const QVariant refused = object->property(kErrorProperty);
     if (refused.isValid()) {
         object->setProperty(kErrorProperty, QVariant());

@@ -54,7 +54,8 @@ struct QMetaObject;
 // exception (DISP_E_EXCEPTION with the class name as source). A property with a NOTIFY signal
 // fires OnChanged with its dispatch id to the sinks advised on the object's
 // IConnectionPointContainer; a signal that several properties share fires DISPID_UNKNOWN (-1).
-// An object that is gone raises on every call.
+// No font written to a font property with a RESET function resets it. An object that is gone
+// raises on every call.
 namespace com {
 
 // A new IDispatch (one reference for the caller) over the object, which it does not own; null

@@ -6,15 +6,28 @@
 
 namespace ui {
 
+namespace {
+
+constexpr std::pair<const char*, const char*> kMap[] = {
+    {"Arial", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Courier New", "Liberation Mono"},
+    {"Times New Roman", "Liberation Serif"},
+};
+
+} // namespace
+
+QStringList standInFaces()
+{
+    QStringList out;
+    for (const auto& row : kMap)
+        out << QString::fromLatin1(row.first);
+    return out;
+}
+
 QString resolvedFamily(const QString& face)
 {
-    static const std::pair<const char*, const char*> kMap[] = {
-        {"Arial", "Liberation Sans"},
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Tahoma", "DejaVu Sans"},
-        {"Courier New", "Liberation Mono"},
-        {"Times New Roman", "Liberation Serif"},
-    };
     for (const auto& [from, to] : kMap)
         if (face.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(to);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFont;
 
@@ -13,6 +14,9 @@ namespace ui {
 // Tahoma → DejaVu Sans, Courier New → Liberation Mono, Times New Roman → Liberation Serif);
 // any other name as it is.
 QString resolvedFamily(const QString& face);
+
+// The face names the table has a family for, as that system spells them ("Arial" ...).
+QStringList standInFaces();
 
 // The screen font that fixed places were measured in: the face at a size in pixels (the
 // desktop's default font is wider and would cut captions at their fixed widths).

@@ -1,5 +1,6 @@
 #include "platform/widgets/QtUi.h"
 
+#include "platform/ui/Faces.h"
 #include "platform/ui/Language.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QInputDialog>
@@ -21,8 +23,11 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace ui {
 
@@ -282,25 +287,63 @@ bool QtUi::printDialog(QPrinter& printer, QString& name, const PrintFiles* files
     return true;
 }
 
+namespace {
+
+// The family's own name of the style with that weight and slant: the dialog looks the style up by
+// name, and a family's regular style may be called "Book" or "Roman", where a font without its
+// style's name would land on another (an oblique one).
+QString styleOf(const QString& family, bool bold, bool italic)
+{
+    static const QRegularExpression width(QStringLiteral("Condensed|Narrow|Compressed|Expanded|Extended|Wide"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString best;
+    int bestScore = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont f = QFontDatabase::font(family, style, 12);
+        if ((f.weight() >= QFont::DemiBold) != bold || f.italic() != italic)
+            continue;
+        // The plain weight of its kind, and neither narrowed nor widened.
+        const int score = std::abs(f.weight() - (bold ? QFont::Bold : QFont::Normal))
+                          + (style.contains(width) ? 1000 : 0);
+        if (score < bestScore) {
+            bestScore = score;
+            best = style;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 bool QtUi::chooseFont(FontChoice& font)
 {
-    QFont start(font.name);
+    // The dialog lists the installed families: a face of the system the layouts were made on
+    // ("Arial") opens on the family that stands in for it, and keeps its name while that family
+    // stays chosen.
+    const QString family = resolvedFamily(font.name);
+    QFont start(family);
     if (font.size > 0)
         start.setPointSizeF(font.size);
     start.setBold(font.bold);
     start.setItalic(font.italic);
     start.setUnderline(font.underline);
     start.setStrikeOut(font.strikeOut);
+    if (const QString style = styleOf(family, font.bold, font.italic); !style.isEmpty())
+        start.setStyleName(style);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
     if (!ok)
         return false;
-    font.name = chosen.family();
-    font.size = chosen.pointSizeF();
-    font.bold = chosen.bold();
-    font.italic = chosen.italic();
-    font.underline = chosen.underline();
-    font.strikeOut = chosen.strikeOut();
+    FontChoice picked;
+    picked.name = chosen.family().compare(family, Qt::CaseInsensitive) == 0 ? font.name : chosen.family();
+    // The dialog offers whole sizes: the size it showed rounded comes back as it was.
+    picked.size = font.size > 0 && std::lround(chosen.pointSizeF()) == std::lround(font.size) ? font.size
+                                                                                               : chosen.pointSizeF();
+    picked.bold = chosen.bold();
+    picked.italic = chosen.italic();
+    picked.underline = chosen.underline();
+    picked.strikeOut = chosen.strikeOut();
+    font = picked;
     return true;
 }
 
