@@ -252,7 +252,12 @@ HRESULT HostDaoControl::put_Password(BSTR v)
 
 bool HostDaoControl::run(const QString& sql)
 {
-    if (!QFileInfo(m_database).isFile()) {
+    const QFileInfo file(m_database);
+    if (file.isDir()) {
+        tell(QStringLiteral("The database \"%1\" is a folder; the database is a file.").arg(m_database));
+        return false;
+    }
+    if (!file.isFile()) {
         tell(QStringLiteral("The database \"%1\" does not exist.").arg(m_database));
         return false;
     }

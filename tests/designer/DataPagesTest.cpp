@@ -169,6 +169,8 @@ TEST_F(DataPagesTest, DaoDatabaseChooserFollowsTheConnectType)
         {"dBASE IV;", "/data/db/t.dbf", "/data/db", "t.dbf", "Databases(*.Dbf);;All Files (*.*)"},
         {"Lotus WK3;", "/data/sheets/x.wk3", "/data/sheets", "x.wk3", "Databases(*.Wk1;*.Wks) (*.Wk1 *.Wks);;All Files (*.*)"},
         {"Oracle;", "/data/o.ora", "/data", "o.ora", "All Files (*.*)"},
+        // No type: a database file of the engine's own kind, whole.
+        {"", "/data/db/club.sqlite", "/data/db/club.sqlite", "kept", "All Files (*.*)"},
     };
     for (const auto& row : rows) {
         setText(1069, QString::fromLatin1(row.connect));
@@ -186,7 +188,7 @@ TEST_F(DataPagesTest, DaoDatabaseChooserFollowsTheConnectType)
     // A cancelled chooser changes nothing; the security file goes to SystemDB.
     ui.answerFile(QString());
     click(1066);
-    EXPECT_EQ(text(1070), QStringLiteral("/data"));
+    EXPECT_EQ(text(1070), QStringLiteral("/data/db/club.sqlite"));
     ui.answerFile(QStringLiteral("/data/system.mdw"));
     click(1068);
     EXPECT_EQ(text(1067), QStringLiteral("/data/system.mdw"));

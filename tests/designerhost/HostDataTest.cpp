@@ -1,5 +1,6 @@
 // The pages of the designer on the host's objects: the DAO page over the engine's data control,
 // the font page over the selected controls, and the lists of data sources and fields.
+#include "designer/pages/FontPage.h"
 #include "designer/server/QnDesign.h"
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostDataControls.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -189,6 +191,30 @@ TEST_F(HostDataTest, AFileThatIsNoDatabaseLeavesTheReportAsItWasWithTheMessage)
     EXPECT_TRUE(printedPage().contains(QStringLiteral("Anna Keller")));
 }
 
+// The "..." chooser of the DAO page gives the host's database file whole to DatabaseName; a folder
+// given as the database is named as one.
+TEST_F(HostDataTest, TheChosenDatabaseFileIsTheDatabaseAndAFolderIsNamedAsOne)
+{
+    const QString path = testenv::emptyDatabase();
+    ui.answerFile(path);
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+        auto* chooser = page.findChild<QPushButton*>(QStringLiteral("1066"));
+        ASSERT_NE(chooser, nullptr);
+        chooser->click();
+        EXPECT_EQ(editText(page, 1070), path);
+        EXPECT_EQ(editText(page, 1071), QString()) << "the record source stays as it was";
+        setEdit(page, 1071, QString::fromLatin1(kQuery));
+    });
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(printedPage().contains(QStringLiteral("Anna Keller"))) << "the rows of the query are printed";
+
+    const QString folder = QFileInfo(path).absolutePath();
+    ui.answer(ui::Answer::OK);
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) { setEdit(page, 1070, folder); });
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_EQ(ui.messageTexts().front(), QStringLiteral("The database \"%1\" is a folder; the database is a file.").arg(folder));
+}
+
 // The longest run of dark pixels along one row of the image inside the rectangle.
 int longestDarkRun(const QImage& image, const QRect& area)
 {
@@ -225,6 +251,14 @@ TEST_F(HostDataTest, UnderlineOnTheFontPageReachesTheEngineAndThePrintedPage)
     QTest::mouseClick(window->surface(), Qt::LeftButton, {}, window->surface()->controlRect(title).center());
     ASSERT_EQ(window->surface()->selection().size(), 1u);
     runFrame(QStringLiteral("actFont"), [](QWidget& page) {
+        // The page opens on the title's font under its own face name.
+        const auto shown = [&page](const char* id) {
+            auto* combo = page.findChild<sarvik2::SpecialCombo*>(QLatin1String(id));
+            return combo ? combo->editText() : QStringLiteral("(none)");
+        };
+        EXPECT_EQ(shown("1136"), QStringLiteral("Arial"));
+        EXPECT_EQ(shown("1137"), QStringLiteral("Bold"));
+        EXPECT_EQ(shown("1026"), QStringLiteral("16"));
         auto* underline = page.findChild<QCheckBox*>(QStringLiteral("1005"));
         ASSERT_NE(underline, nullptr);
         EXPECT_FALSE(underline->isChecked());
@@ -234,6 +268,7 @@ TEST_F(HostDataTest, UnderlineOnTheFontPageReachesTheEngineAndThePrintedPage)
     EXPECT_FALSE(title.font.strikeout);
     EXPECT_EQ(title.font.size, 16.0f) << "what the page did not change stays";
     EXPECT_TRUE(title.font.bold);
+    EXPECT_EQ(title.font.name, QStringLiteral("Arial"));
     const int after = titleRun();
     EXPECT_GT(after, before * 3) << "a line under the whole title: " << before << " then " << after;
     testenv::keepPreview(lastPdf(), QStringLiteral("sarvik2host-underlined-title"));

@@ -210,7 +210,10 @@ void CDaoPage::chooseDatabase()
     if (!chooser.DoModal())
         return;
     const QString path = chooser.FileName();
-    if (connect.left(19) != QLatin1String("Access")) {
+    // The other types take the folder as their database and the file as its table. An empty
+    // connect text names a database of the engine's own kind, as DAO reads an empty Connect: like
+    // Access, the file itself.
+    if (!connect.isEmpty() && connect.left(19) != QLatin1String("Access")) {
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         setDialogItemText(hWnd(), 1071, path.mid(slash + 1));
         setDialogItemText(hWnd(), 1070, slash < 0 ? QString() : path.left(slash));
