@@ -245,6 +245,7 @@ void CPropGrid::releaseObjects()
     for (IDispatch* o : m_objects)
         o->Release();
     m_objects.clear();
+    m_objectNames.clear();
     if (m_selector)
         m_selector->ResetContent();
 }
@@ -338,6 +339,7 @@ HRESULT CPropGrid::RefreshFromContainer()
             const QString name = ObjectName(object);
             m_selector->AddString(reinterpret_cast<const OLECHAR*>(name.utf16()), int(m_objects.size()));
             m_objects.push_back(object);
+            m_objectNames.push_back(name);
         }
         if (u)
             u->Release();
@@ -364,6 +366,8 @@ HRESULT CPropGrid::ShowSelection(IDispatch* const* objects, int count)
     if (!m_list)
         return E_OUTOFMEMORY;
     m_list->Clear();
+    // No row is selected any more, so no property is described.
+    SelectionChanged(nullptr, nullptr);
     if (count <= 0)
         return S_OK;
     if (!m_browser)
@@ -551,7 +555,26 @@ HRESULT CPropGrid::BeforeChange(IPropNode* node, VARIANT* newValue, VARIANT_BOOL
 
 HRESULT CPropGrid::AfterChange(IPropNode* node)
 {
+    refreshObjectNames();
     return m_target ? m_target->AfterChange(node) : 0;
+}
+
+void CPropGrid::refreshObjectNames()
+{
+    // A change may have renamed an object: the selector shows the names as they are now.
+    if (!m_selector)
+        return;
+    std::vector<QString> names;
+    for (IDispatch* o : m_objects)
+        names.push_back(ObjectName(o));
+    if (names == m_objectNames)
+        return;
+    const int current = m_selector->GetCurSel();
+    m_selector->ResetContent();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        m_selector->AddString(reinterpret_cast<const OLECHAR*>(names[i].utf16()), int(i));
+    m_selector->SetCurSel(current);
+    m_objectNames = std::move(names);
 }
 
 HRESULT CPropGrid::ButtonClick(IPropNode* node)

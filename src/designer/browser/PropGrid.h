@@ -147,6 +147,8 @@ private:
     bool createChildren();
     void clear();
     void releaseObjects();
+    // Shows each object under its name as it is now, when one of them changed.
+    void refreshObjectNames();
     void setView(bool categorised);
     void chooseObject(int index);
     void showCustomPages();
@@ -170,6 +172,7 @@ private:
     BSTR m_descriptionTitle = nullptr;
     BSTR m_descriptionText = nullptr;
     std::vector<IDispatch*> m_objects;  // every object of the container, one reference each
+    std::vector<QString> m_objectNames; // their names as the selector shows them
     std::vector<IDispatch*> m_selected; // the objects shown, one reference each
     GridLayout m_layout{};
     QMetaObject::Connection m_windowHold;
