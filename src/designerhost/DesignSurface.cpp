@@ -103,15 +103,32 @@ QRect DesignSurface::sectionArea(const reportengine::Section& section) const
 
 void DesignSurface::addKeptControl(const HostKeptControl& control)
 {
-    m_kept.push_back(&control);
-    update();
+    m_kept.emplace_back(&control, m_report.section(control.place().section));
+    refresh();
 }
 
 QSize DesignSurface::sizeHint() const
 {
     const auto b = bands();
-    const int width = ui::twipsToPixels(double(m_report.ReportWidth)) + 2 * kMargin;
-    return QSize(width, (b.empty() ? kMargin : b.back().area.bottom() + 1) + kMargin);
+    QRect used(kMargin, kMargin, ui::twipsToPixels(double(m_report.ReportWidth)), 0);
+    if (!b.empty())
+        used.setBottom(b.back().area.bottom());
+    // A control may lie beyond its section or the report's width; it stays within reach.
+    for (const Band& band : b) {
+        for (const auto& c : band.section->controls())
+            if (c->kind() != reportengine::Control::Kind::Data)
+                used = used.united(controlRect(*c));
+        for (const auto& [kept, section] : m_kept)
+            if (section == band.section)
+                used = used.united(ui::twipsToPixels(QRectF(kept->place().box)).translated(band.area.topLeft()));
+    }
+    return QSize(used.right() + 1 + kMargin, used.bottom() + 1 + kMargin);
+}
+
+void DesignSurface::refresh()
+{
+    resize(sizeHint());
+    update();
 }
 
 QRect DesignSurface::controlRect(const reportengine::Control& control) const
@@ -206,8 +223,8 @@ void DesignSurface::paintEvent(QPaintEvent*)
         }
         // The host's own controls, dashed: they are not printed.
         p.setFont(barFont);
-        for (const HostKeptControl* kept : m_kept) {
-            if (kept->place().section != b.section->Name)
+        for (const auto& [kept, section] : m_kept) {
+            if (section != b.section)
                 continue;
             const QRect r = ui::twipsToPixels(QRectF(kept->place().box)).translated(b.area.topLeft());
             p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));

@@ -20,7 +20,8 @@ struct DesignGrid;
 
 // A report's design surface: each section as a band under its name bar, its controls at their
 // places (15 twips to the pixel). A click selects the control under the pointer, Shift-click adds
-// it to the selection.
+// it to the selection. Its size follows the report's width and the sections' heights, and reaches
+// every control that lies beyond them (refresh() after a change).
 class DesignSurface : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +35,10 @@ public:
     // A control's box on the surface.
     QRect controlRect(const reportengine::Control& control) const;
     QSize sizeHint() const override;
-    // Draws a control the host keeps in its section (not owned; it must outlive the surface).
+    // Takes the size the report now needs and draws it again.
+    void refresh();
+    // Draws a control the host keeps in the section its place names (not owned; it must outlive the
+    // surface); it stays with that section when the section is renamed.
     void addKeptControl(const HostKeptControl& control);
     // Where the surface finds a control's border, drawn round its box; none without.
     void setBorderSource(std::function<const sarvik2::CBorder*(const reportengine::Control&)> source);
@@ -60,7 +64,8 @@ private:
 
     reportengine::Report& m_report;
     std::vector<reportengine::Control*> m_selection;
-    std::vector<const HostKeptControl*> m_kept;
+    // Each kept control with its section (null when the report has none of its name).
+    std::vector<std::pair<const HostKeptControl*, const reportengine::Section*>> m_kept;
     std::function<const sarvik2::CBorder*(const reportengine::Control&)> m_borderOf;
     const DesignGrid* m_grid = nullptr;
 };

@@ -176,7 +176,7 @@ HostFrameControl* HostFrameControl::create(Place place, std::vector<Pane> panes)
 }
 
 HostFrameControl::HostFrameControl(Place place, std::vector<Pane> panes)
-    : HostKept(sarvik2::IID_IQnFrameControl, std::move(place), kFramePage, QStringLiteral("F&rame..."))
+    : HostKept(sarvik2::IID_IQnFrameControl, std::move(place), kFramePage, QStringLiteral("Fr&ame..."))
     , m_panes(std::move(panes))
 {
 }

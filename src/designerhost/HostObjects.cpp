@@ -1,10 +1,14 @@
 #include "designerhost/HostObjects.h"
 
 #include "designer/pages/Border.h"
+#include "designerhost/HostPrinter.h"
 
 #include "platform/com/QObjectDispatch.h"
 #include "reportengine/Fonts.h"
 #include "reportengine/Report.h"
+
+#include <QLocale>
+#include <QPageSize>
 
 #include <cmath>
 #include <new>
@@ -18,12 +22,69 @@ int twips(float value)
     return int(std::lround(value));
 }
 
-QString lengthError(const QString& what)
+// Nothing when the length may stand, else why not.
+QString lengthFault(int twips, const QString& what)
 {
-    return QStringLiteral("%1 cannot be negative.").arg(what);
+    if (twips < 0)
+        return QStringLiteral("%1 cannot be negative.").arg(what);
+    const LengthLimit& limit = lengthLimit();
+    if (twips > limit.twips)
+        return QStringLiteral("%1 cannot be more than %2 twips (%3 cm), the longer side of the largest paper (%4).")
+            .arg(what)
+            .arg(limit.twips)
+            .arg(QLocale::c().toString(limit.twips / 567.0, 'f', 1), limit.paper);
+    return QString();
+}
+
+// True without a fault; otherwise the write in progress on the face fails with it.
+bool accepted(QObject* face, const QString& fault)
+{
+    if (fault.isEmpty())
+        return true;
+    com::raiseAutomationError(face, fault);
+    return false;
+}
+
+bool checkedLength(QObject* face, int twips, const QString& what)
+{
+    return accepted(face, lengthFault(twips, what));
+}
+
+// Controls and sections are named once in a report, without regard to case as the engine finds
+// them; a name is refused (with the reason) when it is empty or another one's.
+QString nameFault(const reportengine::Report& report, const QString& name, const void* self)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("The name cannot be empty.");
+    const auto taken = [&name, self](const void* other, const QString& otherName) {
+        return other != self && otherName.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    for (const auto& section : report.sections()) {
+        if (taken(section.get(), section->Name))
+            return QStringLiteral("The name \"%1\" is already the name of the section \"%2\".").arg(name, section->Name);
+        for (const auto& control : section->controls())
+            if (taken(control.get(), control->Name))
+                return QStringLiteral("The name \"%1\" is already the name of the control \"%2\".").arg(name, control->Name);
+    }
+    return QString();
 }
 
 } // namespace
+
+const LengthLimit& lengthLimit()
+{
+    static const LengthLimit limit = [] {
+        LengthLimit largest{0, QString()};
+        for (int code = 1; code < reportengine::kPaperCustom; ++code) {
+            const QSizeF size = reportengine::paperCodeSize(short(code));
+            const int side = int(std::lround(std::max(size.width(), size.height())));
+            if (side > largest.twips)
+                largest = {side, QPageSize(QPageSize::PageSizeId(reportengine::pageSizeOfCode(short(code)))).name()};
+        }
+        return largest;
+    }();
+    return limit;
+}
 
 // --- ReportObject
 
@@ -35,10 +96,21 @@ ReportObject::ReportObject(reportengine::Report& report, QObject* parent)
 
 bool ReportObject::length(int value, const QString& what)
 {
-    if (value >= 0)
-        return true;
-    com::raiseAutomationError(this, lengthError(what));
-    return false;
+    return checkedLength(this, value, what);
+}
+
+bool ReportObject::margin(float reportengine::PageMarginsT::*which, int value, const QString& what)
+{
+    if (!length(value, what))
+        return false;
+    // A margin that leaves no room on the paper is refused here as it is when printing.
+    reportengine::PageMarginsT margins = m_report.PageMargins;
+    margins.*which = float(value);
+    if (!accepted(this, pageSetupFaults(m_report, margins).join(QLatin1Char(' '))))
+        return false;
+    m_report.PageMargins = margins;
+    emit changed();
+    return true;
 }
 
 QString ReportObject::title() const
@@ -59,10 +131,7 @@ int ReportObject::leftMargin() const
 
 void ReportObject::setLeftMargin(int value)
 {
-    if (!length(value, QStringLiteral("The left margin")))
-        return;
-    m_report.PageMargins.MarginLeft = float(value);
-    emit changed();
+    margin(&reportengine::PageMarginsT::MarginLeft, value, QStringLiteral("The left margin"));
 }
 
 int ReportObject::topMargin() const
@@ -72,10 +141,7 @@ int ReportObject::topMargin() const
 
 void ReportObject::setTopMargin(int value)
 {
-    if (!length(value, QStringLiteral("The top margin")))
-        return;
-    m_report.PageMargins.MarginTop = float(value);
-    emit changed();
+    margin(&reportengine::PageMarginsT::MarginTop, value, QStringLiteral("The top margin"));
 }
 
 int ReportObject::rightMargin() const
@@ -85,10 +151,7 @@ int ReportObject::rightMargin() const
 
 void ReportObject::setRightMargin(int value)
 {
-    if (!length(value, QStringLiteral("The right margin")))
-        return;
-    m_report.PageMargins.MarginRight = float(value);
-    emit changed();
+    margin(&reportengine::PageMarginsT::MarginRight, value, QStringLiteral("The right margin"));
 }
 
 int ReportObject::bottomMargin() const
@@ -98,10 +161,7 @@ int ReportObject::bottomMargin() const
 
 void ReportObject::setBottomMargin(int value)
 {
-    if (!length(value, QStringLiteral("The bottom margin")))
-        return;
-    m_report.PageMargins.MarginBottom = float(value);
-    emit changed();
+    margin(&reportengine::PageMarginsT::MarginBottom, value, QStringLiteral("The bottom margin"));
 }
 
 int ReportObject::reportWidth() const
@@ -119,9 +179,10 @@ void ReportObject::setReportWidth(int value)
 
 // --- SectionObject
 
-SectionObject::SectionObject(reportengine::Section& section, QObject* parent)
+SectionObject::SectionObject(reportengine::Section& section, const reportengine::Report& report, QObject* parent)
     : QObject(parent)
     , m_section(section)
+    , m_report(report)
 {
 }
 
@@ -132,6 +193,8 @@ QString SectionObject::name() const
 
 void SectionObject::setName(const QString& name)
 {
+    if (!accepted(this, nameFault(m_report, name, &m_section)))
+        return;
     m_section.Name = name;
     emit changed();
 }
@@ -143,10 +206,8 @@ int SectionObject::height() const
 
 void SectionObject::setHeight(int value)
 {
-    if (value < 0) {
-        com::raiseAutomationError(this, lengthError(QStringLiteral("The height")));
+    if (!checkedLength(this, value, QStringLiteral("The height")))
         return;
-    }
     m_section.Height = float(value);
     emit changed();
 }
@@ -191,10 +252,7 @@ void ControlObject::borderChanging()
 
 bool ControlObject::size(int value, const QString& what)
 {
-    if (value >= 0)
-        return true;
-    com::raiseAutomationError(this, lengthError(what));
-    return false;
+    return checkedLength(this, value, what);
 }
 
 QString ControlObject::name() const
@@ -204,6 +262,8 @@ QString ControlObject::name() const
 
 void ControlObject::setName(const QString& name)
 {
+    if (!accepted(this, nameFault(m_report, name, &m_control)))
+        return;
     m_control.Name = name;
     emit changed();
 }
@@ -215,6 +275,9 @@ int ControlObject::left() const
 
 void ControlObject::setLeft(int value)
 {
+    // A control left of or above its section would lie off the design surface.
+    if (!size(value, QStringLiteral("The left position")))
+        return;
     m_control.Left = float(value);
     emit changed();
 }
@@ -226,6 +289,8 @@ int ControlObject::top() const
 
 void ControlObject::setTop(int value)
 {
+    if (!size(value, QStringLiteral("The top position")))
+        return;
     m_control.Top = float(value);
     emit changed();
 }
@@ -277,6 +342,12 @@ QFont ControlObject::font() const
     f.setUnderline(shown.underline);
     f.setStrikeOut(shown.strikeout);
     return f;
+}
+
+void ControlObject::resetFont()
+{
+    m_control.font = reportengine::Font{};
+    emit changed();
 }
 
 void ControlObject::setFont(const QFont& font)
@@ -370,7 +441,7 @@ ReportFaces::ReportFaces(reportengine::Report& report)
     using Kind = reportengine::Control::Kind;
     m_all.push_back(m_report.get());
     for (const auto& section : report.sections()) {
-        m_parts.push_back(std::make_unique<SectionObject>(*section));
+        m_parts.push_back(std::make_unique<SectionObject>(*section, report));
         m_all.push_back(m_parts.back().get());
         for (const auto& control : section->controls()) {
             switch (control->kind()) {
@@ -386,6 +457,22 @@ ReportFaces::ReportFaces(reportengine::Report& report)
 }
 
 ReportFaces::~ReportFaces() = default;
+
+QObject* ReportFaces::faceOf(const reportengine::Control& control) const
+{
+    for (QObject* face : m_all)
+        if (auto* c = qobject_cast<ControlObject*>(face); c && &c->control() == &control)
+            return face;
+    return nullptr;
+}
+
+QObject* ReportFaces::faceOf(const reportengine::Section& section) const
+{
+    for (QObject* face : m_all)
+        if (auto* s = qobject_cast<SectionObject*>(face); s && &s->section() == &section)
+            return face;
+    return nullptr;
+}
 
 QObject* ReportFaces::find(const QString& name) const
 {

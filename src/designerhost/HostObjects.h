@@ -13,6 +13,7 @@ namespace reportengine {
 class Control;
 class Report;
 class Section;
+struct PageMarginsT;
 } // namespace reportengine
 namespace sarvik2 {
 class CBorder;
@@ -25,6 +26,17 @@ class CBorder;
 // report must outlive them.
 namespace designerhost {
 
+// The longest length a report, a section or a control may have: the longer side of the largest
+// paper the engine knows (Architect E, 48 inches), named with it. Longer lengths are refused like
+// negative ones.
+struct LengthLimit {
+    int twips;
+    QString paper;
+};
+const LengthLimit& lengthLimit();
+
+// Lengths are refused when negative or beyond lengthLimit(); a margin also when the page set-up it
+// makes leaves no room to print (pageSetupFaults).
 class ReportObject : public QObject {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "IReport")
@@ -63,9 +75,11 @@ signals:
 
 private:
     bool length(int twips, const QString& what);
+    bool margin(float reportengine::PageMarginsT::*which, int twips, const QString& what);
     reportengine::Report& m_report;
 };
 
+// A section's name is refused when empty or already a section's or a control's of the report.
 class SectionObject : public QObject {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "ISection")
@@ -75,7 +89,7 @@ class SectionObject : public QObject {
     Q_PROPERTY(int Height READ height WRITE setHeight NOTIFY changed)
     Q_PROPERTY(bool Visible READ visible WRITE setVisible NOTIFY changed)
 public:
-    explicit SectionObject(reportengine::Section& section, QObject* parent = nullptr);
+    SectionObject(reportengine::Section& section, const reportengine::Report& report, QObject* parent = nullptr);
     reportengine::Section& section() const { return m_section; }
 
     QString name() const;
@@ -90,10 +104,13 @@ signals:
 
 private:
     reportengine::Section& m_section;
+    const reportengine::Report& m_report;
 };
 
 // What every control shows. Font: the control's font, or the report's "Normal" where the control
-// names none; writing it gives the control a font of its own.
+// names none; writing it gives the control a font of its own, resetting it (a font written as none)
+// takes the control back to "Normal". A name is refused when empty or already a section's or a
+// control's of the report; Left and Top as the lengths are.
 class ControlObject : public QObject {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "IControl")
@@ -112,7 +129,7 @@ class ControlObject : public QObject {
     Q_PROPERTY(int Width READ width WRITE setWidth NOTIFY changed)
     Q_PROPERTY(int Height READ height WRITE setHeight NOTIFY changed)
     Q_PROPERTY(bool Visible READ visible WRITE setVisible NOTIFY changed)
-    Q_PROPERTY(QFont Font READ font WRITE setFont NOTIFY changed)
+    Q_PROPERTY(QFont Font READ font WRITE setFont RESET resetFont NOTIFY changed)
     Q_PROPERTY(TextAlign Alignment READ alignment WRITE setAlignment NOTIFY changed)
 public:
     enum TextAlign { AlignLeft, AlignCenter, AlignRight };
@@ -145,6 +162,7 @@ public:
     void setVisible(bool visible);
     QFont font() const;
     void setFont(const QFont& font);
+    void resetFont();
     TextAlign alignment() const;
     void setAlignment(TextAlign alignment);
 
@@ -232,6 +250,9 @@ public:
     const std::vector<QObject*>& all() const { return m_all; }
     // The face of a section or control by its name (with case); null when there is none.
     QObject* find(const QString& name) const;
+    // The face of that control or section; null when it is not one of the report's.
+    QObject* faceOf(const reportengine::Control& control) const;
+    QObject* faceOf(const reportengine::Section& section) const;
 
 private:
     std::unique_ptr<ReportObject> m_report;

@@ -4,6 +4,7 @@
 #include "platform/com/Variant.h"
 #include "reportengine/Report.h"
 
+#include <QLocale>
 #include <QPrinter>
 #include <new>
 
@@ -207,6 +208,51 @@ HRESULT HostPrinter::get_hDC(HDC* dc)
 }
 
 // --- page settings
+
+namespace {
+
+QString length(float twips)
+{
+    return QStringLiteral("%1 twips, %2 cm")
+        .arg(QLocale::c().toString(double(twips), 'f', 0), QLocale::c().toString(twips / 567.0, 'f', 2));
+}
+
+} // namespace
+
+QStringList pageSetupFaults(const reportengine::Report& report)
+{
+    return pageSetupFaults(report, report.PageMargins);
+}
+
+QStringList pageSetupFaults(const reportengine::Report& report, const reportengine::PageMarginsT& margins)
+{
+    const float gutter = report.PageSettings.Gutter;
+    QStringList faults;
+    const std::pair<const char*, float> lengths[] = {{"left margin", margins.MarginLeft},
+                                                     {"top margin", margins.MarginTop},
+                                                     {"right margin", margins.MarginRight},
+                                                     {"bottom margin", margins.MarginBottom},
+                                                     {"gutter", gutter}};
+    for (const auto& [name, twips] : lengths)
+        if (twips < 0)
+            faults << QStringLiteral("The %1 (%2) is negative: it would put the print beyond the paper's edge.")
+                          .arg(QLatin1String(name), length(twips));
+    const QSizeF paper = report.printedPaper().size;
+    if (double(margins.MarginLeft) + margins.MarginRight + gutter >= paper.width())
+        faults << (gutter != 0 ? QStringLiteral("The left margin (%1), the right margin (%2) and the gutter (%3) leave no room "
+                                                "across the paper, which is %4 wide.")
+                                     .arg(length(margins.MarginLeft), length(margins.MarginRight), length(gutter),
+                                          length(float(paper.width())))
+                               : QStringLiteral("The left margin (%1) and the right margin (%2) leave no room across the "
+                                                "paper, which is %3 wide.")
+                                     .arg(length(margins.MarginLeft), length(margins.MarginRight),
+                                          length(float(paper.width()))));
+    if (double(margins.MarginTop) + margins.MarginBottom >= paper.height())
+        faults << QStringLiteral("The top margin (%1) and the bottom margin (%2) leave no room down the paper, which is "
+                                 "%3 high.")
+                      .arg(length(margins.MarginTop), length(margins.MarginBottom), length(float(paper.height())));
+    return faults;
+}
 
 HostPageSettings* HostPageSettings::create(reportengine::Report& report)
 {

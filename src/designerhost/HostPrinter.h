@@ -4,6 +4,7 @@
 #include "reportengine/Printers.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -11,12 +12,20 @@ class QPrinter;
 
 namespace reportengine {
 class Report;
+struct PageMarginsT;
 }
 
 // The report's printer and page settings as the designer reaches them through the report
 // interface (positions 39 and 72): lengths in twips, paper codes and bin numbers as the engine's
 // printers give them. Neither owns the report, which must outlive them.
 namespace designerhost {
+
+// What keeps the report's page set-up from printing anything on its paper, one sentence each
+// (which margin, and why): a negative margin or gutter puts the print beyond the paper's edge;
+// margins and gutter that together reach the paper's width or height leave no room across or down
+// it. Empty when the page can be printed; with `margins`, for those margins in place of the report's.
+QStringList pageSetupFaults(const reportengine::Report& report);
+QStringList pageSetupFaults(const reportengine::Report& report, const reportengine::PageMarginsT& margins);
 
 // The printers an object has handed out contexts over. A context refers to its printer, so a
 // printer lives as long as the object that made it, however many contexts the designer asked for.

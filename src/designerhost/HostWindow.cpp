@@ -8,6 +8,7 @@
 #include "designerhost/HostDesignerSettings.h"
 #include "designerhost/HostEngine.h"
 #include "designerhost/HostObjects.h"
+#include "designerhost/HostPrinter.h"
 #include "designerhost/HostSelection.h"
 #include "platform/com/PropertyFrame.h"
 #include "platform/com/QObjectDispatch.h"
@@ -103,13 +104,14 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
         m_designerSettings->setChanged([this] { m_surface->update(); });
     }
     // What the designer's property browser shows and edits: the report's faces, whose writes
-    // redraw the surface.
+    // lay out the surface again (a section's height, the report's width) and may rename the
+    // selection.
     m_faces = std::make_unique<ReportFaces>(*m_report);
     for (QObject* face : m_faces->all())
-        connect(face, SIGNAL(changed()), m_surface, SLOT(update()));
+        connect(face, SIGNAL(changed()), this, SLOT(reportChanged()));
     // The borders the host keeps for its controls (the engine prints none).
     m_surface->setBorderSource([this](const reportengine::Control& c) -> const sarvik2::CBorder* {
-        const auto* face = m_faces ? qobject_cast<const ControlObject*>(m_faces->find(c.Name)) : nullptr;
+        const auto* face = m_faces ? qobject_cast<const ControlObject*>(m_faces->faceOf(c)) : nullptr;
         return face ? face->keptBorder() : nullptr;
     });
     m_selection = HostSelection::create(m_faces->all(), [this](const std::vector<QObject*>& faces) {
@@ -118,14 +120,16 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
             if (auto* c = qobject_cast<ControlObject*>(face))
                 controls.push_back(&c->control());
         m_surface->setSelection(controls);
+        // The report or a section, which the surface does not select, chosen in the browser.
+        m_chosenPart = faces.size() == 1 && controls.empty() ? faces.front() : nullptr;
+        selectionShown();
     });
-    connect(m_surface, &DesignSurface::selectionChanged, this, [this] { selectionToBrowser(); });
     connect(m_surface, &DesignSurface::selectionChanged, this, [this] {
-        const auto& sel = m_surface->selection();
-        statusBar()->showMessage(sel.empty() ? QStringLiteral("Nothing selected")
-                                 : sel.size() == 1 ? QStringLiteral("Selected: %1").arg(sel.front()->Name)
-                                                   : QStringLiteral("%1 controls selected").arg(sel.size()));
+        m_chosenPart = nullptr;
+        selectionToBrowser();
+        selectionShown();
     });
+    selectionEntries();
     statusBar()->showMessage(m_designer ? QStringLiteral("Designer ready") : QStringLiteral("No designer loaded"));
     resize(m_surface->sizeHint() + QSize(60, 120));
 }
@@ -188,7 +192,7 @@ void HostWindow::showPage(const QString& entry, const QString& caption, IUnknown
     const std::u16string title = caption.toStdU16String();
     const HRESULT hr = object ? OleCreatePropertyFrame(this, 40, 40, title.c_str(), 1, objects, 1, &page, 0, 0, nullptr)
                               : E_FAIL;
-    m_surface->update();
+    m_surface->refresh();
     showResult(QString(entry).remove(QLatin1Char('&')), hr);
 }
 
@@ -197,7 +201,7 @@ com::HRESULT HostWindow::showSelectionPages()
     using namespace com;
     std::vector<ComPtr<IDispatch>> objects;
     for (const reportengine::Control* control : m_surface->selection())
-        if (QObject* face = m_faces->find(control->Name))
+        if (QObject* face = m_faces->faceOf(*control))
             objects.push_back(ComPtr<IDispatch>::attach(createDispatch(face)));
     if (objects.empty())
         return E_FAIL;
@@ -235,12 +239,64 @@ QAction* HostWindow::action(const QString& name) const
 
 void HostWindow::filePrint()
 {
+    if (!pageSetupPrints(QStringLiteral("The report is not printed: its page set-up leaves no room to print.")))
+        return;
     try {
         if (m_report->PrintOut(true))
             statusBar()->showMessage(QStringLiteral("Printed %1 page(s)").arg(m_report->pageCount()));
     } catch (const reportengine::EngineError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Sarvik2 host"));
     }
+}
+
+bool HostWindow::pageSetupPrints(const QString& lead)
+{
+    const QStringList faults = pageSetupFaults(*m_report);
+    if (faults.isEmpty())
+        return true;
+    ui::Ui().msgBox(lead + QStringLiteral("\n\n") + faults.join(QLatin1Char('\n'))
+                        + QStringLiteral("\n\nChange the margins in Designer > Page Setup."),
+                    ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Sarvik2 host"));
+    return false;
+}
+
+QString HostWindow::selectionText() const
+{
+    const auto& sel = m_surface->selection();
+    if (sel.empty() && m_chosenPart)
+        return QStringLiteral("Selected: %1").arg(m_chosenPart == m_faces->report() ? QStringLiteral("the report")
+                                                                                     : m_chosenPart->property("Name").toString());
+    return sel.empty()       ? QStringLiteral("Nothing selected")
+           : sel.size() == 1 ? QStringLiteral("Selected: %1").arg(sel.front()->Name)
+                             : QStringLiteral("%1 controls selected").arg(sel.size());
+}
+
+void HostWindow::selectionEntries()
+{
+    // The font sheet and the property pages work on the selected controls only.
+    const bool any = m_designer && !m_surface->selection().empty();
+    for (const char* name : {"actFont", "actProperties"})
+        if (QAction* a = action(QString::fromLatin1(name)))
+            a->setEnabled(any);
+}
+
+void HostWindow::selectionShown()
+{
+    selectionEntries();
+    m_selectionShown = selectionText();
+    statusBar()->showMessage(m_selectionShown);
+}
+
+void HostWindow::reportChanged()
+{
+    m_surface->refresh();
+    // A renamed control is named so where its name stands.
+    const QString now = selectionText();
+    if (now == m_selectionShown)
+        return;
+    if (statusBar()->currentMessage() == m_selectionShown)
+        statusBar()->showMessage(now);
+    m_selectionShown = now;
 }
 
 void HostWindow::showResult(const QString& entry, com::HRESULT hr, const QString& detail)
@@ -294,7 +350,7 @@ void HostWindow::selectionToBrowser()
 {
     std::vector<QObject*> faces;
     for (reportengine::Control* c : m_surface->selection())
-        if (QObject* face = m_faces->find(c->Name))
+        if (QObject* face = m_faces->faceOf(*c))
             faces.push_back(face);
     m_selection->setSelected(faces);
     if (m_propBrowser)
@@ -369,6 +425,7 @@ void HostWindow::designerCommand(const QString& name)
         return;
     } else if (name == QLatin1String("actPageSetup")) {
         IUnknown* styles = nullptr;
+        const QStringList faultsBefore = pageSetupFaults(*m_report);
         hr = m_designer->PageSetup(this, m_engineReport, &styles);
         // The edited style sheet comes back only from OK on a visited Styles page.
         if (styles) {
@@ -376,26 +433,36 @@ void HostWindow::designerCommand(const QString& name)
                 m_designerSettings->applyStyleStream(styles);
             styles->Release();
         }
-        m_surface->update();
+        m_surface->refresh();
+        // The page keeps the margins as typed; the person learns at once what printing will refuse.
+        if (pageSetupFaults(*m_report) != faultsBefore)
+            pageSetupPrints(QStringLiteral("The page set-up is kept, but the report cannot be printed with it."));
     } else if (name == QLatin1String("actGroupOrder")) {
         hr = m_designer->ReorderGroups(this, m_engineReport);
         // The sections may stand in a new order.
-        m_surface->update();
+        m_surface->refresh();
     } else if (name == QLatin1String("actFont")) {
         // The selected controls, through their automation faces.
-        ReportFaces faces(*m_report);
         std::vector<IUnknown*> objects;
         for (const reportengine::Control* control : m_surface->selection())
-            if (QObject* face = faces.find(control->Name))
+            if (QObject* face = m_faces->faceOf(*control))
                 if (IDispatch* dispatch = createDispatch(face))
                     objects.push_back(dispatch);
+        if (objects.empty()) {
+            statusBar()->showMessage(QStringLiteral("Select a control first."));
+            return;
+        }
         hr = m_designer->FontPropSheet(this, int(objects.size()), objects.data());
         for (IUnknown* object : objects)
             object->Release();
-        m_surface->update();
+        m_surface->refresh();
     } else if (name == QLatin1String("actProperties")) {
+        if (m_surface->selection().empty()) {
+            statusBar()->showMessage(QStringLiteral("Select a control first."));
+            return;
+        }
         hr = showSelectionPages();
-        m_surface->update();
+        m_surface->refresh();
     } else if (name == QLatin1String("actDataSources")) {
         BstrArrayHeader names;
         auto take = [&] {

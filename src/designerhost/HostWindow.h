@@ -61,8 +61,21 @@ public:
     void addKeptControl(HostKeptControl* control);
     const std::vector<HostKeptControl*>& keptControls() const { return m_kept; }
 
+private slots:
+    // After a write through a face: the surface takes the report's new size, and a selection
+    // renamed is named again in the status bar.
+    void reportChanged();
+
 private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
+    // True when the page set-up can be printed; otherwise says so after `lead`, and why.
+    bool pageSetupPrints(const QString& lead);
+    // "Selected: <name>" and the like, for the status bar.
+    QString selectionText() const;
+    // Font... and Properties... act on the selection: enabled only with one.
+    void selectionEntries();
+    // A new selection, from the surface or the browser: the entries and the status bar follow it.
+    void selectionShown();
     void showResult(const QString& entry, com::HRESULT hr, const QString& detail = QString());
     com::HRESULT showPropertyBrowser();
     // The surface's selection handed to the property browser.
@@ -90,6 +103,10 @@ private:
     HostToolbarEvents m_toolbarEvents;
     sarvik2::IQnToolBar* m_toolbars = nullptr;
     QWidget* m_reportView = nullptr;
+    // What the status bar was last told of the selection.
+    QString m_selectionShown;
+    // The report's or a section's face chosen in the browser; null when controls are selected.
+    QObject* m_chosenPart = nullptr;
 };
 
 } // namespace designerhost

@@ -136,3 +136,109 @@ TEST(HostObjects, AMixedSelectionKeepsTheCommonControlPropertiesAndRefusalsReach
     ASSERT_EQ(valueNamed(browser.get(), "Height")->put_Value(Variant::fromI4(700)), S_OK);
     EXPECT_EQ(report->Detail().Height, 700.0f);
 }
+
+namespace {
+
+// A property written through the faces' automation, as the browser writes it; the refusal's text,
+// empty when the write was taken.
+QString written(QObject* face, const char* property, const VARIANT& value)
+{
+    auto object = ComPtr<IDispatch>::attach(com::createDispatch(face));
+    auto browser = ComPtr<CZkPropertyBrowser>::attach(CZkPropertyBrowser::create());
+    IDispatch* one[] = {object.get()};
+    EXPECT_EQ(browser->SetObjects(one, 1, nullptr), S_OK);
+    CZkPropertyValue* v = valueNamed(browser.get(), property);
+    EXPECT_NE(v, nullptr) << property;
+    if (!v || SUCCEEDED(v->put_Value(value)))
+        return QString();
+    IZkErrorInfo* error = nullptr;
+    if (FAILED(v->GetErrorInfo(&error)) || !error)
+        return QStringLiteral("(no error text)");
+    BStr text;
+    error->get_Description(&text);
+    error->Release();
+    return text.toQString();
+}
+
+} // namespace
+
+TEST(HostObjects, ANameIsRefusedWhenEmptyOrAnotherOnesAndTheFaceFollowsItsControl)
+{
+    auto report = designerhost::makeSampleReport();
+    ReportFaces faces(*report);
+    auto& name = report->control<reportengine::TextField>(QStringLiteral("txtName"));
+    QObject* face = faces.faceOf(name);
+    ASSERT_NE(face, nullptr);
+    const struct {
+        const char* name;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {"", "The name cannot be empty."},
+        {"   ", "The name cannot be empty."},
+        {"txtPoints", "The name \"txtPoints\" is already the name of the control \"txtPoints\"."},
+        {"TXTPOINTS", "The name \"TXTPOINTS\" is already the name of the control \"txtPoints\"."},
+        {"Detail", "The name \"Detail\" is already the name of the section \"Detail\"."},
+        {"TXTNAME", ""}, // its own name in other letters
+        {"txtShooter", ""},
+    };
+    for (const auto& c : cases) {
+        const QString before = name.Name;
+        EXPECT_EQ(written(face, "Name", Variant::fromText(QString::fromLatin1(c.name))).toStdString(), c.refusal) << c.name;
+        EXPECT_EQ(name.Name, *c.refusal ? before : QString::fromLatin1(c.name)) << c.name;
+    }
+    // The face is the control's whatever its name: another control that takes the old name has its own.
+    auto& points = report->control<reportengine::TextField>(QStringLiteral("txtPoints"));
+    EXPECT_EQ(written(faces.faceOf(points), "Name", Variant::fromText(QStringLiteral("txtName"))), QString());
+    EXPECT_EQ(faces.faceOf(name), face);
+    EXPECT_EQ(faces.find(QStringLiteral("txtShooter")), face);
+    EXPECT_EQ(faces.find(QStringLiteral("txtName")), faces.faceOf(points));
+    EXPECT_NE(faces.faceOf(points), face);
+    // A section is named once too.
+    EXPECT_EQ(written(faces.faceOf(report->Detail()), "Name", Variant::fromText(QStringLiteral("txtShooter"))),
+              QStringLiteral("The name \"txtShooter\" is already the name of the control \"txtShooter\"."));
+    EXPECT_EQ(report->Detail().Name, QStringLiteral("Detail"));
+}
+
+TEST(HostObjects, LengthsBeyondTheLargestPaperOrLeftOfTheSectionAreRefused)
+{
+    auto report = designerhost::makeSampleReport();
+    ReportFaces faces(*report);
+    auto& title = report->control<reportengine::Label>(QStringLiteral("lblTitle"));
+    QObject* label = faces.faceOf(title);
+    QObject* detail = faces.faceOf(report->Detail());
+    const QString beyond = QStringLiteral(" cannot be more than 69120 twips (121.9 cm), the longer side of the largest paper (Architect E).");
+    const struct {
+        QObject* face;
+        const char* property;
+        int value;
+        QString refusal;
+    } cases[] = {
+        {faces.report(), "ReportWidth", 2000000000, QStringLiteral("The report width") + beyond},
+        {faces.report(), "ReportWidth", 69121, QStringLiteral("The report width") + beyond},
+        {faces.report(), "ReportWidth", 69120, QString()},
+        {detail, "Height", 70000, QStringLiteral("The height") + beyond},
+        {detail, "Height", 9000, QString()},
+        {label, "Width", 100000, QStringLiteral("The width") + beyond},
+        {label, "Left", -1, QStringLiteral("The left position cannot be negative.")},
+        {label, "Top", -300, QStringLiteral("The top position cannot be negative.")},
+        {label, "Top", 80000, QStringLiteral("The top position") + beyond},
+        {label, "Left", 0, QString()},
+        {label, "Top", 120, QString()},
+        // A margin is refused as printing would refuse it.
+        {faces.report(), "LeftMargin", 20000,
+         QStringLiteral("The left margin (20000 twips, 35.27 cm) and the right margin (567 twips, 1.00 cm) leave no room "
+                        "across the paper, which is 11906 twips, 21.00 cm wide.")},
+        {faces.report(), "TopMargin", -3000, QStringLiteral("The top margin cannot be negative.")},
+        {faces.report(), "LeftMargin", 1134, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(written(c.face, c.property, Variant::fromI4(c.value)).toStdString(), c.refusal.toStdString())
+            << c.property << " " << c.value;
+    EXPECT_EQ(report->ReportWidth, 69120.0f);
+    EXPECT_EQ(report->Detail().Height, 9000.0f);
+    EXPECT_EQ(title.Width, 6000.0f);
+    EXPECT_EQ(title.Left, 0.0f);
+    EXPECT_EQ(title.Top, 120.0f);
+    EXPECT_EQ(report->PageMargins.MarginLeft, 1134.0f);
+    EXPECT_EQ(report->PageMargins.MarginTop, 567.0f);
+}

@@ -12,6 +12,7 @@
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostDesignerSettings.h"
 #include "designerhost/HostEngine.h"
+#include "designerhost/HostPrinter.h"
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
@@ -74,6 +75,21 @@ IUnknown* streamOf(const QByteArray& bytes)
 
 // The host's tests with the designer made as the host program makes it.
 class HostSettingsTest : public HostTest {};
+
+// Types the top margin on the Report Settings' first page and leaves the field, as its page takes
+// a value; false when there is no such field.
+bool typeTopMargin(QDialog& dialog, const QString& text)
+{
+    QWidget* top = dialog.findChild<QWidget*>(QStringLiteral("300"));
+    QLineEdit* edit = top ? top->findChild<QLineEdit*>() : nullptr;
+    EXPECT_NE(edit, nullptr);
+    if (!edit)
+        return false;
+    edit->setText(text);
+    QFocusEvent left(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &left);
+    return true;
+}
 
 } // namespace
 
@@ -305,15 +321,8 @@ TEST_F(HostSettingsTest, AfterPageSetupTheReportPrintsOnTheNewMarginsAndPaper)
 
     ui.onModal([&](QDialog& dialog) {
         dialog.show();
-        // The top margin typed on the first page and left.
-        QWidget* top = dialog.findChild<QWidget*>(QStringLiteral("300"));
-        QLineEdit* edit = top ? top->findChild<QLineEdit*>() : nullptr;
-        EXPECT_NE(edit, nullptr);
-        if (!edit)
+        if (!typeTopMargin(dialog, QStringLiteral("1440")))
             return int(QDialog::Rejected);
-        edit->setText(QStringLiteral("1440"));
-        QFocusEvent left(QEvent::FocusOut);
-        QApplication::sendEvent(edit, &left);
         // Printer Settings: landscape.
         QWidget* bar = dialog.findChild<QWidget*>(QStringLiteral("16384"));
         const QPoint printer(bar->width() / 2, 80 + 30);
@@ -343,4 +352,75 @@ TEST_F(HostSettingsTest, AfterPageSetupTheReportPrintsOnTheNewMarginsAndPaper)
     EXPECT_NEAR(title->top, 1440 + 60, 120);
     const QImage page = testenv::pdfPages(lastPdf(), 30).front();
     EXPECT_GT(page.width(), page.height());
+}
+
+TEST(HostPageSetup, MarginsThatLeaveNoRoomOnThePaperAreNamedWithTheirReason)
+{
+    auto report = makeSampleReport(); // A4 portrait, 1 cm margins
+    const struct {
+        reportengine::PageMarginsT margins;
+        float gutter;
+        QStringList faults;
+    } cases[] = {
+        {{567, 567, 567, 567}, 0, {}},
+        {{567, 567, 567, 567}, 10000, {}},
+        {{567, -3000, 567, 567},
+         0,
+         {QStringLiteral("The top margin (-3000 twips, -5.29 cm) is negative: it would put the print beyond the paper's edge.")}},
+        {{99999, 567, 567, 567},
+         0,
+         {QStringLiteral("The left margin (99999 twips, 176.37 cm) and the right margin (567 twips, 1.00 cm) leave no room "
+                         "across the paper, which is 11906 twips, 21.00 cm wide.")}},
+        {{567, 567, 567, 567},
+         10772,
+         {QStringLiteral("The left margin (567 twips, 1.00 cm), the right margin (567 twips, 1.00 cm) and the gutter (10772 "
+                         "twips, 19.00 cm) leave no room across the paper, which is 11906 twips, 21.00 cm wide.")}},
+        {{567, 8000, 567, 8838},
+         0,
+         {QStringLiteral("The top margin (8000 twips, 14.11 cm) and the bottom margin (8838 twips, 15.59 cm) leave no room "
+                         "down the paper, which is 16838 twips, 29.70 cm high.")}},
+        {{-10, 567, 567, 567},
+         -20,
+         {QStringLiteral("The left margin (-10 twips, -0.02 cm) is negative: it would put the print beyond the paper's edge."),
+          QStringLiteral("The gutter (-20 twips, -0.04 cm) is negative: it would put the print beyond the paper's edge.")}},
+    };
+    for (const auto& c : cases) {
+        report->PageMargins = c.margins;
+        report->PageSettings.Gutter = c.gutter;
+        EXPECT_EQ(pageSetupFaults(*report), c.faults) << c.margins.MarginLeft << " " << c.margins.MarginTop;
+    }
+}
+
+// The Page Setup keeps margins as typed: the host says at once what is wrong with them, and
+// printing is refused with the same words until they are mended.
+TEST_F(HostSettingsTest, APageSetupWithoutRoomIsKeptNamedAndNotPrinted)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    HostWindow window(makeSampleReport(), d);
+    d->Release();
+    reportengine::Report& report = window.report();
+    ui.onModal([&](QDialog& dialog) {
+        dialog.show();
+        if (!typeTopMargin(dialog, QStringLiteral("-3000")))
+            return int(QDialog::Rejected);
+        qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
+        return dialog.result();
+    });
+    ui.answer(ui::Answer::OK);
+    window.action(QStringLiteral("actPageSetup"))->trigger();
+    EXPECT_EQ(report.PageMargins.MarginTop, -3000.0f) << "kept as the page stores it";
+    const QString why = QStringLiteral("The top margin (-3000 twips, -5.29 cm) is negative");
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().back().contains(why)) << ui.messageTexts().back().toStdString();
+
+    const size_t jobs = printers->jobs().size();
+    ui.answer(ui::Answer::OK);
+    window.action(QStringLiteral("actPrint"))->trigger();
+    ASSERT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_TRUE(ui.messageTexts().back().startsWith(QStringLiteral("The report is not printed")));
+    EXPECT_TRUE(ui.messageTexts().back().contains(why));
+    EXPECT_EQ(printers->jobs().size(), jobs) << "nothing printed, not even the printer dialog";
+    for (const ui::UiCall& call : ui.calls())
+        EXPECT_NE(call.kind, QStringLiteral("printDialog"));
 }

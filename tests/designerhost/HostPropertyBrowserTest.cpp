@@ -7,6 +7,7 @@
 #include "designer/controls/Combobox2.h"
 #include "designer/framework/TextConvert.h"
 #include "designer/toolbars/ToolBar.h"
+#include "designerhost/HostObjects.h"
 #include "designerhost/SampleReport.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -77,6 +79,25 @@ protected:
         const QPoint at(sheet->nameWidth() + sarvik2::CPropSheet::kGutter + 12,
                         (row - sheet->topRow()) * sheet->rowHeight() + sheet->rowHeight() / 2);
         QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {}, at);
+    }
+    // The y of the named row's middle in the list window.
+    int rowMiddle(const QString& name)
+    {
+        const int row = rowNamed(name);
+        EXPECT_GE(row, 0) << name.toStdString();
+        return (row - sheet->topRow()) * sheet->rowHeight() + sheet->rowHeight() / 2;
+    }
+    // A click on the named row's name selects it; the selected row shows its button.
+    void selectRow(const QString& name)
+    {
+        QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {}, QPoint(20, rowMiddle(name)));
+        EXPECT_EQ(sheet->selection(), rowNamed(name)) << name.toStdString();
+        sheet->ListWindow()->repaint();
+    }
+    // A click on the selected row's "..." button, at the right end of its value cell.
+    void clickRowButton(const QString& name)
+    {
+        QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {}, QPoint(sheet->clientWidth() - 4, rowMiddle(name)));
     }
     // What the named row's value cell shows.
     QString cellText(const QString& name)
@@ -182,19 +203,12 @@ TEST_F(HostBrowserTest, TheTextBoxKeepsItsEditingKeys)
 TEST_F(HostBrowserTest, AFontChosenInTheGridReachesTheTitle)
 {
     open();
-    const int row = rowNamed(QStringLiteral("Font"));
-    ASSERT_GE(row, 0);
-    // A click on the name selects the row; its button stands at the right end of the value cell.
-    QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {},
-                      QPoint(20, (row - sheet->topRow()) * sheet->rowHeight() + sheet->rowHeight() / 2));
-    ASSERT_EQ(sheet->selection(), row);
-    sheet->ListWindow()->repaint(); // the selected row shows its button
+    selectRow(QStringLiteral("Font"));
     // 12 points are whole pixels at the usual screen resolutions: the size arrives as chosen.
     ui.answerFont(ui::FontChoice{QStringLiteral("DejaVu Serif"), 12, true, true, false, false});
     PaintCounter surfacePaints;
     window->surface()->installEventFilter(&surfacePaints);
-    QTest::mouseClick(sheet->ListWindow(), Qt::LeftButton, {},
-                      QPoint(sheet->clientWidth() - 4, (row - sheet->topRow()) * sheet->rowHeight() + sheet->rowHeight() / 2));
+    clickRowButton(QStringLiteral("Font"));
     const reportengine::Font& font = title().font;
     EXPECT_EQ(font.name, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(font.size, 12.0f);
@@ -242,4 +256,91 @@ TEST_F(HostBrowserTest, TheObjectSelectorDropsDownAndMovesTheSurfacesSelection)
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected.front()->Name, QStringLiteral("txtName"));
     EXPECT_EQ(cellText(QStringLiteral("DataField")), QStringLiteral("name"));
+}
+
+// The font dialog opens on the label's font as it prints; OK on it as it was changes nothing, also
+// for a control that shows the report's "Normal" font without one of its own.
+TEST_F(HostBrowserTest, OkOnTheFontDialogWithoutChangesChangesNothing)
+{
+    open();
+    auto& name = window->report().control<reportengine::TextField>(QStringLiteral("txtName"));
+    ASSERT_TRUE(name.font.name.isEmpty()) << "txtName shows the report's Normal font";
+    const struct {
+        reportengine::Control* control;
+        ui::FontChoice shown;
+    } cases[] = {
+        {&title(), {QStringLiteral("Arial"), 16, true, false, false, false}},
+        {&name, {QStringLiteral("Arial"), 10, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        click(*window, *c.control);
+        QApplication::processEvents();
+        const reportengine::Font before = c.control->font;
+        selectRow(QStringLiteral("Font"));
+        ui.answerFont(c.shown); // OK as the dialog opened
+        clickRowButton(QStringLiteral("Font"));
+        const ui::FontChoice& shown = ui.lastFontShown();
+        EXPECT_EQ(shown.name, c.shown.name) << c.control->Name.toStdString();
+        EXPECT_EQ(shown.size, c.shown.size) << c.control->Name.toStdString();
+        EXPECT_EQ(shown.bold, c.shown.bold) << c.control->Name.toStdString();
+        const reportengine::Font& after = c.control->font;
+        EXPECT_EQ(after.name, before.name) << c.control->Name.toStdString();
+        EXPECT_EQ(after.size, before.size) << c.control->Name.toStdString();
+        EXPECT_EQ(after.bold, before.bold) << c.control->Name.toStdString();
+    }
+}
+
+// Delete on the font row gives the control back the report's "Normal" font.
+TEST_F(HostBrowserTest, DeleteOnTheFontRowTakesTheReportsNormalFont)
+{
+    open();
+    selectRow(QStringLiteral("Font"));
+    QTest::keyClick(sheet->ListWindow(), Qt::Key_Delete);
+    const reportengine::Font& font = title().font;
+    EXPECT_TRUE(font.name.isEmpty());
+    EXPECT_EQ(font.size, 0.0f);
+    EXPECT_FALSE(font.bold);
+    // What the face shows again is the report's Normal font.
+    const QFont shown = qvariant_cast<QFont>(window->faces().faceOf(title())->property("Font"));
+    EXPECT_EQ(shown.family(), window->report().Normal.name);
+    EXPECT_EQ(shown.pointSizeF(), double(window->report().Normal.size));
+    EXPECT_FALSE(shown.bold());
+}
+
+// A control renamed in the grid is named so in the object selector and the status bar; a name
+// already used is refused with the reason, and the surface goes on editing the control clicked.
+TEST_F(HostBrowserTest, ARenamedControlIsNamedEverywhereAndADuplicateNameIsRefused)
+{
+    open();
+    auto rename = [this](const QString& to) {
+        clickValue(QStringLiteral("Name"));
+        QLineEdit* edit = focusedEditor();
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return;
+        edit->selectAll();
+        QTest::keyClicks(edit, to);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    reportengine::Label& label = title();
+    ui.answer(ui::Answer::OK);
+    rename(QStringLiteral("txtName"));
+    EXPECT_EQ(label.Name, QStringLiteral("lblTitle"));
+    ASSERT_FALSE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(ui.messageTexts().back(), QStringLiteral("The name \"txtName\" is already the name of the control \"txtName\"."));
+
+    rename(QStringLiteral("lblHeading"));
+    EXPECT_EQ(label.Name, QStringLiteral("lblHeading"));
+    EXPECT_EQ(sarvik2::fromAnsi(grid->selector()->GetText()), QStringLiteral("lblHeading"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Selected: lblHeading"));
+
+    // The other control clicked is the one the grid shows and edits.
+    auto& field = window->report().control<reportengine::TextField>(QStringLiteral("txtName"));
+    click(*window, field);
+    QApplication::processEvents();
+    EXPECT_EQ(cellText(QStringLiteral("DataField")), QStringLiteral("name"));
+    EXPECT_EQ(sarvik2::fromAnsi(grid->selector()->GetText()), QStringLiteral("txtName"));
+    // A new selection describes no property until one is chosen.
+    EXPECT_TRUE(grid->descriptionTitle().isEmpty()) << grid->descriptionTitle().toStdString();
 }

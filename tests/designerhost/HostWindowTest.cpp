@@ -3,13 +3,21 @@
 #include "HostFixture.h"
 
 #include "designer/toolbars/CorvelHost2.h"
+#include "designerhost/HostDataControls.h"
+#include "designerhost/HostObjects.h"
 #include "designerhost/SampleReport.h"
+#include "platform/ui/Twips.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
@@ -62,6 +70,9 @@ TEST_F(HostTest, DesignerEntriesShowWhatTheDesignerAnswered)
     // The font sheet and the page set-up are left at once; no data source of the machine reaches the test.
     ui.onModal([](QDialog&) { return 0; });
     ui.onModal([](QDialog&) { return 0; });
+    // The font sheet works on the selection.
+    window.show();
+    click(window, window.report().control<reportengine::Label>(QStringLiteral("lblTitle")));
     const QString odbc = testenv::freshDir(QStringLiteral("odbc"));
     qputenv("ODBCSYSINI", QFile::encodeName(odbc));
     qputenv("ODBCINI", QFile::encodeName(odbc + QStringLiteral("/odbc.ini")));
@@ -155,4 +166,79 @@ TEST_F(HostTest, WithoutTheToolbarControlTheHostNamesTheFileItLookedFor)
         EXPECT_TRUE(window.surface()->isVisible() || !window.isVisible());
     }
     sarvik2::resetToolbarControl();
+}
+
+TEST_F(HostTest, EveryMenuEntryHasAnAccessKeyOfItsOwn)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    HostWindow window(makeSampleReport(), d);
+    d->Release();
+    for (HostKeptControl* kept : makeSampleKeptControls())
+        window.addKeptControl(kept);
+    for (QAction* menu : window.menuBar()->actions()) {
+        ASSERT_TRUE(menu->menu());
+        QMap<QChar, QStringList> byKey;
+        for (QAction* entry : menu->menu()->actions()) {
+            if (entry->isSeparator())
+                continue;
+            const QString text = entry->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            ASSERT_TRUE(amp >= 0 && amp + 1 < text.size()) << text.toStdString() << " has no access key";
+            byKey[text.at(amp + 1).toUpper()] << text;
+        }
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << it.value().join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Font... and Properties... act on the selected controls: without one they cannot be chosen.
+TEST_F(HostTest, FontAndPropertiesWaitForASelection)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    HostWindow window(makeSampleReport(), d);
+    d->Release();
+    window.show();
+    auto enabled = [&window] {
+        return std::make_pair(window.action(QStringLiteral("actFont"))->isEnabled(),
+                              window.action(QStringLiteral("actProperties"))->isEnabled());
+    };
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+    EXPECT_TRUE(window.action(QStringLiteral("actPageSetup"))->isEnabled());
+    click(window, window.report().control<reportengine::TextField>(QStringLiteral("txtName")));
+    EXPECT_EQ(enabled(), std::make_pair(true, true));
+    QTest::mouseClick(window.surface(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(enabled(), std::make_pair(false, false));
+}
+
+// The design surface takes the size the report needs: a taller section pushes the sections below
+// it down, a wider report widens it, and the window's scroll bars reach every part.
+TEST_F(HostTest, TheSurfaceFollowsTheSectionsAndTheReportWidth)
+{
+    HostWindow window(makeSampleReport(), nullptr);
+    window.resize(900, 600);
+    window.show();
+    reportengine::Report& report = window.report();
+    DesignSurface* surface = window.surface();
+    auto* view = qobject_cast<QScrollArea*>(window.centralWidget());
+    ASSERT_NE(view, nullptr);
+    const QSize before = surface->size();
+    const auto& footer = report.control<reportengine::Label>(QStringLiteral("lblFooter"));
+
+    ASSERT_TRUE(window.faces().faceOf(report.Detail())->setProperty("Height", 9600));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surface->height() - before.height(), ui::twipsToPixels(9600.0) - ui::twipsToPixels(600.0));
+    EXPECT_TRUE(surface->rect().contains(surface->controlRect(footer))) << "the page footer stays on the surface";
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    view->ensureVisible(0, surface->controlRect(footer).center().y());
+    QCoreApplication::processEvents();
+    const QPoint onScreen = surface->mapTo(view->viewport(), surface->controlRect(footer).center());
+    EXPECT_TRUE(view->viewport()->rect().contains(onScreen)) << "scrolled to, the footer can be clicked";
+
+    ASSERT_TRUE(window.faces().report()->setProperty("ReportWidth", 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surface->width() - before.width(), ui::twipsToPixels(30000.0) - ui::twipsToPixels(10772.0));
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    testenv::keepShot(window, QStringLiteral("sarvik2host-tall-detail"));
 }
