@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
+#include "app/FigureTarget.h"
 #include "platform/db/SchemaText.h"
 
 #include <QRegularExpression>
@@ -292,6 +293,9 @@ const std::vector<Step>& steps()
         // The weapons of an exercise's results are found without reading every result row.
         {67, [](Connection& c) { return !hasIndex(c, QStringLiteral("punkte"), QStringLiteral("punkte_gewehr_uebung")); },
          run(QStringLiteral("CREATE INDEX punkte_gewehr_uebung ON punkte (gewehrID, uebungID)"))},
+        // Sheets saved on a value profile without a figure target kept the all-figures flag, which
+        // granted every crown and card wished for: such a flag cannot hold, so it goes.
+        {68, figures::anyFlagWithoutTarget, [](Connection& c) { figures::clearFlagsWithoutTarget(c); }},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 #include "entry/Standblatt.h"
 
 #include "app/Converters.h"
+#include "app/FigureTarget.h"
 #include "app/Numbers.h"
 #include "entry/Auszeichnung.h"
 #include "platform/db/StationList.h"
@@ -435,17 +436,19 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
 
 bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db::Value>& figureBySubId)
 {
+    bool target = false;
     for (const SheetRow& row : rows) {
         if (!row.isEntryLine())
             continue;
         const auto f = figureBySubId.find(row.subId);
-        if (f == figureBySubId.end() || f->second.isNullOrEmpty())
+        if (f == figureBySubId.end() || !figures::isTarget(f->second))
             continue;
+        target = true;
         const std::optional<qint64> points = wholeNumber(row.text);
         if (points && double(*points) < f->second.toDouble())
             return false;
     }
-    return true;
+    return target;
 }
 
 std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise)

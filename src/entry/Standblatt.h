@@ -116,8 +116,9 @@ bool anyPoints(const SheetInput& sheet);
 // of such a database stores it cleared.
 bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const std::vector<SheetRow>& rows);
 
-// The all-figures flag computed from the lines: every line's points reach the figure value of its
-// passage (a passage without one never clears it).
+// The all-figures flag computed from the lines: some passage has a figure target and every line of
+// such a passage reaches it (figures::isTarget; a passage without a target neither sets nor clears
+// the flag).
 bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db::Value>& figureBySubId);
 std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise);
 

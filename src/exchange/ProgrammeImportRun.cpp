@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DateInput.h"
+#include "app/FigureTarget.h"
 #include "app/Numbers.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
@@ -534,6 +535,9 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
         QString place;
         createMasters(c, s, place, now);
         const SecondPass pass = writeRows(c, s, lines, place);
+        // A file from an installation that set the flag on a value profile without a figure target
+        // brings it with its results.
+        figures::clearFlagsWithoutTarget(c, s.uebungIdNew.toLongLong());
         out.written = pass.written;
         out.errors = pass.errors;
         out.uebungID = s.uebungIdNew.toLongLong();

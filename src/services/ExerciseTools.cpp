@@ -1,5 +1,7 @@
 #include "services/ExerciseTools.h"
 
+#include "app/FigureTarget.h"
+
 namespace exercise {
 
 ConvertRefusal convertRefusal(db::Connection& c, qint64 uebungID)
@@ -33,10 +35,17 @@ bool recountFigures(db::Connection& c, qint64 uebungID)
         {uebungID});
     if (kinds.size() != 1 || !kinds.front().at(1).toBool())
         return false;
-    c.execute(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE uebungID = ?"), {uebungID});
+    const QString target = figures::targetSql(QStringLiteral("w.figur"));
+    const bool anyTarget = c.queryOne(QStringLiteral("SELECT 1 FROM (uebungen u INNER JOIN subprogramme s ON u.progID = s.progID) "
+                                                     "INNER JOIN wertung w ON s.wertungID = w.wertungID WHERE u.uebungID = ? AND ")
+                                          + target,
+                                      {uebungID})
+                               .has_value();
+    c.execute(QStringLiteral("UPDATE punkte SET aFigur = ? WHERE uebungID = ?"), {db::Value(anyTarget), uebungID});
     c.execute(QStringLiteral("UPDATE punkte SET aFigur = 0 WHERE uebungID = ?1 AND userID IN ("
                              "SELECT p.userID FROM (subprogramme s INNER JOIN punkte p ON s.subID = p.subID) "
-                             "INNER JOIN wertung w ON s.wertungID = w.wertungID WHERE p.uebungID = ?1 AND p.punkte < w.figur)"),
+                             "INNER JOIN wertung w ON s.wertungID = w.wertungID WHERE p.uebungID = ?1 AND ")
+                  + target + QStringLiteral(" AND p.punkte < w.figur)"),
               {uebungID});
     t.commit();
     return true;

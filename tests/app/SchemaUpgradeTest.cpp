@@ -273,3 +273,35 @@ TEST_F(Upgrade, FillBarcodesTakesOnlySixDigits)
     EXPECT_EQ(rows(path, QStringLiteral("SELECT UserID, barcode FROM schuetzen ORDER BY UserID")),
               (QStringList{"1|654321", "2|2", "3|3", "4|123", "5|77", "6|6"}));
 }
+
+// Sheets saved on a value profile without a figure target kept the all-figures flag, which granted
+// every crown and card wished for. Opening the database takes it from the sheets whose flag the
+// program computes and leaves every flag that can hold.
+TEST_F(Upgrade, AFlagThatNoFigureTargetCanGiveIsCleared)
+{
+    const QString path = testenv::emptyDatabase();
+    {
+        Connection c(path);
+        c.executeScript(QStringLiteral(
+            "INSERT INTO wertung (wertungID, description, wertung, figur) VALUES (1, 'Ring', 10, 0), (2, 'Figure', 10, 8),"
+            " (3, 'Vide', 10, NULL);"
+            // Exercise 1: shot by shot on the ring only; 2: on the figure target; 3: with a result passage,
+            // where the person ticks the flag; 4: on a profile without a value; 5: ring and figure.
+            "INSERT INTO programme (progID, description) VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd'), (5, 'e');"
+            "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse) VALUES"
+            " (1, 1, 'p', 0, -1, 1, 2), (2, 2, 'p', 0, -1, 2, 2), (3, 3, 'p', 0, -1, 1, 2), (4, 3, 'r', -1, 0, 1, 1),"
+            " (5, 4, 'p', 0, -1, 3, 2), (6, 5, 'p', 0, -1, 1, 2), (7, 5, 'q', 0, -1, 2, 2);"
+            "INSERT INTO uebungen (uebungID, progID, description) VALUES (1, 1, 'a'), (2, 2, 'b'), (3, 3, 'c'),"
+            " (4, 4, 'd'), (5, 5, 'e');"
+            "INSERT INTO punkte (uebungID, subID, userID, pos, punkte, kranz, aFigur) VALUES"
+            " (1, 1, 1, 1, 5, -1, -1), (1, 1, 1, 2, 6, -1, -1), (1, 1, 2, 1, 5, -1, 0), (2, 2, 1, 1, 9, -1, -1),"
+            " (3, 3, 1, 1, 5, -1, -1), (4, 5, 1, 1, 5, -1, -1), (5, 7, 1, 1, 9, -1, -1);"));
+    }
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT uebungID, userID, aFigur, punkte, kranz FROM punkte ORDER BY punktID")),
+              (QStringList{"1|1|0|5|-1", "1|1|0|6|-1", "1|2|0|5|-1", "2|1|-1|9|-1", "3|1|-1|5|-1", "4|1|0|5|-1",
+                           "5|1|-1|9|-1"}));
+    const QByteArray once = testenv::fileHash(path);
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(testenv::fileHash(path), once);
+}

@@ -308,6 +308,36 @@ TEST_F(ImportRunTest, TheMinimumTotalRemovesTheRowsOfShootersBelowIt)
     EXPECT_EQ(gAnzDatensaetze, 2);
 }
 
+// A file from an installation that kept the all-figures flag on a value profile without a figure
+// target brings the flag with its results; it grants every crown and card wished for, so it does not
+// come in. On a programme with a figure target the file's flag stays.
+TEST_F(ImportRunTest, TheAllFiguresFlagComesInOnlyWhereAFigureTargetCanGiveIt)
+{
+    importShooters();
+    const struct {
+        const char* figur; // of the file's first profile (the second has none)
+        QStringList flags;
+    } cases[] = {{"3", {"-1"}}, {"0", {"0"}}};
+    for (const auto& k : cases) {
+        const QString name = QStringLiteral("figur%1.qxp").arg(QLatin1String(k.figur));
+        {
+            db::Connection src(source);
+            src.execute(QStringLiteral("UPDATE wertung SET figur = ? WHERE wertungID = 1"), {QString::fromLatin1(k.figur)});
+            src.execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
+            exchange::exportProgramme(src, {1, 0}, file(name));
+        }
+        auto f = load(file(name));
+        createProgramme(*f);
+        createAll(f->flexWertung, 4);
+        f->cmdImport_Click();
+        ASSERT_TRUE(f->closed()) << f->txtError->toPlainText().toStdString();
+        const qint64 id = f->lblUebungIDNew->text().toLongLong();
+        EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT aFigur FROM punkte WHERE uebungID = %1").arg(id)),
+                  k.flags)
+            << k.figur;
+    }
+}
+
 TEST_F(ImportRunTest, ChecksAsATable)
 {
     exchange::ProgrammeImportState ok;
