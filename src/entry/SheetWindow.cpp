@@ -31,8 +31,6 @@ namespace {
 constexpr int kColumns = 5;
 constexpr int KindRole = Qt::UserRole + 10;
 
-const QString kSaveFailed = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n");
-
 // The points of a cell as the running total takes them: a numeric text as a whole number.
 qint64 cellPoints(const QString& text)
 {
@@ -475,30 +473,27 @@ bool SheetWindow::queryUnload()
 {
     if (m_discard)
         return true;
+    // Without a move pending, the person is closing the window.
+    const bool closing = m_move == PendingMove::None;
     SheetInput sheet = readSheet();
     QStringList failed;
+    StoreResult result = StoreResult::Saved;
     try {
         failed = failures(sheet);
+        if (failed.isEmpty()) {
+            beforeStore(sheet);
+            result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now());
+        }
     } catch (const db::DbError& e) {
-        failed << e.message();
+        // A failed save settles the pending move: the next close closes.
+        m_move = PendingMove::None;
+        return saveFailed(kSaveFailed + e.message(), closing);
     }
     if (!failed.isEmpty()) {
         ui::Ui().beep();
         refuse(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), ui::Icon::Information);
-        // A failed save settles the pending move: the next close closes.
         m_move = PendingMove::None;
         return false;
-    }
-    StoreResult result = StoreResult::Saved;
-    try {
-        beforeStore(sheet);
-        result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now());
-    } catch (const db::DbError& e) {
-        refuse(kSaveFailed + e.message(), ui::Icon::Critical);
-        m_move = PendingMove::None;
-        // A file compacted by another station that could not be followed takes no save until it
-        // is opened again: the message says so, and the window may close.
-        return e.fileReplaced();
     }
     if (result == StoreResult::Conflict) {
         m_move = PendingMove::None;
@@ -515,6 +510,30 @@ bool SheetWindow::queryUnload()
 void SheetWindow::refuse(const QString& text, ui::Icon icon)
 {
     ui::Ui().guardedMsgBox(text, icon);
+}
+
+bool SheetWindow::saveFailed(const QString& failure, bool closing)
+{
+    if (!closing) {
+        refuse(failure, ui::Icon::Critical);
+        return false;
+    }
+    // Nothing was written. The typed sheet stays on screen until the person decides, but a file
+    // that takes no save (write-protected, deleted, replaced) must not keep the window open.
+    if (ui::Ui().guardedMsgBox(failure + QStringLiteral("\r\n\r\n") + kCloseUnsaved, ui::Icon::Critical,
+                               ui::Buttons::YesNo, ui::Answer::No)
+        != ui::Answer::Yes)
+        return false;
+    m_discard = true;
+    if (storeOptions().releaseGuard && !gStandblattGesperrt) {
+        try {
+            ReleaseStandblatt();
+        } catch (const db::DbError&) {
+            // The file takes no write now; this station's mark is removed when the database is
+            // closed or repaired.
+        }
+    }
+    return true;
 }
 
 bool SheetWindow::offerStoredSheet()

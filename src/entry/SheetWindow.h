@@ -117,6 +117,10 @@ protected:
     void showWeapons(const std::vector<std::pair<qint64, QString>>& weapons);
     // A refusal of the sheet: read before the work goes on (keys typed ahead do not dismiss it).
     static void refuse(const QString& text, ui::Icon icon);
+    // The save failed in the database and nothing was written. While the person works on, says
+    // so; when the person closes the window, asks whether to close without the sheet (the discard
+    // flag set, this window's guard released where the file allows). True: the window may close.
+    bool saveFailed(const QString& failure, bool closing);
 
     frmmirel& m_main;
     bool m_unlimited;

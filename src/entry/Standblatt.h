@@ -161,6 +161,11 @@ void saveDefaultWishes(db::Connection& conn, bool beide, bool kranz, bool karte)
 
 inline const QString kConflictMessage
     = QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!");
+// The database could not take the sheet; its reason follows.
+inline const QString kSaveFailed = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n");
+// Asked when a window is closed whose sheet could not be saved.
+inline const QString kCloseUnsaved
+    = QStringLiteral("Fermer la fenêtre sans enregistrer la feuille de stand? Les points saisis seront perdus.");
 // The question after that message: the typed values stay unless the person takes the stored sheet.
 inline const QString kShowStoredSheet
     = QStringLiteral("Afficher la feuille de stand enregistrée? Les points saisis ici seront abandonnés.");

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -33,8 +34,6 @@
 namespace entry {
 
 namespace {
-
-const QString kSaveFailed = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n");
 
 // Every message of this window is read before the work goes on: a scanner typing the next code
 // cannot dismiss it.
@@ -405,6 +404,12 @@ void frmMStandblatt::SaveStandblatt()
         return;
     }
     QStringList failed;
+    // A failure of the database, not of a rule: nothing was written.
+    auto failedInDatabase = [&](const db::DbError& e) {
+        bSaveOK = false;
+        selectExerciseItem(iUebungIndex);
+        m_closeUnsaved = saveFailed(kSaveFailed + e.message(), m_closing);
+    };
     try {
         std::optional<QString> otherExercise;
         if (gDBTemplate == QLatin1String("FS") && !stored) {
@@ -420,7 +425,8 @@ void frmMStandblatt::SaveStandblatt()
                                                   : readGroupRule(*gConnection, sheet.exercise, sheet.shooter, sheet.weapon);
         failed = multipleFailures(sheet, group, otherExercise);
     } catch (const db::DbError& e) {
-        failed << e.message();
+        failedInDatabase(e);
+        return;
     }
     if (!failed.isEmpty()) {
         ui::Ui().beep();
@@ -439,9 +445,7 @@ void frmMStandblatt::SaveStandblatt()
         chkFigur->setChecked(sheet.figur);
         result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now(), &written);
     } catch (const db::DbError& e) {
-        refuse(kSaveFailed + e.message(), ui::Icon::Critical);
-        bSaveOK = false;
-        selectExerciseItem(iUebungIndex);
+        failedInDatabase(e);
         return;
     }
     if (result == StoreResult::Conflict) {
@@ -463,11 +467,12 @@ bool frmMStandblatt::queryUnload()
 {
     if (bKeinBlatt)
         return true;
+    m_closing = true;
+    m_closeUnsaved = false;
+    const auto closed = qScopeGuard([this] { m_closing = false; });
     SaveStandblatt();
-    // A file compacted by another station that could not be followed (it is still another file
-    // than the one open) takes no save until it is opened again: the message said so, and the
-    // window may close.
-    return bSaveOK || (gConnection && gConnection->fileReplacedOnDisk());
+    // A sheet the database could not take may be left when the person says so.
+    return bSaveOK || m_closeUnsaved;
 }
 
 // ---- choosing the shooter

@@ -125,6 +125,10 @@ private:
     std::vector<qint64> m_nav;
     int m_navPos = -1;
     bool m_loading = false;
+    // The save runs for closing the window; and the person chose to close it without the sheet
+    // that could not be saved.
+    bool m_closing = false;
+    bool m_closeUnsaved = false;
 };
 
 } // namespace entry

@@ -297,6 +297,22 @@ TEST_F(Station, TheRepairCommandIsRefusedWhileAnotherStationIsConnected)
     EXPECT_EQ(reopened, 1);
 }
 
+// As compaction: a sound file is not "repaired" either while another station works on it.
+TEST_F(Station, TheRepairCommandIsRefusedOnASoundFileWhileAnotherStationIsConnected)
+{
+    open();
+    auto pc2 = otherStation();
+    ui.answer(Answer::Yes);
+    ui.answer(Answer::OK);
+    mnuDateiRep_Click();
+    EXPECT_EQ(ui.messageTexts().constLast(),
+              QStringLiteral("La réparation a échoué!\rD'autres stations sont connectées à la banque de données: PC2"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Vantrel.mdb")});
+    EXPECT_EQ(reopened, 1);
+    ASSERT_TRUE(gConnection);
+    EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), shooters);
+}
+
 TEST_F(Station, NoToEitherCommandChangesNothing)
 {
     open();

@@ -303,8 +303,8 @@ TEST_F(Eingabe, AFailedSaveDropsThePendingMoveSoTheNextExitCloses)
 }
 
 // This station was suspended while another compacted the file: the sheet typed before is saved
-// into the compacted file. When the file in its place cannot be opened, the message says what to
-// do and the window closes instead of refusing every save.
+// into the compacted file. When a file that is no compaction of it lies in its place, the message
+// says what to do, nothing is written, and the window closes when the person leaves the sheet.
 TEST_F(Eingabe, ASheetTypedBeforeAnotherStationsCompactionIsSavedIntoTheNewFile)
 {
     auto w = open();
@@ -321,11 +321,12 @@ TEST_F(Eingabe, ASheetTypedBeforeAnotherStationsCompactionIsSavedIntoTheNewFile)
     auto other = open();
     fillExercise10(*other, {"9", "10", "8", "7", "10", "9"}, QStringLiteral("85"));
     replaceDatabaseByNoDatabase();
-    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::Yes);
     other->cmdUebernehmen_Click();
     ASSERT_EQ(ui.messageTexts().size(), 1);
-    EXPECT_TRUE(ui.messageTexts().front().contains(
-        QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.")))
+    EXPECT_TRUE(ui.messageTexts().front().contains(QStringLiteral(
+        "Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte.")))
         << ui.messageTexts().front().toStdString();
     EXPECT_TRUE(other->isClosed());
+    EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 2")).toInt(), 0);
 }

@@ -101,7 +101,7 @@ protected:
                         .arg(exercise));
     }
     QStringList guards() const { return rows(QStringLiteral("SELECT userid, uebungid FROM checknetwork ORDER BY rowid")); }
-    // Another station's compaction put a file in the database's place that cannot be opened.
+    // A file that is no database was put in the database's place.
     static void replaceDatabaseByNoDatabase()
     {
         const QString garbage = QFileInfo(gDBPath).dir().filePath(QStringLiteral("garbage.mdb"));

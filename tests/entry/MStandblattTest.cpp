@@ -371,19 +371,20 @@ TEST_F(MStandblatt, BeforeAnySheetTheSectionChangeOpensNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
 }
 
-// A file compacted by another station that cannot be followed: closing says that the database
-// must be opened again, and the window closes instead of refusing every save.
+// Another file put in the database's place is not followed: closing says that the database must be
+// opened again, and the window closes when the person leaves the sheet instead of refusing every
+// save.
 TEST_F(MStandblatt, AFileReplacedByAnotherStationLetsTheWindowCloseWithItsMessage)
 {
     auto w = open();
     fillFigures(*w, QStringLiteral("9"));
     w->chkKranz->setChecked(true);
     replaceDatabaseByNoDatabase();
-    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::Yes);
     w->closeBox();
     ASSERT_EQ(ui.messageTexts().size(), 1);
-    EXPECT_TRUE(ui.messageTexts().front().contains(
-        QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.")))
+    EXPECT_TRUE(ui.messageTexts().front().contains(QStringLiteral(
+        "Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte.")))
         << ui.messageTexts().front().toStdString();
     EXPECT_TRUE(w->isClosed());
 }

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <optional>
+
 using db::CompactOptions;
 using db::Connection;
 using db::Value;
@@ -239,28 +242,136 @@ TEST(Compaction, AConnectionOpenDuringAnotherStationsCompactionFollowsTheNewFile
     EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'NACHHER'")).toInt(), 1);
 }
 
-// When the file in its place cannot be opened, the old one still reads, and a save is refused with
-// a message that says what happened and what to do.
-TEST(Compaction, AReplacementThatCannotBeOpenedGivesTheCompactionMessageOnWriting)
+// Only a compaction of the very file a connection has open is followed. Any other file put in its
+// place (a file that is no database, another database, an older copy of this one, the compaction
+// of another copy, or a compaction of the compaction) is left alone: the connection reads on from
+// the file it has, and a write is refused with a message that says what happened, so that nothing
+// written since goes into the wrong file. A compaction that cannot be read is told as such.
+TEST(Compaction, AFileThatIsNoCompactionOfTheOpenOneIsNotFollowedAndAWriteSaysSo)
 {
-    const QString path = makeDatabase(50);
-    Connection suspended(path);
-    const QString other = QFileInfo(path).dir().filePath(QStringLiteral("other.mdb"));
-    {
-        QFile f(other);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(8192, 'x'));
+    const QString compacted = QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.");
+    const QString replaced = QStringLiteral(
+        "Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte.");
+    const struct {
+        const char* what;
+        std::function<void(const QString& path, const QString& copy)> replace;
+        int code;
+    } cases[] = {
+        {"no database",
+         [](const QString& path, const QString&) {
+             const QString other = QFileInfo(path).dir().filePath(QStringLiteral("other.mdb"));
+             QFile f(other);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+             f.close();
+             db::replaceFile(other, path);
+         },
+         db::kFileReplaced},
+        {"another database", [](const QString& path, const QString&) { db::replaceFile(makeDatabase(7), path); },
+         db::kFileReplaced},
+        {"an older copy", [](const QString& path, const QString& copy) { db::replaceFile(copy, path); }, db::kFileReplaced},
+        {"the compaction of the copy",
+         [](const QString& path, const QString& copy) {
+             db::compactDatabase(copy, {copy + QStringLiteral(".tmp"), {}, {}});
+             db::replaceFile(copy, path);
+         },
+         db::kFileReplaced},
+        {"compacted twice",
+         [](const QString& path, const QString&) {
+             const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
+             db::compactDatabase(path, {temp, {}, {}});
+             db::compactDatabase(path, {temp, {}, {}});
+         },
+         db::kFileReplaced},
+        {"a compaction that cannot be read",
+         [](const QString& path, const QString&) {
+             db::compactDatabase(path, {QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb")), {}, {}});
+             // The first page past the header (and its mark) is garbage: the schema cannot be read.
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(100);
+             f.write(QByteArray(3996, 'x'));
+         },
+         db::kFileCompacted},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = makeDatabase(50);
+        const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("copy.mdb"));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        Connection suspended(path);
+        suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Vorher')"));
+        ASSERT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 51);
+        k.replace(path, copy);
+        const QByteArray inPlace = testenv::fileHash(path);
+
+        // Reads go on from the file this connection has: the row written before is there.
+        EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 51);
+        EXPECT_TRUE(suspended.fileReplacedOnDisk());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                db::Transaction t(suspended);
+                suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
+                t.commit();
+                FAIL() << "written to a file that is not the one opened";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), k.code);
+                EXPECT_TRUE(e.needsReopen());
+                EXPECT_TRUE(e.message().startsWith(k.code == db::kFileCompacted ? compacted : replaced))
+                    << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not touched";
     }
-    db::replaceFile(other, path);
-    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 50);
-    try {
-        suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
-        FAIL() << "written to a deleted file";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.fileReplaced()) << e.code();
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.")))
-            << e.message().toStdString();
+}
+
+// A file that cannot take a write says why, before anything is written, and takes writes again once
+// it can.
+TEST(Connection, AWriteToAFileThatCannotTakeItNamesTheCause)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> spoil;
+        std::function<void(const QString& path)> mend;
+        int code;
+        const char* sentence;
+    } cases[] = {
+        {"write-protected", [](const QString& p) { QFile::setPermissions(p, QFileDevice::ReadOwner); },
+         [](const QString& p) { QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+         db::kFileWriteProtected, "La base de données ne peut pas être modifiée: le fichier est protégé en écriture."},
+        {"folder write-protected",
+         [](const QString& p) { QFile::setPermissions(QFileInfo(p).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+         [](const QString& p) {
+             QFile::setPermissions(QFileInfo(p).absolutePath(),
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+         },
+         db::kFolderWriteProtected, "La base de données ne peut pas être modifiée: son dossier est protégé en écriture."},
+        {"deleted", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + QStringLiteral(".weg"))); },
+         [](const QString& p) { ASSERT_TRUE(QFile::rename(p + QStringLiteral(".weg"), p)); }, db::kFileGone,
+         "Le fichier de la banque de données a été supprimé ou déplacé: la banque de données doit être rouverte."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = makeDatabase(5);
+        Connection c(path);
+        k.spoil(path);
+        // A write of its own, and a write transaction.
+        for (const bool inTransaction : {false, true}) {
+            try {
+                std::optional<db::Transaction> t;
+                if (inTransaction)
+                    t.emplace(c);
+                c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
+                FAIL() << "written";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), k.code);
+                EXPECT_EQ(e.message(), QString::fromUtf8(k.sentence) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
+            }
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 5) << "reads go on";
+        k.mend(path);
+        c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
+        EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen")), QStringList{"6"});
     }
 }
 

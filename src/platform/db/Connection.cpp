@@ -3,12 +3,16 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -19,19 +23,32 @@ DbError::DbError(const QString& message, int code)
 {
 }
 
-bool DbError::fileReplaced() const
+bool DbError::needsReopen() const
 {
-    return m_code == SQLITE_READONLY_DBMOVED;
+    return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileCompacted
+           || m_code == SQLITE_READONLY_DBMOVED;
 }
 
 QString DbError::sentenceFor(int code)
 {
-    if (code == kRecordGone)
+    switch (code) {
+    case kRecordGone:
         return QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé.");
-    // The old file was deleted by the rename that put the compacted one in its place: it takes no
-    // more writes, which SQLite reports as a read-only database.
-    if (code == SQLITE_READONLY_DBMOVED)
+    // SQLite's own code: the file it has open is no longer under its path.
+    case SQLITE_READONLY_DBMOVED:
+    case kFileGone:
+        return QStringLiteral("Le fichier de la banque de données a été supprimé ou déplacé: la banque de données doit être rouverte.");
+    case kFileReplaced:
+        return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte.");
+    case kFileCompacted:
         return QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.");
+    case kFileWriteProtected:
+        return QStringLiteral("La base de données ne peut pas être modifiée: le fichier est protégé en écriture.");
+    case kFolderWriteProtected:
+        return QStringLiteral("La base de données ne peut pas être modifiée: son dossier est protégé en écriture.");
+    default:
+        break;
+    }
     switch (code & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("Ce fichier n'est pas une base de données.");
@@ -61,7 +78,7 @@ QString DbError::describeFailure(int code, const QString& detail)
     const QString sentence = sentenceFor(code);
     if (sentence.isEmpty())
         return detail;
-    // A failure of our own has no database text worth a second line.
+    // A failure of our own has no database text worth a second line (the file's have its path).
     if (code == kRecordGone || detail.isEmpty() || detail == sentence)
         return sentence;
     return sentence + QStringLiteral("\r\n") + detail;
@@ -109,6 +126,16 @@ Statement::Statement(Connection& conn, const QString& sql)
         conn.throwError(QStringLiteral("prepare"), rc);
     if (!m_stmt)
         throw DbError(QStringLiteral("Empty SQL statement"));
+    // A write outside a transaction is its own transaction: the file must take it.
+    if (!sqlite3_stmt_readonly(m_stmt) && !conn.inTransaction()) {
+        try {
+            conn.checkWritable();
+        } catch (...) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw;
+        }
+    }
     const int n = sqlite3_column_count(m_stmt);
     m_dateColumns.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
@@ -485,31 +512,157 @@ bool Connection::fileReplacedOnDisk() const
     return quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode;
 }
 
+qint32 Connection::compactionMark(quint64 inode, qint32 previousMark)
+{
+    // FNV-1a over the inode and the previous mark, byte by byte, so that every station computes
+    // the same mark whatever its byte order; 0 is no mark.
+    quint32 h = 2166136261u;
+    const auto mix = [&h](quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            h ^= quint32((value >> (8 * i)) & 0xff);
+            h *= 16777619u;
+        }
+    };
+    mix(inode, 8);
+    mix(quint32(previousMark), 4);
+    return h == 0 ? 1 : qint32(h);
+}
+
+namespace {
+
+// The user version of the file a handle has open (SQLite reads it from the file itself).
+qint32 userVersion(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db));
+    }
+    const int rc = sqlite3_step(st);
+    const qint32 version = rc == SQLITE_ROW ? qint32(sqlite3_column_int(st, 0)) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    return version;
+}
+
+// The user version of the file under a path, read on a read-only handle of its own.
+qint32 markOfFile(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    struct Close {
+        sqlite3* db;
+        ~Close() { sqlite3_close_v2(db); }
+    } close{db};
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    return userVersion(db);
+}
+
+} // namespace
+
+qint32 Connection::fileMark() const
+{
+    return userVersion(m_db);
+}
+
 bool Connection::followReplacedFile()
 {
     // A transaction stays on the file it began on; BEGIN itself runs through this check.
-    if (!m_hasFileId || inTransaction() || !fileReplacedOnDisk())
+    if (!m_hasFileId || inTransaction())
         return false;
-    const quint64 device = m_device, inode = m_inode;
+    struct stat st {};
+    if (::stat(m_path.toUtf8().constData(), &st) != 0)
+        return false;
+    const quint64 device = quint64(st.st_dev), inode = quint64(st.st_ino);
+    if ((device == m_device && inode == m_inode) || (device == m_refusedDevice && inode == m_refusedInode))
+        return false;
+    m_refusedDevice = device;
+    m_refusedInode = inode;
+    m_refusedAs = kFileReplaced;
+    const quint64 openDevice = m_device, openInode = m_inode;
     sqlite3* replacement = nullptr;
+    bool marked = false;
+    bool readable = false;
     try {
-        replacement = openHandle(false);
-        // SQLite opens lazily; reading the schema shows a file that is no database.
-        runScript(replacement, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // Only the compaction of the file this connection has open is followed.
+        const qint32 expected = compactionMark(openInode, userVersion(m_db));
+        // Read without opening it for writing: a file of someone else's is not touched at all.
+        marked = markOfFile(m_path) == expected;
+        if (marked) {
+            replacement = openHandle(false);
+            marked = userVersion(replacement) == expected;
+        }
+        // SQLite opens lazily; reading the schema shows a compacted file that cannot be read.
+        if (marked)
+            runScript(replacement, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        readable = true;
     } catch (const DbError&) {
+        // A file that is no database carries no mark: it counts as put there by someone else.
+    }
+    if (!marked || !readable) {
         if (replacement)
             sqlite3_close_v2(replacement);
-        // The old file stays open for reading; its writes fail as moved, which the person reads
-        // as a database to be opened again.
+        // The old file stays open for reading; a write is refused with the reason.
         m_hasFileId = true;
-        m_device = device;
-        m_inode = inode;
+        m_device = openDevice;
+        m_inode = openInode;
+        if (marked)
+            m_refusedAs = kFileCompacted;
         return false;
     }
     // Statements still open on the old handle keep it alive until they are finalized.
     sqlite3_close_v2(m_db);
     m_db = replacement;
     return true;
+}
+
+int Connection::fileProblem() const
+{
+    if (!m_hasFileId)
+        return 0;
+    const QByteArray file = m_path.toUtf8();
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? kFileGone : 0;
+    if (quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode) {
+        const bool judged = quint64(st.st_dev) == m_refusedDevice && quint64(st.st_ino) == m_refusedInode;
+        return judged ? m_refusedAs : kFileReplaced;
+    }
+    if (m_mode == Mode::ReadOnly)
+        return 0;
+    if (!(st.st_mode & S_IWUSR) || ::access(file.constData(), W_OK) != 0)
+        return kFileWriteProtected;
+    const QByteArray folder = QFileInfo(m_path).absolutePath().toUtf8();
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) == 0 && (!(dir.st_mode & S_IWUSR) || ::access(folder.constData(), W_OK) != 0))
+        return kFolderWriteProtected;
+    return 0;
+}
+
+void Connection::checkWritable()
+{
+    if (const int problem = fileProblem())
+        throw DbError(QDir::toNativeSeparators(m_path), problem);
+}
+
+void Connection::throwFailure(const QString& message, int code) const
+{
+    // What SQLite says of a write the file system refused names the symptom ("readonly",
+    // "unable to open"); the file under the path names the cause.
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        if (const int problem = fileProblem())
+            throw DbError(QDir::toNativeSeparators(m_path), problem);
+        break;
+    default:
+        break;
+    }
+    throw DbError(message, code);
 }
 
 std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode)
@@ -521,7 +674,7 @@ void Connection::throwError(const QString& context, int code) const
 {
     QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
     Q_UNUSED(context);
-    throw DbError(msg, code);
+    throwFailure(msg, code);
 }
 
 int Connection::execute(const QString& sql, const Params& params)
@@ -533,7 +686,19 @@ int Connection::execute(const QString& sql, const Params& params)
 void Connection::executeScript(const QString& sql)
 {
     followReplacedFile();
-    runScript(m_db, sql);
+    try {
+        runScript(m_db, sql);
+    } catch (const DbError& e) {
+        throwFailure(e.detail(), e.code());
+    }
+}
+
+void Connection::begin(bool immediate)
+{
+    followReplacedFile();
+    if (immediate)
+        checkWritable();
+    executeScript(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
 std::vector<Row> Connection::query(const QString& sql, const Params& params)
@@ -670,8 +835,7 @@ Transaction::Transaction(Connection& conn, Kind kind)
         m_savepoint = QStringLiteral("sp%1").arg(++s_savepointCounter);
         conn.executeScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
     } else {
-        conn.executeScript(kind == Kind::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
-                                                   : QStringLiteral("BEGIN"));
+        conn.begin(kind == Kind::Immediate);
     }
 }
 

@@ -21,6 +21,15 @@ using Params = std::vector<Value>;
 // The code of a DbError raised when a row the program wants to change is gone (another station
 // deleted it).
 inline constexpr int kRecordGone = 0x10000;
+// Codes of a DbError raised when the file under the connection's path cannot take a write: the file
+// was deleted or moved away; another file was put in its place; another station compacted it and
+// the compacted file cannot be opened; the file, or its folder, is write-protected (the owner's
+// write permission is clear, which holds for the administrator too).
+inline constexpr int kFileGone = 0x10001;
+inline constexpr int kFileReplaced = 0x10002;
+inline constexpr int kFileCompacted = 0x10003;
+inline constexpr int kFileWriteProtected = 0x10004;
+inline constexpr int kFolderWriteProtected = 0x10005;
 
 // Every SQLite failure surfaces as this exception, carrying SQLite's code and own message.
 class DbError : public std::runtime_error {
@@ -33,9 +42,9 @@ public:
     QString detail() const { return m_detail; }
     int code() const { return m_code; }
     bool recordGone() const { return m_code == kRecordGone; }
-    // A write to a file that was replaced under the connection (compacted by another station)
-    // and could not be followed: the database must be opened again.
-    bool fileReplaced() const;
+    // The file under the path is no longer the one the connection works on (deleted, moved,
+    // replaced, or compacted into a file that cannot be opened): the database must be opened again.
+    bool needsReopen() const;
 
     // The one mapping from a failure's code to the French sentence that tells it (empty for a
     // failure that has none); and the message made of it and the database's text.
@@ -174,13 +183,28 @@ public:
     // (one rename), while this connection would go on with the old, deleted one: after a station
     // was suspended for minutes, say. Outside a transaction every statement first looks whether
     // the file under the path is still the one opened and, when not, opens the new one in its
-    // place. When that fails the old file stays open: it reads as before, and a write fails with a
-    // DbError whose fileReplaced() is true.
+    // place, but only when the new file carries the compaction mark of the file this connection
+    // has open (compactionMark): a copy of another database, or an older copy of this one, put in
+    // its place is never followed, as the rows written since would go into the wrong file.
+    // Otherwise the old file stays open: it reads as before, and a write fails with a DbError that
+    // says what happened (needsReopen()).
     // Whether another file than the one opened lies under the path.
     bool fileReplacedOnDisk() const;
-    // Opens the file under the path in place of the old one when it was replaced and no
-    // transaction is open; true when it did.
+    // Opens the file under the path in place of the old one when another station compacted it
+    // and no transaction is open; true when it did.
     bool followReplacedFile();
+    // Throws the DbError that says why the file under the path cannot take a write now (see the
+    // codes above); returns when it can, as far as the file system tells. A read-only connection
+    // and a database in memory are not checked. Runs before every write outside a transaction
+    // and before a write transaction begins.
+    void checkWritable();
+
+    // The mark a compaction leaves in its copy (the file's user version): made of the identity of
+    // the file it was compacted from (its inode, which stays taken while a station holds the file
+    // open) and that file's own mark.
+    static qint32 compactionMark(quint64 inode, qint32 previousMark);
+    // The mark (user version) of the file this connection has open.
+    qint32 fileMark() const;
 
     [[noreturn]] void throwError(const QString& context, int code) const;
 
@@ -190,6 +214,13 @@ private:
     sqlite3* openHandle(bool mayCreate);
     // The cache back at its usual size once a widened transaction ended.
     void narrowCache();
+    // A transaction begins (BEGIN IMMEDIATE checks that the file takes writes first).
+    void begin(bool immediate);
+    // A failure of a write that the file under the path explains (gone, replaced, write-protected)
+    // becomes the DbError that says so; any other failure keeps SQLite's code and text.
+    [[noreturn]] void throwFailure(const QString& message, int code) const;
+    // Why the file under the path cannot take a write; 0 when nothing the file system tells stops it.
+    int fileProblem() const;
     friend class Transaction;
 
     QString m_path;
@@ -201,6 +232,11 @@ private:
     bool m_hasFileId = false;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    // The file last found under the path in place of the one opened and not followed, and why
+    // (kFileReplaced, kFileCompacted): it is judged once, not at every statement.
+    quint64 m_refusedDevice = 0;
+    quint64 m_refusedInode = 0;
+    int m_refusedAs = 0;
 };
 
 // Rolls back unless committed. Nested inside an open transaction it becomes a savepoint.

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -406,6 +407,16 @@ void compactDatabase(const QString& path, const CompactOptions& options)
         Connection source(path, Connection::Mode::ReadOnly);
         source.execute(QStringLiteral("VACUUM INTO ?"), {options.tempPath});
     }
+    // The copy says which file it was compacted from: a station that still has that file open
+    // follows the copy, and no other file put in the database's place.
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            throw DbError(QStringLiteral("%1 n'existe pas").arg(QDir::toNativeSeparators(path)));
+        const qint32 mark = Connection::compactionMark(quint64(st.st_ino), locked.fileMark());
+        Connection copy(options.tempPath);
+        copy.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(mark));
+    }
 
     step(Step::CheckCopy);
     checkCopy(locked, options.tempPath);
@@ -436,20 +447,26 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
         locked.reset();
     }
 
-    Connection source(path, Connection::Mode::ReadOnly);
-    result.problems = integrityProblems(source);
-    if (result.problems.isEmpty())
-        return result;
-    result.wasDamaged = true;
-
-    if (options.guard && locked) {
+    // As compaction: never while another station works on the file, sound or not.
+    if (options.guard) {
         try {
-            options.guard(*locked);
+            if (locked) {
+                options.guard(*locked);
+            } else {
+                Connection reader(path, Connection::Mode::ReadOnly);
+                options.guard(reader);
+            }
         } catch (const DbError& e) {
             if (!isDamage(e)) // a station list that cannot be read does not stop the repair
                 throw;
         }
     }
+
+    Connection source(path, Connection::Mode::ReadOnly);
+    result.problems = integrityProblems(source);
+    if (result.problems.isEmpty())
+        return result;
+    result.wasDamaged = true;
 
     removeIfExists(options.tempPath);
     TempFile temp(options.tempPath);
