@@ -369,18 +369,26 @@ void SheetWindow::grid_KeyPress(int key)
             } else {
                 // Taking the digit as typed would make a number no total holds; dropping it unseen
                 // would store another number than the one typed.
-                ui::Ui().beep();
-                refuse(QStringLiteral("Points en ligne %1: au plus %2 chiffres. Le chiffre %3 n'a pas été pris!")
-                           .arg(lineName(readSheet().rows, size_t(row)))
-                           .arg(kMaxDigits)
-                           .arg(QChar(key)),
-                       ui::Icon::Information);
+                refuseKey(row, QStringLiteral("au plus %1 chiffres. Le chiffre %2").arg(kMaxDigits).arg(QChar(key)));
             }
+        } else if (key != 8 && key != 13) {
+            // Points are digits only: a sign or a letter taken away unseen would leave another number
+            // than the one typed ("-3" is no 3).
+            const QString what = key == '+' || key == '-' ? QStringLiteral("Le signe ") : QStringLiteral("Le caractère ");
+            refuseKey(row, QStringLiteral("des chiffres seulement. ") + what + QStringLiteral("« ") + QChar(key)
+                               + QStringLiteral(" »"));
         }
         if ((key == 8 || key == 13 || digit) && clearsMoveOnKeys())
             m_move = PendingMove::None;
     }
     showTotal(2);
+}
+
+void SheetWindow::refuseKey(int row, const QString& why)
+{
+    ui::Ui().beep();
+    refuse(QStringLiteral("Points en ligne %1: %2 n'a pas été pris!").arg(lineName(readSheet().rows, size_t(row)), why),
+           ui::Icon::Information);
 }
 
 void SheetWindow::enterDown(int row)
@@ -447,7 +455,7 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event)
                 code = 13;
             else if (key->key() == Qt::Key_Backspace)
                 code = 8;
-            else if (key->text().size() == 1 && key->text().at(0).unicode() < 128 && key->text().at(0).isPrint())
+            else if (key->text().size() == 1 && key->text().at(0).isPrint())
                 code = key->text().at(0).unicode();
             if (code >= 0) {
                 mainwindow::runChoice([this, code] { grid_KeyPress(code); });
@@ -477,9 +485,10 @@ bool SheetWindow::queryUnload()
     const bool closing = m_move == PendingMove::None;
     SheetInput sheet = readSheet();
     QStringList failed;
+    SheetSpot spot;
     StoreResult result = StoreResult::Saved;
     try {
-        failed = failures(sheet);
+        failed = failures(sheet, &spot);
         if (failed.isEmpty()) {
             beforeStore(sheet);
             result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now());
@@ -490,9 +499,15 @@ bool SheetWindow::queryUnload()
         return saveFailed(kSaveFailed + e.message(), closing);
     }
     if (!failed.isEmpty()) {
+        // "+" and "-" are keys of the grid too: the person reads what the key did.
+        if (!closing)
+            failed.prepend((m_move == PendingMove::Next ? QStringLiteral("Prochain tireur (+)")
+                                                        : QStringLiteral("Tireur précédent (-)"))
+                           + QStringLiteral(": la feuille de stand n'a pas été enregistrée, le tireur reste le même."));
         ui::Ui().beep();
         refuse(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), ui::Icon::Information);
         m_move = PendingMove::None;
+        showSpot(spot);
         return false;
     }
     if (result == StoreResult::Conflict) {
@@ -534,6 +549,24 @@ bool SheetWindow::saveFailed(const QString& failure, bool closing)
         }
     }
     return true;
+}
+
+void SheetWindow::showSpot(const SheetSpot& spot)
+{
+    if (spot.kind == SheetSpot::Kind::Line) {
+        m_inEnterCell = true;
+        setRow(spot.row);
+        m_inEnterCell = false;
+        // The next digit replaces what the refused cell holds.
+        m_lastRow = spot.row;
+        m_replace = true;
+        grid->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QWidget* box = spot.kind == SheetSpot::Kind::Weapon ? cboGewehr : spotWidget(spot.kind);
+    if (!box || !box->isEnabled())
+        return;
+    box->setFocus(Qt::TabFocusReason);
 }
 
 bool SheetWindow::offerStoredSheet()

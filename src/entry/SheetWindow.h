@@ -95,7 +95,10 @@ protected:
     virtual void resetExtras() {}
     virtual void showSheetExtras(const SheetData&) {}
     virtual void readExtras(SheetInput&) const {}
-    virtual QStringList failures(const SheetInput& sheet) = 0;
+    // The rule failures of the sheet; spot: where the first one points.
+    virtual QStringList failures(const SheetInput& sheet, SheetSpot* spot) = 0;
+    // The box a refusal points to (low shot, wishes) when the form has it.
+    virtual QWidget* spotWidget(SheetSpot::Kind) const { return nullptr; }
     // Before the rows are written, after the checks passed (the computed figure flag).
     virtual void beforeStore(SheetInput&) {}
     virtual StoreOptions storeOptions() const = 0;
@@ -121,6 +124,9 @@ protected:
     // so; when the person closes the window, asks whether to close without the sheet (the discard
     // flag set, this window's guard released where the file allows). True: the window may close.
     bool saveFailed(const QString& failure, bool closing);
+    // After a refusal the person types on where it points (the refused line or box), not into
+    // whatever box had the focus before.
+    void showSpot(const SheetSpot& spot);
 
     frmmirel& m_main;
     bool m_unlimited;
@@ -133,6 +139,8 @@ private:
     void setRow(int row);
     void setTopRow(int row);
     void enterDown(int row);
+    // A key the points of a line do not take: said aloud, with the line as the grid shows it.
+    void refuseKey(int row, const QString& why);
     void showContextMenu(const QPoint& pos);
 
     bool m_discard = false;

@@ -294,9 +294,16 @@ constexpr LimitedTexts kMultipleEntryTexts{u" pas placé!", u"nombre de points m
                                            u"Type de fusil pas déterminé!",
                                            u"Sélectionner au moins une option d'évaluation de désir de distinction!"};
 
-QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group, const LimitedTexts& texts)
+QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group, const LimitedTexts& texts,
+                                 SheetSpot* first)
 {
     QStringList failures;
+    // The first failure names where the person goes to mend the sheet.
+    auto fail = [&](const QString& text, SheetSpot::Kind kind, int row = -1) {
+        if (first && failures.isEmpty())
+            *first = {kind, row};
+        failures << text;
+    };
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
         const SheetRow& row = sheet.rows[r];
         if (!row.isEntryLine())
@@ -304,45 +311,47 @@ QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group
         const QString n = lineName(sheet.rows, r);
         const std::optional<qint64> points = wholeNumber(row.text);
         if (row.text.trimmed().isEmpty() || !points) {
-            failures << QStringLiteral("Points en ligne ") + n + QString::fromUtf16(texts.pointsMissing);
+            fail(QStringLiteral("Points en ligne ") + n + QString::fromUtf16(texts.pointsMissing), SheetSpot::Kind::Line, int(r));
             continue;
         }
         const std::optional<qint64> maximum = wholeNumber(row.maximum);
         if (maximum && *points > *maximum)
-            failures << QString::fromUtf16(texts.pointsTooHigh) + n + QStringLiteral(" est avec ") + row.maximum
-                            + QStringLiteral(" déterminé!");
+            fail(QString::fromUtf16(texts.pointsTooHigh) + n + QStringLiteral(" est avec ") + row.maximum
+                     + QStringLiteral(" déterminé!"),
+                 SheetSpot::Kind::Line, int(r));
     }
     if (sheet.weapon == 0)
-        failures << QString::fromUtf16(texts.noWeapon);
+        fail(QString::fromUtf16(texts.noWeapon), SheetSpot::Kind::Weapon);
     else if (group.member && !group.weaponAdmitted)
-        failures << QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!");
+        fail(QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!"), SheetSpot::Kind::Weapon);
     if (sheet.tief.trimmed().isEmpty()) {
-        failures << QStringLiteral("Le meilleur coup doit être >=0!");
+        fail(QStringLiteral("Le meilleur coup doit être >=0!"), SheetSpot::Kind::LowShot);
     } else if (!IsNumeric(sheet.tief)) {
-        failures << QStringLiteral("Le meilleur coup doit être numérique!");
+        fail(QStringLiteral("Le meilleur coup doit être numérique!"), SheetSpot::Kind::LowShot);
     } else {
         const std::optional<qint64> low = wholeNumber(sheet.tief);
         if (!low || *low < 0 || *low > 32768)
-            failures << QStringLiteral("Zone d'évaluation des meilleurs coups 0-32768!");
+            fail(QStringLiteral("Zone d'évaluation des meilleurs coups 0-32768!"), SheetSpot::Kind::LowShot);
     }
     if (!sheet.beide && !sheet.karte && !sheet.kranz)
-        failures << QString::fromUtf16(texts.noWish);
+        fail(QString::fromUtf16(texts.noWish), SheetSpot::Kind::Wishes);
     return failures;
 }
 
 } // namespace
 
-QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, const std::optional<QString>& fieldShootingExercise)
+QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group, const std::optional<QString>& fieldShootingExercise,
+                             SheetSpot* first)
 {
-    QStringList failures = limitedSheetFailures(sheet, group, kMultipleEntryTexts);
+    QStringList failures = limitedSheetFailures(sheet, group, kMultipleEntryTexts, first);
     if (fieldShootingExercise)
         failures << QStringLiteral("Le programme a ") + *fieldShootingExercise + QStringLiteral(" déjà tiré des Tireurs!");
     return failures;
 }
 
-QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group)
+QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group, SheetSpot* first)
 {
-    return limitedSheetFailures(sheet, group, kSingleSheetTexts);
+    return limitedSheetFailures(sheet, group, kSingleSheetTexts, first);
 }
 
 QString lineName(const std::vector<SheetRow>& rows, size_t row)
@@ -412,7 +421,7 @@ MinimumRule readMinimumRule(db::Connection& conn, qint64 exercise)
     return {(*r)[0].toBool(), (*r)[1].toInt()};
 }
 
-QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum)
+QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum, SheetSpot* first)
 {
     QStringList failures;
     qint64 filled = 0;
@@ -423,12 +432,18 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
         ++filled;
         const std::optional<qint64> points = wholeNumber(row.text);
         const std::optional<qint64> maximum = wholeNumber(row.maximum);
-        if (points && maximum && *points > *maximum)
+        if (points && maximum && *points > *maximum) {
+            if (first && failures.isEmpty())
+                *first = {SheetSpot::Kind::Line, int(r)};
             failures << QStringLiteral("Max de points en ligne ") + lineName(sheet.rows, r) + QStringLiteral(" est avec ")
                             + row.maximum + QStringLiteral(" déterminé!");
+        }
     }
-    if (sheet.weapon == 0)
+    if (sheet.weapon == 0) {
+        if (first && failures.isEmpty())
+            *first = {SheetSpot::Kind::Weapon, -1};
         failures << QStringLiteral("Type de fusil indéterminé!");
+    }
     if (minimum.demanded && filled < minimum.shots)
         failures << QStringLiteral("Au min. ") + QString::number(minimum.shots) + QStringLiteral(" saisir les coups!");
     return failures;

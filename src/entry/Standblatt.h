@@ -97,15 +97,24 @@ struct MinimumRule {
 GroupRule readGroupRule(db::Connection& conn, qint64 exercise, qint64 shooter, qint64 weapon);
 MinimumRule readMinimumRule(db::Connection& conn, qint64 exercise);
 
+// Where a refused sheet needs the person: the line of the first failure (its grid row), or the box
+// it names. None: no place of its own (the minimum of shots, the field-shooting rule).
+struct SheetSpot {
+    enum class Kind { None, Line, Weapon, LowShot, Wishes };
+    Kind kind = Kind::None;
+    int row = -1;
+};
+
 // The failures of a sheet, in the order the person reads them (grid order, weapon, low shot,
 // wishes for a limited sheet; grid order, weapon, minimum for an unlimited one). Empty: it saves.
-QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group);
-QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum);
+// first: where the first failure points.
+QStringList limitedFailures(const SheetInput& sheet, const GroupRule& group, SheetSpot* first = nullptr);
+QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimum, SheetSpot* first = nullptr);
 
 // Multiple entry: its own texts, and in field shooting a new sheet is refused for a shooter who
 // has results in an exercise (fieldShootingExercise: the description of the first of them).
 QStringList multipleFailures(const SheetInput& sheet, const GroupRule& group,
-                             const std::optional<QString>& fieldShootingExercise);
+                             const std::optional<QString>& fieldShootingExercise, SheetSpot* first = nullptr);
 // A line as the operator sees it in the grid: its label and the title of its passage
 // ("2. Coup (Passe A)"); the messages about a line name it so.
 QString lineName(const std::vector<SheetRow>& rows, size_t row);

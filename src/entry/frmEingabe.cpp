@@ -111,11 +111,18 @@ void frmEingabe::readExtras(SheetInput& sheet) const
     sheet.figur = chkFigur->isChecked();
 }
 
-QStringList frmEingabe::failures(const SheetInput& sheet)
+QStringList frmEingabe::failures(const SheetInput& sheet, SheetSpot* spot)
 {
     const GroupRule group
         = sheet.weapon == 0 ? GroupRule{} : readGroupRule(*gConnection, sheet.exercise, sheet.shooter, sheet.weapon);
-    return limitedFailures(sheet, group);
+    return limitedFailures(sheet, group, spot);
+}
+
+QWidget* frmEingabe::spotWidget(SheetSpot::Kind kind) const
+{
+    if (kind == SheetSpot::Kind::LowShot)
+        return txtTief;
+    return kind == SheetSpot::Kind::Wishes ? chkBeide : nullptr;
 }
 
 void frmEingabe::beforeStore(SheetInput& sheet)
@@ -158,9 +165,9 @@ frmEingabeB::frmEingabeB(frmmirel& main, QWidget* parent)
     buildSheet();
 }
 
-QStringList frmEingabeB::failures(const SheetInput& sheet)
+QStringList frmEingabeB::failures(const SheetInput& sheet, SheetSpot* spot)
 {
-    return unlimitedFailures(sheet, readMinimumRule(*gConnection, sheet.exercise));
+    return unlimitedFailures(sheet, readMinimumRule(*gConnection, sheet.exercise), spot);
 }
 
 StoreOptions frmEingabeB::storeOptions() const

@@ -35,7 +35,8 @@ protected:
     void resetExtras() override;
     void showSheetExtras(const SheetData& data) override;
     void readExtras(SheetInput& sheet) const override;
-    QStringList failures(const SheetInput& sheet) override;
+    QStringList failures(const SheetInput& sheet, SheetSpot* spot) override;
+    QWidget* spotWidget(SheetSpot::Kind kind) const override;
     void beforeStore(SheetInput& sheet) override;
     StoreOptions storeOptions() const override;
     void showLabels(const QString& shooter, const QString& exerciseText, const QString& date) override;
@@ -49,7 +50,7 @@ public:
     explicit frmEingabeB(frmmirel& main, QWidget* parent = nullptr);
 
 protected:
-    QStringList failures(const SheetInput& sheet) override;
+    QStringList failures(const SheetInput& sheet, SheetSpot* spot) override;
     StoreOptions storeOptions() const override;
     bool clearsMoveOnKeys() const override { return false; }
     void showLabels(const QString& shooter, const QString& exerciseText, const QString& date) override;

@@ -167,6 +167,9 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     chkBeide = new QCheckBox(QStringLiteral("Carte spécial"), fraKranz);
     chkKarte = new QCheckBox(QStringLiteral("Carte"), fraKranz);
     chkKranz = new QCheckBox(QStringLiteral("Couronne"), fraKranz);
+    chkBeide->setObjectName(QStringLiteral("chkBeide"));
+    chkKarte->setObjectName(QStringLiteral("chkKarte"));
+    chkKranz->setObjectName(QStringLiteral("chkKranz"));
     for (QCheckBox* c : {chkBeide, chkKarte, chkKranz}) {
         wishes->addWidget(c);
         connect(c, &QCheckBox::clicked, this, mainwindow::guarded([this] { wishBox_Click(); }));
@@ -404,6 +407,7 @@ void frmMStandblatt::SaveStandblatt()
         return;
     }
     QStringList failed;
+    SheetSpot spot;
     // A failure of the database, not of a rule: nothing was written.
     auto failedInDatabase = [&](const db::DbError& e) {
         bSaveOK = false;
@@ -423,7 +427,7 @@ void frmMStandblatt::SaveStandblatt()
         }
         const GroupRule group = sheet.weapon == 0 ? GroupRule{}
                                                   : readGroupRule(*gConnection, sheet.exercise, sheet.shooter, sheet.weapon);
-        failed = multipleFailures(sheet, group, otherExercise);
+        failed = multipleFailures(sheet, group, otherExercise, &spot);
     } catch (const db::DbError& e) {
         failedInDatabase(e);
         return;
@@ -433,6 +437,7 @@ void frmMStandblatt::SaveStandblatt()
         tell(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         bSaveOK = false;
         selectExerciseItem(iUebungIndex);
+        showSpot(spot);
         return;
     }
     StoreResult result = StoreResult::Saved;
@@ -473,6 +478,13 @@ bool frmMStandblatt::queryUnload()
     SaveStandblatt();
     // A sheet the database could not take may be left when the person says so.
     return bSaveOK || m_closeUnsaved;
+}
+
+QWidget* frmMStandblatt::spotWidget(SheetSpot::Kind kind) const
+{
+    if (kind == SheetSpot::Kind::LowShot)
+        return txtTief;
+    return kind == SheetSpot::Kind::Wishes ? chkBeide : nullptr;
 }
 
 // ---- choosing the shooter

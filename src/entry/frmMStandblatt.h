@@ -100,7 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool queryUnload() override;
     bool movesOnPlusMinus() const override { return false; }
-    QStringList failures(const SheetInput&) override { return {}; }
+    QStringList failures(const SheetInput&, SheetSpot*) override { return {}; }
+    QWidget* spotWidget(SheetSpot::Kind kind) const override;
     StoreOptions storeOptions() const override;
     void showLabels(const QString&, const QString&, const QString&) override {}
     void showSheetExtras(const SheetData& data) override;

@@ -122,6 +122,40 @@ TEST_F(Eingabe, ATenthDigitIsRefusedAloudAndTheNineTypedStay)
     EXPECT_EQ(ui.messages().size(), 1u);
 }
 
+// No key typed into the grid goes unseen: a key the points do not take is refused aloud, and "-"
+// (the previous shooter) whose save is refused says that it was taken as that move. The digit typed
+// next still lands in the line.
+TEST_F(Eingabe, AKeyThePointsDoNotTakeIsRefusedAloud)
+{
+    const struct {
+        int key;
+        const char* message;
+    } cases[] = {
+        {'a', "Points en ligne 1. Coup (Passe A): des chiffres seulement. Le caractère « a » n'a pas été pris!"},
+        {u'é', "Points en ligne 2. Coup (Passe A): des chiffres seulement. Le caractère « é » n'a pas été pris!"},
+        {' ', "Points en ligne 3. Coup (Passe A): des chiffres seulement. Le caractère «   » n'a pas été pris!"},
+        {'-', "Tireur précédent (-): la feuille de stand n'a pas été enregistrée, le tireur reste le même."},
+        {'+', "Prochain tireur (+): la feuille de stand n'a pas été enregistrée, le tireur reste le même."},
+    };
+    auto w = open();
+    // One line after the other (the refused move goes back to the first line not filled).
+    int row = 2;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        ui.clear();
+        ui.answer(ui::Answer::OK);
+        w->setCurrentRow(row);
+        w->grid_KeyPress(k.key);
+        w->grid_KeyPress('3');
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text.section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(k.message));
+        EXPECT_EQ(ui.beeps(), 1);
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_EQ(w->cellText(row++, 1), QStringLiteral("3"));
+        EXPECT_EQ(gUserID, 1);
+    }
+}
+
 TEST_F(Eingabe, ExitWritesOneRowPerLineAndReleasesTheGuardAndASecondExitRewritesTheSameRows)
 {
     auto w = open();

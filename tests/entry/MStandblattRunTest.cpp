@@ -386,6 +386,54 @@ TEST_F(MStandblattRun, AScanOntoARefusedSheetMovesNowhereAndLosesNothing)
     EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QStringLiteral(" / ")).toStdString();
 }
 
+// A person who answers a refusal with Enter and types on types where the refusal points: into the
+// wish boxes, the refused line or the low-shot box, never unseen into the barcode box.
+TEST_F(MStandblattRun, AfterARefusalTheFocusIsWhereTheRefusalPoints)
+{
+    const struct {
+        const char* what;
+        const char* typed; // into the grid from its first line
+        bool crown;
+        const char* low;
+        const char* focus; // the widget with the focus afterwards
+        int row;           // its current line, for the grid
+    } cases[] = {
+        {"no wish", "5\r5\r5\r5\r5\r", false, "0", "chkBeide", -1},
+        {"a line left empty", "5\r5\r5\r", true, "0", "flexbegrenzt", 6},
+        {"a line above its maximum", "5\r50\r5\r5\r5\r", true, "0", "flexbegrenzt", 3},
+        {"no low shot", "5\r5\r5\r5\r5\r", true, "", "txtTief", -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ui.clear();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        frmMStandblatt w(*window);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(gUserID, 1);
+        keys(QString::fromLatin1(k.typed));
+        w.chkKranz->setChecked(k.crown);
+        w.txtTief->setText(QString::fromLatin1(k.low));
+
+        ui.answer(ui::Answer::OK);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        keys(QStringLiteral("1000004234\r"));
+        ASSERT_EQ(ui.messageTexts().size(), 1);
+        EXPECT_EQ(gUserID, 1);
+        EXPECT_EQ(focusName(), QString::fromLatin1(k.focus));
+        if (k.row >= 0) {
+            EXPECT_EQ(w.currentRow(), k.row);
+            // What is typed next goes into that line, in place of what it held.
+            keys(QStringLiteral("7"));
+            EXPECT_EQ(w.cellText(k.row, 1), QStringLiteral("7"));
+        }
+        EXPECT_EQ(w.txtBarcode->text(), QStringLiteral("1000004234")) << "the scan is kept for Enter";
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
+    }
+    EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QStringLiteral(" / ")).toStdString();
+}
+
 // Another process holds the database: Enter in each lookup box says it is busy, the window and the
 // typed sheet stay, and once the database is free the same Enter goes on.
 TEST_F(MStandblattRun, EnterInTheLookupBoxesUnderABusyDatabaseKeepsTheSheet)

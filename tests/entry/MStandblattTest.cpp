@@ -67,8 +67,34 @@ TEST_F(MStandblatt, OpensOnTheMainWindowsShooterAndTheFirstExerciseOfItsList)
     EXPECT_EQ(w->cboGewehr->currentData().toLongLong(), 6);
     EXPECT_FALSE(w->chkFigur->isEnabled());
     EXPECT_TRUE(w->cmdKarte->isEnabled()) << "printing connects it once a sheet is shown";
+    ui.answer(ui::Answer::OK);
     w->grid_KeyPress('+');
-    EXPECT_FALSE(w->isClosed()) << "\"+\" does nothing here";
+    EXPECT_FALSE(w->isClosed()) << "\"+\" moves nowhere here";
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{"Points en ligne 1. Coup (Figures 1): des chiffres seulement. Le signe « + » n'a pas été pris!"});
+}
+
+// "-3" typed into a line: the sign is refused aloud (it moves nowhere here) and the digit typed next
+// is taken; no key goes unseen.
+TEST_F(MStandblatt, ASignTypedIntoALineIsRefusedAloudAndTheDigitAfterItIsTaken)
+{
+    auto w = open();
+    const struct {
+        int row;
+        const char *keys, *line;
+    } cases[] = {{2, "-3", "1. Coup"}, {3, "3-", "2. Coup"}, {4, "x3", "3. Coup"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.keys);
+        ui.clear();
+        ui.answer(ui::Answer::OK);
+        type(*w, k.row, QString::fromLatin1(k.keys));
+        EXPECT_EQ(w->cellText(k.row, 1), QStringLiteral("3"));
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Points en ligne ") + QLatin1String(k.line)
+                                                      + QStringLiteral(" (Figures 1): des chiffres seulement. ")));
+        EXPECT_TRUE(ui.messages()[0].keyGuarded);
+        EXPECT_EQ(ui.beeps(), 1);
+    }
 }
 
 TEST_F(MStandblatt, MovingOnSavesEachSheetOnceAndAnEmptyNewSheetSavesNothing)
