@@ -90,6 +90,23 @@ protected:
         EXPECT_TRUE(m.keyGuarded);
         ui.clear();
     }
+    // Exit, then the close box: each asks; No keeps the sheet, Yes closes without it, and nothing
+    // was written anywhere.
+    void closeLeavingTheSheet(SheetWindow& w, const char16_t* sentence)
+    {
+        ui.answer(ui::Answer::No);
+        w.cmdUebernehmen_Click();
+        expectRefusal(sentence, true);
+        EXPECT_FALSE(w.isClosed());
+        EXPECT_TRUE(shown(w));
+        ui.answer(ui::Answer::Yes);
+        w.closeBox();
+        expectRefusal(sentence, true);
+        EXPECT_TRUE(w.isClosed());
+        EXPECT_TRUE(w.discarded());
+        for (const QString& n : written())
+            EXPECT_EQ(n, QStringLiteral("0"));
+    }
 
     const std::vector<Spoiler> spoilers{
         {"write-protected",
@@ -130,19 +147,7 @@ TEST_F(StationFile, TheSingleSheetWindowSaysWhyKeepsTheSheetAndClosesWhenThePers
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(gUserID, 1);
 
-        // Exit, then the close box: each asks; No keeps the sheet, Yes closes without it.
-        ui.answer(ui::Answer::No);
-        w.cmdUebernehmen_Click();
-        expectRefusal(s.sentence, true);
-        EXPECT_FALSE(w.isClosed());
-        EXPECT_TRUE(shown(w));
-        ui.answer(ui::Answer::Yes);
-        w.closeBox();
-        expectRefusal(s.sentence, true);
-        EXPECT_TRUE(w.isClosed());
-        EXPECT_TRUE(w.discarded());
-        for (const QString& n : written())
-            EXPECT_EQ(n, QStringLiteral("0"));
+        closeLeavingTheSheet(w, s.sentence);
     }
 }
 
@@ -163,16 +168,6 @@ TEST_F(StationFile, MultipleEntrySaysWhyKeepsTheSheetAndClosesWhenThePersonLeave
         EXPECT_EQ(gUserID, 1);
         EXPECT_TRUE(shown(w));
 
-        ui.answer(ui::Answer::No);
-        w.cmdUebernehmen_Click();
-        expectRefusal(s.sentence, true);
-        EXPECT_FALSE(w.isClosed());
-        EXPECT_TRUE(shown(w));
-        ui.answer(ui::Answer::Yes);
-        w.closeBox();
-        expectRefusal(s.sentence, true);
-        EXPECT_TRUE(w.isClosed());
-        for (const QString& n : written())
-            EXPECT_EQ(n, QStringLiteral("0"));
+        closeLeavingTheSheet(w, s.sentence);
     }
 }
