@@ -132,6 +132,28 @@ TEST_F(ReportPaneTest, BlankPageCompletesToo)
     EXPECT_EQ(pdfText(pdf).trimmed(), QString());
 }
 
+// A pane that has shown nothing yet (the program's start) completes its blank page as well, and
+// prints it as an empty page, on its own and on a printer.
+TEST_F(ReportPaneTest, AFreshPaneCompletesAndPrintsItsBlankPage)
+{
+    show(QStringLiteral("about:blank"));
+    EXPECT_EQ(pane->address(), QStringLiteral("about:blank"));
+    EXPECT_FALSE(pane->isLoading());
+    const QString pdf = dir + "/blank.pdf";
+    ASSERT_TRUE(pane->printToPdf(pdf)) << pane->lastError().toStdString();
+    EXPECT_EQ(pdfText(pdf).trimmed(), QString());
+    EXPECT_EQ(pdfInfo(pdf).pages, 1);
+
+    pane.reset(browser::createReportPane());
+    pane->resize(800, 600);
+    show(QStringLiteral("about:blank"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir + "/printed.pdf");
+    ASSERT_TRUE(pane->print(printer)) << pane->lastError().toStdString();
+    EXPECT_EQ(pdfInfo(dir + "/printed.pdf").pages, 1);
+}
+
 TEST_F(ReportPaneTest, RefusesWhatIsNotALocalFile)
 {
     struct Case {

@@ -98,37 +98,8 @@ public:
         , m_layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                    QPageLayout::Millimeter)
     {
-        // Off the record: nothing of the pane is written into the user's folders.
-        m_profile = new QWebEngineProfile(this);
-        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        m_profile->setUrlRequestInterceptor(&m_interceptor);
-        QWebEngineSettings* s = m_profile->settings();
-        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-        // The reports are windows-1252; one without a charset line still shows its umlauts.
-        s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
-
-        m_view = new QWebEngineView(this);
-        m_page = new ReportPage(m_profile, this);
-        m_view->setPage(m_page);
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
-        setFocusProxy(m_view);
-
         auto* box = new QVBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(m_view);
-
-        connect(m_page, &QWebEnginePage::loadingChanged, this,
-                [this](const QWebEngineLoadingInfo& info) { onLoading(info); });
-        connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
-            m_printOk = ok;
-            m_printing = false;
-        });
     }
 
     ~WebReportPane() override
@@ -167,6 +138,13 @@ public:
         m_address = shown;
         m_target = addressKey(url);
         m_loading = true;
+        if (!m_page && shown == kBlank) {
+            // An engine that has shown nothing shows a blank page already: it is not started for
+            // one. The load completes later all the same, as the engine's would.
+            QTimer::singleShot(0, this, [this] { onLoaded(kBlank, true, QString()); });
+            return true;
+        }
+        startEngine();
         m_page->load(url);
         return true;
     }
@@ -259,6 +237,7 @@ public:
             return false;
         if (m_printing)
             return fail(QStringLiteral("Une impression est déjà en cours."));
+        startEngine();
         m_printing = true;
         bool finished = false;
         QByteArray pdf;
@@ -298,21 +277,70 @@ private:
         return false;
     }
 
+    // The browser's processes start with the first document, print or sight of the pane: a
+    // program (or a test) that never shows a report starts none.
+    void startEngine()
+    {
+        if (m_page)
+            return;
+        // Off the record: nothing of the pane is written into the user's folders.
+        m_profile = new QWebEngineProfile(this);
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        m_profile->setUrlRequestInterceptor(&m_interceptor);
+        QWebEngineSettings* s = m_profile->settings();
+        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        // The reports are windows-1252; one without a charset line still shows its umlauts.
+        s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+
+        m_view = new QWebEngineView(this);
+        m_page = new ReportPage(m_profile, this);
+        m_view->setPage(m_page);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        // Tab reaches the view where it reaches the pane, however late the view came.
+        QWidget::setTabOrder(this, m_view);
+        setFocusProxy(m_view);
+        layout()->addWidget(m_view);
+
+        connect(m_page, &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo& info) { onLoading(info); });
+        connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
+            m_printOk = ok;
+            m_printing = false;
+        });
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        startEngine();
+        ReportPane::showEvent(event);
+    }
+
     void onLoading(const QWebEngineLoadingInfo& info)
     {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
+        onLoaded(addressKey(info.url()), info.status() == QWebEngineLoadingInfo::LoadSucceededStatus,
+                 info.errorString());
+    }
+
+    void onLoaded(const QString& key, bool ok, const QString& error)
+    {
         // A load that a newer navigation replaced says nothing about the shown document.
-        if (addressKey(info.url()) != m_target)
+        if (key != m_target)
             return;
         m_loading = false;
-        m_loadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        m_loadOk = ok;
         if (!m_loadOk)
-            m_error = info.errorString().isEmpty()
-                ? QStringLiteral("Le document ne peut pas être affiché: ") + m_address
-                : info.errorString();
+            m_error = error.isEmpty() ? QStringLiteral("Le document ne peut pas être affiché: ") + m_address : error;
         // Navigation keeps no history: each report stands on its own.
-        m_view->history()->clear();
+        if (m_view)
+            m_view->history()->clear();
         emit documentComplete(m_address);
     }
 
@@ -323,6 +351,7 @@ private:
             return false;
         if (m_printing)
             return fail(QStringLiteral("Une impression est déjà en cours."));
+        startEngine();
         m_printing = true;
         m_printOk = false;
         QPointer<WebReportPane> self(this);
