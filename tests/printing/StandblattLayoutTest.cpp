@@ -115,28 +115,20 @@ protected:
     // The barcode read from a box of the printed page (twips from the paper corner).
     QStringList barcodeIn(int page, QRectF twips)
     {
-        if (m_renderedPdf != lastPdf()) {
-            m_renderedPdf = lastPdf();
-            m_pages = testenv::pdfPages(m_renderedPdf, 300);
-        }
-        const auto& pages = m_pages;
-        if (page > int(pages.size()))
-            return {};
         const double k = 300.0 / 1440.0;
         const QRect px = QRectF(twips.left() * k, twips.top() * k, twips.width() * k, twips.height() * k)
                              .adjusted(-40, -40, 40, 40)
                              .toRect();
-        return testenv::decodeBarcodes(pages[size_t(page - 1)].copy(px));
+        const QImage area = testenv::pdfPageArea(lastPdf(), page, 300, px);
+        if (area.isNull())
+            return {};
+        return testenv::decodeBarcodes(area);
     }
 
     std::unique_ptr<db::Connection> conn;
     StandblattOptions options;
     NoHost host;
     RunOutcome outcome = RunOutcome::NothingPrinted;
-
-private:
-    QString m_renderedPdf;
-    std::vector<QImage> m_pages;
 };
 
 // A printed word at a place, within kTol.

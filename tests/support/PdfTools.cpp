@@ -102,13 +102,32 @@ const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text, 
 std::vector<QImage> pdfPages(const QString& pdfPath, int dpi)
 {
     QTemporaryDir dir;
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdfPath,
+    // Plain PPM: the same pixels as PNG without compressing and inflating whole pages.
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), pdfPath,
                                      dir.filePath(QStringLiteral("p"))});
-    QStringList files = QDir(dir.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name);
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("p*.ppm")}, QDir::Files, QDir::Name);
     std::vector<QImage> pages;
     for (const QString& f : files)
         pages.emplace_back(dir.filePath(f));
     return pages;
+}
+
+QImage pdfPageArea(const QString& pdfPath, int page, int dpi, const QRect& pixels)
+{
+    if (page < 1 || page > int(pdfPageSizes(pdfPath).size()))
+        return QImage();
+    // Nothing lies above or left of the paper's corner.
+    QRect area = pixels;
+    area.setLeft(std::max(0, area.left()));
+    area.setTop(std::max(0, area.top()));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("area"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+         QString::number(page), QStringLiteral("-x"), QString::number(area.x()), QStringLiteral("-y"),
+         QString::number(area.y()), QStringLiteral("-W"), QString::number(area.width()), QStringLiteral("-H"),
+         QString::number(area.height()), QStringLiteral("-singlefile"), pdfPath, out});
+    return QImage(out + QStringLiteral(".ppm"));
 }
 
 QStringList decodeBarcodes(const QImage& image)

@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ std::vector<QSizeF> pdfPageSizes(const QString& pdfPath);
 const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text, int page = 0);
 // Pages rendered as images (pdftoppm).
 std::vector<QImage> pdfPages(const QString& pdfPath, int dpi);
+// An area of one page (1-based), in pixels at that resolution, rendered alone: the pixels the whole
+// page's image has there. Null when the page does not exist.
+QImage pdfPageArea(const QString& pdfPath, int page, int dpi, const QRect& pixels);
 // The Code 128 symbol ZXing reads in an image (none or one).
 QStringList decodeBarcodes(const QImage& image);
 
