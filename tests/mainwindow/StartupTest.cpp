@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
@@ -24,24 +25,36 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <clocale>
+#include <gnu/libc-version.h>
 
 namespace {
 
 const QString kRefusal = QStringLiteral("Veuillez établir le séparateur décimal . plus de!");
 
-// A folder holding a locale whose decimal separator is ",", compiled once for the whole run;
-// empty when it could not be made.
+// A folder holding a locale whose decimal separator is ",", compiled once for the build (beside
+// build/bin) and shared by the test processes, read-only; empty when it could not be made.
 QString commaLocaleFolder()
 {
-    static QTemporaryDir dir;
-    static const bool ok = [] {
-        const QString out = dir.path() + QStringLiteral("/de_DE.UTF-8");
+    static const QString folder = [] {
+        const QString cache = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../test-locale"));
+        // Keyed by the C library's version, whose locale files another version may not read.
+        const QString folder = cache + QStringLiteral("/comma-") + QString::fromLatin1(gnu_get_libc_version());
+        if (QFile::exists(folder + QStringLiteral("/de_DE.UTF-8/LC_NUMERIC")))
+            return folder;
+        // Made aside and renamed into place, so that a process running beside never sees half of it.
+        QDir().mkpath(cache);
+        QTemporaryDir aside(cache + QStringLiteral("/making-XXXXXX"));
+        const QString out = aside.path() + QStringLiteral("/de_DE.UTF-8");
         const int rc = QProcess::execute(QStringLiteral("localedef"),
                                          {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
                                           QStringLiteral("UTF-8"), out});
-        return rc <= 1 && QFile::exists(out); // 1 = warnings only
+        if (rc > 1 || !QFile::exists(out + QStringLiteral("/LC_NUMERIC"))) // 1 = warnings only
+            return QString();
+        if (QDir().rename(aside.path(), folder))
+            aside.setAutoRemove(false);
+        return QFile::exists(folder + QStringLiteral("/de_DE.UTF-8/LC_NUMERIC")) ? folder : QString();
     }();
-    return ok ? dir.path() : QString();
+    return folder;
 }
 
 // Points the C library at that locale; the environment is restored afterwards.
