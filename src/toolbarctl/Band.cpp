@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <memory>
+
 namespace toolbarctl {
 
 namespace {
@@ -116,12 +118,13 @@ Band::Band(ToolbarControl* control, const BandRecord& record)
 
 Band::~Band()
 {
+    // The hosted windows are found through the tools: they go back before the tools go.
+    releaseHosted();
+    delete m_bar;
     for (Tool* t : m_tools) {
         t->forget();
         t->Release();
     }
-    releaseHosted();
-    delete m_bar;
 }
 
 void Band::forget()
@@ -130,10 +133,6 @@ void Band::forget()
     delete m_bar;
     m_control = nullptr;
 }
-
-
-
-
 
 void Band::changed()
 {
@@ -368,11 +367,12 @@ void Band::rebuild()
     if (m_bar->property("rebuildPending").toBool())
         return;
     m_bar->setProperty("rebuildPending", true);
+    // The band is held until the call is made, or dropped with a tool bar that goes before it.
     AddRef();
-    QTimer::singleShot(0, m_bar, [this] {
+    const std::shared_ptr<Band> hold(this, [](Band* band) { band->Release(); });
+    QTimer::singleShot(0, m_bar, [this, hold] {
         if (m_bar)
             rebuildNow();
-        Release();
     });
 }
 

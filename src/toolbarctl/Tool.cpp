@@ -84,6 +84,10 @@ void Tool::forget()
 {
     m_control = nullptr;
     m_band = nullptr;
+    // A custom face holds the tool it was attached to, as the tool holds the face: a tool that
+    // leaves its control has its face let go of it (the caller's reference keeps it until then).
+    if (m_custom)
+        m_custom->Attach(nullptr);
 }
 
 template <class F>

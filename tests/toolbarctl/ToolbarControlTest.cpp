@@ -656,3 +656,41 @@ TEST_F(ToolbarControlTest, BandsAClientAddsDropDownFromTheirToolInsideTheOwnerWi
     point->Unadvise(cookie);
     place->DestroyWindow();
 }
+
+TEST_F(ToolbarControlTest, BandsThatGoHandTheirHostedWindowsBackAndTakeTheirToolsWithThem)
+{
+    ASSERT_EQ(load(kSmall), S_OK);
+    QMainWindow* w = window();
+    w->resize(400, 200);
+    w->show();
+    QPointer<QWidget> hosted = new QWidget;
+    hosted->resize(60, 20);
+    {
+        ComPtr<ITool> seven = bandTool(QStringLiteral("One"), 0);
+        seven->put_ControlType(kToolWindow);
+        seven->put_hWndHosted(hosted);
+    }
+    control->RecalcLayout();
+    settle();
+    auto* one = w->findChild<QToolBar*>(QStringLiteral("One"));
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(one->isAncestorOf(hosted));
+
+    // A new layout lets every band go, and the bands their tools: the window stays the client's.
+    ASSERT_EQ(load(kSmall), S_OK);
+    settle();
+    ASSERT_TRUE(hosted);
+    EXPECT_FALSE(hosted->isVisible());
+    EXPECT_FALSE(w->findChild<QToolBar*>(QStringLiteral("One")) && w->findChild<QToolBar*>(QStringLiteral("One"))->isAncestorOf(hosted));
+    EXPECT_EQ(bandNames(), QStringList({"One", "Two", "Menu"}));
+
+    // The control goes the same way with a window hosted again.
+    bandTool(QStringLiteral("Two"), 0)->put_ControlType(kToolWindow);
+    bandTool(QStringLiteral("Two"), 0)->put_hWndHosted(hosted);
+    control->RecalcLayout();
+    settle();
+    control.reset();
+    settle();
+    EXPECT_FALSE(hosted && hosted->isVisible());
+    delete hosted;
+}
