@@ -314,6 +314,41 @@ TEST_F(ToolBarTest, AReleaseOutsideTheCellSendsNothingAndMovingBackInFirstStillC
     EXPECT_EQ(sink.clicks(200).size(), 1u);
 }
 
+TEST_F(ToolBarTest, TheHeldToolStaysTheOneClickedWhenToolsComeOrGoMeanwhile)
+{
+    FToolBar* bar = makeBar(300);
+    QWidget* w = bar->hWnd();
+    CZkTool* held = bar->tools().at(0);
+    held->AddRef();
+    sendMouse(w, QEvent::MouseButtonPress, centreOf(held->bounds));
+    // A tool inserted before it moves it to the right while the button is down.
+    ASSERT_EQ(bar->tools().Insert(0, nullptr), S_OK);
+    CZkTool* inserted = bar->tools().at(0);
+    ASSERT_EQ(bar->tools().at(1), held);
+    sendMouse(w, QEvent::MouseMove, centreOf(held->bounds));
+    sendMouse(w, QEvent::MouseButtonRelease, centreOf(held->bounds));
+    EXPECT_EQ(sink.clicks(200), (std::vector<int>{40004}));
+    EXPECT_FALSE(held->flags & TF_PRESSED);
+    EXPECT_FALSE(inserted->flags & TF_PRESSED);
+    // Each keeps the count it had: the toolbar's, and the test's own for the held one.
+    EXPECT_EQ(inserted->AddRef(), 2u);
+    EXPECT_EQ(inserted->Release(), 1u);
+    EXPECT_EQ(held->AddRef(), 3u);
+    EXPECT_EQ(held->Release(), 2u);
+
+    // Tools loaded anew while the button is down: the held tool is no longer there to click.
+    sink.commands.clear();
+    CZkTool* second = bar->tools().at(2);
+    second->AddRef();
+    sendMouse(w, QEvent::MouseButtonPress, centreOf(second->bounds));
+    ASSERT_TRUE(bar->LoadToolBar(7235));
+    sendMouse(w, QEvent::MouseButtonRelease, centreOf(second->bounds));
+    EXPECT_TRUE(sink.clicks(200).empty());
+    EXPECT_FALSE(bar->inPress());
+    EXPECT_EQ(second->Release(), 0u) << "only the test held it any more";
+    held->Release();
+}
+
 TEST_F(ToolBarTest, ACheckButtonTogglesOnClickAndAPlainButtonDoesNot)
 {
     FToolBar* bar = makeBar(200);

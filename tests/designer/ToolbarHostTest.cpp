@@ -383,6 +383,31 @@ TEST_F(ToolbarHostTest, ToolEventsReachTheEngine)
     EXPECT_EQ(events.calls, QStringList({"FontSize 125000", "FontSize 125000", "ListIndex 1002 -1"}));
 }
 
+TEST_F(ToolbarHostTest, ASecondCreateLetsTheFirstControlGoAndTheHostKeepsItsCount)
+{
+    ASSERT_EQ(create(nullptr), S_OK);
+    QPointer<QMainWindow> first = shown();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(host->Create(&window, &events, nullptr, &back, &fore, &line, FALSE), S_OK);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first) << "the first control's window goes with it";
+    EXPECT_EQ(host->AddRef(), 2u);
+    EXPECT_EQ(host->Release(), 1u);
+
+    // The engine hears the second control, once.
+    QMainWindow* w = shown();
+    ASSERT_NE(w, nullptr);
+    QWidget* copy = w->findChild<QToolBar*>(QStringLiteral("Standard"))->findChild<QWidget*>(QStringLiteral("tool57634"));
+    ASSERT_TRUE(copy);
+    QTest::mouseClick(copy, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(events.calls, QStringList({"Tool 57634 57634"}));
+    ASSERT_TRUE(host->fontNameCombo());
+    EXPECT_TRUE(w->isAncestorOf(host->fontNameCombo()->comboWindow()));
+    EXPECT_EQ(host->Close(nullptr), S_OK);
+    EXPECT_EQ(host->AddRef(), 2u);
+    EXPECT_EQ(host->Release(), 1u);
+}
+
 TEST_F(ToolbarHostTest, TheEditBandsSeparatorsFollowTheToolsAfterThem)
 {
     ASSERT_EQ(create("Popup.lay"), S_OK);

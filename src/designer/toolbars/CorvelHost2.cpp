@@ -256,8 +256,13 @@ HRESULT CCorvelHost2::CreateControl()
     factory->Release();
     if (FAILED(hr) || !control)
         return E_FAIL;
-    if (m_control)
-        m_control->Release();
+    // A control made before goes as a closed one does: its connection holds no count on this
+    // host, and its windows hold the combo boxes.
+    if (m_control) {
+        dropCombos();
+        m_fontNamesFilled = false;
+        Teardown();
+    }
     m_control = control;
     return S_OK;
 }
@@ -465,16 +470,16 @@ HRESULT CCorvelHost2::setupTools()
         }
     }
 
-    struct ComboSpec {
+    struct ComboDef {
         ZkCombobox2** combo;
         WORD id;
         LONG width;
         bool editable;
     };
-    const ComboSpec specs[] = {{&m_fontNameCombo, kFontNameComboId, 120, true},
+    const ComboDef combos[] = {{&m_fontNameCombo, kFontNameComboId, 120, true},
                                {&m_fontSizeCombo, kFontSizeComboId, 48, true},
                                {&m_styleCombo, kStyleComboId, 100, false}};
-    for (const ComboSpec& s : specs) {
+    for (const ComboDef& s : combos) {
         if (*s.combo)
             continue;
         m_comboParentWindow = m_parentWindow;

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace sarvik2 {
 
@@ -712,33 +713,34 @@ void FToolBar::pressStart(int x, int y)
         Release();
         return;
     }
+    // The tool itself is held, not its place: tools may come and go while the button is down.
     t->AddRef();
     t->flags |= TF_PRESSED;
     InvalidateTool(i);
-    m_pressIndex = i;
+    m_pressTool = t;
     m_pressWasChecked = (t->flags & TF_CHECKED) != 0;
     m_inPress = 1;
 }
 
 void FToolBar::pressMove(int x, int y)
 {
-    CZkTool* t = m_tools.at(m_pressIndex);
-    if (!t)
+    CZkTool* t = m_pressTool;
+    const int index = m_tools.indexOf(t);
+    if (!t || index < 0)
         return;
     const bool inside = PtInRect(t->bounds, POINT{x, y});
     if (inside != ((t->flags & TF_PRESSED) != 0)) {
         t->flags = inside ? (t->flags | TF_PRESSED) : (t->flags & ~TF_PRESSED);
-        InvalidateTool(m_pressIndex);
+        InvalidateTool(index);
     }
 }
 
 void FToolBar::pressEnd(int, int, bool completed)
 {
-    CZkTool* t = m_tools.at(m_pressIndex);
-    const int index = m_pressIndex;
-    m_pressIndex = -1;
+    CZkTool* t = std::exchange(m_pressTool, nullptr);
     m_inPress = 0;
-    if (t && completed && (t->flags & TF_PRESSED)) {
+    // A tool taken out of the toolbar meanwhile is clicked no more.
+    if (t && completed && (t->flags & TF_PRESSED) && m_tools.indexOf(t) >= 0) {
         if (t->style == TOOL_CHECK) {
             t->flags &= ~(TF_CHECKED | TF_PRESSED);
             if (!m_pressWasChecked)
@@ -748,15 +750,14 @@ void FToolBar::pressEnd(int, int, bool completed)
         t->flags &= ~TF_PRESSED;
         if ((t->flags & TF_CHECKED) || !(t->flags & TF_ENABLED))
             t->flags &= ~TF_HOT;
-        if (m_tools.at(index) == t)
-            InvalidateTool(index);
     } else if (t) {
         t->flags &= ~TF_PRESSED;
-        if (m_tools.at(index) == t)
-            InvalidateTool(index);
     }
-    if (t)
+    if (t) {
+        if (const int index = m_tools.indexOf(t); index >= 0)
+            InvalidateTool(index);
         t->Release();
+    }
     Release();
 }
 

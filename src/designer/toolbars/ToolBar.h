@@ -181,6 +181,8 @@ public:
 
     int count() const { return m_tools.GetSize(); }
     CZkTool* at(int index) const { return m_tools.PtrAt<CZkTool>(index); }
+    // The tool's position; -1 when it is not in the collection.
+    int indexOf(const CZkTool* tool) const { return m_tools.Find(FPtrArray::Slot(tool)); }
     // Takes over the caller's reference.
     HRESULT append(CZkTool* tool);
     void releaseAll();
@@ -305,7 +307,7 @@ private:
     int m_marginY = 3;
     int m_visibleCount = -1;
     int m_controlId = 0;
-    int m_pressIndex = -1;
+    CZkTool* m_pressTool = nullptr; // the tool held down, with a reference
     bool m_pressWasChecked = false;
     QTimer* m_hoverTimer = nullptr;
     ZkToolbarErrorInfo m_errorInfo;
