@@ -283,6 +283,36 @@ TEST_F(LightTools, TheCaptureReportsAClickOnlyForAReleaseInside)
     EXPECT_EQ(early.state(), DWORD(TS_ENABLED));
 }
 
+TEST_F(LightTools, AToolItsHostLetsGoOnTheClickEndsItsCaptureUntouched)
+{
+    TestHost host;
+    host.widget->show();
+    QWidget* w = host.widget.get();
+    const RECT r = makeRect(10, 10, 60, 30);
+    // One tool deleted by its last reference, one by its owner's delete, as owners of tool arrays do.
+    for (bool byRelease : {true, false}) {
+        auto* tool = new PlainTool(7, &host);
+        tool->setUserData(tool);
+        tool->SetRect(&r, FALSE);
+        host.events.clear();
+        host.destroyed.clear();
+        host.onEvent = [byRelease](const TestHost::Event& e) {
+            if (byRelease)
+                e.tool->Release();
+            else
+                delete e.tool;
+        };
+        ASSERT_TRUE(tool->BeginCapture());
+        sendMouse(w, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(host.codes(), std::vector<int>{TOOL_CLICKED}) << byRelease;
+        EXPECT_EQ(host.destroyed, std::vector<void*>{tool}) << byRelease;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << byRelease;
+        // The window goes on taking the mouse as before.
+        sendMouse(w, QEvent::MouseMove, QPoint(30, 20), Qt::NoButton, Qt::NoButton);
+    }
+    host.onEvent = nullptr;
+}
+
 namespace {
 struct NoClient : PreTranslateClient {
     BOOL PreTranslate(QObject*, QEvent*) override { return FALSE; }

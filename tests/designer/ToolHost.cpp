@@ -95,6 +95,8 @@ QWidget* TestHost::GetHwnd()
 void TestHost::OnToolEvent(ILightTool* tool, int code, int value, int extra)
 {
     events.push_back(Event{tool, code, value, extra});
+    if (onEvent)
+        onEvent(events.back());
 }
 
 std::vector<int> TestHost::codes() const

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,5 +40,7 @@ public:
     std::vector<sarvik2::RECT> invalidated;
     std::vector<Event> events;
     std::vector<void*> destroyed;
+    // Called after an event is recorded: what the host's owner does on it.
+    std::function<void(const Event&)> onEvent;
     std::unique_ptr<QWidget> widget;
 };

@@ -135,8 +135,12 @@ public:
             if (tool->state() & TS_PRESSED) {
                 tool->setState(TS_PRESSED, false);
                 m_window->releaseMouse();
+                // The host may let the tool go on its click; the capture goes with the tool.
+                const QPointer<ToolCapture> alive(this);
                 if (tool->host())
                     tool->host()->OnToolEvent(tool, TOOL_CLICKED, 0, 0);
+                if (!alive)
+                    return true;
             }
             tool->Invalidate();
             tool->EndCapture(); // deletes this
