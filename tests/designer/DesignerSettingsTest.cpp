@@ -148,7 +148,9 @@ TEST(FontSizeText, HalfPointsRoundedFromTheCurrencyValue)
     const struct {
         const char16_t* text;
         unsigned lo;
-    } texts[] = {{u"10", 100000}, {u"10.5", 105000}, {u"8.25", 82500}, {u"abc", 0}, {u"12pt", 120000}, {u"-1.5", unsigned(-15000)}};
+    } texts[] = {{u"10", 100000}, {u"10.5", 105000}, {u"8.25", 82500}, {u"abc", 0}, {u"12pt", 120000}, {u"-1.5", unsigned(-15000)},
+                 // Beyond what the low 32 bits hold, the nearest they hold; not a number is 0.
+                 {u"1e10", 0x7FFFFFFFu}, {u"-1e10", 0x80000000u}, {u"nan", 0}};
     for (const auto& c : texts) {
         CY cy;
         cy.int64 = -1;

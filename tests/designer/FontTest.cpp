@@ -316,3 +316,28 @@ TEST_F(ZkFontCaches, AreMadeAtAttachAndGoneAtDetach)
     EXPECT_EQ(nullptr, fontCache());
     EXPECT_EQ(nullptr, metricsCache());
 }
+
+TEST_F(ZkFontCaches, AFontStillHeldAtDetachGoesLaterWithoutThem)
+{
+    IZkFont* font = nullptr;
+    ASSERT_EQ(S_OK, fontCache()->CreateFont(&font));
+    auto* zk = static_cast<CZkFont*>(font);
+    zk->SetFromLogfont(description("Arial", -13));
+    HFONT handle;
+    font->get_hFont(&handle);
+    QImage page(10, 10, QImage::Format_RGB32);
+    DeviceContext dc(&page);
+    SIZE size{};
+    const std::u16string text = u"Stand";
+    ASSERT_EQ(S_OK, zk->MeasureText(&dc, text.c_str(), int(text.size()), 1440, &size));
+    ASSERT_TRUE(zk->metrics());
+    detachLibrary();
+    EXPECT_EQ(nullptr, fontCache());
+    EXPECT_EQ(nullptr, metricsCache());
+    // Still usable as it was, and then let go: its handle and its metrics go with it.
+    LONG height = 0;
+    EXPECT_EQ(S_OK, zk->GetTextHeight(&height));
+    EXPECT_GT(height, 0);
+    font->Release();
+    attachLibrary(QLocale(QLocale::English, QLocale::UnitedStates));
+}

@@ -180,6 +180,45 @@ TEST(ImageList, ItemsByKeyOrPosition)
     ASSERT_EQ(5u, fetched);
     EXPECT_EQ(VT_DISPATCH, got[4].vt);
     EXPECT_EQ(static_cast<IDispatch*>(last.get()), got[4].pdispVal);
+    for (ULONG i = 0; i < fetched; ++i)
+        VariantClear(&got[i]);
+}
+
+TEST(ImageList, AnEnumeratorOutlivingItsCollectionStillHandsOutItsImages)
+{
+    ComPtr<IEnumX> e;
+    {
+        CZkImageListCore list;
+        CImages* images = list.GetImages();
+        for (const char16_t* key : {u"first", u"second"}) {
+            ComPtr<IImageListImage> image;
+            ASSERT_EQ(S_OK, images->Add(missing(), Variant::fromText(QString::fromUtf16(key)), missing(), &image));
+        }
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(S_OK, images->_NewEnum(&unknown));
+        ASSERT_EQ(S_OK, unknown.queryTo(IID_IEnumVARIANT, &e));
+        images->RemoveAll();
+    }
+    ComPtr<IEnumX> clone;
+    ASSERT_EQ(S_OK, e->Clone(&clone));
+    e.reset();
+    VARIANT got[2];
+    ULONG fetched = 0;
+    ASSERT_EQ(S_OK, clone->Next(2, got, &fetched));
+    QStringList keys;
+    for (VARIANT& v : got) {
+        ASSERT_EQ(VT_DISPATCH, v.vt);
+        ComPtr<IImageListImage> image;
+        ASSERT_EQ(S_OK, v.pdispVal->QueryInterface(IID_IImageListImage, reinterpret_cast<void**>(&image)));
+        BStr key;
+        image->get_Key(&key);
+        keys << key.toQString();
+        SHORT index = 0;
+        image->get_Index(&index);
+        EXPECT_EQ(-1, index) << "in no collection any more";
+        VariantClear(&v);
+    }
+    EXPECT_EQ(QStringList({"first", "second"}), keys);
 }
 
 TEST(ImageList, ListHeaderSkipsExtraPropertyBytes)

@@ -29,10 +29,10 @@ class EditorSample : public QObject {
     Q_PROPERTY(int Count MEMBER m_count NOTIFY changed)
     Q_PROPERTY(QString Caption READ caption WRITE setCaption NOTIFY changed)
     Q_PROPERTY(bool Visible READ visible WRITE setVisible NOTIFY changed)
-    Q_PROPERTY(QColor BackColor MEMBER m_back NOTIFY changed)
+    Q_PROPERTY(QColor BackColor READ backColor WRITE setBackColor NOTIFY changed)
     Q_PROPERTY(QFont Font MEMBER m_font NOTIFY changed)
     Q_PROPERTY(QImage Picture MEMBER m_picture NOTIFY changed)
-    Q_PROPERTY(Align Alignment MEMBER m_align NOTIFY changed)
+    Q_PROPERTY(Align Alignment READ alignment WRITE setAlignment NOTIFY changed)
     Q_PROPERTY(QString Mode MEMBER m_mode NOTIFY changed)
 public:
     enum Align { AlignLeft, AlignCenter, AlignRight };
@@ -57,10 +57,30 @@ public:
         m_visible = v;
     }
 
+    QColor backColor() const { return m_back; }
+    void setBackColor(const QColor& c)
+    {
+        if (!refuse(QStringLiteral("The colour is locked.")))
+            m_back = c;
+    }
+    Align alignment() const { return m_align; }
+    void setAlignment(Align a)
+    {
+        if (!refuse(QStringLiteral("The alignment is locked.")))
+            m_align = a;
+    }
+    bool refuse(const QString& why)
+    {
+        if (m_lockAll)
+            com::raiseAutomationError(this, why);
+        return m_lockAll;
+    }
+
     int m_count = 3;
     QString m_caption = QStringLiteral("Hello");
     bool m_visible = true;
     bool m_lockVisible = false;
+    bool m_lockAll = false;
     QColor m_back = QColor(255, 0, 0);
     QFont m_font = QFont(QStringLiteral("DejaVu Sans"), 10);
     QImage m_picture;
@@ -157,9 +177,12 @@ public:
             *cancel = VARIANT_TRUE;
         return S_OK;
     }
-    HRESULT AfterChange(IPropNode*) override
+    HRESULT AfterChange(IPropNode* r) override
     {
         told << QStringLiteral("AfterChange");
+        BStr name;
+        r->get_Name(&name);
+        changedRows << name.toQString();
         return S_OK;
     }
     HRESULT ButtonClick(IPropNode*) override
@@ -180,6 +203,7 @@ public:
     std::vector<ComPtr<CPropNode>> rows;
     std::vector<Variant> asked;
     QStringList told;
+    QStringList changedRows;
     bool veto = false;
     std::vector<int> keys;
     std::vector<CPropNode*> rebuilt;
@@ -385,6 +409,38 @@ TEST_F(PropEditors_, RefusedWritesShowWhatTheObjectHolds)
         else
             EXPECT_FALSE(messages[0].text.isEmpty());
         EXPECT_EQ(site.told, QStringList{QStringLiteral("AfterChange")}) << c.row;
+    }
+}
+
+TEST_F(PropEditors_, ARowTheListDropsWhileARefusalIsShownLastsUntilTheChoiceIsDone)
+{
+    struct Case {
+        const char* row;
+        int code;
+        int value;
+    };
+    const Case cases[] = {
+        {"Visible", TOOL_SELCHANGE, 1},
+        {"Alignment", TOOL_SELCHANGE, 2},
+        {"BackColor", TOOL_COLORCHOSEN, 0x00FF00},
+    };
+    for (const Case& c : cases) {
+        EditorSample sample;
+        sample.m_lockVisible = true;
+        sample.m_lockAll = true;
+        EditorSite site({&sample});
+        ILightTool* tool = site.tool(c.row);
+        ui.clear();
+        ui.answer(ui::Answer::OK);
+        // The list is rebuilt while the message is up, as a posted refresh would do it.
+        ui.whileNextMessage([&site] {
+            for (auto& r : site.rows)
+                r->releaseEditor();
+            site.rows.clear();
+        });
+        site.OnToolEvent(tool, c.code, c.value, 0);
+        EXPECT_EQ(ui.messages().size(), 1u) << c.row;
+        EXPECT_EQ(site.changedRows, QStringList{QString::fromLatin1(c.row)}) << c.row;
     }
 }
 

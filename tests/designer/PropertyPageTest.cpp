@@ -401,6 +401,16 @@ TEST_F(PropertyPageTest, InvokeDispatchMemberPassesEachArgumentCodeAsItsKindInRe
     EXPECT_FALSE(object->hadResult);
     EXPECT_EQ(object->args.at(0).boolVal, VARIANT_FALSE);
 
+    // A VARIANT argument is passed as it is and stays the caller's, a text inside it too.
+    Variant mine = Variant::fromText(QStringLiteral("kept"));
+    const BYTE variant[] = {VT_VARIANT, VT_BSTR, 0};
+    ASSERT_EQ(InvokeDispatchMember(object, 5, DISPATCH_METHOD, VT_EMPTY, nullptr, variant, &mine, u"made"), S_OK);
+    ASSERT_EQ(object->args.size(), 2u);
+    EXPECT_EQ(bstrToQString(object->args[1].bstrVal), QStringLiteral("kept"));
+    EXPECT_EQ(bstrToQString(object->args[0].bstrVal), QStringLiteral("made"));
+    ASSERT_EQ(mine.vt, VT_BSTR);
+    EXPECT_EQ(bstrToQString(mine.bstrVal), QStringLiteral("kept"));
+
     // Failures: the callee's, a result that does not convert, no object.
     object->failure = DISP_E_MEMBERNOTFOUND;
     EXPECT_EQ(InvokeDispatchMember(object, 4, DISPATCH_METHOD, VT_I4, &answer, nullptr), DISP_E_MEMBERNOTFOUND);

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -32,22 +30,12 @@ public:
             f.write(bytes);
             return;
         }
-        const QString dir = testenv::freshDir(QStringLiteral("satellite"));
-        QDir().mkpath(dir + QStringLiteral("/STRING"));
-        QDir().mkpath(dir + QStringLiteral("/DIALOG"));
-        write(dir + QStringLiteral("/STRING/table"), "5002\tDer Stil wird gel\xc3\xb6scht. Sicher ?\n");
-        write(dir + QStringLiteral("/DIALOG/134"),
-              "DIALOG 134 250 63 \"Quillon\" \"MS Sans Serif\" 8\n"
-              "DEFPUSHBUTTON 1 137 42 50 14 \"&Ja\"\nPUSHBUTTON 2 193 42 50 14 \"Nein\"\n"
-              "AUTOCHECKBOX 1035 7 41 115 15 \"&Nicht mehr fragen\"\nLTEXT 4008 7 7 236 27 \"Static\"\n");
-        write(dir + QStringLiteral("/satellite.qrc"),
-              "<RCC><qresource prefix=\"/\"><file>STRING/table</file><file>DIALOG/134</file></qresource></RCC>");
-        const QString rcc = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc");
-        QProcess p;
-        p.setWorkingDirectory(dir);
-        p.start(rcc, {QStringLiteral("-binary"), QStringLiteral("satellite.qrc"), QStringLiteral("-o"), target});
-        p.waitForFinished();
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(writeResourceFile(
+            target, {{QStringLiteral("STRING/table"), "5002\tDer Stil wird gel\xc3\xb6scht. Sicher ?\n"},
+                     {QStringLiteral("DIALOG/134"),
+                      "DIALOG 134 250 63 \"Quillon\" \"MS Sans Serif\" 8\n"
+                      "DEFPUSHBUTTON 1 137 42 50 14 \"&Ja\"\nPUSHBUTTON 2 193 42 50 14 \"Nein\"\n"
+                      "AUTOCHECKBOX 1035 7 41 115 15 \"&Nicht mehr fragen\"\nLTEXT 4008 7 7 236 27 \"Static\"\n"}}));
     }
     ~SatelliteFile()
     {
@@ -57,12 +45,6 @@ public:
     }
 
 private:
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-    }
     QString m_target;
 };
 

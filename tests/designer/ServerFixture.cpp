@@ -4,9 +4,13 @@
 #include "platform/settings/Registry.h"
 #include "platform/shell/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QProcess>
 
 void ServerTest::SetUp()
 {
@@ -60,4 +64,28 @@ QByteArray ServerTest::classesDump()
         }
     }
     return out;
+}
+
+bool writeResourceFile(const QString& target, const std::map<QString, QByteArray>& files)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("resources"));
+    QByteArray qrc = "<RCC><qresource prefix=\"/\">";
+    for (const auto& [path, bytes] : files) {
+        QDir().mkpath(QFileInfo(dir + QLatin1Char('/') + path).absolutePath());
+        QFile f(dir + QLatin1Char('/') + path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return false;
+        qrc += "<file>" + path.toUtf8() + "</file>";
+    }
+    qrc += "</qresource></RCC>";
+    QFile list(dir + QStringLiteral("/files.qrc"));
+    if (!list.open(QIODevice::WriteOnly) || list.write(qrc) != qrc.size())
+        return false;
+    list.close();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QProcess rcc;
+    rcc.setWorkingDirectory(dir);
+    rcc.start(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc"),
+              {QStringLiteral("-binary"), QStringLiteral("files.qrc"), QStringLiteral("-o"), target});
+    return rcc.waitForFinished() && rcc.exitStatus() == QProcess::NormalExit && rcc.exitCode() == 0;
 }

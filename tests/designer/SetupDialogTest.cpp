@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResource>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -730,6 +731,26 @@ TEST_F(SetupDialogTest, TheBarSwitchesPagesAndAVisitedPageIsShownAgainNotMadeAga
         EXPECT_EQ(dialog.page(CSetupDialog::MarginsPage), margins);
         QWidget* top = margins->item(300);
         EXPECT_TRUE(top && (QApplication::focusWidget() == top || top->isAncestorOf(QApplication::focusWidget())));
+        return click(d, IDOK);
+    });
+}
+
+TEST_F(SetupDialogTest, APageWhoseTemplateCannotBeReadIsNotShownAndIsMadeOnceItCan)
+{
+    // A damaged template of the grid page laid over the library's own, which are found after it.
+    const QString damaged = testenv::freshDir(QStringLiteral("damaged")) + QStringLiteral("/damaged.rcc");
+    ASSERT_TRUE(writeResourceFile(damaged, {{QStringLiteral("DIALOG/216"), "not a dialog"}}));
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        Q_CLEANUP_RESOURCE(sarvik2);
+        EXPECT_TRUE(QResource::registerResource(damaged, QStringLiteral("/sarvik2")));
+        Q_INIT_RESOURCE(sarvik2);
+        dialog.ShowPage(CSetupDialog::GridPage);
+        QResource::unregisterResource(damaged, QStringLiteral("/sarvik2"));
+        EXPECT_EQ(dialog.page(CSetupDialog::GridPage), nullptr);
+        EXPECT_NE(dialog.page(CSetupDialog::MarginsPage), nullptr) << "the page made before stays";
+        dialog.ShowPage(CSetupDialog::GridPage);
+        FDialog* grid = dialog.page(CSetupDialog::GridPage);
+        EXPECT_TRUE(grid && grid->hWnd()->isVisible());
         return click(d, IDOK);
     });
 }

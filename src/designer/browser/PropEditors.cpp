@@ -235,6 +235,7 @@ void chooseBool(IPropEditorSite& site, CPropNode* row, ZkCombobox2* combo, int i
         return;
     }
     row->setValue(v);
+    RowHold hold(row);
     writeProperty(site, row, v);
     afterChange(site, row);
 }
@@ -244,6 +245,7 @@ void chooseListItem(IPropEditorSite& site, CPropNode* row, int index)
     if (index < 0 || index >= row->listCount())
         return;
     row->setValue(row->listValue(index));
+    RowHold hold(row);
     if (writeProperty(site, row, row->value()))
         readBack(row);
     afterChange(site, row);
@@ -290,6 +292,7 @@ void chooseColor(IPropEditorSite& site, CPropNode* row, COLORREF color)
 {
     const VARIANT v = Variant::fromI4(LONG(color));
     row->setValue(v);
+    RowHold hold(row);
     writeProperty(site, row, v);
     afterChange(site, row);
 }

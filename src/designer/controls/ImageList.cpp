@@ -603,13 +603,18 @@ HRESULT CImages::_NewEnum(IUnknown** enumerator)
         return E_OUTOFMEMORY;
     auto* variants = static_cast<VARIANT*>(elements);
     for (int i = 0; i < n; ++i) {
-        // Plain values in the enumerator's own array: it copies them out with a reference each.
+        // The enumerator's array holds a reference to each image, so that an enumerator outliving
+        // the collection's images still hands them out; it copies them out with one more each.
         VARIANT* v = new (&variants[i]) VARIANT;
         v->vt = VT_DISPATCH;
         v->pdispVal = static_cast<IDispatch*>(static_cast<IImageListImage*>(m_images.at(i)));
+        v->pdispVal->AddRef();
     }
-    auto* e = new (std::nothrow) CEnumX(IID_IEnumVARIANT, ULONG(n), sizeof(VARIANT), elements, CopyVariantElement);
+    auto* e = new (std::nothrow)
+        CEnumX(IID_IEnumVARIANT, ULONG(n), sizeof(VARIANT), elements, CopyVariantElement, ReleaseVariantElement);
     if (!e) {
+        for (int i = 0; i < n; ++i)
+            ReleaseVariantElement(&variants[i], sizeof(VARIANT));
         std::free(elements);
         return E_OUTOFMEMORY;
     }

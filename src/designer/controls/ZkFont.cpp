@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace sarvik2 {
 
@@ -28,9 +29,9 @@ std::recursive_mutex& cacheSlotLock()
     return lock;
 }
 
-std::unique_ptr<FFontCache>& cacheSlot()
+FFontCache*& cacheSlot()
 {
-    static std::unique_ptr<FFontCache> cache;
+    static FFontCache* cache = nullptr;
     return cache;
 }
 
@@ -65,6 +66,34 @@ FFontCache::~FFontCache()
     m_recent.SetSize(0);
     for (Entry* e : m_entries)
         delete e;
+}
+
+void FFontCache::LetGo()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_fonts > 0) {
+            m_letGo = true;
+            return;
+        }
+    }
+    delete this;
+}
+
+void FFontCache::fontMade()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ++m_fonts;
+}
+
+void FFontCache::fontGone()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (--m_fonts > 0 || !m_letGo)
+            return;
+    }
+    delete this;
 }
 
 FFontCache::Entry* FFontCache::find(const HFONT& font) const
@@ -204,6 +233,8 @@ ULONG FFontCache::RefCountOf(const HFONT& font) const
 CZkFont::CZkFont(FFontCache* cache)
     : m_cache(cache)
 {
+    if (m_cache)
+        m_cache->fontMade();
     addObject();
 }
 
@@ -212,6 +243,8 @@ CZkFont::~CZkFont()
     if (m_font && m_cache)
         m_cache->Release(m_font);
     dropMetrics();
+    if (m_cache)
+        m_cache->fontGone();
     releaseObject();
 }
 
@@ -635,20 +668,22 @@ HRESULT CZkFont::CopyFrom(CZkFont* font, IUnknown* source)
 FFontCache* fontCache()
 {
     std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
-    return cacheSlot().get();
+    return cacheSlot();
 }
 
 void createFontCache()
 {
     std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
     if (!cacheSlot())
-        cacheSlot() = std::make_unique<FFontCache>();
+        cacheSlot() = new FFontCache;
 }
 
 void destroyFontCache()
 {
     std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
-    cacheSlot().reset();
+    // A font still held (by a toolbar the client keeps) keeps the cache it was made by.
+    if (FFontCache* cache = std::exchange(cacheSlot(), nullptr))
+        cache->LetGo();
 }
 
 } // namespace sarvik2

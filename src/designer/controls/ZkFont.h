@@ -73,6 +73,10 @@ public:
     FFontCache(const FFontCache&) = delete;
     FFontCache& operator=(const FFontCache&) = delete;
 
+    // Lets a cache made on the heap go: at once when no font of it lives, else with its last
+    // font, which releases its handle into it on the way.
+    void LetGo();
+
     HRESULT CreateFont(IZkFont** font);
     HFONT Acquire(const LOGFONTA& description);
     void AddRef(const HFONT& font);
@@ -91,6 +95,10 @@ public:
     static constexpr int kRecentSlots = 30;
 
 private:
+    friend class CZkFont;
+    void fontMade();
+    void fontGone();
+
     struct Entry {
         ULONG refs = 1;
         HFONT font;
@@ -104,6 +112,8 @@ private:
     LOGFONTA m_default;
     std::vector<Entry*> m_entries;
     HFONT m_stock;
+    int m_fonts = 0;
+    bool m_letGo = false;
     mutable std::recursive_mutex m_lock;
 };
 
@@ -187,7 +197,8 @@ private:
     IZkMetrics* m_metrics = nullptr;
 };
 
-// The process-wide font cache: made at library attach, gone at detach; null outside.
+// The process-wide font cache: made at library attach, let go at detach (a font still held keeps
+// it until that font goes); null outside.
 FFontCache* fontCache();
 void createFontCache();
 void destroyFontCache();

@@ -737,8 +737,12 @@ ZkMetricsCache::ZkMetricsCache(FontFaceSource faces)
 ZkMetricsCache::~ZkMetricsCache()
 {
     m_closing = true;
-    for (int i = 0; i < m_list.GetSize(); ++i)
-        m_list.PtrAt<ZkMetricBase>(i)->Release();
+    // A metrics object a font still holds outlives the cache and must not call back into it.
+    for (int i = 0; i < m_list.GetSize(); ++i) {
+        auto* metric = m_list.PtrAt<ZkMetricBase>(i);
+        metric->m_cache = nullptr;
+        metric->Release();
+    }
     m_list.SetSize(0);
 }
 

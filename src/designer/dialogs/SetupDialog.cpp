@@ -266,9 +266,8 @@ void CSetupDialog::ShowPage(int n)
     if (made) {
         FDialog* p = makePage(n);
         if (p && area) {
-            p->Create(area);
-            // A page whose template cannot be found deletes itself.
-            m_pages[n] = p->hWnd() ? p : nullptr;
+            // A page whose template cannot be found has deleted itself.
+            m_pages[n] = p->Create(area) ? p : nullptr;
             m_opened[n] = m_pages[n] != nullptr;
         } else {
             delete p;

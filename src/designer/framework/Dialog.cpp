@@ -193,19 +193,20 @@ int FDialog::DoModal(QWidget* owner)
     return result;
 }
 
-void FDialog::Create(QWidget* owner)
+bool FDialog::Create(QWidget* owner)
 {
     m_modeless = true;
     m_deleteOnDestroy = true;
     QDialog* dialog = build(owner);
     if (!dialog) {
         delete this;
-        return;
+        return false;
     }
     if (m_useMessageFilter)
         installFilter();
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+    return true;
 }
 
 bool FDialog::PreTranslateMessage(QObject*, QEvent*)

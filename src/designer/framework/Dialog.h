@@ -43,8 +43,9 @@ public:
     // Runs the dialog modally over `owner`; the result EndDialog gave, or -1 when the template
     // could be found neither in the satellite nor in the library.
     int DoModal(QWidget* owner);
-    // Shows the dialog modeless; the object deletes itself when its window is closed.
-    void Create(QWidget* owner);
+    // Shows the dialog modeless; the object deletes itself when its window is closed. False when
+    // no window could be made: the object has deleted itself already.
+    bool Create(QWidget* owner);
 
     // Input events of the dialog's modal loop, when the use-message-filter flag is set; true when
     // it consumed the event.

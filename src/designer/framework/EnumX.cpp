@@ -5,13 +5,15 @@
 
 namespace sarvik2 {
 
-CEnumX::CEnumX(REFIID iid, ULONG count, ULONG elementSize, void* elements, ElementCopy copy, CEnumX* parent)
+CEnumX::CEnumX(REFIID iid, ULONG count, ULONG elementSize, void* elements, ElementCopy copy, ElementRelease release,
+               CEnumX* parent)
     : m_iid(iid)
     , m_count(count)
     , m_size(elementSize)
     , m_elements(elements)
     , m_parent(parent)
     , m_copy(copy)
+    , m_release(release)
 {
     if (m_parent)
         m_parent->AddRef();
@@ -19,10 +21,14 @@ CEnumX::CEnumX(REFIID iid, ULONG count, ULONG elementSize, void* elements, Eleme
 
 CEnumX::~CEnumX()
 {
-    if (m_parent)
+    if (m_parent) {
         m_parent->Release();
-    else
-        std::free(m_elements);
+        return;
+    }
+    if (m_release)
+        for (ULONG i = 0; i < m_count; ++i)
+            m_release(static_cast<unsigned char*>(m_elements) + std::size_t(i) * m_size, m_size);
+    std::free(m_elements);
 }
 
 HRESULT CEnumX::QueryInterface(REFIID riid, void** ppv)
@@ -86,7 +92,7 @@ HRESULT CEnumX::Clone(IEnumX** clone)
 {
     if (!clone)
         return E_POINTER;
-    auto* c = new (std::nothrow) CEnumX(m_iid, m_count, m_size, m_elements, m_copy, this);
+    auto* c = new (std::nothrow) CEnumX(m_iid, m_count, m_size, m_elements, m_copy, nullptr, this);
     *clone = c;
     if (!c)
         return E_OUTOFMEMORY;

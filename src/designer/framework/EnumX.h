@@ -17,10 +17,15 @@ public:
 
 // Copies one element out of the array, adding references as the element type needs.
 using ElementCopy = void (*)(void* destination, const void* source, ULONG size);
+// Lets go what one element of the array holds.
+using ElementRelease = void (*)(void* element, ULONG size);
 
 class CEnumX final : public IEnumX {
 public:
-    CEnumX(REFIID iid, ULONG count, ULONG elementSize, void* elements, ElementCopy copy, CEnumX* parent = nullptr);
+    // Elements that hold references of their own name `release`: the array's owner lets them go
+    // with the array, so the objects live as long as an enumerator can still hand them out.
+    CEnumX(REFIID iid, ULONG count, ULONG elementSize, void* elements, ElementCopy copy,
+           ElementRelease release = nullptr, CEnumX* parent = nullptr);
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override;
@@ -41,6 +46,7 @@ private:
     void* m_elements;
     CEnumX* m_parent;
     ElementCopy m_copy;
+    ElementRelease m_release;
 };
 
 } // namespace sarvik2

@@ -69,6 +69,16 @@ void CopyVariantElement(void* destination, const void* source, ULONG size)
     }
 }
 
+void ReleaseVariantElement(void* element, ULONG size)
+{
+    if (size >= 8 + sizeof(void*)) {
+        IUnknown* object = nullptr;
+        std::memcpy(&object, static_cast<const unsigned char*>(element) + 8, sizeof(object));
+        if (object)
+            object->Release();
+    }
+}
+
 namespace {
 
 // One frame: the top and left sides in one colour, the bottom and right in the other.

@@ -21,6 +21,8 @@ void GetDlgItemBstr(QWidget* dialog, int id, BSTR* text);
 // Copies one enumerator element of `size` bytes and adds a reference to the object it holds at
 // byte 8 (a VARIANT's object pointer).
 void CopyVariantElement(void* destination, const void* source, ULONG size);
+// Lets go the reference such an element holds.
+void ReleaseVariantElement(void* element, ULONG size);
 
 // The borders of DrawEdge: an outer and an inner one-pixel frame, raised or sunken, in the
 // system's 3D colours. A rectangle runs up to, not including, its right and bottom.

@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -295,8 +298,10 @@ void TextToSize(const OLECHAR* text, CY* size)
 {
     if (!size)
         return;
-    const double points = std::atof(ToNarrow(text));
-    size->s.Lo = ULONG(std::int32_t(points * 10000.0));
+    // A number beyond what 32 bits hold becomes the nearest they hold; not a number is 0.
+    const double units = std::atof(ToNarrow(text)) * 10000.0;
+    const double held = std::isnan(units) ? 0.0 : std::clamp(units, double(INT32_MIN), double(INT32_MAX));
+    size->s.Lo = ULONG(std::int32_t(held));
     size->s.Hi = 0;
 }
 

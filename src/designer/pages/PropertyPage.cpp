@@ -624,13 +624,15 @@ HRESULT InvokeDispatchMemberV(IDispatch* object, DISPID dispID, WORD flags, VART
         if (!values)
             return E_OUTOFMEMORY;
     }
-    // Only the texts made here belong to the array; every other value stays the caller's.
+    // Only the texts made here belong to the array; every other value stays the caller's, a text
+    // inside a caller's VARIANT too.
     auto release = [&] {
         for (std::size_t i = 0; i < count; ++i) {
-            if (values[i].vt == VT_BSTR)
-                VariantClear(&values[i]);
+            Variant& v = values[count - 1 - i];
+            if (argTypes[i] == VT_BSTR || argTypes[i] == VTS_ANSI)
+                VariantClear(&v);
             else
-                std::memset(static_cast<void*>(&values[i]), 0, sizeof(Variant));
+                std::memset(static_cast<void*>(&v), 0, sizeof(Variant));
         }
     };
     HRESULT hr = S_OK;

@@ -1,5 +1,7 @@
 #include "platform/ui/ScriptedUi.h"
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -65,12 +67,15 @@ void ScriptedUi::clear()
     m_popups.clear();
     m_calls.clear();
     m_unexpected.clear();
+    m_whileMessage = nullptr;
 }
 
 Answer ScriptedUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
                           const QString& title)
 {
     m_calls.push_back({QStringLiteral("msgBox"), text, icon, buttons, defaultButton, title});
+    if (auto meanwhile = std::exchange(m_whileMessage, nullptr))
+        meanwhile();
     if (m_answers.empty()) {
         m_unexpected << QStringLiteral("msgBox: ") + text;
         return buttons == Buttons::OK ? Answer::OK : Answer::Cancel;

@@ -57,6 +57,8 @@ public:
     void setNow(const QDateTime& now) { m_now = now; }
     // processEvents runs this (a test can simulate what happens meanwhile).
     void onProcessEvents(std::function<void()> f) { m_onEvents = std::move(f); }
+    // The next message box runs this while it is up, as events run under a real one.
+    void whileNextMessage(std::function<void()> f) { m_whileMessage = std::move(f); }
 
     const std::vector<UiCall>& calls() const { return m_calls; }
     std::vector<UiCall> messages() const;
@@ -100,6 +102,7 @@ private:
     std::deque<std::function<int(QDialog&)>> m_modals;
     std::deque<std::function<QAction*(QMenu&)>> m_popups;
     std::function<void()> m_onEvents;
+    std::function<void()> m_whileMessage;
     QDateTime m_now;
     std::vector<UiCall> m_calls;
     QStringList m_unexpected;
