@@ -144,11 +144,29 @@ TEST(FWString, PersistWritesTheAnsiRecord)
         EXPECT_EQ(h.bytes(), c.bytes) << c.bytes.toHex().constData();
         FWString back(u"old");
         EXPECT_EQ(back.Persist(h.s.get(), 0), S_OK);
+        ULARGE_INTEGER at{};
+        h.s->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &at);
+        EXPECT_EQ(at.QuadPart, ULONGLONG(c.bytes.size())) << "the stream stands after the record";
         if (c.text && *c.text)
             EXPECT_EQ(text(back), QString::fromUtf16(c.text));
         else
             EXPECT_FALSE(back.hasText());
     }
+}
+
+TEST(FWString, RecordsFollowingAnEmptyOneReadInTurn)
+{
+    Heap h;
+    for (const char16_t* t : {u"", u"Bern", u"", u"Thun"})
+        ASSERT_EQ(FWString(t).Persist(h.s.get(), -1), S_OK);
+    h.s->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    QStringList read;
+    for (int i = 0; i < 4; ++i) {
+        FWString s(u"old");
+        ASSERT_EQ(s.Persist(h.s.get(), 0), S_OK);
+        read << text(s);
+    }
+    EXPECT_EQ(read, (QStringList{"<none>", "Bern", "<none>", "Thun"}));
 }
 
 TEST(FWString, AShortRecordLoadsNothing)

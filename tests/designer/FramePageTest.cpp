@@ -112,6 +112,23 @@ TEST_F(FramePageTest, FrameWithoutPanesShowsNothingAndApplyChangesNothing)
     empty->Release();
 }
 
+TEST_F(FramePageTest, ApplyWritesOnlyThePanesThatWereRead)
+{
+    auto* frame = (new pagefakes::Frame)->add("First", VARIANT_TRUE)->add("Broken", VARIANT_TRUE)->add("Last", VARIANT_TRUE);
+    frame->panes[1]->unreadable = true;
+    show(frame);
+    EXPECT_EQ(entries(), QStringList{"First"});
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(frame->panes[0]->writes, 1);
+    EXPECT_EQ(frame->panes[0]->closeBorder, VARIANT_TRUE);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(frame->panes[i]->writes, 0) << frame->panes[i]->name.toStdString();
+        EXPECT_EQ(frame->panes[i]->closeBorder, VARIANT_TRUE) << frame->panes[i]->name.toStdString();
+    }
+    page->SetObjects(0, nullptr);
+    frame->Release();
+}
+
 TEST_F(FramePageTest, LoadingAnotherFrameReplacesPanesAndBox)
 {
     auto* first = (new pagefakes::Frame)->add("Left", VARIANT_TRUE);

@@ -70,6 +70,8 @@ public:
     }
     HRESULT get_CloseBorder(VARIANT_BOOL* v) override
     {
+        if (unreadable)
+            return E_FAIL;
         *v = closeBorder;
         return S_OK;
     }
@@ -87,6 +89,7 @@ public:
     QString name;
     VARIANT_BOOL closeBorder;
     int writes = 0;
+    bool unreadable = false;
 };
 
 // A frame control whose panes are its own collection.

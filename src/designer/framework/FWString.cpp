@@ -331,8 +331,12 @@ HRESULT FWString::Persist(IStream* stream, int mode)
     RecordReader reader(stream);
     std::uint32_t count = 0;
     HRESULT hr = reader.read32(&count);
-    if (FAILED(hr) || count == 0)
+    if (FAILED(hr))
         return hr;
+    if (count == 0) {
+        reader.done();
+        return S_OK;
+    }
     QByteArray bytes;
     hr = reader.readBytes(count, &bytes);
     if (FAILED(hr))

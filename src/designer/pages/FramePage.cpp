@@ -68,7 +68,9 @@ void CFramePage::load()
     if (!list || !box)
         return;
     ++m_loading;
-    m_closeBorder.assign(size_t(std::max<SHORT>(count, 0)), 0);
+    // Flags only for the panes read: apply writes back nothing it did not load.
+    m_closeBorder.clear();
+    m_closeBorder.reserve(size_t(std::max<SHORT>(count, 0)));
     list->clear();
     bool complete = true;
     for (int i = 0; i < count && complete; ++i) {
@@ -85,7 +87,7 @@ void CFramePage::load()
         while (at < list->count() && QString::compare(list->itemText(at), text, Qt::CaseInsensitive) <= 0)
             ++at;
         list->insertItem(at, text, i);
-        m_closeBorder[size_t(i)] = close == VARIANT_TRUE ? 1 : 0;
+        m_closeBorder.push_back(close == VARIANT_TRUE ? 1 : 0);
     }
     if (complete && count > 0) {
         list->setCurrentIndex(0);
