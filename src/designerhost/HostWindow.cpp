@@ -353,8 +353,11 @@ void HostWindow::selectionToBrowser()
         if (QObject* face = m_faces->faceOf(*c))
             faces.push_back(face);
     m_selection->setSelected(faces);
-    if (m_propBrowser)
+    if (m_propBrowser) {
+        // The browser takes over the reference it is handed; the window keeps its own.
+        m_selection->AddRef();
         m_propBrowser->SetSelectionContainer(m_selection);
+    }
 }
 
 void HostWindow::showToolbars()

@@ -192,8 +192,10 @@ protected:
         frame.reset();
         ServerTest::TearDown();
     }
+    // The grid takes over the reference it is handed.
     void show(Container& c)
     {
+        c.AddRef();
         ASSERT_EQ(grid->SetSelectionContainer(&c), S_OK);
         QApplication::processEvents();
     }
@@ -298,15 +300,17 @@ TEST_F(PropGrid_, SetOptionsZeroGivesTheListTheClientArea)
     EXPECT_LT(grid->list()->ListWindow()->geometry().height(), list.height() - 48);
 }
 
-TEST_F(PropGrid_, TheContainerIsReadOnceLaterAndKeptWithAReferenceOfItsOwn)
+TEST_F(PropGrid_, TheContainerIsReadOnceLaterAndTheReferenceHandedOverIsTheGrids)
 {
     GridSample sample;
     Container container({&sample}, {0});
-    ASSERT_EQ(grid->SetSelectionContainer(&container), S_OK);
-    ASSERT_EQ(grid->SetSelectionContainer(&container), S_OK);
+    for (int i = 0; i < 2; ++i) {
+        container.AddRef();
+        ASSERT_EQ(grid->SetSelectionContainer(&container), S_OK);
+    }
     EXPECT_EQ(container.counts, 0) << "the refresh waits for the message queue";
     EXPECT_TRUE(grid->refreshPending());
-    // The grid holds one reference; the caller's own is left alone.
+    // The grid holds one reference, the one handed over last; the earlier one it let go.
     EXPECT_EQ(container.refs, 2u);
     QApplication::processEvents();
     EXPECT_EQ(container.counts, 2) << "all objects and the selected ones, once";
@@ -314,6 +318,24 @@ TEST_F(PropGrid_, TheContainerIsReadOnceLaterAndKeptWithAReferenceOfItsOwn)
     EXPECT_EQ(container.refs, 2u);
     EXPECT_EQ(grid->selectedCount(), 1);
     EXPECT_EQ(grid->objectCount(), 1);
+
+    // Something that is no container is refused, and the reference handed over is taken all the same.
+    struct NoContainer final : IUnknown {
+        HRESULT QueryInterface(REFIID, void** ppv) override
+        {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        ULONG AddRef() override { return ++refs; }
+        ULONG Release() override { return --refs; }
+        ULONG refs = 1;
+    } other;
+    other.AddRef();
+    EXPECT_EQ(grid->SetSelectionContainer(&other), E_NOINTERFACE);
+    EXPECT_EQ(other.refs, 1u);
+    EXPECT_EQ(container.refs, 1u) << "the container before it is let go";
+    QApplication::processEvents();
+    EXPECT_EQ(grid->objectCount(), 0);
     grid->Destroy();
     EXPECT_EQ(container.refs, 1u);
 }
@@ -428,6 +450,7 @@ TEST_F(ServerTest, GridWithThePropertyListShowsTheSelectionsRows)
     grid->GetWindow(&w);
     w->setGeometry(frame.rect());
     frame.show();
+    container.AddRef(); // handed over to the grid
     ASSERT_EQ(grid->SetSelectionContainer(&container), S_OK);
     QApplication::processEvents();
 

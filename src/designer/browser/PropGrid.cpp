@@ -276,6 +276,8 @@ HRESULT CPropGrid::SetSelectionContainer(IUnknown* container)
     releaseObjects();
     ISelectionContainer* taken = nullptr;
     const HRESULT hr = container->QueryInterface(IID_ISelectionContainer, reinterpret_cast<void**>(&taken));
+    // The caller hands its reference over with the call.
+    container->Release();
     if (m_container)
         m_container->Release();
     m_container = SUCCEEDED(hr) ? taken : nullptr;

@@ -88,7 +88,7 @@ public:
     HRESULT GetWindow(HWND* window) override;
     HRESULT Create(HWND parent) override;
     HRESULT Destroy() override;
-    // Takes a reference of its own to the container; the caller's stays the caller's.
+    // Takes over the caller's reference to the container, which it hands over with the call.
     HRESULT SetSelectionContainer(IUnknown* container) override;
     HRESULT IsEditing(BOOL* editing) override;
     HRESULT EndEdit() override;
