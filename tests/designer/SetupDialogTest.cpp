@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QResource>
 #include <QSet>
@@ -849,14 +850,54 @@ TEST_F(SetupDialogTest, PageSetupOpensTheDialogOnlyOnAReport)
     design->Release();
 }
 
+namespace {
+
+QRgb sysRgb(int index)
+{
+    return fromColorRef(GetSysColor(index)).rgb();
+}
+
+// The shot's pixel at a point of one of the dialog's windows.
+QRgb shotPixel(const QImage& shot, QDialog& d, QWidget* w, const QPoint& at)
+{
+    return shot.pixel(w->mapTo(&d, at));
+}
+
+} // namespace
+
 TEST_F(SetupDialogTest, ShotOfTheDialogOnItsPageSetupPage)
 {
     report.pageSettings.mirror = -1;
     report.pageSettings.gutter = 720;
-    run([&](CSetupDialog&, QDialog& d) {
+    run([&](CSetupDialog& dialog, QDialog& d) {
         QApplication::processEvents();
-        const QString shot = testenv::keepShot(d, QStringLiteral("report-settings-page-setup"));
-        EXPECT_FALSE(QImage(shot).isNull());
+        const QImage shot(testenv::keepShot(d, QStringLiteral("report-settings-page-setup")));
+        EXPECT_EQ(shot.size(), d.size());
+        // Page Setup chosen: its button of the bar sunken.
+        QWidget* bar = dialog.buttonBar().hWnd();
+        EXPECT_EQ(shotPixel(shot, d, bar, QPoint(3, 40)), sysRgb(COLOR_3DDKSHADOW));
+        EXPECT_EQ(shotPixel(shot, d, bar, QPoint(bar->width() - 4, 40)), sysRgb(COLOR_3DLIGHT));
+        auto* margins = static_cast<CPrefPageMargins*>(dialog.page(CSetupDialog::MarginsPage));
+        if (!margins) {
+            ADD_FAILURE() << "no Page Setup page";
+            return click(d, IDOK);
+        }
+        EXPECT_TRUE(margins->hWnd()->isVisible());
+        EXPECT_EQ(margins->field(CPrefPageMargins::kGutterField)->edit()->text(), QStringLiteral("720"));
+        auto* mirror = qobject_cast<QAbstractButton*>(margins->item(CPrefPageMargins::kMirrorId));
+        EXPECT_TRUE(mirror && mirror->isChecked());
+        // Mirrored margins: two facing pages in the picture, each with its gutter shaded and its
+        // text lines drawn where they belong.
+        QWidget* picture = margins->preview().hWnd();
+        const PreviewGeometry g =
+            previewGeometry(dialog.record(), sarvik2::RECT{0, 0, picture->width(), picture->height()});
+        EXPECT_EQ(g.pages.size(), 2u);
+        for (const PreviewPage& p : g.pages) {
+            const PreviewLine& first = p.lines.at(0);
+            EXPECT_EQ(shotPixel(shot, d, picture, QPoint((first.left + first.right) / 2, first.y)), qRgb(0, 0, 0));
+            const QPoint gutter((p.gutter.left + p.gutter.right) / 2, (p.gutter.top + p.gutter.bottom) / 2);
+            EXPECT_NE(shotPixel(shot, d, picture, gutter), qRgb(255, 255, 255)) << "the gutter is shaded";
+        }
         return click(d, IDOK);
     });
 }
@@ -867,8 +908,39 @@ TEST_F(SetupDialogTest, ShotOfTheDialogOnItsStylesPage)
         clickButton(dialog.buttonBar(), CSetupDialog::StylesPage);
         sendMouse(dialog.buttonBar().hWnd(), QEvent::MouseMove, QPoint(40, 20)); // the first one hot
         QApplication::processEvents();
-        const QString shot = testenv::keepShot(d, QStringLiteral("report-settings-styles"));
-        EXPECT_FALSE(QImage(shot).isNull());
+        const QImage shot(testenv::keepShot(d, QStringLiteral("report-settings-styles")));
+        EXPECT_EQ(shot.size(), d.size());
+        // Styles chosen and sunken; Page Setup raised under the pointer.
+        QWidget* bar = dialog.buttonBar().hWnd();
+        const int right = bar->width() - 4;
+        const int stylesY = CSetupDialog::StylesPage * ZkButtonBar::kButtonHeight + 40;
+        EXPECT_EQ(shotPixel(shot, d, bar, QPoint(3, stylesY)), sysRgb(COLOR_3DDKSHADOW));
+        EXPECT_EQ(shotPixel(shot, d, bar, QPoint(right, stylesY)), sysRgb(COLOR_3DLIGHT));
+        EXPECT_EQ(shotPixel(shot, d, bar, QPoint(3, 40)), sysRgb(COLOR_3DLIGHT));
+        EXPECT_EQ(shotPixel(shot, d, bar, QPoint(right, 40)), sysRgb(COLOR_3DDKSHADOW));
+        // The Styles page in the page area in place of Page Setup, with the report's two styles
+        // and Normal marked as the one shown.
+        auto* styles = static_cast<CPrefStyles*>(dialog.page(CSetupDialog::StylesPage));
+        if (!styles) {
+            ADD_FAILURE() << "no Styles page";
+            return click(d, IDOK);
+        }
+        EXPECT_TRUE(styles->hWnd()->isVisible());
+        EXPECT_FALSE(dialog.page(CSetupDialog::MarginsPage)->hWnd()->isVisible());
+        CStyleListWin& list = styles->styleList();
+        EXPECT_EQ(list.GetCount(), 2);
+        QListWidget* view = list.listWidget();
+        const int h = list.entryHeight();
+        int marks[2] = {0, 0};
+        for (int entry = 0; entry < 2 && view && view->item(entry); ++entry) {
+            const QRect r = view->visualItemRect(view->item(entry));
+            for (int y = 0; y < 11; ++y)
+                for (int x = 0; x < 9; ++x)
+                    marks[entry] += qGray(shotPixel(shot, d, view->viewport(),
+                                                    QPoint(r.left() + 1 + x, r.top() + (h - 11) / 2 + 1 + y))) < 40;
+        }
+        EXPECT_GT(marks[0], 5);
+        EXPECT_EQ(marks[1], 0);
         return click(d, IDOK);
     });
 }

@@ -540,10 +540,39 @@ TEST_F(StylesPageTest, ShotOfThePageWithADerivedStyle)
     open();
     select(2);
     QApplication::processEvents();
-    const QString shot = testenv::keepShot(*page->hWnd(), QStringLiteral("styles-page-derived-style"));
-    ASSERT_FALSE(shot.isEmpty());
-    const QImage image(shot);
-    EXPECT_FALSE(image.isNull());
+    const QImage shot(testenv::keepShot(*page->hWnd(), QStringLiteral("styles-page-derived-style")));
+    ASSERT_EQ(shot.size(), page->hWnd()->size());
+    QWidget* const pageWindow = page->hWnd();
+    // Pixels of one colour within a rectangle of a window of the page, as the shot shows them.
+    const auto count = [&](QWidget* w, const QRect& r, const std::function<bool(QRgb)>& of) {
+        const QRect inShot = r.translated(w->mapTo(pageWindow, QPoint(0, 0))).intersected(shot.rect());
+        int n = 0;
+        for (int y = inShot.top(); y <= inShot.bottom(); ++y)
+            for (int x = inShot.left(); x <= inShot.right(); ++x)
+                n += of(shot.pixel(x, y));
+        return n;
+    };
+    const auto black = [](QRgb c) { return qGray(c) < 40; };
+
+    // The list marks Caption, the style shown, and no other.
+    QListWidget* list = page->styleList().listWidget();
+    ASSERT_NE(list, nullptr);
+    const int h = page->styleList().entryHeight();
+    const auto mark = [&](int entry) {
+        const QRect r = list->visualItemRect(list->item(entry));
+        return count(list->viewport(), QRect(r.left() + 1, r.top() + (h - 11) / 2 + 1, 9, 11), black);
+    };
+    EXPECT_GT(mark(2), 5);
+    EXPECT_EQ(mark(0), 0);
+    EXPECT_EQ(mark(1), 0);
+
+    // Its own fore colour: the row's box is ticked and its swatch navy; Bold, inherited, is not.
+    ZkUBToolBox& box = page->toolBox();
+    const auto rectOf = [](ILightTool* t) { return toQRect(t->rect()); };
+    const int foreTick = count(box.hWnd(), rectOf(box.FindRow(10)->check), black);
+    const int boldTick = count(box.hWnd(), rectOf(box.FindRow(3)->check), black);
+    EXPECT_GT(foreTick, boldTick + 5);
+    EXPECT_GT(count(box.hWnd(), rectOf(box.FindRow(10)->control), [](QRgb c) { return c == qRgb(0, 0, 128); }), 20);
 }
 
 } // namespace
