@@ -38,14 +38,14 @@ int over(int c, int a, int d)
     return (v + v / 256) / 256;
 }
 
-PngSpec rgbaSpec(int width, int height)
+PngShape rgbaShape(int width, int height)
 {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
+    PngShape shape;
+    shape.width = width;
+    shape.height = height;
     for (int i = 0; i < width * height; ++i)
-        spec.pixels += rgba({(i * 37) & 0xFF, (i * 11 + 5) & 0xFF, (i * 53 + 9) & 0xFF, (i * 29) & 0xFF});
-    return spec;
+        shape.pixels += rgba({(i * 37) & 0xFF, (i * 11 + 5) & 0xFF, (i * 53 + 9) & 0xFF, (i * 29) & 0xFF});
+    return shape;
 }
 
 } // namespace
@@ -53,7 +53,7 @@ PngSpec rgbaSpec(int width, int height)
 TEST(PngReader, StreamWithoutSignatureGivesOneAndStaysEmpty)
 {
     PngReader png;
-    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaSpec(2, 2))).get(), 1.2, 0));
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaShape(2, 2))).get(), 1.2, 0));
     EXPECT_EQ(PngReader::NotPng, png.Load(streamOver("GIF89a and more bytes").get(), 1.2, 0));
     EXPECT_FALSE(png.hasHeader());
     EXPECT_EQ(nullptr, png.bits());
@@ -62,12 +62,12 @@ TEST(PngReader, StreamWithoutSignatureGivesOneAndStaysEmpty)
 
 TEST(PngReader, WhiteBackgroundCompositesByAlpha)
 {
-    PngSpec spec;
-    spec.width = 3;
-    spec.pixels = rgba({10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255});
-    spec.background = std::vector<std::uint16_t>{255, 255, 255};
+    PngShape shape;
+    shape.width = 3;
+    shape.pixels = rgba({10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255});
+    shape.background = std::vector<std::uint16_t>{255, 255, 255};
     PngReader png;
-    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, RGB(0, 0, 0)));
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(shape)).get(), 1.2, RGB(0, 0, 0)));
     EXPECT_EQ(RGB(255, 255, 255), png.background());
     EXPECT_EQ((std::array<int, 3>{255, 255, 255}), composited(png, 0, 0)) << "alpha 0 shows the background";
     // The picture starts as background; compositing is asked for by the image list.
@@ -102,21 +102,21 @@ TEST(PngReader, BackgroundColourFromEachKindOfImage)
         {"palette", 8, 3, {10}, RGB(10, 245, 5)},
     };
     for (const Case& c : cases) {
-        PngSpec spec;
-        spec.width = 2;
-        spec.height = 2;
-        spec.bitDepth = c.bitDepth;
-        spec.colorType = c.colorType;
-        spec.background = c.background;
-        spec.pixels = QByteArray(rowBytes(spec) * 2, '\x01');
+        PngShape shape;
+        shape.width = 2;
+        shape.height = 2;
+        shape.bitDepth = c.bitDepth;
+        shape.colorType = c.colorType;
+        shape.background = c.background;
+        shape.pixels = QByteArray(rowBytes(shape) * 2, '\x01');
         PngReader png;
-        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, 0)) << c.name;
+        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(shape)).get(), 1.2, 0)) << c.name;
         EXPECT_EQ(c.expected, png.background()) << c.name;
         EXPECT_EQ(c.colorType == 2 || c.colorType == 0 || c.colorType == 3 ? 3 : 4, png.channels()) << c.name;
     }
     // Without bKGD the given colour is the background.
     PngReader png;
-    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaSpec(1, 1))).get(), 1.2, RGB(9, 8, 7)));
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaShape(1, 1))).get(), 1.2, RGB(9, 8, 7)));
     EXPECT_EQ(RGB(9, 8, 7), png.background());
 }
 
@@ -125,7 +125,7 @@ TEST(PngReader, CompositedRowsArePaddedToFourBytes)
     const std::pair<int, std::size_t> cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {48, 144}};
     for (auto [width, stride] : cases) {
         PngReader png;
-        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaSpec(width, 3))).get(), 1.2, 0));
+        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(rgbaShape(width, 3))).get(), 1.2, 0));
         EXPECT_EQ(stride, png.stride()) << width;
         EXPECT_EQ(40 + stride * 3, png.picture().size()) << width;
     }
@@ -133,8 +133,8 @@ TEST(PngReader, CompositedRowsArePaddedToFourBytes)
 
 TEST(PngReader, InterlacedPictureEqualsItsPlainTwin)
 {
-    PngSpec plain = rgbaSpec(11, 9);
-    PngSpec interlaced = plain;
+    PngShape plain = rgbaShape(11, 9);
+    PngShape interlaced = plain;
     interlaced.interlaced = true;
     PngReader a;
     PngReader b;
@@ -151,11 +151,11 @@ TEST(PngReader, InterlacedPictureEqualsItsPlainTwin)
 TEST(PngReader, WrittenPictureReadsBackTheSamePixels)
 {
     for (bool interlace : {false, true}) {
-        PngSpec spec = rgbaSpec(13, 7);
-        spec.interlaced = interlace;
-        spec.background = std::vector<std::uint16_t>{255, 255, 255};
+        PngShape shape = rgbaShape(13, 7);
+        shape.interlaced = interlace;
+        shape.background = std::vector<std::uint16_t>{255, 255, 255};
         PngReader png;
-        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, 0));
+        ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(shape)).get(), 1.2, 0));
         auto out = ComPtr<CHeapStream>::attach(new CHeapStream);
         PngTextRecord text;
         text.title = "Grid";
@@ -185,7 +185,7 @@ TEST(PngReader, WrittenPictureReadsBackTheSamePixels)
 
 TEST(PngReader, StreamIsLeftJustAfterThePicture)
 {
-    const QByteArray bytes = makePng(rgbaSpec(3, 3)) + "NEXT";
+    const QByteArray bytes = makePng(rgbaShape(3, 3)) + "NEXT";
     auto stream = streamOver(bytes);
     PngReader png;
     ASSERT_EQ(PngReader::Ok, png.Load(stream.get(), 1.2, 0));
@@ -196,9 +196,9 @@ TEST(PngReader, StreamIsLeftJustAfterThePicture)
 
 TEST(PngReader, DamagedPicturesFailWithoutCrash)
 {
-    const QByteArray good = makePng(rgbaSpec(4, 4));
+    const QByteArray good = makePng(rgbaShape(4, 4));
     const qsizetype idat = good.indexOf("IDAT") - 4;
-    PngSpec wide = rgbaSpec(1, 1);
+    PngShape wide = rgbaShape(1, 1);
     QByteArray hugeWidth = good;
     hugeWidth.replace(16, 4, be32(100000));  // beyond the user limits
     QByteArray hugeBoth = good;
@@ -242,7 +242,7 @@ TEST(PngReader, PicturesBeyondTheBudgetAreRefused)
     EXPECT_TRUE(png.rowBytes() == 0 && png.picture().empty());
 
     // Pictures of 10 x 10 RGBA take 400 bytes of rows and 40 + 10 x 32 of composited picture.
-    const QByteArray tenByTen = makePng(rgbaSpec(10, 10));
+    const QByteArray tenByTen = makePng(rgbaShape(10, 10));
     constexpr std::size_t kEach = 400 + 40 + 320;
     DecodeBudget budget(3 * kEach);
     for (int i = 0; i < 3; ++i) {
@@ -257,11 +257,11 @@ TEST(PngReader, PicturesBeyondTheBudgetAreRefused)
 
 TEST(PngReader, DrawsOpaqueAndBlendedOverAnImage)
 {
-    PngSpec spec;
-    spec.width = 2;
-    spec.pixels = rgba({0, 0, 255, 128, 0, 255, 0, 255});
+    PngShape shape;
+    shape.width = 2;
+    shape.pixels = rgba({0, 0, 255, 128, 0, 255, 0, 255});
     PngReader png;
-    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(spec)).get(), 1.2, RGB(0, 0, 0)));
+    ASSERT_EQ(PngReader::Ok, png.Load(streamOver(makePng(shape)).get(), 1.2, RGB(0, 0, 0)));
     png.Recomposite();
 
     QImage target(4, 1, QImage::Format_RGB32);

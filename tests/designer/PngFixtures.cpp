@@ -79,35 +79,35 @@ QByteArray chunk(const char* type, const QByteArray& data)
     return be32(std::uint32_t(data.size())) + typed + be32(crc32Of(typed));
 }
 
-int rowBytes(const PngSpec& spec)
+int rowBytes(const PngShape& shape)
 {
-    return (spec.width * spec.bitDepth * channelsOf(spec.colorType) + 7) / 8;
+    return (shape.width * shape.bitDepth * channelsOf(shape.colorType) + 7) / 8;
 }
 
-QByteArray makePng(const PngSpec& spec)
+QByteArray makePng(const PngShape& shape)
 {
-    QByteArray ihdr = be32(std::uint32_t(spec.width)) + be32(std::uint32_t(spec.height));
-    ihdr.append(char(spec.bitDepth));
-    ihdr.append(char(spec.colorType));
+    QByteArray ihdr = be32(std::uint32_t(shape.width)) + be32(std::uint32_t(shape.height));
+    ihdr.append(char(shape.bitDepth));
+    ihdr.append(char(shape.colorType));
     ihdr.append('\0');
     ihdr.append('\0');
-    ihdr.append(char(spec.interlaced ? 1 : 0));
+    ihdr.append(char(shape.interlaced ? 1 : 0));
 
     QByteArray raw;
-    const int stride = rowBytes(spec);
-    if (!spec.interlaced) {
-        for (int y = 0; y < spec.height; ++y) {
+    const int stride = rowBytes(shape);
+    if (!shape.interlaced) {
+        for (int y = 0; y < shape.height; ++y) {
             raw.append('\0');
-            raw.append(spec.pixels.mid(qsizetype(y) * stride, stride));
+            raw.append(shape.pixels.mid(qsizetype(y) * stride, stride));
         }
     } else {
         // Whole bytes per pixel only (8-bit samples and up).
-        const int pixelBytes = spec.bitDepth * channelsOf(spec.colorType) / 8;
+        const int pixelBytes = shape.bitDepth * channelsOf(shape.colorType) / 8;
         for (const auto& pass : kPasses) {
-            for (int y = pass[1]; y < spec.height; y += pass[3]) {
+            for (int y = pass[1]; y < shape.height; y += pass[3]) {
                 QByteArray line;
-                for (int x = pass[0]; x < spec.width; x += pass[2])
-                    line.append(spec.pixels.mid(qsizetype(y) * stride + qsizetype(x) * pixelBytes, pixelBytes));
+                for (int x = pass[0]; x < shape.width; x += pass[2])
+                    line.append(shape.pixels.mid(qsizetype(y) * stride + qsizetype(x) * pixelBytes, pixelBytes));
                 if (!line.isEmpty()) {
                     raw.append('\0');
                     raw.append(line);
@@ -119,7 +119,7 @@ QByteArray makePng(const PngSpec& spec)
     const QByteArray packed = qCompress(raw, 9).mid(4);
 
     QByteArray png = signature() + chunk("IHDR", ihdr);
-    if (spec.colorType == 3) {
+    if (shape.colorType == 3) {
         QByteArray palette;
         for (int i = 0; i < 256; ++i) {
             palette.append(char(i));
@@ -128,12 +128,12 @@ QByteArray makePng(const PngSpec& spec)
         }
         png += chunk("PLTE", palette);
     }
-    if (spec.background) {
+    if (shape.background) {
         QByteArray b;
-        if (spec.colorType == 3) {
-            b.append(char(spec.background->at(0)));
+        if (shape.colorType == 3) {
+            b.append(char(shape.background->at(0)));
         } else {
-            for (std::uint16_t v : *spec.background) {
+            for (std::uint16_t v : *shape.background) {
                 b.append(char(v >> 8));
                 b.append(char(v & 0xFF));
             }
@@ -147,7 +147,7 @@ QByteArray makePng(const PngSpec& spec)
 
 QByteArray blankPng(int side)
 {
-    PngSpec grey;
+    PngShape grey;
     grey.width = grey.height = side;
     grey.bitDepth = 1;
     grey.colorType = 0;

@@ -12,7 +12,7 @@
 // pictures they need: any bit depth and colour type, bKGD, interlaced or not, damaged on purpose.
 namespace pngfixtures {
 
-struct PngSpec {
+struct PngShape {
     int width = 1;
     int height = 1;
     int bitDepth = 8;
@@ -25,8 +25,8 @@ struct PngSpec {
 };
 
 // Bytes per row of packed samples.
-int rowBytes(const PngSpec& spec);
-QByteArray makePng(const PngSpec& spec);
+int rowBytes(const PngShape& shape);
+QByteArray makePng(const PngShape& shape);
 // A black one-bit grey picture of side x side pixels: an eighth of a byte a pixel in its rows, and
 // a few bytes in all, that decodes to three bytes a pixel.
 QByteArray blankPng(int side);

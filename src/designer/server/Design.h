@@ -4,7 +4,7 @@
 #include "designer/server/QnDesign.h"
 
 // The designer object: the one creatable automation object of the library. It hands out the
-// library's services; a service whose part is not built yet answers E_NOTIMPL.
+// library's services.
 namespace sarvik2 {
 
 class CCorvelHost2;

@@ -31,8 +31,7 @@ namespace sarvik2 {
 
 namespace {
 
-// The property pages come with their own classes; until a page is built its row answers
-// E_NOTIMPL when asked for an object.
+// The designer object and the eight property pages, each with its own class.
 ClassDescriptor kDesigner{&CLSID_Sarvik2, "Sarvik2", "Sarvik2", &CDesign::create, 1, 0, 0, 0, "", 0, {&IID_IQnDesign}};
 
 constexpr CLSID kOutputFormat = makeGuid(0x3056FD59, 0x435C, 0x4528, 0x88, 0x12, 0x9C, 0xD9, 0x9F, 0xE1, 0xC4, 0x67);
@@ -217,10 +216,7 @@ HRESULT CObjectFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv)
     if (!ppv)
         return E_INVALIDARG;
     *ppv = nullptr;
-    const Creator create = kRows[m_row].descriptor->create;
-    if (!create)
-        return E_NOTIMPL;
-    IUnknown* object = create(outer);
+    IUnknown* object = kRows[m_row].descriptor->create(outer);
     if (!object)
         return E_OUTOFMEMORY;
     if (!outer) {
