@@ -145,7 +145,7 @@ TEST_F(HostSettingsTest, AnAlertIsAMessageWithTheTextAndIconOfItsFlags)
         ui.answer(ui::Answer::OK);
         EXPECT_EQ(settings->RaiseAlert(14, "Can't delete built-in style Normal", c.flags), S_OK);
         ASSERT_FALSE(ui.messages().empty());
-        const auto& m = ui.messages().back();
+        const ui::UiCall m = ui.messages().back();
         EXPECT_EQ(m.text, QStringLiteral("Can't delete built-in style Normal"));
         EXPECT_EQ(m.icon, c.icon) << c.flags;
         EXPECT_EQ(m.buttons, c.buttons) << c.flags;

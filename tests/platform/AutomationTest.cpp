@@ -286,8 +286,8 @@ public:
 
 TEST(Automation, ConnectionPointsTellTheirSinks)
 {
+    Sink first, second; // outlive the container, whose point lets go the sinks still connected
     Container c;
-    Sink first, second;
     IConnectionPoint* point = nullptr;
     EXPECT_EQ(c.FindConnectionPoint(IID_IDispatch, &point), CONNECT_E_NOCONNECTION);
     ASSERT_EQ(c.FindConnectionPoint(IID_IPropertyNotifySink, &point), S_OK);

@@ -276,13 +276,14 @@ BridgeType* buildType(const QMetaObject* meta)
     return t;
 }
 
-// One type per class, built on first use and kept: it is derived data of the meta-object.
+// One type per class, built on first use and kept for the life of the process: it is derived
+// data of the meta-object. The table is never destroyed, so the types stay reachable to the end.
 BridgeType* typeFor(const QMetaObject* meta)
 {
     static std::mutex lock;
-    static QHash<const QMetaObject*, BridgeType*> types;
+    static auto* types = new QHash<const QMetaObject*, BridgeType*>;
     std::lock_guard<std::mutex> guard(lock);
-    BridgeType*& t = types[meta];
+    BridgeType*& t = (*types)[meta];
     if (!t)
         t = buildType(meta);
     return t;
