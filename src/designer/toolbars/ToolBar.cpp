@@ -500,6 +500,13 @@ BOOL FToolBar::LoadToolBar(int id)
     QByteArray data;
     if (!findResource(QStringLiteral("241"), id, &data, false) || data.size() < 8)
         return 0;
+    return LoadToolBar(data, LoadBitmapResource(UINT(id)));
+}
+
+BOOL FToolBar::LoadToolBar(const QByteArray& data, const QImage& strip)
+{
+    if (data.size() < 8)
+        return 0;
     auto word = [&data](int index) {
         return int(quint8(data[index * 2])) | int(quint8(data[index * 2 + 1])) << 8;
     };
@@ -509,7 +516,6 @@ BOOL FToolBar::LoadToolBar(int id)
     m_buttonWidth = word(1);
     m_buttonHeight = word(2);
     m_images.clear();
-    const QImage strip = LoadBitmapResource(UINT(id));
     if (!strip.isNull() && m_buttonWidth > 0) {
         QImage source = strip.convertToFormat(QImage::Format_ARGB32);
         const QRgb mask = fromColorRef(m_maskColor).rgb() & 0x00FFFFFFu;

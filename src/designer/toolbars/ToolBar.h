@@ -235,6 +235,9 @@ public:
     // Fills the toolbar from toolbar resource `id` (type 241) and its bitmap; 0 when there is no
     // such resource (nothing changes).
     BOOL LoadToolBar(int id);
+    // The same from the resource's bytes (button width, height and count, then the command ids,
+    // 16 bits each) and its button strip; 0 when the bytes are cut short.
+    BOOL LoadToolBar(const QByteArray& resource, const QImage& strip);
     // Checks or clears the first tool with that id; nothing for an unknown id.
     void SetToolChecked(int id, bool checked);
     // Width 0, height max(29, text height + 14).

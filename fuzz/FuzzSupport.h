@@ -1,0 +1,36 @@
+#pragma once
+
+// What the fuzz targets share: Qt started once for those that draw or make widgets, the input as a
+// stream (the tests' own helpers), and the stop on a broken promise of a reader.
+
+#include "PngFixtures.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz {
+
+using pngfixtures::contentOf;
+using pngfixtures::streamOver;
+
+// Before the first input of every target (LLVMFuzzerInitialize): a QApplication on the offscreen
+// platform with Qt's own messages kept quiet, the library attached over a registry of its own,
+// every message box answered.
+void startLibrary();
+
+QByteArray bytesOf(const std::uint8_t* data, std::size_t size);
+// A new empty memory stream.
+com::ComPtr<sarvik2::CHeapStream> newStream();
+
+// A reader broke one of its promises (what it read does not write and read back as it should):
+// says which and stops, so that libFuzzer keeps the input.
+[[noreturn]] void finding(const char* what);
+inline void check(bool kept, const char* what)
+{
+    if (!kept)
+        finding(what);
+}
+
+} // namespace fuzz

@@ -1,0 +1,40 @@
+// Style text: the scanner and the parser over any text, and the writer over what they made; the
+// written text is read again.
+#include "FuzzSupport.h"
+
+#include "designer/stylesheet/CStyleSheetRule.h"
+#include "designer/stylesheet/StyleDeclaration.h"
+#include "designer/stylesheet/StyleScanner.h"
+#include "designer/stylesheet/StyleTextParser.h"
+
+using namespace sarvik2;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(fuzz::bytesOf(data, size));
+
+    StyleScanner scanner;
+    scanner.SetInput(text);
+    StyleToken token;
+    for (bool url = false; url ? scanner.NextUrl(token) : scanner.Next(token);)
+        url = token.type == StyleToken::Function;
+
+    StyleDeclaration declaration;
+    StyleTextParser parser;
+    parser.Parse(text, declaration);
+    FWString written;
+    declaration.ToText(&written);
+    StyleDeclaration again;
+    parser.Parse(written.toQString(), again);
+    FWString twice;
+    again.ToText(&twice);
+
+    // The rule object's text property goes through the same parser and writer.
+    CStyleSheetRule rule;
+    BStr in(text);
+    if (SUCCEEDED(rule.SetStyleText(in.get()))) {
+        BStr out;
+        rule.GetStyleText(&out);
+    }
+    return 0;
+}
