@@ -146,6 +146,34 @@ TEST_F(ServerTest, TemplatesPlaceControlsInDialogUnitsOfTheirFont)
     EXPECT_EQ(dialogUnitsToPixels(QRect(0, 0, 250, 63), base), QRect(0, 0, 375, 102));
 }
 
+// Places and sizes are 16-bit numbers and the font size a 16-bit count, as in the system's own
+// templates (a satellite's templates are outside bytes); the largest of them, in the largest
+// font, still come out right in pixels.
+TEST_F(ServerTest, TemplatesWithNumbersBeyondSixteenBitsAreRefused)
+{
+    struct Case {
+        const char* text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"DIALOG 1 32767 -32768 \"t\" \"Arial\" 65535\nLTEXT 2 -32768 32767 32767 -32768 \"x\"\n", true},
+        {"DIALOG 1 193104821 60 \"t\"\n", false},
+        {"DIALOG 1 100 -32769 \"t\"\n", false},
+        {"DIALOG 1 100 60 \"t\" \"Arial\" 65536\n", false},
+        {"DIALOG 1 100 60 \"t\" \"Arial\" -1\n", false},
+        {"DIALOG 1 100 60 \"t\"\nLTEXT 2 32768 0 10 10 \"x\"\n", false},
+        {"DIALOG 1 100 60 \"t\"\nLTEXT 2 0 0 2147483647 10 \"x\"\n", false},
+        {"DIALOG 1 100 60 \"t\"\nLTEXT 2 0 0 10 -40000 \"x\"\n", false},
+    };
+    for (const Case& c : cases) {
+        DialogTemplate tpl;
+        EXPECT_EQ(parseDialogTemplate(c.text, &tpl), c.read) << c.text;
+    }
+    const QSize huge(400, 90000);
+    EXPECT_EQ(dialogUnitsToPixels(QRect(-32768, -32768, 65535, 65535), huge),
+              QRect(-3276800, -368640000, 6553500, 737268750));
+}
+
 TEST_F(ServerTest, StaticTextsShowTheirMnemonicMarksAsTheSystemDoes)
 {
     DialogTemplate tpl;

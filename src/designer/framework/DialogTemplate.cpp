@@ -73,6 +73,13 @@ bool toInts(const QStringList& w, int from, int count, int* values)
     return true;
 }
 
+// A template's places and sizes are 16-bit numbers, as in the system's own templates; beyond them
+// a text is no template.
+bool placesFit(const int* values, int count)
+{
+    return std::all_of(values, values + count, [](int v) { return v >= -32768 && v <= 32767; });
+}
+
 // A static text shows its mnemonic marks as the system does, not as characters: "&Top" is "Top",
 // "&&" one ampersand.
 QString labelText(const QString& text)
@@ -144,21 +151,24 @@ bool parseDialogTemplate(const QByteArray& text, DialogTemplate* out)
         const QStringList w = words(line);
         if (!header) {
             int v[3];
-            if (w.size() < 5 || w[0] != QLatin1String("DIALOG") || !toInts(w, 1, 3, v))
+            if (w.size() < 5 || w[0] != QLatin1String("DIALOG") || !toInts(w, 1, 3, v) || !placesFit(v + 1, 2))
                 return false;
             tpl.id = v[0];
             tpl.units = QSize(v[1], v[2]);
             tpl.caption = w[4];
             if (w.size() >= 7) {
                 tpl.face = w[5];
-                tpl.points = w[6].toInt();
+                bool ok = false;
+                tpl.points = w[6].toInt(&ok);
+                if (ok && (tpl.points < 0 || tpl.points > 0xFFFF))
+                    return false;
             }
             tpl.child = w.contains(QLatin1String("CHILD"));
             header = true;
             continue;
         }
         int v[5];
-        if (w.size() < 7 || !toInts(w, 1, 5, v))
+        if (w.size() < 7 || !toInts(w, 1, 5, v) || !placesFit(v + 1, 4))
             return false;
         DialogControl c;
         c.kind = w[0];
@@ -192,8 +202,8 @@ QSize dialogBaseUnits(const QFont& font)
 
 QRect dialogUnitsToPixels(const QRect& units, const QSize& base)
 {
-    auto x = [&](int v) { return int(std::lround(v * base.width() / 4.0)); };
-    auto y = [&](int v) { return int(std::lround(v * base.height() / 8.0)); };
+    auto x = [&](int v) { return int(std::lround(double(v) * base.width() / 4.0)); };
+    auto y = [&](int v) { return int(std::lround(double(v) * base.height() / 8.0)); };
     const int left = x(units.left()), top = y(units.top());
     return QRect(left, top, x(units.left() + units.width()) - left, y(units.top() + units.height()) - top);
 }
