@@ -74,6 +74,28 @@ TEST_F(FrenchQtTexts, FileDialogLabelsSpeakFrench)
     EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
 }
 
+// A typed name that names no file: the dialog's own refusal comes in French too.
+TEST_F(FrenchQtTexts, FileDialogRefusesAMissingFileInFrench)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Import"), testenv::freshDir(QStringLiteral("openfile")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.show();
+    QString said;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->accept();
+        }
+    });
+    dialog.selectFile(QStringLiteral("Tireurs.csv"));
+    // As Enter in the name box does.
+    QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection);
+    EXPECT_EQ(said, QStringLiteral(
+                        "Tireurs.csv\nFichier introuvable.\nVeuillez vérifier que le nom du fichier est correct."));
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog waits for another name";
+}
+
 TEST_F(FrenchQtTexts, PrintDialogSpeaksFrench)
 {
     QPrinter printer;

@@ -1,6 +1,8 @@
 #include "platform/ui/FrenchQtTexts.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cstring>
@@ -76,20 +78,29 @@ constexpr Text kTexts[] = {
     {"QPrintPreviewDialog", "Print Preview", "Aperçu avant impression"},
 };
 
+// The table's words first; every other text of Qt's dialogs (their refusals, tool tips, menus) in
+// Qt's own French translation, which the system's Qt translations package brings.
 class FrenchQtTexts : public QTranslator {
 public:
-    using QTranslator::QTranslator;
+    explicit FrenchQtTexts(QObject* parent)
+        : QTranslator(parent)
+    {
+        (void)m_qtbase.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
     bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
-                      int /*n*/) const override
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
     {
         if (!context || !sourceText)
             return QString();
         for (const Text& t : kTexts)
             if (std::strcmp(t.context, context) == 0 && std::strcmp(t.source, sourceText) == 0)
                 return QString::fromUtf8(t.french);
-        return QString();
+        return m_qtbase.translate(context, sourceText, disambiguation, n);
     }
+
+private:
+    QTranslator m_qtbase;
 };
 
 } // namespace
