@@ -46,11 +46,15 @@ void plain(const QString& text)
     ui::Ui().msgBox(text, ui::Icon::None, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
 }
 
+// A shown window centred again over the main window, frame on frame. A window not yet shown is
+// left alone: it centres itself over the main window, its owner, when it is shown at its size.
 void centre(QWidget& w)
 {
-    if (gfrmmirel)
-        w.move(gfrmmirel->x() + (gfrmmirel->width() - w.width()) / 2,
-               gfrmmirel->y() + (gfrmmirel->height() - w.height()) / 2);
+    if (!gfrmmirel || !w.isVisible())
+        return;
+    QRect frame = w.frameGeometry();
+    frame.moveCenter(gfrmmirel->frameGeometry().center());
+    w.move(frame.topLeft());
 }
 
 // The save dialog; an existing file is replaced only when the user says so.
@@ -193,7 +197,7 @@ void frmImportCSV::Form_Load()
     importGestartet = false;
     try {
         fillWeapons();
-        centre(*this);
+        // Centred over the main window by the window itself when it is shown, at its final size.
         comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), LastPathOrAblage(),
                                               QStringLiteral("Fichier d'Import tireur fichier CSV (*.csv)"));
     } catch (const db::DbError&) {
@@ -333,6 +337,5 @@ void mnuDatExpCSV_Click()
     if (!gConnection)
         return;
     frmExportCSV f(gfrmmirel);
-    centre(f);
     ui::Ui().execModal(f);
 }

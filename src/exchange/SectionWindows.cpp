@@ -37,13 +37,6 @@ void info(const QString& text)
     ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
 }
 
-void centre(QWidget& w)
-{
-    if (gfrmmirel)
-        w.move(gfrmmirel->x() + (gfrmmirel->width() - w.width()) / 2,
-               gfrmmirel->y() + (gfrmmirel->height() - w.height()) / 2);
-}
-
 // The main window's section list afresh, and the section commands with it.
 void reloadSections()
 {
@@ -130,7 +123,7 @@ frmImportSektion::frmImportSektion(QWidget* parent)
 
 void frmImportSektion::Form_Load()
 {
-    centre(*this);
+    // Centred over the main window by the window itself when it is shown, at its final size.
     comImportFileName = askImportFile(QStringLiteral("Fichier Import sections fichier CSV (*.csv)"));
 }
 
@@ -201,7 +194,7 @@ frmImportSK::frmImportSK(QWidget* parent)
 
 void frmImportSK::Form_Load()
 {
-    centre(*this);
+    // Centred over the main window by the window itself when it is shown, at its final size.
     comImportFileName = askImportFile(QStringLiteral("Fichier Import moyenne de participants fichier CSV (*.csv)"));
 }
 

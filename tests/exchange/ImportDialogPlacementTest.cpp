@@ -1,10 +1,12 @@
-// The two import dialogs open centred on the main window at the size they are shown with, so
-// that their buttons are on the screen.
+// The import and export windows open centred on the main window at the size they are shown with,
+// so that their buttons are on the screen.
 #include "app/AppState.h"
+#include "exchange/CsvWindows.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/ImportProgramme.h"
 #include "exchange/ImportSchuetzen.h"
+#include "exchange/SectionWindows.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
@@ -68,6 +70,35 @@ TEST_F(ImportDialogPlacement, TheProgrammeImportOpensCentredAtItsShownSize)
     frmImportProgramme f(window.get());
     f.Form_Load();
     expectCentredWhenShown(f);
+}
+
+// The CSV windows, opened by their commands: the imports ask for their file before they are shown.
+TEST_F(ImportDialogPlacement, TheCsvWindowsOpenCentredAtTheirShownSize)
+{
+    const QString file = QDir(testenv::freshDir(QStringLiteral("csv"))).filePath(QStringLiteral("import.csv"));
+    const struct {
+        const char* what;
+        void (*command)();
+        bool asksFile;
+    } cases[] = {
+        {"shooters", mnuDatImportCSV_Click, true},
+        {"sections", mnuDatSektionskat_Click, true},
+        {"participant averages", mnuDatTeilnhemer_Click, true},
+        {"export", mnuDatExpCSV_Click, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asksFile)
+            ui.answerFile(file);
+        bool shown = false;
+        ui.onModal([&](QDialog& d) {
+            shown = true;
+            expectCentredWhenShown(d);
+            return int(QDialog::Rejected);
+        });
+        c.command();
+        EXPECT_TRUE(shown);
+    }
 }
 
 } // namespace
