@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QToolBar>
+#include <algorithm>
 #include <clocale>
 #include <string>
 
@@ -74,6 +75,29 @@ Placement readPlacement()
     read(setting::Height, p.height);
     read(setting::Width, p.width);
     return p;
+}
+
+ScreenPlace placeOnScreens(const QRect& frame, const QList<QRect>& availableAreas)
+{
+    if (availableAreas.isEmpty() || !frame.isValid())
+        return {frame, false};
+    QRect area = availableAreas.front();
+    for (const QRect& a : availableAreas)
+        if (a.contains(frame.center())) {
+            area = a;
+            break;
+        }
+    // A maximised frame may reach a few pixels beyond the area (its borders) or stop short of it.
+    constexpr int kSlack = 8;
+    if (frame.width() >= area.width() - kSlack && frame.height() >= area.height() - kSlack)
+        return {area, true};
+    for (const QRect& a : availableAreas)
+        if (a.contains(frame))
+            return {frame, false};
+    QRect placed(frame.topLeft(), frame.size().boundedTo(area.size()));
+    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+    return {placed, false};
 }
 
 bool SubMain(const std::function<void(frmmirel&)>& registerCommands)

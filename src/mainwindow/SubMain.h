@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -32,3 +34,14 @@ struct Placement {
     bool stored = false;
 };
 Placement readPlacement();
+
+// Where a stored frame (pixels) goes on this computer's screens, given their available areas with
+// the primary screen first. A frame that lies whole on one area stays where it is. Any other is
+// brought onto the screen that holds its centre, or the primary one when none does: shrunk to the
+// area where it is larger, and moved in until it lies whole on it. A frame that covers the whole
+// area of its screen is a window that was closed maximised: it comes back maximised.
+struct ScreenPlace {
+    QRect frame;
+    bool maximised = false;
+};
+ScreenPlace placeOnScreens(const QRect& frame, const QList<QRect>& availableAreas);

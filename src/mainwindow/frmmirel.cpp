@@ -21,6 +21,7 @@
 #include "mainwindow/ReportCommands.h"
 #include "mainwindow/SpecialTools.h"
 #include "mainwindow/StatusBar.h"
+#include "mainwindow/SubMain.h"
 #include "mainwindow/ToolBars.h"
 #include "mainwindow/TreeHandling.h"
 #include "mainwindow/ViewHandling.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/UiServices.h"
 
 #include <QAction>
+#include <QWindow>
 #include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
@@ -185,6 +187,9 @@ frmmirel::frmmirel(QWidget* parent)
     timMirel->setInterval(2000);
     connect(timMirel, &QTimer::timeout, this, &frmmirel::timMirel_Timer);
     timMirel->start();
+    m_placing = new QTimer(this);
+    m_placing->setInterval(25);
+    connect(m_placing, &QTimer::timeout, this, &frmmirel::placing_Timer);
 
     setWindowTitle(version::kCaptionNoDB);
     setWindowIcon(QIcon(pictures::logo(64)));
@@ -570,50 +575,102 @@ QRectF frmmirel::placementTwips() const
                   ui::pixelsToTwips(f.height()));
 }
 
+namespace {
+
+// The available areas of the screens, the primary one first.
+QList<QRect> availableAreas()
+{
+    QList<QRect> areas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen())
+            areas << s->availableGeometry();
+    return areas;
+}
+
+// What the window manager puts round the window: title bar and borders; none before it framed it.
+QMargins frameMarginsOf(const QWidget& w)
+{
+    const QWindow* handle = w.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// How long after showing the window its frame is awaited: a window manager frames a window a
+// moment after it is shown; where none frames it, the window stays as placed.
+constexpr int kPlacingMs = 2000;
+
+} // namespace
+
 void frmmirel::setPlacementTwips(const QRectF& twips)
 {
-    move(ui::twipsToPixels(twips.left()), ui::twipsToPixels(twips.top()));
-    m_wantedFrameSize = ui::twipsToPixels(twips.width(), twips.height());
-    applyWantedFrameSize();
+    // Position and size each to whole pixels, as they are saved.
+    const QRect frame(QPoint(ui::twipsToPixels(twips.left()), ui::twipsToPixels(twips.top())),
+                      ui::twipsToPixels(twips.width(), twips.height()));
+    const ScreenPlace place = placeOnScreens(frame, availableAreas());
+    if (place.maximised) {
+        // Unmaximised it takes the first start's size, in the middle of its screen.
+        QRect normal(QPoint(), ui::twipsToPixels(Placement().width, Placement().height).boundedTo(place.frame.size()));
+        normal.moveCenter(place.frame.center());
+        m_wantedFrame = QRect();
+        setGeometry(normal);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    m_wantedFrame = place.frame;
+    applyWantedFrame();
 }
 
 void frmmirel::widenToContents()
 {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const int needed = std::max({menuBar()->sizeHint().width(), colmirel->sizeHint().width(),
-                                 stamirel->sizeHint().width()})
-        + frame.width();
-    QSize wanted = m_wantedFrameSize.isValid() ? m_wantedFrameSize : frameGeometry().size();
-    if (wanted.width() >= needed)
+    if (!m_wantedFrame.isValid())
+        return;
+    const QMargins frame = frameMarginsOf(*this);
+    const int needed
+        = std::max({menuBar()->sizeHint().width(), colmirel->sizeHint().width(), stamirel->sizeHint().width()})
+          + frame.left() + frame.right();
+    if (m_wantedFrame.width() >= needed)
         return;
     const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    wanted.setWidth(std::min(needed, screenArea.width()));
-    m_wantedFrameSize = wanted;
+    m_wantedFrame.setWidth(std::min(needed, screenArea.width()));
     // Keep the position unless the wider window would leave the screen.
-    QPoint at = pos();
-    if (at.x() + wanted.width() > screenArea.right() + 1)
-        at.setX(std::max(screenArea.left(), screenArea.right() + 1 - wanted.width()));
-    move(at);
-    applyWantedFrameSize();
+    if (m_wantedFrame.right() > screenArea.right())
+        m_wantedFrame.moveLeft(std::max(screenArea.left(), screenArea.right() + 1 - m_wantedFrame.width()));
+    applyWantedFrame();
 }
 
-void frmmirel::applyWantedFrameSize()
+void frmmirel::applyWantedFrame()
 {
-    if (!m_wantedFrameSize.isValid())
+    if (!m_wantedFrame.isValid() || isMaximized() || isMinimized())
         return;
-    // The settings hold the outer size; the frame is known only once the window is shown.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(m_wantedFrameSize - frame);
+    // The settings hold the frame; the window is placed by its inner area, which lies within the
+    // frame by what the window manager puts round it.
+    const QRect inner = m_wantedFrame.marginsRemoved(frameMarginsOf(*this));
+    if (inner != geometry())
+        setGeometry(inner);
 }
 
 void frmmirel::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_wantedFrameSize.isValid())
-        QTimer::singleShot(0, this, [this] {
-            applyWantedFrameSize();
-            m_wantedFrameSize = QSize();
-        });
+    if (!m_wantedFrame.isValid())
+        return;
+    applyWantedFrame();
+    // Placed by its inner area until now, the window is placed by its frame once it has one.
+    m_placingSince.start();
+    m_placing->start();
+}
+
+void frmmirel::placing_Timer()
+{
+    const bool framed = !frameMarginsOf(*this).isNull();
+    if (framed)
+        applyWantedFrame();
+    if (framed || m_placingSince.elapsed() >= kPlacingMs) {
+        m_placing->stop();
+        m_wantedFrame = QRect();
+    }
 }
 
 void frmmirel::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include "evaluation/AuswertungContext.h"
 #include "mainwindow/MainLayout.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRectF>
 #include <QStringList>
@@ -118,7 +119,9 @@ public:
     void timMirel_Timer();
     void mnu_FileExit_Click();
 
-    // Placement of the window in twips (frame position and size), as the settings keep it.
+    // Placement of the window in twips (frame position and size), as the settings keep it. A
+    // placement is brought onto the screens where it does not lie whole on one (placeOnScreens);
+    // one that covers its screen is shown maximised.
     QRectF placementTwips() const;
     void setPlacementTwips(const QRectF& twips);
     // First start: keeps the placement set unless the menu bar, the tool-bar bands or the status
@@ -144,7 +147,10 @@ private:
     // The entry's triggered signal runs the command connected under its name.
     void runCommandOn(QAction* action);
     void applyLayout(double coolBarHeight);
-    void applyWantedFrameSize();
+    // Places the window so that its frame is the frame wanted.
+    void applyWantedFrame();
+    // Waits, shortly after the window was shown, for the frame the window manager puts round it.
+    void placing_Timer();
 
     QWidget* m_client = nullptr;
     QDialog* m_splash = nullptr;
@@ -155,6 +161,9 @@ private:
     std::map<QString, std::function<void()>> m_commands;
     QStringList m_unknownCommands;
     mainwindow::LayoutState m_layout;
-    QSize m_wantedFrameSize;
+    // The frame the window is to have, until shortly after it is shown.
+    QRect m_wantedFrame;
+    QTimer* m_placing = nullptr;
+    QElapsedTimer m_placingSince;
     bool m_unloaded = false;
 };

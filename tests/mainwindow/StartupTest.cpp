@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -190,8 +191,9 @@ TEST_F(Startup, FirstStartShowsSplashThenTheWindowAtTheDefaultPlace)
         EXPECT_TRUE(w.menu(m)->menuAction()->isEnabled()) << m;
 }
 
-TEST_F(Startup, StoredPlacementIsUsedAsItIs)
+TEST_F(Startup, StoredPlacementIsUsedWhereItLiesOnTheScreen)
 {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         const char* left;
         const char* top;
@@ -201,8 +203,8 @@ TEST_F(Startup, StoredPlacementIsUsedAsItIs)
     };
     const Case cases[] = {
         {"120", "0", "6000", "9000", QRect(8, 0, 600, 400)},
-        // Below the screen: used as it is.
-        {"3000", "90000", "6000", "9000", QRect(200, 6000, 600, 400)},
+        // Below the screen: brought up onto it, as close to where it was as the screen allows.
+        {"3000", "90000", "6000", "9000", QRect(200, screen.bottom() + 1 - 400, 600, 400)},
         // Not a number (edited by hand): the default.
         {"abc", "500", "7300", "9800", QRect(33, 33, 653, 487)},
     };
@@ -219,6 +221,74 @@ TEST_F(Startup, StoredPlacementIsUsedAsItIs)
         QApplication::processEvents();
         EXPECT_EQ(gfrmmirel, nullptr);
         EXPECT_EQ(settings::get("Left"), c.left);
+    }
+}
+
+// Started and closed again without being touched, the window keeps its placement: the settings
+// come back as they were, and a maximised window comes back maximised.
+TEST_F(Startup, ClosingStoresThePlacementItStartedWith)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto twips = [](int pixels) { return QString::number(pixels * 15); };
+    struct Case {
+        const char* what;
+        QRect frame;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {"placed", QRect(40, 30, 620, 450), false},
+        {"at the screen's corner", QRect(screen.topLeft(), QSize(500, 300)), false},
+        {"maximised", screen, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::set("Left", twips(c.frame.left()));
+        settings::set("Top", twips(c.frame.top()));
+        settings::set("Height", twips(c.frame.height()));
+        settings::set("Width", twips(c.frame.width()));
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(start());
+            QApplication::processEvents();
+            EXPECT_EQ(gfrmmirel->isMaximized(), c.maximised);
+            EXPECT_EQ(gfrmmirel->frameGeometry(), c.frame);
+            gfrmmirel->close();
+            QApplication::processEvents();
+            ASSERT_EQ(gfrmmirel, nullptr);
+            EXPECT_EQ(settings::get("Left"), twips(c.frame.left())) << round;
+            EXPECT_EQ(settings::get("Top"), twips(c.frame.top())) << round;
+            EXPECT_EQ(settings::get("Height"), twips(c.frame.height())) << round;
+            EXPECT_EQ(settings::get("Width"), twips(c.frame.width())) << round;
+        }
+    }
+}
+
+TEST(ScreenPlacement, APlacementOffTheScreenIsBroughtOntoIt)
+{
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect second(1366, 0, 1920, 1080);
+    struct Case {
+        const char* what;
+        QRect frame;
+        QList<QRect> screens;
+        QRect placed;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {"on the screen", QRect(100, 50, 800, 600), {laptop}, QRect(100, 50, 800, 600), false},
+        {"above the top edge", QRect(100, -40, 800, 600), {laptop}, QRect(100, 0, 800, 600), false},
+        {"beyond the right and bottom edges", QRect(900, 500, 800, 600), {laptop}, QRect(566, 168, 800, 600), false},
+        {"taller than the screen", QRect(10, -20, 800, 1000), {laptop}, QRect(10, 0, 800, 768), false},
+        {"maximised", laptop, {laptop}, laptop, true},
+        {"maximised, with its borders", QRect(-8, -8, 1382, 784), {laptop}, laptop, true},
+        {"maximised, crept above the screen", QRect(0, -40, 1366, 768), {laptop}, laptop, true},
+        {"on the second screen", QRect(1500, 100, 800, 600), {laptop, second}, QRect(1500, 100, 800, 600), false},
+        {"maximised on the second screen", second, {laptop, second}, second, true},
+        {"on a screen no longer there", QRect(2000, 100, 800, 600), {laptop}, QRect(566, 100, 800, 600), false},
+    };
+    for (const Case& c : cases) {
+        const ScreenPlace place = placeOnScreens(c.frame, c.screens);
+        EXPECT_EQ(place.frame, c.placed) << c.what;
+        EXPECT_EQ(place.maximised, c.maximised) << c.what;
     }
 }
 
