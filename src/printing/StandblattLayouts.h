@@ -7,6 +7,10 @@
 
 namespace printing {
 
+// The smallest size, in points, to which a stand sheet's text shrinks to stay within its box: a
+// long name, section, weapon or exercise would otherwise print over the line below it.
+inline constexpr float kSmallestText = 6.5f;
+
 // Registers the layouts of the six sheet types with the print run.
 void registerStandblattLayouts();
 

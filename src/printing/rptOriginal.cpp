@@ -154,6 +154,8 @@ std::unique_ptr<Report> makeOriginal(int sheetType)
             auto& f = d.addField(name, QString::fromLatin1(c.dataField), c.left, c.top, c.width, c.height);
             if (name == QLatin1String("Field11"))
                 f.OutputFormat = yearOf;
+            // Each value keeps to its box of the form.
+            f.ShrinkTo = kSmallestText;
             control = &f;
         }
         control->font = {QStringLiteral("Arial"), c.size, c.bold, false};

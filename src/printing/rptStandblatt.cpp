@@ -52,11 +52,12 @@ std::unique_ptr<Report> makeProgramme()
     r.ReportWidth = 4200;
     Section& d = r.addSection(Section::Kind::Detail, QStringLiteral("Detail"), 450);
     d.add<DataControl>(QStringLiteral("dataProgramme"), 2970, 1125, 480, 480);
-    field(d, "Field1", "description", 135, 0, 1935, 225, 9);
+    // The exercise's name keeps to its line, above the limits.
+    field(d, "Field1", "description", 135, 0, 1935, 225, 9).ShrinkTo = kSmallestText;
     field(d, "Field2", "Karte", 135, 225, 360, 225, 8, HAlign::Right);
     field(d, "Field3", "Kranz", 585, 225, 495, 225, 8);
     d.addLabel(QStringLiteral("Label1"), QStringLiteral("/"), 495, 225, 90, 225).font.size = 8;
-    field(d, "Field4", "description", 2205, 0, 1935, 225, 9);
+    field(d, "Field4", "description", 2205, 0, 1935, 225, 9).ShrinkTo = kSmallestText;
     field(d, "Field5", "Karte", 2205, 225, 360, 225, 8, HAlign::Right);
     field(d, "Field6", "Kranz", 2655, 225, 495, 225, 8);
     d.addLabel(QStringLiteral("Label2"), QStringLiteral("/"), 2565, 225, 90, 225).font.size = 8;

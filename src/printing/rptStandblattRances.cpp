@@ -3,6 +3,7 @@
 #include "mainwindow/MainState.h"
 #include "printing/PrintingState.h"
 #include "printing/StandblattLayouts.h"
+#include "reportengine/Fonts.h"
 
 namespace printing {
 
@@ -19,9 +20,12 @@ const char* const kLineFields[6][2] = {
     {"txtGruppe", "txtGruppeA"},                 {"txtWaffe", "txtWaffeA"},   {"txtTitel", "txtTitelA"},
 };
 
+// Every text keeps to its box, whatever the length of a name.
 TextField& text(Section& d, const char* name, const char* data, float l, float t, float w, float h)
 {
-    return d.addField(QString::fromLatin1(name), QString::fromLatin1(data), l, t, w, h);
+    TextField& f = d.addField(QString::fromLatin1(name), QString::fromLatin1(data), l, t, w, h);
+    f.ShrinkTo = kSmallestText;
+    return f;
 }
 
 TextField& title(Section& d, const char* name, float l, float t, float w)
@@ -34,9 +38,11 @@ TextField& title(Section& d, const char* name, float l, float t, float w)
     return f;
 }
 
+constexpr float kPassageWidth = 2370;
+
 TextField& passage(Section& d, const char* name, float l, float t)
 {
-    TextField& f = text(d, name, "", l, t, 2370, 480);
+    TextField& f = text(d, name, "", l, t, kPassageWidth, 480);
     f.Alignment = HAlign::Center;
     return f;
 }
@@ -167,7 +173,8 @@ std::unique_ptr<Report> prepareRancesSheet(StandblattJob& job)
 
     auto limits = std::make_shared<PassageLimits>(job.conn);
     const Recordset& rs = r.dataControl()->recordset();
-    r.Detail().Format = [&r, &rs, &job, limits] {
+    const QFontMetricsF smallest(qtFont({QString(), kSmallestText}, r.Normal));
+    r.Detail().Format = [&r, &rs, &job, limits, smallest] {
         const StandblattOptions& o = job.options;
         for (const char* name : {"Barcode1", "Barcode3"}) {
             auto& b = r.control<Barcode>(QString::fromLatin1(name));
@@ -183,8 +190,11 @@ std::unique_ptr<Report> prepareRancesSheet(StandblattJob& job)
             QString value;
             if (k < rows.size()) {
                 const db::Row& row = rows[k];
-                value = valueText(row.value(u"description")) + QStringLiteral("\r\n") + valueText(row.value(u"karte"))
-                    + QLatin1Char('/') + valueText(row.value(u"kranz"));
+                // A name too long for one line of the box even in the smallest size is cut, so
+                // that the limits keep the line below it.
+                value = cutToWidth(valueText(row.value(u"description")), smallest, kPassageWidth)
+                        + QStringLiteral("\r\n") + valueText(row.value(u"karte")) + QLatin1Char('/')
+                        + valueText(row.value(u"kranz"));
             }
             for (const char* name : kBoxes[k])
                 r.control<TextField>(QString::fromLatin1(name)).Text = value;

@@ -31,4 +31,17 @@ QFont qtFont(const Font& font, const Font& normal)
     return f;
 }
 
+QString cutToWidth(const QString& line, const QFontMetricsF& metrics, double width)
+{
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    const QString dots = QStringLiteral("...");
+    QString kept = line;
+    while (!kept.isEmpty() && metrics.horizontalAdvance(kept + dots) > width)
+        kept.chop(1);
+    while (!kept.isEmpty() && kept.back().isSpace())
+        kept.chop(1);
+    return kept + dots;
+}
+
 } // namespace reportengine

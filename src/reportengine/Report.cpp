@@ -895,6 +895,44 @@ Piece textPiece(LineCache& cache, const Control& c, const QString& text, const T
     return piece;
 }
 
+// How many lines of this height a box of this height holds; at least the first.
+size_t linesHeld(double boxHeight, double lineHeight)
+{
+    // Within a thousandth of a twip a line fits: the sizes come from single-precision layouts.
+    return lineHeight > 0 ? std::max<size_t>(1, size_t((boxHeight + 1e-3) / lineHeight)) : 1;
+}
+
+// A text that keeps within its box (Control::ShrinkTo): the largest size from the control's own
+// down to ShrinkTo, in half points, whose lines the box holds; where none does, the lines the box
+// holds in ShrinkTo, the last of them cut with "..." so that it ends within the width.
+Piece fittedTextPiece(LineCache& cache, const Control& c, const QString& text, const Font& normal)
+{
+    Font font = c.font;
+    const float own = resolvedFont(c.font, normal).size;
+    for (float size = own;; size -= 0.5f) {
+        font.size = std::max(size, c.ShrinkTo);
+        const TextFont& textFont = cache.font(font, normal);
+        const Lines& lines = cache.lines(text, textFont, c.Width);
+        const size_t held = linesHeld(c.Height, lines.lineHeight);
+        if (lines.line.size() <= held)
+            return textPiece(cache, c, text, textFont);
+        if (font.size <= c.ShrinkTo) {
+            QStringList kept;
+            for (size_t i = 0; i + 1 < held; ++i)
+                kept << lines.line[i].text;
+            // The last line held ends in "..." even where it fits: more text follows it.
+            kept << cutToWidth(lines.line[held - 1].text + QStringLiteral("..."), textFont.metrics, c.Width);
+            return textPiece(cache, c, kept.join(QLatin1Char('\n')), textFont);
+        }
+    }
+}
+
+// Whether a control's text is fitted to its box (Control::ShrinkTo).
+bool fittedToBox(const Control& c, const QString& text)
+{
+    return c.ShrinkTo > 0 && !c.Turned && !text.isEmpty();
+}
+
 Band buildBand(Report& report, Section& section, LineCache& cache)
 {
     Band band;
@@ -910,7 +948,9 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
         const double bottom = double(c.Top) + c.Height;
         switch (c.kind()) {
         case Control::Kind::Label: {
-            band.pieces.push_back(textPiece(cache, c, static_cast<Label&>(c).Caption, textFont));
+            const QString& caption = static_cast<Label&>(c).Caption;
+            band.pieces.push_back(fittedToBox(c, caption) ? fittedTextPiece(cache, c, caption, report.Normal)
+                                                          : textPiece(cache, c, caption, textFont));
             break;
         }
         case Control::Kind::TextField: {
@@ -934,6 +974,8 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                     band.pieces.push_back(std::move(piece));
                     band.cuts.push_back(lt + lines->lineHeight);
                 }
+            } else if (fittedToBox(f, f.Text)) {
+                band.pieces.push_back(fittedTextPiece(cache, f, f.Text, report.Normal));
             } else {
                 band.pieces.push_back(textPiece(cache, c, f.Text, textFont));
             }

@@ -54,6 +54,11 @@ public:
     VAlign VerticalAlignment = VAlign::Top;
     // A quarter turn counter-clockwise: the text reads from bottom to top along the height.
     bool Turned = false;
+    // A label or a text field that does not grow keeps its text within the lines its box holds, so
+    // that it never prints over what lies below: a text that needs more lines is printed smaller,
+    // down to this size in points, and cut with "..." where even that size is too large. 0: printed
+    // as given, where a line that begins within the box prints whole.
+    float ShrinkTo = 0;
 };
 
 class Label : public Control {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRectF>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -288,6 +289,40 @@ TEST_F(Labels, SingleLabelPrintsAtItsFreePositions)
         EXPECT_NEAR(again[i].left, w[i].left, 1);
         EXPECT_NEAR(again[i].top, w[i].top, 1);
     }
+}
+
+// Every line and long names: each of two labels printed one above the other stays on its own
+// label of the sheet, whole, in a smaller size where its lines need it.
+TEST_F(Labels, ALongLabelStaysOnItsLabel)
+{
+    conn().execute(
+        QStringLiteral("UPDATE schuetzen SET namen = 'Schwarzenbach-Oberholzer', vorname = 'Jean-Christophe',"
+                       " adresse = 'Chemin des Grands-Champs 122b', Ort = 'Lausanne-Ouchy' WHERE UserID = 1"));
+    conn().execute(
+        QStringLiteral("UPDATE sektion SET description = 'Société de tir des sous-officiers de Lausanne-Ville"
+                       " et environs' WHERE sektionID = 1"));
+    LabelSheet sheet{};
+    sheet[0] = sheet[3] = true; // positions 1 and 4
+    LabelRequest r;
+    r.lines = {true, true, true, true, true, true, true, true};
+    r.uebungId = 7;
+    r.twice = true;
+    ui.answerPrintDialog(QStringLiteral("Etiquettes"));
+    ASSERT_TRUE(printEinzelEtikette(conn(), r, 1, sheet));
+    const auto w = words();
+    const QRectF labels[] = {QRectF(450, 270, 3330, 1830), QRectF(450, 2340, 3330, 1875)};
+    for (const PdfWord& word : w) {
+        const QRectF box(QPointF(word.left, word.top), QPointF(word.right, word.bottom));
+        EXPECT_TRUE(labels[0].adjusted(-10, -10, 10, 10).contains(box)
+                    || labels[1].adjusted(-10, -10, 10, 10).contains(box))
+            << word.text.toStdString() << " at " << word.top << " to " << word.bottom;
+    }
+    // Both whole, down to the birth date on the last line.
+    int dates = 0;
+    for (const PdfWord& word : w)
+        dates += word.text == QLatin1String("12.03.1975");
+    EXPECT_EQ(dates, 2);
+    testenv::keepPreview(lastPdf(), QStringLiteral("rptEinzelEtikette-long"));
 }
 
 TEST_F(Labels, EveryPositionHasItsPlaceOnTheSheet)

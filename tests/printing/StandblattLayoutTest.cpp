@@ -8,6 +8,7 @@
 #include "support/PdfTools.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 using namespace printing;
 using testenv::PdfWord;
@@ -344,6 +345,54 @@ TEST_F(StandblattLayouts, TheSameRunTwiceGivesTheSameWordsAtTheSamePlaces)
             EXPECT_NEAR(first[i].left, second[i].left, 1) << type;
             EXPECT_NEAR(first[i].top, second[i].top, 1) << type;
         }
+    }
+}
+
+// Long names of every kind on every sheet: each text stays within its box, so nothing printed
+// overlaps anything else printed, and the limits under a long exercise name stay readable.
+TEST_F(StandblattLayouts, LongNamesPrintNothingOverAnythingElse)
+{
+    auto& c = *conn;
+    c.execute(QStringLiteral("UPDATE uebungen SET description = 'Programme obligatoire 25 m' WHERE uebungID = 1"));
+    c.execute(
+        QStringLiteral("UPDATE uebungen SET description = 'Tir en campagne, programme fédéral' WHERE uebungID = 2"));
+    c.execute(QStringLiteral("UPDATE sektion SET description = 'Société de tir des sous-officiers de Lausanne-Ville et"
+                             " environs' WHERE sektionID = 1"));
+    c.execute(QStringLiteral(
+        "UPDATE gewehr SET description = 'Fusil d''assaut 90 avec lunette de visée' WHERE gewehrID = 6"));
+    c.execute(QStringLiteral("UPDATE schuetzen SET namen = 'Schwarzenbach-Oberholzer', vorname = 'Jean-Christophe',"
+                             " grade = 'Capitaine', einteilung = 'Bat car 1, compagnie d''état-major',"
+                             " adresse = 'Chemin des Grands-Champs 122b', Ort = 'Lausanne-Ouchy' WHERE UserID = 1"));
+    // Two words print over each other where their boxes overlap by more than a hair.
+    const auto overprinted = [](const std::vector<PdfWord>& words) {
+        QStringList pairs;
+        for (size_t i = 0; i < words.size(); ++i)
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                const PdfWord& a = words[i];
+                const PdfWord& b = words[j];
+                if (a.page == b.page && std::min(a.right, b.right) - std::max(a.left, b.left) > 10
+                    && std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 10)
+                    pairs << a.text + QStringLiteral(" | ") + b.text;
+            }
+        return pairs;
+    };
+    const QRegularExpression limits(QStringLiteral("71\\s*/\\s*81"));
+    const std::pair<int, const char*> sheets[]
+        = {{Blank297, "rptStandblatt-long"}, {Blank202, nullptr},
+           {Tec25, "rptOriginalFS-long"},    {Tec50, "rptOriginal50m-long"},
+           {Tec300, "rptOriginal300m-long"}, {Rances, "rptStandblattRances-long"}};
+    for (const auto& [type, preview] : sheets) {
+        SCOPED_TRACE(type);
+        if (type <= Blank202 || type == Rances)
+            ui.answerPrintDialog(QStringLiteral("Bureau"));
+        const auto words = run(type, 1);
+        ASSERT_EQ(testenv::pdfPageCount(words), 1);
+        EXPECT_EQ(overprinted(words), QStringList());
+        if (type <= Blank202 || type == Rances)
+            EXPECT_TRUE(limits.match(testenv::pdfPageText(words, 1)).hasMatch())
+                << testenv::pdfPageText(words, 1).toStdString();
+        if (preview)
+            testenv::keepPreview(lastPdf(), QString::fromLatin1(preview));
     }
 }
 

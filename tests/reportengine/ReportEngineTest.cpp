@@ -84,6 +84,58 @@ TEST_F(ReportEngine, ControlsPrintAtTheirPlaceWithThePageMargins)
     EXPECT_EQ(testenv::pdfPageCount(words), 1);
 }
 
+// A text kept within its box: as given where the box holds its lines, smaller where it needs more
+// lines, and cut with "..." where even the smallest size needs more; never below the box. A text
+// printed as given begins its second line within a box of one line and prints it below the box.
+TEST_F(ReportEngine, TextKeptWithinItsBoxShrinksAndIsCutWithDots)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        float height;
+        float shrinkTo;
+        const char* last; // the last word printed; "..." where only its end is known
+        bool smaller;     // printed below its own size of 10 pt
+    };
+    const Case cases[] = {
+        {"fits", "Tir de Rances", 270, 7, "Rances", false},
+        {"two lines in a box of two", "Programme obligatoire 25 m", 560, 7, "m", false},
+        {"smaller on one line", "Programme obligatoire 25 m", 270, 7, "m", true},
+        {"cut at the smallest size", "Programme obligatoire 25 m, tir fédéral en campagne", 270, 7, "...", true},
+        {"a label cut likewise", "Programme obligatoire 25 m, tir fédéral en campagne", 270, 7, "...", true},
+        {"as given", "Programme obligatoire 25 m", 270, 0, "m", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = plain(2000);
+        Control* control = nullptr;
+        if (QLatin1String(c.what).startsWith(QLatin1String("a label")))
+            control
+                = &r->Detail().addLabel(QStringLiteral("Label1"), QString::fromUtf8(c.text), 500, 300, 2000, c.height);
+        else
+            control = &r->Detail().addField(QStringLiteral("Field1"), QString(), 500, 300, 2000, c.height);
+        if (auto* f = dynamic_cast<TextField*>(control))
+            f->Text = QString::fromUtf8(c.text);
+        control->font.size = 10;
+        control->ShrinkTo = c.shrinkTo;
+        const auto words = print(*r);
+        ASSERT_FALSE(words.empty());
+        const PdfWord& first = words.front();
+        const PdfWord& last = words.back();
+        const QString expected = QString::fromUtf8(c.last);
+        if (expected == QLatin1String("..."))
+            EXPECT_TRUE(last.text.endsWith(expected) && last.text.size() > 3) << last.text.toStdString();
+        else
+            EXPECT_EQ(last.text, expected);
+        // 10 pt measures about 232 twips from ascent to descent.
+        EXPECT_EQ(first.bottom - first.top < 210, c.smaller) << first.bottom - first.top;
+        if (c.shrinkTo > 0)
+            EXPECT_LE(last.bottom, 700 + 300 + c.height + 5);
+        else
+            EXPECT_GT(last.bottom, 700 + 300 + c.height + 100);
+    }
+}
+
 TEST_F(ReportEngine, TurnedLabelReadsUpwardsFromTheBottomOfItsBox)
 {
     auto r = plain(4000);
