@@ -6,14 +6,17 @@
 #include "designer/server/QnDesign.h"
 #include "platform/com/PropertyFrame.h"
 #include "platform/com/StdFont.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -93,6 +96,19 @@ protected:
         host->resize(520, 300);
         const com::RECT r{0, 0, 510, 290};
         ASSERT_EQ(page->Activate(host.get(), &r, TRUE), S_OK);
+    }
+    // The designer object as a client gets it from the registered server; null when it fails.
+    static IQnDesign* designer()
+    {
+        IClassFactory* factory = nullptr;
+        IQnDesign* design = nullptr;
+        EXPECT_EQ(DllRegisterServer(), S_OK);
+        EXPECT_EQ(DllGetClassObject(CLSID_Sarvik2, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+        if (!factory)
+            return nullptr;
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IQnDesign, reinterpret_cast<void**>(&design)), S_OK);
+        factory->Release();
+        return design;
     }
     // A choice in a list, as the user clicks it.
     static void choose(SpecialCombo* combo, const QString& text)
@@ -226,12 +242,8 @@ TEST_F(FontPageTest, WithoutFacesTheFontControlsAreDisabled)
 
 TEST_F(FontPageTest, FontPropSheetShowsTheFontPageInAFrameAndWritesTheControlsFonts)
 {
-    ASSERT_EQ(DllRegisterServer(), S_OK);
-    IClassFactory* factory = nullptr;
-    IQnDesign* design = nullptr;
-    ASSERT_EQ(DllGetClassObject(CLSID_Sarvik2, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IQnDesign, reinterpret_cast<void**>(&design)), S_OK);
-    factory->Release();
+    IQnDesign* design = designer();
+    ASSERT_NE(design, nullptr);
     auto* first = new FontControl(desc(u"Arial", 100000, 400));
     auto* second = new FontControl(desc(u"Courier New", 90000, 700));
     IUnknown* objects[] = {first, second};
@@ -260,6 +272,51 @@ TEST_F(FontPageTest, FontPropSheetShowsTheFontPageInAFrameAndWritesTheControlsFo
     design->Release();
     first->Release();
     second->Release();
+}
+
+// The sheet is asked for half a screen right of and below its owner's corner (a property browser
+// docked at the right of the host), where its lower part with OK would lie beyond the screen's
+// edge: it keeps the place asked for as far as the screen allows, and its size.
+TEST_F(FontPageTest, TheFontSheetOpensWhereAskedAsFarAsTheScreenAllows)
+{
+    IQnDesign* design = designer();
+    ASSERT_NE(design, nullptr);
+    auto* control = new FontControl(desc(u"Arial", 100000, 400));
+    IUnknown* objects[] = {control};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(QRect(area.center(), area.bottomRight()));
+    owner.show();
+    QPoint asked, at;
+    QSize natural, shown;
+    bool scrolls = true;
+    ui.onModal([&](QDialog& dialog) {
+        auto* frame = qobject_cast<PropertyFrame*>(&dialog);
+        if (!frame)
+            return 0;
+        asked = frame->origin();
+        natural = frame->sizeHint();
+        frame->show();
+        at = frame->pos();
+        shown = frame->size();
+        scrolls = frame->findChild<QWidget*>(QString::fromLatin1(ui::kScreenFitArea)) != nullptr;
+        frame->cancelButton()->click();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(design->FontPropSheet(&owner, 1, objects), S_OK);
+    EXPECT_EQ(asked, QPoint(screen->geometry().width() / 2, screen->geometry().height() / 2));
+    asked = owner.mapToGlobal(asked);
+    ASSERT_GT(asked.y() + natural.height(), area.bottom()) << "the place asked for would cut the sheet";
+    EXPECT_EQ(shown, natural) << "it fits the screen: nothing shrinks";
+    EXPECT_FALSE(scrolls);
+    // Its whole frame, title bar and borders with it, lies on the screen; it moved no further than
+    // it had to.
+    EXPECT_TRUE(area.contains(QRect(at, shown + QSize(16, 40)))) << at.x() << "," << at.y();
+    EXPECT_EQ(at.y() + shown.height() + 40, area.bottom() + 1);
+    EXPECT_EQ(at.x(), std::min(asked.x(), area.right() + 1 - shown.width() - 16));
+    design->Release();
+    control->Release();
 }
 
 } // namespace

@@ -9,12 +9,15 @@
 #include "designer/toolbars/ToolBar.h"
 #include "designerhost/HostObjects.h"
 #include "designerhost/SampleReport.h"
+#include "platform/com/PropertyFrame.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyleHints>
 #include <QTest>
@@ -343,4 +346,42 @@ TEST_F(HostBrowserTest, ARenamedControlIsNamedEverywhereAndADuplicateNameIsRefus
     EXPECT_EQ(sarvik2::fromAnsi(grid->selector()->GetText()), QStringLiteral("txtName"));
     // A new selection describes no property until one is chosen.
     EXPECT_TRUE(grid->descriptionTitle().isEmpty()) << grid->descriptionTitle().toStdString();
+}
+
+// "(Custom)" opens the control's pages at half a screen right of and below the docked grid's
+// corner, where the frame's lower part with OK would lie beyond the screen: it opens at that place
+// as far as the screen allows, whole on the screen and at its own size.
+TEST_F(HostBrowserTest, TheCustomFrameOpensWholeOnTheScreen)
+{
+    open();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QSize frame(16, 40); // borders and title bar
+    QPoint asked, at;
+    QSize natural, shown;
+    bool opened = false;
+    ui.onModal([&](QDialog& dialog) {
+        auto* properties = qobject_cast<com::PropertyFrame*>(&dialog);
+        if (!properties)
+            return 0;
+        opened = true;
+        asked = grid->hWnd()->mapToGlobal(properties->origin());
+        natural = properties->sizeHint();
+        properties->show();
+        at = properties->pos();
+        shown = properties->size();
+        const QRect ok(properties->okButton()->mapToGlobal(QPoint(0, 0)), properties->okButton()->size());
+        EXPECT_TRUE(area.contains(ok)) << "OK lies on the screen";
+        properties->cancelButton()->click();
+        return int(QDialog::Rejected);
+    });
+    selectRow(QStringLiteral("(Custom)"));
+    clickRowButton(QStringLiteral("(Custom)"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(asked, grid->hWnd()->mapToGlobal(QPoint(screen->geometry().width() / 2, screen->geometry().height() / 2)));
+    ASSERT_GT(asked.y() + natural.height() + frame.height(), area.bottom() + 1) << "the place asked for cuts the frame";
+    EXPECT_EQ(shown, natural);
+    EXPECT_TRUE(area.contains(QRect(at, shown + frame))) << at.x() << "," << at.y();
+    EXPECT_EQ(at.x(), std::min(asked.x(), area.right() + 1 - shown.width() - frame.width()));
+    EXPECT_EQ(at.y(), area.bottom() + 1 - shown.height() - frame.height());
 }

@@ -3,6 +3,7 @@
 #include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -153,4 +154,58 @@ TEST(ScreenFit, EveryDialogIsFittedToItsScreenWhenShown)
     later.dialog.show();
     EXPECT_EQ(fitArea(later.dialog), nullptr) << "no more fitting once the fitting object is gone";
     later.dialog.hide();
+}
+
+// A dialog the program placed where it would reach beyond the screen is moved just far enough to
+// lie on it whole, title bar and frame with it; one that fits stays where it was put; one taller
+// than the screen scrolls and starts at the screen's top.
+TEST(ScreenFit, ADialogPlacedBeyondTheScreenIsMovedJustFarEnoughOntoIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // What the window manager adds: borders and a title bar.
+    const QSize frame(16, 40);
+    const QSize size(300, 200);
+    const int farRight = area.right() + 1 - size.width() - frame.width();
+    const int farDown = area.bottom() + 1 - size.height() - frame.height();
+    struct Case {
+        const char* name;
+        QPoint placed;
+        int blockHeight;  // 0: a dialog of `size`
+        QPoint shown;
+    };
+    const Case cases[] = {
+        {"fits", area.topLeft() + QPoint(10, 20), 0, area.topLeft() + QPoint(10, 20)},
+        {"below the middle of the screen", area.center() + QPoint(0, area.height() / 3), 0,
+         QPoint(std::min(area.center().x(), farRight), farDown)},
+        {"beyond the bottom right corner", area.bottomRight() + QPoint(50, 50), 0, QPoint(farRight, farDown)},
+        {"left of and above the screen", area.topLeft() - QPoint(90, 60), 0, area.topLeft()},
+        {"taller than the screen", area.topLeft() + QPoint(40, 200), area.height() + 200,
+         area.topLeft() + QPoint(40, 0)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TallDialog> tall;
+        std::unique_ptr<QDialog> plain;
+        QDialog* d = nullptr;
+        if (c.blockHeight > 0) {
+            tall = std::make_unique<TallDialog>(c.blockHeight);
+            d = &tall->dialog;
+        } else {
+            plain = std::make_unique<QDialog>();
+            plain->setFixedSize(size);
+            d = plain.get();
+        }
+        d->move(c.placed);
+        ui::fitToScreen(*d);
+        EXPECT_EQ(d->pos(), c.shown) << c.name;
+        EXPECT_TRUE(area.contains(QRect(d->pos(), d->size() + frame))) << c.name;
+        if (c.blockHeight == 0)
+            EXPECT_EQ(d->size(), size) << c.name << ": a dialog that fits the screen keeps its size";
+        else
+            EXPECT_NE(fitArea(*d), nullptr) << c.name;
+    }
+    // Without a place of its own a dialog is left where Qt puts it, over its parent.
+    QDialog unplaced;
+    unplaced.setFixedSize(size);
+    ui::fitToScreen(unplaced);
+    EXPECT_FALSE(unplaced.testAttribute(Qt::WA_Moved));
 }

@@ -3,6 +3,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/BStr.h"
 #include "platform/ui/UiServices.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -143,6 +144,14 @@ PropertyFrame::~PropertyFrame()
     }
     m_site->detach();
     m_site->Release();
+}
+
+void PropertyFrame::showEvent(QShowEvent* event)
+{
+    // Asked for at the middle of the screen, or beside an owner at its edge, the frame would put
+    // its buttons out of reach.
+    ui::fitToScreen(*this);
+    QDialog::showEvent(event);
 }
 
 HRESULT PropertyFrame::applyPages()

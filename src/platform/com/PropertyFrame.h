@@ -15,7 +15,9 @@ class QTabWidget;
 // edits, and a parent window to build its controls in. `PropertyFrame` is the frame: a dialog
 // with one tab per page class, OK, Cancel and Apply; OK and Apply apply every page that says it is
 // dirty, Cancel applies nothing. It runs modally through UiServices::execModal, so tests drive it.
-// It offers no help button and does not pass keys on to the pages (TranslateAccelerator).
+// It opens at the place asked for, moved onto the screen where it would reach beyond it; only a
+// frame taller than the screen is made smaller (ui::fitToScreen). It offers no help button and
+// does not pass keys on to the pages (TranslateAccelerator).
 namespace com {
 
 inline constexpr IID IID_IPropertyPage2 = makeGuid(0x01E44665, 0x24AC, 0x101B, 0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13);
@@ -104,6 +106,9 @@ public:
 
     // Applies every dirty page; the first failure is the answer (the other pages are still applied).
     HRESULT applyPages();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Site;

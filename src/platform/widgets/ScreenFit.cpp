@@ -183,10 +183,8 @@ public:
     {
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* dialog = qobject_cast<QDialog*>(watched);
-            if (dialog && dialog->isWindow()) {
-                fitDialog(*dialog, screenRoomHeight(*dialog), screenRoomWidth(*dialog));
-                keepOnScreen(*dialog);
-            }
+            if (dialog && dialog->isWindow())
+                fitToScreen(*dialog);
         }
         return false;
     }
@@ -230,6 +228,12 @@ bool fitDialog(QDialog& dialog, int roomHeight, int roomWidth)
     }
     scrollContents(dialog, natural, roomHeight, roomWidth);
     return true;
+}
+
+void fitToScreen(QDialog& dialog)
+{
+    fitDialog(dialog, screenRoomHeight(dialog), screenRoomWidth(dialog));
+    keepOnScreen(dialog);
 }
 
 QObject* fitDialogsToScreen()
