@@ -36,10 +36,13 @@ struct LengthLimit {
 const LengthLimit& lengthLimit();
 
 // Lengths are refused when negative or beyond lengthLimit(); a margin also when the page set-up it
-// makes leaves no room to print (pageSetupFaults).
+// makes leaves no room to print (pageSetupFaults). The title is the report's name: it names the
+// window and the print jobs, and carries the dispatch id of an object's name, under which the
+// property browser's object selector finds the name of an object without a "Name".
 class ReportObject : public QObject {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "IReport")
+    Q_CLASSINFO("DispId:Title", "-2147418112")
     Q_CLASSINFO("Doc:Title", "The report's title, which names its print jobs")
     Q_CLASSINFO("Category:Title", "Misc")
     Q_CLASSINFO("Category:LeftMargin", "Position")

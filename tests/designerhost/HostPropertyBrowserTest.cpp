@@ -385,3 +385,34 @@ TEST_F(HostBrowserTest, TheCustomFrameOpensWholeOnTheScreen)
     EXPECT_EQ(at.x(), std::min(asked.x(), area.right() + 1 - shown.width() - frame.width()));
     EXPECT_EQ(at.y(), area.bottom() + 1 - shown.height() - frame.height());
 }
+
+// The report has no "Name": the object selector lists it under its title, as it names the window
+// and the print jobs, and follows the title when it is changed in the grid.
+TEST_F(HostBrowserTest, TheObjectSelectorListsTheReportUnderItsTitle)
+{
+    open();
+    sarvik2::ZkCombobox2* selector = grid->selector();
+    sarvik2::ZkOwnerListBox& entries = selector->holder().list();
+    int report = -1;
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        EXPECT_NE(entries.entryText(i), QStringLiteral("Object")) << i;
+        if (entries.entryText(i) == window->report().Title)
+            report = i;
+    }
+    ASSERT_GE(report, 0);
+    grid->OnToolEvent(selector, sarvik2::TOOL_SELCHANGE, report, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(sarvik2::fromAnsi(selector->GetText()), QStringLiteral("Sarvik2 sample"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Selected: the report"));
+
+    clickValue(QStringLiteral("Title"));
+    QLineEdit* edit = focusedEditor();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Club ranking"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window->report().Title, QStringLiteral("Club ranking"));
+    EXPECT_EQ(sarvik2::fromAnsi(selector->GetText()), QStringLiteral("Club ranking"));
+    EXPECT_EQ(entries.entryText(report), QStringLiteral("Club ranking"));
+}
