@@ -368,6 +368,12 @@ qint64 clsRecordEditor::writeRecord(bool isNew)
 
 void clsRecordEditor::reposition(qint64 id)
 {
+    // Already on that row (an edit): its next read shows what the write left.
+    if (m_rs && m_rs->isOpen() && m_rs->editMode() == db::Recordset::EditMode::None && !m_rs->eof()
+        && m_rs->key() == id) {
+        m_rs->forgetRow();
+        return;
+    }
     // A record set of its own until it stands: a failure (a busy database) leaves the one the save
     // started from, which the failed save puts back where it stood.
     auto rs = std::make_unique<db::Recordset>(*gConnection);
@@ -429,27 +435,32 @@ db::Value clsRecordEditor::column(const QString& name) const
 
 db::Row clsRecordEditor::storedNow() const
 {
-    const auto stored = gConnection->queryOne(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.keyColumn), {*m_shownKey});
-    if (!stored)
-        throw db::DbError(QStringLiteral("The record no longer exists (deleted by another station)"), db::kRecordGone);
-    return *stored;
+    // The record set stands on the shown row (Update sees to it); a row gone throws kRecordGone.
+    m_rs->forgetRow();
+    return m_rs->row();
 }
 
 bool clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
 {
     if (!m_shown)
         return false;
-    const auto written = gConnection->queryOne(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.keyColumn), {id});
-    if (!written)
+    // Only a column another station changed can be put back: none, nothing more is read.
+    QStringList changedElsewhere;
+    for (const QString& name : stored.columnNames())
+        if (m_shown->has(name) && !db::sameStoredValue(stored.value(name), m_shown->value(name)))
+            changedElsewhere << name;
+    if (changedElsewhere.isEmpty())
         return false;
+    // The row as the save wrote it, read by the record set that shows it next.
+    reposition(id);
+    if (m_rs->eof())
+        return false;
+    const db::Row written = m_rs->row();
     QStringList sets;
     db::Params values;
     // The names are the table's own columns, never data.
-    for (const QString& name : stored.columnNames())
-        if (m_shown->has(name) && written->has(name) && !db::sameStoredValue(stored.value(name), m_shown->value(name))
-            && db::sameStoredValue(written->value(name), m_shown->value(name))) {
+    for (const QString& name : changedElsewhere)
+        if (written.has(name) && db::sameStoredValue(written.value(name), m_shown->value(name))) {
             sets << QStringLiteral("\"%1\" = ?").arg(name);
             values.push_back(stored.value(name));
         }
@@ -459,6 +470,7 @@ bool clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
     gConnection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                              .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn),
                          values);
+    m_rs->forgetRow();
     return true;
 }
 

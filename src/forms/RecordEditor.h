@@ -187,14 +187,14 @@ protected:
     // The stored value of a column of the record as it was shown (read when Display showed it).
     db::Value column(const QString& name) const;
     void stampEdit();
-    // Inside a save that writes every value: the shown record as stored now; throws db::DbError
-    // (kRecordGone) when another station deleted it.
+    // Inside a save that writes every value: the shown record as stored now, read once through the
+    // record set; throws db::DbError (kRecordGone) when another station deleted it.
     db::Row storedNow() const;
     // After such a write of the row `id`: each column another station changed since the row was
     // shown (`stored` differs from what was shown) and this save left as shown gets that station's
     // value back. So two stations editing one row never lose each other's change to a field the
     // other did not touch, and a field both changed keeps the value written last. True when a
-    // column was put back.
+    // column was put back. When no other station changed the row, it reads and writes nothing.
     bool keepOtherStationsChanges(const db::Row& stored, qint64 id);
     // Run after a save's transaction committed, before the main window's refresh.
     virtual void afterCommit() {}

@@ -85,6 +85,9 @@ public:
     qint64 update();
     void cancelUpdate();
     EditMode editMode() const { return m_mode; }
+    // The next read of the current row reads it from the table again, as after a write that did not
+    // go through the set; nothing is read now.
+    void forgetRow() { m_cache.reset(); }
     // Deletes the current row; the set then stands on the row that followed it (EOF when none).
     void deleteRecord();
     // Drops from the pending change every field whose value equals the one in `shown` (the row as
