@@ -358,6 +358,23 @@ private:
     QString m_notice;
 };
 
+// A record class checked by its own table of rules (`Self::rules()`, run on the class) and edited in
+// its own dialog `Form`: the steps every such class takes alike. `Self` gives `recordDef()` and
+// `rules()`.
+template <typename Self, typename Form>
+class RuledEditor : public clsRecordEditor {
+public:
+    RuledEditor()
+        : clsRecordEditor(Self::recordDef())
+    {
+    }
+    Form& dlg() const { return static_cast<Form&>(const_cast<RuledEditor*>(this)->form()); }
+
+protected:
+    void Validate(Failures& failures) override { check(Self::rules(), static_cast<const Self&>(*this), failures); }
+    std::unique_ptr<RecordDialog> createForm() override { return std::make_unique<Form>(static_cast<Self&>(*this)); }
+};
+
 using rules::numberValue;
 using rules::wholeValue;
 

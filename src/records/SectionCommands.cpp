@@ -115,6 +115,39 @@ void editProfileOrEntry(QTreeWidget* tree, const QString& profileKind, std::shar
         openEditor(entry, itemTag(node));
 }
 
+// The add command of a profile tree (or the section list): a new record on the page "Entrée".
+template <typename Record>
+void addOnEntreePage(std::shared_ptr<Record>& record)
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    openEditor(record, qint64(-1));
+}
+
+// The command that adds an entry to the profile of a tree's selection; nothing without one.
+template <typename Entry>
+void addEntryToSelectedProfile(QTreeWidgetItem* (*selectedProfile)(), std::shared_ptr<Entry>& entry)
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    if (selectedProfile())
+        openEditor(entry, qint64(-1));
+}
+
+// The delete command of a profile tree whose profiles and entries all may go (deleteProfileOrEntry),
+// then the tree's menu state.
+void deleteFromProfileTree(QTreeWidget* frmmirel::*tree, const QString& profilePrefix, ProfileKind kind,
+                           const QString& used, const QString& question, bool beepBeforeQuestion, void (*menuState)())
+{
+    if (!gfrmmirel)
+        return;
+    gfrmmirel->showPage(kPageEntree);
+    guarded([&] { deleteProfileOrEntry(gfrmmirel->*tree, profilePrefix, kind, used, question, beepBeforeQuestion); });
+    menuState();
+}
+
 } // namespace
 
 // ---- sections -----------------------------------------------------------------------------------
@@ -135,10 +168,7 @@ void mnuExtSektionEdit_Click()
 
 void mnuExtSektionAdd_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    openEditor(gclsSektion, qint64(-1));
+    addOnEntreePage(gclsSektion);
 }
 
 void mnuExtSektionDel_Click()
@@ -191,33 +221,21 @@ void mnuExtFaktorEdit_Click()
 
 void mnuExtFaktorAdd_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    openEditor(gclsFaktor, qint64(-1));
+    addOnEntreePage(gclsFaktor);
 }
 
 void mnuExtFaktorAddUm_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    if (records::selectedFaktorProfile())
-        openEditor(gclsSubFaktor, qint64(-1));
+    addEntryToSelectedProfile(records::selectedFaktorProfile, gclsSubFaktor);
 }
 
 void mnuExtFaktorDel_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    guarded([] {
-        deleteProfileOrEntry(gfrmmirel->treFaktor, mainwindow::keys::Fapr, ProfileKind::Faktor,
-                             QStringLiteral("Impossible de supprimer le tableau de traduction. En liaison avec le tableau "
-                                            "Evaluation Sub!"),
-                             QStringLiteral("Supprimer le profil de traduction y. c. la définition?"), false);
-    });
-    MenuStateFaktor();
+    // No beep before its question, unlike the strength-class and domain trees.
+    deleteFromProfileTree(&frmmirel::treFaktor, mainwindow::keys::Fapr, ProfileKind::Faktor,
+                          QStringLiteral("Impossible de supprimer le tableau de traduction. En liaison avec le tableau "
+                                         "Evaluation Sub!"),
+                          QStringLiteral("Supprimer le profil de traduction y. c. la définition?"), false, MenuStateFaktor);
 }
 
 // ---- compulsory results -------------------------------------------------------------------------
@@ -235,10 +253,7 @@ bool onDefaultProfile()
 
 void mnuPflichtAdd_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    openEditor(gclsProfilPflicht, qint64(-1));
+    addOnEntreePage(gclsProfilPflicht);
 }
 
 void mnuPflichtEdit_Click()
@@ -272,6 +287,7 @@ void mnuPflichtDefAdd_Click()
     openEditor(gclsSubDurchschnitt, qint64(-1));
 }
 
+// Not deleteFromProfileTree: the default profile is refused first, and the beep precedes the reference check.
 void mnuPflichtDel_Click()
 {
     if (!gfrmmirel)
@@ -348,32 +364,19 @@ void mnuExtSKedit_Click()
 
 void mnuExtSkAdd_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    openEditor(gclsSK, qint64(-1));
+    addOnEntreePage(gclsSK);
 }
 
 void mnuExtSkDefAdd_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    if (records::selectedSKProfile())
-        openEditor(gclsSubSK, qint64(-1));
+    addEntryToSelectedProfile(records::selectedSKProfile, gclsSubSK);
 }
 
 void mnuExtSkDel_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    guarded([] {
-        deleteProfileOrEntry(gfrmmirel->treSK, mainwindow::keys::Skpr, ProfileKind::SK,
-                             QStringLiteral("En liaison avec tableau de documents. Supression impossible!"),
-                             QStringLiteral("Supprimer classe de force y. c. définition?"), true);
-    });
-    MenuStateSK();
+    deleteFromProfileTree(&frmmirel::treSK, mainwindow::keys::Skpr, ProfileKind::SK,
+                          QStringLiteral("En liaison avec tableau de documents. Supression impossible!"),
+                          QStringLiteral("Supprimer classe de force y. c. définition?"), true, MenuStateSK);
 }
 
 // ---- domain profiles ----------------------------------------------------------------------------
@@ -386,30 +389,17 @@ void mnuExtSpezEdit_Click()
 
 void mnuExtSpezAdd_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    openEditor(gclsSKSpez, qint64(-1));
+    addOnEntreePage(gclsSKSpez);
 }
 
 void mnuExtSpezDefAdd_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    if (records::selectedSpezProfile())
-        openEditor(gclsSKSubSpez, qint64(-1));
+    addEntryToSelectedProfile(records::selectedSpezProfile, gclsSKSubSpez);
 }
 
 void mnuExtSpezDel_Click()
 {
-    if (!gfrmmirel)
-        return;
-    gfrmmirel->showPage(kPageEntree);
-    guarded([] {
-        deleteProfileOrEntry(gfrmmirel->treSKSpez, mainwindow::keys::Bepr, ProfileKind::Spez,
-                             QStringLiteral("En liaison avec tableau classes de force. Suppression impossible!"),
-                             QStringLiteral("Supprimer classe de force y. c. définition?"), true);
-    });
-    MenuStateSKSpez();
+    deleteFromProfileTree(&frmmirel::treSKSpez, mainwindow::keys::Bepr, ProfileKind::Spez,
+                          QStringLiteral("En liaison avec tableau classes de force. Suppression impossible!"),
+                          QStringLiteral("Supprimer classe de force y. c. définition?"), true, MenuStateSKSpez);
 }

@@ -63,26 +63,6 @@ const std::vector<Rule<clsFaktor>>& clsFaktor::rules()
     return rules;
 }
 
-clsFaktor::clsFaktor()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmFaktor& clsFaktor::dlg() const
-{
-    return static_cast<frmFaktor&>(const_cast<clsFaktor*>(this)->form());
-}
-
-void clsFaktor::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsFaktor::createForm()
-{
-    return std::make_unique<frmFaktor>(*this);
-}
-
 void clsFaktor::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
@@ -129,30 +109,10 @@ const std::vector<Rule<clsSubFaktor>>& clsSubFaktor::rules()
     return rules;
 }
 
-clsSubFaktor::clsSubFaktor()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmSubFaktor& clsSubFaktor::dlg() const
-{
-    return static_cast<frmSubFaktor&>(const_cast<clsSubFaktor*>(this)->form());
-}
-
 void clsSubFaktor::WriteFields()
 {
     clsRecordEditor::WriteFields();
     myRecordset()->setField(u"faktorID", db::Value(currentProfile()));
-}
-
-void clsSubFaktor::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsSubFaktor::createForm()
-{
-    return std::make_unique<frmSubFaktor>(*this);
 }
 
 QString clsSubFaktor::recordCaption() const

@@ -8,33 +8,25 @@ class frmFaktor;
 class frmSubFaktor;
 
 // The point-translation profile: one row of `faktorprofil`, a node at the top of treFaktor.
-class clsFaktor : public records::clsRecordEditor {
+class clsFaktor : public records::RuledEditor<clsFaktor, frmFaktor> {
 public:
-    clsFaktor();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsFaktor>>& rules();
-    frmFaktor& dlg() const;
 
 protected:
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
     void refreshWithoutWrite() override;
 };
 
 // An entry of a point-translation profile: one row of `SubFaktor`, old points to new points. It
 // belongs to the profile of treFaktor's selection.
-class clsSubFaktor : public records::clsRecordEditor {
+class clsSubFaktor : public records::RuledEditor<clsSubFaktor, frmSubFaktor> {
 public:
-    clsSubFaktor();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSubFaktor>>& rules();
-    frmSubFaktor& dlg() const;
 
 protected:
     void WriteFields() override;
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     QString recordCaption() const override;
     void writeRelated(bool isNew, qint64 id) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;

@@ -35,26 +35,6 @@ const std::vector<Rule<clsMinPflicht>>& clsMinPflicht::rules()
     return rules;
 }
 
-clsMinPflicht::clsMinPflicht()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmMinPflicht& clsMinPflicht::dlg() const
-{
-    return static_cast<frmMinPflicht&>(const_cast<clsMinPflicht*>(this)->form());
-}
-
-void clsMinPflicht::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsMinPflicht::createForm()
-{
-    return std::make_unique<frmMinPflicht>(*this);
-}
-
 QString clsMinPflicht::defaultCaption() const
 {
     return QStringLiteral("[Défaut]");

@@ -7,16 +7,12 @@ class QPushButton;
 class frmMinPflicht;
 
 // The minimum number of compulsory results of one programme and section category (`minpflicht`).
-class clsMinPflicht : public records::clsRecordEditor {
+class clsMinPflicht : public records::RuledEditor<clsMinPflicht, frmMinPflicht> {
 public:
-    clsMinPflicht();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsMinPflicht>>& rules();
-    frmMinPflicht& dlg() const;
 
 protected:
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     QString defaultCaption() const override;
     QString recordCaption() const override;
     void refreshAfterWrite(bool isNew, qint64 id) override;

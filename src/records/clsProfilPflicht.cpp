@@ -45,26 +45,6 @@ const std::vector<Rule<clsProfilPflicht>>& clsProfilPflicht::rules()
     return rules;
 }
 
-clsProfilPflicht::clsProfilPflicht()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmEditPflicht& clsProfilPflicht::dlg() const
-{
-    return static_cast<frmEditPflicht&>(const_cast<clsProfilPflicht*>(this)->form());
-}
-
-void clsProfilPflicht::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsProfilPflicht::createForm()
-{
-    return std::make_unique<frmEditPflicht>(*this);
-}
-
 void clsProfilPflicht::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)

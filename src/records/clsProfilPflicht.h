@@ -9,16 +9,12 @@ class frmEditPflicht;
 
 // The compulsory-results profile: one row of `profilPflicht` (description and calculation method),
 // a node at the top of trePflicht. The default profile (pflichtid 1) is shown read-only.
-class clsProfilPflicht : public records::clsRecordEditor {
+class clsProfilPflicht : public records::RuledEditor<clsProfilPflicht, frmEditPflicht> {
 public:
-    clsProfilPflicht();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsProfilPflicht>>& rules();
-    frmEditPflicht& dlg() const;
 
 protected:
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 };
 

@@ -81,26 +81,6 @@ const std::vector<Rule<clsSK>>& clsSK::rules()
     return rules;
 }
 
-clsSK::clsSK()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmSK& clsSK::dlg() const
-{
-    return static_cast<frmSK&>(const_cast<clsSK*>(this)->form());
-}
-
-void clsSK::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsSK::createForm()
-{
-    return std::make_unique<frmSK>(*this);
-}
-
 void clsSK::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
@@ -167,16 +147,6 @@ const std::vector<Rule<clsSubSK>>& clsSubSK::rules()
     return rules;
 }
 
-clsSubSK::clsSubSK()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmSubSK& clsSubSK::dlg() const
-{
-    return static_cast<frmSubSK&>(const_cast<clsSubSK*>(this)->form());
-}
-
 void clsSubSK::WriteFields()
 {
     clsRecordEditor::WriteFields();
@@ -184,16 +154,6 @@ void clsSubSK::WriteFields()
     // A class without its domain box names no domain profile.
     if (!dlg().chkSpez->isChecked())
         myRecordset()->setField(u"spezID", db::Value());
-}
-
-void clsSubSK::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsSubSK::createForm()
-{
-    return std::make_unique<frmSubSK>(*this);
 }
 
 QString clsSubSK::recordCaption() const

@@ -12,32 +12,24 @@ class frmSubSK;
 
 // The strength-class profile: one row of `skprofil` (description and base percentage), a node at
 // the top of treSK.
-class clsSK : public records::clsRecordEditor {
+class clsSK : public records::RuledEditor<clsSK, frmSK> {
 public:
-    clsSK();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSK>>& rules();
-    frmSK& dlg() const;
 
 protected:
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
     void refreshWithoutWrite() override;
 };
 
 // A strength class of a profile: one row of `skdef`. It belongs to the profile of treSK's selection.
-class clsSubSK : public records::clsRecordEditor {
+class clsSubSK : public records::RuledEditor<clsSubSK, frmSubSK> {
 public:
-    clsSubSK();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSubSK>>& rules();
-    frmSubSK& dlg() const;
 
 protected:
     void WriteFields() override;
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     QString recordCaption() const override;
     void writeRelated(bool isNew, qint64 id) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;

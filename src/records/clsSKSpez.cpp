@@ -56,26 +56,6 @@ const std::vector<Rule<clsSKSpez>>& clsSKSpez::rules()
     return rules;
 }
 
-clsSKSpez::clsSKSpez()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmSKSpez& clsSKSpez::dlg() const
-{
-    return static_cast<frmSKSpez&>(const_cast<clsSKSpez*>(this)->form());
-}
-
-void clsSKSpez::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsSKSpez::createForm()
-{
-    return std::make_unique<frmSKSpez>(*this);
-}
-
 void clsSKSpez::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
@@ -120,30 +100,10 @@ const std::vector<Rule<clsSKSubSpez>>& clsSKSubSpez::rules()
     return rules;
 }
 
-clsSKSubSpez::clsSKSubSpez()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmSKSubSpez& clsSKSubSpez::dlg() const
-{
-    return static_cast<frmSKSubSpez&>(const_cast<clsSKSubSpez*>(this)->form());
-}
-
 void clsSKSubSpez::WriteFields()
 {
     clsRecordEditor::WriteFields();
     myRecordset()->setField(u"spezprofilID", db::Value(currentProfile()));
-}
-
-void clsSKSubSpez::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsSKSubSpez::createForm()
-{
-    return std::make_unique<frmSKSubSpez>(*this);
 }
 
 QString clsSKSubSpez::defaultCaption() const

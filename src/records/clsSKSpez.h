@@ -8,33 +8,25 @@ class frmSKSpez;
 class frmSKSubSpez;
 
 // The domain profile: one row of `spezprofil`, a node at the top of treSKSpez.
-class clsSKSpez : public records::clsRecordEditor {
+class clsSKSpez : public records::RuledEditor<clsSKSpez, frmSKSpez> {
 public:
-    clsSKSpez();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSKSpez>>& rules();
-    frmSKSpez& dlg() const;
 
 protected:
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
     void refreshWithoutWrite() override;
 };
 
 // An entry of a domain profile: one row of `spezdef`, a number of participants and its minimum of
 // compulsory results. It belongs to the profile of treSKSpez's selection.
-class clsSKSubSpez : public records::clsRecordEditor {
+class clsSKSubSpez : public records::RuledEditor<clsSKSubSpez, frmSKSubSpez> {
 public:
-    clsSKSubSpez();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSKSubSpez>>& rules();
-    frmSKSubSpez& dlg() const;
 
 protected:
     void WriteFields() override;
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     QString defaultCaption() const override;
     QString recordCaption() const override;
     void writeRelated(bool isNew, qint64 id) override;

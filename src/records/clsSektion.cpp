@@ -66,16 +66,6 @@ const std::vector<Rule<clsSektion>>& clsSektion::rules()
     return rules;
 }
 
-clsSektion::clsSektion()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmSektionEdit& clsSektion::dlg() const
-{
-    return static_cast<frmSektionEdit&>(const_cast<clsSektion*>(this)->form());
-}
-
 qint64 clsSektion::shownID() const
 {
     return isNewRecord() ? -1 : myRecordset()->key();
@@ -90,16 +80,6 @@ void clsSektion::ReadFields()
     for (QWidget* w : {static_cast<QWidget*>(f.cboLiga), static_cast<QWidget*>(f.txtVerein),
                        static_cast<QWidget*>(f.txtDurch), static_cast<QWidget*>(f.cboSekundar)})
         w->setEnabled(!fromFederation);
-}
-
-void clsSektion::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
-}
-
-std::unique_ptr<RecordDialog> clsSektion::createForm()
-{
-    return std::make_unique<frmSektionEdit>(*this);
 }
 
 QString clsSektion::defaultCaption() const

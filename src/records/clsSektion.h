@@ -15,22 +15,18 @@ class frmSektionEdit;
 // Added from elsewhere (the shooter editor's section button): records::openEditor(gclsSektion, -1).
 // A saved new section adds exactly one item to lstSektion, selected, its Tag the new sektionID; a
 // cancelled dialog adds none.
-class clsSektion : public records::clsRecordEditor {
+class clsSektion : public records::RuledEditor<clsSektion, frmSektionEdit> {
 public:
-    clsSektion();
     static const records::RecordDef& recordDef();
     // The rules of a closing, in their order.
     static const std::vector<records::Rule<clsSektion>>& rules();
 
-    frmSektionEdit& dlg() const;
     // The id of the shown record; -1 for a new one.
     qint64 shownID() const;
 
 protected:
     void ReadFields() override;
-    void Validate(records::Failures& failures) override;
     bool beepsOnFailedRules() const override { return false; }
-    std::unique_ptr<records::RecordDialog> createForm() override;
     QString defaultCaption() const override;
     void writeRelated(bool isNew, qint64 id) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;

@@ -120,16 +120,6 @@ const std::vector<Rule<clsSubDurchschnitt>>& clsSubDurchschnitt::rules()
     return rules;
 }
 
-clsSubDurchschnitt::clsSubDurchschnitt()
-    : clsRecordEditor(recordDef())
-{
-}
-
-frmSubDurchschnitt& clsSubDurchschnitt::dlg() const
-{
-    return static_cast<frmSubDurchschnitt&>(const_cast<clsSubDurchschnitt*>(this)->form());
-}
-
 void clsSubDurchschnitt::ReadFields()
 {
     clsRecordEditor::ReadFields();
@@ -146,11 +136,6 @@ void clsSubDurchschnitt::WriteFields()
 {
     clsRecordEditor::WriteFields();
     myRecordset()->setField(u"pflichtid", db::Value(currentProfile()));
-}
-
-void clsSubDurchschnitt::Validate(Failures& failures)
-{
-    check(rules(), *this, failures);
 }
 
 QString clsSubDurchschnitt::intersectionRefusal()
@@ -181,11 +166,6 @@ QString clsSubDurchschnitt::intersectionRefusal()
         return QString();
     return kIntersection
          + (isNewRecord() ? QStringLiteral("Définition supprimés!") : QStringLiteral("Définition pas modifiée!"));
-}
-
-std::unique_ptr<RecordDialog> clsSubDurchschnitt::createForm()
-{
-    return std::make_unique<frmSubDurchschnitt>(*this);
 }
 
 QString clsSubDurchschnitt::recordCaption() const

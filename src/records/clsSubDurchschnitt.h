@@ -11,12 +11,10 @@ class frmSubDurchschnitt;
 // A compulsory-results rule: one row of `settingPflicht`, a domain rule (participants from - to give
 // a number of compulsory results) or a gradation rule (from a participant on, so many more per
 // step), for sport or ordnance weapons. It belongs to the profile of trePflicht's selection.
-class clsSubDurchschnitt : public records::clsRecordEditor {
+class clsSubDurchschnitt : public records::RuledEditor<clsSubDurchschnitt, frmSubDurchschnitt> {
 public:
-    clsSubDurchschnitt();
     static const records::RecordDef& recordDef();
     static const std::vector<records::Rule<clsSubDurchschnitt>>& rules();
-    frmSubDurchschnitt& dlg() const;
 
     // Checked before anything is written: the rule as typed would be written (changed and valid)
     // but overlaps the other rules of its profile and weapon kind. The text of the box that says
@@ -27,8 +25,6 @@ protected:
     void ReadFields() override;
     void ClearFields() override;
     void WriteFields() override;
-    void Validate(records::Failures& failures) override;
-    std::unique_ptr<records::RecordDialog> createForm() override;
     QString recordCaption() const override;
     void writeRelated(bool isNew, qint64 id) override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
