@@ -139,7 +139,6 @@ namespace {
 
 struct Checked {
     ShooterSaveResult result;
-    bool produced = false;
     qint64 alterskatid = 0;
     std::optional<QDate> birth;
 };
@@ -182,7 +181,6 @@ Checked runChecks(db::Connection& conn, const ShooterValues& v, const SaveContex
     } else {
         const db::Value club = conn.scalar(QStringLiteral("SELECT verein FROM sektion WHERE sektionID = ?"), {v.sektionID});
         result.licence = producedLicence(context.now, NullToText(club));
-        c.produced = true;
     }
     return c;
 }
@@ -208,22 +206,17 @@ void deriveAgeCategory(db::Connection& conn, qint64 userID, const SaveContext& c
 
 ShooterSaveResult saveShooter(db::Connection& conn, const ShooterValues& v, const SaveContext& context, qint64 id)
 {
+    // The checks run inside the write's transaction: no other station can give the licence away
+    // between them and the write.
+    db::Transaction tx(conn);
     Checked checked = runChecks(conn, v, context, id);
     ShooterSaveResult& result = checked.result;
-    QStringList& failures = result.refusals;
-    const bool produced = checked.produced;
+    const QStringList& failures = result.refusals;
     const qint64 alterskatid = checked.alterskatid;
     const std::optional<QDate>& birth = checked.birth;
     if (!failures.isEmpty())
         return result;
 
-    db::Transaction tx(conn);
-    // Another station may have given the licence away since the check.
-    if (!produced && licenceTaken(conn, result.licence, v.sektionID, id)) {
-        failures << kLicenceTaken;
-        result.licence.clear();
-        return result;
-    }
     FederationFlags stored;
     bool sektionChanged = false;
     if (id >= 0) {
