@@ -60,7 +60,7 @@ ComPtr<CHeapStream> heapWith(const QByteArray& bytes)
 // A target that records the size of every write; it lives on the stack.
 class Recorder final : public StreamBase {
 public:
-    Recorder() : StreamBase(1) {}
+    Recorder() = default;
     ULONG Release() override { return 1; }
     HRESULT Write(const void* pv, ULONG cb, ULONG* done) override
     {
@@ -232,6 +232,8 @@ TEST(CResourceStream, ReadsAModuleResource)
     EXPECT_FALSE(missing);
     ComPtr<IStream> s;
     ASSERT_EQ(CreateResourceStream(root, QStringLiteral("2"), QStringLiteral("RCDATA"), &s), S_OK);
+    EXPECT_EQ(s->AddRef(), 2u) << "the caller holds the stream's one reference";
+    EXPECT_EQ(s->Release(), 1u);
     char buf[16];
     ULONG got = 0;
     EXPECT_EQ(s->Read(buf, 4, &got), S_OK);

@@ -36,6 +36,66 @@ public:
     bool m_dispatch = false;
 };
 
+// An interface and the one it derives from, for the counted objects.
+class IShape : public IUnknown {
+public:
+    virtual int corners() = 0;
+};
+class IPolygon : public IShape {
+public:
+    virtual int sides() = 0;
+};
+constexpr IID IID_IShape = makeGuid(0x6A1F0C11, 0x2B3D, 0x4E5F, 0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8);
+constexpr IID IID_IPolygon = makeGuid(0x6A1F0C12, 0x2B3D, 0x4E5F, 0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8);
+
+class Square final : public ComObject<IPolygon, IID_IPolygon, IID_IShape> {
+public:
+    explicit Square(bool* destroyed)
+        : m_destroyed(destroyed)
+    {
+    }
+    int corners() override { return 4; }
+    int sides() override { return 4; }
+
+private:
+    ~Square() override { *m_destroyed = true; }
+    bool* m_destroyed;
+};
+
+// A base with a constructor of its own, and an interface id chosen at run time.
+class Labelled : public IShape {
+public:
+    Labelled(int corners, const char* label)
+        : label(label)
+        , m_corners(corners)
+    {
+    }
+    int corners() override { return m_corners; }
+    const char* const label;
+
+private:
+    int m_corners;
+};
+
+class Figure final : public ComCounted<Labelled> {
+public:
+    Figure(int corners, const char* label, const IID& own, bool* destroyed)
+        : ComCounted(corners, label)
+        , m_own(own)
+        , m_destroyed(destroyed)
+    {
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        return queryOneInterface(static_cast<IShape*>(this), riid, riid == m_own, ppv);
+    }
+
+private:
+    ~Figure() override { *m_destroyed = true; }
+    IID m_own;
+    bool* m_destroyed;
+};
+
 Variant textVariant(const char* text)
 {
     return Variant::fromText(QString::fromUtf8(text));
@@ -115,6 +175,61 @@ TEST(ComPtrCounts, ReferencesAreTakenAndGivenBackOnce)
         EXPECT_EQ(object.refs, 3u);
     }
     EXPECT_EQ(object.refs, 1u);
+}
+
+TEST(ComObjectCounts, QueryInterfaceAnswersTheInterfaceAndItsBasesOnly)
+{
+    bool destroyed = false;
+    auto* square = new Square(&destroyed);
+    EXPECT_EQ(square->refCount(), 1u) << "the creator's reference";
+    struct Case {
+        const IID* iid;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {&IID_IUnknown, S_OK},         {&IID_IPolygon, S_OK},       {&IID_IShape, S_OK},
+        {&IID_IDispatch, E_NOINTERFACE}, {&IID_IStream, E_NOINTERFACE}, {&IID_NULL, E_NOINTERFACE},
+    };
+    for (const Case& c : cases) {
+        void* out = &destroyed; // anything but null
+        EXPECT_EQ(square->QueryInterface(*c.iid, &out), c.result) << qPrintable(guidToString(*c.iid));
+        if (c.result == S_OK) {
+            EXPECT_EQ(out, static_cast<IPolygon*>(square));
+            EXPECT_EQ(square->refCount(), 2u) << "a reference for the caller";
+            EXPECT_EQ(static_cast<IUnknown*>(out)->Release(), 1u);
+        } else {
+            EXPECT_EQ(out, nullptr);
+            EXPECT_EQ(square->refCount(), 1u);
+        }
+    }
+    EXPECT_EQ(square->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    EXPECT_EQ(square->refCount(), 1u);
+
+    EXPECT_EQ(square->AddRef(), 2u);
+    EXPECT_EQ(square->Release(), 1u);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(square->Release(), 0u);
+    EXPECT_TRUE(destroyed) << "the last Release deletes";
+}
+
+TEST(ComObjectCounts, ACountedBaseTakesItsOwnConstructorAndARunTimeId)
+{
+    bool destroyed = false;
+    auto* figure = new Figure(3, "triangle", IID_IPolygon, &destroyed);
+    EXPECT_EQ(figure->corners(), 3);
+    EXPECT_STREQ(figure->label, "triangle");
+
+    ComPtr<IShape> shape = ComPtr<IShape>::attach(figure);
+    ComPtr<IUnknown> unknown;
+    EXPECT_EQ(shape.queryTo(IID_IPolygon, &unknown), S_OK);
+    EXPECT_EQ(unknown.get(), static_cast<IShape*>(figure));
+    EXPECT_EQ(shape.queryTo(IID_IUnknown, &unknown), S_OK);
+    EXPECT_EQ(figure->refCount(), 2u);
+    EXPECT_EQ(shape.queryTo(IID_IShape, &unknown), E_NOINTERFACE) << "only the id given at run time";
+    EXPECT_FALSE(unknown);
+    EXPECT_EQ(figure->refCount(), 1u);
+    shape.reset();
+    EXPECT_TRUE(destroyed);
 }
 
 TEST(ComBstr, NullAndEmptyStayApart)

@@ -143,27 +143,6 @@ CPropGrid* CPropGrid::create(IPropGridTarget* target, PropListMaker makeList)
     return grid;
 }
 
-HRESULT CPropGrid::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IZkPropBrowser) {
-        *ppv = static_cast<IZkPropBrowser*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CPropGrid::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
 HRESULT CPropGrid::GetWindow(HWND* window)
 {
     if (!window)

@@ -76,14 +76,13 @@ using PropListMaker = std::function<IPropList*(QWidget* parent, int id)>;
 // The library's property list window (CPropSheet) as the grid's list.
 IPropList* MakePropSheetList(QWidget* parent, int id);
 
-class CPropGrid final : public IToolHost, public FWnd, public IPropSheetTarget, public IZkPropBrowser {
+class CPropGrid final : public IToolHost,
+                        public FWnd,
+                        public IPropSheetTarget,
+                        public ComObject<IZkPropBrowser, IID_IZkPropBrowser> {
 public:
     // Null when out of memory. The target is not counted; the list comes from `makeList`.
     static CPropGrid* create(IPropGridTarget* target, PropListMaker makeList = {});
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     HRESULT GetWindow(HWND* window) override;
     HRESULT Create(HWND parent) override;
@@ -153,7 +152,6 @@ private:
     void chooseObject(int index);
     void showCustomPages();
 
-    ULONG m_refs = 1;
     IPropGridTarget* m_target;
     ISelectionContainer* m_container = nullptr;
     FToolBar* m_toolbar = nullptr;

@@ -20,12 +20,4 @@ UIProxy::~UIProxy()
         m_buttonTool->Release();
 }
 
-ULONG UIProxy::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
 } // namespace sarvik2

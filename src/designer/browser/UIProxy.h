@@ -8,14 +8,12 @@ namespace sarvik2 {
 
 class ZkButton;
 
-class UIProxy final : public IUnknown {
+class UIProxy final : public ComCounted<IUnknown> {
 public:
     // Takes over one reference of the value tool and the button (which may be null).
     UIProxy(ILightTool* valueTool, ZkButton* buttonTool);
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     ILightTool* valueTool() const { return m_valueTool; }
     ZkButton* buttonTool() const { return m_buttonTool; }
@@ -23,7 +21,6 @@ public:
 private:
     ~UIProxy() override;
 
-    ULONG m_refs = 1;
     ILightTool* m_valueTool;
     ZkButton* m_buttonTool;
 };

@@ -62,30 +62,13 @@ protected:
 // type information; as the designer's type library does not describe these interfaces, slots
 // 4-6 normally answer E_FAIL and callers bind by vtable order.
 template <class Base>
-class CZkDispatch : public ZkTypeInfoDispatch<Base> {
+class CZkDispatch : public ComCounted<ZkTypeInfoDispatch<Base>> {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == *m_descriptor->typeInfo.iid) {
-            *ppv = static_cast<Base*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return queryOneInterface(static_cast<Base*>(this), riid,
+                                 riid == IID_IDispatch || riid == *m_descriptor->typeInfo.iid, ppv);
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG r = --m_refs;
-        if (r == 0)
-            delete this;
-        return r;
-    }
-
-    ULONG refCount() const { return m_refs; }
 
 protected:
     explicit CZkDispatch(ClassDescriptor* descriptor)
@@ -98,7 +81,6 @@ protected:
 
 private:
     ClassDescriptor* m_descriptor;
-    ULONG m_refs = 1;
 };
 
 // A class descriptor of these objects: not a row of the class table, only the holder of the

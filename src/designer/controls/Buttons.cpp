@@ -76,18 +76,9 @@ void DrawToolText(HDC dc, const char* text, RECT* r, UINT flags, COLORREF color)
 // ---- ZkButton -----------------------------------------------------------------------------
 
 ZkButton::ZkButton(WORD id, IToolHost* host, int style)
-    : ILightTool(id, host)
+    : ComCounted(id, host)
     , m_style(style)
 {
-}
-
-ULONG ZkButton::Release()
-{
-    if (--m_refs == 0) {
-        delete this;
-        return 0;
-    }
-    return m_refs;
 }
 
 BOOL ZkButton::Draw(HDC dc, const RECT* r)
@@ -323,17 +314,8 @@ BOOL ZkColorDropDownButton::Draw(HDC dc, const RECT* r)
 // ---- ZkCheckbox ---------------------------------------------------------------------------
 
 ZkCheckbox::ZkCheckbox(WORD id, IToolHost* host)
-    : ILightTool(id, host)
+    : ComCounted(id, host)
 {
-}
-
-ULONG ZkCheckbox::Release()
-{
-    if (--m_refs == 0) {
-        delete this;
-        return 0;
-    }
-    return m_refs;
 }
 
 BOOL ZkCheckbox::Draw(HDC dc, const RECT* r)
@@ -377,18 +359,9 @@ void ZkCheckbox::OnCaptureRelease(bool inside)
 // ---- ZkLabel ------------------------------------------------------------------------------
 
 ZkLabel::ZkLabel(WORD id, IToolHost* host, int style)
-    : ILightTool(id, host)
+    : ComCounted(id, host)
     , m_style(style)
 {
-}
-
-ULONG ZkLabel::Release()
-{
-    if (--m_refs == 0) {
-        delete this;
-        return 0;
-    }
-    return m_refs;
 }
 
 BOOL ZkLabel::Draw(HDC dc, const RECT* r)

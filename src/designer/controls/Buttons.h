@@ -15,13 +15,11 @@ enum : int {
 };
 
 // The light push button.
-class ZkButton : public ILightTool {
+class ZkButton : public ComCounted<ILightTool> {
 public:
     ZkButton(WORD id, IToolHost* host, int style);
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     BOOL Draw(HDC dc, const RECT* r) override;
     BOOL HitTest(const POINT*, ILightTool**) override { return 1; }
@@ -39,9 +37,6 @@ protected:
     int m_style;
     BOOL m_latched = 0;
     int m_image = -1;
-
-private:
-    ULONG m_refs = 1;
 };
 
 // A button with an arrow part that opens a drop-down window under it.
@@ -88,13 +83,11 @@ private:
 };
 
 // The light check box: a 13 × 13 box and the caption beside it.
-class ZkCheckbox : public ILightTool {
+class ZkCheckbox : public ComCounted<ILightTool> {
 public:
     ZkCheckbox(WORD id, IToolHost* host);
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     BOOL Draw(HDC dc, const RECT* r) override;
     BOOL HitTest(const POINT*, ILightTool**) override { return 1; }
@@ -103,19 +96,14 @@ public:
     void OnCaptureRelease(bool inside) override;
 
     BOOL m_checked = 0;
-
-private:
-    ULONG m_refs = 1;
 };
 
 // The static label.
-class ZkLabel : public ILightTool {
+class ZkLabel : public ComCounted<ILightTool> {
 public:
     ZkLabel(WORD id, IToolHost* host, int style);
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     BOOL Draw(HDC dc, const RECT* r) override;
     BOOL HitTest(const POINT*, ILightTool**) override { return 1; }
@@ -127,7 +115,6 @@ public:
     int m_image = -1;
 
 private:
-    ULONG m_refs = 1;
     int m_style;
 };
 

@@ -92,7 +92,7 @@ bool ZkComboboxEdit2::WindowProc(QObject* target, QEvent* event)
 // ---- ZkCombobox2 --------------------------------------------------------------------------
 
 ZkCombobox2::ZkCombobox2(WORD id, IToolHost* host)
-    : ILightTool(id, host)
+    : ComCounted(id, host)
     , m_edit(this)
     , m_holder(host, this)
 {
@@ -105,15 +105,6 @@ ZkCombobox2::~ZkCombobox2()
     m_holder.list().ResetContent();
     m_holder.Close();
     destroyComboWindow();
-}
-
-ULONG ZkCombobox2::Release()
-{
-    if (--m_refs == 0) {
-        delete this;
-        return 0;
-    }
-    return m_refs;
 }
 
 int ZkCombobox2::arrowWidth() const

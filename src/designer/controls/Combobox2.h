@@ -39,7 +39,7 @@ private:
 
 // The light combo box: a windowless text field with an arrow that becomes a child window while it
 // has the focus (with an edit window when editable) and drops its list down in a pop-up.
-class ZkCombobox2 : public ILightTool, public FWnd, public IDropDownWindowEvents {
+class ZkCombobox2 : public ComCounted<ILightTool>, public FWnd, public IDropDownWindowEvents {
 public:
     static constexpr int kEditId = 222;
 
@@ -47,8 +47,6 @@ public:
     ~ZkCombobox2() override;
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     BOOL Draw(HDC dc, const RECT* r) override;
     BOOL HitTest(const POINT*, ILightTool**) override { return 1; }
@@ -94,7 +92,6 @@ private:
     void destroyComboWindow();
     int arrowWidth() const;
 
-    ULONG m_refs = 1;
     bool m_framed = true;
     bool m_persistent = false;
     int m_selectionAtDrop = -1;

@@ -29,7 +29,7 @@ bool isReturn(int key)
 } // namespace
 
 ZkTextbox::ZkTextbox(WORD id, IToolHost* host)
-    : ILightTool(id, host)
+    : ComCounted(id, host)
 {
 }
 
@@ -40,15 +40,6 @@ ZkTextbox::~ZkTextbox()
         Unsubclass();
         delete edit;
     }
-}
-
-ULONG ZkTextbox::Release()
-{
-    if (--m_refs == 0) {
-        delete this;
-        return 0;
-    }
-    return m_refs;
 }
 
 QLineEdit* ZkTextbox::editWindow() const

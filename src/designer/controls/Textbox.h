@@ -8,14 +8,12 @@ class QLineEdit;
 namespace sarvik2 {
 
 // The light text box: painted text while it has no focus, a real edit window while it has.
-class ZkTextbox : public ILightTool, public PreTranslateClient, public FWnd {
+class ZkTextbox : public ComCounted<ILightTool>, public PreTranslateClient, public FWnd {
 public:
     ZkTextbox(WORD id, IToolHost* host);
     ~ZkTextbox() override;
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     BOOL Draw(HDC dc, const RECT* r) override;
     BOOL HitTest(const POINT*, ILightTool**) override { return 1; }
@@ -41,7 +39,6 @@ private:
     void defaultHandling(QEvent* event);
 
     BOOL m_commitGuard = 0;
-    ULONG m_refs = 1;
     bool m_inDefault = false;
 };
 

@@ -32,7 +32,7 @@ QFont fontOf(const HFONT& font, QWidget* window)
 // ---- ZkCategory ---------------------------------------------------------------------------
 
 ZkCategory::ZkCategory(WORD id, IToolHost* host)
-    : ILightTool(id, host)
+    : ComCounted(id, host)
 {
 }
 
@@ -41,15 +41,6 @@ ZkCategory::~ZkCategory()
     for (int i = 0; i < m_children.GetSize(); ++i)
         delete m_children.PtrAt<ILightTool>(i);
     m_children.SetSize(0);
-}
-
-ULONG ZkCategory::Release()
-{
-    if (--m_refs == 0) {
-        delete this;
-        return 0;
-    }
-    return m_refs;
 }
 
 BOOL ZkCategory::AddChild(ILightTool* child)

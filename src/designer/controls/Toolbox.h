@@ -13,14 +13,12 @@ namespace sarvik2 {
 class ZkToolBox;
 
 // A band of the toolbox: a caption bar with a chevron and, while expanded, its tools beneath.
-class ZkCategory : public ILightTool {
+class ZkCategory : public ComCounted<ILightTool> {
 public:
     ZkCategory(WORD id, IToolHost* host);
     ~ZkCategory() override;
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     BOOL Draw(HDC dc, const RECT* r) override;
     // The header answers the band itself, the rest the child under the point (or nothing).
@@ -61,7 +59,6 @@ private:
     int m_headerHeight = 0;
     int m_bandHeight = 0;
     HFONT m_bandFont;
-    ULONG m_refs = 1;
     BOOL m_expanded = 0;
     FPtrArray m_children;
 };

@@ -10,10 +10,7 @@
 
 namespace sarvik2 {
 
-CHeapStream::CHeapStream()
-    : StreamBase(1)
-{
-}
+CHeapStream::CHeapStream() = default;
 
 CHeapStream::~CHeapStream()
 {

@@ -21,7 +21,7 @@ QString resourcePath(const QString& moduleRoot, const QString& name, const QStri
 
 // The count starts at 0: CreateResourceStream adds the caller's reference.
 CResourceStream::CResourceStream(QByteArray data)
-    : StreamBase(0)
+    : StreamBase(CountFromZero{})
     , m_data(std::move(data))
 {
 }

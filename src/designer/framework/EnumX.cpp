@@ -33,28 +33,7 @@ CEnumX::~CEnumX()
 
 HRESULT CEnumX::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == m_iid) {
-        *ppv = static_cast<IEnumX*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CEnumX::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CEnumX::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
+    return queryOneInterface(static_cast<IEnumX*>(this), riid, riid == m_iid, ppv);
 }
 
 HRESULT CEnumX::Next(ULONG count, void* destination, ULONG* fetched)

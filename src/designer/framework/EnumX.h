@@ -20,16 +20,15 @@ using ElementCopy = void (*)(void* destination, const void* source, ULONG size);
 // Lets go what one element of the array holds.
 using ElementRelease = void (*)(void* element, ULONG size);
 
-class CEnumX final : public IEnumX {
+class CEnumX final : public ComCounted<IEnumX> {
 public:
     // Elements that hold references of their own name `release`: the array's owner lets them go
     // with the array, so the objects live as long as an enumerator can still hand them out.
     CEnumX(REFIID iid, ULONG count, ULONG elementSize, void* elements, ElementCopy copy,
            ElementRelease release = nullptr, CEnumX* parent = nullptr);
 
+    // IUnknown and the interface id the enumerator was made for.
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT Next(ULONG count, void* destination, ULONG* fetched) override;
     HRESULT Skip(ULONG count) override;
     HRESULT Reset() override;
@@ -38,7 +37,6 @@ public:
 private:
     ~CEnumX() override;
 
-    ULONG m_refs = 1;
     IID m_iid;
     ULONG m_count;
     ULONG m_size;

@@ -10,7 +10,7 @@ namespace sarvik2 {
 // (deletes) it when it dies; otherwise the owner keeps it.
 class FileStream final : public StreamBase {
 public:
-    FileStream() : StreamBase(1) {}
+    FileStream() = default;
     void Attach(QFile* file, bool closeHandle);
 
     // Reads the file from its current position in chunks of 80,000 bytes into the target until a

@@ -8,13 +8,11 @@ namespace sarvik2 {
 // What the library's streams share: a plain reference count (Release deletes the object at 0),
 // QueryInterface for IUnknown and IStream, and E_NOTIMPL for every operation a stream leaves out
 // (Commit is S_OK).
-class StreamBase : public IStream {
+class StreamBase : public ComObject<IStream, IID_IStream> {
 public:
-    explicit StreamBase(ULONG initialCount) : m_refs(initialCount) {}
+    StreamBase() = default;
+    using ComObject::ComObject;
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
     HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
@@ -29,9 +27,6 @@ public:
 
 protected:
     ~StreamBase() override = default;
-
-private:
-    ULONG m_refs;
 };
 
 } // namespace sarvik2

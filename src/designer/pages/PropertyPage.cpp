@@ -224,32 +224,6 @@ CPropertyPage::~CPropertyPage()
     releaseObject();
 }
 
-HRESULT CPropertyPage::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IPropertyPage || riid == IID_IPropertyPage2) {
-        *ppv = static_cast<IPropertyPage2*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CPropertyPage::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CPropertyPage::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
 HRESULT CPropertyPage::SetPageSite(IPropertyPageSite* pPageSite)
 {
     if (m_site)

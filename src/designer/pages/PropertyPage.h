@@ -69,12 +69,8 @@ QString dialogItemText(const QWidget* dialog, int id);
 // Replaces the text of an edit, combo box edit or label of the dialog.
 void setDialogItemText(const QWidget* dialog, int id, const QString& text);
 
-class CPropertyPage : public IPropertyPage2 {
+class CPropertyPage : public ComObject<IPropertyPage2, IID_IPropertyPage2, IID_IPropertyPage> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
     HRESULT SetPageSite(IPropertyPageSite* pPageSite) override;
     HRESULT Activate(HWND hWndParent, const com::RECT* pRect, BOOL bModal) override;
     HRESULT Deactivate() override;
@@ -127,7 +123,6 @@ private:
     bool tabLeavesPage(QWidget* focus, bool backwards) const;
 
     const ClassDescriptor* m_entry;
-    ULONG m_refs = 1;
     IPropertyPageSite* m_site = nullptr;
     QPointer<QDialog> m_dialog;
     IUnknown** m_objects = nullptr;

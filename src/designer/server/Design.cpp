@@ -79,32 +79,6 @@ CDesign::~CDesign()
         static_cast<IQnToolBar*>(m_toolbarHost)->Release();
 }
 
-HRESULT CDesign::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IQnDesign) {
-        *ppv = static_cast<IQnDesign*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CDesign::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CDesign::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
 HRESULT CDesign::GetTypeInfoCount(UINT* pctinfo)
 {
     if (!pctinfo)

@@ -14,13 +14,9 @@ class CCorvelHost2;
 int screenPixelsPerInchX();
 int screenPixelsPerInchY();
 
-class CDesign final : public IQnDesign, public IPropGridTarget {
+class CDesign final : public ComObject<IQnDesign, IID_IQnDesign, IID_IDispatch>, public IPropGridTarget {
 public:
     static IUnknown* create(IUnknown* outer);
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetTypeInfoCount(UINT* pctinfo) override;
     HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
@@ -57,7 +53,6 @@ private:
     CDesign();
     ~CDesign() override;
 
-    ULONG m_refs = 1;
     CCorvelHost2* m_toolbarHost = nullptr;
 };
 

@@ -185,32 +185,6 @@ CObjectFactory::CObjectFactory(int row)
 {
 }
 
-HRESULT CObjectFactory::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-        *ppv = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CObjectFactory::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CObjectFactory::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
 HRESULT CObjectFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv)
 {
     if (!ppv)

@@ -56,19 +56,15 @@ ITypeInfo* GetCachedTypeInfo(LCID lcid, TypeInfoHolder* holder);
 // The library's type library.
 const com::TypeLibEntry& designerTypeLib();
 
-class CObjectFactory final : public IClassFactory {
+class CObjectFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
     explicit CObjectFactory(int row);
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
     HRESULT LockServer(BOOL fLock) override;
 
 private:
     ~CObjectFactory() override = default;
     int m_row;
-    ULONG m_refs = 1;
 };
 
 } // namespace sarvik2

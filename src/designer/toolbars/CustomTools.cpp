@@ -155,28 +155,6 @@ CMyTool2::~CMyTool2()
         m_tool->Release();
 }
 
-HRESULT CMyTool2::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == toolbarctl::IID_ICustomTool2
-        || riid == toolbarctl::IID_ICustomTool) {
-        *ppv = static_cast<ICustomTool2*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CMyTool2::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
 HRESULT CMyTool2::Attach(IUnknown* tool)
 {
     if (tool)

@@ -32,13 +32,11 @@ inline constexpr int kToolboxCount = 18;
 extern const ToolboxEntry kToolboxTools[kToolboxCount];
 int ToolboxIndex(LONG id);
 
-class CMyTool2 : public ICustomTool2 {
+class CMyTool2
+    : public ComObject<ICustomTool2, toolbarctl::IID_ICustomTool2, toolbarctl::IID_ICustomTool, IID_IDispatch> {
 public:
     CMyTool2() = default;
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -59,7 +57,6 @@ protected:
     // The attached tool's enabled state and id; false without a tool or its interface.
     bool toolState(bool* enabled, LONG* id, LONG* tag = nullptr) const;
 
-    ULONG m_refs = 1;
     IUnknown* m_tool = nullptr;
 };
 

@@ -111,14 +111,6 @@ HRESULT CZkTool::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-ULONG CZkTool::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
 void CZkTool::Measure()
 {
     if (caption.isNull() || caption.length() == 0) {
@@ -391,14 +383,6 @@ HRESULT FToolBar::QueryInterface(REFIID riid, void** ppv)
     }
     AddRef();
     return S_OK;
-}
-
-ULONG FToolBar::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
 }
 
 HRESULT FToolBar::get_ShowTips(SHORT* show)

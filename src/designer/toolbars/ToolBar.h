@@ -104,13 +104,11 @@ private:
     const IID& m_own;
 };
 
-class CZkTool final : public ZkTypeInfoDispatch<IZkTool> {
+class CZkTool final : public ComCounted<ZkTypeInfoDispatch<IZkTool>> {
 public:
     explicit CZkTool(FToolBar* owner);
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     HRESULT get_Caption(BSTR* caption) override;
     HRESULT put_Caption(BSTR caption) override;
@@ -157,7 +155,6 @@ private:
     HRESULT putFlag(DWORD flag, VARIANT_BOOL value);
     void changed();
 
-    ULONG m_refs = 1;
     FToolBar* m_owner;
     ZkToolbarErrorInfo m_errorInfo;
 };
@@ -209,7 +206,7 @@ struct ToolCell {
 // tools that fit completely and are painted.
 int LayoutToolCells(const RECT& client, int marginX, int marginY, std::vector<ToolCell>& cells);
 
-class FToolBar : public FWnd, public ZkTypeInfoDispatch<IZkToolBar>, public IZkFontCallBack {
+class FToolBar : public FWnd, public ComCounted<ZkTypeInfoDispatch<IZkToolBar>>, public IZkFontCallBack {
 public:
     static constexpr int kHoverTimerId = 555;
     static constexpr int kHoverMs = 100;
@@ -217,8 +214,6 @@ public:
     FToolBar();
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     HRESULT get_ShowTips(SHORT* show) override;
     HRESULT put_ShowTips(SHORT show) override;
@@ -291,7 +286,6 @@ private:
     void drawTool(QPainter& p, CZkTool* tool, const RECT& cell);
     static void clearHot();
 
-    ULONG m_refs = 1;
     CZkTools m_tools;
     int m_frameStyle = 1;
     COLORREF m_maskColor = 0xC0C0C0;

@@ -13,8 +13,8 @@ class QString;
 // designer side opens the namespace once (`using namespace com;` inside its own namespace); the
 // rest of the program never sees these names. Interfaces are abstract classes whose virtual
 // functions come in the Windows slot order; reference counts are plain counters (one apartment).
-// One header per family: Com.h (types, HRESULT, GUID, IUnknown, ComPtr), BStr.h, Variant.h,
-// Stream.h, Interfaces.h (enumerator, class factory, error info), Color.h, Handles.h.
+// One header per family: Com.h (types, HRESULT, GUID, IUnknown, ComPtr, the counted objects),
+// BStr.h, Variant.h, Stream.h, Interfaces.h (enumerator, class factory, error info), Color.h, Handles.h.
 namespace com {
 
 using BYTE = std::uint8_t;
@@ -227,6 +227,72 @@ public:
 
 private:
     T* m_p = nullptr;
+};
+
+// The plain reference count of an object that derives from `Base` (an interface, or a class that
+// fills some of an interface's slots): it starts at the creator's reference (one, unless the
+// object's creating function adds that reference itself) and the last Release deletes the object.
+// Base's constructors pass through; nothing is added to Base's slots.
+template <class Base>
+class ComCounted : public Base {
+public:
+    using Base::Base;
+    ComCounted() = default;
+
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    ULONG refCount() const { return m_refs; }
+
+protected:
+    // For an object whose creating function adds the creator's reference itself.
+    struct CountFromZero {};
+    explicit ComCounted(CountFromZero)
+        : m_refs(0)
+    {
+    }
+    ~ComCounted() override = default;
+
+private:
+    ULONG m_refs = 1;
+};
+
+// QueryInterface of an object that shows one interface: `self`, with a reference, for IUnknown and
+// wherever `known` says yes; E_NOINTERFACE and a null pointer for anything else.
+template <class Interface>
+HRESULT queryOneInterface(Interface* self, REFIID riid, bool known, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || known) {
+        *ppv = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// A counted object that shows one interface, which QueryInterface gives for IUnknown and for each
+// of `Ids`: the interface's own id and those of the interfaces it derives from (IDispatch ...).
+template <class Interface, const IID&... Ids>
+class ComObject : public ComCounted<Interface> {
+public:
+    using ComCounted<Interface>::ComCounted;
+    ComObject() = default;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        return queryOneInterface(static_cast<Interface*>(this), riid, ((riid == Ids) || ...), ppv);
+    }
+
+protected:
+    ~ComObject() override = default;
 };
 
 // Task memory (CoTaskMemAlloc), for text handed to callers that free it themselves.

@@ -13,31 +13,11 @@
 namespace com {
 
 // The frame's side of each page: status changes enable Apply; the locale is the frame's.
-class PropertyFrame::Site final : public IPropertyPageSite {
+class PropertyFrame::Site final : public ComObject<IPropertyPageSite, IID_IPropertyPageSite> {
 public:
     explicit Site(PropertyFrame* frame)
         : m_frame(frame)
     {
-    }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IPropertyPageSite) {
-            *ppv = static_cast<IPropertyPageSite*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG r = --m_refs;
-        if (r == 0)
-            delete this;
-        return r;
     }
     HRESULT OnStatusChange(DWORD flags) override
     {
@@ -64,7 +44,6 @@ public:
 
 private:
     ~Site() override = default;
-    ULONG m_refs = 1;
     PropertyFrame* m_frame;
 };
 

@@ -373,7 +373,7 @@ public:
     virtual HRESULT Call() = 0;
 };
 
-class MethodTearOff final : public MethodInterface {
+class MethodTearOff final : public ComCounted<MethodInterface> {
 public:
     MethodTearOff(IDispatch* owner, QObject* object, const IID& iid, QByteArray method)
         : m_owner(owner)
@@ -394,14 +394,6 @@ public:
         }
         return m_owner->QueryInterface(riid, ppv);
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG r = --m_refs;
-        if (r == 0)
-            delete this;
-        return r;
-    }
     HRESULT Call() override
     {
         if (!m_object)
@@ -411,7 +403,6 @@ public:
 
 private:
     ~MethodTearOff() { m_owner->Release(); }
-    ULONG m_refs = 1;
     IDispatch* m_owner;
     QPointer<QObject> m_object;
     IID m_iid;

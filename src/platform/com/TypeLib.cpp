@@ -71,24 +71,9 @@ bool sameName(const OLECHAR* a, const char* b)
 
 class StaticTypeLib;
 
-class StaticTypeInfo final : public ITypeInfo {
+class StaticTypeInfo final : public ComObject<ITypeInfo, IID_ITypeInfo> {
 public:
     StaticTypeInfo(StaticTypeLib* lib, const TypeEntry* type, UINT index);
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-            *ppv = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     HRESULT GetTypeAttr(TYPEATTR** out) override
     {
@@ -306,7 +291,6 @@ private:
         return memid >= 0 && size_t(memid) < m_type->constants.size() ? &m_type->constants[size_t(memid)] : nullptr;
     }
 
-    ULONG m_refs = 1;
     // The members by id: a late-bound call on a type of hundreds of members finds its own at once.
     MemberIndex m_byId;
     StaticTypeLib* m_lib;
@@ -314,7 +298,7 @@ private:
     UINT m_index;
 };
 
-class StaticTypeLib final : public ITypeLib {
+class StaticTypeLib final : public ComObject<ITypeLib, IID_ITypeLib> {
 public:
     explicit StaticTypeLib(std::shared_ptr<const TypeLibEntry> lib)
         : m_lib(std::move(lib))
@@ -322,26 +306,6 @@ public:
     }
     const TypeLibEntry& entry() const { return *m_lib; }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeLib) {
-            *ppv = static_cast<ITypeLib*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG r = --m_refs;
-        if (r == 0)
-            delete this;
-        return r;
-    }
     UINT GetTypeInfoCount() override { return UINT(m_lib->types.size()); }
     HRESULT GetTypeInfo(UINT index, ITypeInfo** out) override
     {
@@ -424,7 +388,6 @@ public:
 
 private:
     ~StaticTypeLib() = default;
-    ULONG m_refs = 1;
     std::shared_ptr<const TypeLibEntry> m_lib;
 };
 
@@ -443,14 +406,6 @@ StaticTypeInfo::StaticTypeInfo(StaticTypeLib* lib, const TypeEntry* type, UINT i
 StaticTypeInfo::~StaticTypeInfo()
 {
     m_lib->Release();
-}
-
-ULONG StaticTypeInfo::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
 }
 
 HRESULT StaticTypeInfo::GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* context, BSTR* helpFile)
