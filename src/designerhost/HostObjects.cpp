@@ -433,6 +433,19 @@ void FieldObject::setDataField(const QString& field)
     }
 }
 
+// --- ShapeObject
+
+QColor ShapeObject::backColor() const
+{
+    return QColor::fromRgb(static_cast<const reportengine::Shape&>(m_control).BackColor);
+}
+
+void ShapeObject::setBackColor(const QColor& colour)
+{
+    static_cast<reportengine::Shape&>(m_control).BackColor = colour.rgb() & 0xFFFFFFu;
+    emit changed();
+}
+
 // --- ReportFaces
 
 ReportFaces::ReportFaces(reportengine::Report& report)
@@ -449,6 +462,7 @@ ReportFaces::ReportFaces(reportengine::Report& report)
             case Kind::TextField: m_parts.push_back(std::make_unique<TextFieldObject>(*control, report)); break;
             case Kind::CheckBox:
             case Kind::Barcode: m_parts.push_back(std::make_unique<FieldObject>(*control, report)); break;
+            case Kind::Shape: m_parts.push_back(std::make_unique<ShapeObject>(*control, report)); break;
             default: m_parts.push_back(std::make_unique<ControlObject>(*control, report)); break;
             }
             m_all.push_back(m_parts.back().get());

@@ -239,6 +239,19 @@ private:
     QString m_outputFormat;
 };
 
+// Shapes: the colour they are filled with, the one colour the engine's controls have.
+class ShapeObject : public ControlObject {
+    Q_OBJECT
+    Q_CLASSINFO("TypeName", "IShape")
+    Q_CLASSINFO("Category:BackColor", "Appearance")
+    Q_CLASSINFO("Doc:BackColor", "The colour the shape is filled with")
+    Q_PROPERTY(QColor BackColor READ backColor WRITE setBackColor NOTIFY changed)
+public:
+    using ControlObject::ControlObject;
+    QColor backColor() const;
+    void setBackColor(const QColor& colour);
+};
+
 // The faces of one report: the report's, then each section's followed by its controls', in the
 // layout's order. Controls without a face of their own (lines, shapes, data controls) get the
 // common one.

@@ -1,6 +1,9 @@
 #include "designerhost/HostToolbars.h"
 
 #include "designerhost/HostPrinter.h"
+#include "platform/com/BStr.h"
+#include "platform/com/QObjectDispatch.h"
+#include "platform/ui/UiServices.h"
 #include "platform/settings/Registry.h"
 #include "reportengine/Report.h"
 
@@ -10,9 +13,267 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace designerhost {
+
+namespace {
+
+// The band's tools.
+enum : int {
+    kFontNameTool = 1000,
+    kFontSizeTool = 1001,
+    kBoldTool = 1002,
+    kItalicTool = 1003,
+    kUnderlineTool = 1004,
+    kAlignLeftTool = 1005,
+    kCenterTool = 1006,
+    kAlignRightTool = 1007,
+    kBackColourTool = 1009,
+    kTextColourTool = 1010,
+    kLineColourTool = 1011,
+    kLineStyleTool = 1012,
+    kFirstLineStyle = 7500,
+    kLastLineStyle = 7504,
+    kStyleTool = 60048,
+};
+
+// Per palette group (0 back, 1 text, 2 line): the command, its palette band, the faces' property
+// and what a person calls it.
+struct ColourGroup {
+    int tool;
+    const char* band;
+    const char* property;
+    const char* what;
+};
+const ColourGroup kColourGroups[] = {
+    {kBackColourTool, "BackColor", "BackColor", "Back colour"},
+    {kTextColourTool, "TextColor", "ForeColor", "Text colour"},
+    {kLineColourTool, "LineColor", "LineColor", "Line colour"},
+};
+
+CY toCurrency(double points)
+{
+    CY size;
+    size.int64 = std::llround(points * 10000.0);
+    return size;
+}
+
+} // namespace
+
+// --- FormatBand
+
+FormatBand::FormatBand(std::function<std::vector<QObject*>()> selected, std::function<void(const QString&)> show)
+    : m_selected(std::move(selected))
+    , m_show(std::move(show))
+{
+}
+
+void FormatBand::setUp(const QString& face, double points)
+{
+    m_face = face;
+    m_points = points;
+    if (!m_toolbars)
+        return;
+    for (int id : {kFontNameTool, kFontSizeTool, kStyleTool})
+        m_toolbars->EnableTool(id, TRUE);
+    OLECHAR normal[] = u"Normal";
+    OLECHAR* styles[] = {normal};
+    const sarvik2::QnToolList list{styles, 1};
+    m_toolbars->SetToolList(kStyleTool, &list);
+    m_toolbars->SetToolListIndex(kStyleTool, 0);
+    BStr name(face);
+    m_toolbars->SetFontName(name.get());
+    m_toolbars->SetFontSize(toCurrency(points));
+    showSelection();
+}
+
+std::vector<QObject*> FormatBand::facesWith(const char* property) const
+{
+    std::vector<QObject*> faces;
+    for (QObject* face : m_selected())
+        if (face->metaObject()->indexOfProperty(property) >= 0)
+            faces.push_back(face);
+    return faces;
+}
+
+void FormatBand::showSelection()
+{
+    if (!m_toolbars)
+        return;
+    const std::vector<QObject*> withFont = facesWith("Font");
+    std::vector<QFont> fonts;
+    for (QObject* face : withFont)
+        fonts.push_back(face->property("Font").value<QFont>());
+    auto all = [&fonts](auto test) { return !fonts.empty() && std::all_of(fonts.begin(), fonts.end(), test); };
+    if (!fonts.empty()) {
+        const QFont first = fonts.front();
+        // What the controls do not share shows empty.
+        if (all([&first](const QFont& f) { return f.family() == first.family(); })) {
+            BStr name(first.family());
+            m_toolbars->SetFontName(name.get());
+        } else {
+            BStr none(QString{});
+            m_toolbars->SetToolText(kFontNameTool, none.get());
+        }
+        if (all([&first](const QFont& f) { return f.pointSizeF() == first.pointSizeF(); })) {
+            m_toolbars->SetFontSize(toCurrency(first.pointSizeF()));
+        } else {
+            BStr none(QString{});
+            m_toolbars->SetToolText(kFontSizeTool, none.get());
+        }
+    }
+    m_toolbars->CheckTool(kBoldTool, all([](const QFont& f) { return f.bold(); }));
+    m_toolbars->CheckTool(kItalicTool, all([](const QFont& f) { return f.italic(); }));
+    m_toolbars->CheckTool(kUnderlineTool, all([](const QFont& f) { return f.underline(); }));
+
+    const std::vector<QObject*> aligned = facesWith("Alignment");
+    const int alignments[] = {kAlignLeftTool, kCenterTool, kAlignRightTool};
+    for (int i = 0; i < 3; ++i)
+        m_toolbars->CheckTool(alignments[i], !aligned.empty() && std::all_of(aligned.begin(), aligned.end(), [i](QObject* face) {
+                                                  return face->property("Alignment").toInt() == i;
+                                              }));
+}
+
+void FormatBand::apply(const char* property, const QString& what, const std::function<QVariant(const QVariant&)>& value)
+{
+    const std::vector<QObject*> faces = m_selected();
+    if (faces.empty()) {
+        m_show(QStringLiteral("%1: select a control first.").arg(what));
+        return;
+    }
+    QStringList refused;
+    for (QObject* face : faces) {
+        const QString name = face->property("Name").toString();
+        if (face->metaObject()->indexOfProperty(property) < 0) {
+            refused << QStringLiteral("%1 does not apply to %2.").arg(what, name);
+            continue;
+        }
+        const QString why = com::writeAutomationProperty(face, property, value(face->property(property)));
+        if (!why.isEmpty())
+            refused << QStringLiteral("%1: %2").arg(name, why);
+    }
+    showSelection();
+    if (refused.isEmpty()) {
+        m_show(QStringLiteral("%1 set.").arg(what));
+        return;
+    }
+    m_show(QStringLiteral("%1 not set everywhere.").arg(what));
+    ui::Ui().msgBox(refused.join(QLatin1Char('\n')), ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None,
+                    QStringLiteral("Sarvik2 host"));
+}
+
+void FormatBand::toggleFont(const QString& what, bool (QFont::*get)() const, void (QFont::*set)(bool))
+{
+    // On where any control is without it, off where all have it.
+    const std::vector<QObject*> faces = facesWith("Font");
+    const bool on = !faces.empty() && std::all_of(faces.begin(), faces.end(), [get](QObject* face) {
+        return (face->property("Font").value<QFont>().*get)();
+    });
+    apply("Font", what, [set, on](const QVariant& current) {
+        QFont f = current.value<QFont>();
+        (f.*set)(!on);
+        return QVariant(f);
+    });
+}
+
+bool FormatBand::command(int id)
+{
+    switch (id) {
+    case kBoldTool:
+        toggleFont(QStringLiteral("Bold"), &QFont::bold, &QFont::setBold);
+        return true;
+    case kItalicTool:
+        toggleFont(QStringLiteral("Italic"), &QFont::italic, &QFont::setItalic);
+        return true;
+    case kUnderlineTool:
+        toggleFont(QStringLiteral("Underline"), &QFont::underline, &QFont::setUnderline);
+        return true;
+    case kAlignLeftTool:
+    case kCenterTool:
+    case kAlignRightTool: {
+        const int alignment = id - kAlignLeftTool;
+        apply("Alignment", QStringLiteral("Alignment"), [alignment](const QVariant&) { return QVariant(alignment); });
+        return true;
+    }
+    case kLineStyleTool:
+        apply("LineStyle", QStringLiteral("Line style"), [](const QVariant& current) { return current; });
+        return true;
+    default:
+        break;
+    }
+    for (int group = 0; group < 3; ++group)
+        if (id == kColourGroups[group].tool) {
+            colourChosen(group, m_colours[group]);
+            return true;
+        }
+    if (id >= kFirstLineStyle && id <= kLastLineStyle) {
+        const int style = id - kFirstLineStyle;
+        apply("LineStyle", QStringLiteral("Line style"), [style](const QVariant&) { return QVariant(style); });
+        return true;
+    }
+    return false;
+}
+
+bool FormatBand::commandArrow(int id)
+{
+    const char* band = id == kLineStyleTool ? "LineStyle" : nullptr;
+    for (const ColourGroup& g : kColourGroups)
+        if (id == g.tool)
+            band = g.band;
+    if (!band)
+        return false;
+    if (m_toolbars) {
+        BStr name(QString::fromLatin1(band));
+        m_toolbars->PopupBand(name.get());
+    }
+    return true;
+}
+
+void FormatBand::colourChosen(int group, COLORREF colour)
+{
+    if (group < 0 || group >= 3)
+        return;
+    m_colours[group] = colour;
+    const QColor chosen = fromColorRef(colour);
+    apply(kColourGroups[group].property, QString::fromLatin1(kColourGroups[group].what),
+          [chosen](const QVariant&) { return QVariant(chosen); });
+}
+
+void FormatBand::fontNameChosen()
+{
+    BStr text;
+    if (m_toolbars)
+        m_toolbars->GetToolText(kFontNameTool, &text);
+    const QString family = text.toQString().trimmed();
+    if (family.isEmpty())
+        return;
+    apply("Font", QStringLiteral("Font name"), [&family](const QVariant& current) {
+        QFont f = current.value<QFont>();
+        f.setFamily(family);
+        return QVariant(f);
+    });
+}
+
+void FormatBand::fontSizeChosen(double points)
+{
+    if (!(points > 0)) {
+        // QFont keeps no size of 0 or below; a size the box cannot read arrives as 0.
+        showSelection();
+        ui::Ui().msgBox(QStringLiteral("A font size must be a number of points above 0."), ui::Icon::Exclamation,
+                        ui::Buttons::OK, ui::Answer::None, QStringLiteral("Sarvik2 host"));
+        return;
+    }
+    apply("Font", QStringLiteral("Font size"), [points](const QVariant& current) {
+        QFont f = current.value<QFont>();
+        f.setPointSizeF(points);
+        return QVariant(f);
+    });
+}
+
+// --- HostToolbarEvents
 
 HRESULT HostToolbarEvents::QueryInterface(REFIID riid, void** ppv)
 {
@@ -24,35 +285,36 @@ HRESULT HostToolbarEvents::QueryInterface(REFIID riid, void** ppv)
 
 HRESULT HostToolbarEvents::NotifyTool(int id, int tag)
 {
-    m_show(QStringLiteral("Tool %1 (tag %2)").arg(id).arg(tag));
+    if (!m_band.command(id))
+        m_show(QStringLiteral("Tool %1 (tag %2)").arg(id).arg(tag));
     return S_OK;
 }
 
 HRESULT HostToolbarEvents::NotifyToolAlt(int id, int tag)
 {
-    m_show(QStringLiteral("Tool %1 arrow (tag %2)").arg(id).arg(tag));
+    if (!m_band.commandArrow(id))
+        m_show(QStringLiteral("Tool %1 arrow (tag %2)").arg(id).arg(tag));
     return S_OK;
 }
 
 HRESULT HostToolbarEvents::NotifyColor(int tag, COLORREF colour)
 {
-    static const char* const kGroups[] = {"back", "text", "line"};
-    if (tag >= 0 && tag < 3 && m_colours)
-        m_colours[tag] = colour;
-    const QColor c = fromColorRef(colour);
-    m_show(QStringLiteral("Colour %1 (%2)").arg(c.name(), tag >= 0 && tag < 3 ? QString::fromLatin1(kGroups[tag]) : QString::number(tag)));
+    m_band.colourChosen(tag, colour);
     return S_OK;
 }
 
 HRESULT HostToolbarEvents::NotifyListIndex(int id, int index)
 {
-    m_show(QStringLiteral("List %1: item %2").arg(id).arg(index));
+    if (id == kFontNameTool)
+        m_band.fontNameChosen();
+    else
+        m_show(QStringLiteral("List %1: item %2").arg(id).arg(index));
     return S_OK;
 }
 
 HRESULT HostToolbarEvents::NotifyFontSize(CY size)
 {
-    m_show(QStringLiteral("Font size %1").arg(double(size.int64) / 10000.0));
+    m_band.fontSizeChosen(double(size.int64) / 10000.0);
     return S_OK;
 }
 
@@ -64,6 +326,8 @@ HRESULT HostToolbarEvents::NotifyBand(BSTR name, BOOL opened)
 
 HRESULT HostToolbarEvents::NotifyReset()
 {
+    // The default layout came with new boxes, empty and disabled.
+    m_band.setUpAgain();
     m_show(QStringLiteral("Toolbars reset"));
     return S_OK;
 }

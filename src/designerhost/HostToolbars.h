@@ -4,10 +4,15 @@
 #include "designer/toolbars/QnToolBar.h"
 #include "designerhost/HostPrinter.h"
 
+#include <QFont>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QObject;
 
 namespace reportengine {
 class Report;
@@ -19,13 +24,59 @@ namespace designerhost {
 
 using namespace com;
 
-// Each call of the toolbars as one line of text for the status bar; a colour chosen becomes the
-// engine's back, text or line colour (by the palette group in the tag).
+// The Format band and the palettes over the selected controls. Every choice is written to the
+// faces of the selected controls as the property browser writes them, so the faces' setters
+// refuse what they refuse; a choice a control's face has no property for (a text colour where the
+// engine's control has none) is refused for that control. The band shows the font and the
+// alignment the selected controls share.
+class FormatBand {
+public:
+    FormatBand(std::function<std::vector<QObject*>()> selected, std::function<void(const QString&)> show);
+
+    // The toolbars the band is on (not counted); null while there are none.
+    void setToolbars(sarvik2::IQnToolBar* toolbars) { m_toolbars = toolbars; }
+    // The back, text and line colours the colour commands apply and show.
+    COLORREF* colours() { return m_colours; }
+    // The boxes filled and enabled as the band starts (font and size of the report's "Normal"),
+    // then the selection shown.
+    void setUp(const QString& face, double points);
+    // The same again, after the toolbars were reset to their default layout.
+    void setUpAgain() { setUp(m_face, m_points); }
+    // The band shows the selection's font and alignment.
+    void showSelection();
+
+    // A command of the band (bold, italic, underline, the alignments, the colour and line-style
+    // commands, the line styles); false when the id is none of them.
+    bool command(int id);
+    // The arrow of a colour or line-style command: its palette drops down. False for other ids.
+    bool commandArrow(int id);
+    // A palette's colour (group 0 back, 1 text, 2 line) becomes the current one and is applied.
+    void colourChosen(int group, COLORREF colour);
+    void fontNameChosen();
+    void fontSizeChosen(double points);
+
+private:
+    // Writes `property` of every selected face with what `value` makes of the face's current
+    // value; `what` names the choice in a refusal. The refusals are told in one message.
+    void apply(const char* property, const QString& what, const std::function<QVariant(const QVariant&)>& value);
+    void toggleFont(const QString& what, bool (QFont::*get)() const, void (QFont::*set)(bool));
+    std::vector<QObject*> facesWith(const char* property) const;
+
+    std::function<std::vector<QObject*>()> m_selected;
+    std::function<void(const QString&)> m_show;
+    sarvik2::IQnToolBar* m_toolbars = nullptr;
+    COLORREF m_colours[3] = {0xFFFFFF, 0x000000, 0x000000};
+    QString m_face;
+    double m_points = 0;
+};
+
+// What the toolbars tell the engine: the band's commands and choices go to the Format band; every
+// other call shows as one line of text in the status bar.
 class HostToolbarEvents final : public sarvik2::IQnToolBarEvents {
 public:
-    HostToolbarEvents(std::function<void(const QString&)> show, COLORREF* colours)
+    HostToolbarEvents(std::function<void(const QString&)> show, FormatBand& band)
         : m_show(std::move(show))
-        , m_colours(colours)
+        , m_band(band)
     {
     }
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -42,7 +93,7 @@ public:
 
 private:
     std::function<void(const QString&)> m_show;
-    COLORREF* m_colours; // back, text, line
+    FormatBand& m_band;
 };
 
 // Position 68: a printer device context over the report's printer ("" = the default one), or none

@@ -58,8 +58,10 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     : QMainWindow(parent)
     , m_report(std::move(report))
     , m_designer(designer)
+    , m_format([this] { return selectedFaces(); },
+               [this](const QString& text) { statusBar()->showMessage(QStringLiteral("Toolbars: ") + text); })
     , m_toolbarEvents([this](const QString& text) { statusBar()->showMessage(QStringLiteral("Toolbars: ") + text); },
-                      m_colours)
+                      m_format)
 {
     if (m_designer)
         m_designer->AddRef();
@@ -107,8 +109,11 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     // lay out the surface again (a section's height, the report's width) and may rename the
     // selection.
     m_faces = std::make_unique<ReportFaces>(*m_report);
-    for (QObject* face : m_faces->all())
+    for (QObject* face : m_faces->all()) {
         connect(face, SIGNAL(changed()), this, SLOT(reportChanged()));
+        // The Format band shows what the browser or the band itself changed.
+        connect(face, SIGNAL(changed()), this, SLOT(showSelectionFormat()));
+    }
     // The borders the host keeps for its controls (the engine prints none).
     m_surface->setBorderSource([this](const reportengine::Control& c) -> const sarvik2::CBorder* {
         const auto* face = m_faces ? qobject_cast<const ControlObject*>(m_faces->faceOf(c)) : nullptr;
@@ -123,7 +128,9 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
         // The report or a section, which the surface does not select, chosen in the browser.
         m_chosenPart = faces.size() == 1 && controls.empty() ? faces.front() : nullptr;
         selectionShown();
+        showSelectionFormat();
     });
+    connect(m_surface, &DesignSurface::selectionChanged, this, &HostWindow::showSelectionFormat);
     connect(m_surface, &DesignSurface::selectionChanged, this, [this] {
         m_chosenPart = nullptr;
         selectionToBrowser();
@@ -143,6 +150,7 @@ HostWindow::~HostWindow()
     if (m_selection)
         m_selection->Release();
     if (m_toolbars) {
+        m_format.setToolbars(nullptr);
         com::BStr layout(QString::fromLatin1(kLayoutFile));
         m_toolbars->Close(layout.get());
         m_toolbars->Release();
@@ -346,13 +354,23 @@ com::HRESULT HostWindow::showPropertyBrowser()
     return S_OK;
 }
 
-void HostWindow::selectionToBrowser()
+std::vector<QObject*> HostWindow::selectedFaces() const
 {
     std::vector<QObject*> faces;
     for (reportengine::Control* c : m_surface->selection())
         if (QObject* face = m_faces->faceOf(*c))
             faces.push_back(face);
-    m_selection->setSelected(faces);
+    return faces;
+}
+
+void HostWindow::showSelectionFormat()
+{
+    m_format.showSelection();
+}
+
+void HostWindow::selectionToBrowser()
+{
+    m_selection->setSelected(selectedFaces());
     if (m_propBrowser) {
         // The browser takes over the reference it is handed; the window keeps its own.
         m_selection->AddRef();
@@ -378,7 +396,8 @@ void HostWindow::showToolbars()
     QWidget* report = takeCentralWidget();
     setCentralWidget(place);
     BStr layout(QString::fromLatin1(kLayoutFile));
-    hr = toolbars->Create(place, &m_toolbarEvents, layout.get(), &m_colours[0], &m_colours[1], &m_colours[2], FALSE);
+    COLORREF* colours = m_format.colours();
+    hr = toolbars->Create(place, &m_toolbarEvents, layout.get(), &colours[0], &colours[1], &colours[2], FALSE);
     if (FAILED(hr)) {
         toolbars->Release();
         setCentralWidget(report);
@@ -396,20 +415,10 @@ void HostWindow::showToolbars()
     toolbars->SetOwnerWindow(this);
     toolbars->AttachToWindow(place);
     toolbars->SetClientWindow(report);
-    for (int id : {1000, 1001, 60048})
-        toolbars->EnableTool(id, TRUE);
-    OLECHAR normal[] = u"Normal";
-    OLECHAR* styles[] = {normal};
-    const sarvik2::QnToolList list{styles, 1};
-    toolbars->SetToolList(60048, &list);
-    toolbars->SetToolListIndex(60048, 0);
-    BStr face(QStringLiteral("Arial"));
-    toolbars->SetFontName(face.get());
-    CY size;
-    size.int64 = 100000;
-    toolbars->SetFontSize(size);
-    toolbars->RecalcLayout();
     m_toolbars = toolbars;
+    m_format.setToolbars(toolbars);
+    m_format.setUp(m_report->Normal.name, m_report->Normal.size);
+    toolbars->RecalcLayout();
     statusBar()->showMessage(QStringLiteral("Toolbars: shown"));
 }
 

@@ -48,6 +48,7 @@ public:
     // bar.
     void showToolbars();
     sarvik2::IQnToolBar* toolbars() const { return m_toolbars; }
+    FormatBand& formatBand() { return m_format; }
     // Calls the designer for one "Designer" entry and shows what it answered.
     void designerCommand(const QString& name);
     HostDaoControl* daoControl() const { return m_dao; }
@@ -65,6 +66,8 @@ private slots:
     // After a write through a face: the surface takes the report's new size, and a selection
     // renamed is named again in the status bar.
     void reportChanged();
+    // The Format band shows the selection's font and alignment.
+    void showSelectionFormat();
 
 private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
@@ -80,6 +83,8 @@ private:
     com::HRESULT showPropertyBrowser();
     // The surface's selection handed to the property browser.
     void selectionToBrowser();
+    // The faces of the selected controls.
+    std::vector<QObject*> selectedFaces() const;
     // The engine's property frame over the selected controls, with the pages they all have.
     com::HRESULT showSelectionPages();
     // Shows one page over one object in the engine's property frame.
@@ -98,8 +103,9 @@ private:
     std::unique_ptr<ReportFaces> m_faces;
     HostSelection* m_selection = nullptr;
     sarvik2::IZkPropBrowser* m_propBrowser = nullptr;
-    // The engine's back, text and line colours, which the toolbars' colour tools show.
-    COLORREF m_colours[3] = {0xFFFFFF, 0x000000, 0x000000};
+    // The Format band and the palettes over the selection; the engine's back, text and line
+    // colours, which the toolbars' colour tools show, are the band's.
+    FormatBand m_format;
     HostToolbarEvents m_toolbarEvents;
     sarvik2::IQnToolBar* m_toolbars = nullptr;
     QWidget* m_reportView = nullptr;

@@ -11,6 +11,11 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <cmath>
 
 #include <memory>
 
@@ -102,6 +107,53 @@ QWidget* toolWidget(Tool* tool, bool vertical)
 }
 
 } // namespace
+
+QWidgetAction* Band::faceGrid(QMenu& menu, const std::vector<std::pair<QAction*, Tool*>>& entries, Tool** picked) const
+{
+    auto* grid = new QWidget;
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    std::vector<std::pair<QAction*, Tool*>> shown;
+    for (const auto& entry : entries)
+        if (entry.second->record().visible)
+            shown.push_back(entry);
+    // As wide as the band floats (15 twips a pixel), else in the rows it has docked.
+    QSize face;
+    for (const auto& [action, tool] : shown)
+        face = face.expandedTo(customSize(tool));
+    const int count = int(shown.size());
+    int columns = 0;
+    if (m_record.floatWidth > 0)
+        columns = int(m_record.floatWidth / 15) / std::max(1, face.width() + 2 + layout->spacing());
+    else if (m_record.rows > 1)
+        columns = (count + int(m_record.rows) - 1) / int(m_record.rows);
+    else
+        columns = int(std::ceil(std::sqrt(double(count))));
+    columns = std::clamp(columns, 1, std::max(1, count));
+    for (int i = 0; i < count; ++i) {
+        QAction* action = shown[std::size_t(i)].first;
+        Tool* tool = shown[std::size_t(i)].second;
+        action->setVisible(false);
+        auto* button = new QToolButton(grid);
+        button->setObjectName(action->objectName());
+        button->setAutoRaise(true);
+        button->setIcon(action->icon());
+        button->setIconSize(customSize(tool));
+        button->setToolTip(action->toolTip());
+        button->setEnabled(action->isEnabled());
+        button->setCheckable(action->isCheckable());
+        button->setChecked(action->isChecked());
+        QObject::connect(button, &QToolButton::clicked, &menu, [&menu, picked, tool] {
+            *picked = tool;
+            menu.close();
+        });
+        layout->addWidget(button, i / columns, i % columns);
+    }
+    auto* action = new QWidgetAction(&menu);
+    action->setDefaultWidget(grid);
+    return action;
+}
 
 Band::Band(ToolbarControl* control, const BandRecord& record)
     : ControlObject(&IID_IBand)
@@ -290,6 +342,7 @@ HRESULT Band::PopupMenu(VARIANT, VARIANT x, VARIANT y)
     menu.setObjectName(m_record.name);
     menu.setTitle(m_record.caption);
     std::vector<std::pair<QAction*, Tool*>> entries;
+    bool onlyFaces = true;
     for (Tool* t : m_tools) {
         const ToolRecord& r = t->record();
         QAction* a = nullptr;
@@ -300,22 +353,29 @@ HRESULT Band::PopupMenu(VARIANT, VARIANT x, VARIANT y)
             const QImage face = customPicture(t);
             if (!face.isNull())
                 a->setIcon(QIcon(QPixmap::fromImage(face)));
+            onlyFaces = onlyFaces && !face.isNull();
             a->setCheckable(r.checked);
             a->setChecked(r.checked);
             a->setEnabled(r.enabled);
+            a->setToolTip(r.description.isEmpty() ? r.caption : r.description);
             a->setObjectName(QStringLiteral("tool%1").arg(r.id));
             entries.emplace_back(a, t);
             t->AddRef();
         }
         a->setVisible(r.visible);
     }
+    // A band of faces only that is laid out in rows or to a width (swatches, line samples) drops
+    // down as such a grid, each face named by its tip and taken by one click; others as a list.
+    Tool* picked = nullptr;
+    if (onlyFaces && !entries.empty() && (m_record.floatWidth > 0 || m_record.rows > 1))
+        menu.addAction(faceGrid(menu, entries, &picked));
     LONG px = 0, py = 0;
     QPoint at = QCursor::pos();
     if (optionalNumber(x, &px) && optionalNumber(y, &py))
         at = QPoint(px, py);
     QAction* chosen = ui::Ui().popupMenu(menu, at);
     for (const auto& [action, tool] : entries) {
-        if (action == chosen && action->isEnabled())
+        if ((action == chosen || tool == picked) && action->isEnabled())
             tool->clicked();
         tool->Release();
     }
@@ -399,17 +459,43 @@ void Band::rebuildNow()
             if (QWidget* w = toolWidget(t, vertical))
                 shown.push_back(w);
     const int count = int(shown.size());
-    const int rows = vertical ? std::max(1, count) : std::max<int>(1, m_record.rows);
+    // A vertical band fills its columns from the top down, a horizontal one its rows.
+    const int rows = vertical ? std::max(1, (count + m_columns - 1) / m_columns) : std::max<int>(1, m_record.rows);
     const int columns = std::max(1, (count + rows - 1) / rows);
     for (int i = 0; i < count; ++i) {
-        const int row = vertical ? i : i / columns;
-        const int column = vertical ? 0 : i % columns;
+        const int row = vertical ? i % rows : i / columns;
+        const int column = vertical ? i / rows : i % columns;
         grid->addWidget(shown[std::size_t(i)], row, column);
         shown[std::size_t(i)]->show();
     }
     if (m_record.dockWidth > 0)
         m_bar->setMinimumWidth(int(m_record.dockWidth / 15));
     m_bar->setToolTip(m_record.flags & kBandFlagTitle ? m_record.caption : QString());
+}
+
+void Band::setColumns(int columns)
+{
+    columns = std::max(1, columns);
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    if (m_bar)
+        rebuildNow();
+}
+
+int Band::heightInColumns(int columns)
+{
+    int count = 0, tool = 0;
+    for (Tool* t : m_tools)
+        if (t->record().visible) {
+            ++count;
+            tool = std::max(tool, ToolFace(t).sizeHint().height());
+        }
+    const int rows = (count + std::max(1, columns) - 1) / std::max(1, columns);
+    // The band's frame around its tools, as it stands with its present columns.
+    const int present = (count + m_columns - 1) / std::max(1, m_columns);
+    const int frame = m_bar ? std::max(0, m_bar->sizeHint().height() - present * (tool + 1)) : 0;
+    return rows * (tool + 1) + frame;
 }
 
 BandRecord Band::saved() const

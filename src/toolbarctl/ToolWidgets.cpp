@@ -5,8 +5,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace toolbarctl {
 
@@ -42,6 +46,34 @@ QMenu* ControlWindow::createPopupMenu()
             m_control->requestReset();
     });
     return menu;
+}
+
+QSize ControlWindow::minimumSizeHint() const
+{
+    QSize least = QMainWindow::minimumSizeHint();
+    if (m_control) {
+        least.setWidth(std::min(least.width(), m_control->narrowestWidth()));
+        least.setHeight(std::min(least.height(), m_control->lowestHeight()));
+    }
+    // Shown, the window is never made larger by its bands (a layout just loaded, whose tools have
+    // no faces yet, shows wide captions for a moment): they wrap within it.
+    if (isVisible())
+        least = least.boundedTo(size());
+    return least;
+}
+
+void ControlWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_control || event->size() == event->oldSize() || m_wrapPending)
+        return;
+    // Once the resize is over: placing the bands may resize the window again.
+    m_wrapPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_wrapPending = false;
+        if (m_control)
+            m_control->wrapBands();
+    });
 }
 
 QSize customSize(Tool* tool)

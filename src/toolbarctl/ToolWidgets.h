@@ -16,13 +16,20 @@ class ControlWindow : public QMainWindow {
 public:
     explicit ControlWindow(ToolbarControl* control);
     void forget() { m_control = nullptr; }
+    // As narrow as the widest band allows, not as wide as the rows stand now, and as low as the
+    // bands at the left allow in more columns (and once shown, no larger than it is): smaller,
+    // the bands wrap anew.
+    QSize minimumSizeHint() const override;
 
 protected:
     // The bands' context menu: one entry that asks for the default toolbars.
     QMenu* createPopupMenu() override;
+    // A new size wraps the bands anew.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ToolbarControl* m_control;
+    bool m_wrapPending = false;
 };
 
 // A button-like tool: its custom face when it has one, else its caption; checked tools look

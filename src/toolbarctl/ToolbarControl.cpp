@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSaveFile>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -19,6 +21,8 @@ namespace toolbarctl {
 
 namespace {
 constexpr HRESULT kWriteFault = MAKE_HRESULT(0x8003001Du); // STG_E_WRITEFAULT
+// The columns a band at the left takes at most to fit a low window.
+constexpr int kMostColumns = 3;
 }
 
 // ---- EventPoint
@@ -251,34 +255,164 @@ HRESULT ToolbarControl::get_Font(IUnknown** font)
     return f ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT ToolbarControl::RecalcLayout()
+std::vector<Band*> ToolbarControl::dockedBands() const
 {
-    QMainWindow* w = window();
-    for (QToolBar* bar : w->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
-        w->removeToolBar(bar);
-    // Docked bands row by row at the top, vertical ones at the left, in the layout's order.
     std::vector<Band*> docked;
     for (Band* b : m_bands)
         if (b->docked())
             docked.push_back(b);
     std::stable_sort(docked.begin(), docked.end(),
                      [](Band* a, Band* b) { return a->record().row < b->record().row; });
+    return docked;
+}
+
+int ToolbarControl::bandRoom() const
+{
+    if (m_window && m_window->isVisible() && m_window->width() > 0)
+        return m_window->width();
+    if (m_window && m_window->parentWidget() && m_window->parentWidget()->width() > 0)
+        return m_window->parentWidget()->width();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() : 1024;
+}
+
+std::vector<bool> ToolbarControl::rowBreaks(const std::vector<Band*>& docked, int room) const
+{
+    std::vector<bool> breaks(docked.size(), false);
+    int used = 0;
     bool first = true;
     LONG row = 0;
-    for (Band* b : docked) {
-        QToolBar* bar = b->toolBar();
-        if (b->record().vertical) {
+    for (std::size_t i = 0; i < docked.size(); ++i) {
+        Band* b = docked[i];
+        if (b->record().vertical)
+            continue;
+        const int width = b->toolBar() ? b->toolBar()->sizeHint().width() : 0;
+        // A row of the layout starts a row; a band that would reach past the window goes on
+        // below the bands before it.
+        if (!first && (b->record().row != row || used + width > room)) {
+            breaks[i] = true;
+            used = 0;
+        }
+        first = false;
+        row = b->record().row;
+        used += width;
+    }
+    return breaks;
+}
+
+void ToolbarControl::placeBands(const std::vector<Band*>& docked, const std::vector<bool>& breaks)
+{
+    QMainWindow* w = window();
+    for (QToolBar* bar : w->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        w->removeToolBar(bar);
+    for (std::size_t i = 0; i < docked.size(); ++i) {
+        QToolBar* bar = docked[i]->toolBar();
+        if (docked[i]->record().vertical) {
             w->addToolBar(Qt::LeftToolBarArea, bar);
         } else {
-            if (!first && b->record().row != row)
+            if (breaks[i])
                 w->addToolBarBreak(Qt::TopToolBarArea);
-            first = false;
-            row = b->record().row;
             w->addToolBar(Qt::TopToolBarArea, bar);
         }
         bar->show();
-        b->rebuildNow();
     }
+    m_breaks = breaks;
+}
+
+int ToolbarControl::topRowsHeight(const std::vector<Band*>& docked, const std::vector<bool>& breaks) const
+{
+    int total = 0, row = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < docked.size(); ++i) {
+        if (docked[i]->record().vertical || !docked[i]->toolBar())
+            continue;
+        if (breaks[i]) {
+            total += row;
+            row = 0;
+        }
+        any = true;
+        row = std::max(row, docked[i]->toolBar()->sizeHint().height());
+    }
+    return any ? total + row : 0;
+}
+
+void ToolbarControl::fitColumns(const std::vector<Band*>& docked, int height)
+{
+    // The fewest columns in which a band at the left fits the height below the rows.
+    for (Band* b : docked)
+        if (b->record().vertical && b->toolBar()) {
+            const int most = std::min<int>(kMostColumns, std::max<int>(1, int(b->tools().size())));
+            int columns = 1;
+            while (columns < most && b->heightInColumns(columns) > height)
+                ++columns;
+            b->setColumns(columns);
+        }
+}
+
+int ToolbarControl::leftHeight(const std::vector<Band*>& docked, const std::vector<bool>& breaks) const
+{
+    int height = 0;
+    if (m_window && m_window->isVisible())
+        height = m_window->height();
+    else if (m_window && m_window->parentWidget())
+        height = m_window->parentWidget()->height();
+    if (height <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        height = screen ? screen->availableGeometry().height() : 768;
+    }
+    return height - topRowsHeight(docked, breaks);
+}
+
+void ToolbarControl::wrapBands()
+{
+    const std::vector<Band*> docked = dockedBands();
+    const std::vector<bool> breaks = rowBreaks(docked, bandRoom());
+    if (breaks != m_breaks)
+        placeBands(docked, breaks);
+    fitColumns(docked, leftHeight(docked, breaks));
+}
+
+int ToolbarControl::lowestHeight() const
+{
+    // The rows as they stand, above the bands at the left in as many columns as they may take
+    // (three at most) or the client's least height.
+    const std::vector<Band*> docked = dockedBands();
+    int left = 0;
+    for (Band* b : docked)
+        if (b->record().vertical && b->toolBar())
+            left = std::max(left, b->heightInColumns(kMostColumns));
+    const QWidget* client = m_window ? m_window->centralWidget() : nullptr;
+    return topRowsHeight(docked, m_breaks.size() == docked.size() ? m_breaks : std::vector<bool>(docked.size(), false))
+        + std::max(left, client ? client->minimumSizeHint().height() : 0);
+}
+
+int ToolbarControl::narrowestWidth() const
+{
+    int widest = 0, left = 0;
+    for (Band* b : dockedBands()) {
+        QToolBar* bar = b->toolBar();
+        if (!bar)
+            continue;
+        if (b->record().vertical)
+            left += bar->sizeHint().width();
+        else
+            widest = std::max(widest, bar->minimumSizeHint().width());
+    }
+    const QWidget* client = m_window ? m_window->centralWidget() : nullptr;
+    return left + std::max(widest, client ? client->minimumSizeHint().width() : 0);
+}
+
+HRESULT ToolbarControl::RecalcLayout()
+{
+    // Docked bands row by row at the top, vertical ones at the left, in the layout's order; the
+    // rows wrap at the window's width.
+    const std::vector<Band*> docked = dockedBands();
+    for (Band* b : docked)
+        if (b->toolBar())
+            b->rebuildNow();
+    const std::vector<bool> breaks = rowBreaks(docked, bandRoom());
+    placeBands(docked, breaks);
+    fitColumns(docked, leftHeight(docked, breaks));
     for (Band* b : m_bands)
         if (std::find(docked.begin(), docked.end(), b) == docked.end())
             if (QToolBar* bar = b->toolBar()) {

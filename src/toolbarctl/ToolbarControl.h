@@ -10,9 +10,12 @@
 
 #include <vector>
 
+class QAction;
 class QMainWindow;
+class QMenu;
 class QToolBar;
 class QWidget;
+class QWidgetAction;
 
 // The control's objects: the control with its window and event point, its bands, their tools.
 // Bands and tools keep a plain pointer to the control, cleared when the control goes, so that a
@@ -239,12 +242,20 @@ public:
     void rebuildNow();
     // Takes the hosted windows out of the tool bar, so that they outlive it.
     void releaseHosted();
+    // A vertical band's columns of tools (1 at first); the control sets them to fit its height.
+    int columns() const { return m_columns; }
+    void setColumns(int columns);
+    // The height of the band with its tools in that many columns.
+    int heightInColumns(int columns);
     BandRecord saved() const;
     void forget();
 
 private:
     ~Band() override;
     void changed();
+    // The drop-down's grid of the band's faces: a click on one sets *picked to its tool and
+    // closes the menu. The faces' own entries of the menu are hidden.
+    QWidgetAction* faceGrid(QMenu& menu, const std::vector<std::pair<QAction*, Tool*>>& entries, Tool** picked) const;
 
     ToolbarControl* m_control;
     BandRecord m_record;
@@ -253,6 +264,7 @@ private:
     LONG m_dockingArea = 0;
     LONG m_grabHandleStyle = 1;
     bool m_allowCustomize = true;
+    int m_columns = 1;
 };
 
 class Bands final : public ControlObject<IBands> {
@@ -311,11 +323,33 @@ public:
     std::vector<Tool*> toolsWithId(LONG id) const;
     // Asks the clients for the default toolbars.
     void requestReset();
+    // The rows of docked bands wrap anew at the window's width.
+    void wrapBands();
+    // The least width of the window with its bands wrapped as far as they go: its widest docked
+    // band beside the bands docked at its left.
+    int narrowestWidth() const;
+    // The least height of the window with its rows as they stand and the bands at its left in as
+    // many columns as they may take.
+    int lowestHeight() const;
 
 private:
     ToolbarControl();
     ~ToolbarControl() override;
     void clear();
+    // The bands shown docked, by their rows.
+    std::vector<Band*> dockedBands() const;
+    // The width the rows of bands may take.
+    int bandRoom() const;
+    // Per docked band, whether it starts a row of its own: at a row of the layout, or where the
+    // row would grow wider than `room`.
+    std::vector<bool> rowBreaks(const std::vector<Band*>& docked, int room) const;
+    void placeBands(const std::vector<Band*>& docked, const std::vector<bool>& breaks);
+    // The height the rows of docked bands take, broken as given.
+    int topRowsHeight(const std::vector<Band*>& docked, const std::vector<bool>& breaks) const;
+    // The height left to the bands at the window's left side below those rows.
+    int leftHeight(const std::vector<Band*>& docked, const std::vector<bool>& breaks) const;
+    // Sets the columns of the bands at the left side so that they fit that height.
+    void fitColumns(const std::vector<Band*>& docked, int height);
 
     ULONG m_refs = 1;
     std::vector<Band*> m_bands;
@@ -326,6 +360,8 @@ private:
     QPointer<QWidget> m_client;
     bool m_useOwner = false;
     LONG m_autoSize = 0;
+    // Where the docked bands' rows were broken last.
+    std::vector<bool> m_breaks;
 };
 
 } // namespace toolbarctl

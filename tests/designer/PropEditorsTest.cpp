@@ -167,7 +167,7 @@ public:
     IPropSheetTarget* editorOwner() override { return this; }
     int rowCount() override { return int(rows.size()); }
     CPropNode* rowAt(int index) override { return rows.at(std::size_t(index)).get(); }
-    void listKey(int key) override { keys.push_back(key); }
+    void listKey(int key, bool) override { keys.push_back(key); }
     void rebuildSelecting(CPropNode* r) override { rebuilt.push_back(r); }
 
     HRESULT BeforeChange(IPropNode*, VARIANT* v, VARIANT_BOOL* cancel) override

@@ -77,7 +77,11 @@ TEST(PropSheetRules, NameWidthAndPageArithmetic)
 class Owner : public IPropSheetTarget {
 public:
     HRESULT BeforeChange(IPropNode*, VARIANT*, VARIANT_BOOL*) override { return S_OK; }
-    HRESULT AfterChange(IPropNode*) override { return S_OK; }
+    HRESULT AfterChange(IPropNode*) override
+    {
+        ++changes;
+        return S_OK;
+    }
     HRESULT ButtonClick(IPropNode*) override { return S_OK; }
     HRESULT GetDisplayText(IPropNode*, VARIANT*, BSTR*) override { return S_OK; }
     HRESULT BeforeDropDown(IPropNode*) override { return S_OK; }
@@ -96,6 +100,7 @@ public:
     std::vector<QString> selections;
     std::vector<QString> descriptions;
     std::vector<BOOL> activations;
+    int changes = 0;
 };
 
 void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons = Qt::LeftButton)
@@ -399,7 +404,7 @@ TEST_F(PropSheetTest, TabMovesThroughTheRowsAndLeavesTheGridAtEitherEnd)
     EXPECT_EQ(sheet->selection(), 1);
     ASSERT_NE(sheet->visibleRow(1)->editor(), nullptr);
     EXPECT_EQ(sheet->focusTool(), sheet->visibleRow(1)->editor()->valueTool());
-    sheet->listKey(VK_TAB);
+    sheet->listKey(VK_TAB, false);
     EXPECT_EQ(sheet->selection(), -1);
     EXPECT_EQ(top->focusWidget(), after);
 
@@ -407,6 +412,81 @@ TEST_F(PropSheetTest, TabMovesThroughTheRowsAndLeavesTheGridAtEitherEnd)
     sendKey(list(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(sheet->selection(), -1);
     EXPECT_EQ(top->focusWidget(), after);
+}
+
+// The keys a person moves with go on working from the row's text box and after a click in the
+// name column; the text box follows the selection, and passing through it writes nothing.
+TEST_F(PropSheetTest, KeysKeepMovingFromAnEditorAndTheEditorFollows)
+{
+    for (int i = 0; i < 30; ++i)
+        addRow(QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0')), QString(), 0, PNT_TEXT)
+            ->setValue(Variant::fromI4(i));
+    list()->resize(200, 10 * sheet->rowHeight());
+    sheet->Rebuild(false);
+    QApplication::setActiveWindow(top.get());
+    auto editing = [this](int row) -> QLineEdit* {
+        UIProxy* editor = sheet->visibleRow(row) ? sheet->visibleRow(row)->editor() : nullptr;
+        if (!editor || sheet->focusTool() != editor->valueTool())
+            return nullptr;
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return edit && list()->isAncestorOf(edit) && edit->isVisible() ? edit : nullptr;
+    };
+
+    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(3, 150));
+    ASSERT_NE(editing(3), nullptr);
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, 4},  {Qt::Key_Down, Qt::NoModifier, 5},
+        {Qt::Key_Up, Qt::NoModifier, 4},    {Qt::Key_PageDown, Qt::NoModifier, 14},
+        {Qt::Key_PageUp, Qt::NoModifier, 4}, {Qt::Key_Tab, Qt::NoModifier, 5},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 4}, {Qt::Key_Down, Qt::NoModifier, 5},
+    };
+    for (const Step& step : steps) {
+        QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        sendKey(edit, step.key, step.modifiers);
+        EXPECT_EQ(sheet->selection(), step.row) << "key " << std::hex << step.key;
+        EXPECT_NE(editing(step.row), nullptr) << "key " << std::hex << step.key;
+    }
+    EXPECT_EQ(owner.changes, 0);
+
+    // Escape puts back what the box showed; the row keeps its value.
+    QLineEdit* edit = editing(5);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("77"));
+    sendKey(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    sendKey(edit, Qt::Key_Down);
+    EXPECT_EQ(owner.changes, 0);
+    // A typed value is still written when the box is left.
+    edit = editing(6);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("60"));
+    sendKey(edit, Qt::Key_Down);
+    EXPECT_EQ(owner.changes, 1);
+    EXPECT_EQ(QString::fromLatin1(sheet->visibleRow(6)->editor()->valueTool()->GetText()), QStringLiteral("60"));
+
+    // After a click in the name column the list keeps the keys and browses without an editor.
+    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(7, 40));
+    EXPECT_EQ(sheet->focusTool(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), list());
+    const std::pair<int, int> browse[] = {
+        {Qt::Key_Down, 8}, {Qt::Key_Down, 9}, {Qt::Key_End, 29}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, 10}};
+    for (const auto& [key, row] : browse) {
+        sendKey(list(), key);
+        EXPECT_EQ(sheet->selection(), row) << "key " << std::hex << key;
+        EXPECT_EQ(sheet->focusTool(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), list());
+    }
+    // F4 takes the editor again, and it follows from then on.
+    sendKey(list(), Qt::Key_F4);
+    ASSERT_NE(editing(10), nullptr);
+    sendKey(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_NE(editing(11), nullptr);
 }
 
 TEST_F(PropSheetTest, PlusAndMinusExpandAndCollapseTheSelectedRow)

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QResource>
 #include <QSet>
 #include <QTest>
@@ -989,4 +990,57 @@ TEST_F(SetupDialogTest, ATypedTopMarginReachesTheRecordAndBothPreviews)
         }
         return click(d, IDOK);
     });
+}
+
+// Tab visits every check box, group of options and field of a page once, in its template's order
+// (a number field where its placeholder stands); Enter in a field keeps the typed value for OK.
+TEST_F(SetupDialogTest, EveryBoxAndFieldIsATabStopInOrderAndEnterKeepsTheTypedValue)
+{
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        QApplication::setActiveWindow(&d);
+        // A number field's edit stands for the field; a group of options is one stop, as the
+        // system has it (the arrow keys move within the group).
+        const auto stopName = [](QWidget* w) {
+            if (qobject_cast<QRadioButton*>(w))
+                return QStringLiteral("options");
+            QWidget* control = w && w->objectName() == QLatin1String("100") ? w->parentWidget() : w;
+            return control ? control->objectName() : QString();
+        };
+        const struct {
+            int page;
+            QStringList stops;
+        } pages[] = {
+            {CSetupDialog::MarginsPage, {"300", "301", "302", "303", "304", "3012"}},
+            {CSetupDialog::PrinterPage, {"3006", "305", "306", "options", "1059", "1065", "3007"}},
+            {CSetupDialog::GridPage, {"3001", "3008", "options", "300", "301"}},
+        };
+        for (const auto& p : pages) {
+            dialog.ShowPage(p.page);
+            FDialog* page = dialog.page(p.page);
+            QWidget* first = page ? page->item(p.stops.front().toInt()) : nullptr;
+            EXPECT_TRUE(first) << "page " << p.page;
+            if (!first)
+                continue;
+            first->setFocus(Qt::TabFocusReason);
+            QStringList visited{stopName(QApplication::focusWidget())};
+            for (int i = 0; i < 20; ++i) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                if (!dialog.PreTranslateMessage(QApplication::focusWidget(), &tab))
+                    break;
+                visited << stopName(QApplication::focusWidget());
+            }
+            EXPECT_EQ(visited, p.stops) << "page " << p.page;
+        }
+
+        // A top margin typed and confirmed with Enter: OK takes it.
+        dialog.ShowPage(CSetupDialog::MarginsPage);
+        auto* margins = static_cast<CPrefPageMargins*>(dialog.page(CSetupDialog::MarginsPage));
+        QLineEdit* top = margins->field(CPrefPageMargins::kTopField)->edit();
+        top->setFocus(Qt::TabFocusReason);
+        top->setText(QStringLiteral("2000"));
+        QTest::keyClick(top, Qt::Key_Return);
+        EXPECT_EQ(d.result(), int(IDOK)) << "Enter is OK";
+        return d.result();
+    });
+    EXPECT_TRUE(report.log.contains(QStringLiteral("TopMargin=2000"))) << report.log.join(QLatin1Char(' ')).toStdString();
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -524,6 +525,73 @@ TEST_F(ToolbarHostTest, FontNamesAreFilledOncePerHostAndAgainAfterAReset)
     size.int64 = 105000;
     host->SetFontSize(size);
     EXPECT_STREQ(host->fontSizeCombo()->GetText(), "10.5");
+}
+
+// A person picks a size and a face from the Format band: the boxes stay where they stand, keep
+// what they show, and the engine hears what was chosen.
+TEST_F(ToolbarHostTest, TheFormatBoxesStayAfterAChoiceAndTellWhatWasChosen)
+{
+    fontsource::setFaces([] {
+        QList<InstalledFace> faces;
+        for (const char* name : {"Liberation Sans", "Liberation Serif"}) {
+            InstalledFace f;
+            f.family = QString::fromLatin1(name);
+            f.writingSystems = {QFontDatabase::Latin};
+            faces << f;
+        }
+        return faces;
+    }());
+    ASSERT_EQ(create("Choice.lay"), S_OK);
+    shown();
+    for (int id : {1000, 1001})
+        host->EnableTool(id, TRUE);
+    host->SetFontName(text("Liberation Sans").get());
+    CY ten;
+    ten.int64 = 100000;
+    host->SetFontSize(ten);
+    auto choose = [](ZkCombobox2* combo, const QString& entry) {
+        combo->DropDown();
+        ZkOwnerListBox& entries = combo->holder().list();
+        QListWidget* list = entries.listWidget();
+        ASSERT_NE(list, nullptr);
+        int row = -1;
+        for (int i = 0; i < entries.GetCount(); ++i)
+            if (entries.entryText(i) == entry)
+                row = i;
+        ASSERT_GE(row, 0) << entry.toStdString();
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+    };
+
+    events.calls.clear();
+    choose(host->fontSizeCombo(), QStringLiteral("14"));
+    EXPECT_EQ(events.calls, QStringList({"FontSize 140000"}));
+    EXPECT_STREQ(host->fontSizeCombo()->GetText(), "14");
+    // Dropping the list filled the names; the box kept the name it showed.
+    EXPECT_STREQ(host->fontNameCombo()->GetText(), "Liberation Sans");
+
+    events.calls.clear();
+    choose(host->fontNameCombo(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(events.calls, QStringList({"ListIndex 1000 1"}));
+    BStr chosen;
+    host->GetToolText(1000, &chosen);
+    EXPECT_EQ(chosen.toQString(), QStringLiteral("Liberation Serif"));
+    for (ZkCombobox2* combo : {host->fontNameCombo(), host->fontSizeCombo()}) {
+        ASSERT_TRUE(combo->comboWindow());
+        EXPECT_TRUE(combo->comboWindow()->isVisible());
+        EXPECT_TRUE(combo->comboWindow()->isEnabled());
+    }
+}
+
+TEST(ToolbarTexts, ASizeTextConvertedAfterTheWideTextArrivesWhole)
+{
+    // ToWide and ToNarrow share one buffer; TextToSize reads the text through ToNarrow.
+    const std::pair<const char*, LONGLONG> cases[] = {{"14", 140000}, {"10.5", 105000}, {"8", 80000}};
+    for (const auto& [typed, expected] : cases) {
+        CY size{};
+        TextToSize(ToWide(typed), &size);
+        EXPECT_EQ(size.int64, expected) << typed;
+    }
 }
 
 TEST_F(ToolbarHostTest, PicturesDrawTheirCellAndTheEnginesCurrentColour)

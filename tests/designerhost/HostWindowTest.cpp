@@ -135,7 +135,7 @@ TEST_F(HostTest, ToolbarsStandAboveTheReportAndTheirEventsShowInTheStatusBar)
         QWidget* red = window.findChild<QToolBar*>(QStringLiteral("TextColor"))->findChild<QWidget*>(QStringLiteral("tool7044"));
         ASSERT_TRUE(red);
         QTest::mouseClick(red, Qt::LeftButton, {}, QPoint(4, 4));
-        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars: Colour #0000ff (text)"));
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars: Text colour: select a control first."));
         testenv::keepShot(window, QStringLiteral("sarvik2host-toolbars"));
         // The layout folder the host set, as an installation would.
         registry::Key key;

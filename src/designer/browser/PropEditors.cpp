@@ -539,7 +539,7 @@ void PropEditors::fillList(CPropNode* row)
 
 // ---- events
 
-void PropEditors::onToolEvent(IPropEditorSite& site, ILightTool* tool, int code, int value, int)
+void PropEditors::onToolEvent(IPropEditorSite& site, ILightTool* tool, int code, int value, int extra)
 {
     auto* row = static_cast<CPropNode*>(tool ? tool->userData() : nullptr);
     UIProxy* editor = row ? row->editor() : nullptr;
@@ -584,7 +584,7 @@ void PropEditors::onToolEvent(IPropEditorSite& site, ILightTool* tool, int code,
             chooseColor(site, row, COLORREF(value));
         break;
     case TOOL_TAB:
-        site.listKey(value);
+        site.listKey(value, extra != 0);
         break;
     default:
         break;

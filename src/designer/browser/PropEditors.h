@@ -21,8 +21,8 @@ public:
     // Every row of the flattened tree, in display order.
     virtual int rowCount() = 0;
     virtual CPropNode* rowAt(int index) = 0;
-    // A navigation key pressed in an editor, handled as a key of the list.
-    virtual void listKey(int virtualKey) = 0;
+    // A navigation key pressed in an editor, handled as a key of the list (`shift`: with Shift).
+    virtual void listKey(int virtualKey, bool shift) = 0;
     // The rows are rebuilt keeping their expansion and `row` is selected again.
     virtual void rebuildSelecting(CPropNode* row) = 0;
 

@@ -252,6 +252,11 @@ void CPropSheet::SetFocusTool(ILightTool* tool, ILightTool* container, int index
     if (m_busy)
         return;
     m_busy = true;
+    // A tool's window that holds the keyboard focus hands it back to the list before the tool
+    // hides it; otherwise the focus would wander to the next window and the list's keys with it.
+    if (QWidget* list = hWnd(); list && tool != m_focusTool)
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus != list && list->isAncestorOf(focus))
+            list->setFocus(Qt::OtherFocusReason);
     IToolHost::SetFocusTool(tool, container, index);
     m_busy = false;
 }
@@ -287,9 +292,9 @@ int CPropSheet::visibleDepth(int index) const
     return index >= 0 && index < int(m_visible.size()) ? m_visible[size_t(index)].depth : -1;
 }
 
-void CPropSheet::listKey(int virtualKey)
+void CPropSheet::listKey(int virtualKey, bool shift)
 {
-    KeyDown(virtualKey, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    KeyDown(virtualKey, shift || (QApplication::keyboardModifiers() & Qt::ShiftModifier));
 }
 
 void CPropSheet::rebuildSelecting(CPropNode* row)
@@ -643,55 +648,50 @@ bool CPropSheet::KeyDown(int vk, bool shift)
 {
     const int count = visibleCount();
     const int page = rowsPerPage();
+    // The row a key moved to, made visible, with its editor when the editor follows.
+    auto moveTo = [this](int row) {
+        Select(row);
+        MakeVisible(m_selection);
+        if (m_editorFollows)
+            ActivateEditor();
+    };
     switch (vk) {
     case VK_TAB:
+        m_editorFollows = true;
         if (!shift) {
-            if (m_selection + 1 < count) {
-                Select(m_selection + 1);
-                MakeVisible(m_selection);
-                ActivateEditor();
-            } else {
+            if (m_selection + 1 < count)
+                moveTo(m_selection + 1);
+            else
                 leaveGrid(false);
-            }
         } else if (m_selection > 0) {
-            Select(m_selection - 1);
-            MakeVisible(m_selection);
-            ActivateEditor();
+            moveTo(m_selection - 1);
         } else {
             leaveGrid(true);
         }
         return true;
     case VK_PRIOR:
-        if (m_selection >= 0) {
-            Select(std::max(m_selection - page, 0));
-            MakeVisible(m_selection);
-        }
+        if (m_selection >= 0)
+            moveTo(std::max(m_selection - page, 0));
         return true;
     case VK_NEXT:
-        Select(PropSheetPageDown(m_selection, page, m_lastTopRow, count));
-        MakeVisible(m_selection);
+        if (count > 0)
+            moveTo(PropSheetPageDown(m_selection, page, m_lastTopRow, count));
         return true;
     case VK_HOME:
         if (count > 0)
-            Select(0);
-        MakeVisible(m_selection);
+            moveTo(0);
         return true;
     case VK_END:
         if (count > 0)
-            Select(count - 1);
-        MakeVisible(m_selection);
+            moveTo(count - 1);
         return true;
     case VK_UP:
-        if (m_selection > 0) {
-            Select(m_selection - 1);
-            MakeVisible(m_selection);
-        }
+        if (m_selection > 0)
+            moveTo(m_selection - 1);
         return true;
     case VK_DOWN:
-        if (m_selection + 1 < count) {
-            Select(m_selection + 1);
-            MakeVisible(m_selection);
-        }
+        if (m_selection + 1 < count)
+            moveTo(m_selection + 1);
         return true;
     case VK_DELETE:
         if (CPropNode* row = visibleRow(m_selection))
@@ -703,6 +703,7 @@ bool CPropSheet::KeyDown(int vk, bool shift)
             Expand(m_selection, vk == VK_ADD);
         return true;
     case VK_F4:
+        m_editorFollows = true;
         ActivateEditor();
         return true;
     default:
@@ -796,7 +797,8 @@ void CPropSheet::mouseDown(QMouseEvent* event, bool doubleClick)
     Select(index);
     ActivateEditor();
     w->update();
-    if (at.x() < m_nameWidth + kGutter && !doubleClick) {
+    m_editorFollows = at.x() >= m_nameWidth + kGutter || doubleClick;
+    if (!m_editorFollows) {
         SetFocusTool(nullptr, nullptr, -1);
         return;
     }

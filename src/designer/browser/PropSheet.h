@@ -97,7 +97,7 @@ public:
     IPropSheetTarget* editorOwner() override { return m_owner; }
     int rowCount() override { return int(m_all.size()); }
     CPropNode* rowAt(int index) override;
-    void listKey(int virtualKey) override;
+    void listKey(int virtualKey, bool shift) override;
     void rebuildSelecting(CPropNode* row) override;
 
     bool WindowProc(QObject* target, QEvent* event) override;
@@ -207,6 +207,9 @@ private:
     bool m_sorted = true;
     OLE_COLOR m_textOleColor = 0x80000012;
     bool m_busy = false;
+    // Whether the keys that move the selection take the new row's editor along: not after a
+    // click in the name column, which leaves the list browsing by name.
+    bool m_editorFollows = true;
     int m_buttonWidth = 0;
     ULONG m_sinkCount = 1;
     // A child of the list window: it goes with the window, while the list may live on.

@@ -19,6 +19,8 @@ namespace sarvik2 {
 namespace {
 
 const char* const kComboClass = "ZkQnD79668883-16BB-490B-A7A3-E37B9C22D8DF";
+// The dropped list's height at most.
+constexpr int kListMaximum = 120;
 
 void fill(QPainter* p, const RECT& r, int colorIndex)
 {
@@ -71,7 +73,7 @@ bool ZkComboboxEdit2::WindowProc(QObject* target, QEvent* event)
             m_combo->StepSelection(key == Qt::Key_Down);
             return true;
         }
-        if (key == Qt::Key_Tab) {
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             // Tab reaches the combo box's window, which tells the host.
             return m_combo->WindowProc(m_combo->hWnd(), event);
         }
@@ -270,7 +272,8 @@ BOOL ZkCombobox2::Activate(BOOL show)
     } else {
         commitEdit();
         m_holder.Close();
-        if (QWidget* w = hWnd())
+        // A persistent box (a toolbar's) stays where it stands; only its list goes.
+        if (QWidget* w = hWnd(); w && !m_persistent)
             w->hide();
         const int selected = m_holder.list().GetCurSel();
         if (selected >= 0)
@@ -322,9 +325,13 @@ void ZkCombobox2::DropDown()
     const QPoint anchor = w->mapToGlobal(QPoint(0, w->height() - 2));
     m_holder.setWidth(m_rect.right - m_rect.left);
     m_holder.list().SetFont(m_font);
-    m_holder.SetSizeLimits(8, 120);
+    m_holder.SetSizeLimits(8, kListMaximum);
     if (m_host)
         m_host->OnToolEvent(this, TOOL_DROPDOWN, 0, 0);
+    // Entries wider than the box (a long face name) widen the list instead of losing their ends.
+    ZkOwnerListBox& list = m_holder.list();
+    const bool scrolls = list.GetItemHeight() * list.GetCount() + 2 > kListMaximum;
+    m_holder.setWidth(std::max(int(m_rect.right - m_rect.left), list.ContentWidth(scrolls)));
     m_holder.clearKeepOpen();
     m_holder.addKeepOpen(editWindow());
     m_holder.addKeepOpen(m_holder.hWnd());
@@ -535,9 +542,11 @@ bool ZkCombobox2::WindowProc(QObject* target, QEvent* event)
                 QCoreApplication::sendEvent(list, event);
             return true;
         }
-        if (key->key() == Qt::Key_Tab) {
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // The fourth argument tells Shift+Tab.
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
             if (m_host)
-                m_host->OnToolEvent(this, TOOL_TAB, VK_TAB, 0);
+                m_host->OnToolEvent(this, TOOL_TAB, VK_TAB, back ? 1 : 0);
             return true;
         }
         return false;

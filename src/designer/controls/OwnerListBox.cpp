@@ -4,6 +4,7 @@
 #include "designer/framework/TextConvert.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -317,6 +318,17 @@ void ZkOwnerListBox::MeasureItem(MEASUREITEMSTRUCT* mis)
         m_itemHeight = 16;
     if (mis)
         mis->itemHeight = UINT(m_itemHeight);
+}
+
+int ZkOwnerListBox::ContentWidth(bool scrolls) const
+{
+    const QFontMetrics metrics(m_font ? *m_font : QApplication::font());
+    int widest = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(entryText(i)));
+    // As DrawEntry places the text, with as much room after it, and a frame.
+    const int textLeft = m_strip.isNull() ? 4 : 20;
+    return textLeft + widest + 2 + 2 + (scrolls ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
 }
 
 void ZkOwnerListBox::DrawItem(DRAWITEMSTRUCT* dis)

@@ -94,6 +94,9 @@ public:
     void SetSel(int index, BOOL select);
     void SetBitmaps(UINT stripId, UINT maskId);
     int GetItemHeight();
+    // The width that shows every entry whole: its picture and text as drawn, and a scroll bar
+    // when `scrolls`.
+    int ContentWidth(bool scrolls) const;
     void SetFont(HFONT font);
     HFONT font() const { return m_font; }
     void SetSorted(bool sorted) { m_sorted = sorted; }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <utility>
 
 namespace sarvik2 {
 
@@ -95,6 +96,8 @@ BOOL ZkTextbox::SetFocus(BOOL focus)
     edit = editWindow();
     edit->setReadOnly(m_readOnly);
     edit->setText(m_text ? fromAnsi(m_text) : QString());
+    m_startText = edit->text();
+    m_started = true;
     edit->setGeometry(m_rect.left, m_rect.top + 2, m_rect.right - m_rect.left, m_rect.bottom - (m_rect.top + 2));
     edit->setAttribute(Qt::WA_ShowWithoutActivating);
     edit->show();
@@ -139,11 +142,23 @@ const char* ZkTextbox::GetText()
     return m_text;
 }
 
+bool ZkTextbox::edited() const
+{
+    if (!m_started)
+        return true;
+    const QLineEdit* edit = editWindow();
+    return !edit || edit->text() != m_startText;
+}
+
 void ZkTextbox::commit()
 {
-    if (m_commitGuard)
+    // Passing through a box writes nothing: a value shown empty because the selected objects
+    // disagree would otherwise become everyone's empty value.
+    if (m_commitGuard || !edited())
         return;
     m_commitGuard = 1;
+    if (QLineEdit* edit = editWindow())
+        m_startText = edit->text();
     if (m_host)
         m_host->OnToolEvent(this, TOOL_CLICKED, 0, 0);
     m_commitGuard = 0;
@@ -154,14 +169,16 @@ void ZkTextbox::defaultHandling(QEvent* event)
     QWidget* edit = hWnd();
     if (!edit)
         return;
-    m_inDefault = true;
+    // Only this event passes unhandled: others that it leads to (the focus leaving while the list
+    // handles an arrow key the edit passed on) are this handler's as always.
+    QEvent* outer = std::exchange(m_defaultEvent, event);
     QApplication::sendEvent(edit, event);
-    m_inDefault = false;
+    m_defaultEvent = outer;
 }
 
 bool ZkTextbox::WindowProc(QObject* target, QEvent* event)
 {
-    if (m_inDefault || target != hWnd())
+    if (event == m_defaultEvent || target != hWnd())
         return false;
     switch (event->type()) {
     case QEvent::FocusOut: {
@@ -177,12 +194,23 @@ bool ZkTextbox::WindowProc(QObject* target, QEvent* event)
         return true;
     }
     case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             readBack();
             commit();
+            // The fourth argument tells Shift+Tab.
+            const bool back = key == Qt::Key_Backtab || (press->modifiers() & Qt::ShiftModifier);
             if (m_host)
-                m_host->OnToolEvent(this, TOOL_TAB, VK_TAB, 0);
+                m_host->OnToolEvent(this, TOOL_TAB, VK_TAB, back ? 1 : 0);
+            return true;
+        }
+        if (key == Qt::Key_Escape && m_started) {
+            // Back to the text the box started with; nothing is committed.
+            if (QLineEdit* edit = editWindow()) {
+                edit->setText(m_startText);
+                edit->selectAll();
+            }
             return true;
         }
         if (isReturn(key)) {

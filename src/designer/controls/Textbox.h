@@ -3,6 +3,8 @@
 #include "designer/controls/LightTool.h"
 #include "designer/framework/Wnd.h"
 
+#include <QString>
+
 class QLineEdit;
 
 namespace sarvik2 {
@@ -29,6 +31,9 @@ public:
 
     QLineEdit* editWindow() const;
     BOOL m_readOnly = 0;
+    // Whether the text differs from the one the edit window started with at its last focus;
+    // true for a box that never had the focus.
+    bool edited() const;
 
 private:
     // Reports code 0 unless a commit is under way already.
@@ -39,7 +44,11 @@ private:
     void defaultHandling(QEvent* event);
 
     BOOL m_commitGuard = 0;
-    bool m_inDefault = false;
+    // The event handed to the edit window itself, which this handler lets pass.
+    QEvent* m_defaultEvent = nullptr;
+    // The text the edit window was given when it took the focus, or last committed since.
+    QString m_startText;
+    bool m_started = false;
 };
 
 } // namespace sarvik2

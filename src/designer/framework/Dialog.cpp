@@ -232,7 +232,17 @@ LRESULT FDialog::DialogProc(unsigned message, WPARAM wParam, LPARAM)
     case WM_COMMAND:
         if ((wParam >> 16) == 0) {
             if ((wParam & 0xFFFF) == IDOK) {
+                // A field that stores its value when it loses the focus stores it before OK
+                // writes (Enter reaches OK with the focus still in the field).
+                QPointer<QWidget> focus = QApplication::focusWidget();
+                if (focus && m_hWnd && m_hWnd->isAncestorOf(focus))
+                    focus->clearFocus();
+                else
+                    focus = nullptr;
                 OnOK();
+                // A dialog that stays open keeps the field focused.
+                if (focus && m_hWnd && m_hWnd->isVisible() && !QApplication::focusWidget())
+                    focus->setFocus(Qt::OtherFocusReason);
                 return 1;
             }
             if ((wParam & 0xFFFF) == IDCANCEL) {

@@ -3,6 +3,7 @@
 #include "designer/framework/TextConvert.h"
 #include "designer/framework/UpDown.h"
 #include "platform/ui/Faces.h"
+#include "platform/widgets/CaptionFit.h"
 #include "platform/widgets/Placement.h"
 
 #include <QCheckBox>
@@ -104,9 +105,9 @@ QWidget* makeControl(const DialogControl& c, QWidget* parent)
         return b;
     }
     if (k == QLatin1String("AUTOCHECKBOX"))
-        return new QCheckBox(c.text, parent);
+        return new ui::PlacedCheckBox(c.text, parent);
     if (k == QLatin1String("AUTORADIOBUTTON"))
-        return new QRadioButton(c.text, parent);
+        return new ui::PlacedRadioButton(c.text, parent);
     if (k == QLatin1String("GROUPBOX"))
         return new QGroupBox(c.text, parent);
     if (k == QLatin1String("COMBOBOX")) {
@@ -216,6 +217,7 @@ void buildDialog(QDialog& dialog, const DialogTemplate& tpl)
     dialog.setWindowTitle(tpl.caption);
     const QSize base = dialogBaseUnits(font);
     dialog.setFixedSize(dialogUnitsToPixels(QRect(QPoint(0, 0), tpl.units), base).size());
+    std::vector<QWidget*> controls;
     for (const DialogControl& c : tpl.controls) {
         QWidget* w = makeControl(c, &dialog);
         if (c.id != -1)
@@ -229,7 +231,10 @@ void buildDialog(QDialog& dialog, const DialogTemplate& tpl)
         w->setEnabled(!c.disabled);
         if (c.sorted)
             w->setProperty("sorted", true);
+        controls.push_back(w);
     }
+    // The stand-in of the template's face is wider than the face its places were measured in.
+    ui::keepCaptionsWhole(dialog, controls, dialog.rect());
     // Group boxes were drawn first in the table but must not cover the controls inside them.
     for (QGroupBox* g : dialog.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
         g->lower();

@@ -259,11 +259,10 @@ const OLECHAR* ToWide(const char* text)
 
 const char* ToNarrow(const OLECHAR* text)
 {
+    // The text may be what ToWide left in this same buffer: it is read before the buffer is
+    // written.
+    const QByteArray ansi = text ? toAnsi(text).left(254) : QByteArray();
     auto* narrow = reinterpret_cast<char*>(g_conversion);
-    narrow[0] = '\0';
-    if (!text)
-        return narrow;
-    const QByteArray ansi = toAnsi(text).left(254);
     std::memcpy(narrow, ansi.constData(), size_t(ansi.size()));
     narrow[ansi.size()] = '\0';
     return narrow;

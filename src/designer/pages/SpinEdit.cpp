@@ -132,8 +132,20 @@ void FSpinEdit::PlaceAfter(QWidget* window)
     if (!hWnd() || !window)
         return;
     hWnd()->stackUnder(window);
-    if (window->window() == hWnd()->window())
-        QWidget::setTabOrder(window, hWnd());
+    QWidget* parent = hWnd()->parentWidget();
+    if (!parent || window->window() != hWnd()->window())
+        return;
+    // Tab follows the stacking, as in the dialog's template: the parent's controls that take the
+    // focus are ordered anew, this one where its placeholder (which takes none) stands.
+    QWidget* previous = nullptr;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 FSpinEdit::Layout FSpinEdit::LayoutFor(const RECT& client)

@@ -33,7 +33,8 @@ public:
     float GetValue() const;
     // Shows or hides the edit and enables or disables the control.
     void Enable(BOOL enable);
-    // Puts the control right behind window in the stacking and tab order, without moving it.
+    // Puts the control right behind window in the stacking and tab order, without moving it: the
+    // parent's controls follow their stacking when Tab moves the focus.
     void PlaceAfter(QWidget* window);
     void SetStep(float step) { m_step = step; }
     float Step() const { return m_step; }

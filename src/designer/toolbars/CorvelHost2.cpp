@@ -758,6 +758,8 @@ HRESULT CCorvelHost2::FillFontNames()
     if (!m_fontNameCombo)
         return E_FAIL;
     m_screenFonts.Build(nullptr, DEFAULT_CHARSET, FALSE);
+    // The list is filled anew; the name the box shows stays.
+    const QByteArray shown(m_fontNameCombo->GetText() ? m_fontNameCombo->GetText() : "");
     m_fontNameCombo->ResetContent();
     struct Face {
         QString name;
@@ -784,6 +786,7 @@ HRESULT CCorvelHost2::FillFontNames()
     });
     for (const Face& f : faces)
         m_fontNameCombo->AddString(reinterpret_cast<const OLECHAR*>(f.name.utf16()), f.image);
+    m_fontNameCombo->SetText(shown.constData());
     FillFontSizes();
     m_fontNamesFilled = true;
     return S_OK;

@@ -696,6 +696,23 @@ HRESULT readProperty(BridgeDispatch* self, size_t which, VARIANT* result, EXCEPI
     return S_OK;
 }
 
+// Writes (or resets) the property, catching what its setter refused; the text of a refusal (empty
+// when the value was taken). `written` tells whether the property took a write at all.
+QString writeChecked(QObject* object, const QMetaProperty& mp, const QVariant& value, bool reset, bool* written)
+{
+    object->setProperty(kErrorProperty, QVariant());
+    *written = reset ? mp.reset(object) : mp.write(object, value);
+    const QVariant refused = object->property(kErrorProperty);
+    if (refused.isValid()) {
+        object->setProperty(kErrorProperty, QVariant());
+        *written = true;
+        return refused.toString();
+    }
+    if (!*written)
+        return QStringLiteral("The property \"%1\" cannot be set.").arg(QLatin1String(mp.name()));
+    return QString();
+}
+
 HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EXCEPINFO* excep)
 {
     QObject* object = self->object();
@@ -790,16 +807,10 @@ HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EX
         break;
     }
     }
-    object->setProperty(kErrorProperty, QVariant());
-    const bool written = reset ? mp.reset(object) : mp.write(object, value);
-    const QVariant refused = object->property(kErrorProperty);
-    if (refused.isValid()) {
-        object->setProperty(kErrorProperty, QVariant());
-        return raiseException(excep, source, refused.toString(), E_INVALIDARG);
-    }
-    if (!written)
-        return raiseException(excep, source,
-                              QStringLiteral("The property \"%1\" cannot be set.").arg(QLatin1String(mp.name())), E_FAIL);
+    bool written = false;
+    const QString refused = writeChecked(object, mp, value, reset, &written);
+    if (!refused.isEmpty())
+        return raiseException(excep, source, refused, written ? E_INVALIDARG : E_FAIL);
     return S_OK;
 }
 
@@ -819,6 +830,15 @@ ITypeInfo* typeInfoOf(const QMetaObject* meta)
     ITypeInfo* info = typeFor(meta)->info.get();
     info->AddRef();
     return info;
+}
+
+QString writeAutomationProperty(QObject* object, const char* name, const QVariant& value)
+{
+    const int index = object ? object->metaObject()->indexOfProperty(name) : -1;
+    if (index < 0)
+        return QStringLiteral("The property \"%1\" does not exist.").arg(QLatin1String(name));
+    bool written = false;
+    return writeChecked(object, object->metaObject()->property(index), value, false, &written);
 }
 
 void raiseAutomationError(QObject* object, const QString& description)

@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QPointer>
+#include <QVariant>
 
 class QObject;
 struct QMetaObject;
@@ -67,6 +68,10 @@ ITypeInfo* typeInfoOf(const QMetaObject* meta);
 
 // For a property setter: the write in progress fails with this description.
 void raiseAutomationError(QObject* object, const QString& description);
+
+// Writes a property of the object as a put through its IDispatch does, with the same refusals:
+// the refusal's description, or an empty text when the value was taken.
+QString writeAutomationProperty(QObject* object, const char* name, const QVariant& value);
 
 } // namespace com
 
