@@ -134,16 +134,16 @@ QWidgetAction* Band::faceGrid(QMenu& menu, const std::vector<std::pair<QAction*,
     for (int i = 0; i < count; ++i) {
         QAction* action = shown[std::size_t(i)].first;
         Tool* tool = shown[std::size_t(i)].second;
-        action->setVisible(false);
         auto* button = new QToolButton(grid);
         button->setObjectName(action->objectName());
         button->setAutoRaise(true);
         button->setIcon(action->icon());
         button->setIconSize(customSize(tool));
         button->setToolTip(action->toolTip());
-        button->setEnabled(action->isEnabled());
+        button->setEnabled(tool->record().enabled);
         button->setCheckable(action->isCheckable());
         button->setChecked(action->isChecked());
+        action->setVisible(false);
         QObject::connect(button, &QToolButton::clicked, &menu, [&menu, picked, tool] {
             *picked = tool;
             menu.close();
@@ -374,8 +374,9 @@ HRESULT Band::PopupMenu(VARIANT, VARIANT x, VARIANT y)
     if (optionalNumber(x, &px) && optionalNumber(y, &py))
         at = QPoint(px, py);
     QAction* chosen = ui::Ui().popupMenu(menu, at);
+    // (A face's entry hidden behind the grid counts as disabled: the tool says whether it is.)
     for (const auto& [action, tool] : entries) {
-        if ((action == chosen || tool == picked) && action->isEnabled())
+        if ((action == chosen || tool == picked) && tool->record().enabled)
             tool->clicked();
         tool->Release();
     }

@@ -9,10 +9,12 @@
 #include "designer/server/Module.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -193,6 +195,32 @@ TEST_F(ServerTest, StaticTextsShowTheirMnemonicMarksAsTheSystemDoes)
     }
     // A button keeps its mark: it is its shortcut.
     EXPECT_EQ(qobject_cast<QAbstractButton*>(dialogItem(&d, 13))->text(), QStringLiteral("&Mirror"));
+}
+
+// The default button looks the same focused or not in the style; a template's button shows a
+// focus frame, so Tab onto OK is seen before Space presses it.
+TEST_F(ServerTest, ATemplatesButtonShowsWhenItHasTheFocus)
+{
+    DialogTemplate tpl;
+    ASSERT_TRUE(parseDialogTemplate("DIALOG 1 120 60 \"t\"\n"
+                                    "EDITTEXT 10 5 5 60 12 \"\"\n"
+                                    "DEFPUSHBUTTON 1 5 30 50 14 \"OK\"\n"
+                                    "PUSHBUTTON 2 60 30 50 14 \"Cancel\"\n",
+                                    &tpl));
+    QDialog d;
+    buildDialog(d, tpl);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto* ok = qobject_cast<QPushButton*>(dialogItem(&d, 1));
+    auto* cancel = qobject_cast<QPushButton*>(dialogItem(&d, 2));
+    ASSERT_TRUE(ok && cancel);
+    for (QPushButton* button : {ok, cancel}) {
+        dialogItem(&d, 10)->setFocus(Qt::TabFocusReason);
+        const QImage away = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_NE(button->grab().toImage(), away) << button->text().toStdString();
+    }
 }
 
 TEST(Enumerator, NextSkipResetAndCloneFollowTheCurrentIndex)

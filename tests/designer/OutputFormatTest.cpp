@@ -7,6 +7,7 @@
 #include "designer/pages/OutputFormat.h"
 #include "designer/server/Server.h"
 #include "platform/com/Interfaces.h"
+#include "platform/com/PropertyFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <cstring>
@@ -420,6 +422,31 @@ TEST_F(OutputFormatPage, DirtyOnceTheDialogStandsCleanAfterSetObjects)
     IUnknown* objects[] = {static_cast<IDispatch*>(&field)};
     ASSERT_EQ(page->SetObjects(1, objects), S_OK);
     EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+}
+
+// In the property frame the page tells it is dirty while its dialog is made, so Apply is offered
+// from the start; Apply leaves the page clean and the control's format as it was.
+TEST_F(OutputFormatPage, TheFrameOffersApplyAsSoonAsThePageStands)
+{
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    Control& field = make(QStringLiteral("0.00"));
+    IUnknown* objects[] = {static_cast<IDispatch*>(&field)};
+    bool shown = false;
+    ui.onModal([&](QDialog& dialog) {
+        auto* frame = qobject_cast<PropertyFrame*>(&dialog);
+        EXPECT_NE(frame, nullptr);
+        if (!frame || frame->pageCount() != 1)
+            return int(QDialog::Rejected);
+        shown = true;
+        EXPECT_TRUE(frame->applyButton()->isEnabled());
+        EXPECT_EQ(frame->page(0)->IsPageDirty(), S_OK);
+        frame->applyButton()->click();
+        EXPECT_EQ(field.format, QStringLiteral("0.00"));
+        EXPECT_EQ(frame->page(0)->IsPageDirty(), S_FALSE);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"Format", 1, objects, 1, &kOutputFormatClass, 0, 0, nullptr), S_OK);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(OutputFormatPage, ArrowsStopAtThirtyAndZero)

@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
+#include <QToolButton>
 
 #include <array>
 #include <memory>
@@ -326,8 +328,10 @@ TEST_F(BorderPageTest, APaletteToolOfTheColourBarSetsTheColourAndTheSwatch)
     ASSERT_NE(drop, nullptr);
     QStringList offered;
     ui.onPopup([&](QMenu& menu) {
+        // (Beside the swatches' entries the menu holds the grid that shows them.)
         for (QAction* a : menu.actions())
-            offered << a->objectName();
+            if (!a->objectName().isEmpty())
+                offered << a->objectName();
         return menu.findChild<QAction*>(QStringLiteral("tool508"));
     });
     QTest::mouseClick(drop, Qt::LeftButton, {}, QPoint(4, 4));
@@ -335,6 +339,29 @@ TEST_F(BorderPageTest, APaletteToolOfTheColourBarSetsTheColourAndTheSwatch)
     EXPECT_EQ(offered.value(0), QStringLiteral("tool500"));
     EXPECT_EQ(border()->color(), COLORREF(0x0000FF));
     EXPECT_EQ(border()->swatch()->color(), COLORREF(0x0000FF));
+
+    // The swatches drop down as a grid, each named in its tip; one click on one picks it.
+    QStringList tips;
+    ui.onPopup([&](QMenu& menu) -> QAction* {
+        for (QToolButton* b : menu.findChildren<QToolButton*>())
+            if (b->objectName().startsWith(QLatin1String("tool5")))
+                tips << b->toolTip();
+        auto* white = menu.findChild<QToolButton*>(QStringLiteral("tool500"));
+        EXPECT_TRUE(white && white->isEnabled());
+        if (white)
+            white->click();
+        return nullptr;
+    });
+    QTest::mouseClick(drop, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(tips.size(), 54);
+    EXPECT_EQ(QSet<QString>(tips.begin(), tips.end()).size(), 54) << "every swatch has a name of its own";
+    EXPECT_TRUE(tips.contains(QStringLiteral("Red")));
+    EXPECT_FALSE(tips.contains(QString()));
+    EXPECT_EQ(border()->color(), COLORREF(0xFFFFFF));
+    EXPECT_EQ(border()->swatch()->color(), COLORREF(0xFFFFFF));
+    ui.onPopup([&](QMenu& menu) { return menu.findChild<QAction*>(QStringLiteral("tool508")); });
+    QTest::mouseClick(drop, Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_EQ(border()->color(), COLORREF(0x0000FF));
     clickEdge(0);
     EXPECT_EQ(border()->border()->color(CBorder::Top), COLORREF(0x0000FF));
     testenv::keepShot(*host, QStringLiteral("border-page"));

@@ -487,6 +487,24 @@ TEST_F(PropSheetTest, KeysKeepMovingFromAnEditorAndTheEditorFollows)
     ASSERT_NE(editing(10), nullptr);
     sendKey(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_NE(editing(11), nullptr);
+
+    // Home and End first move in the text (all of it selected on entry), then through the list.
+    edit = editing(11);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->hasSelectedText());
+    sendKey(edit, Qt::Key_End);
+    EXPECT_EQ(sheet->selection(), 11);
+    EXPECT_EQ(edit->cursorPosition(), int(edit->text().size()));
+    sendKey(edit, Qt::Key_End);
+    EXPECT_EQ(sheet->selection(), 29);
+    edit = editing(29);
+    ASSERT_NE(edit, nullptr);
+    edit->deselect();
+    edit->setCursorPosition(0);
+    sendKey(edit, Qt::Key_Home);
+    EXPECT_EQ(sheet->selection(), 0);
+    EXPECT_NE(editing(0), nullptr);
+    EXPECT_EQ(owner.changes, 1);
 }
 
 TEST_F(PropSheetTest, PlusAndMinusExpandAndCollapseTheSelectedRow)

@@ -581,6 +581,14 @@ TEST_F(ToolbarHostTest, TheFormatBoxesStayAfterAChoiceAndTellWhatWasChosen)
         EXPECT_TRUE(combo->comboWindow()->isVisible());
         EXPECT_TRUE(combo->comboWindow()->isEnabled());
     }
+
+    // A face the screen has under its stand-in's name ("Arial"), or not at all, offers the usual
+    // sizes rather than none.
+    for (const char* face : {"Arial", "Nowhere Sans"}) {
+        host->fontSizeCombo()->ResetContent();
+        host->SetFontName(text(face).get());
+        EXPECT_EQ(host->fontSizeCombo()->GetCount(), 16) << face;
+    }
 }
 
 TEST(ToolbarTexts, ASizeTextConvertedAfterTheWideTextArrivesWhole)

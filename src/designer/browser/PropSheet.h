@@ -43,8 +43,6 @@ int PropSheetPageDown(int selection, int page, int lastTopRow, int visibleCount)
 enum : int {
     VK_PRIOR = 0x21,
     VK_NEXT = 0x22,
-    VK_END = 0x23,
-    VK_HOME = 0x24,
     VK_LEFT = 0x25,
     VK_RIGHT = 0x27,
     VK_DELETE = 0x2E,

@@ -42,12 +42,12 @@ enum : int {
     TOOL_TEXTCOMMIT = 5,  // typed text was committed and differs from the old text
     TOOL_COLORCHOSEN = 8, // value: the colour
     TOOL_EXPANDED = 9,    // value: the new expanded state
-    TOOL_TAB = 10,        // value: the key (VK_TAB)
+    TOOL_TAB = 10,        // value: the key (VK_TAB, or VK_HOME / VK_END the text box passes on)
 };
 
 // The key state of a mouse call.
 enum : WPARAM { MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08, MK_MBUTTON = 0x10 };
-enum : int { VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_DOWN = 0x28, VK_UP = 0x26 };
+enum : int { VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_END = 0x23, VK_HOME = 0x24, VK_DOWN = 0x28, VK_UP = 0x26 };
 WPARAM mouseKeys(const QMouseEvent& event);
 
 // The cells of the glyph strip (bitmap 10004, 48 × 10, black = glyph).

@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtEndian>
@@ -95,11 +97,34 @@ QString labelText(const QString& text)
     return out;
 }
 
+// A push button that draws a focus frame inside its face while it has the focus: the style draws
+// the default button and the focused one alike, so Tab onto OK would show nothing.
+class FocusFramedButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        // Shown however the focus came, as the system draws it.
+        frame.state |= QStyle::State_KeyboardFocusChange;
+        frame.rect = rect().adjusted(4, 4, -4, -4);
+        frame.backgroundColor = palette().color(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+};
+
 QWidget* makeControl(const DialogControl& c, QWidget* parent)
 {
     const QString& k = c.kind;
     if (k == QLatin1String("DEFPUSHBUTTON") || k == QLatin1String("PUSHBUTTON")) {
-        auto* b = new QPushButton(c.text, parent);
+        auto* b = new FocusFramedButton(c.text, parent);
         b->setAutoDefault(false);
         b->setDefault(k == QLatin1String("DEFPUSHBUTTON"));
         return b;

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -92,6 +93,7 @@ SpecialCombo::SpecialCombo(QWidget* parent, int id)
     layout->setSpacing(1);
     layout->addWidget(m_edit);
     layout->addWidget(m_list);
+    layout->addStretch(1);
     setFocusProxy(m_edit);
     // Typing leaves no row of the list chosen; the page looks the text up itself.
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
@@ -109,6 +111,28 @@ SpecialCombo::SpecialCombo(QWidget* parent, int id)
         m_setting = false;
         emit command(CBN_SELCHANGE);
     });
+}
+
+void SpecialCombo::fitList()
+{
+    const int spacing = layout() ? layout()->spacing() : 0;
+    const int room = height() - m_edit->sizeHint().height() - spacing;
+    const int frame = 2 * m_list->frameWidth();
+    const int row = std::max(1, m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height() + 4);
+    const int rows = std::max(1, (room - frame) / row);
+    m_list->setFixedHeight(std::max(0, std::min(room, rows * row + frame)));
+}
+
+void SpecialCombo::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitList();
+}
+
+void SpecialCombo::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitList();
 }
 
 int SpecialCombo::count() const

@@ -45,6 +45,15 @@ public:
 signals:
     void command(unsigned code);
 
+protected:
+    // The list shows whole rows only, as the system sizes such a list: it ends above what the
+    // template places just below its edge.
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fitList();
+
 private:
     QLineEdit* m_edit;
     QListWidget* m_list;

@@ -16,6 +16,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Interfaces.h"
 #include "platform/com/StdFont.h"
+#include "platform/ui/Faces.h"
 #include "platform/ui/UiServices.h"
 
 #include <QApplication>
@@ -799,13 +800,15 @@ HRESULT CCorvelHost2::FillFontSizes()
     const QString face = fromAnsi(m_fontNameCombo->GetText());
     QList<int> sizes;
     if (!face.isEmpty()) {
+        // A face of a report made elsewhere ("Arial") is found under the name of the face that
+        // stands in for it; a face the screen has not at all gets the usual sizes, as a face
+        // without sizes of its own (an empty list would offer none).
         const CFontFamilyList::Entry* found = nullptr;
-        for (int i = 0; i < m_screenFonts.Count() && !found; ++i)
-            if (bstrToQString(m_screenFonts.EntryAt(i)->faceName) == face)
-                found = m_screenFonts.EntryAt(i);
-        if (!found)
-            return S_OK;
-        for (int i = 0; i < found->sizes.GetSize(); ++i)
+        for (const QString& name : {face, ui::resolvedFamily(face)})
+            for (int i = 0; i < m_screenFonts.Count() && !found; ++i)
+                if (bstrToQString(m_screenFonts.EntryAt(i)->faceName) == name)
+                    found = m_screenFonts.EntryAt(i);
+        for (int i = 0; found && i < found->sizes.GetSize(); ++i)
             sizes << (int(found->sizes.GetAt(i)) * 72 + screenPixelsPerInchY() / 2) / screenPixelsPerInchY();
     }
     if (sizes.isEmpty())
