@@ -129,26 +129,19 @@ void recordSeeds()
 void pictureSeeds()
 {
     seedFolder("png", QStringLiteral("src/designer/resources/LAYOUT/pictures"), {QStringLiteral("*.png")});
-    using pngfixtures::PngSpec;
-    struct Shape {
-        int width, height, bitDepth, colorType;
-        bool interlaced;
-        std::optional<std::vector<std::uint16_t>> background;
+    using Background = std::vector<std::uint16_t>;
+    pngfixtures::PngShape shapes[] = {
+        {.width = 3, .height = 2, .bitDepth = 8, .colorType = 6, .background = Background{255, 255, 255}},
+        {.width = 5, .height = 3, .bitDepth = 2, .colorType = 0, .interlaced = true, .background = Background{2}},
+        {.width = 4, .height = 4, .bitDepth = 8, .colorType = 3, .background = Background{1}},
+        {.width = 2, .height = 2, .bitDepth = 16, .colorType = 2},
+        {.width = 7, .height = 1, .bitDepth = 16, .colorType = 4, .interlaced = true},
+        {.width = 1, .height = 1, .bitDepth = 1, .colorType = 0},
     };
-    const Shape shapes[] = {{3, 2, 8, 6, false, std::vector<std::uint16_t>{255, 255, 255}}, {5, 3, 2, 0, true, std::vector<std::uint16_t>{2}},
-                            {4, 4, 8, 3, false, std::vector<std::uint16_t>{1}},           {2, 2, 16, 2, false, std::nullopt},
-                            {7, 1, 16, 4, true, std::nullopt},                            {1, 1, 1, 0, false, std::nullopt}};
-    for (const Shape& s : shapes) {
-        PngSpec spec;
-        spec.width = s.width;
-        spec.height = s.height;
-        spec.bitDepth = s.bitDepth;
-        spec.colorType = s.colorType;
-        spec.interlaced = s.interlaced;
-        spec.background = s.background;
-        for (int i = 0; i < pngfixtures::rowBytes(spec) * spec.height; ++i)
-            spec.pixels += char(i * 37 + 11);
-        seed("png", pngfixtures::makePng(spec));
+    for (pngfixtures::PngShape& shape : shapes) {
+        for (int i = 0; i < pngfixtures::rowBytes(shape) * shape.height; ++i)
+            shape.pixels += char(i * 37 + 11);
+        seed("png", pngfixtures::makePng(shape));
     }
 
     seedFolder("ico", QStringLiteral("src/designer/resources/ICON"), {QStringLiteral("[0-9]*")});
