@@ -1,4 +1,5 @@
 #include "platform/browser/PageSetupDialog.h"
+#include "platform/browser/PaneEngine.h"
 #include "platform/browser/ReportPane.h"
 #include "support/TestEnv.h"
 
@@ -16,6 +17,10 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <memory>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -328,6 +333,88 @@ TEST_F(ReportPaneTest, PreviewRendersThePage)
     });
     EXPECT_TRUE(pane->printPreview()) << pane->lastError().toStdString();
     EXPECT_EQ(pages, 1);
+}
+
+// Without its engine's library the pane shows nothing and every operation that needs the engine
+// fails with the loader's reason; the blank page still completes, as it needs no engine.
+TEST_F(ReportPaneTest, WithoutItsEngineLibraryFailsWithTheLoadersReason)
+{
+    struct Restore {
+        ~Restore() { browser::setEngineLibraryForTests(QString()); }
+    } restore;
+    // A library that lacks the engine's entry point: the pane's own.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&browser::createReportPane), &info), 0);
+    const QString notAnEngine = QString::fromLocal8Bit(info.dli_fname);
+    const QString notALibrary = dir + "/libnotalibrary.so";
+    QFile junk(notALibrary);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly) && junk.write("no ELF here") > 0);
+    junk.close();
+    const QString report = writeReport(dir, "r.html", true);
+    const QString prefix = QStringLiteral("Le navigateur des rapports ne peut pas être chargé: ");
+
+    for (const QString& library : {dir + "/missing/libvantrel_webengine.so", notALibrary, notAnEngine}) {
+        SCOPED_TRACE(library.toStdString());
+        browser::setEngineLibraryForTests(library);
+        pane.reset(browser::createReportPane());
+        QSignalSpy complete(pane.get(), &browser::ReportPane::documentComplete);
+        EXPECT_FALSE(pane->navigate(report));
+        EXPECT_TRUE(pane->lastError().startsWith(prefix)) << pane->lastError().toStdString();
+        EXPECT_TRUE(pane->lastError().contains(library)) << pane->lastError().toStdString();
+        EXPECT_EQ(pane->address(), QStringLiteral("about:blank"));
+        EXPECT_FALSE(pane->isLoading());
+
+        show(QStringLiteral("about:blank"));
+        ASSERT_EQ(complete.count(), 1);
+        EXPECT_FALSE(pane->printToPdf(dir + "/r.pdf"));
+        EXPECT_TRUE(pane->lastError().startsWith(prefix)) << pane->lastError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir + "/r.pdf"));
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + "/printed.pdf");
+        EXPECT_FALSE(pane->navigate(QStringLiteral("http://example.com/")));  // another error first
+        EXPECT_FALSE(pane->print(printer));
+        EXPECT_TRUE(pane->lastError().startsWith(prefix)) << pane->lastError().toStdString();
+        // Neither the printer dialog nor an empty preview is shown for a print that cannot happen.
+        EXPECT_FALSE(pane->printWithDialog());
+        EXPECT_TRUE(pane->lastError().startsWith(prefix)) << pane->lastError().toStdString();
+        EXPECT_FALSE(pane->printPreview());
+        EXPECT_TRUE(pane->lastError().startsWith(prefix)) << pane->lastError().toStdString();
+        EXPECT_TRUE(ui.calls().empty());
+        pane->show();
+        EXPECT_TRUE(pane->findChildren<QWidget*>().isEmpty());
+    }
+}
+
+// A process loads Qt WebEngine only when a pane first needs its engine: a fresh process (a death
+// test's own) creates a pane and shows the blank page without it, and loads it for a report.
+TEST(ReportPaneStart, LoadsNoBrowserUntilAReportIsShown)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto webEngineLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    };
+    EXPECT_EXIT(
+        {
+            const QString dir = testenv::freshDir(QStringLiteral("pane"));
+            const QString report = writeReport(dir, "r.html", true);
+            std::unique_ptr<browser::ReportPane> pane(browser::createReportPane());
+            QSignalSpy complete(pane.get(), &browser::ReportPane::documentComplete);
+            int code = 0;
+            if (!pane->navigate(QStringLiteral("about:blank")) || !complete.wait(kLoadMs))
+                code = 3;
+            else if (webEngineLoaded())
+                code = 1;
+            else if (!pane->navigate(report) || !webEngineLoaded())
+                code = 2;
+            std::fprintf(stderr, "exit %d\n", code);
+            std::fflush(stderr);
+            ::_exit(code);
+        },
+        ::testing::ExitedWithCode(0), "exit 0");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The program sets its WebEngine flags itself: started without any, as this machine's user

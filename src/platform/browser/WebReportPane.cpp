@@ -1,6 +1,8 @@
-// The report pane over Qt WebEngine. Nothing outside this file sees a WebEngine header.
+// The report pane: its state, navigation rules, page set-up and printing. The browser engine
+// under it is loaded when first needed (PaneEngine.h).
 #include "platform/browser/ReportPane.h"
 #include "platform/browser/PageSetupDialog.h"
+#include "platform/browser/PaneEngine.h"
 
 #include "platform/ui/UiServices.h"
 
@@ -15,17 +17,11 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 namespace browser {
 
@@ -33,36 +29,6 @@ namespace {
 
 constexpr int kPrintTimeoutMs = 120000;
 constexpr int kPreviewDpi = 300;
-
-bool isLocalScheme(const QString& scheme)
-{
-    return scheme == QLatin1String("file") || scheme == QLatin1String("about")
-        || scheme == QLatin1String("data") || scheme == QLatin1String("qrc");
-}
-
-// Reports may name pictures and style sheets beside them, never anything on a network.
-class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        if (!isLocalScheme(info.requestUrl().scheme()))
-            info.block(true);
-    }
-};
-
-// Follows links between local files only; a report has no business opening a web site.
-class ReportPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
-    {
-        return isLocalScheme(url.scheme());
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
 
 // The same document whatever way its address was spelt (encoded or not).
 QString addressKey(const QUrl& url)
@@ -102,13 +68,8 @@ public:
         box->setContentsMargins(0, 0, 0, 0);
     }
 
-    ~WebReportPane() override
-    {
-        // The page must go before its profile.
-        delete m_view;
-        delete m_page;
-        delete m_profile;
-    }
+    // The engine goes first: its view and page may still report to the pane as they are deleted.
+    ~WebReportPane() override { m_engine.reset(); }
 
     bool navigate(const QString& address) override
     {
@@ -134,18 +95,20 @@ public:
             shown = info.absoluteFilePath();
             url = QUrl::fromLocalFile(shown);
         }
+        // An engine that has shown nothing shows a blank page already: it is not started for one.
+        const bool engineShowsIt = m_engine || shown != kBlank;
+        if (engineShowsIt && !startEngine())
+            return false;
         m_error.clear();
         m_address = shown;
         m_target = addressKey(url);
         m_loading = true;
-        if (!m_page && shown == kBlank) {
-            // An engine that has shown nothing shows a blank page already: it is not started for
-            // one. The load completes later all the same, as the engine's would.
+        if (!engineShowsIt) {
+            // The load completes later all the same, as the engine's would.
             QTimer::singleShot(0, this, [this] { onLoaded(kBlank, true, QString()); });
             return true;
         }
-        startEngine();
-        m_page->load(url);
+        m_engine->load(url);
         return true;
     }
 
@@ -198,6 +161,9 @@ public:
 
     bool printWithDialog() override
     {
+        // No dialog for a print that cannot happen.
+        if (!startEngine())
+            return false;
         // The printer dialog offers the printers and a PDF file; what the person sets there (copies,
         // pages, orientation) holds for this print only.
         QPrinter printer(QPrinter::HighResolution);
@@ -213,7 +179,7 @@ public:
 
     bool printPreview() override
     {
-        if (!waitUntilLoaded(kPrintTimeoutMs))
+        if (!waitUntilLoaded(kPrintTimeoutMs) || !startEngine())
             return false;
         QPrinter printer(QPrinter::HighResolution);
         // The engine paints every page as a picture of the printer's resolution: 300 dpi is
@@ -237,19 +203,18 @@ public:
             return false;
         if (m_printing)
             return fail(QStringLiteral("Une impression est déjà en cours."));
-        startEngine();
+        if (!startEngine())
+            return false;
         m_printing = true;
         bool finished = false;
         QByteArray pdf;
         // The callback may outlive a timed-out wait; it then only finds the pane gone or idle.
         QPointer<WebReportPane> self(this);
         auto state = std::make_shared<std::pair<bool, QByteArray>>();
-        m_page->printToPdf(
-            [state](const QByteArray& data) {
-                state->first = true;
-                state->second = data;
-            },
-            m_layout);
+        m_engine->printToPdf(m_layout, [state](const QByteArray& data) {
+            state->first = true;
+            state->second = data;
+        });
         finished = runUntil([state] { return state->first; }, kPrintTimeoutMs);
         if (!self)
             return false;
@@ -278,55 +243,35 @@ private:
     }
 
     // The browser's processes start with the first document, print or sight of the pane: a
-    // program (or a test) that never shows a report starts none.
-    void startEngine()
+    // program (or a test) that never shows a report starts none, nor loads the engine's library.
+    // False (and lastError()) when the engine cannot be loaded; the pane then stays blank.
+    bool startEngine()
     {
-        if (m_page)
-            return;
-        // Off the record: nothing of the pane is written into the user's folders.
-        m_profile = new QWebEngineProfile(this);
-        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        m_profile->setUrlRequestInterceptor(&m_interceptor);
-        QWebEngineSettings* s = m_profile->settings();
-        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-        // The reports are windows-1252; one without a charset line still shows its umlauts.
-        s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
-
-        m_view = new QWebEngineView(this);
-        m_page = new ReportPage(m_profile, this);
-        m_view->setPage(m_page);
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
-        // Tab reaches the view where it reaches the pane, however late the view came.
-        QWidget::setTabOrder(this, m_view);
-        setFocusProxy(m_view);
-        layout()->addWidget(m_view);
-
-        connect(m_page, &QWebEnginePage::loadingChanged, this,
-                [this](const QWebEngineLoadingInfo& info) { onLoading(info); });
-        connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
+        if (m_engine)
+            return true;
+        QString error;
+        m_engine.reset(createPaneEngine(this, &error));
+        if (!m_engine)
+            return fail(error);
+        m_engine->loadFinished = [this](const QUrl& url, bool ok, const QString& message) {
+            onLoaded(addressKey(url), ok, message);
+        };
+        m_engine->printFinished = [this](bool ok) {
             m_printOk = ok;
             m_printing = false;
-        });
+        };
+        QWidget* view = m_engine->view();
+        // Tab reaches the view where it reaches the pane, however late the view came.
+        QWidget::setTabOrder(this, view);
+        setFocusProxy(view);
+        layout()->addWidget(view);
+        return true;
     }
 
     void showEvent(QShowEvent* event) override
     {
         startEngine();
         ReportPane::showEvent(event);
-    }
-
-    void onLoading(const QWebEngineLoadingInfo& info)
-    {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-            return;
-        onLoaded(addressKey(info.url()), info.status() == QWebEngineLoadingInfo::LoadSucceededStatus,
-                 info.errorString());
     }
 
     void onLoaded(const QString& key, bool ok, const QString& error)
@@ -339,8 +284,8 @@ private:
         if (!m_loadOk)
             m_error = error.isEmpty() ? QStringLiteral("Le document ne peut pas être affiché: ") + m_address : error;
         // Navigation keeps no history: each report stands on its own.
-        if (m_view)
-            m_view->history()->clear();
+        if (m_engine)
+            m_engine->clearHistory();
         emit documentComplete(m_address);
     }
 
@@ -351,11 +296,12 @@ private:
             return false;
         if (m_printing)
             return fail(QStringLiteral("Une impression est déjà en cours."));
-        startEngine();
+        if (!startEngine())
+            return false;
         m_printing = true;
         m_printOk = false;
         QPointer<WebReportPane> self(this);
-        m_view->print(&printer);
+        m_engine->print(&printer);
         // No time limit: the engine paints on the caller's printer until it says it is done, so
         // returning earlier would leave it painting on a printer that is gone. It always answers,
         // with failure when the page's renderer died.
@@ -368,10 +314,7 @@ private:
         return true;
     }
 
-    LocalOnlyInterceptor m_interceptor;
-    QWebEngineProfile* m_profile = nullptr;
-    ReportPage* m_page = nullptr;
-    QWebEngineView* m_view = nullptr;
+    std::unique_ptr<PaneEngine> m_engine;
     QPageLayout m_layout;
     QString m_address = kBlank;
     QString m_target = kBlank;
