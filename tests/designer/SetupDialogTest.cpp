@@ -907,9 +907,19 @@ TEST_F(SetupDialogTest, ShotOfTheDialogOnItsStylesPage)
 {
     run([&](CSetupDialog& dialog, QDialog& d) {
         clickButton(dialog.buttonBar(), CSetupDialog::StylesPage);
+        // The pointer stays on the first button: the leave tracker's poll, which may come before
+        // the shot on a busy machine, must find it there.
+        PointerLeaveTracker* tracker = pointerLeaveTracker();
+        if (!tracker) {
+            ADD_FAILURE() << "no pointer-leave tracker";
+            return click(d, IDOK);
+        }
+        const QPoint pointer = dialog.buttonBar().hWnd()->mapToGlobal(QPoint(40, 20));
+        tracker->setCursorSource([pointer] { return pointer; });
         sendMouse(dialog.buttonBar().hWnd(), QEvent::MouseMove, QPoint(40, 20)); // the first one hot
         QApplication::processEvents();
         const QImage shot(testenv::keepShot(d, QStringLiteral("report-settings-styles")));
+        tracker->setCursorSource(nullptr);
         EXPECT_EQ(shot.size(), d.size());
         // Styles chosen and sunken; Page Setup raised under the pointer.
         QWidget* bar = dialog.buttonBar().hWnd();

@@ -18,11 +18,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // A festival in miniature on the empty rifle template:
 // exercise 10 "Tir 300 m" (programme 1): passage 11 of 6 shots up to 10, passage 12 one total up to 100;
 // exercise 20 "Figures" (programme 2): passages 21 (3 shots) and 22 (2 shots), figure value 8;

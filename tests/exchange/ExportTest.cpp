@@ -17,11 +17,6 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const char* const kFixture = kExchangeFixture;

@@ -24,11 +24,6 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // Four sections, three in canton 01; shooters with umlauts, without birth date, unlicensed, with a

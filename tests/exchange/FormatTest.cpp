@@ -8,11 +8,6 @@
 
 using exchange::ExchangeError;
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 QString field(int tag, const QString& name, const db::Value& v)

@@ -28,11 +28,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QDateTime kNow(QDate(2024, 6, 1), QTime(10, 0));

@@ -19,6 +19,7 @@
 #include "records/ShooterState.h"
 #include "services/ExerciseMerge.h"
 #include "support/PdfTools.h"
+#include "support/TestEnv.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,11 +28,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

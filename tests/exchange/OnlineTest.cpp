@@ -20,11 +20,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // Exercise 1 "A Feld": six shots scored one by one (limit 10), then four as a total (limit 40).

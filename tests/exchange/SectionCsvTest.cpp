@@ -21,11 +21,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // Eight sections: 600 twice; 300 missing from the file, 400 with an empty field, 500 on a short

@@ -20,11 +20,6 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // What the golden shooter file was written from (the export tests' database, its shooters part).

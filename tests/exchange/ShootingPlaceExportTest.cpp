@@ -16,11 +16,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const char* kFixture = R"sql(

@@ -13,11 +13,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // Section "Tir Nord": a 6-character licence; AHV parts of 13 and of 14 characters; a shooter with two

@@ -20,11 +20,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // The main window offscreen on a copy of the rifle template with every command connected, the
 // payments tree loaded and a scripted UI.
 class PaymentsTest : public testenv::UiTest {

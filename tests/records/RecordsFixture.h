@@ -14,12 +14,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // The main window offscreen on a copy of a template, with scripted UI, a fixed clock and fresh
 // program-wide state.
 class RecordsTest : public testenv::UiTest {

@@ -12,6 +12,7 @@
 #include "reportengine/Printers.h"
 #include "reports/frmTagesliste.h"
 #include "support/PdfTools.h"
+#include "support/TestEnv.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,12 +25,6 @@
 #include <ostream>
 
 using mainwindow::reportPane;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

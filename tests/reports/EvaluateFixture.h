@@ -12,23 +12,18 @@
 #include "reports/EvaluateCommand.h"
 #include "reports/ReportSettings.h"
 #include "reports/ReportState.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
 #include <ostream>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // A small festival: two sections, four shooters (one of them "Müller & <Fils>"), two exercises on
 // two days, a type-1 profile over both (detailed, one result dropped) and a type-2 profile of the
 // first exercise for the first section, whose section average counts by the method 2003 with
 // sport weapons of category A.
-inline const char* kFestival = R"sql(
+inline const char* kEvaluateFestival = R"sql(
 INSERT INTO wertung (wertungID, description, wertung) VALUES (1, 'Cible A10', 10);
 INSERT INTO programme (progID, description, auszeich) VALUES (1, 'Tir de section', 0), (2, 'Cible Art', 0);
 INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, auswerten_alle) VALUES
@@ -73,7 +68,7 @@ struct Sheet {
     std::optional<double> oldwert = std::nullopt;
 };
 
-inline const std::vector<Sheet> kSheets = {
+inline const std::vector<Sheet> kEvaluateSheets = {
     {1, 1, 1, 1, {9, 9, 10, 8, 9}, true, true, 44},
     {1, 2, 2, 1, {10, 9, 9, 9, 8}, true, false},
     {2, 1, 1, 3, {8, 9, 9, 10, 10}, true, true},
@@ -96,8 +91,8 @@ protected:
         settings::set(setting::Ort, QStringLiteral("1173 Féchy"));
         ui.setNow(QDateTime(QDate(2024, 6, 1), QTime(10, 30)));
         openEmpty();
-        exec(QString::fromUtf8(kFestival));
-        for (const Sheet& s : kSheets) {
+        exec(QString::fromUtf8(kEvaluateFestival));
+        for (const Sheet& s : kEvaluateSheets) {
             int pos = 0;
             for (int shot : s.shots)
                 gConnection->execute(
