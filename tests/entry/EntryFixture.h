@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <memory>
-#include <ostream>
 
 // A festival in miniature on the empty rifle template:
 // exercise 10 "Tir 300 m" (programme 1): passage 11 of 6 shots up to 10, passage 12 one total up to 100;

@@ -8,7 +8,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <ostream>
 #include <map>
 #include <memory>
 #include <utility>

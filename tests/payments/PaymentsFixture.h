@@ -18,7 +18,6 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
-#include <ostream>
 
 // The main window offscreen on a copy of the rifle template with every command connected, the
 // payments tree loaded and a scripted UI.

@@ -12,7 +12,6 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
-#include <ostream>
 
 // The main window offscreen on a copy of a template, with scripted UI, a fixed clock and fresh
 // program-wide state.

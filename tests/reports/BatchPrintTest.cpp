@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QEventLoop>
 #include <QTimer>
-#include <ostream>
 
 using mainwindow::reportPane;
 

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
-#include <ostream>
 
 // A small festival: two sections, four shooters (one of them "Müller & <Fils>"), two exercises on
 // two days, a type-1 profile over both (detailed, one result dropped) and a type-2 profile of the
