@@ -1,6 +1,7 @@
 // The Report Settings dialog on a fake engine: the settings record read from the report and
 // written back for the opened pages only, the style sheet handed back as a stream, the button
-// bar's painting and mouse, Tab within a page, the remembered placement and PageSetup.
+// bar's painting and mouse, Tab within a page, the keys that turn the pages, the remembered
+// placement and PageSetup.
 #include "PageFakes.h"
 #include "ServerFixture.h"
 
@@ -791,13 +792,63 @@ TEST_F(SetupDialogTest, TabMovesThroughThePagesStopsAndLeavesItAfterTheLast)
         QList<QWidget*> backward = walk(Qt::Key_Backtab, Qt::ShiftModifier);
         std::reverse(backward.begin(), backward.end());
         EXPECT_EQ(backward, forward);
-        // Ctrl+Tab and a focus outside the page are left alone.
-        QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_FALSE(dialog.PreTranslateMessage(list, &ctrlTab));
+        // A focus outside the page is left alone (Ctrl+Tab turns the page: below).
         QWidget* ok = d.findChild<QWidget*>(QStringLiteral("1"));
         ok->setFocus();
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         EXPECT_FALSE(dialog.PreTranslateMessage(ok, &tab));
+        return click(d, IDOK);
+    });
+}
+
+// Keys as the desktop's tabbed dialogs have them: Ctrl+Tab and Ctrl+Page Down to the next page,
+// Ctrl+Shift+Tab and Ctrl+Page Up back, round at the ends, from wherever the focus is in the
+// dialog; the focus goes with the page and the bar shows it.
+TEST_F(SetupDialogTest, CtrlTabAndCtrlPageKeysTurnThePagesRoundAndTakeTheFocus)
+{
+    run([&](CSetupDialog& dialog, QDialog& d) {
+        QApplication::setActiveWindow(&d);
+        dialog.page(CSetupDialog::MarginsPage)->item(300)->setFocus(Qt::OtherFocusReason);
+        if (!QApplication::focusWidget()) {
+            ADD_FAILURE() << "no focus in the dialog";
+            return click(d, IDCANCEL);
+        }
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int page;
+        } steps[] = {
+            {Qt::Key_Tab, ctrl, CSetupDialog::PrinterPage},      {Qt::Key_PageDown, ctrl, CSetupDialog::GridPage},
+            {Qt::Key_Tab, ctrl, CSetupDialog::StylesPage},       {Qt::Key_PageDown, ctrl, CSetupDialog::MarginsPage},
+            {Qt::Key_Backtab, ctrlShift, CSetupDialog::StylesPage}, {Qt::Key_PageUp, ctrl, CSetupDialog::GridPage},
+            {Qt::Key_Tab, ctrlShift, CSetupDialog::PrinterPage}, {Qt::Key_PageUp, ctrl, CSetupDialog::MarginsPage},
+        };
+        for (const auto& step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            EXPECT_EQ(dialog.currentPage(), step.page) << step.key << " " << step.modifiers;
+            EXPECT_EQ(dialog.buttonBar().selected(), step.page);
+            FDialog* shown = dialog.page(step.page);
+            EXPECT_TRUE(shown && shown->hWnd()->isVisible());
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(shown && focus && shown->hWnd()->isAncestorOf(focus)) << "the focus goes with page " << step.page;
+            if (!focus)
+                return click(d, IDCANCEL);
+        }
+        // Page Down alone, and Tab alone on the page's last stop, turn no page.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        EXPECT_EQ(dialog.currentPage(), CSetupDialog::MarginsPage);
+        // From the dialog's own buttons too.
+        QWidget* ok = d.findChild<QWidget*>(QStringLiteral("1"));
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_PageDown, ctrl);
+        EXPECT_EQ(dialog.currentPage(), CSetupDialog::PrinterPage);
+        // A key the dialog does not hold (a window it opened) turns nothing.
+        QWidget elsewhere;
+        QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, ctrl);
+        EXPECT_FALSE(dialog.PreTranslateMessage(&elsewhere, &ctrlTab));
+        EXPECT_EQ(dialog.currentPage(), CSetupDialog::PrinterPage);
         return click(d, IDOK);
     });
 }

@@ -173,6 +173,14 @@ void ZkButtonBar::EndPress(bool cancelled)
     repaint();
 }
 
+void ZkButtonBar::SetSelected(int button)
+{
+    if (button < 0 || button >= GetCount() || button == m_selected)
+        return;
+    m_selected = button;
+    repaint();
+}
+
 void ZkButtonBar::Paint(HDC dc, const SIZE& client)
 {
     QPainter* p = dc ? dc->painter() : nullptr;

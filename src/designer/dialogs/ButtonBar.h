@@ -53,6 +53,8 @@ public:
     void TrackPress(const POINT& client);
     void EndPress(bool cancelled);
     bool pressing() const { return m_tracking; }
+    // Shows another button as the selected one, the sink not told: for a page its owner showed.
+    void SetSelected(int button);
 
     // Paints the bar, as its window shows it, into a device context of the client's size.
     void Paint(HDC dc, const SIZE& client);

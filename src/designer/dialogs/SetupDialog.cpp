@@ -131,6 +131,43 @@ HRESULT SaveStyleStream(CStyleSheet& sheet, IUnknown** out)
     return S_OK;
 }
 
+namespace {
+
+// The pages a key turns, as in every tabbed dialog: Ctrl+Tab and Ctrl+Page Down one on,
+// Ctrl+Shift+Tab and Ctrl+Page Up one back; 0 for any other key.
+int pageKeyStep(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers held =
+        key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    switch (key.key()) {
+    case Qt::Key_Tab:
+        return held == Qt::ControlModifier ? 1 : held == ctrlShift ? -1 : 0;
+    case Qt::Key_Backtab:
+        return held == Qt::ControlModifier || held == ctrlShift ? -1 : 0;
+    case Qt::Key_PageDown:
+        return held == Qt::ControlModifier ? 1 : 0;
+    case Qt::Key_PageUp:
+        return held == Qt::ControlModifier ? -1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// The first control of a page that Tab would stop at; null when it has none.
+QWidget* firstTabStop(QWidget* page)
+{
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            continue;
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 // --- the page area
 
 bool CChildDialogHolder::WindowProc(QObject* target, QEvent* event)
@@ -257,6 +294,7 @@ void CSetupDialog::ShowPage(int n)
 {
     if (n < 0 || n >= PageCount)
         return;
+    m_bar.SetSelected(n);
     if (FDialog* current = page(m_current); current && current->hWnd()) {
         current->hWnd()->hide();
         current->hWnd()->setEnabled(false);
@@ -341,11 +379,32 @@ QWidget* CSetupDialog::nextTabStop(QWidget* focus, bool forward) const
     return nullptr;
 }
 
-bool CSetupDialog::PreTranslateMessage(QObject*, QEvent* event)
+bool CSetupDialog::TurnPage(QObject* target, int step)
+{
+    QDialog* d = hWnd();
+    auto* widget = qobject_cast<QWidget*>(target);
+    // The keys of a window the dialog opened (the Styles page's font dialog) are that window's.
+    if (!d || !widget || (widget != d && !d->isAncestorOf(widget)) || m_bar.pressing())
+        return false;
+    const int next = ((m_current + step) % PageCount + PageCount) % PageCount;
+    ShowPage(next);
+    // The focus goes with the page, to its first control unless it is there already.
+    if (FDialog* p = page(next); p && p->hWnd()) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !p->hWnd()->isAncestorOf(focus))
+            if (QWidget* first = firstTabStop(p->hWnd()))
+                first->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+bool CSetupDialog::PreTranslateMessage(QObject* target, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (const int step = pageKeyStep(*key))
+        return TurnPage(target, step);
     if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || (key->modifiers() & Qt::ControlModifier))
         return false;
     QWidget* focus = QApplication::focusWidget();

@@ -64,8 +64,12 @@ public:
     LRESULT DialogProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
     void OnButtonSelected(ZkButtonBar* bar) override;
 
-    // Hides the current page and shows page n, made on its first visit.
+    // Hides the current page and shows page n, made on its first visit; the bar shows it selected.
     void ShowPage(int n);
+    // The page `step` pages on (back when negative, round at the ends), as Ctrl+Tab, Ctrl+Page Down,
+    // Ctrl+Shift+Tab and Ctrl+Page Up turn it when they reach `target` in the dialog; the focus
+    // goes to that page. False (nothing turned) for a target outside the dialog.
+    bool TurnPage(QObject* target, int step);
 
     PageSettingsRecord& record() { return m_record; }
     ZkButtonBar& buttonBar() { return m_bar; }
