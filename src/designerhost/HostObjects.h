@@ -72,6 +72,9 @@ public:
     void setBottomMargin(int twips);
     int reportWidth() const;
     void setReportWidth(int twips);
+    // The report's page set-up was written past this face (the designer's Report Settings): whoever
+    // shows the face reads it again.
+    void pageSetupWritten() { emit changed(); }
 
 signals:
     void changed();

@@ -254,6 +254,21 @@ QStringList pageSetupFaults(const reportengine::Report& report, const reportengi
     return faults;
 }
 
+QString reportWidthFault(const reportengine::Report& report)
+{
+    const float gutter = report.PageSettings.Gutter;
+    const reportengine::PageMarginsT& margins = report.PageMargins;
+    const double room = report.printedPaper().size.width() - margins.MarginLeft - margins.MarginRight - gutter;
+    const double excess = double(report.ReportWidth) - room;
+    // Half a twip is the paper's own rounding (A4 is 11905.5 twips wide).
+    if (room <= 0 || excess <= 0.5)
+        return QString();
+    return QStringLiteral("The report is %1 wide, %2 wider than the paper between its %3 (%4): its right side prints "
+                          "past the right margin.")
+        .arg(length(report.ReportWidth), length(float(excess)),
+             gutter != 0 ? QStringLiteral("margins and gutter") : QStringLiteral("margins"), length(float(room)));
+}
+
 HostPageSettings* HostPageSettings::create(reportengine::Report& report)
 {
     return new (std::nothrow) HostPageSettings(report);

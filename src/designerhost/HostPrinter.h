@@ -27,6 +27,11 @@ namespace designerhost {
 QStringList pageSetupFaults(const reportengine::Report& report);
 QStringList pageSetupFaults(const reportengine::Report& report, const reportengine::PageMarginsT& margins);
 
+// The sentence that says by how much the report is wider than the paper between its margins (and
+// its gutter), so that its right side prints past the right margin, in twips and centimetres as the
+// host shows lengths; empty when it fits or when the margins leave no room at all (pageSetupFaults).
+QString reportWidthFault(const reportengine::Report& report);
+
 // The printers an object has handed out contexts over. A context refers to its printer, so a
 // printer lives as long as the object that made it, however many contexts the designer asked for.
 struct PrinterHolder {

@@ -33,6 +33,8 @@ namespace designerhost {
 namespace {
 
 const char* const kLayoutFile = "Toolbars.lay";
+const char* const kNarrowAdvice = "Narrow the report (ReportWidth in the property browser) or its margins (Designer > "
+                                  "Page Setup).";
 
 // The caller's array header of the list methods: storage, count, capacity, grow step.
 struct BstrArrayHeader {
@@ -249,6 +251,14 @@ void HostWindow::filePrint()
 {
     if (!pageSetupPrints(QStringLiteral("The report is not printed: its page set-up leaves no room to print.")))
         return;
+    if (const QString tooWide = reportWidthFault(*m_report); !tooWide.isEmpty()
+        && ui::Ui().msgBox(tooWide + QStringLiteral("\n\n") + QLatin1String(kNarrowAdvice)
+                               + QStringLiteral("\n\nPrint it all the same?"),
+                           ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, QStringLiteral("Sarvik2 host"))
+               != ui::Answer::Yes) {
+        statusBar()->showMessage(QStringLiteral("Not printed: the report is wider than the paper between its margins."));
+        return;
+    }
     try {
         if (m_report->PrintOut(true))
             statusBar()->showMessage(QStringLiteral("Printed %1 page(s)").arg(m_report->pageCount()));
@@ -438,6 +448,7 @@ void HostWindow::designerCommand(const QString& name)
     } else if (name == QLatin1String("actPageSetup")) {
         IUnknown* styles = nullptr;
         const QStringList faultsBefore = pageSetupFaults(*m_report);
+        const QString widthBefore = reportWidthFault(*m_report);
         hr = m_designer->PageSetup(this, m_engineReport, &styles);
         // The edited style sheet comes back only from OK on a visited Styles page.
         if (styles) {
@@ -445,10 +456,19 @@ void HostWindow::designerCommand(const QString& name)
                 m_designerSettings->applyStyleStream(styles);
             styles->Release();
         }
+        // The margins as the page stored them, in the browser at once.
+        m_faces->report()->pageSetupWritten();
         m_surface->refresh();
-        // The page keeps the margins as typed; the person learns at once what printing will refuse.
-        if (pageSetupFaults(*m_report) != faultsBefore)
+        // The page keeps the margins as typed; the person learns at once what printing will refuse
+        // or print past the margin.
+        const QStringList faults = pageSetupFaults(*m_report);
+        const QString width = reportWidthFault(*m_report);
+        if (!faults.isEmpty() && faults != faultsBefore)
             pageSetupPrints(QStringLiteral("The page set-up is kept, but the report cannot be printed with it."));
+        else if (faults.isEmpty() && !width.isEmpty() && width != widthBefore)
+            ui::Ui().msgBox(QStringLiteral("The page set-up is kept, but the report does not fit between its margins.\n\n")
+                                + width + QStringLiteral("\n\n") + QLatin1String(kNarrowAdvice),
+                            ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Sarvik2 host"));
     } else if (name == QLatin1String("actGroupOrder")) {
         hr = m_designer->ReorderGroups(this, m_engineReport);
         // The sections may stand in a new order.

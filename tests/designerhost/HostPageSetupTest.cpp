@@ -76,11 +76,11 @@ IUnknown* streamOf(const QByteArray& bytes)
 // The host's tests with the designer made as the host program makes it.
 class HostSettingsTest : public HostTest {};
 
-// Types the top margin on the Report Settings' first page and leaves the field, as its page takes
-// a value; false when there is no such field.
-bool typeTopMargin(QDialog& dialog, const QString& text)
+// Types a margin on the Report Settings' first page (its field 300 top, 301 bottom, 302 left, 303
+// right) and leaves the field, as its page takes a value; false when there is no such field.
+bool typeMargin(QDialog& dialog, int field, const QString& text)
 {
-    QWidget* top = dialog.findChild<QWidget*>(QStringLiteral("300"));
+    QWidget* top = dialog.findChild<QWidget*>(QString::number(field));
     QLineEdit* edit = top ? top->findChild<QLineEdit*>() : nullptr;
     EXPECT_NE(edit, nullptr);
     if (!edit)
@@ -89,6 +89,11 @@ bool typeTopMargin(QDialog& dialog, const QString& text)
     QFocusEvent left(QEvent::FocusOut);
     QApplication::sendEvent(edit, &left);
     return true;
+}
+
+bool typeTopMargin(QDialog& dialog, const QString& text)
+{
+    return typeMargin(dialog, 300, text);
 }
 
 } // namespace
@@ -423,4 +428,94 @@ TEST_F(HostSettingsTest, APageSetupWithoutRoomIsKeptNamedAndNotPrinted)
     EXPECT_EQ(printers->jobs().size(), jobs) << "nothing printed, not even the printer dialog";
     for (const ui::UiCall& call : ui.calls())
         EXPECT_NE(call.kind, QStringLiteral("printDialog"));
+}
+
+TEST(HostPageSetup, AReportWiderThanThePaperBetweenItsMarginsIsNamedWithTheExcess)
+{
+    auto report = makeSampleReport(); // A4 portrait, 1 cm margins, 19 cm wide: it just fits
+    const QString past = QStringLiteral(": its right side prints past the right margin.");
+    const struct {
+        reportengine::PageMarginsT margins;
+        float gutter;
+        int orientation;
+        QString fault;
+    } cases[] = {
+        {{567, 567, 567, 567}, 0, 1, {}},
+        {{1134, 567, 567, 567},
+         0,
+         1,
+         QStringLiteral("The report is 10772 twips, 19.00 cm wide, 567 twips, 1.00 cm wider than the paper between its "
+                        "margins (10205 twips, 18.00 cm)")
+             + past},
+        {{567, 567, 567, 567},
+         283,
+         1,
+         QStringLiteral("The report is 10772 twips, 19.00 cm wide, 283 twips, 0.50 cm wider than the paper between its "
+                        "margins and gutter (10489 twips, 18.50 cm)")
+             + past},
+        {{1134, 567, 567, 567}, 0, 2, {}},    // landscape has room
+        {{99999, 567, 567, 567}, 0, 1, {}},   // no room at all: the margins' own fault
+    };
+    for (const auto& c : cases) {
+        report->PageMargins = c.margins;
+        report->PageSettings.Gutter = c.gutter;
+        report->setOrientation(c.orientation);
+        EXPECT_EQ(reportWidthFault(*report), c.fault) << c.margins.MarginLeft << " " << c.gutter << " " << c.orientation;
+    }
+}
+
+// A left margin of 2 cm leaves 18 cm for a report 19 cm wide: the Page Setup's OK says so once,
+// and printing asks first; the report prints only when the person says so.
+TEST_F(HostSettingsTest, AReportTooWideForItsMarginsIsNamedAtOkAndAskedAboutAtPrint)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    HostWindow window(makeSampleReport(), d);
+    d->Release();
+    const QString excess = QStringLiteral("567 twips, 1.00 cm wider than the paper between its margins");
+    const auto setLeftMargin = [&](const QString& twips) {
+        ui.onModal([&](QDialog& dialog) {
+            dialog.show();
+            if (!typeMargin(dialog, 302, twips))
+                return int(QDialog::Rejected);
+            qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
+            return dialog.result();
+        });
+        window.action(QStringLiteral("actPageSetup"))->trigger();
+    };
+    ui.answer(ui::Answer::OK);
+    setLeftMargin(QStringLiteral("1134"));
+    EXPECT_EQ(window.report().PageMargins.MarginLeft, 1134.0f);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("The page set-up is kept, but the report does not fit")));
+    EXPECT_TRUE(ui.messages()[0].text.contains(excess)) << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
+    // The same set-up once more says nothing new.
+    setLeftMargin(QStringLiteral("1134"));
+    EXPECT_EQ(ui.messages().size(), 1u);
+
+    const size_t jobs = printers->jobs().size();
+    ui.answer(ui::Answer::No);
+    window.action(QStringLiteral("actPrint"))->trigger();
+    ASSERT_EQ(ui.messages().size(), 2u);
+    const ui::UiCall asked = ui.messages()[1];
+    EXPECT_TRUE(asked.text.contains(excess));
+    EXPECT_TRUE(asked.text.endsWith(QStringLiteral("Print it all the same?")));
+    EXPECT_EQ(asked.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(asked.defaultButton, ui::Answer::No);
+    EXPECT_EQ(printers->jobs().size(), jobs) << "No prints nothing";
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("Not printed: the report is wider than the paper between its margins."));
+
+    ui.answer(ui::Answer::Yes);
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    window.action(QStringLiteral("actPrint"))->trigger();
+    EXPECT_EQ(printers->jobs().size(), jobs + 1) << "Yes prints it as it stands";
+
+    // Margins that make room again: nothing to say, nothing to ask.
+    setLeftMargin(QStringLiteral("567"));
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    window.action(QStringLiteral("actPrint"))->trigger();
+    EXPECT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(printers->jobs().size(), jobs + 2);
 }

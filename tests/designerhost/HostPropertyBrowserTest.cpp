@@ -11,7 +11,10 @@
 #include "designerhost/SampleReport.h"
 #include "platform/com/PropertyFrame.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -415,4 +418,42 @@ TEST_F(HostBrowserTest, TheObjectSelectorListsTheReportUnderItsTitle)
     EXPECT_EQ(window->report().Title, QStringLiteral("Club ranking"));
     EXPECT_EQ(sarvik2::fromAnsi(selector->GetText()), QStringLiteral("Club ranking"));
     EXPECT_EQ(entries.entryText(report), QStringLiteral("Club ranking"));
+}
+
+// Page Setup writes the margins past the report's face: the browser shows what it stored at once,
+// without another object chosen first.
+TEST_F(HostBrowserTest, TheMarginsThatPageSetupStoredShowInTheBrowserAtOnce)
+{
+    open();
+    sarvik2::ZkCombobox2* selector = grid->selector();
+    sarvik2::ZkOwnerListBox& entries = selector->holder().list();
+    int report = -1;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        if (entries.entryText(i) == window->report().Title)
+            report = i;
+    ASSERT_GE(report, 0);
+    grid->OnToolEvent(selector, sarvik2::TOOL_SELCHANGE, report, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(cellText(QStringLiteral("LeftMargin")), QStringLiteral("567"));
+
+    ui.onModal([&](QDialog& dialog) {
+        dialog.show();
+        // The left margin on the first page, typed and left; then OK.
+        QWidget* field = dialog.findChild<QWidget*>(QStringLiteral("302"));
+        QLineEdit* edit = field ? field->findChild<QLineEdit*>() : nullptr;
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return int(QDialog::Rejected);
+        edit->setText(QStringLiteral("850"));
+        QFocusEvent left(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &left);
+        qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
+        return dialog.result();
+    });
+    ui.answer(ui::Answer::OK); // 283 twips too wide now
+    window->action(QStringLiteral("actPageSetup"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(window->report().PageMargins.MarginLeft, 850.0f);
+    EXPECT_EQ(cellText(QStringLiteral("LeftMargin")), QStringLiteral("850"));
+    EXPECT_EQ(cellText(QStringLiteral("RightMargin")), QStringLiteral("567"));
 }
