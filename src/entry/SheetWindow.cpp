@@ -372,11 +372,9 @@ void SheetWindow::grid_KeyPress(int key)
                 refuseKey(row, QStringLiteral("au plus %1 chiffres. Le chiffre %2").arg(kMaxDigits).arg(QChar(key)));
             }
         } else if (key != 8 && key != 13) {
-            // Points are digits only: a sign or a letter taken away unseen would leave another number
-            // than the one typed ("-3" is no 3).
-            const QString what = key == '+' || key == '-' ? QStringLiteral("Le signe ") : QStringLiteral("Le caractère ");
-            refuseKey(row, QStringLiteral("des chiffres seulement. ") + what + QStringLiteral("« ") + QChar(key)
-                               + QStringLiteral(" »"));
+            // A sign, a letter or a blank changes nothing, so the digit typed next is taken. A box
+            // here would swallow the keys typed on while it opens; a beep is all that is said.
+            ui::Ui().beep();
         }
         if ((key == 8 || key == 13 || digit) && clearsMoveOnKeys())
             m_move = PendingMove::None;
@@ -499,11 +497,6 @@ bool SheetWindow::queryUnload()
         return saveFailed(kSaveFailed + e.message(), closing);
     }
     if (!failed.isEmpty()) {
-        // "+" and "-" are keys of the grid too: the person reads what the key did.
-        if (!closing)
-            failed.prepend((m_move == PendingMove::Next ? QStringLiteral("Prochain tireur (+)")
-                                                        : QStringLiteral("Tireur précédent (-)"))
-                           + QStringLiteral(": la feuille de stand n'a pas été enregistrée, le tireur reste le même."));
         ui::Ui().beep();
         refuse(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), ui::Icon::Information);
         m_move = PendingMove::None;

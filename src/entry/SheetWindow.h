@@ -139,7 +139,7 @@ private:
     void setRow(int row);
     void setTopRow(int row);
     void enterDown(int row);
-    // A key the points of a line do not take: said aloud, with the line as the grid shows it.
+    // A digit beyond the points a line holds: said aloud, with the line as the grid shows it.
     void refuseKey(int row, const QString& why);
     void showContextMenu(const QPoint& pos);
 

@@ -122,37 +122,55 @@ TEST_F(Eingabe, ATenthDigitIsRefusedAloudAndTheNineTypedStay)
     EXPECT_EQ(ui.messages().size(), 1u);
 }
 
-// No key typed into the grid goes unseen: a key the points do not take is refused aloud, and "-"
-// (the previous shooter) whose save is refused says that it was taken as that move. The digit typed
-// next still lands in the line.
-TEST_F(Eingabe, AKeyThePointsDoNotTakeIsRefusedAloud)
+// A letter, a blank or any other sign but "+" and "-" is no point: it changes nothing but a beep,
+// with no box to swallow the digit typed next, which lands in the line.
+TEST_F(Eingabe, AKeyThePointsDoNotTakeChangesNothingAndTheDigitAfterItIsTaken)
 {
     const struct {
-        int key;
-        const char* message;
-    } cases[] = {
-        {'a', "Points en ligne 1. Coup (Passe A): des chiffres seulement. Le caractère « a » n'a pas été pris!"},
-        {u'é', "Points en ligne 2. Coup (Passe A): des chiffres seulement. Le caractère « é » n'a pas été pris!"},
-        {' ', "Points en ligne 3. Coup (Passe A): des chiffres seulement. Le caractère «   » n'a pas été pris!"},
-        {'-', "Tireur précédent (-): la feuille de stand n'a pas été enregistrée, le tireur reste le même."},
-        {'+', "Prochain tireur (+): la feuille de stand n'a pas été enregistrée, le tireur reste le même."},
-    };
+        const char* keys;
+        const char* cell;
+    } cases[] = {{"a3", "3"}, {"\xc3\xa9" "3", "3"}, {" 3", "3"}, {"*3", "3"}, {"3.5", "35"}, {"9,", "9"}};
     auto w = open();
-    // One line after the other (the refused move goes back to the first line not filled).
     int row = 2;
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.message);
+        SCOPED_TRACE(k.keys);
+        ui.clear();
+        type(*w, row, QString::fromUtf8(k.keys));
+        EXPECT_EQ(w->cellText(row++, 1), QString::fromUtf8(k.cell));
+        EXPECT_EQ(ui.beeps(), 1);
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_EQ(w->pendingMove(), PendingMove::None);
+    }
+}
+
+// "+" and "-" save and move on; a sheet the checks refuse says its failures, one a line, as closing
+// it says them, and the window stays on the same shooter.
+TEST_F(Eingabe, AMoveRefusedByTheChecksGivesTheFailuresAsClosingDoes)
+{
+    auto w = open();
+    type(*w, 2, QStringLiteral("9"));
+    type(*w, 3, QStringLiteral("11"));
+    const QString failures = QStringLiteral("max. de points en ligne 2. Coup (Passe A) est avec 10 déterminé!\r\n"
+                                            "Points en ligne 3. Coup (Passe A) non placé!\r\n"
+                                            "Points en ligne 4. Coup (Passe A) non placé!\r\n"
+                                            "Points en ligne 5. Coup (Passe A) non placé!\r\n"
+                                            "Points en ligne 6. Coup (Passe A) non placé!\r\n"
+                                            "Points en ligne Résultat (Passe B) non placé!\r\n"
+                                            "Choisir au moins option d'évaluation de couronne!\r\n");
+    for (int key : {int('+'), int('-'), 0}) {
+        SCOPED_TRACE(key);
         ui.clear();
         ui.answer(ui::Answer::OK);
-        w->setCurrentRow(row);
-        w->grid_KeyPress(k.key);
-        w->grid_KeyPress('3');
-        ASSERT_EQ(ui.messages().size(), 1u);
-        EXPECT_EQ(ui.messages()[0].text.section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(k.message));
+        if (key)
+            type(*w, 4, QString(QChar(key)));
+        else
+            w->cmdUebernehmen_Click();
+        EXPECT_EQ(ui.messageTexts(), QStringList{failures});
         EXPECT_EQ(ui.beeps(), 1);
         EXPECT_FALSE(w->isClosed());
-        EXPECT_EQ(w->cellText(row++, 1), QStringLiteral("3"));
         EXPECT_EQ(gUserID, 1);
+        EXPECT_EQ(w->cellText(2, 1), QStringLiteral("9"));
     }
 }
 

@@ -67,34 +67,31 @@ TEST_F(MStandblatt, OpensOnTheMainWindowsShooterAndTheFirstExerciseOfItsList)
     EXPECT_EQ(w->cboGewehr->currentData().toLongLong(), 6);
     EXPECT_FALSE(w->chkFigur->isEnabled());
     EXPECT_TRUE(w->cmdKarte->isEnabled()) << "printing connects it once a sheet is shown";
-    ui.answer(ui::Answer::OK);
     w->grid_KeyPress('+');
     EXPECT_FALSE(w->isClosed()) << "\"+\" moves nowhere here";
-    EXPECT_EQ(ui.messageTexts(),
-              QStringList{"Points en ligne 1. Coup (Figures 1): des chiffres seulement. Le signe « + » n'a pas été pris!"});
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_TRUE(ui.messages().empty());
 }
 
-// "-3" typed into a line: the sign is refused aloud (it moves nowhere here) and the digit typed next
-// is taken; no key goes unseen.
-TEST_F(MStandblatt, ASignTypedIntoALineIsRefusedAloudAndTheDigitAfterItIsTaken)
+// "-3" typed into a line: the sign changes nothing but a beep (it moves nowhere here) and the digit
+// typed next is taken; no box opens that would take it.
+TEST_F(MStandblatt, ASignTypedIntoALineChangesNothingAndTheDigitAfterItIsTaken)
 {
     auto w = open();
     const struct {
         int row;
-        const char *keys, *line;
-    } cases[] = {{2, "-3", "1. Coup"}, {3, "3-", "2. Coup"}, {4, "x3", "3. Coup"}};
+        const char *keys, *cell;
+        int beeps;
+    } cases[] = {{2, "-3", "3", 1}, {3, "3-", "3", 1}, {4, "x3", "3", 1}, {6, "+-3", "3", 2}, {7, "1 0", "10", 1}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.keys);
         ui.clear();
-        ui.answer(ui::Answer::OK);
         type(*w, k.row, QString::fromLatin1(k.keys));
-        EXPECT_EQ(w->cellText(k.row, 1), QStringLiteral("3"));
-        ASSERT_EQ(ui.messages().size(), 1u);
-        EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Points en ligne ") + QLatin1String(k.line)
-                                                      + QStringLiteral(" (Figures 1): des chiffres seulement. ")));
-        EXPECT_TRUE(ui.messages()[0].keyGuarded);
-        EXPECT_EQ(ui.beeps(), 1);
+        EXPECT_EQ(w->cellText(k.row, 1), QString::fromLatin1(k.cell));
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_EQ(ui.beeps(), k.beeps);
     }
+    EXPECT_EQ(w->lblPunkte->text(), QStringLiteral("Total des points: 22"));
 }
 
 TEST_F(MStandblatt, MovingOnSavesEachSheetOnceAndAnEmptyNewSheetSavesNothing)
