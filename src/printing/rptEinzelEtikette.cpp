@@ -1,15 +1,10 @@
 #include "printing/rptEinzelEtikette.h"
 
+#include "printing/rptEtikette.h"
+
 namespace printing {
 
 using namespace reportengine;
-
-namespace {
-
-// The smallest size, in points, to which a label's text shrinks to stay on its label.
-constexpr float kSmallestLabelText = 6;
-
-} // namespace
 
 std::unique_ptr<Report> makeEinzelEtikette()
 {
@@ -28,8 +23,7 @@ std::unique_ptr<Report> makeEinzelEtikette()
         Label& l = detail.addLabel(QStringLiteral("Label%1").arg(i + 1), QString(), lefts[i % 3], rows[i / 3].top, 3330,
                                    rows[i / 3].height);
         l.font.size = 9;
-        // Many lines, or long names, print smaller rather than onto the label below.
-        l.ShrinkTo = kSmallestLabelText;
+        fitToLabel(l);
     }
     r.initialize();
     return report;

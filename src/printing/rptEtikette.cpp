@@ -13,9 +13,15 @@ std::unique_ptr<Report> makeEtikette()
     r.Columns = 3;
     Section& detail = r.addSection(Section::Kind::Detail, QStringLiteral("Detail"), 2103);
     detail.add<DataControl>(QStringLiteral("DataControl1"), 0, 0, 0, 0);
-    detail.addField(QStringLiteral("Field1"), QStringLiteral("sPrint"), 405, 225, 3330, 1845);
+    fitToLabel(detail.addField(QStringLiteral("Field1"), QStringLiteral("sPrint"), 405, 225, 3330, 1845));
     r.initialize();
     return report;
+}
+
+void fitToLabel(Control& text)
+{
+    text.ShrinkTo = 6;
+    text.FitEachLine = true;
 }
 
 } // namespace printing

@@ -927,10 +927,94 @@ Piece fittedTextPiece(LineCache& cache, const Control& c, const QString& text, c
     }
 }
 
+// A text fitted line by line (Control::FitEachLine). The lines share a size, the control's own
+// lowered in half points, down to ShrinkTo, until their heights fit the box; each line prints in
+// that size or, where it is wider than the box, in the largest smaller one, down to ShrinkTo, in
+// which it ends within the width, and is cut with "..." where even ShrinkTo is too wide. Where the
+// box does not hold every line in ShrinkTo, the lines it holds print, the last of them cut with
+// "...". One piece a line.
+void addFittedLines(Band& band, LineCache& cache, const Control& c, const QString& text, const Font& normal)
+{
+    const float own = resolvedFont(c.font, normal).size;
+    const float smallest = std::min(own, c.ShrinkTo);
+    Font font = c.font;
+    const auto inSize = [&](float size) -> const TextFont& {
+        font.size = size;
+        return cache.font(font, normal);
+    };
+    // Width 0: the lines as the text's breaks end them, none broken.
+    const Lines& given = cache.lines(text, inSize(own), 0);
+    const size_t count = given.line.size();
+    // The largest size at which each line ends within the width.
+    std::vector<float> widest(count, own);
+    for (size_t i = 0; i < count; ++i) {
+        const QString& line = given.line[i].text;
+        while (widest[i] > smallest && inSize(widest[i]).metrics.horizontalAdvance(line) > c.Width)
+            widest[i] = std::max(widest[i] - 0.5f, smallest);
+    }
+    std::vector<float> size(count);
+    double height = 0;
+    for (float shared = own;; shared = std::max(shared - 0.5f, smallest)) {
+        height = 0;
+        for (size_t i = 0; i < count; ++i) {
+            size[i] = std::min(shared, widest[i]);
+            height += inSize(size[i]).metrics.lineSpacing();
+        }
+        if (height <= double(c.Height) + 1e-3 || shared <= smallest)
+            break;
+    }
+    // The lines the box holds; at least the first.
+    size_t held = 0;
+    double used = 0;
+    while (held < count) {
+        const double next = used + inSize(size[held]).metrics.lineSpacing();
+        if (held > 0 && next > double(c.Height) + 1e-3)
+            break;
+        used = next;
+        ++held;
+    }
+    double y = 0;
+    if (used < c.Height) {
+        if (c.VerticalAlignment == VAlign::Middle)
+            y = (c.Height - used) / 2;
+        else if (c.VerticalAlignment == VAlign::Bottom)
+            y = c.Height - used;
+    }
+    for (size_t i = 0; i < held; ++i) {
+        const TextFont& textFont = inSize(size[i]);
+        // The last line held ends in "..." where lines follow that the box does not hold.
+        const QString line = held < count && i + 1 == held ? given.line[i].text + QStringLiteral("...") : given.line[i].text;
+        const QString shown = cutToWidth(line, textFont.metrics, c.Width);
+        if (!shown.isEmpty()) {
+            Piece piece;
+            piece.top = c.Top;
+            piece.bottom = double(c.Top) + c.Height;
+            piece.lines = &cache.lines(shown, textFont, 0);
+            piece.first = 0;
+            piece.last = 1;
+            piece.frameWidth = c.Width;
+            piece.frame = QPointF(c.Left, c.Top);
+            piece.y0 = y;
+            piece.align = c.Alignment;
+            band.pieces.push_back(std::move(piece));
+        }
+        y += textFont.metrics.lineSpacing();
+    }
+}
+
 // Whether a control's text is fitted to its box (Control::ShrinkTo).
 bool fittedToBox(const Control& c, const QString& text)
 {
     return c.ShrinkTo > 0 && !c.Turned && !text.isEmpty();
+}
+
+// A text fitted to its box as the control asks (Control::ShrinkTo, Control::FitEachLine).
+void addFittedText(Band& band, LineCache& cache, const Control& c, const QString& text, const Font& normal)
+{
+    if (c.FitEachLine)
+        addFittedLines(band, cache, c, text, normal);
+    else
+        band.pieces.push_back(fittedTextPiece(cache, c, text, normal));
 }
 
 Band buildBand(Report& report, Section& section, LineCache& cache)
@@ -949,8 +1033,10 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
         switch (c.kind()) {
         case Control::Kind::Label: {
             const QString& caption = static_cast<Label&>(c).Caption;
-            band.pieces.push_back(fittedToBox(c, caption) ? fittedTextPiece(cache, c, caption, report.Normal)
-                                                          : textPiece(cache, c, caption, textFont));
+            if (fittedToBox(c, caption))
+                addFittedText(band, cache, c, caption, report.Normal);
+            else
+                band.pieces.push_back(textPiece(cache, c, caption, textFont));
             break;
         }
         case Control::Kind::TextField: {
@@ -975,7 +1061,7 @@ Band buildBand(Report& report, Section& section, LineCache& cache)
                     band.cuts.push_back(lt + lines->lineHeight);
                 }
             } else if (fittedToBox(f, f.Text)) {
-                band.pieces.push_back(fittedTextPiece(cache, f, f.Text, report.Normal));
+                addFittedText(band, cache, f, f.Text, report.Normal);
             } else {
                 band.pieces.push_back(textPiece(cache, c, f.Text, textFont));
             }

@@ -59,6 +59,11 @@ public:
     // down to this size in points, and cut with "..." where even that size is too large. 0: printed
     // as given, where a line that begins within the box prints whole.
     float ShrinkTo = 0;
+    // With ShrinkTo: each line of the text, as its line breaks end it, stays one line, fitted alone
+    // to the width (smaller, down to ShrinkTo, then cut with "...") instead of running onto the
+    // next; all lines print smaller together where the box does not hold them. A text of many
+    // fields, one a line, so keeps every field within its box.
+    bool FitEachLine = false;
 };
 
 class Label : public Control {

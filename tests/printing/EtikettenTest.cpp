@@ -325,6 +325,125 @@ TEST_F(Labels, ALongLabelStaysOnItsLabel)
     testenv::keepPreview(lastPdf(), QStringLiteral("rptEinzelEtikette-long"));
 }
 
+// Every ticked field stands on every label of either layout, whatever the names and the font: read
+// back from the PDF, each label holds one printed line per line of its text, in order, each
+// beginning as its field does (a line too long ends in "..."), within the label's box, down to the
+// birth date, which prints whole. A long section name prints smaller than the lines that fit.
+TEST_F(Labels, EveryTickedFieldStandsOnEveryLabelOfEitherLayout)
+{
+    auto& c = conn();
+    c.execute(QStringLiteral("UPDATE sektion SET description = 'Société de tir des Mousquetaires de Saint-Légier-La Chiésaz'"
+                             " WHERE sektionID = 1"));
+    c.execute(QStringLiteral("UPDATE schuetzen SET adresse = 'Chemin des Grands-Champs-de-la-Veveyse 122b',"
+                             " Ort = '1806 Saint-Légier-La Chiésaz' WHERE UserID = 1"));
+    c.execute(QStringLiteral("UPDATE schuetzen SET namen = 'Schwarzenbach-Oberholzer-Vonlanthen', vorname = 'Jean-Christophe',"
+                             " sektionID = 1 WHERE UserID = 2"));
+    c.execute(QStringLiteral("UPDATE gruppen SET gruppenname = 'Les Aigles du Haut-Lac et de la Riviera' WHERE gruppenid = 3"));
+    const LabelLines every{true, true, true, true, true, true, true, true};
+    const struct {
+        const char* what;
+        LabelLines lines;
+    } options[] = {{"every option", every},
+                   {"section and birth date", only({LabelSection, LabelName, LabelBirth})},
+                   {"ticked at start", kLabelLinesAtStart}};
+    const LabelFont fonts[] = {LabelFont{}, {QStringLiteral("Arial"), 14, true, false},
+                               {QStringLiteral("Courier New"), 12, false, true}};
+    // The single label goes to the first and the last position of the sheet (the lowest row is the
+    // shortest).
+    LabelSheet firstAndLast{};
+    firstAndLast[0] = firstAndLast[23] = true;
+    const QRectF singleBoxes[] = {QRectF(450, 270, 3330, 1830), QRectF(8370, 14895, 3330, 1845)};
+
+    for (const bool single : {false, true})
+        for (const auto& o : options)
+            for (const LabelFont& font : fonts) {
+                const std::string what = std::string(single ? "single label, " : "address labels, ") + o.what + ", "
+                                         + font.name.toStdString() + " " + std::to_string(font.size);
+                SCOPED_TRACE(what);
+                LabelRequest r;
+                r.lines = o.lines;
+                r.uebungId = 7;
+                r.twice = true;
+                r.font = font;
+                ShooterFilter all{false};
+                // What each label is to hold, and its box on the sheet.
+                std::vector<QString> texts;
+                std::vector<std::pair<int, QRectF>> boxes;
+                for (const db::Row& row : readLabelRows(c, r, single ? one(1) : all))
+                    texts.push_back(labelText(o.lines, row));
+                ui.answerPrintDialog(QStringLiteral("Etiquettes"));
+                if (single) {
+                    ASSERT_EQ(texts.size(), 2u);
+                    ASSERT_TRUE(printEinzelEtikette(c, r, 1, firstAndLast));
+                    for (const QRectF& b : singleBoxes)
+                        boxes.emplace_back(1, b);
+                } else {
+                    ASSERT_EQ(texts.size(), 6u);
+                    ASSERT_TRUE(printEtiketten(c, r, all));
+                    for (size_t i = 0; i < texts.size(); ++i)
+                        boxes.emplace_back(int(i / 24) + 1, QRectF(405 + double(i % 3) * 11900.0 / 3,
+                                                                   225 + double((i % 24) / 3) * 2103, 3330, 1845));
+                }
+                const auto w = words();
+                std::vector<bool> placed(w.size(), false);
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    SCOPED_TRACE("label " + std::to_string(i + 1));
+                    // The label's words in lines, top to bottom.
+                    std::vector<std::vector<const PdfWord*>> printed;
+                    for (size_t k = 0; k < w.size(); ++k) {
+                        const PdfWord& x = w[k];
+                        const QRectF box(QPointF(x.left, x.top), QPointF(x.right, x.bottom));
+                        if (x.page != boxes[i].first || !boxes[i].second.adjusted(-10, -10, 10, 10).contains(box))
+                            continue;
+                        placed[k] = true;
+                        auto line = std::find_if(printed.begin(), printed.end(), [&x](const auto& l) {
+                            return std::abs(l.front()->bottom - x.bottom) < 40;
+                        });
+                        if (line == printed.end())
+                            printed.push_back({&x});
+                        else
+                            line->push_back(&x);
+                    }
+                    std::sort(printed.begin(), printed.end(), [](const auto& a, const auto& b) {
+                        return a.front()->top < b.front()->top;
+                    });
+                    QStringList lines = texts[i].split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+                    for (QString& l : lines)
+                        l = l.trimmed();
+                    lines.removeAll(QString());
+                    ASSERT_EQ(printed.size(), size_t(lines.size())) << texts[i].toStdString();
+                    for (size_t k = 0; k < printed.size(); ++k) {
+                        const PdfWord* first = *std::min_element(printed[k].begin(), printed[k].end(),
+                                                                 [](auto a, auto b) { return a->left < b->left; });
+                        QString shown = first->text;
+                        if (shown.endsWith(QStringLiteral("...")))
+                            shown.chop(3);
+                        const QString field = lines[int(k)].section(QLatin1Char(' '), 0, 0);
+                        EXPECT_FALSE(shown.isEmpty()) << field.toStdString();
+                        EXPECT_TRUE(field.startsWith(shown)) << shown.toStdString() << " for " << field.toStdString();
+                    }
+                    // The birth date, last, whole.
+                    if (o.lines[LabelBirth] && lines.last().contains(QLatin1Char('.')))
+                        EXPECT_EQ((printed.back().size() == 1 ? printed.back().front()->text : QString()).toStdString(),
+                                  lines.last().toStdString());
+                    // A long section name prints smaller than the name line below it.
+                    if (o.lines[LabelSection]) {
+                        const int section = int(lines.indexOf(lines.filter(QStringLiteral("Société")).value(0)));
+                        const int name = int(lines.indexOf(lines.filter(QStringLiteral("Muster")).value(0)));
+                        if (section >= 0 && name >= 0)
+                            EXPECT_LT(printed[size_t(section)].front()->bottom - printed[size_t(section)].front()->top,
+                                      printed[size_t(name)].front()->bottom - printed[size_t(name)].front()->top);
+                    }
+                }
+                for (size_t k = 0; k < w.size(); ++k)
+                    EXPECT_TRUE(placed[k]) << w[k].text.toStdString() << " off its label at " << w[k].left << ", "
+                                           << w[k].top;
+                if (o.lines == every && font.size == 9)
+                    testenv::keepPreview(lastPdf(), single ? QStringLiteral("rptEinzelEtikette-every")
+                                                           : QStringLiteral("rptEtikette-every"));
+            }
+}
+
 TEST_F(Labels, EveryPositionHasItsPlaceOnTheSheet)
 {
     const auto report = makeEinzelEtikette();

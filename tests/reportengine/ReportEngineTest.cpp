@@ -136,6 +136,62 @@ TEST_F(ReportEngine, TextKeptWithinItsBoxShrinksAndIsCutWithDots)
     }
 }
 
+// A text fitted line by line keeps each of its lines one printed line: a line wider than the box
+// alone prints smaller, down to the smallest size, and is cut with "..." below it; the others keep
+// their size. Lines that need more height than the box print smaller together; where even the
+// smallest size does not hold them, the last line held ends in "...". Never below the box.
+TEST_F(ReportEngine, TextFittedLineByLineKeepsEachLineOnALineOfItsOwn)
+{
+    const QString longLine = QStringLiteral("Société de tir des Mousquetaires");
+    const QString tooLong = QStringLiteral("Société de tir des Mousquetaires de Saint-Légier-La Chiésaz et environs");
+    const QString ten = QStringLiteral("L1\rL2\rL3\rL4\rL5\rL6\rL7\rL8\rL9\rL10\r");
+    struct Case {
+        const char* what;
+        QString text;
+        float height;
+        int lines;          // printed lines
+        const char* last;   // the first word of the last printed line; "..." where it is cut
+        int smallerLines;   // lines printed below the own size of 10 pt
+    };
+    const Case cases[] = {
+        {"lines that fit", QStringLiteral("Aarau\rMuster Hans\r"), 600, 2, "Muster", 0},
+        {"one line wider than the box", longLine + QStringLiteral("\rMuster Hans\r\r12.03.1975"), 1000, 3, "12.03.1975", 1},
+        {"one line too wide even at the smallest size", tooLong + QStringLiteral("\r12.03.1975"), 600, 2, "12.03.1975", 1},
+        {"more lines than the box holds in the own size", ten, 1500, 10, "L10", 10},
+        {"more lines than the smallest size holds", ten, 700, 5, "...", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = plain(2500);
+        TextField& f = r->Detail().addField(QStringLiteral("Field1"), QString(), 500, 300, 2000, c.height);
+        f.Text = c.text;
+        f.font.size = 10;
+        f.ShrinkTo = 6;
+        f.FitEachLine = true;
+        const auto words = print(*r);
+        ASSERT_FALSE(words.empty());
+        // The printed lines, each by its first word.
+        std::vector<const PdfWord*> lines;
+        for (const PdfWord& w : words)
+            if (lines.empty() || w.top > lines.back()->bottom - 20)
+                lines.push_back(&w);
+        ASSERT_EQ(int(lines.size()), c.lines);
+        const QString last = QString::fromUtf8(c.last);
+        if (last == QLatin1String("..."))
+            EXPECT_TRUE(words.back().text.endsWith(last)) << words.back().text.toStdString();
+        else
+            EXPECT_EQ(lines.back()->text.toStdString(), c.last);
+        int smaller = 0;
+        for (const PdfWord* w : lines)
+            smaller += w->bottom - w->top < 210 ? 1 : 0; // 10 pt measures about 232 twips
+        EXPECT_EQ(smaller, c.smallerLines);
+        for (const PdfWord& w : words) {
+            EXPECT_LE(w.bottom, 700 + 300 + c.height + 5) << w.text.toStdString();
+            EXPECT_LE(w.right, 1000 + 500 + 2000 + 5) << w.text.toStdString();
+        }
+    }
+}
+
 TEST_F(ReportEngine, TurnedLabelReadsUpwardsFromTheBottomOfItsBox)
 {
     auto r = plain(4000);
