@@ -16,14 +16,17 @@
 -- Identity and auxiliary tables
 ------------------------------------------------------------------------------------------------
 
--- One row. Nothing in the program writes Version.
+-- One row. Nothing in the program writes Version. The presence of aFigurBereinigt records that the
+-- upgrade took, once, the all-figures flags of the sheets whose programme has no figure target;
+-- its value is not read.
 CREATE TABLE version (
     Version         TEXT COLLATE VANTREL_NOCASE,
     dbTemplate      TEXT COLLATE VANTREL_NOCASE,   -- "FS": field-shooting database
     kennwort        TEXT COLLATE VANTREL_NOCASE,   -- lock password (salted hash); empty: not locked
     printbarcode    INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
     kanton          TEXT COLLATE VANTREL_NOCASE,
-    bemerkung       TEXT COLLATE VANTREL_NOCASE
+    bemerkung       TEXT COLLATE VANTREL_NOCASE,
+    aFigurBereinigt INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0
 );
 
 -- Below 1000: award-card texts; 1000 to 1010: the stand-sheet print settings.

@@ -1,8 +1,8 @@
 // Times the opening of the festival database as the Open command opens it: the connection, the
 // schema upgrade, the connection once more. The festival's value profiles are made target-less (a
 // figure value of 0, as the value-profile editor presets it) and 500 of its sheets carry the
-// all-figures flag that such a profile cannot give, as an older database holds them. The first open
-// takes those flags; every later open finds a current file.
+// all-figures flag that such a profile cannot give, as an older database (one whose flags were never
+// repaired) holds them. The first open takes those flags; every later open finds a current file.
 // The last line reads "first_open_ms=… open_ms=… upgrade_ms=…": the first open, then the median of
 // the later opens and of their upgrade alone.
 
@@ -75,6 +75,9 @@ int main(int argc, char** argv)
         conn.execute(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE userID IN (SELECT DISTINCT userID FROM punkte"
                                     " ORDER BY userID LIMIT ?)"),
                      {kFlaggedSheets});
+        // As an older file it has not had its flags repaired yet.
+        if (conn.columnNames(QStringLiteral("version")).contains(QStringLiteral("aFigurBereinigt")))
+            conn.execute(QStringLiteral("ALTER TABLE version DROP COLUMN aFigurBereinigt"));
         t.commit();
     }
     gDBPath = path;

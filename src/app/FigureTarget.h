@@ -17,13 +17,18 @@ bool isTarget(const db::Value& figur);
 // The same test in SQL on a figure-value column ("w.figur").
 QString targetSql(const QString& column);
 
-// Exercises whose flag the program computes (every passage shot by shot, all of one kind) and
-// whose programme has no figure target: no sheet of theirs can hold the flag. Sheets stored before
-// this rule, or brought by an import, that still carry it lose it; the flag a person ticks on a
-// programme with result passages is left alone. `exercise`: that exercise only. Returns the rows
-// changed.
+// Whether the program computes an exercise's flag, so that no person ticks it: its programme has
+// passages, every one of them entered shot by shot (detail), and all of one kind (result or not).
+// Both flags of a passage are read as yes or no (none, 0: no), so -1 and 1 are the same kind. The
+// entry windows disable their box for such an exercise, and only such an exercise is recounted.
+bool computesFlag(db::Connection& conn, qint64 exercise);
+// The same test in SQL on a programme-id column ("u.progID").
+QString computesFlagSql(const QString& progColumn);
+
+// Exercises whose flag the program computes and whose programme has no figure target: no sheet of
+// theirs can hold the flag. Sheets stored before this rule, or brought in by an import, a copy, a
+// merge or a conversion, that still carry it lose it; the flag a person ticks on a programme with
+// result passages is left alone. `exercise`: that exercise only. Returns the rows changed.
 int clearFlagsWithoutTarget(db::Connection& conn, std::optional<qint64> exercise = std::nullopt);
-// Whether any sheet would lose its flag (read only).
-bool anyFlagWithoutTarget(db::Connection& conn);
 
 } // namespace figures

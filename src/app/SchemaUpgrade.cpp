@@ -294,8 +294,10 @@ const std::vector<Step>& steps()
         {67, [](Connection& c) { return !hasIndex(c, QStringLiteral("punkte"), QStringLiteral("punkte_gewehr_uebung")); },
          run(QStringLiteral("CREATE INDEX punkte_gewehr_uebung ON punkte (gewehrID, uebungID)"))},
         // Sheets saved on a value profile without a figure target kept the all-figures flag, which
-        // granted every crown and card wished for: such a flag cannot hold, so it goes.
-        {68, figures::anyFlagWithoutTarget, [](Connection& c) { figures::clearFlagsWithoutTarget(c); }},
+        // granted every crown and card wished for: such a flag cannot hold, so it goes, once in the
+        // life of the file. What brings result rows in later (an import, a copy, a merge, a
+        // conversion) applies the rule itself.
+        addField(68, "version", {"aFigurBereinigt", K::YesNo}, [](Connection& c) { figures::clearFlagsWithoutTarget(c); }),
     };
     return all;
 }

@@ -141,15 +141,8 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     const qint64 ownWeapon
         = conn.scalar(QStringLiteral("SELECT gewehrID FROM schuetzen WHERE UserID = ?"), {shooter}).toInt();
 
-    if (!unlimited) {
-        std::set<std::pair<bool, bool>> kinds;
-        for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.res, subprogramme.detail FROM subprogramme"
-                                                          " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
-                                                          " WHERE uebungen.uebungID = ?"),
-                                           {exercise}))
-            kinds.insert({r[0].toBool(), r[1].toBool()});
-        sheet.figurComputed = kinds.size() == 1 && kinds.begin()->second;
-    }
+    if (!unlimited)
+        sheet.figurComputed = figures::computesFlag(conn, exercise);
     const std::optional<db::Row> defaults
         = unlimited ? std::nullopt
                     : conn.queryOne(QStringLiteral("SELECT kok, ka, kk FROM settingstandblatt ORDER BY rowid LIMIT 1"));
@@ -228,13 +221,7 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
         stored[r[1].toInt()].push_back(std::move(r));
     const std::optional<db::Row> own
         = conn.queryOne(QStringLiteral("SELECT gewehrID, ka, kk, ak FROM schuetzen WHERE UserID = ?"), {shooter});
-    std::set<std::pair<bool, bool>> kinds;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.res, subprogramme.detail FROM subprogramme"
-                                                      " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
-                                                      " WHERE uebungen.uebungID = ?"),
-                                       {exercise}))
-        kinds.insert({r[0].toBool(), r[1].toBool()});
-    sheet.figurComputed = kinds.size() == 1 && kinds.begin()->second;
+    sheet.figurComputed = figures::computesFlag(conn, exercise);
 
     for (const Passage& p : passages) {
         sheet.rows.push_back(titleRow(p));
@@ -480,10 +467,14 @@ std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exerci
 
 QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter)
 {
+    // A flag the program computes follows the lines: another station that stored it anew for the
+    // same lines, or the upgrade that took a flag no target can give, changed nothing typed.
+    const QString flag = figures::computesFlag(conn, exercise) ? QStringLiteral("NULL") : QStringLiteral("aFigur");
     QStringList rows;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, pos, beide, kranz, karte,"
-                                                      " tiefschuss, aFigur, Edit FROM punkte"
-                                                      " WHERE uebungID = ? AND userID = ? ORDER BY punktID"),
+                                                      " tiefschuss, %1, Edit FROM punkte"
+                                                      " WHERE uebungID = ? AND userID = ? ORDER BY punktID")
+                                           .arg(flag),
                                        {exercise, shooter})) {
         QStringList values;
         for (int i = 0; i < r.size(); ++i)

@@ -38,7 +38,7 @@ struct SheetData {
     bool karte = false;
     QString tief = QStringLiteral("0");
     bool figur = false;
-    // Every passage is entered shot by shot: the figure flag is computed on saving.
+    // The program computes the figure flag (figures::computesFlag): on saving, from the lines.
     bool figurComputed = false;
     // The sheet's stored rows as they were when it was built (storedState).
     QString stored;
@@ -82,7 +82,8 @@ struct SheetInput {
 };
 
 // The stored rows of a shooter's sheet in an exercise, every column a save writes, in one text:
-// equal texts, the same rows.
+// equal texts, the same rows. The all-figures flag counts only where a person sets it: where the
+// program computes it (figures::computesFlag) each save computes it anew from the lines.
 QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter);
 
 // Facts from the database that the checks need.

@@ -1,6 +1,7 @@
 #include "services/ExerciseConversion.h"
 
 #include "app/Converters.h"
+#include "app/FigureTarget.h"
 
 #include <set>
 
@@ -154,6 +155,8 @@ Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID,
                      p);
     }
     conn.execute(QStringLiteral("UPDATE uebungen SET progID = ? WHERE uebungID = ?"), {newProgID, uebungID});
+    // A flag earned on the old programme's target does not hold on a programme without one.
+    figures::clearFlagsWithoutTarget(conn, uebungID);
     tx.commit();
     return Outcome::Converted;
 }

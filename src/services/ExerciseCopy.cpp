@@ -1,5 +1,6 @@
 #include "services/ExerciseCopy.h"
 
+#include "app/FigureTarget.h"
 #include "services/GroupStructure.h"
 
 namespace exercise {
@@ -52,6 +53,8 @@ SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now
                              "SELECT ?, subID, userID, gewehrID, pos, punkte, beide, kranz, karte, tiefschuss, aFigur, Edit, "
                              "oldwert, changewert, splatz FROM punkte WHERE uebungID = ? ORDER BY punktID"),
               {id, sourceId});
+    // The copy takes the source's flags only where its programme can give them.
+    figures::clearFlagsWithoutTarget(c, id);
     // The source's counts go into the rows the save made, one per section (a section the source
     // counted twice gives its first row); a section the save made no row for gets its own.
     c.execute(QStringLiteral("UPDATE meldungen SET anzahl = (SELECT s.anzahl FROM meldungen s WHERE s.uebungID = ?1 "

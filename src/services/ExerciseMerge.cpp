@@ -1,6 +1,7 @@
 #include "services/ExerciseMerge.h"
 
 #include "app/Converters.h"
+#include "app/FigureTarget.h"
 #include "services/ExerciseService.h"
 
 #include <set>
@@ -273,6 +274,8 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
             conn.execute(QStringLiteral("UPDATE feld SET uebungid = ? WHERE feldID = ?"), {r.target, m.sourceField});
         else
             conn.execute(QStringLiteral("UPDATE gruppen SET feldid = ? WHERE feldid = ?"), {m.targetField, m.sourceField});
+    // The rows moved keep their flag only where the target's programme can give it.
+    figures::clearFlagsWithoutTarget(conn, r.target);
     // The source with what is left of it: admitted weapons, registrations, profile lines, fields left behind.
     if (const exercise::DeleteRefusal d = exercise::deleteExercise(conn, r.source); d != exercise::DeleteRefusal::None)
         return refused(exercise::deleteRefusalMessage(d));

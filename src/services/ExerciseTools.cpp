@@ -29,11 +29,7 @@ QString convertRefusalMessage(ConvertRefusal r)
 bool recountFigures(db::Connection& c, qint64 uebungID)
 {
     db::Transaction t(c);
-    const std::vector<db::Row> kinds = c.query(
-        QStringLiteral("SELECT s.res, s.detail FROM uebungen u INNER JOIN subprogramme s ON u.progID = s.progID "
-                       "WHERE u.uebungID = ? GROUP BY s.res, s.detail"),
-        {uebungID});
-    if (kinds.size() != 1 || !kinds.front().at(1).toBool())
+    if (!figures::computesFlag(c, uebungID))
         return false;
     const QString target = figures::targetSql(QStringLiteral("w.figur"));
     const bool anyTarget = c.queryOne(QStringLiteral("SELECT 1 FROM (uebungen u INNER JOIN subprogramme s ON u.progID = s.progID) "

@@ -16,8 +16,8 @@ QString convertRefusalMessage(ConvertRefusal r);
 
 // Recounts the all-figures-hit flag of the exercise's results: a shooter keeps it on all his rows
 // when none of them has fewer points than the figure value of its passage's scoring profile; a
-// programme without a figure target (figures::isTarget) leaves nobody the flag. Only
-// for a programme whose passages are all detail passages of one kind; false (nothing changed)
+// programme without a figure target (figures::isTarget) leaves nobody the flag. Only for an
+// exercise whose flag the program computes (figures::computesFlag); false (nothing changed)
 // otherwise.
 bool recountFigures(db::Connection& c, qint64 uebungID);
 

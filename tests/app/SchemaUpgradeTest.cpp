@@ -29,7 +29,7 @@ const char* const kLaterFields[][2] = {
     {"subauswertung", "auswSekundar"}, {"schuetzen", "ak"}, {"kranz", "akarte"}, {"resultat_auswertung", "akarte"},
     {"resultat_bschiessen", "akarte"}, {"bargaben", "akarte"}, {"subwettkampf", "zaehlen"},
     {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
-    {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}};
+    {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}, {"version", "aFigurBereinigt"}};
 const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations"};
 
 // A database in the shape of an older version, with rows for the migrations to work on.
@@ -275,14 +275,15 @@ TEST_F(Upgrade, FillBarcodesTakesOnlySixDigits)
 }
 
 // Sheets saved on a value profile without a figure target kept the all-figures flag, which granted
-// every crown and card wished for. Opening the database takes it from the sheets whose flag the
-// program computes and leaves every flag that can hold.
-TEST_F(Upgrade, AFlagThatNoFigureTargetCanGiveIsCleared)
+// every crown and card wished for. The first open of an older file takes it from the sheets whose
+// flag the program computes and leaves every flag that can hold; later opens do not look again.
+TEST_F(Upgrade, AFlagThatNoFigureTargetCanGiveIsClearedOnceInTheLifeOfTheFile)
 {
     const QString path = testenv::emptyDatabase();
     {
         Connection c(path);
         c.executeScript(QStringLiteral(
+            "ALTER TABLE version DROP COLUMN aFigurBereinigt;"
             "INSERT INTO wertung (wertungID, description, wertung, figur) VALUES (1, 'Ring', 10, 0), (2, 'Figure', 10, 8),"
             " (3, 'Vide', 10, NULL);"
             // Exercise 1: shot by shot on the ring only; 2: on the figure target; 3: with a result passage,
@@ -301,6 +302,11 @@ TEST_F(Upgrade, AFlagThatNoFigureTargetCanGiveIsCleared)
     EXPECT_EQ(rows(path, QStringLiteral("SELECT uebungID, userID, aFigur, punkte, kranz FROM punkte ORDER BY punktID")),
               (QStringList{"1|1|0|5|-1", "1|1|0|6|-1", "1|2|0|5|-1", "2|1|-1|9|-1", "3|1|-1|5|-1", "4|1|0|5|-1",
                            "5|1|-1|9|-1"}));
+    EXPECT_EQ(shape(path), shape(testenv::emptyDatabase()));
+
+    // The file records the step: a later open reads no result row, so it finds nothing to do even
+    // where a flag stands that the rule would take (the paths that bring rows in apply it).
+    Connection(path).execute(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE uebungID = 1 AND userID = 2"));
     const QByteArray once = testenv::fileHash(path);
     ASSERT_TRUE(upgrade(path));
     EXPECT_EQ(testenv::fileHash(path), once);

@@ -121,6 +121,31 @@ TEST_F(ExerciseMergeTest, RefusalsAsATableChangeNothing)
     EXPECT_EQ(merge(request(true)).status, Status::Merged);
 }
 
+// The rows moved keep their all-figures flag only where the target's programme has a figure target.
+TEST_F(ExerciseMergeTest, MovedRowsKeepTheirFlagOnlyWhereTheTargetsProgrammeCanGiveIt)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO wertung (wertungID, description, wertung, figur) VALUES (90, 'Anneau', 10, 0);"
+        "INSERT INTO programme (progID, description) VALUES (90, 'Anneau');"
+        "INSERT INTO subprogramme (progID, description, res, detail, wertungID, schuesse) VALUES (90, 'A', 0, -1, 90, 6);"));
+    const struct {
+        qint64 targetProgramme;
+        const char* flag;
+    } cases[] = {{1, "-1"}, {90, "0"}};
+    for (const auto& c : cases) {
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        gConnection->execute(QStringLiteral("INSERT OR IGNORE INTO uebungen (uebungID, progID, description, Datum, platz)"
+                                            " VALUES (2, 1, 'Tir B', '2025-02-02 00:00:00', 'Ailleurs')"));
+        gConnection->execute(QStringLiteral("UPDATE uebungen SET progID = ? WHERE uebungID = 1"), {c.targetProgramme});
+        shot(1, 2, 1, 4);
+        shot(2, 2, 2, 3);
+        gConnection->execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
+        ASSERT_EQ(merge(request()).status, Status::Merged) << c.targetProgramme;
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT uebungID, aFigur FROM punkte")), QStringList{QStringLiteral("1|") + c.flag})
+            << c.targetProgramme;
+    }
+}
+
 TEST_F(ExerciseMergeTest, OverwriteReplacesTheTargetRowsAndEverythingMovesOver)
 {
     shot(1, 1, 1, 4);

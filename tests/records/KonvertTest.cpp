@@ -128,6 +128,22 @@ TEST_F(KonvertTest, ASwapExchangesResultsAndTheListShowsTheProgramme)
     EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 1)->text(2), QStringLiteral("Nouveau"));
 }
 
+// Converted results keep their all-figures flag only where the new programme has a figure target.
+TEST_F(KonvertTest, ConvertedResultsKeepTheirFlagOnlyWhereTheNewProgrammeCanGiveIt)
+{
+    const qint64 p = programme("Anneau", {{false, 6, false}, {false, 6, false}, {false, 6, false}});
+    gConnection->execute(QStringLiteral("INSERT INTO wertung (description, wertung, figur) VALUES ('Anneau', 10, 0)"));
+    gConnection->execute(QStringLiteral("UPDATE subprogramme SET wertungID = ? WHERE progID = ?"),
+                         {gConnection->lastInsertId(), p});
+    gConnection->execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
+    const QString flags = QStringLiteral("SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID");
+    // The own programme's profile has the target 4.
+    convert(QStringLiteral("Tir en campagne 300 m"), {"Feu de série", "Coup par coup", "Feu de vitesse"});
+    EXPECT_EQ(rows(flags), (QStringList{"1|-1", "2|-1"}));
+    convert(QStringLiteral("Anneau"), {"A", "B", "C"});
+    EXPECT_EQ(rows(flags), (QStringList{"1|0", "2|-1"}));
+}
+
 TEST_F(KonvertTest, RefusalsChangeNothing)
 {
     programme("Nouveau", {{false, 6, false}, {false, 6, false}, {false, 5, false}});
