@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -502,6 +503,81 @@ TEST_F(FederationCsvTest, AUtf8FileIsRefusedTheSameFileInWindows1252ImportsMenAs
     importFile(write(QStringLiteral("ansi.csv"), lines));
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(rows("SELECT namen, mann, frau FROM schuetzen"), QStringList({"Muster|-1|0"}));
+}
+
+// A file that is no CSV text is refused aloud, and nothing of it is stored: random bytes, a UTF-16
+// file, NUL bytes in a line. A Ctrl+Z that older programs put at the end is no part of the text.
+TEST_F(FederationCsvTest, AFileThatIsNoCsvTextIsRefusedAloudAndNothingIsStored)
+{
+    const QByteArray good = shell::toWindows1252(exchange::kFederationHeader + "\r\n" + line() + "\r\n"
+                                                     + line({{5, "654321"}, {6, "Meier"}}) + "\r\n",
+                                                 shell::Unmappable::QuestionMark);
+    QByteArray random(20 * 1024, '\0');
+    std::mt19937 rng(93);
+    for (char& c : random)
+        c = char(rng() & 0xff);
+    QByteArray utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2), bare16;
+    for (const QChar c : exchange::kFederationHeader + "\r\n" + line() + "\r\n") {
+        utf16le += char(c.unicode() & 0xff);
+        utf16le += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() & 0xff);
+    }
+    bare16 = utf16le.mid(2);
+    QByteArray nulLine = good;
+    nulLine.insert(good.indexOf("\r\n") + 2, QByteArray(500, '\0') + "\r\n");
+    QByteArray nulInName = good;
+    nulInName.replace("Muster", QByteArray("Mus\0ter", 7));
+    QByteArray control = good;
+    control.replace("Meier", "Me\x01ier");
+    const QString refused = exchange::kFederationReadFailed + QStringLiteral("\r\nFichier %1, ligne %2: l'octet %3 n'est pas un "
+                                                                              "caractère de texte. Ce fichier n'est pas un fichier CSV.");
+    const QString utf16 = exchange::kFederationReadFailed
+                          + QStringLiteral("\r\nLe fichier %1 est codé en UTF-16. Veuillez l'enregistrer en ANSI (windows-1252).");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message; // "": imported
+    } cases[] = {
+        {"random.csv", random, refused.arg("random.csv", "*", "*")},
+        {"utf16le.csv", utf16le, utf16.arg("utf16le.csv")},
+        {"utf16be.csv", utf16be, utf16.arg("utf16be.csv")},
+        {"utf16sansmarque.csv", bare16, refused.arg("utf16sansmarque.csv", "1", "00")},
+        {"nul.csv", nulLine, refused.arg("nul.csv", "2", "00")},
+        {"nulnom.csv", nulInName, refused.arg("nulnom.csv", "2", "00")},
+        {"controle.csv", control, refused.arg("controle.csv", "3", "01")},
+        {"ctrlz.csv", good + "\x1a", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(folder).filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const QStringList before = dump();
+        ui.clear();
+        if (!c.message.isEmpty())
+            ui.answer(ui::Answer::OK);
+        importFile(file);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(ui.messages().empty()) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_EQ(rows("SELECT namen, vorname, lizenz FROM schuetzen ORDER BY namen"),
+                      QStringList({"Meier|Hans|-1", "Muster|Hans|-1"}));
+            continue;
+        }
+        ASSERT_EQ(ui.messageTexts().size(), 1);
+        // Random bytes: the line and the byte depend on the draw.
+        const QString shown = ui.messageTexts().front();
+        if (c.message.contains('*')) {
+            const QStringList parts = c.message.split('*');
+            EXPECT_TRUE(shown.startsWith(parts.front()) && shown.endsWith(parts.back())) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, c.message);
+        }
+        EXPECT_EQ(dump(), before);
+    }
 }
 
 TEST_F(FederationCsvTest, ASocietyWithoutNumberOrNameIsReported)
