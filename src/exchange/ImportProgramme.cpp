@@ -407,10 +407,12 @@ void showImportedExercise(qint64 uebungID)
     ShowStatusUebung();
 }
 
-int showImportProgramme()
+int showImportProgramme(qint64* newProgramme)
 {
     frmImportProgramme f(gfrmmirel);
     runImportDialog(f);
+    if (newProgramme)
+        *newProgramme = f.lblProgIdNew->text().toLongLong();
     return gAnzDatensaetze;
 }
 

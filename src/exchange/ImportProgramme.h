@@ -84,8 +84,9 @@ private:
 void showImportedExercise(qint64 uebungID);
 
 // Shows the programme import as its callers do (the File menu, the complete import): loads it,
-// lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze.
-int showImportProgramme();
+// lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze; the
+// programme its run created goes to newProgramme (0 when none).
+int showImportProgramme(qint64* newProgramme = nullptr);
 
 // "Import Pro&gramme de tir Vantrel".
 void mnuDatImpSchiess_Click();

@@ -243,20 +243,28 @@ int importShooters(db::Connection& conn, KomplettHost& host, const QString& path
         return 0;
     const ShooterImportPrefill& p = *read;
     if (!p.complete())
-        return host.importByHand(ExchangeFileKind::Shooters, path);
+        return host.importByHand(ExchangeFileKind::Shooters, path).records;
     try {
         return importShooterFile(conn, p.file, p.mapping(), ui::Ui().now()).shooters;
     } catch (const ImportFailure&) {
     } catch (const db::DbError&) {
     }
     // Nothing was written: the window shows why and lets the person correct it.
-    return host.importByHand(ExchangeFileKind::Shooters, path);
+    return host.importByHand(ExchangeFileKind::Shooters, path).records;
 }
 
 // A programme file on the connection when its rows and programme map by name and its checks pass;
-// else by hand. The exercise it created, through newExercise.
-int importProgramme(db::Connection& conn, KomplettHost& host, const QString& path, qint64& newExercise)
+// else by hand. The exercise it created, through newExercise; a programme it created is added to
+// newProgrammes.
+int importProgramme(db::Connection& conn, KomplettHost& host, const QString& path, qint64& newExercise,
+                    std::vector<qint64>& newProgrammes)
 {
+    auto byHand = [&] {
+        const HandImport done = host.importByHand(ExchangeFileKind::Programme, path);
+        if (done.newProgramme != 0)
+            newProgrammes.push_back(done.newProgramme);
+        return done.records;
+    };
     std::optional<ProgrammeImportPrefill> read = readTelling(
         [&] { return prefillProgrammeImport(conn, readProgrammeMappingFiles(), path, savedMinimumTotal()); });
     if (!read)
@@ -264,19 +272,45 @@ int importProgramme(db::Connection& conn, KomplettHost& host, const QString& pat
     ProgrammeImportPrefill& p = *read;
     keepMinimumTotal(p.state.resultat);
     if (!importCheckMessage(p.state).isEmpty())
-        return host.importByHand(ExchangeFileKind::Programme, path);
+        return byHand();
     ProgrammeImportOutcome out;
     try {
         out = runProgrammeImport(conn, p.state, ui::Ui().now());
     } catch (const ImportRunFailure&) {
         // Nothing of it stays: the window shows why and lets the person correct it.
-        return host.importByHand(ExchangeFileKind::Programme, path);
+        return byHand();
     }
     newExercise = out.uebungID;
+    if (!p.state.progIdNew.isEmpty())
+        newProgrammes.push_back(p.state.progIdNew.toLongLong());
     // The shooters not found, as the window lists them.
     if (!out.errors.isEmpty())
         tellFailure(out.errors);
     return out.kept;
+}
+
+// The programmes among those given whose crown rows all still hold crown and card limits of 0 (an
+// exchange file carries no limits), with the request to set them: a total of at least 0 reaches
+// such a limit, so a ranking would grant every crown and card wished for. "" when there is none.
+QString limitsStillZeroMessage(db::Connection& conn, const std::vector<qint64>& programmes)
+{
+    QStringList names;
+    for (qint64 id : programmes) {
+        const std::optional<db::Row> r = conn.queryOne(
+            QStringLiteral("SELECT p.description FROM programme p WHERE p.progID = ?"
+                           " AND EXISTS (SELECT 1 FROM kranz k WHERE k.progID = p.progID)"
+                           " AND NOT EXISTS (SELECT 1 FROM kranz k WHERE k.progID = p.progID AND (k.kranz > 0 OR k.karte > 0))"),
+            {id});
+        if (r)
+            names << QStringLiteral("    ") + NullToText(r->at(0));
+    }
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("L'importation a créé ces programmes de tir; leurs limites de couronne et de carte sont encore à 0:")
+           + kCrLf + names.join(kCrLf) + kCrLf + kCrLf
+           + QStringLiteral("Saisissez ces limites, ou chargez une définition de couronne enregistrée (Documents, Chargez "
+                            "définition de couronne), avant d'établir un classement: sinon chaque couronne et chaque carte "
+                            "souhaitée sera attribuée, quel que soit le résultat.");
 }
 
 } // namespace
@@ -285,6 +319,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
 {
     KomplettProtocol p;
     int shooterTotal = 0, resultTotal = 0;
+    std::vector<qint64> newProgrammes;
     const QString stamp = ui::Ui().now().toString(QStringLiteral("ddMMyyHHmmss"));
     makeFolder(AblageFolder());
     makeFolder(AblageFolder(QStringLiteral("Archiv")));
@@ -317,7 +352,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         }
         qint64 newExercise = 0;
         for (const QString& name : filesOfKind(dir, QStringLiteral("qxp"))) {
-            const int n = importProgramme(conn, host, dir.filePath(name), newExercise);
+            const int n = importProgramme(conn, host, dir.filePath(name), newExercise, newProgrammes);
             add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(n), 5) +
                 QStringLiteral(" Résultat(s)/Coup individuel importe"));
             resultTotal += n;
@@ -374,6 +409,12 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         writeProtocol(p.file, p.lines);
     }
 
+    try {
+        if (const QString limits = limitsStillZeroMessage(conn, newProgrammes); !limits.isEmpty())
+            ui::Ui().msgBox(limits, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+    } catch (const db::DbError& e) {
+        tellFailure(e.message());
+    }
     if (shooterTotal > 0 || resultTotal > 0) {
         const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Importation exporté avec succès!") + kCrLf +
                                                  QStringLiteral("Imprimer un protocole?"),

@@ -20,14 +20,21 @@ namespace exchange {
 
 enum class ExchangeFileKind { Shooters, Programme };
 
+// What the person imported by hand: the records (0 when none), and the programme the import
+// created for a programme file (0 when none).
+struct HandImport {
+    int records = 0;
+    qint64 newProgramme = 0;
+};
+
 // What a complete run asks of the program around it. The main window lends one (its import windows,
 // its lists); a test lends a stand-in.
 class KomplettHost {
 public:
     virtual ~KomplettHost() = default;
     // A file the run cannot import alone (a row that no name maps, a check or a write that fails):
-    // the person imports it in its import window. The records imported; 0 when none.
-    virtual int importByHand(ExchangeFileKind kind, const QString& path) = 0;
+    // the person imports it in its import window.
+    virtual HandImport importByHand(ExchangeFileKind kind, const QString& path) = 0;
     // After the files: the lists show what was imported, the exercise last created chosen.
     virtual void showImported(qint64 uebungID) = 0;
     // Whether an exercise joins the multiple-entry exercise of its programme: those the exercise
@@ -60,7 +67,9 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host);
 // The complete import of the Import folder: shooter files first, then programme files, each moved
 // into the run's archive folder; a file whose rows all map by name is imported on the connection,
 // any other by the person. Then the merges of the multiple-entry exercises, the refresh of the
-// main window and the recount of the age categories; the closing question or message.
+// main window and the recount of the age categories; the programmes the run created whose crown
+// and card limits are still 0 (the exchange files carry none), in one message; the closing
+// question or message.
 KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host);
 
 // Both on the open database, lent the main window's host.

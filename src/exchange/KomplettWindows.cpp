@@ -25,19 +25,21 @@ namespace {
 // The import windows in complete mode, the main window's lists.
 class WindowHost : public KomplettHost {
 public:
-    int importByHand(ExchangeFileKind kind, const QString& path) override
+    HandImport importByHand(ExchangeFileKind kind, const QString& path) override
     {
         // The window takes its file from the run and shows no file dialog.
         gKomplettMode = true;
         gImportDatei = path;
         gAnzDatensaetze = 0;
+        HandImport done;
         if (kind == ExchangeFileKind::Shooters)
             showImportSchuetzen();
         else
-            showImportProgramme();
+            showImportProgramme(&done.newProgramme);
         gImportDatei.clear();
         gKomplettMode = false;
-        return gAnzDatensaetze;
+        done.records = gAnzDatensaetze;
+        return done;
     }
     void showImported(qint64 uebungID) override { showImportedExercise(uebungID); }
     bool mayMerge(qint64 sourceID, qint64 targetID) override

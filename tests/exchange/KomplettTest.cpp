@@ -128,6 +128,15 @@ protected:
                         "fremdprogID, mfach) VALUES (10, 1, 'Tir en campagne total', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
                         "-1, -1, -1);");
     }
+    // What the end of an import says about the programmes it created, which have no limits yet.
+    static QString limitsStillZero(const QStringList& programmes)
+    {
+        return "L'importation a créé ces programmes de tir; leurs limites de couronne et de carte sont encore à 0:\r\n    "
+               + programmes.join("\r\n    ")
+               + "\r\n\r\nSaisissez ces limites, ou chargez une définition de couronne enregistrée (Documents, Chargez "
+                 "définition de couronne), avant d'établir un classement: sinon chaque couronne et chaque carte souhaitée "
+                 "sera attribuée, quel que soit le résultat.";
+    }
     // The storage folder's base as the protocols write it (it differs from run to run).
     QByteArray baseBytes() const { return shell::toWindows1252(QDir::toNativeSeparators(base), shell::Unmappable::QuestionMark); }
 
@@ -193,11 +202,14 @@ TEST_F(KomplettTest, CompleteImportTakesShooterFilesFirstArchivesAndTotals)
         }
         return int(d.result());
     });
-    // The recount at the end finds shooters without an age category.
+    // The recount at the end finds shooters without an age category; the programme created has no
+    // crown or card limits yet.
+    ui.answer(ui::Answer::OK);
     ui.answer(ui::Answer::OK);
     ui.answer(ui::Answer::No);
     const exchange::KomplettProtocol p = exchange::runKomplettImport();
-    EXPECT_EQ(ui.messageTexts().size(), 3) << ui.messageTexts().join(" | ").toStdString();
+    ASSERT_EQ(ui.messageTexts().size(), 4) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(ui.messageTexts()[2], limitsStillZero({"Programme fédéral en campagne 300m"}));
     expectGolden(QDir(folder("Import")).filePath("Protokoll.txt"), QStringLiteral("komplett_import_protokoll.txt"));
     expectReportTextOf(p);
     EXPECT_EQ(filesIn(folder("Import")), QStringList({"Protokoll.txt", "liste.csv"}));
@@ -352,10 +364,10 @@ namespace {
 // Stands in for the main window: notes what the run asks of it and maps nothing by hand.
 struct RecordingHost : exchange::KomplettHost {
     QStringList calls;
-    int importByHand(exchange::ExchangeFileKind, const QString& path) override
+    exchange::HandImport importByHand(exchange::ExchangeFileKind, const QString& path) override
     {
         calls << "by hand " + QFileInfo(path).fileName();
-        return 0;
+        return {};
     }
     void showImported(qint64 uebungID) override { calls << "imported " + QString::number(uebungID); }
     bool mayMerge(qint64 sourceID, qint64 targetID) override
@@ -454,4 +466,69 @@ TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonThroughTheHost)
     EXPECT_EQ(host.calls.last(), "refresh");
     EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM schuetzen"), QStringList{"0"});
     EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM uebungen"), QStringList{"0"});
+}
+
+// The exchange files carry no crown or card limits, so a programme the import creates has limits of
+// 0, which every total reaches. The end of the run names each such programme once, however many of
+// its files came in, whether the run created it alone or the person did in the window.
+TEST_F(KomplettTest, TheProgrammesTheImportCreatesAreNamedWithTheirLimitsStillZero)
+{
+    const QString sourcePath = testenv::emptyDatabase();
+    RecordingHost host;
+    {
+        db::Connection source(sourcePath);
+        // A second programme with an exercise of its own, and a second exercise of the first.
+        source.executeScript(QString::fromUtf8(kExchangeFixture) +
+                             QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
+                                            "INSERT INTO programme (progID, description, probe, nopflicht) VALUES (2, 'Cible Art', 0, 0);"
+                                            "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse)"
+                                            " VALUES (3, 2, 'Série', 0, -1, 2, 5);"
+                                            "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, "
+                                            "fremdUebungID, fremdprogID) VALUES (4, 1, 'Tir en campagne', '2024-05-19 00:00:00', "
+                                            "'Stand Ost', -1, 0, -1, -1), (5, 2, 'Art', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
+                                            "-1, -1);"
+                                            "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES (3, 4, 1, 2, 1, 4),"
+                                            " (3, 5, 3, 2, 1, 40);"));
+        ui.answer(ui::Answer::No);
+        exchange::runKomplettExport(source, host);
+    }
+    // The other installation: the profiles, sections, ammunition and weapons of the same names, no
+    // programme; the mapping file has both programmes created anew.
+    const QString targetPath = testenv::emptyDatabase();
+    db::Connection target(targetPath);
+    target.executeScript(collectingInstallation() + QStringLiteral("DELETE FROM subprogramme; DELETE FROM kranz; DELETE FROM programme;"));
+    mappingFiles();
+    shell::writeLines(QDir(qEnvironmentVariable("VANTREL_PROGRAM_DIR")).filePath(exchange::kMapVorlage),
+                      {"Programme fédéral en campagne 300m;" + exchange::kCreateNew, "Cible Art;" + exchange::kCreateNew},
+                      shell::Encoding::Windows1252);
+    fillImportFolder();
+    ui.clear();
+    host.calls.clear();
+    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
+    exchange::runKomplettImport(target, host);
+    EXPECT_TRUE(host.calls.filter("by hand").isEmpty()) << host.calls.join(" | ").toStdString();
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT p.description, max(k.kranz), max(k.karte), count(*) > 0 FROM programme p"
+                                             " INNER JOIN kranz k ON k.progID = p.progID GROUP BY p.progID ORDER BY p.progID"),
+              QStringList({"Cible Art|0|0|1", "Programme fédéral en campagne 300m|0|0|1"}));
+    ASSERT_EQ(ui.messageTexts().size(), 3) << ui.messageTexts().join(" | ").toStdString();
+    // In the order of their files.
+    EXPECT_EQ(ui.messages()[1].text, limitsStillZero({"Cible Art", "Programme fédéral en campagne 300m"}));
+    EXPECT_EQ(ui.messages()[1].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("Importation exporté avec succès!\r\nImprimer un protocole?"));
+
+    // The same files once more: their programmes are those of the database now, nothing is created
+    // and nothing named.
+    QDir().mkpath(folder("Import"));
+    for (const QString& name : filesIn(folder("Export")))
+        if (name.endsWith(".qxp"))
+            QFile::copy(QDir(folder("Export")).filePath(name), QDir(folder("Import")).filePath(name));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
+    exchange::runKomplettImport(target, host);
+    EXPECT_EQ(ui.messageTexts().size(), 2) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(ui.messageTexts().filter("limites de couronne").isEmpty());
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM programme"), QStringList{"2"});
 }
