@@ -185,8 +185,9 @@ TEST(FStringMap, KeysMatchWithoutRegardToCase)
     for (const Case& c : cases) {
         FStringMap::Value v = 0;
         EXPECT_EQ(map.Lookup(c.key, &v) == TRUE, c.found) << QString::fromUtf16(c.key).toStdString();
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(v, 7u);
+        }
     }
     map.ValueAt(u"Größe") = 1;
     map.ValueAt(u"Grosse") = 2;

@@ -93,8 +93,9 @@ TEST(OutputFormatParse, FormatsReadBackIntoCategoryAndOptions)
             EXPECT_EQ(f.timeType, c.dateOrTimeRow);
         else
             EXPECT_EQ(f.timeType, 4);
-        if (c.category == Custom)
+        if (c.category == Custom) {
             EXPECT_EQ(f.custom, c.format);
+        }
     }
 }
 
@@ -151,8 +152,9 @@ TEST(OutputFormatParse, EveryBuiltDateTimeAndCurrencyFormatReadsBack)
         EXPECT_EQ(back.category, alsoDate ? Date : Time) << row;
         EXPECT_EQ(alsoDate ? QByteArray(kDateFormats[back.dateType].format) : QByteArray(kTimeFormats[back.timeType].format),
                   format);
-        if (!alsoDate)
+        if (!alsoDate) {
             EXPECT_EQ(back.timeType, row);
+        }
     }
     for (int row = 1; row < kCurrencySymbolCount; ++row)
         for (int d = 0; d <= 3; ++d)
@@ -404,8 +406,9 @@ TEST_F(OutputFormatPage, ListsComeFromTheStringsAndAFormatLoadsIntoTheControls)
             for (int b : shown)
                 // The arrows stand against their edit; the symbol label's box reaches a pixel or two
                 // into the symbol list below its text, as laid out.
-                if (a < b && a != 1004 && b != 1004 && !(a == 1009 && b == 1010))
+                if (a < b && a != 1004 && b != 1004 && !(a == 1009 && b == 1010)) {
                     EXPECT_FALSE(ra.intersects(base()->item(b)->geometry())) << a << " and " << b;
+                }
         }
     }
 }

@@ -262,8 +262,9 @@ TEST_F(PropEditors_, EachRowTypeGetsItsTools)
             EXPECT_EQ(editor->buttonTool()->id(), site.indexOf(row) | kEditorButtonBit);
             EXPECT_STREQ(editor->buttonTool()->GetText(), "...");
         }
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(site.text(c.row), c.shown) << c.row;
+        }
         EXPECT_EQ(site.editor(c.row), editor) << "built once";
     }
     EXPECT_EQ(static_cast<ZkColorDropDownButton*>(site.tool("BackColor"))->GetColor(), 0x0000FFu);

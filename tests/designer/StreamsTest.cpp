@@ -164,8 +164,9 @@ TEST(CHeapStream, SeekCases)
         EXPECT_EQ(s->Seek(move(c.move), c.origin, &at), c.hr) << c.origin << " " << c.move;
         EXPECT_EQ(position(s.get()), c.position) << c.origin << " " << c.move;
         EXPECT_EQ(s->Size(), c.size) << c.origin << " " << c.move;
-        if (c.hr != STG_E_INVALIDFUNCTION)
+        if (c.hr != STG_E_INVALIDFUNCTION) {
             EXPECT_EQ(at.QuadPart, c.position);
+        }
     }
 }
 
@@ -380,8 +381,9 @@ TEST(PersistBSTR, DamagedRecordsLoadNothing)
             EXPECT_EQ(bstrToQString(back), QString::fromUtf16(c.text)) << c.hex;
         else
             EXPECT_EQ(back, nullptr) << c.hex;
-        if (FAILED(c.hr))
+        if (FAILED(c.hr)) {
             EXPECT_EQ(position(s.get()), 0u) << c.hex;
+        }
         SysFreeString(back);
     }
 }
@@ -510,8 +512,9 @@ TEST(FVariant, DamagedRecordsLeaveTheVariantEmpty)
         FVariant v = Variant::fromI4(1);
         const HRESULT hr = v.ReadFromStream(s.get());
         EXPECT_TRUE(FAILED(hr)) << c.what;
-        if (c.hr != E_FAIL)
+        if (c.hr != E_FAIL) {
             EXPECT_EQ(hr, c.hr) << c.what;
+        }
         EXPECT_EQ(v.vt, VT_EMPTY) << c.what;
         EXPECT_EQ(position(s.get()), 0u) << c.what;
     }
