@@ -336,8 +336,9 @@ TEST_F(HostDataTest, KeptDataControlsLoadIntoTheirPagesAndTakeWhatApplyWrites)
     }
     // Nothing a page wrote to a kept control reaches the registry, passwords included.
     QFile store(registry::filePath());
-    if (store.open(QIODevice::ReadOnly))
+    if (store.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(store.readAll().contains("geheim"));
+    }
 }
 
 // The frame's page lists the three panes sorted by name, each showing its own close-border flag,

@@ -190,8 +190,9 @@ TEST_F(HostToolbarsTest, TheBandsWrapToFitALaptopScreen)
     auto* lineStyle = window->findChild<QToolBar*>(QStringLiteral("LineStyle"));
     ASSERT_TRUE(format && lineStyle);
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-        if (bar->isVisible())
+        if (bar->isVisible()) {
             EXPECT_LE(bar->mapTo(window.get(), QPoint(bar->width(), 0)).x(), window->width()) << bar->objectName().toStdString();
+        }
     }
     testenv::keepShot(*window, QStringLiteral("sarvik2host-toolbars-1366"));
 }
