@@ -174,8 +174,9 @@ TEST_F(Cards, EachCardPrintsOnItsPrinterMovedByTheMargin)
             const double left = label.Left + 283.5;
             if (label.Turned) {
                 // Reads upwards: the word stands upright within the label's column, from its bottom.
-                if (first.size() >= 4)
+                if (first.size() >= 4) {
                     EXPECT_GT(w->bottom - w->top, w->right - w->left) << type << " " << name.toStdString();
+                }
                 EXPECT_NEAR(w->bottom, label.Top + label.Height, kTol) << name.toStdString();
                 EXPECT_GE(w->left, left - kTol) << name.toStdString();
                 EXPECT_LE(w->right, left + label.Width + kTol) << name.toStdString();

@@ -274,8 +274,9 @@ TEST_F(StandblattLayouts, BlankSheetEachShooterGetsTheRoomOfHisOwnLimitRows)
         EXPECT_NEAR(top, 14842 - 142 - 400 * counts[page - 1], kTol) << page;
         // Nothing of the list reaches the boxes.
         for (const PdfWord& w : words)
-            if (w.page == page && w.top > top - kTol && w.top < 14950 - kTol)
+            if (w.page == page && w.top > top - kTol && w.top < 14950 - kTol) {
                 EXPECT_LT(w.bottom, 14950 + 5) << w.text.toStdString() << page;
+            }
     }
 }
 
@@ -388,9 +389,10 @@ TEST_F(StandblattLayouts, LongNamesPrintNothingOverAnythingElse)
         const auto words = run(type, 1);
         ASSERT_EQ(testenv::pdfPageCount(words), 1);
         EXPECT_EQ(overprinted(words), QStringList());
-        if (type <= Blank202 || type == Rances)
+        if (type <= Blank202 || type == Rances) {
             EXPECT_TRUE(limits.match(testenv::pdfPageText(words, 1)).hasMatch())
                 << testenv::pdfPageText(words, 1).toStdString();
+        }
         if (preview)
             testenv::keepPreview(lastPdf(), QString::fromLatin1(preview));
     }
@@ -429,8 +431,9 @@ TEST_F(StandblattLayouts, TecSheetsPrintEveryFieldAtItsPlace)
             const auto words = run(type, 1, QString::fromLatin1(left), QString::fromLatin1(top));
             int crosses = 0;
             for (const Placed& p : *placed) {
-                if (p.left >= 0)
+                if (p.left >= 0) {
                     EXPECT_TRUE(printedAt(words, QString::fromUtf8(p.text), p.left + dx, p.top + dy)) << p.text;
+                }
                 crosses += QLatin1String(p.text) == QLatin1String("X");
             }
             // Nothing else is crossed, and the hidden fields print nothing.
@@ -524,8 +527,9 @@ TEST_F(StandblattLayouts, TecNameLineAgeCrossesAndMissingValues)
     // Zaugg: no first name, no birth date, a cross in "SV" only.
     EXPECT_AT(testenv::findWord(words, QStringLiteral("Zaugg"), 3), 2625, 1335);
     for (const PdfWord& w : words)
-        if (w.page == 3)
+        if (w.page == 3) {
             EXPECT_FALSE(w.text.size() == 4 && w.text.startsWith(QLatin1String("19"))) << w.text.toStdString();
+        }
     const auto zaugg = all(words, QStringLiteral("X"), 3);
     ASSERT_EQ(zaugg.size(), 1u);
     EXPECT_AT(zaugg[0], 7650, 3025);

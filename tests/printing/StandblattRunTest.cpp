@@ -43,8 +43,9 @@ TEST(StandblattMargins, MillimetresToTwips)
     for (const auto& [text, twips] : cases) {
         const auto got = marginTwips(text);
         ASSERT_EQ(got.has_value(), twips.has_value()) << text.toStdString();
-        if (got)
+        if (got) {
             EXPECT_NEAR(*got, *twips, 0.01) << text.toStdString();
+        }
     }
 }
 
