@@ -217,8 +217,9 @@ TEST_F(ExerciseMergeTest, FieldsJoinOrMoveAndClashingNamesAreAsked)
         ASSERT_EQ(plan.moves.size(), 1u);
         EXPECT_EQ(plan.moves[0].targetField, c.into);
         EXPECT_EQ(plan.clash.has_value(), c.clash.has_value());
-        if (plan.clash && c.clash)
+        if (plan.clash && c.clash) {
             EXPECT_EQ(plan.clash->name, *c.clash);
+        }
     }
     // Two empty weapon lists match.
     EXPECT_EQ(exmerge::planFields({{10, 4, {}, {}}}, {{20, 4, {}, {}}}, {}).moves[0].targetField, 20);

@@ -147,8 +147,9 @@ TEST_F(GroupsTest, FieldModeReplacesTheTargetAndNoChangesNothing)
     // The source field keeps its rows and ids.
     for (const QString& row : before)
         if (row.startsWith(QStringLiteral("F|201|")) || row.startsWith(QStringLiteral("W|501|"))
-            || row.startsWith(QStringLiteral("G|301|")) || row.startsWith(QStringLiteral("M|401|")) || row.startsWith(QStringLiteral("M|402|")))
+            || row.startsWith(QStringLiteral("G|301|")) || row.startsWith(QStringLiteral("M|401|")) || row.startsWith(QStringLiteral("M|402|"))) {
             EXPECT_TRUE(structure().contains(row)) << row.toStdString();
+        }
 }
 
 TEST_F(GroupsTest, FieldCopyClashesAreRefusedWithOneMessage)

@@ -56,8 +56,9 @@ TEST_F(GroupsTest, FieldRulesGiveTheLinesOfOneBox)
             ui.answer(Answer::OK);
         c.edit ? mnuGruppeEdit_Click() : mnuGruppeFeldAdd_Click();
         EXPECT_EQ(closed, c.lines.isEmpty()) << c.name << " " << c.anzahl;
-        if (!c.lines.isEmpty())
+        if (!c.lines.isEmpty()) {
             EXPECT_EQ(ui.messageTexts(), QStringList{c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")});
+        }
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT Feldname, anzahl FROM feld WHERE feldID = 201")), QStringList{"Feld A2|5"});
     EXPECT_EQ(node(QStringLiteral("Feld201"))->text(0), QStringLiteral("Feld A2"));
@@ -122,8 +123,9 @@ TEST_F(GroupsTest, AWeaponIsAdmittedOncePerField)
             ui.answer(Answer::OK);
         mnuGruppeWaffeAdd_Click();
         EXPECT_EQ(closed, c.saved) << c.weapon;
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Cette arme est déjà présente!\r\n")});
+        }
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT gewehrid FROM felddefinition WHERE feldid = 201 ORDER BY gewehrid")),
               (QStringList{"901", "903"}));
@@ -265,8 +267,9 @@ TEST_F(GroupsTest, AFullGroupGetsNoMemberEditor)
             ui.answer(Answer::OK);
         mnuGruppeSchuetzeAdd_Click();
         EXPECT_EQ(opened, c.opens) << c.node << " " << c.members;
-        if (!c.opens)
+        if (!c.opens) {
             EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Le nombre max. de tireurs est atteint pour ce groupe!")});
+        }
     }
 }
 

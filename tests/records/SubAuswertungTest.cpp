@@ -217,8 +217,9 @@ TEST_F(SubAuswertungTest, RulesAsATable)
         mnuAuswertungAddAus_Click();
         EXPECT_EQ(closed, c.messages.isEmpty());
         EXPECT_EQ(ui.messageTexts(), c.messages.isEmpty() ? QStringList() : QStringList{box(c.messages)});
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(rows(QStringLiteral("SELECT * FROM subauswertung")), before);
+        }
         // Undo a saved row, so that the next case starts from the same rows.
         gConnection->execute(QStringLiteral("DELETE FROM subauswertung WHERE subID > ?"), {lastSub});
     }

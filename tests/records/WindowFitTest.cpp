@@ -118,8 +118,9 @@ protected:
         EXPECT_EQ(cutCaptions(d), QStringList()) << name;
         const bool scrolls = d.findChild<QScrollArea*>(QString::fromLatin1(ui::kScreenFitArea)) != nullptr;
         EXPECT_LE(d.height(), kRoomHeight) << name;
-        if (scrolls)
+        if (scrolls) {
             EXPECT_EQ(d.height(), kRoomHeight) << name;
+        }
         d.hide();
     }
     template <typename Record>
