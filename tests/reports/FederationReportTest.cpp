@@ -55,7 +55,7 @@ protected:
     // The dialog's answer: the texts typed, then Suivant (or Cancel).
     void answer(const QString& kanton, const QString& remark, bool weiter = true)
     {
-        ui.onModal([=](QDialog& d) {
+        ui.onModal([=, this](QDialog& d) {
             auto& f = static_cast<frmSSV&>(d);
             shownKanton = f.txtKanton->text();
             shownRemark = f.txtBemerkung->toPlainText();
