@@ -26,7 +26,7 @@ bool isCsvHeader(const QString& line);
 // so a region of two characters matches nothing), sector 8-9, section 11-13; an empty box lets
 // every number pass. Exact comparison, case counts.
 struct SocietyFilter {
-    QString kanton, land, amt, sektion;
+    QString kanton{}, land{}, amt{}, sektion{};
     bool matches(const QString& text) const;
 };
 

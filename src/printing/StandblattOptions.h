@@ -56,7 +56,7 @@ struct ShooterFilter {
     bool single = true;
     qint64 userId = 0;
     qint64 sektionId = 0;
-    QString typ;
+    QString typ{};
     bool jung = false;
     bool lizenz = false;
 };

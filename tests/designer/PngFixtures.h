@@ -19,9 +19,9 @@ struct PngShape {
     int colorType = 6;  // 0 grey, 2 RGB, 3 palette, 4 grey-alpha, 6 RGBA
     bool interlaced = false;
     // bKGD's 16-bit values: one for grey, three for RGB, one palette index for palette images.
-    std::optional<std::vector<std::uint16_t>> background;
+    std::optional<std::vector<std::uint16_t>> background{};
     // The rows as packed samples, without filter bytes (rows of (width x bits + 7) / 8 bytes).
-    QByteArray pixels;
+    QByteArray pixels{};
 };
 
 // Bytes per row of packed samples.

@@ -64,7 +64,7 @@ struct ResultRow {
     bool specialCard = false; // the result's akarte flag
     // The lowest special-card limit of the result's programme, weapon category and age category;
     // none when there is no crown-limit row for them.
-    std::optional<double> specialCardLimit;
+    std::optional<double> specialCardLimit{};
 };
 
 // A point prize (subpunktweise), in the order of its key.
