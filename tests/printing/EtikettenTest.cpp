@@ -423,16 +423,18 @@ TEST_F(Labels, EveryTickedFieldStandsOnEveryLabelOfEitherLayout)
                         EXPECT_TRUE(field.startsWith(shown)) << shown.toStdString() << " for " << field.toStdString();
                     }
                     // The birth date, last, whole.
-                    if (o.lines[LabelBirth] && lines.last().contains(QLatin1Char('.')))
+                    if (o.lines[LabelBirth] && lines.last().contains(QLatin1Char('.'))) {
                         EXPECT_EQ((printed.back().size() == 1 ? printed.back().front()->text : QString()).toStdString(),
                                   lines.last().toStdString());
+                    }
                     // A long section name prints smaller than the name line below it.
                     if (o.lines[LabelSection]) {
                         const int section = int(lines.indexOf(lines.filter(QStringLiteral("Société")).value(0)));
                         const int name = int(lines.indexOf(lines.filter(QStringLiteral("Muster")).value(0)));
-                        if (section >= 0 && name >= 0)
+                        if (section >= 0 && name >= 0) {
                             EXPECT_LT(printed[size_t(section)].front()->bottom - printed[size_t(section)].front()->top,
                                       printed[size_t(name)].front()->bottom - printed[size_t(name)].front()->top);
+                        }
                     }
                 }
                 for (size_t k = 0; k < w.size(); ++k)
