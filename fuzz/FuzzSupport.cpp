@@ -26,12 +26,17 @@ void startLibrary()
         static char* argv[] = {name, nullptr};
         // Kept for the life of the process, as the library it serves.
         static QApplication* app = new QApplication(argc, argv);
-        (void)app;
         static QTemporaryDir folder;
         registry::setFilePath(folder.filePath(QStringLiteral("registry.json")));
         static ui::ScriptedUi answers;
         ui::setUi(&answers);
         sarvik2::attachLibrary(QLocale(QLocale::English, QLocale::UnitedStates));
+        // At the exit, before the static objects go: the library's own detach at its unload, with
+        // the application still there, would run after the objects it tears down are gone.
+        std::atexit([] {
+            sarvik2::detachLibrary();
+            delete app;
+        });
         return true;
     }();
     (void)started;
