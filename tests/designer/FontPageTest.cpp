@@ -8,6 +8,7 @@
 #include "platform/com/StdFont.h"
 #include "platform/widgets/ScreenFit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -272,6 +273,92 @@ TEST_F(FontPageTest, FontPropSheetShowsTheFontPageInAFrameAndWritesTheControlsFo
     design->Release();
     first->Release();
     second->Release();
+}
+
+// A size and a face typed and left with Tab stay as typed, and the lists follow them; a face that
+// no font has is refused as a font dialog refuses it, and the focus goes back into its box. Both
+// frames the page shows in: the font sheet alone and a control's property pages.
+TEST_F(FontPageTest, ASizeOrFaceTypedAndLeftWithTabIsWhatOkWrites)
+{
+    IQnDesign* design = designer();
+    ASSERT_NE(design, nullptr);
+    const CLSID fontPage = *pageClassEntry("ZkQnFontPage")->clsid;
+    const CLSID pagesOfAField[] = {*pageClassEntry("BorderPage")->clsid, fontPage};
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "the font sheet" : "the property pages");
+        ui.clear();
+        auto* control = new FontControl(desc(u"Arial", 100000, 400));
+        IUnknown* objects[] = {control};
+        bool driven = false;
+        ui.onModal([&](QDialog& dialog) {
+            auto* frame = qobject_cast<PropertyFrame*>(&dialog);
+            if (!frame)
+                return 0;
+            const int index = frame->pageCount() - 1;
+            frame->tabs()->setCurrentIndex(index);
+            frame->show();
+            QApplication::setActiveWindow(frame);
+            auto* fontSheet = static_cast<CFontPage*>(static_cast<IPropertyPage2*>(frame->page(index)));
+            auto typeAndTab = [](SpecialCombo* combo, const char* text) {
+                combo->edit()->setFocus(Qt::MouseFocusReason);
+                combo->edit()->selectAll();
+                QTest::keyClicks(combo->edit(), QString::fromLatin1(text));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCoreApplication::processEvents();
+            };
+            SpecialCombo* size = fontSheet->sizeCombo();
+            typeAndTab(size, "14");
+            EXPECT_EQ(size->editText(), QStringLiteral("14"));
+            EXPECT_EQ(size->currentIndex(), 5) << "the list follows to its row 14";
+            EXPECT_FALSE(size->isAncestorOf(QApplication::focusWidget())) << "Tab left the box, passing its list by";
+
+            typeAndTab(size, "13");
+            EXPECT_EQ(size->editText(), QStringLiteral("13")) << "a size the list lacks";
+            EXPECT_EQ(size->currentIndex(), -1);
+            // Up and Down in the box move the list's row, from its first when none is chosen.
+            size->edit()->setFocus(Qt::MouseFocusReason);
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+                QTest::keyClick(size->edit(), key);
+            EXPECT_EQ(size->editText(), QStringLiteral("9"));
+            typeAndTab(size, "14");
+
+            SpecialCombo* face = fontSheet->faceCombo();
+            ui.answer(ui::Answer::OK);
+            typeAndTab(face, "Verdana");
+            EXPECT_EQ(ui.messageTexts(),
+                      QStringList{"There is no font with that name.\nChoose a font from the list of fonts."});
+            EXPECT_EQ(QApplication::focusWidget(), face->edit()) << "back in the box";
+            EXPECT_EQ(face->editText(), QStringLiteral("Verdana")) << "never another face in silence";
+            EXPECT_EQ(face->edit()->selectedText(), QStringLiteral("Verdana"));
+            // OK with that face keeps the frame open and tells it again.
+            ui.answer(ui::Answer::OK);
+            frame->okButton()->click();
+            EXPECT_EQ(ui.messageTexts().size(), 2);
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_EQ(control->size().int64, 100000) << "nothing written";
+
+            typeAndTab(face, "courier new");
+            EXPECT_EQ(face->editText(), QStringLiteral("Courier New")) << "the face as the list holds it";
+            EXPECT_EQ(face->currentIndex(), 1);
+            EXPECT_EQ(ui.messageTexts().size(), 2);
+            EXPECT_EQ(size->editText(), QStringLiteral("14")) << "the face's sizes keep the typed one";
+            driven = true;
+            frame->okButton()->click();
+            return frame->result();
+        });
+        const HRESULT hr = alone ? design->FontPropSheet(nullptr, 1, objects)
+                                 : OleCreatePropertyFrame(nullptr, 0, 0, u"Field", 1, objects, 2, pagesOfAField, 0, 0,
+                                                          nullptr);
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_TRUE(driven);
+        BStr name;
+        control->font->get_Name(&name);
+        EXPECT_EQ(name.toQString(), QStringLiteral("Courier New"));
+        EXPECT_EQ(control->size().int64, 140000);
+        EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QLatin1Char('\n')).toStdString();
+        control->Release();
+    }
+    design->Release();
 }
 
 // The sheet is asked for half a screen right of and below its owner's corner (a property browser

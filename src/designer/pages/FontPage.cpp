@@ -7,14 +7,18 @@
 #include "designer/server/Design.h"
 #include "designer/server/EngineInterfaces.h"
 #include "platform/com/StdFont.h"
+#include "platform/ui/UiServices.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,12 +99,19 @@ SpecialCombo::SpecialCombo(QWidget* parent, int id)
     layout->addWidget(m_list);
     layout->addStretch(1);
     setFocusProxy(m_edit);
-    // Typing leaves no row of the list chosen; the page looks the text up itself.
-    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+    // Were the list a stop of its own, Tab would enter it and its first row would replace what
+    // was typed.
+    m_list->setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
+    // Typing leaves no row of the list chosen, the list showing where the text would stand; the
+    // page looks the text up itself.
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_setting = true;
         m_list->setCurrentRow(-1);
         m_list->clearSelection();
         m_setting = false;
+        if (const int row = text.isEmpty() ? -1 : findPrefix(text); row >= 0)
+            m_list->scrollToItem(m_list->item(row), QAbstractItemView::PositionAtTop);
         emit command(CBN_EDITCHANGE);
     });
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -111,6 +122,51 @@ SpecialCombo::SpecialCombo(QWidget* parent, int id)
         m_setting = false;
         emit command(CBN_SELCHANGE);
     });
+}
+
+bool SpecialCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        const int page = std::max(1, m_list->viewport()->height() / std::max(1, m_list->sizeHintForRow(0)) - 1);
+        switch (key->key()) {
+        case Qt::Key_Up: stepRow(-1); return true;
+        case Qt::Key_Down: stepRow(1); return true;
+        case Qt::Key_PageUp: stepRow(-page); return true;
+        case Qt::Key_PageDown: stepRow(page); return true;
+        default: return false;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Only a move by the keyboard: a click elsewhere (on Cancel too) is no leaving that asks
+        // anything, and a window taking the focus (a message box) is none either.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            emit command(CBN_KILLFOCUS);
+    }
+    return false;
+}
+
+void SpecialCombo::stepRow(int step)
+{
+    if (count() == 0)
+        return;
+    const int now = currentIndex();
+    const int row = now < 0 ? 0 : std::clamp(now + step, 0, count() - 1);
+    if (row == now)
+        return;
+    if (m_list->currentRow() == row) {
+        // The row is current but not chosen (typing cleared the choice): chosen again below.
+        m_setting = true;
+        m_list->setCurrentRow(-1);
+        m_setting = false;
+    }
+    m_list->setCurrentRow(row);
+    m_edit->selectAll();
 }
 
 void SpecialCombo::fitList()
@@ -195,7 +251,9 @@ void SpecialCombo::setCurrentIndex(int row)
         m_list->clearSelection();
     } else {
         m_list->setCurrentRow(row);
-        m_edit->setText(itemText(row));
+        // The same text is not set again: the cursor stays where the person types.
+        if (m_edit->text() != itemText(row))
+            m_edit->setText(itemText(row));
     }
     m_setting = false;
 }
@@ -535,6 +593,46 @@ void CFontPage::apply()
     }
 }
 
+void CFontPage::followTypedSize()
+{
+    const QString typed = m_size->editText().trimmed();
+    int row = -1;
+    for (int r = 0; r < m_size->count() && row < 0 && !typed.isEmpty(); ++r)
+        if (m_size->itemText(r) == typed)
+            row = r;
+    if (row < 0)
+        return;
+    m_size->setCurrentIndex(row);
+    sample();
+}
+
+bool CFontPage::checkTypedFace()
+{
+    m_faceCheckDue = false;
+    if (!m_faceTyped || m_face->count() == 0 || !m_face->isEnabled())
+        return true;
+    const QString typed = m_face->editText().left(31);
+    int row = m_face->findFace(typed);
+    for (int r = 0; r < m_face->count() && row < 0; ++r)
+        if (QString::compare(m_face->itemText(r), typed, Qt::CaseInsensitive) == 0)
+            row = r;
+    if (row >= 0) {
+        if (m_face->currentIndex() != row || m_face->editText() != m_face->itemText(row)) {
+            m_face->setCurrentIndex(row);
+            command(kFace, CBN_SELCHANGE);
+        }
+        m_faceTyped = false;
+        return true;
+    }
+    ui::Ui().msgBox(QStringLiteral("There is no font with that name.\nChoose a font from the list of fonts."),
+                    ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Font"));
+    // The frame takes the keys again even where no window manager gives it them back.
+    m_face->window()->activateWindow();
+    m_face->edit()->setFocus(Qt::OtherFocusReason);
+    m_face->edit()->selectAll();
+    return false;
+}
+
 void CFontPage::command(int id, unsigned code)
 {
     if (!m_face)
@@ -548,14 +646,26 @@ void CFontPage::command(int id, unsigned code)
         sample();
         store(id);
     } else if (id == kSize && code == CBN_EDITCHANGE) {
+        followTypedSize();
         store(id);
     } else if (id == kFace && code == CBN_SELCHANGE) {
+        m_faceTyped = false;
         takeSelectedFace();
         sample();
         fillScripts();
         selectScript();
         store(id);
+    } else if (id == kFace && code == CBN_KILLFOCUS) {
+        if (m_faceTyped && !m_faceCheckDue) {
+            // Told once the focus has arrived where the key sent it, and brought back from there.
+            m_faceCheckDue = true;
+            QTimer::singleShot(0, hWnd(), [this] {
+                if (m_faceCheckDue)
+                    checkTypedFace();
+            });
+        }
     } else if (id == kFace && code == CBN_EDITCHANGE) {
+        m_faceTyped = true;
         const int row = m_face->findFace(m_face->editText().left(31));
         if (row >= 0) {
             const QString typed = m_face->editText();
@@ -590,7 +700,7 @@ void CFontPage::command(int id, unsigned code)
     }
 }
 
-LRESULT CFontPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM)
+LRESULT CFontPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -603,8 +713,15 @@ LRESULT CFontPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM)
         load();
         return 1;
     case PPM_APPLY:
-        if (IsPageDirty() == S_OK)
+        if (IsPageDirty() == S_OK) {
+            // A face no font has is not written: the frame stays open on the page.
+            if (!checkTypedFace()) {
+                if (lParam)
+                    *reinterpret_cast<HRESULT*>(lParam) = E_FAIL;
+                return 1;
+            }
             apply();
+        }
         return 1;
     default:
         return 0;

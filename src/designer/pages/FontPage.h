@@ -19,7 +19,9 @@ class QListWidget;
 namespace sarvik2 {
 
 // A combo box that always shows its list: an edit above a list. The edit's own changes reach the
-// page as CBN_EDITCHANGE, a choice in the list as CBN_SELCHANGE.
+// page as CBN_EDITCHANGE, a choice in the list as CBN_SELCHANGE, the keyboard taking the focus to
+// another control as CBN_KILLFOCUS. The list belongs to the box: Tab passes it by, a click in it
+// leaves the focus in the edit, and the edit's Up, Down, Page Up and Page Down move its row.
 class SpecialCombo : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +48,7 @@ signals:
     void command(unsigned code);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The list shows whole rows only, as the system sizes such a list: it ends above what the
     // template places just below its edge.
     void resizeEvent(QResizeEvent* event) override;
@@ -53,6 +56,8 @@ protected:
 
 private:
     void fitList();
+    // Moves the list's row by `step` rows, as a choice in the list.
+    void stepRow(int step);
 
 private:
     QLineEdit* m_edit;
@@ -112,6 +117,12 @@ private:
     void load();
     void apply();
     void command(int id, unsigned code);
+    // A typed size that a row holds chooses that row, the typed text staying as it is.
+    void followTypedSize();
+    // A typed face must be one the list offers (one differing only in case is taken from the
+    // list); otherwise the person is told, as a font dialog tells, and the focus goes back into
+    // the box. False then.
+    bool checkTypedFace();
 
     std::vector<std::unique_ptr<PropertyEntry>> m_entries;
     PropertyEntry* m_current = nullptr;
@@ -119,6 +130,10 @@ private:
     SpecialCombo* m_style = nullptr;
     SpecialCombo* m_size = nullptr;
     int m_pixelsPerInch = 96;
+    // The face box holds typed text not yet found in its list.
+    bool m_faceTyped = false;
+    // A check of the typed face waits for the keyboard's move out of the box to end.
+    bool m_faceCheckDue = false;
 };
 
 } // namespace sarvik2

@@ -32,6 +32,7 @@ enum : unsigned {
 // Notifications the page controls send besides BN_CLICKED, CBN_SELCHANGE and EN_CHANGE.
 enum : unsigned {
     BN_DOUBLECLICKED = 5,
+    CBN_KILLFOCUS = 4,
     CBN_EDITCHANGE = 5,
     CBN_DROPDOWN = 7,
     LBN_SELCHANGE = 1,
