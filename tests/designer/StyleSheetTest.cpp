@@ -475,6 +475,34 @@ TEST(StyleSheetStream, TheTextTableKeepsItsOwnOrder)
     EXPECT_EQ(r->Id(), 2);
 }
 
+// A table that repeats a key (key 0 eighteen times, among 20 empty texts) loads as the table of
+// its keys: saved, loaded and saved again it gives the bytes of its first save, as any table does.
+TEST(StyleSheetStream, ATableThatRepeatsAKeySavesAsItsKeys)
+{
+    Bytes repeated;
+    repeated.i16(0).i32(0).i32(20).i32(20);
+    for (int i = 0; i < 18; ++i)
+        repeated.i32(0).i16(0);
+    repeated.i32(0x31010000).i16(0).i32(0x3f000000).i16(0);
+    ASSERT_EQ(repeated.b.size(), 134);
+    Bytes distinct;
+    distinct.i16(0).i32(0).i32(20).i32(3).i32(0).i16(0).i32(0x31010000).i16(0).i32(0x3f000000).i16(0);
+    for (const QByteArray& bytes : {repeated.b, distinct.b}) {
+        CStyleSheet sheet;
+        ASSERT_EQ(load(sheet, bytes), S_OK);
+        EXPECT_EQ(sheet.TextCount(), 3);
+        const QByteArray once = saved(sheet);
+        CStyleSheet again;
+        ASSERT_EQ(load(again, once), S_OK);
+        EXPECT_EQ(again.TextBuckets(), sheet.TextBuckets());
+        const QByteArray twice = saved(again);
+        CStyleSheet third;
+        ASSERT_EQ(load(third, twice), S_OK);
+        EXPECT_EQ(saved(third), once);
+        EXPECT_EQ(twice.size(), once.size());
+    }
+}
+
 TEST(StyleSheetStream, ALongTextTableGetsBucketsForItsTexts)
 {
     // 100,000 texts: the table is sized from what was read, so that no bucket grows long.

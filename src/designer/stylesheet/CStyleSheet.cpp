@@ -281,7 +281,16 @@ HRESULT CStyleSheet::load(IStream* stream)
                 return hr;
             entries.emplace_back(key, std::move(text));
         }
-        if (FAILED(texts.map->InitHashTable(UINT(std::max<std::size_t>(17, entries.size() | 1)))))
+        // Sized from the keys, not the entries: a key read again replaces its text, so a save
+        // writes it once, and the load of that save must take as many buckets (and so the same
+        // order) as the load of a stream that repeated it.
+        std::vector<std::int32_t> keys;
+        keys.reserve(entries.size());
+        for (const auto& entry : entries)
+            keys.push_back(entry.first);
+        std::sort(keys.begin(), keys.end());
+        const std::size_t distinct = std::size_t(std::unique(keys.begin(), keys.end()) - keys.begin());
+        if (FAILED(texts.map->InitHashTable(UINT(std::max<std::size_t>(17, distinct | 1)))))
             return E_OUTOFMEMORY;
         for (auto& [key, text] : entries) {
             FPtrMap::Value earlier = 0;
