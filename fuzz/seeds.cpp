@@ -71,6 +71,7 @@ const char* const kStyleTexts[] = {
     "text-decoration: underline line-through; text-shadow: 1px 2px 3px red; white-space: pre",
     "/* comment */ size: 21cm 29.7cm landscape; marks: crop cross; page-break-after: always",
     "zko-line-color: blue; zko-line-weight: 2; zko-can-grow: 1; zko-char-set: ANSI; <!-- x -->",
+    "font-family: Arial, 'Times'; voice-family: 'a ', b",
 };
 
 void styleSeeds()
@@ -90,6 +91,12 @@ void styleSeeds()
     }
     seed("stylestream", writtenBy([&](IStream* s) { return sheet.Persist(s, -1); }));
     seed("stylestream", sourceFile(QStringLiteral("tests/designer/golden/stylesheet_two_rules.bin")));
+    // A text table that repeats a key: its first save once differed from every later one.
+    QByteArray repeated = QByteArray::fromHex("0000" "00000000" "14000000" "14000000");
+    for (int i = 0; i < 18; ++i)
+        repeated += QByteArray(6, '\0');
+    repeated += QByteArray::fromHex("000001310000" "0000003f0000");
+    seed("stylestream", repeated);
 }
 
 void recordSeeds()

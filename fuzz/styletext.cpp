@@ -1,5 +1,5 @@
 // Style text: the scanner and the parser over any text, and the writer over what they made; the
-// written text is read again.
+// written text is read again, and a family text must come back from it as it was.
 #include "FuzzSupport.h"
 
 #include "designer/stylesheet/CStyleSheetRule.h"
@@ -28,6 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.Parse(written.toQString(), again);
     FWString twice;
     again.ToText(&twice);
+
+    // A family text comes back from its written form to the character (and so writes the same).
+    StyleValue family, familyAgain;
+    declaration.GetValue(prop::FontFamily, &family);
+    again.GetValue(prop::FontFamily, &familyAgain);
+    if (family.kind() == kind::String)
+        fuzz::check(familyAgain.kind() == kind::String && familyAgain.text() == family.text(),
+                    "a family text reads back as it was written");
 
     // The rule object's text property goes through the same parser and writer.
     CStyleSheetRule rule;

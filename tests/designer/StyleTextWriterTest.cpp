@@ -209,6 +209,37 @@ TEST(StyleTextWriter, AFamilyIsEscapedInsideItsQuotes)
     }
 }
 
+// A family text comes back as it was, to the character, from any number of writes and reads:
+// one that ends in a quote or a space too, which the quotes around it once took along.
+TEST(StyleTextWriter, EveryFamilyTextSurvivesItsRounds)
+{
+    const QString families[] = {
+        QStringLiteral("Arial,'Times'"), QStringLiteral("'Times'"), QStringLiteral("Arial "),
+        QStringLiteral("'"),             QStringLiteral("''"),      QStringLiteral(" "),
+        QStringLiteral("a' "),           QStringLiteral("x\\"),     QStringLiteral("'A','B'"),
+        QStringLiteral("\"Times\",serif"), QStringLiteral(""),     QStringLiteral("two\nlines\r"),
+        QStringLiteral("A\uFFFFB"),      QStringLiteral("ARIAL"),   QStringLiteral("'; color: red"),
+    };
+    for (const QString& family : families) {
+        StyleDeclaration d;
+        d.SetValue(prop::FontFamily, cell(kind::String, 0, 0, family));
+        FWString first;
+        d.ToText(&first);
+        FWString text = first;
+        for (int round = 1; round <= 3; ++round) {
+            StyleDeclaration back;
+            StyleTextParser().Parse(text.toQString(), back);
+            StyleValue read;
+            back.GetValue(prop::FontFamily, &read);
+            ASSERT_EQ(read.kind(), kind::String) << text.toQString().toStdString();
+            EXPECT_EQ(read.text(), family) << "round " << round << ": " << text.toQString().toStdString();
+            text = FWString();
+            back.ToText(&text);
+            EXPECT_EQ(text.toQString(), first.toQString()) << "round " << round;
+        }
+    }
+}
+
 TEST(StyleRoundTrip, EveryFormComesBack)
 {
     const Form forms[] = {

@@ -699,13 +699,16 @@ bool StyleTextParser::parseRgb(std::uint32_t* colour)
     return true;
 }
 
-// Families joined by ","; quoted families keep their quotes, except that one single-quoted
-// family is stored bare.
+// Families joined by ","; quoted families keep their quotes, except that a list starting with a
+// single-quoted family drops its outer quotes. One single-quoted string alone is the family text
+// as it stands: the writer's form, which keeps a family that ends in a quote or a space whole.
 bool StyleTextParser::parseFamilyList(StyleValue* value)
 {
     QString text;
     bool first = true;
     bool afterName = false;
+    int tokens = 0;
+    bool loneQuoted = false;
     while (GetToken(true)) {
         const StyleToken& t = m_token;
         if (t.type == StyleToken::Identifier || t.type == StyleToken::String) {
@@ -725,6 +728,7 @@ bool StyleTextParser::parseFamilyList(StyleValue* value)
                 const bool quoted = t.symbol == u'"' || t.symbol == u'\'';
                 text += quoted ? QChar(t.symbol) + part + QChar(t.symbol) : part;
                 afterName = false;
+                loneQuoted = first && t.symbol == u'\'';
             }
         } else if (t.type == StyleToken::Symbol && t.symbol == u',') {
             text += QLatin1Char(',');
@@ -734,10 +738,13 @@ bool StyleTextParser::parseFamilyList(StyleValue* value)
             break;
         }
         first = false;
+        ++tokens;
     }
     if (text.isEmpty())
         return false;
-    if (text.startsWith(QLatin1Char('\''))) {
+    if (tokens == 1 && loneQuoted) {
+        text = text.mid(1, text.size() - 2);
+    } else if (text.startsWith(QLatin1Char('\''))) {
         qsizetype end = text.size();
         while (end > 1 && (text[end - 1] == QLatin1Char('\'') || text[end - 1] == QLatin1Char(' ')))
             --end;

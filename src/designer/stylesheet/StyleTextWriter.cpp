@@ -37,7 +37,8 @@ bool appendList(const Entry* entry, FWString* text, Write write)
 }
 
 // A family in single quotes, escaped as the scanner reads a string back: a quote or backslash
-// behind a backslash, a line end as its hexadecimal escape (a bare one would end the string).
+// behind a backslash, a line end and the character the scanner takes for the end of the text as
+// their hexadecimal escapes (bare, either would end the string).
 void appendQuoted(FWString* text, const FWString& family)
 {
     QString quoted = QStringLiteral("'");
@@ -48,6 +49,8 @@ void appendQuoted(FWString* text, const FWString& family)
             quoted += QStringLiteral("\\a ");
         else if (c == QLatin1Char('\r'))
             quoted += QStringLiteral("\\d ");
+        else if (c == QChar(0xFFFF))
+            quoted += QStringLiteral("\\ffff ");
         else
             quoted += c;
     }
