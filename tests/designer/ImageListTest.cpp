@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +434,20 @@ TEST(ImageList, DrawingChecksItsSlotsAndSteps)
     void* object = nullptr;
     ASSERT_EQ(S_OK, item(again, Variant::fromI4(5))->GetImageData(0, &object));
     EXPECT_EQ(1u, static_cast<AniCursor*>(object)->steps().size());
+
+    // A cursor whose header counts more steps than it holds fails the list's load.
+    QByteArray overpromised = saved(list);
+    const qsizetype header = overpromised.indexOf("anih");
+    ASSERT_GT(header, 0);
+    overpromised.replace(header + 16, 4, QByteArray("\x00\x00\x01\x00", 4));  // 65536 steps
+    CZkImageListCore refused;
+    EXPECT_NE(S_OK, refused.Persist(streamOver(overpromised).get(), 0));
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("cursor.zil")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(overpromised);
+    file.close();
+    EXPECT_EQ(E_IMAGELIST_STREAM, refused.Load(Variant::fromText(file.fileName()), 0, Variant()));
 }
 
 TEST(ImageList, AnswersOfTheImageSlots)

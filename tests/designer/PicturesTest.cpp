@@ -570,6 +570,8 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
     QByteArray badOffset = icon;
     badOffset.replace(18, 4, le32(0x7FFFFFF0));
     QByteArray shortAnih = riffChunk("anih", QByteArray(20, '\1'));
+    const QByteArray frames = riffList("fram", riffChunk("icon", icon));
+    const std::uint32_t framesHold = std::uint32_t(frames.size() / 4);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -584,11 +586,15 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
          riff(anih(1, 2) + riffChunk("rate", seq({1, 2, 3, 4, 5})) + riffChunk("seq ", seq({0, 0, 0, 0, 0}))
               + riffList("fram", riffChunk("icon", icon))),
          TRUE, 2},
-        {"fram before anih", riff(riffList("fram", riffChunk("icon", icon)) + anih(1, 1)), TRUE, 0},
+        {"fram before anih", riff(riffList("fram", riffChunk("icon", icon)) + anih(1, 1)), FALSE, 0},
         {"sequence naming no frame",
          riff(anih(1, 3) + riffChunk("seq ", seq({0, 7, 0xFFFFFFFF})) + riffList("fram", riffChunk("icon", icon))), TRUE,
          1},
-        {"huge step count", riff(anih(1, 0x7FFFFFFF) + riffList("fram", riffChunk("icon", icon))), TRUE, 0},
+        {"huge step count", riff(anih(1, 0x7FFFFFFF) + riffList("fram", riffChunk("icon", icon))), FALSE, 0},
+        // A step needs four bytes at least after the header: one step more than those hold is
+        // refused, as many as they hold are read.
+        {"one step more than the cursor holds", riff(anih(1, framesHold + 1) + frames), FALSE, 0},
+        {"as many steps as the cursor holds", riff(anih(1, framesHold) + frames), TRUE, 1},
         {"chunk larger than the RIFF", riff(anih(1, 1) + "icon" + le32(0x7FFFFFFF)), TRUE, 0},
         {"icon chunk larger than its list",
          riff(anih(1, 1) + riffChunk("LIST", "fram" + lit("icon") + le32(5000) + icon)), TRUE, 0},
@@ -614,7 +620,7 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
     // Title and artist without their zero, and longer than 255 bytes.
     const QByteArray longText(300, 'x');
     AniCursor named;
-    ASSERT_TRUE(named.ReadAni(streamOver(riff(riffList("INFO", riffChunk("INAM", longText) + riffChunk("IART", "abc")) + anih(1, 1)))
+    ASSERT_TRUE(named.ReadAni(streamOver(riff(anih(1, 1) + riffList("INFO", riffChunk("INAM", longText) + riffChunk("IART", "abc"))))
                                   .get()));
     EXPECT_EQ(QByteArray(255, 'x'), named.title());
     EXPECT_EQ(QByteArray("abc"), named.artist());

@@ -268,6 +268,7 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
     std::vector<DWORD> sequence;
     std::vector<AniFrame*> frames;  // one reference per placed step
     bool haveTables = false;
+    bool overpromised = false;
     DWORD iconCount = 0;
     // The steps in the order of the frame each names, made when the first frame after a change
     // of the sequence is placed: frame k goes to its steps without a walk over all of them.
@@ -332,9 +333,13 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
             indexed = false;
             m_header = header;
             if ((header.flags & 1) && header.frames != 0) {
-                // A step needs at least one sequence entry or chunk of the bytes that follow.
-                if (header.steps > kMaxSteps || header.steps > (limit - chunkEnd) / 4)
+                // A step needs at least one sequence entry or chunk of the bytes that follow: a
+                // header that counts more steps than the cursor can hold is refused, not read as
+                // a cursor without steps.
+                if (header.steps > kMaxSteps || header.steps > (limit - chunkEnd) / 4) {
+                    overpromised = true;
                     break;
+                }
                 rates.assign(header.steps, header.displayRate);
                 sequence.resize(header.steps);
                 for (DWORD i = 0; i < header.steps; ++i)
@@ -419,8 +424,9 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
         position = chunkEnd;
     }
 
-    if (budget->exceeded()) {
-        // Pictures beyond what the load may decode: the cursor is refused whole.
+    if (overpromised || budget->exceeded()) {
+        // Steps it cannot hold, or pictures beyond what the load may decode: the cursor is
+        // refused whole.
         for (AniFrame* f : frames)
             if (f)
                 f->Release();

@@ -96,9 +96,10 @@ public:
     AniCursor& operator=(const AniCursor&) = delete;
     ~AniCursor() { ClearSteps(); }
 
-    // FALSE when the stream holds no RIFF "ACON", or when its frames' pictures need more than the
-    // budget (one of its own when none is given) has left: the cursor is then empty. Otherwise what
-    // was read before the first bad chunk is kept. The stream is left at the end of the RIFF, never
+    // FALSE when the stream holds no RIFF "ACON", when its header counts more steps than the rest
+    // of the cursor can hold, or when its frames' pictures need more than the budget (one of its
+    // own when none is given) has left: the cursor is then empty. Otherwise what was read before
+    // the first bad chunk is kept. The stream is left at the end of the RIFF, never
     // beyond it.
     BOOL ReadAni(IStream* stream, DecodeBudget* budget = nullptr);
     BOOL WriteAni(IStream* stream) const;
