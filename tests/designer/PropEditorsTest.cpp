@@ -599,6 +599,16 @@ TEST_F(PropEditors_, ChosenFontArrivesAsAStandardFont)
     ui.cancelFont();
     site.OnToolEvent(editor->buttonTool(), TOOL_CLICKED, 0, 0);
     EXPECT_EQ(site.told.size(), 1);
+
+    // OK on the font as shown writes it and tells the owner; the font stays as it was.
+    const QFont before = sample.m_font;
+    sample.m_font = QFont(QStringLiteral("DejaVu Sans"), 10);  // changed behind the row's back
+    ui.answerFont(ui.lastFontShown());
+    site.OnToolEvent(editor->buttonTool(), TOOL_CLICKED, 0, 0);
+    EXPECT_EQ(ui.lastFontShown().name, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(sample.m_font, before) << "the font shown was written";
+    EXPECT_EQ(site.text("Font"), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(site.told, (QStringList{QStringLiteral("ButtonClick"), QStringLiteral("ButtonClick")}));
 }
 
 TEST_F(PropEditors_, PropertyChangesRefreshTheRows)

@@ -201,7 +201,6 @@ TEST_F(FontDialog, TheChosenFontReachesTheLogFont)
     EXPECT_EQ(ui.lastFontShown().name, QStringLiteral("Arial"));
     // The font's own size, not that of its height in whole pixels (13 pixels are 9.75 points).
     EXPECT_DOUBLE_EQ(ui.lastFontShown().size, 10);
-    EXPECT_TRUE(dialog.Changed());
     EXPECT_EQ(dialog.PointSize(), 120);
     const LOGFONTA& lf = dialog.LogFont();
     EXPECT_STREQ(lf.lfFaceName, "Times New Roman");
@@ -213,14 +212,13 @@ TEST_F(FontDialog, TheChosenFontReachesTheLogFont)
     ui.cancelFont();
     EXPECT_FALSE(dialog.DoModal(nullptr));
     EXPECT_EQ(dialog.LogFont().lfUnderline, 1);
-    // OK on what it shows: nothing changed, a size between whole pixels included.
+    // OK on what it shows: a size between whole pixels comes back as it was.
     auto half = std::make_shared<QFont>(QStringLiteral("Arial"));
     half->setPointSizeF(10.5);
     FFontDialog again(half, FALSE, &dc);
     ui.answerFont(ui::FontChoice{QStringLiteral("Arial"), 10.5, false, false, false, false});
     ASSERT_TRUE(again.DoModal(nullptr));
     EXPECT_DOUBLE_EQ(ui.lastFontShown().size, 10.5);
-    EXPECT_FALSE(again.Changed());
     EXPECT_EQ(again.PointSize(), 105);
 }
 

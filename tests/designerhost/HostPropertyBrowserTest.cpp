@@ -9,6 +9,7 @@
 #include "designer/toolbars/ToolBar.h"
 #include "designerhost/HostObjects.h"
 #include "designerhost/SampleReport.h"
+#include "reportengine/Fonts.h"
 #include "platform/com/PropertyFrame.h"
 
 #include <QAbstractButton>
@@ -264,9 +265,10 @@ TEST_F(HostBrowserTest, TheObjectSelectorDropsDownAndMovesTheSurfacesSelection)
     EXPECT_EQ(cellText(QStringLiteral("DataField")), QStringLiteral("name"));
 }
 
-// The font dialog opens on the label's font as it prints; OK on it as it was changes nothing, also
-// for a control that shows the report's "Normal" font without one of its own.
-TEST_F(HostBrowserTest, OkOnTheFontDialogWithoutChangesChangesNothing)
+// The font dialog opens on the label's font as it prints; OK on it as it was writes that font, so
+// the control prints as before, also one that showed the report's "Normal" font without one of its
+// own (it now holds that font as its own).
+TEST_F(HostBrowserTest, OkOnTheFontDialogWithoutChangesWritesTheFontAsItPrints)
 {
     open();
     auto& name = window->report().control<reportengine::TextField>(QStringLiteral("txtName"));
@@ -278,10 +280,11 @@ TEST_F(HostBrowserTest, OkOnTheFontDialogWithoutChangesChangesNothing)
         {&title(), {QStringLiteral("Arial"), 16, true, false, false, false}},
         {&name, {QStringLiteral("Arial"), 10, false, false, false, false}},
     };
+    const reportengine::Font& normal = window->report().Normal;
     for (const auto& c : cases) {
         click(*window, *c.control);
         QApplication::processEvents();
-        const reportengine::Font before = c.control->font;
+        const reportengine::Font before = reportengine::resolvedFont(c.control->font, normal);
         selectRow(QStringLiteral("Font"));
         ui.answerFont(c.shown); // OK as the dialog opened
         clickRowButton(QStringLiteral("Font"));
@@ -289,10 +292,11 @@ TEST_F(HostBrowserTest, OkOnTheFontDialogWithoutChangesChangesNothing)
         EXPECT_EQ(shown.name, c.shown.name) << c.control->Name.toStdString();
         EXPECT_EQ(shown.size, c.shown.size) << c.control->Name.toStdString();
         EXPECT_EQ(shown.bold, c.shown.bold) << c.control->Name.toStdString();
-        const reportengine::Font& after = c.control->font;
-        EXPECT_EQ(after.name, before.name) << c.control->Name.toStdString();
-        EXPECT_EQ(after.size, before.size) << c.control->Name.toStdString();
-        EXPECT_EQ(after.bold, before.bold) << c.control->Name.toStdString();
+        const reportengine::Font& own = c.control->font;
+        EXPECT_EQ(own.name, before.name) << c.control->Name.toStdString();
+        EXPECT_EQ(own.size, before.size) << c.control->Name.toStdString();
+        EXPECT_EQ(own.bold, before.bold) << c.control->Name.toStdString();
+        EXPECT_EQ(own.italic, before.italic) << c.control->Name.toStdString();
     }
 }
 

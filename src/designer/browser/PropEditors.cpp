@@ -333,9 +333,7 @@ void fontDialog(IPropEditorSite& site, CPropNode* row)
     if (window)
         screen.emplace(window);
     FFontDialog dialog(initial, FALSE, screen ? &*screen : nullptr);
-    // OK on the font as it was leaves the property alone: writing it again would give a control
-    // that shows an inherited font a font of its own.
-    if (dialog.DoModal(window) && dialog.Changed()) {
+    if (dialog.DoModal(window)) {
         LOGFONTA chosen = dialog.LogFont();
         chosen.lfCharSet = PropEditors::charsetOfFace(fromAnsi(chosen.lfFaceName));
         ComPtr<IDispatch> font = ComPtr<IDispatch>::attach(

@@ -38,12 +38,8 @@ BOOL FFontDialog::DoModal(HWND)
     choice.italic = m_logFont.lfItalic != 0;
     choice.underline = m_logFont.lfUnderline != 0;
     choice.strikeOut = m_logFont.lfStrikeOut != 0;
-    const ui::FontChoice shown = choice;
     if (!ui::Ui().chooseFont(choice))
         return FALSE;
-    m_changed = choice.name != shown.name || choice.size != shown.size || choice.bold != shown.bold
-                || choice.italic != shown.italic || choice.underline != shown.underline
-                || choice.strikeOut != shown.strikeOut;
     m_pointSize = INT(std::lround(choice.size * 10));
     m_logFont.lfHeight = -LONG(std::lround(choice.size * dpiY() / 72.0));
     m_logFont.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;

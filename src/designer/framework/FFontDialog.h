@@ -16,14 +16,11 @@ public:
     const LOGFONTA& LogFont() const { return m_logFont; }
     // The size the dialog starts from (the font's own) and, after OK, the one chosen.
     INT PointSize() const { return m_pointSize; }
-    // After OK: whether anything was chosen other than what the dialog started from.
-    bool Changed() const { return m_changed; }
 
 private:
     int dpiY() const;
     LOGFONTA m_logFont{};
     INT m_pointSize = 0; // tenths of a point
-    bool m_changed = false;
     BOOL m_printerFonts;
     HDC m_dc;
 };
