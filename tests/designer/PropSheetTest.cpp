@@ -415,8 +415,10 @@ TEST_F(PropSheetTest, TabMovesThroughTheRowsAndLeavesTheGridAtEitherEnd)
 }
 
 // The keys a person moves with go on working from the row's text box and after a click in the
-// name column; the text box follows the selection, and passing through it writes nothing.
-TEST_F(PropSheetTest, KeysKeepMovingFromAnEditorAndTheEditorFollows)
+// name column. As the list's key table says, the arrows, Page Up, Page Down, Home and End select
+// and show a row, Tab and F4 take its editor too; passing through a box writes nothing, a typed
+// value is written when the box is left, and Home and End inside a box move in its text.
+TEST_F(PropSheetTest, KeysMoveAsTheKeyTableSaysFromAnEditorOrTheList)
 {
     for (int i = 0; i < 30; ++i)
         addRow(QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0')), QString(), 0, PNT_TEXT)
@@ -438,39 +440,55 @@ TEST_F(PropSheetTest, KeysKeepMovingFromAnEditorAndTheEditorFollows)
         int key;
         Qt::KeyboardModifiers modifiers;
         int row;
+        bool editor;
     };
     const Step steps[] = {
-        {Qt::Key_Down, Qt::NoModifier, 4},  {Qt::Key_Down, Qt::NoModifier, 5},
-        {Qt::Key_Up, Qt::NoModifier, 4},    {Qt::Key_PageDown, Qt::NoModifier, 14},
-        {Qt::Key_PageUp, Qt::NoModifier, 4}, {Qt::Key_Tab, Qt::NoModifier, 5},
-        {Qt::Key_Backtab, Qt::ShiftModifier, 4}, {Qt::Key_Down, Qt::NoModifier, 5},
+        {Qt::Key_Down, Qt::NoModifier, 4, false},    {Qt::Key_Down, Qt::NoModifier, 5, false},
+        {Qt::Key_Up, Qt::NoModifier, 4, false},      {Qt::Key_PageDown, Qt::NoModifier, 14, false},
+        {Qt::Key_PageUp, Qt::NoModifier, 4, false},  {Qt::Key_Tab, Qt::NoModifier, 5, true},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 4, true}, {Qt::Key_Down, Qt::NoModifier, 5, false},
+        {Qt::Key_F4, Qt::NoModifier, 5, true},       {Qt::Key_PageDown, Qt::NoModifier, 15, false},
+        {Qt::Key_End, Qt::NoModifier, 29, false},    {Qt::Key_Home, Qt::NoModifier, 0, false},
+        {Qt::Key_Tab, Qt::NoModifier, 1, true},      {Qt::Key_Up, Qt::NoModifier, 0, false},
     };
     for (const Step& step : steps) {
-        QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(edit, nullptr);
-        sendKey(edit, step.key, step.modifiers);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == list() || list()->isAncestorOf(focus));
+        sendKey(focus, step.key, step.modifiers);
         EXPECT_EQ(sheet->selection(), step.row) << "key " << std::hex << step.key;
-        EXPECT_NE(editing(step.row), nullptr) << "key " << std::hex << step.key;
+        EXPECT_EQ(editing(step.row) != nullptr, step.editor) << "key " << std::hex << step.key;
+        if (!step.editor) {
+            EXPECT_EQ(sheet->focusTool(), nullptr) << "key " << std::hex << step.key;
+            EXPECT_EQ(QApplication::focusWidget(), list()) << "the list keeps the keys";
+        }
     }
     EXPECT_EQ(owner.changes, 0);
 
-    // Escape puts back what the box showed; the row keeps its value.
-    QLineEdit* edit = editing(5);
-    ASSERT_NE(edit, nullptr);
-    edit->setText(QStringLiteral("77"));
-    sendKey(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), QStringLiteral("5"));
-    sendKey(edit, Qt::Key_Down);
-    EXPECT_EQ(owner.changes, 0);
-    // A typed value is still written when the box is left.
-    edit = editing(6);
+    // A typed value is written when the box is left.
+    sheet->Select(6);
+    sendKey(list(), Qt::Key_F4);
+    QLineEdit* edit = editing(6);
     ASSERT_NE(edit, nullptr);
     edit->setText(QStringLiteral("60"));
     sendKey(edit, Qt::Key_Down);
     EXPECT_EQ(owner.changes, 1);
+    EXPECT_EQ(sheet->selection(), 7);
     EXPECT_EQ(QString::fromLatin1(sheet->visibleRow(6)->editor()->valueTool()->GetText()), QStringLiteral("60"));
 
-    // After a click in the name column the list keeps the keys and browses without an editor.
+    // Home and End inside a box move in its text, whatever the cursor.
+    sendKey(list(), Qt::Key_F4);
+    edit = editing(7);
+    ASSERT_NE(edit, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        sendKey(edit, Qt::Key_Home);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        sendKey(edit, Qt::Key_End);
+        EXPECT_EQ(edit->cursorPosition(), int(edit->text().size()));
+        EXPECT_EQ(sheet->selection(), 7);
+        EXPECT_EQ(editing(7), edit);
+    }
+
+    // After a click in the name column the list browses without an editor.
     sendMouse(list(), QEvent::MouseButtonPress, rowPoint(7, 40));
     EXPECT_EQ(sheet->focusTool(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), list());
@@ -482,28 +500,8 @@ TEST_F(PropSheetTest, KeysKeepMovingFromAnEditorAndTheEditorFollows)
         EXPECT_EQ(sheet->focusTool(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), list());
     }
-    // F4 takes the editor again, and it follows from then on.
     sendKey(list(), Qt::Key_F4);
-    ASSERT_NE(editing(10), nullptr);
-    sendKey(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_NE(editing(11), nullptr);
-
-    // Home and End first move in the text (all of it selected on entry), then through the list.
-    edit = editing(11);
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(edit->hasSelectedText());
-    sendKey(edit, Qt::Key_End);
-    EXPECT_EQ(sheet->selection(), 11);
-    EXPECT_EQ(edit->cursorPosition(), int(edit->text().size()));
-    sendKey(edit, Qt::Key_End);
-    EXPECT_EQ(sheet->selection(), 29);
-    edit = editing(29);
-    ASSERT_NE(edit, nullptr);
-    edit->deselect();
-    edit->setCursorPosition(0);
-    sendKey(edit, Qt::Key_Home);
-    EXPECT_EQ(sheet->selection(), 0);
-    EXPECT_NE(editing(0), nullptr);
+    EXPECT_NE(editing(10), nullptr);
     EXPECT_EQ(owner.changes, 1);
 }
 

@@ -648,23 +648,23 @@ bool CPropSheet::KeyDown(int vk, bool shift)
 {
     const int count = visibleCount();
     const int page = rowsPerPage();
-    // The row a key moved to, made visible, with its editor when the editor follows.
+    // The row a key moved to, made visible; only Tab takes its editor along.
     auto moveTo = [this](int row) {
         Select(row);
         MakeVisible(m_selection);
-        if (m_editorFollows)
-            ActivateEditor();
     };
     switch (vk) {
     case VK_TAB:
-        m_editorFollows = true;
         if (!shift) {
-            if (m_selection + 1 < count)
+            if (m_selection + 1 < count) {
                 moveTo(m_selection + 1);
-            else
+                ActivateEditor();
+            } else {
                 leaveGrid(false);
+            }
         } else if (m_selection > 0) {
             moveTo(m_selection - 1);
+            ActivateEditor();
         } else {
             leaveGrid(true);
         }
@@ -703,7 +703,6 @@ bool CPropSheet::KeyDown(int vk, bool shift)
             Expand(m_selection, vk == VK_ADD);
         return true;
     case VK_F4:
-        m_editorFollows = true;
         ActivateEditor();
         return true;
     default:
@@ -797,8 +796,7 @@ void CPropSheet::mouseDown(QMouseEvent* event, bool doubleClick)
     Select(index);
     ActivateEditor();
     w->update();
-    m_editorFollows = at.x() >= m_nameWidth + kGutter || doubleClick;
-    if (!m_editorFollows) {
+    if (at.x() < m_nameWidth + kGutter && !doubleClick) {
         SetFocusTool(nullptr, nullptr, -1);
         return;
     }

@@ -205,9 +205,6 @@ private:
     bool m_sorted = true;
     OLE_COLOR m_textOleColor = 0x80000012;
     bool m_busy = false;
-    // Whether the keys that move the selection take the new row's editor along: not after a
-    // click in the name column, which leaves the list browsing by name.
-    bool m_editorFollows = true;
     int m_buttonWidth = 0;
     ULONG m_sinkCount = 1;
     // A child of the list window: it goes with the window, while the list may live on.

@@ -205,17 +205,6 @@ bool ZkTextbox::WindowProc(QObject* target, QEvent* event)
                 m_host->OnToolEvent(this, TOOL_TAB, VK_TAB, back ? 1 : 0);
             return true;
         }
-        // Home and End at the end of the text they would go to (nothing selected) have nothing
-        // left to do in it: they go to the host as navigation keys.
-        if ((key == Qt::Key_Home || key == Qt::Key_End) && press->modifiers() == Qt::NoModifier) {
-            const QLineEdit* edit = editWindow();
-            const int end = key == Qt::Key_Home || !edit ? 0 : int(edit->text().size());
-            if (edit && !edit->hasSelectedText() && edit->cursorPosition() == end) {
-                if (m_host)
-                    m_host->OnToolEvent(this, TOOL_TAB, key == Qt::Key_Home ? VK_HOME : VK_END, 0);
-                return true;
-            }
-        }
         if (key == Qt::Key_Escape && m_started) {
             // Back to the text the box started with; nothing is committed.
             if (QLineEdit* edit = editWindow()) {
