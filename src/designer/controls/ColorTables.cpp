@@ -16,21 +16,6 @@ const COLORREF kPalette[kPaletteColumns * kPaletteRows] = {
     0xFFC0FF, 0xFF80FF, 0xFF00FF, 0xC000C0, 0x800080, 0x400040, //
 };
 
-QString PaletteColorName(int index)
-{
-    // A row of greys, then one row per hue from its palest to its darkest shade.
-    static const char* const kGreys[kPaletteColumns] = {"White", "Light Grey", "Silver", "Grey", "Dark Grey", "Black"};
-    static const char* const kHues[kPaletteRows - 1] = {"Red",  "Orange",   "Yellow", "Green",
-                                                        "Cyan", "Sky Blue", "Blue",   "Magenta"};
-    static const char* const kShades[kPaletteColumns] = {"Pale ", "Light ", "", "Dark ", "Darker ", "Darkest "};
-    if (index < 0 || index >= kPaletteColumns * kPaletteRows)
-        return QString();
-    const int row = index / kPaletteColumns, column = index % kPaletteColumns;
-    if (row == 0)
-        return QString::fromLatin1(kGreys[column]);
-    return QString::fromLatin1(kShades[column]) + QString::fromLatin1(kHues[row - 1]);
-}
-
 namespace {
 
 const int kLevels[6] = {0x00, 0x29, 0x66, 0x99, 0xCC, 0xFF};

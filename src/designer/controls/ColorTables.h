@@ -4,8 +4,6 @@
 #include "designer/framework/Geometry.h"
 #include "platform/com/Color.h"
 
-#include <QString>
-
 // The colours the pickers offer and the conversions between RGB and hue, luminosity and
 // saturation (each 0 to 240; an undefined hue is 160).
 namespace sarvik2 {
@@ -28,8 +26,6 @@ COLORREF HLStoRGB(int hue, int luminosity, int saturation);
 inline constexpr int kPaletteColumns = 6;
 inline constexpr int kPaletteRows = 9;
 extern const COLORREF kPalette[kPaletteColumns * kPaletteRows];
-// The name a person knows each palette colour by ("Light Red"), in the palette's order.
-QString PaletteColorName(int index);
 
 // The 216 web-safe colours: entry = blue index + 6 × green index + 36 × red index over the levels
 // 0x00, 0x29, 0x66, 0x99, 0xCC, 0xFF; shown 12 columns by 18 rows.

@@ -205,14 +205,6 @@ bool ZkTextbox::WindowProc(QObject* target, QEvent* event)
                 m_host->OnToolEvent(this, TOOL_TAB, VK_TAB, back ? 1 : 0);
             return true;
         }
-        if (key == Qt::Key_Escape && m_started) {
-            // Back to the text the box started with; nothing is committed.
-            if (QLineEdit* edit = editWindow()) {
-                edit->setText(m_startText);
-                edit->selectAll();
-            }
-            return true;
-        }
         if (isReturn(key)) {
             readBack();
             commit();

@@ -429,9 +429,6 @@ void CBorderPropPage::buildColorBands()
         ComPtr<ITool> tool;
         if (FAILED(tools->Add(kFirstPaletteTool + i, u"", &tool)) || !tool)
             continue;
-        // The swatch's name is its tip.
-        const QString name = PaletteColorName(i);
-        tool->put_Description(reinterpret_cast<const OLECHAR*>(name.utf16()));
         if (auto* swatch = new (std::nothrow) CColorItem(kPalette[i])) {
             tool->put_Custom(static_cast<ICustomTool2*>(swatch));
             swatch->Release();
