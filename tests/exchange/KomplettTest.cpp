@@ -128,6 +128,16 @@ protected:
                         "fremdprogID, mfach) VALUES (10, 1, 'Tir en campagne total', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
                         "-1, -1, -1);");
     }
+    // The source installation on a connection of its own, without any window: the fixture, its
+    // profile given a target, and `more`; its complete export through `host`.
+    void exportAlone(exchange::KomplettHost& host, const QString& more = {})
+    {
+        db::Connection source(testenv::emptyDatabase());
+        source.executeScript(QString::fromUtf8(kExchangeFixture) +
+                             QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;") + more);
+        ui.answer(ui::Answer::No);
+        exchange::runKomplettExport(source, host);
+    }
     // What the end of an import says about the programmes it created, which have no limits yet.
     static QString limitsStillZero(const QStringList& programmes)
     {
@@ -387,20 +397,12 @@ struct RecordingHost : exchange::KomplettHost {
 TEST_F(KomplettTest, ExportAndImportRunOnAConnectionAloneWithoutAnyWindow)
 {
     ASSERT_EQ(gfrmmirel, nullptr);
-    const QString sourcePath = testenv::emptyDatabase();
     RecordingHost host;
-    {
-        db::Connection source(sourcePath);
-        source.executeScript(QString::fromUtf8(kExchangeFixture) +
-                             QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
-                                            "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, "
-                                            "fremdUebungID, fremdprogID) VALUES (4, 1, 'Tir en campagne', '2024-05-19 00:00:00', "
-                                            "'Stand Ost', -1, 0, -1, -1);"
-                                            "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) "
-                                            "VALUES (3, 4, 1, 2, 1, 4);"));
-        ui.answer(ui::Answer::No);
-        exchange::runKomplettExport(source, host);
-    }
+    exportAlone(host, QStringLiteral("INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, "
+                                     "fremdUebungID, fremdprogID) VALUES (4, 1, 'Tir en campagne', '2024-05-19 00:00:00', "
+                                     "'Stand Ost', -1, 0, -1, -1);"
+                                     "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) "
+                                     "VALUES (3, 4, 1, 2, 1, 4);"));
     // The files are those the export through the windows writes.
     for (const QString& name : filesIn(folder("Export")))
         if (name.endsWith(".qxp") || name.endsWith(".qxs"))
@@ -442,15 +444,8 @@ TEST_F(KomplettTest, ExportAndImportRunOnAConnectionAloneWithoutAnyWindow)
 // A file whose rows no name maps goes to the person, through the host.
 TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonThroughTheHost)
 {
-    const QString sourcePath = testenv::emptyDatabase();
     RecordingHost host;
-    {
-        db::Connection source(sourcePath);
-        source.executeScript(QString::fromUtf8(kExchangeFixture) +
-                             QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"));
-        ui.answer(ui::Answer::No);
-        exchange::runKomplettExport(source, host);
-    }
+    exportAlone(host);
     // Neither weapons nor ammunition nor a programme of the file's names.
     const QString targetPath = testenv::emptyDatabase();
     db::Connection target(targetPath);
@@ -473,25 +468,17 @@ TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonThroughTheHost)
 // its files came in, whether the run created it alone or the person did in the window.
 TEST_F(KomplettTest, TheProgrammesTheImportCreatesAreNamedWithTheirLimitsStillZero)
 {
-    const QString sourcePath = testenv::emptyDatabase();
     RecordingHost host;
-    {
-        db::Connection source(sourcePath);
-        // A second programme with an exercise of its own, and a second exercise of the first.
-        source.executeScript(QString::fromUtf8(kExchangeFixture) +
-                             QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2;"
-                                            "INSERT INTO programme (progID, description, probe, nopflicht) VALUES (2, 'Cible Art', 0, 0);"
-                                            "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse)"
-                                            " VALUES (3, 2, 'Série', 0, -1, 2, 5);"
-                                            "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, "
-                                            "fremdUebungID, fremdprogID) VALUES (4, 1, 'Tir en campagne', '2024-05-19 00:00:00', "
-                                            "'Stand Ost', -1, 0, -1, -1), (5, 2, 'Art', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
-                                            "-1, -1);"
-                                            "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES (3, 4, 1, 2, 1, 4),"
-                                            " (3, 5, 3, 2, 1, 40);"));
-        ui.answer(ui::Answer::No);
-        exchange::runKomplettExport(source, host);
-    }
+    // A second programme with an exercise of its own, and a second exercise of the first.
+    exportAlone(host, QStringLiteral("INSERT INTO programme (progID, description, probe, nopflicht) VALUES (2, 'Cible Art', 0, 0);"
+                                     "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse)"
+                                     " VALUES (3, 2, 'Série', 0, -1, 2, 5);"
+                                     "INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv, fremd, "
+                                     "fremdUebungID, fremdprogID) VALUES (4, 1, 'Tir en campagne', '2024-05-19 00:00:00', "
+                                     "'Stand Ost', -1, 0, -1, -1), (5, 2, 'Art', '2024-05-20 00:00:00', 'Stand Ost', -1, 0, "
+                                     "-1, -1);"
+                                     "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES (3, 4, 1, 2, 1, 4),"
+                                     " (3, 5, 3, 2, 1, 40);"));
     // The other installation: the profiles, sections, ammunition and weapons of the same names, no
     // programme; the mapping file has both programmes created anew.
     const QString targetPath = testenv::emptyDatabase();
