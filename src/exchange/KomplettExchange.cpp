@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace exchange {
 
