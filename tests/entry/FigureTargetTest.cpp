@@ -211,10 +211,11 @@ TEST_F(FigureTarget, OneRuleSaysWhichExerciseComputesItsFlagToTheWindowsTheRecou
         gConnection->execute(QStringLiteral("DELETE FROM checknetwork"));
         {
             frmMStandblatt w(*window);
-            if (w.currentExercise() == 20)
+            if (w.currentExercise() == 20) {
                 EXPECT_EQ(w.chkFigur->isEnabled(), !k.computed) << "multiple entry";
-            else
+            } else {
                 EXPECT_TRUE(k.passages.empty()) << "only an exercise without passages is not offered";
+            }
         }
 
         storeSheet(1, {9, 9, 9, 9, 9});
