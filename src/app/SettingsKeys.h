@@ -11,6 +11,9 @@ inline const QString Left = QStringLiteral("Left");
 inline const QString Top = QStringLiteral("Top");
 inline const QString Height = QStringLiteral("Height");
 inline const QString Width = QStringLiteral("Width");
+// The main window's state when it was closed: "2" maximised, "0" not (its WindowState). A frame that
+// fills the screen may be a window sized so by hand; the frame alone does not tell.
+inline const QString WindowState = QStringLiteral("WindowState");
 // Folder of the last opened or created database, with its final "/".
 inline const QString LastPathDB = QStringLiteral("LastPathDB");
 // Folder of the last file chosen for an import, an export or a press text, with its final "/".

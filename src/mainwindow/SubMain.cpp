@@ -74,30 +74,31 @@ Placement readPlacement()
     read(setting::Top, p.top);
     read(setting::Height, p.height);
     read(setting::Width, p.width);
+    p.maximised = settings::get(setting::WindowState).trimmed() == QLatin1String("2");
     return p;
 }
 
-ScreenPlace placeOnScreens(const QRect& frame, const QList<QRect>& availableAreas)
+QRect screenAreaOf(const QRect& frame, const QList<QRect>& availableAreas)
+{
+    for (const QRect& a : availableAreas)
+        if (a.contains(frame.center()))
+            return a;
+    return availableAreas.isEmpty() ? QRect() : availableAreas.front();
+}
+
+QRect placeOnScreens(const QRect& frame, const QList<QRect>& availableAreas, int titleBarHeight)
 {
     if (availableAreas.isEmpty() || !frame.isValid())
-        return {frame, false};
-    QRect area = availableAreas.front();
+        return frame;
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::max(1, titleBarHeight)));
     for (const QRect& a : availableAreas)
-        if (a.contains(frame.center())) {
-            area = a;
-            break;
-        }
-    // A maximised frame may reach a few pixels beyond the area (its borders) or stop short of it.
-    constexpr int kSlack = 8;
-    if (frame.width() >= area.width() - kSlack && frame.height() >= area.height() - kSlack)
-        return {area, true};
-    for (const QRect& a : availableAreas)
-        if (a.contains(frame))
-            return {frame, false};
+        if (a.intersects(titleBar))
+            return frame;
+    const QRect area = screenAreaOf(frame, availableAreas);
     QRect placed(frame.topLeft(), frame.size().boundedTo(area.size()));
     placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
     placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
-    return {placed, false};
+    return placed;
 }
 
 bool SubMain(const std::function<void(frmmirel&)>& registerCommands)
@@ -113,7 +114,7 @@ bool SubMain(const std::function<void(frmmirel&)>& registerCommands)
     w->Form_Load();
     w->action(QStringLiteral("mnuProgAdd"))->setEnabled(false);
     const Placement p = readPlacement();
-    w->setPlacementTwips(QRectF(p.left, p.top, p.width, p.height));
+    w->setPlacementTwips(QRectF(p.left, p.top, p.width, p.height), p.maximised);
     // With this computer's fonts the menu bar, bands and status panels may need more on the
     // first start than the default gives them.
     if (!p.stored)

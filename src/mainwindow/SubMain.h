@@ -32,16 +32,18 @@ struct Placement {
     double width = 9800;
     // Whether any of the four was stored (a later start); false on the first start.
     bool stored = false;
+    // The window was closed maximised.
+    bool maximised = false;
 };
 Placement readPlacement();
 
 // Where a stored frame (pixels) goes on this computer's screens, given their available areas with
-// the primary screen first. A frame that lies whole on one area stays where it is. Any other is
-// brought onto the screen that holds its centre, or the primary one when none does: shrunk to the
-// area where it is larger, and moved in until it lies whole on it. A frame that covers the whole
-// area of its screen is a window that was closed maximised: it comes back maximised.
-struct ScreenPlace {
-    QRect frame;
-    bool maximised = false;
-};
-ScreenPlace placeOnScreens(const QRect& frame, const QList<QRect>& availableAreas);
+// the primary screen first. A frame whose title bar (its top titleBarHeight pixels) lies at least
+// in part on an area can be taken by it and stays exactly where it is: under a panel, across two
+// screens, larger than a screen. Only one whose title bar lies on no area is brought onto the
+// screen that holds its centre, or the primary one when none does: shrunk to the area where it is
+// larger, and moved in until it lies whole on it.
+QRect placeOnScreens(const QRect& frame, const QList<QRect>& availableAreas, int titleBarHeight);
+// The available area of the screen that holds the frame's centre; the primary one (the first)
+// when none does.
+QRect screenAreaOf(const QRect& frame, const QList<QRect>& availableAreas);

@@ -550,7 +550,8 @@ void frmmirel::Form_Unload()
     // 2., 4. and 5. The stand-sheet marks of this station go, the connection closes, and the
     // database is compacted when no other station uses it.
     step([] { CompactAtShutdown(); });
-    // 6. The placement, unless minimised; a maximised window keeps its maximised bounds.
+    // 6. The placement, unless minimised; a maximised window keeps its maximised bounds, and its
+    // state beside them.
     step([this] {
         if (isMinimized())
             return;
@@ -559,6 +560,7 @@ void frmmirel::Form_Unload()
         settings::set(setting::Top, QString::number(p.top()));
         settings::set(setting::Height, QString::number(p.height()));
         settings::set(setting::Width, QString::number(p.width()));
+        settings::set(setting::WindowState, isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
     });
     // 7. Every other window closes.
     step([this] {
@@ -600,25 +602,29 @@ QMargins frameMarginsOf(const QWidget& w)
 // moment after it is shown; where none frames it, the window stays as placed.
 constexpr int kPlacingMs = 2000;
 
+// The height of the title bar, as tall as window managers draw it at the most: the window is placed
+// before it is framed, and a stored top of 0 under a top panel stays where it is.
+constexpr int kTitleBar = 40;
+
 } // namespace
 
-void frmmirel::setPlacementTwips(const QRectF& twips)
+void frmmirel::setPlacementTwips(const QRectF& twips, bool maximised)
 {
     // Position and size each to whole pixels, as they are saved.
     const QRect frame(QPoint(ui::twipsToPixels(twips.left()), ui::twipsToPixels(twips.top())),
                       ui::twipsToPixels(twips.width(), twips.height()));
-    const ScreenPlace place = placeOnScreens(frame, availableAreas());
-    if (place.maximised) {
+    if (maximised) {
         // Unmaximised it takes the first start's size, in the middle of its screen.
-        QRect normal(QPoint(), ui::twipsToPixels(Placement().width, Placement().height).boundedTo(place.frame.size()));
-        normal.moveCenter(place.frame.center());
+        const QRect area = screenAreaOf(frame, availableAreas());
+        QRect normal(QPoint(), ui::twipsToPixels(Placement().width, Placement().height).boundedTo(area.size()));
+        normal.moveCenter(area.center());
         m_wantedFrame = QRect();
         setGeometry(normal);
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    m_wantedFrame = place.frame;
+    m_wantedFrame = placeOnScreens(frame, availableAreas(), kTitleBar);
     applyWantedFrame();
 }
 

@@ -120,10 +120,10 @@ public:
     void mnu_FileExit_Click();
 
     // Placement of the window in twips (frame position and size), as the settings keep it. A
-    // placement is brought onto the screens where it does not lie whole on one (placeOnScreens);
-    // one that covers its screen is shown maximised.
+    // placement is used as it is, unless its title bar lies on no screen (placeOnScreens). A window
+    // closed maximised comes back maximised on the screen of its frame.
     QRectF placementTwips() const;
-    void setPlacementTwips(const QRectF& twips);
+    void setPlacementTwips(const QRectF& twips, bool maximised = false);
     // First start: keeps the placement set unless the menu bar, the tool-bar bands or the status
     // bar's panels need more width; then the window takes what they need, within the screen.
     void widenToContents();

@@ -225,7 +225,10 @@ TEST_F(Startup, StoredPlacementIsUsedWhereItLiesOnTheScreen)
 }
 
 // Started and closed again without being touched, the window keeps its placement: the settings
-// come back as they were, and a maximised window comes back maximised.
+// come back as they were, and its state with them. A window closed maximised comes back maximised;
+// one sized by hand to nearly fill the screen, or to fill it whole, comes back as it was, not
+// maximised. A window closed maximised that a person then unmaximises stores its new frame, no
+// longer maximised.
 TEST_F(Startup, ClosingStoresThePlacementItStartedWith)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -233,12 +236,15 @@ TEST_F(Startup, ClosingStoresThePlacementItStartedWith)
     struct Case {
         const char* what;
         QRect frame;
+        const char* state; // "WindowState" as stored; nullptr: none stored (an older installation)
         bool maximised;
     };
     const Case cases[] = {
-        {"placed", QRect(40, 30, 620, 450), false},
-        {"at the screen's corner", QRect(screen.topLeft(), QSize(500, 300)), false},
-        {"maximised", screen, true},
+        {"placed", QRect(40, 30, 620, 450), "0", false},
+        {"at the screen's corner", QRect(screen.topLeft(), QSize(500, 300)), nullptr, false},
+        {"maximised", screen, "2", true},
+        {"sized by hand nearly to the screen", screen.adjusted(2, 2, -3, -4), "0", false},
+        {"sized by hand to the whole screen", screen, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,6 +252,10 @@ TEST_F(Startup, ClosingStoresThePlacementItStartedWith)
         settings::set("Top", twips(c.frame.top()));
         settings::set("Height", twips(c.frame.height()));
         settings::set("Width", twips(c.frame.width()));
+        if (c.state)
+            settings::set("WindowState", c.state);
+        else
+            settings::remove("WindowState");
         for (int round = 0; round < 2; ++round) {
             ASSERT_TRUE(start());
             QApplication::processEvents();
@@ -258,38 +268,58 @@ TEST_F(Startup, ClosingStoresThePlacementItStartedWith)
             EXPECT_EQ(settings::get("Top"), twips(c.frame.top())) << round;
             EXPECT_EQ(settings::get("Height"), twips(c.frame.height())) << round;
             EXPECT_EQ(settings::get("Width"), twips(c.frame.width())) << round;
+            EXPECT_EQ(settings::get("WindowState"), c.maximised ? "2" : "0") << round;
         }
     }
+    // Maximised, then unmaximised by the person before closing.
+    settings::set("WindowState", "2");
+    ASSERT_TRUE(start());
+    QApplication::processEvents();
+    ASSERT_TRUE(gfrmmirel->isMaximized());
+    gfrmmirel->showNormal();
+    QApplication::processEvents();
+    const QRect normal = gfrmmirel->frameGeometry();
+    gfrmmirel->close();
+    QApplication::processEvents();
+    EXPECT_EQ(settings::get("WindowState"), "0");
+    EXPECT_EQ(settings::get("Width"), twips(normal.width()));
 }
 
-TEST(ScreenPlacement, APlacementOffTheScreenIsBroughtOntoIt)
+// A stored frame stays where it is as long as its title bar lies on some screen's available area,
+// at least in part: under a top panel, across two screens, larger than its screen. Only a frame
+// whose title bar lies on no area is brought onto a screen. Whether a frame fills the screen says
+// nothing here: maximised is a setting of its own.
+TEST(ScreenPlacement, OnlyAFrameWhoseTitleBarIsOutOfReachIsMoved)
 {
     const QRect laptop(0, 0, 1366, 768);
+    const QRect underPanel(0, 27, 1366, 741); // a top panel of 27 pixels
     const QRect second(1366, 0, 1920, 1080);
+    constexpr int kTitle = 30;
     struct Case {
         const char* what;
         QRect frame;
-        QList<QRect> screens;
+        QList<QRect> areas;
         QRect placed;
-        bool maximised;
     };
     const Case cases[] = {
-        {"on the screen", QRect(100, 50, 800, 600), {laptop}, QRect(100, 50, 800, 600), false},
-        {"above the top edge", QRect(100, -40, 800, 600), {laptop}, QRect(100, 0, 800, 600), false},
-        {"beyond the right and bottom edges", QRect(900, 500, 800, 600), {laptop}, QRect(566, 168, 800, 600), false},
-        {"taller than the screen", QRect(10, -20, 800, 1000), {laptop}, QRect(10, 0, 800, 768), false},
-        {"maximised", laptop, {laptop}, laptop, true},
-        {"maximised, with its borders", QRect(-8, -8, 1382, 784), {laptop}, laptop, true},
-        {"maximised, crept above the screen", QRect(0, -40, 1366, 768), {laptop}, laptop, true},
-        {"on the second screen", QRect(1500, 100, 800, 600), {laptop, second}, QRect(1500, 100, 800, 600), false},
-        {"maximised on the second screen", second, {laptop, second}, second, true},
-        {"on a screen no longer there", QRect(2000, 100, 800, 600), {laptop}, QRect(566, 100, 800, 600), false},
+        {"on the screen", QRect(100, 50, 800, 600), {laptop}, QRect(100, 50, 800, 600)},
+        {"top 0 under a top panel", QRect(8, 0, 800, 600), {underPanel}, QRect(8, 0, 800, 600)},
+        {"across two screens", QRect(1000, 100, 800, 600), {laptop, second}, QRect(1000, 100, 800, 600)},
+        {"beyond the right and bottom edges", QRect(900, 500, 800, 600), {laptop}, QRect(900, 500, 800, 600)},
+        {"taller than the screen", QRect(10, -20, 800, 1000), {laptop}, QRect(10, -20, 800, 1000)},
+        {"the size of the screen", laptop, {laptop}, laptop},
+        {"on the second screen", QRect(1500, 100, 800, 600), {laptop, second}, QRect(1500, 100, 800, 600)},
+        {"only the title bar's left end on the screen", QRect(-780, 100, 800, 600), {laptop}, QRect(-780, 100, 800, 600)},
+        {"title bar above the top edge", QRect(100, -40, 800, 600), {laptop}, QRect(100, 0, 800, 600)},
+        {"title bar under the top panel", QRect(100, -10, 800, 600), {underPanel}, QRect(100, 27, 800, 600)},
+        {"below the screen", QRect(200, 6000, 600, 400), {laptop}, QRect(200, 368, 600, 400)},
+        {"on a screen no longer there", QRect(2000, 100, 800, 600), {laptop}, QRect(566, 100, 800, 600)},
+        {"out of reach and larger than the screen", QRect(5000, 5000, 2000, 1000), {laptop}, laptop},
     };
-    for (const Case& c : cases) {
-        const ScreenPlace place = placeOnScreens(c.frame, c.screens);
-        EXPECT_EQ(place.frame, c.placed) << c.what;
-        EXPECT_EQ(place.maximised, c.maximised) << c.what;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(placeOnScreens(c.frame, c.areas, kTitle), c.placed) << c.what;
+    EXPECT_EQ(screenAreaOf(QRect(1500, 100, 800, 600), {laptop, second}), second);
+    EXPECT_EQ(screenAreaOf(QRect(9000, 100, 800, 600), {laptop, second}), laptop);
 }
 
 TEST_F(Startup, SplashClosesOnACharacterKeyOrAClickButNotOnAShiftKey)
