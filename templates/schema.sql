@@ -11,6 +11,21 @@
 --
 -- Every connection registers VANTREL_NOCASE before it reads this schema. Tables without a counter
 -- (work tables, version, print, schemas, ...) are addressed by rowid.
+--
+-- Fields of the SQLite file header the program uses (a template leaves them 0):
+--   application_id     (offset 68) the database's id: a random number other than 0, written when
+--                      a database is made from a template or first opened by this version (the
+--                      schema upgrade), kept by every copy, compaction and repair; 0: a file
+--                      without identity
+--   user_version       (offset 60) the number of compactions and repairs since the id was written
+--                      (a file without id may hold another number there: it means nothing)
+--   file change counter (offset 24) SQLite's own, never written by the program: it grows with every
+--                      write and never goes back while the same file lives
+-- Before a write a station reads them and the compaction history below, and writes only into the
+-- database it has worked on: same id; the same compactions and a change counter not below the one
+-- it last saw; or more compactions, the first of them made from a file whose change counter was
+-- not below that one. Another database, an older copy of this one, or a file that is no database
+-- in the database's place is refused.
 
 ------------------------------------------------------------------------------------------------
 -- Identity and auxiliary tables
@@ -66,6 +81,15 @@ CREATE TABLE stations (
     pid             INTEGER,
     opened          DATETEXT,
     lastSeen        DATETEXT
+);
+
+-- The compaction history: one row per compaction or repair of this database, numbered as
+-- user_version counts them; changeCounter is the file change counter of the file it was made from,
+-- read under that file's write lock; made is when it was made.
+CREATE TABLE compactions (
+    compaction      INTEGER,
+    changeCounter   INTEGER,
+    made            DATETEXT
 );
 
 ------------------------------------------------------------------------------------------------

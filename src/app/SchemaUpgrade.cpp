@@ -298,6 +298,9 @@ const std::vector<Step>& steps()
         // life of the file. What brings result rows in later (an import, a copy, a merge, a
         // conversion) applies the rule itself.
         addField(68, "version", {"aFigurBereinigt", K::YesNo}, [](Connection& c) { figures::clearFlagsWithoutTarget(c); }),
+        // The database's identity in the file itself, which a station judges the file under the
+        // path by before it writes: once per database, when it is made or first opened.
+        {69, [](Connection& c) { return !db::hasIdentity(c); }, db::giveIdentity},
     };
     return all;
 }

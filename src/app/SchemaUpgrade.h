@@ -12,10 +12,11 @@ bool hasCurrentSchemaVersion(db::Connection& conn);
 
 // Brings the database of gConnection up to the current schema: adds the fields and tables that
 // later versions introduced with their data, seeds the rows that must exist, and adds the station
-// list. The version is checked first: a file of another version (or a template) is not written at
-// all and false is returned. Each step runs in a transaction of its own, so a failing step leaves
-// nothing of itself behind; the error (db::DbError) goes to the caller, and a later run resumes with
-// that step. A run on a current file changes nothing.
+// list and the database's identity (db::giveIdentity). The version is checked first: a file of
+// another version (or a template) is not written at all and false is returned. Each step runs in a
+// transaction of its own, so a failing step leaves nothing of itself behind; the error
+// (db::DbError) goes to the caller, and a later run resumes with that step. A run on a current file
+// changes nothing.
 bool UpgradeSchema();
 
 // Gives a text field room for at least size characters, in place: a field declared with a smaller

@@ -30,7 +30,7 @@ const char* const kLaterFields[][2] = {
     {"resultat_bschiessen", "akarte"}, {"bargaben", "akarte"}, {"subwettkampf", "zaehlen"},
     {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
     {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}, {"version", "aFigurBereinigt"}};
-const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations"};
+const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations", "compactions"};
 
 // A database in the shape of an older version, with rows for the migrations to work on.
 QString olderDatabase(const QString& version = QStringLiteral("1.009"))
@@ -105,6 +105,13 @@ std::map<QString, std::map<QString, QString>> shape(const QString& path)
             columns[db::TableText::itemName(item).toLower()] = db::TableText::itemDefinition(item);
     }
     return tables;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
 }
 
 struct Upgrade : testenv::UiTest {
@@ -188,11 +195,45 @@ TEST_F(Upgrade, ASecondRunChangesNothing)
     ASSERT_TRUE(upgrade(path));
     EXPECT_EQ(testenv::fileHash(path), once);
 
-    // A database made from a current template is left as it is.
+    // A database made from a current template gets its identity and nothing else: its pages are as
+    // they were but for the header fields that hold the identity and count the writes.
     const QString current = testenv::emptyDatabase();
-    const QByteArray before = testenv::fileHash(current);
+    const QByteArray before = fileBytes(current);
     ASSERT_TRUE(upgrade(current));
-    EXPECT_EQ(testenv::fileHash(current), before);
+    const QByteArray after = fileBytes(current);
+    ASSERT_EQ(after.size(), before.size());
+    const auto blank = [](QByteArray bytes) {
+        for (const int offset : {24, 60, 68, 92}) // change counter, user version, application id, version-valid-for
+            bytes.replace(offset, 4, QByteArray(4, '\0'));
+        return bytes;
+    };
+    EXPECT_TRUE(blank(after) == blank(before));
+    EXPECT_NE(after.mid(68, 4), QByteArray(4, '\0'));
+}
+
+// Each database gets an id of its own once, when it is made or first opened; copies and later runs
+// keep it. A number an older version left in the user version counts no compaction.
+TEST_F(Upgrade, EachDatabaseGetsAnIdentityOfItsOwnOnce)
+{
+    const QString first = olderDatabase();
+    {
+        Connection c(first);
+        c.executeScript(QStringLiteral("PRAGMA user_version = 123456"));
+    }
+    const QString second = testenv::emptyDatabase();
+    ASSERT_TRUE(upgrade(first));
+    ASSERT_TRUE(upgrade(second));
+    const auto identity = [](const QString& path) {
+        Connection c(path, Connection::Mode::ReadOnly);
+        return c.fileIdentity();
+    };
+    const db::FileIdentity one = identity(first);
+    EXPECT_NE(one.id, 0u);
+    EXPECT_EQ(one.compactions, 0u);
+    EXPECT_NE(identity(second).id, 0u);
+    EXPECT_NE(identity(second).id, one.id);
+    ASSERT_TRUE(upgrade(first));
+    EXPECT_EQ(identity(first).id, one.id);
 }
 
 TEST_F(Upgrade, AFileOfAnotherVersionIsNotTouched)

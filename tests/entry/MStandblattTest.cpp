@@ -407,7 +407,8 @@ TEST_F(MStandblatt, AFileReplacedByAnotherStationLetsTheWindowCloseWithItsMessag
     w->closeBox();
     ASSERT_EQ(ui.messageTexts().size(), 1);
     EXPECT_TRUE(ui.messageTexts().front().contains(QStringLiteral(
-        "Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte.")))
+        "Le fichier de la banque de données a été remplacé par un fichier qui n'est pas une banque de données: rien n'y"
+        " est écrit tant que la banque de données n'est pas rouverte.")))
         << ui.messageTexts().front().toStdString();
     EXPECT_TRUE(w->isClosed());
 }

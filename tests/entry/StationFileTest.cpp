@@ -1,17 +1,59 @@
 // A station whose database file is made write-protected, deleted or replaced while a sheet is typed:
-// the save says why, writes nothing, keeps the sheet on screen, and the window closes when the
-// person leaves the sheet.
+// the save says why and where, writes nothing, keeps the sheet on screen, and the window closes when
+// the person leaves the sheet. A file that is the same database compacted since takes the sheet,
+// once.
 #include "EntryFixture.h"
 
+#include "app/DatabaseConnection.h"
 #include "entry/frmEingabe.h"
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/StandblattGuard.h"
+#include "platform/db/FileIdentity.h"
 
 #include <QCheckBox>
 
 using namespace entry;
 
 namespace {
+
+const char16_t* const kOtherDatabase = u"Le fichier de la banque de données contient maintenant une autre banque de données,"
+                                       u" copiée ou déplacée à sa place: rien n'y est écrit tant que la banque de données"
+                                       u" n'est pas rouverte.";
+const char16_t* const kOlderCopy = u"Le fichier de la banque de données contient maintenant une copie plus ancienne de la"
+                                   u" même banque de données, copiée ou déplacée à sa place (ce qui a été enregistré depuis"
+                                   u" cette copie n'y est pas): rien n'y est écrit tant que la banque de données n'est pas"
+                                   u" rouverte.";
+const char16_t* const kNoDatabase = u"Le fichier de la banque de données a été remplacé par un fichier qui n'est pas une"
+                                    u" banque de données: rien n'y est écrit tant que la banque de données n'est pas"
+                                    u" rouverte.";
+const char16_t* const kBusy = u"La base de données est occupée par une autre station. Veuillez réessayer dans un instant.";
+
+// A festival of its own, as another office keeps it: the same rows, another database.
+QString otherFestival()
+{
+    const QString path = testenv::emptyDatabase();
+    db::Connection c(path);
+    db::Transaction t(c);
+    c.executeScript(QString::fromUtf8(kFestival));
+    db::giveIdentity(c);
+    t.commit();
+    return path;
+}
+
+// A file that is no database.
+QString noDatabase()
+{
+    const QString path = testenv::freshDir(QStringLiteral("garbage")) + QStringLiteral("/garbage.mdb");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    return path;
+}
+
+void compact()
+{
+    db::compactDatabase(gDBPath, {compactionCopyPath(gDBPath), {}, {}});
+}
 
 struct Spoiler {
     const char* what;
@@ -36,17 +78,25 @@ protected:
         if (QFileInfo::exists(gDBPath))
             QFile::setPermissions(gDBPath, QFile::permissions(gDBPath) | QFileDevice::WriteOwner);
     }
-    // A database of its own for each case, with the festival and multiple entry on exercise 20.
+    // A database of its own for each case, with its identity, the festival and multiple entry on
+    // exercise 20; the copy returned is taken before this station changed a shooter, so it lacks
+    // what this station saw.
     QString freshDatabase()
     {
         writable();
         gConnection.reset();
         gDBPath = testenv::emptyDatabase();
         gConnection = db::Connection::open(gDBPath);
-        gConnection->executeScript(QString::fromUtf8(kFestival));
-        gConnection->execute(QStringLiteral("UPDATE uebungen SET mfach = -1 WHERE uebungID = 20"));
+        {
+            db::Transaction t(*gConnection);
+            gConnection->executeScript(QString::fromUtf8(kFestival));
+            gConnection->execute(QStringLiteral("UPDATE uebungen SET mfach = -1 WHERE uebungID = 20"));
+            db::giveIdentity(*gConnection);
+            t.commit();
+        }
         const QString backup = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Sicherung.mdb"));
         EXPECT_TRUE(QFile::copy(gDBPath, backup));
+        gConnection->execute(QStringLiteral("UPDATE schuetzen SET vorname = 'Anna-Maria' WHERE UserID = 2"));
         select(1, 20);
         return backup;
     }
@@ -62,6 +112,19 @@ protected:
             type(w, row, QStringLiteral("9"));
         kranz->setChecked(true);
     }
+    // Either window on the selected sheet, the sheet typed in (the single window with its guard).
+    std::unique_ptr<SheetWindow> typedSheet(bool multiple)
+    {
+        if (multiple) {
+            auto w = std::make_unique<frmMStandblatt>(*window);
+            fill(*w, w->chkKranz);
+            return w;
+        }
+        LockStandblatt();
+        auto w = std::make_unique<frmEingabe>(*window);
+        fill(*w, w->chkKranz);
+        return w;
+    }
     // The sheet is still on screen as typed.
     static bool shown(const SheetWindow& w)
     {
@@ -70,21 +133,34 @@ protected:
                 return false;
         return true;
     }
-    // Rows of the sheet in the file under the path and in the one the station has open.
+    // Rows of the sheet in the file under the path and in the one the station has open; a file
+    // that cannot be read holds none.
     QStringList written() const
     {
+        const QString sql = QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1");
         QStringList out;
-        if (QFileInfo::exists(gDBPath))
-            out << rows(QStringLiteral("SELECT count(*) FROM punkte"));
-        out << gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte")).toString();
+        try {
+            if (QFileInfo::exists(gDBPath))
+                out << rows(sql);
+            out << gConnection->scalar(sql).toString();
+        } catch (const db::DbError&) {
+        }
         return out;
+    }
+    // The compactions of the file under the path.
+    static quint32 compactionsInPlace()
+    {
+        db::Connection c(gDBPath, db::Connection::Mode::ReadOnly);
+        return c.fileIdentity().compactions;
     }
     // One refusal of a save: the failure, its cause, and the question when the window closes.
     void expectRefusal(const char16_t* sentence, bool closing)
     {
         ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
         const ui::UiCall m = ui.messages().front();
-        EXPECT_TRUE(m.text.startsWith(kSaveFailed + QString::fromUtf16(sentence))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.startsWith(kSaveFailed + QString::fromUtf16(sentence) + QStringLiteral("\r\n")
+                                      + QDir::toNativeSeparators(gDBPath)))
+            << m.text.toStdString();
         EXPECT_EQ(m.text.endsWith(kCloseUnsaved), closing) << m.text.toStdString();
         EXPECT_EQ(m.buttons, closing ? ui::Buttons::YesNo : ui::Buttons::OK);
         EXPECT_TRUE(m.keyGuarded);
@@ -92,13 +168,14 @@ protected:
     }
     // Exit, then the close box: each asks; No keeps the sheet, Yes closes without it, and nothing
     // was written anywhere.
-    void closeLeavingTheSheet(SheetWindow& w, const char16_t* sentence)
+    void closeLeavingTheSheet(SheetWindow& w, const char16_t* sentence, const QByteArray& inPlace)
     {
         ui.answer(ui::Answer::No);
         w.cmdUebernehmen_Click();
         expectRefusal(sentence, true);
         EXPECT_FALSE(w.isClosed());
         EXPECT_TRUE(shown(w));
+        EXPECT_EQ(testenv::fileHash(gDBPath), inPlace) << "the file in place is not written";
         ui.answer(ui::Answer::Yes);
         w.closeBox();
         expectRefusal(sentence, true);
@@ -124,8 +201,42 @@ protected:
         {"moved",
          [](const QString&) { QFile::rename(gDBPath, QFileInfo(gDBPath).dir().filePath(QStringLiteral("Ailleurs.mdb"))); },
          u"Le fichier de la banque de données a été supprimé ou déplacé: la banque de données doit être rouverte."},
-        {"replaced by an older copy", [](const QString& backup) { db::replaceFile(backup, gDBPath); },
-         u"Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte."},
+        {"another database copied over it", [](const QString&) { testenv::copyOver(otherFestival(), gDBPath); },
+         kOtherDatabase},
+        {"another database renamed into place", [](const QString&) { db::replaceFile(otherFestival(), gDBPath); },
+         kOtherDatabase},
+        {"an older copy copied over it", [](const QString& backup) { testenv::copyOver(backup, gDBPath); }, kOlderCopy},
+        {"an older copy renamed into place", [](const QString& backup) { db::replaceFile(backup, gDBPath); }, kOlderCopy},
+        {"an older copy compacted and renamed into place",
+         [](const QString& backup) {
+             db::compactDatabase(backup, {backup + QStringLiteral(".tmp"), {}, {}});
+             db::replaceFile(backup, gDBPath);
+         },
+         kOlderCopy},
+        {"a file that is no database copied over it", [](const QString&) { testenv::copyOver(noDatabase(), gDBPath); },
+         kNoDatabase},
+        {"a file that is no database renamed into place", [](const QString&) { db::replaceFile(noDatabase(), gDBPath); },
+         kNoDatabase},
+        {"disk full",
+         [](const QString&) {
+             // The last page of the results is full, and the file may not grow: the sheet's first row
+             // finds no room.
+             db::Connection& c = *gConnection;
+             const auto pages = [&c] { return c.scalar(QStringLiteral("PRAGMA page_count")).toInt(); };
+             db::Transaction t(c);
+             for (qint64 before = pages();; before = pages()) {
+                 db::Transaction filler(c);
+                 c.execute(QStringLiteral("INSERT INTO punkte (uebungID) VALUES (99)"));
+                 if (pages() > before) {
+                     filler.rollback();
+                     break;
+                 }
+                 filler.commit();
+             }
+             t.commit();
+             c.executeScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages()));
+         },
+         u"Le disque est plein: la base de données ne peut pas être écrite."},
     };
 };
 
@@ -140,6 +251,7 @@ TEST_F(StationFile, TheSingleSheetWindowSaysWhyKeepsTheSheetAndClosesWhenThePers
         frmEingabe w(*window);
         fill(w, w.chkKranz);
         s.spoil(backup);
+        const QByteArray inPlace = testenv::fileHash(gDBPath);
 
         // "+" saves and moves on: the move does not happen, the sheet stays.
         w.grid_KeyPress('+');
@@ -147,7 +259,7 @@ TEST_F(StationFile, TheSingleSheetWindowSaysWhyKeepsTheSheetAndClosesWhenThePers
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(gUserID, 1);
 
-        closeLeavingTheSheet(w, s.sentence);
+        closeLeavingTheSheet(w, s.sentence, inPlace);
     }
 }
 
@@ -160,6 +272,7 @@ TEST_F(StationFile, MultipleEntrySaysWhyKeepsTheSheetAndClosesWhenThePersonLeave
         ASSERT_EQ(w.currentExercise(), 20);
         fill(w, w.chkKranz);
         s.spoil(backup);
+        const QByteArray inPlace = testenv::fileHash(gDBPath);
 
         // The next shooter: the save is refused, the sheet stays.
         w.cmdVorwaerts_Click();
@@ -168,6 +281,93 @@ TEST_F(StationFile, MultipleEntrySaysWhyKeepsTheSheetAndClosesWhenThePersonLeave
         EXPECT_EQ(gUserID, 1);
         EXPECT_TRUE(shown(w));
 
-        closeLeavingTheSheet(w, s.sentence);
+        closeLeavingTheSheet(w, s.sentence, inPlace);
+    }
+}
+
+namespace {
+
+// What happens to the file while the station is suspended with a typed sheet: the same database
+// compacted, as one office station does with "Comprimer" and again at shutdown.
+struct Meanwhile {
+    const char* what;
+    std::function<void()> act;
+    quint32 compactions;
+    const char* otherRows; // rows of the other shooter then in the file
+};
+
+const Meanwhile kCompactions[] = {
+    {"compacted", compact, 1, "0"},
+    {"compacted, and compacted again at shutdown",
+     [] {
+         compact();
+         compact();
+     },
+     2, "0"},
+    {"compacted after another station saved a sheet",
+     [] {
+         db::Connection other(gDBPath);
+         other.execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                      " VALUES (2, 20, 21, 1, 1, 7)"));
+         compact();
+     },
+     1, "1"},
+};
+
+} // namespace
+
+// Each window saves the typed sheet into the compacted file, once, without a word; the other
+// station's row is there too.
+TEST_F(StationFile, BothWindowsSaveIntoTheCompactedFileOnce)
+{
+    for (const bool multiple : {false, true}) {
+        for (const Meanwhile& m : kCompactions) {
+            SCOPED_TRACE(std::string(multiple ? "multiple entry, " : "single entry, ") + m.what);
+            freshDatabase();
+            const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
+            m.act();
+            ASSERT_TRUE(gConnection->fileReplacedOnDisk());
+
+            w->cmdUebernehmen_Click();
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_EQ(sheet(1, 20).size(), 5) << sheet(1, 20).join(u' ').toStdString();
+            EXPECT_EQ(compactionsInPlace(), m.compactions);
+            EXPECT_FALSE(gConnection->fileReplacedOnDisk());
+            EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 2")),
+                      QStringList{QString::fromLatin1(m.otherRows)});
+            ui.clear();
+        }
+    }
+}
+
+// Another station holds a lock on the compacted file when this one first looks at it: the save
+// says the database is busy and keeps the sheet; once the lock is gone the sheet goes into the
+// compacted file.
+TEST_F(StationFile, ALockHeldAtTheFirstLookIsWaitedOutInBothWindows)
+{
+    for (const bool multiple : {false, true}) {
+        SCOPED_TRACE(multiple ? "multiple entry" : "single entry");
+        freshDatabase();
+        const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
+        compact();
+        auto locker = std::make_unique<db::Connection>(gDBPath);
+        locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        gConnection->setBusyTimeout(50);
+
+        ui.answer(ui::Answer::No);
+        w->cmdUebernehmen_Click();
+        expectRefusal(kBusy, true);
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_TRUE(shown(*w));
+
+        locker->executeScript(QStringLiteral("ROLLBACK"));
+        locker.reset();
+        w->cmdUebernehmen_Click();
+        EXPECT_TRUE(w->isClosed());
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(sheet(1, 20).size(), 5);
+        EXPECT_EQ(compactionsInPlace(), 1u);
+        EXPECT_FALSE(gConnection->fileReplacedOnDisk());
     }
 }

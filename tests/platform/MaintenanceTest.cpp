@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/db/Maintenance.h"
 #include "support/TestEnv.h"
 
@@ -7,6 +8,10 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <memory>
 #include <optional>
 
 using db::CompactOptions;
@@ -33,8 +38,32 @@ QString makeDatabase(int rows)
                      Value(i % 2 == 0)});
     for (int k = 1000; k <= 1010; ++k)
         c.execute(QStringLiteral("INSERT INTO print (kartentyp, verein) VALUES (?, ?)"), {k, QStringLiteral("Anlass")});
+    db::giveIdentity(c);
     t.commit();
     return path;
+}
+
+// A station writes a row of its own.
+void writeRow(Connection& c, const QString& name)
+{
+    db::Transaction t(c);
+    c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"), {name});
+    t.commit();
+}
+
+QString compactionTemp(const QString& path)
+{
+    return QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
+}
+
+// A file that is no database, beside the database.
+QString noDatabaseBeside(const QString& path)
+{
+    const QString other = QFileInfo(path).dir().filePath(QStringLiteral("other.mdb"));
+    QFile f(other);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    return other;
 }
 
 QStringList rowsOf(const QString& path, const QString& sql)
@@ -214,85 +243,201 @@ TEST(Repair, AFileThatIsNoDatabaseCannotBeRepaired)
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/r.mdb")));
 }
 
-// A station suspended while another compacts keeps its connection: it goes on with the compacted
-// file as soon as it works again, writes included, and the other station sees its rows.
-TEST(Compaction, AConnectionOpenDuringAnotherStationsCompactionFollowsTheNewFile)
+// A station suspended while others work keeps its connection: it goes on with the file under the
+// path as soon as it works again, writes included, when that file is its database compacted once or
+// more since, or its own file copied over; another station sees its rows, and they are there once.
+TEST(Compaction, AConnectionFollowsItsDatabaseThroughCompactions)
 {
-    const QString path = makeDatabase(500);
-    Connection suspended(path);
-    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 500);
-    {
-        Connection other(path);
-        other.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID > 100"));
-    }
-    const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
-    db::compactDatabase(path, {temp, {}, {}});
-    EXPECT_TRUE(suspended.fileReplacedOnDisk());
-
-    // Its first statement after waking up runs on the compacted file, in a transaction as a save does.
-    {
-        db::Transaction t(suspended);
-        suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
-        t.commit();
-    }
-    EXPECT_FALSE(suspended.fileReplacedOnDisk());
-    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 101);
-    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 100")), QStringList{"Nachher"});
-    // The functions and collations of every connection are there on the new one too.
-    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'NACHHER'")).toInt(), 1);
-}
-
-// Only a compaction of the very file a connection has open is followed. Any other file put in its
-// place (a file that is no database, another database, an older copy of this one, the compaction
-// of another copy, or a compaction of the compaction) is left alone: the connection reads on from
-// the file it has, and a write is refused with a message that says what happened, so that nothing
-// written since goes into the wrong file. A compaction that cannot be read is told as such.
-TEST(Compaction, AFileThatIsNoCompactionOfTheOpenOneIsNotFollowedAndAWriteSaysSo)
-{
-    const QString compacted = QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.");
-    const QString replaced = QStringLiteral(
-        "Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte.");
     const struct {
         const char* what;
-        std::function<void(const QString& path, const QString& copy)> replace;
-        int code;
+        std::function<void(const QString& path)> meanwhile;
+        quint32 compactions; // of the file the row lands in
     } cases[] = {
-        {"no database",
-         [](const QString& path, const QString&) {
-             const QString other = QFileInfo(path).dir().filePath(QStringLiteral("other.mdb"));
-             QFile f(other);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(QByteArray(8192, 'x'));
-             f.close();
-             db::replaceFile(other, path);
+        {"compacted", [](const QString& path) { db::compactDatabase(path, {compactionTemp(path), {}, {}}); }, 1},
+        {"compacted, written, and compacted again at shutdown",
+         [](const QString& path) {
+             db::compactDatabase(path, {compactionTemp(path), {}, {}});
+             Connection other(path);
+             writeRow(other, QStringLiteral("Zwischen"));
+             db::compactDatabase(path, {compactionTemp(path), {}, {}});
          },
-         db::kFileReplaced},
-        {"another database", [](const QString& path, const QString&) { db::replaceFile(makeDatabase(7), path); },
-         db::kFileReplaced},
-        {"an older copy", [](const QString& path, const QString& copy) { db::replaceFile(copy, path); }, db::kFileReplaced},
-        {"the compaction of the copy",
-         [](const QString& path, const QString& copy) {
-             db::compactDatabase(copy, {copy + QStringLiteral(".tmp"), {}, {}});
+         2},
+        {"its own file copied over it",
+         [](const QString& path) {
+             const QString copy = path + QStringLiteral(".copy");
+             ASSERT_TRUE(QFile::copy(path, copy));
+             testenv::copyOver(copy, path);
+         },
+         0},
+        {"its own file renamed into place", [](const QString& path) {
+             const QString copy = path + QStringLiteral(".copy");
+             ASSERT_TRUE(QFile::copy(path, copy));
              db::replaceFile(copy, path);
          },
-         db::kFileReplaced},
-        {"compacted twice",
-         [](const QString& path, const QString&) {
-             const QString temp = QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb"));
-             db::compactDatabase(path, {temp, {}, {}});
-             db::compactDatabase(path, {temp, {}, {}});
+         0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = makeDatabase(500);
+        Connection suspended(path);
+        writeRow(suspended, QStringLiteral("Vorher"));
+        {
+            Connection other(path);
+            other.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID > 100 AND namen <> 'Vorher'"));
+        }
+        k.meanwhile(path);
+
+        // Its first statement after waking up runs on the file under the path, in a transaction as a
+        // save does.
+        writeRow(suspended, QStringLiteral("Nachher"));
+        EXPECT_FALSE(suspended.fileReplacedOnDisk());
+        EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 100 ORDER BY UserID")),
+                  QString::fromUtf8(k.what).contains(QLatin1String("written"))
+                      ? (QStringList{"Vorher", "Zwischen", "Nachher"})
+                      : (QStringList{"Vorher", "Nachher"}));
+        Connection reader(path, Connection::Mode::ReadOnly);
+        EXPECT_EQ(reader.fileIdentity().compactions, k.compactions);
+        // The functions and collations of every connection are there on the new one too.
+        EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'NACHHER'")).toInt(), 1);
+    }
+}
+
+// The first look at a compacted file finds another station's lock: no verdict is taken from a busy
+// answer. The write fails as busy, and once the lock is gone the connection follows.
+TEST(Compaction, ALockHeldAtTheFirstLookIsWaitedOutNotJudged)
+{
+    const QString path = makeDatabase(50);
+    Connection suspended(path);
+    suspended.setBusyTimeout(50);
+    writeRow(suspended, QStringLiteral("Vorher"));
+    db::compactDatabase(path, {compactionTemp(path), {}, {}});
+    auto locker = std::make_unique<Connection>(path);
+    locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            writeRow(suspended, QStringLiteral("Nachher"));
+            FAIL() << "written while the file was locked";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code() & 0xff, 5 /* SQLITE_BUSY */) << e.message().toStdString();
+            EXPECT_FALSE(e.needsReopen());
+            EXPECT_TRUE(e.message().endsWith(QDir::toNativeSeparators(path))) << e.message().toStdString();
+        }
+    }
+    locker->executeScript(QStringLiteral("ROLLBACK"));
+    locker.reset();
+    writeRow(suspended, QStringLiteral("Nachher"));
+    EXPECT_FALSE(suspended.fileReplacedOnDisk());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")), (QStringList{"Vorher", "Nachher"}));
+}
+
+// A station killed in the middle of a write on the compacted file leaves its journal and a half-written
+// file: the look at the file rolls it back, as any reader does, and the suspended connection follows.
+TEST(Compaction, AStationKilledInTheMiddleOfAWriteOnTheCompactedFileIsRolledBackAndFollowed)
+{
+    const QString path = makeDatabase(50);
+    Connection suspended(path);
+    writeRow(suspended, QStringLiteral("Vorher"));
+    db::compactDatabase(path, {compactionTemp(path), {}, {}});
+    const QByteArray compacted = testenv::fileHash(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            // A small cache writes the changed pages into the file before the commit.
+            Connection killed(path);
+            killed.executeScript(QStringLiteral("PRAGMA cache_size = 10; BEGIN IMMEDIATE;"));
+            for (int i = 0; i < 2000; ++i)
+                killed.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"), {QString(200, QLatin1Char('k'))});
+            ::_exit(0); // no commit, no rollback, the connection left open: as kill -9 leaves it
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    ASSERT_NE(testenv::fileHash(path), compacted) << "the killed station wrote into the file";
+
+    writeRow(suspended, QStringLiteral("Nachher"));
+    EXPECT_FALSE(suspended.fileReplacedOnDisk());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")), (QStringList{"Vorher", "Nachher"}));
+    Connection c(path);
+    EXPECT_TRUE(db::integrityProblems(c).isEmpty());
+}
+
+// Any other file in the database's place, copied over it or renamed into place, is not followed nor
+// written (a file that is no database, another database, an older copy of this one, the compaction of
+// an older copy, an older copy of the compacted file): the connection reads on from the file it has
+// where it still has it, and a write is refused with a message that says what happened and where, so
+// that nothing written since goes into the wrong file. A damaged file in place is told as such.
+TEST(Compaction, AFileThatIsNotTheDatabaseSeenIsNeverWrittenAndAWriteSaysWhatHappened)
+{
+    constexpr int kDamaged = 11; // SQLite's code of a damaged file
+    const auto renamed = [](const QString& from, const QString& path) { db::replaceFile(from, path); };
+    const auto copied = [](const QString& from, const QString& path) { testenv::copyOver(from, path); };
+    using Put = std::function<void(const QString& from, const QString& path)>;
+    const struct {
+        const char* what;
+        // The file to put in place, made from the path and a copy of the database taken before the
+        // station wrote its row.
+        std::function<QString(const QString& path, const QString& copy, Connection& station)> make;
+        Put put;
+        int code;
+    } cases[] = {
+        {"no database, renamed", [](const QString& path, const QString&, Connection&) { return noDatabaseBeside(path); }, renamed,
+         db::kFileNoDatabase},
+        {"no database, copied", [](const QString& path, const QString&, Connection&) { return noDatabaseBeside(path); }, copied,
+         db::kFileNoDatabase},
+        {"another database, renamed", [](const QString&, const QString&, Connection&) { return makeDatabase(7); }, renamed,
+         db::kFileOtherDatabase},
+        {"another database, copied", [](const QString&, const QString&, Connection&) { return makeDatabase(7); }, copied,
+         db::kFileOtherDatabase},
+        {"a database without identity, copied",
+         [](const QString& path, const QString&, Connection&) {
+             const QString other = QFileInfo(path).dir().filePath(QStringLiteral("plain.mdb"));
+             Connection c(other, Connection::Mode::ReadWriteCreate);
+             c.executeScript(QStringLiteral("CREATE TABLE schuetzen (UserID INTEGER PRIMARY KEY, namen TEXT);"));
+             return other;
          },
-         db::kFileReplaced},
-        {"a compaction that cannot be read",
-         [](const QString& path, const QString&) {
-             db::compactDatabase(path, {QFileInfo(path).dir().filePath(QStringLiteral("compactsh.mdb")), {}, {}});
-             // The first page past the header (and its mark) is garbage: the schema cannot be read.
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         copied, db::kFileOtherDatabase},
+        {"an older copy, renamed", [](const QString&, const QString& copy, Connection&) { return copy; }, renamed, db::kFileOlderCopy},
+        {"an older copy, copied", [](const QString&, const QString& copy, Connection&) { return copy; }, copied, db::kFileOlderCopy},
+        {"the compaction of an older copy, renamed",
+         [](const QString&, const QString& copy, Connection&) {
+             db::compactDatabase(copy, {copy + QStringLiteral(".tmp"), {}, {}});
+             return copy;
+         },
+         renamed, db::kFileOlderCopy},
+        {"the compaction twice of an older copy, copied",
+         [](const QString&, const QString& copy, Connection&) {
+             db::compactDatabase(copy, {copy + QStringLiteral(".tmp"), {}, {}});
+             db::compactDatabase(copy, {copy + QStringLiteral(".tmp"), {}, {}});
+             return copy;
+         },
+         copied, db::kFileOlderCopy},
+        {"an older copy of the compacted file, renamed",
+         [](const QString& path, const QString&, Connection& station) {
+             db::compactDatabase(path, {compactionTemp(path), {}, {}});
+             const QString older = path + QStringLiteral(".older");
+             EXPECT_TRUE(QFile::copy(path, older));
+             writeRow(station, QStringLiteral("Zwischen"));
+             return older;
+         },
+         renamed, db::kFileOlderCopy},
+        {"a compaction that is damaged",
+         [](const QString& path, const QString& copy, Connection&) {
+             QFile::remove(copy);
+             EXPECT_TRUE(QFile::copy(path, copy));
+             db::compactDatabase(copy, {copy + QStringLiteral(".tmp"), {}, {}});
+             // The first page past the header is garbage: the schema and the history cannot be read.
+             QFile f(copy);
+             EXPECT_TRUE(f.open(QIODevice::ReadWrite));
              f.seek(100);
              f.write(QByteArray(3996, 'x'));
+             return copy;
          },
-         db::kFileCompacted},
+         renamed, kDamaged},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -300,29 +445,64 @@ TEST(Compaction, AFileThatIsNoCompactionOfTheOpenOneIsNotFollowedAndAWriteSaysSo
         const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("copy.mdb"));
         ASSERT_TRUE(QFile::copy(path, copy));
         Connection suspended(path);
-        suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Vorher')"));
-        ASSERT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 51);
-        k.replace(path, copy);
+        writeRow(suspended, QStringLiteral("Vorher"));
+        const QString put = k.make(path, copy, suspended);
+        const int seen = suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt();
+        k.put(put, path);
         const QByteArray inPlace = testenv::fileHash(path);
 
-        // Reads go on from the file this connection has: the row written before is there.
-        EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 51);
-        EXPECT_TRUE(suspended.fileReplacedOnDisk());
+        if (suspended.fileReplacedOnDisk()) // renamed: reads go on from the file this connection has
+            EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), seen);
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
-                db::Transaction t(suspended);
-                suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
-                t.commit();
+                writeRow(suspended, QStringLiteral("Nachher"));
                 FAIL() << "written to a file that is not the one opened";
             } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), k.code);
-                EXPECT_TRUE(e.needsReopen());
-                EXPECT_TRUE(e.message().startsWith(k.code == db::kFileCompacted ? compacted : replaced))
-                    << e.message().toStdString();
+                EXPECT_EQ(e.code(), k.code) << e.message().toStdString();
+                EXPECT_EQ(e.needsReopen(), k.code != kDamaged);
+                EXPECT_EQ(e.message(), db::DbError::sentenceFor(k.code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
             }
         }
         EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not touched";
     }
+}
+
+// The rule by which a station judges the file under the path, from what it last saw there.
+TEST(FileIdentity, TheRuleTellsTheDatabaseFromOtherFiles)
+{
+    using V = db::FileVerdict;
+    const auto file = [](quint32 id, quint32 compactions, quint32 counter, std::map<quint32, quint32> history = {}) {
+        return db::FileIdentity{id, compactions, counter, std::move(history)};
+    };
+    const db::FileIdentity seen = file(7, 0, 40);
+    const db::FileIdentity seenCompacted = file(7, 1, 40, {{1, 300}});
+    const struct {
+        const char* what;
+        db::FileIdentity seen, now;
+        V verdict;
+    } cases[] = {
+        {"the same file", seen, file(7, 0, 40), V::Same},
+        {"written since", seen, file(7, 0, 45), V::Same},
+        {"another database", seen, file(8, 0, 99), V::OtherDatabase},
+        {"a file without identity", seen, file(0, 0, 99), V::OtherDatabase},
+        {"an older copy", seen, file(7, 0, 39), V::OlderCopy},
+        {"compacted from what was seen", seen, file(7, 1, 2, {{1, 40}}), V::Compacted},
+        {"compacted from more than was seen", seen, file(7, 1, 2, {{1, 52}}), V::Compacted},
+        {"compacted twice", seen, file(7, 2, 1, {{1, 41}, {2, 9}}), V::Compacted},
+        {"the compaction of an older copy", seen, file(7, 1, 90, {{1, 39}}), V::OlderCopy},
+        {"compacted without history", seen, file(7, 1, 90), V::OlderCopy},
+        {"a copy from before the compaction seen", seenCompacted, file(7, 0, 500), V::OlderCopy},
+        {"the compacted file written since", seenCompacted, file(7, 1, 41, {{1, 300}}), V::Same},
+        {"another compaction of an earlier file", seenCompacted, file(7, 1, 60, {{1, 250}}), V::OlderCopy},
+        {"compacted again", seenCompacted, file(7, 2, 3, {{1, 300}, {2, 41}}), V::Compacted},
+        {"compacted again from another earlier file", seenCompacted, file(7, 2, 3, {{1, 250}, {2, 41}}), V::OlderCopy},
+        // A station on a file before its upgrade knows no id: the id given in place, and a
+        // compaction that gave one, are followed.
+        {"the id given in place", file(0, 0, 40), file(7, 0, 41), V::Same},
+        {"compacted and given an id", file(0, 0, 40), file(7, 1, 2, {{1, 40}}), V::Compacted},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(db::judgeFile(k.seen, k.now), k.verdict) << k.what;
 }
 
 // A file that cannot take a write says why, before anything is written, and takes writes again once

@@ -82,6 +82,17 @@ QString keepShot(QWidget& widget, const QString& name)
     return path;
 }
 
+void copyOver(const QString& from, const QString& to)
+{
+    QFile source(from);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << from.toStdString();
+    const QByteArray bytes = source.readAll();
+    QFile target(to);
+    ASSERT_TRUE(target.exists()) << to.toStdString();
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate)) << to.toStdString();
+    ASSERT_EQ(target.write(bytes), bytes.size());
+}
+
 QByteArray fileHash(const QString& path)
 {
     QFile f(path);

@@ -28,6 +28,10 @@ QString templateCopy(const QString& name);
 // programme, exercise, shooter or section.
 QString emptyDatabase();
 
+// What `cp from to` does over an existing file: the bytes of one file written into the other, which
+// stays the same file (its inode stays).
+void copyOver(const QString& from, const QString& to);
+
 // SHA-256 of a file's bytes (empty when it cannot be read): "left byte for byte as it was".
 QByteArray fileHash(const QString& path);
 

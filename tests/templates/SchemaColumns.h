@@ -18,6 +18,7 @@ inline constexpr TableColumns kTables[] = {
     {"checknetwork", "userid:L uebungid:L station:T"},
     {"sektionkonv", "Description:T kurz:T"},
     {"stations", "station:T pid:L opened:D lastSeen:D"},
+    {"compactions", "compaction:L changeCounter:L made:D"},
     // shooters and sections
     {"schuetzen",
      "UserID:C namen:T vorname:T adresse:T Ort:T geb:D mann:B frau:B lizenz:B lizenzNo:T club:B "

@@ -128,9 +128,10 @@ void expectCommonRows(Connection& c, const TemplateCase& t)
     EXPECT_EQ(count(c, "SELECT count(*) FROM munition WHERE preis IS NULL OR preis <= 0"), 0);
     EXPECT_GE(count(c, "SELECT count(*) FROM sektionkonv"), 1);
 
-    // A template carries no person or club.
-    for (const char* table : {"schuetzen", "sektion", "punkte", "checknetwork", "stations"})
+    // A template carries no person or club, and no identity: each database made from it gets its own.
+    for (const char* table : {"schuetzen", "sektion", "punkte", "checknetwork", "stations", "compactions"})
         EXPECT_EQ(count(c, (QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).toUtf8().constData()), 0) << table;
+    EXPECT_EQ(count(c, "PRAGMA application_id"), 0);
 }
 
 // The example programme: passages, exercise, limits for every category, and an evaluation profile

@@ -25,8 +25,8 @@ DbError::DbError(const QString& message, int code)
 
 bool DbError::needsReopen() const
 {
-    return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileCompacted
-           || m_code == SQLITE_READONLY_DBMOVED;
+    return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileOtherDatabase
+           || m_code == kFileOlderCopy || m_code == kFileNoDatabase || m_code == SQLITE_READONLY_DBMOVED;
 }
 
 QString DbError::sentenceFor(int code)
@@ -40,8 +40,16 @@ QString DbError::sentenceFor(int code)
         return QStringLiteral("Le fichier de la banque de données a été supprimé ou déplacé: la banque de données doit être rouverte.");
     case kFileReplaced:
         return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier: la banque de données doit être rouverte.");
-    case kFileCompacted:
-        return QStringLiteral("La banque de données a été comprimée par une autre station et doit être rouverte.");
+    case kFileOtherDatabase:
+        return QStringLiteral("Le fichier de la banque de données contient maintenant une autre banque de données, copiée ou"
+                              " déplacée à sa place: rien n'y est écrit tant que la banque de données n'est pas rouverte.");
+    case kFileOlderCopy:
+        return QStringLiteral("Le fichier de la banque de données contient maintenant une copie plus ancienne de la même"
+                              " banque de données, copiée ou déplacée à sa place (ce qui a été enregistré depuis cette copie"
+                              " n'y est pas): rien n'y est écrit tant que la banque de données n'est pas rouverte.");
+    case kFileNoDatabase:
+        return QStringLiteral("Le fichier de la banque de données a été remplacé par un fichier qui n'est pas une banque de"
+                              " données: rien n'y est écrit tant que la banque de données n'est pas rouverte.");
     case kFileWriteProtected:
         return QStringLiteral("La base de données ne peut pas être modifiée: le fichier est protégé en écriture.");
     case kFolderWriteProtected:
@@ -227,8 +235,11 @@ bool Statement::step()
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        if (!sqlite3_stmt_readonly(m_stmt) && !m_conn->inTransaction())
+            m_conn->noteOwnWrite();
         return false;
+    }
     sqlite3_reset(m_stmt);
     m_conn->throwError(QStringLiteral("step"), rc);
 }
@@ -440,10 +451,17 @@ Connection::Connection(const QString& path, Mode mode)
     , m_mode(mode)
 {
     pinLocalTimeZone();
-    m_db = openHandle(true);
+    m_db = openHandle(true, m_fileId);
+    // What the file is at the start; a file that gives no answer now is seen at its first write.
+    if (m_fileId) {
+        try {
+            m_seen = readFileIdentity(m_db);
+        } catch (const DbError&) {
+        }
+    }
 }
 
-sqlite3* Connection::openHandle(bool mayCreate)
+sqlite3* Connection::openHandle(bool mayCreate, std::optional<FileId>& id)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (m_mode) {
@@ -467,11 +485,12 @@ sqlite3* Connection::openHandle(bool mayCreate)
             sqlite3_close_v2(db);
         throw DbError(QStringLiteral("%1: %2").arg(m_path, msg), rc);
     }
-    // SQLite has the file open now (a new one is made here): its identity is the one opened.
+    // SQLite has the file open now (a new one is made here): the file under the path is the one opened.
     struct stat st {};
-    m_hasFileId = !m_path.isEmpty() && m_path != QLatin1String(":memory:") && ::stat(file.constData(), &st) == 0;
-    m_device = m_hasFileId ? quint64(st.st_dev) : 0;
-    m_inode = m_hasFileId ? quint64(st.st_ino) : 0;
+    if (!m_path.isEmpty() && m_path != QLatin1String(":memory:") && ::stat(file.constData(), &st) == 0)
+        id = FileId{quint64(st.st_dev), quint64(st.st_ino)};
+    else
+        id.reset();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, m_busyTimeout);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -500,151 +519,222 @@ Connection::~Connection()
         sqlite3_close_v2(m_db);
 }
 
-bool Connection::fileReplacedOnDisk() const
-{
-    if (!m_hasFileId)
-        return false;
-    // A path without a file has nothing to follow (a moment in the middle of a rename, or a file
-    // moved away): the connection stays on the file it has.
-    struct stat st {};
-    if (::stat(m_path.toUtf8().constData(), &st) != 0)
-        return false;
-    return quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode;
-}
-
-qint32 Connection::compactionMark(quint64 inode, qint32 previousMark)
-{
-    // FNV-1a over the inode and the previous mark, byte by byte, so that every station computes
-    // the same mark whatever its byte order; 0 is no mark.
-    quint32 h = 2166136261u;
-    const auto mix = [&h](quint64 value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            h ^= quint32((value >> (8 * i)) & 0xff);
-            h *= 16777619u;
-        }
-    };
-    mix(inode, 8);
-    mix(quint32(previousMark), 4);
-    return h == 0 ? 1 : qint32(h);
-}
-
 namespace {
 
-// The user version of the file a handle has open (SQLite reads it from the file itself).
-qint32 userVersion(sqlite3* db)
+// Where the file under a path lies on this machine; none when there is no file.
+bool statPath(const QString& path, quint64& device, quint64& inode)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db));
-    }
-    const int rc = sqlite3_step(st);
-    const qint32 version = rc == SQLITE_ROW ? qint32(sqlite3_column_int(st, 0)) : 0;
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW)
-        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
-    return version;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    device = quint64(st.st_dev);
+    inode = quint64(st.st_ino);
+    return true;
 }
 
-// The user version of the file under a path, read on a read-only handle of its own.
-qint32 markOfFile(const QString& path)
+// The refusal a verdict gives; 0 when the file may be written.
+int refusalFor(FileVerdict verdict)
 {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    struct Close {
-        sqlite3* db;
-        ~Close() { sqlite3_close_v2(db); }
-    } close{db};
-    if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
-    return userVersion(db);
+    switch (verdict) {
+    case FileVerdict::Same:
+    case FileVerdict::Compacted:
+        return 0;
+    case FileVerdict::OtherDatabase:
+        return kFileOtherDatabase;
+    case FileVerdict::OlderCopy:
+        return kFileOlderCopy;
+    }
+    return kFileReplaced;
+}
+
+// Whether a failure to read a file is its definite answer: it is no database, or it is damaged.
+bool definiteFailure(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The identity of the file under a path, read on a handle of its own that changes nothing in it
+// (another database's file is not ours to touch): read-only, or, when a station killed in the
+// middle of a write left its journal, read-write, so that SQLite rolls the file back as it does for
+// any reader.
+FileIdentity identityUnderPath(const QString& path, int busyTimeout)
+{
+    for (const int access : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
+        sqlite3* look = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &look, access | SQLITE_OPEN_NOMUTEX, nullptr);
+        struct Close {
+            sqlite3* handle;
+            ~Close() { sqlite3_close_v2(handle); }
+        } close{look};
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+        sqlite3_extended_result_codes(look, 1);
+        sqlite3_busy_timeout(look, busyTimeout);
+        registerFunctions(look);
+        try {
+            return readFileIdentity(look);
+        } catch (const DbError& e) {
+            if (access != SQLITE_OPEN_READONLY || e.code() != SQLITE_READONLY_ROLLBACK)
+                throw;
+        }
+    }
+    throw DbError(QStringLiteral("unable to read the database header"), SQLITE_CANTOPEN);
 }
 
 } // namespace
 
-qint32 Connection::fileMark() const
+bool Connection::fileReplacedOnDisk() const
 {
-    return userVersion(m_db);
+    if (!m_fileId)
+        return false;
+    // A path without a file has nothing to follow (a moment in the middle of a rename, or a file
+    // moved away): the connection stays on the file it has.
+    quint64 device = 0, inode = 0;
+    if (!statPath(m_path, device, inode))
+        return false;
+    return device != m_fileId->device || inode != m_fileId->inode;
 }
 
 bool Connection::followReplacedFile()
 {
-    // A transaction stays on the file it began on; BEGIN itself runs through this check.
-    if (!m_hasFileId || inTransaction())
-        return false;
-    struct stat st {};
-    if (::stat(m_path.toUtf8().constData(), &st) != 0)
-        return false;
-    const quint64 device = quint64(st.st_dev), inode = quint64(st.st_ino);
-    if ((device == m_device && inode == m_inode) || (device == m_refusedDevice && inode == m_refusedInode))
-        return false;
-    m_refusedDevice = device;
-    m_refusedInode = inode;
-    m_refusedAs = kFileReplaced;
-    const quint64 openDevice = m_device, openInode = m_inode;
-    sqlite3* replacement = nullptr;
-    bool marked = false;
-    bool readable = false;
     try {
-        // Only the compaction of the file this connection has open is followed.
-        const qint32 expected = compactionMark(openInode, userVersion(m_db));
-        // Read without opening it for writing: a file of someone else's is not touched at all.
-        marked = markOfFile(m_path) == expected;
-        if (marked) {
-            replacement = openHandle(false);
-            marked = userVersion(replacement) == expected;
-        }
-        // SQLite opens lazily; reading the schema shows a compacted file that cannot be read.
-        if (marked)
-            runScript(replacement, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        readable = true;
+        return followFile(false);
     } catch (const DbError&) {
-        // A file that is no database carries no mark: it counts as put there by someone else.
-    }
-    if (!marked || !readable) {
-        if (replacement)
-            sqlite3_close_v2(replacement);
-        // The old file stays open for reading; a write is refused with the reason.
-        m_hasFileId = true;
-        m_device = openDevice;
-        m_inode = openInode;
-        if (marked)
-            m_refusedAs = kFileCompacted;
         return false;
     }
-    // Statements still open on the old handle keep it alive until they are finalized.
-    sqlite3_close_v2(m_db);
-    m_db = replacement;
-    return true;
+}
+
+bool Connection::followFile(bool forWrite)
+{
+    // A transaction stays on the file it began on; BEGIN itself runs through this check.
+    if (!m_fileId || inTransaction())
+        return false;
+    quint64 device = 0, inode = 0;
+    if (!statPath(m_path, device, inode))
+        return false;
+    if (device == m_fileId->device && inode == m_fileId->inode)
+        return false;
+    if (!forWrite && m_refusedFile && m_refusedFile->device == device && m_refusedFile->inode == inode)
+        return false;
+    // A look at the file under the path, with this connection's busy timeout.
+    int refusal = 0;
+    try {
+        const FileIdentity now = identityUnderPath(m_path, m_busyTimeout);
+        refusal = m_seen ? refusalFor(judgeFile(*m_seen, now)) : 0;
+        if (refusal == 0) {
+            std::optional<FileId> candidateId;
+            sqlite3* candidate = openHandle(false, candidateId);
+            // Replaced again since the look: judged at the next statement.
+            if (!candidateId || candidateId->device != device || candidateId->inode != inode) {
+                sqlite3_close_v2(candidate);
+                return false;
+            }
+            try {
+                // SQLite opens lazily; reading the schema shows a file that cannot be read.
+                runScript(candidate, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            } catch (const DbError&) {
+                sqlite3_close_v2(candidate);
+                throw;
+            }
+            // Statements still open on the old handle keep it alive until they are finalized.
+            sqlite3_close_v2(m_db);
+            m_db = candidate;
+            m_fileId = candidateId;
+            m_seen = now;
+            m_refusedFile.reset();
+            return true;
+        }
+    } catch (const DbError& e) {
+        // Busy, locked, an I/O error: no verdict; the next statement looks again.
+        if (!definiteFailure(e.code())) {
+            if (forWrite)
+                throwFileProblem(e.code());
+            return false;
+        }
+        refusal = (e.code() & 0xff) == SQLITE_NOTADB ? kFileNoDatabase : (e.code() & 0xff);
+    }
+    m_refusedFile = FileId{device, inode};
+    m_refusedAs = refusal;
+    if (forWrite)
+        throwFileProblem(refusal);
+    return false;
+}
+
+FileIdentity Connection::fileIdentity()
+{
+    return readFileIdentity(m_db);
+}
+
+void Connection::noteOwnWrite()
+{
+    if (!m_fileId || !m_seen || m_mode == Mode::ReadOnly)
+        return;
+    // Another station may hold the lock now: this look does not wait for it.
+    sqlite3_busy_timeout(m_db, 0);
+    try {
+        const FileIdentity now = readFileIdentity(m_db);
+        if (judgeFile(*m_seen, now) == FileVerdict::Same)
+            m_seen = now;
+    } catch (const DbError&) {
+        // What was seen before the write stays; the next write judges the file anew.
+    }
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
+}
+
+void Connection::judgeOpenFile()
+{
+    if (!m_fileId || m_mode == Mode::ReadOnly)
+        return;
+    FileIdentity now;
+    try {
+        now = readFileIdentity(m_db);
+    } catch (const DbError& e) {
+        const int primary = e.code() & 0xff;
+        throwFileProblem(primary == SQLITE_NOTADB ? kFileNoDatabase : definiteFailure(e.code()) ? primary : e.code());
+    }
+    if (m_seen)
+        if (const int refusal = refusalFor(judgeFile(*m_seen, now)))
+            throwFileProblem(refusal);
+    m_seen = now;
 }
 
 int Connection::fileProblem() const
 {
-    if (!m_hasFileId)
+    if (!m_fileId)
         return 0;
-    const QByteArray file = m_path.toUtf8();
+    const QByteArray file = QFile::encodeName(m_path);
     struct stat st {};
     if (::stat(file.constData(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? kFileGone : 0;
-    if (quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode) {
-        const bool judged = quint64(st.st_dev) == m_refusedDevice && quint64(st.st_ino) == m_refusedInode;
+    if (quint64(st.st_dev) != m_fileId->device || quint64(st.st_ino) != m_fileId->inode) {
+        const bool judged = m_refusedFile && quint64(st.st_dev) == m_refusedFile->device
+                            && quint64(st.st_ino) == m_refusedFile->inode;
         return judged ? m_refusedAs : kFileReplaced;
     }
     if (m_mode == Mode::ReadOnly)
         return 0;
     if (!(st.st_mode & S_IWUSR) || ::access(file.constData(), W_OK) != 0)
         return kFileWriteProtected;
-    const QByteArray folder = QFileInfo(m_path).absolutePath().toUtf8();
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
     struct stat dir {};
     if (::stat(folder.constData(), &dir) == 0 && (!(dir.st_mode & S_IWUSR) || ::access(folder.constData(), W_OK) != 0))
         return kFolderWriteProtected;
     return 0;
 }
 
+void Connection::throwFileProblem(int code) const
+{
+    throw DbError(QDir::toNativeSeparators(m_path), code);
+}
+
 void Connection::checkWritable()
 {
+    followFile(true);
     if (const int problem = fileProblem())
-        throw DbError(QDir::toNativeSeparators(m_path), problem);
+        throwFileProblem(problem);
+    if (!inTransaction())
+        judgeOpenFile();
 }
 
 void Connection::throwFailure(const QString& message, int code) const
@@ -657,11 +747,18 @@ void Connection::throwFailure(const QString& message, int code) const
     case SQLITE_IOERR:
     case SQLITE_PERM:
         if (const int problem = fileProblem())
-            throw DbError(QDir::toNativeSeparators(m_path), problem);
+            throwFileProblem(problem);
         break;
     default:
         break;
     }
+    const int primary = code & 0xff;
+    // The file was a database when this connection saw it.
+    if (primary == SQLITE_NOTADB && m_seen)
+        throwFileProblem(kFileNoDatabase);
+    // A full disk or a failing one: which file could not be written.
+    if ((primary == SQLITE_FULL || primary == SQLITE_IOERR) && m_fileId)
+        throwFileProblem(code);
     throw DbError(message, code);
 }
 
@@ -691,14 +788,33 @@ void Connection::executeScript(const QString& sql)
     } catch (const DbError& e) {
         throwFailure(e.detail(), e.code());
     }
+    // A transaction's end, or statements outside one.
+    if (!inTransaction())
+        noteOwnWrite();
 }
 
 void Connection::begin(bool immediate)
 {
-    followReplacedFile();
-    if (immediate)
-        checkWritable();
-    executeScript(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (!immediate) {
+        executeScript(QStringLiteral("BEGIN"));
+        return;
+    }
+    followFile(true);
+    if (const int problem = fileProblem())
+        throwFileProblem(problem);
+    executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    // Under the write lock nobody else writes the file until this transaction ends: judged now,
+    // the file written is the file judged.
+    try {
+        judgeOpenFile();
+    } catch (...) {
+        try {
+            runScript(m_db, QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+            // Nothing was written; the refusal is what the person reads.
+        }
+        throw;
+    }
 }
 
 std::vector<Row> Connection::query(const QString& sql, const Params& params)

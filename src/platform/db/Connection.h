@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FileIdentity.h"
 #include "platform/db/Value.h"
 
 #include <QByteArrayView>
@@ -22,14 +23,18 @@ using Params = std::vector<Value>;
 // deleted it).
 inline constexpr int kRecordGone = 0x10000;
 // Codes of a DbError raised when the file under the connection's path cannot take a write: the file
-// was deleted or moved away; another file was put in its place; another station compacted it and
-// the compacted file cannot be opened; the file, or its folder, is write-protected (the owner's
-// write permission is clear, which holds for the administrator too).
+// was deleted or moved away; another file was put in its place (found in the middle of a write);
+// the file, or its folder, is write-protected (the owner's write permission is clear, which holds
+// for the administrator too); another database, an older copy of the same database, or a file that
+// is no database was copied over it or renamed into its place. The detail of each is the file's
+// path. (A damaged file in place keeps SQLite's code, with the path.)
 inline constexpr int kFileGone = 0x10001;
 inline constexpr int kFileReplaced = 0x10002;
-inline constexpr int kFileCompacted = 0x10003;
 inline constexpr int kFileWriteProtected = 0x10004;
 inline constexpr int kFolderWriteProtected = 0x10005;
+inline constexpr int kFileOtherDatabase = 0x10006;
+inline constexpr int kFileOlderCopy = 0x10007;
+inline constexpr int kFileNoDatabase = 0x10008;
 
 // Every SQLite failure surfaces as this exception, carrying SQLite's code and own message.
 class DbError : public std::runtime_error {
@@ -42,8 +47,8 @@ public:
     QString detail() const { return m_detail; }
     int code() const { return m_code; }
     bool recordGone() const { return m_code == kRecordGone; }
-    // The file under the path is no longer the one the connection works on (deleted, moved,
-    // replaced, or compacted into a file that cannot be opened): the database must be opened again.
+    // The file under the path is no longer the one the connection works on (deleted, moved, or
+    // replaced by another file): the database must be opened again.
     bool needsReopen() const;
 
     // The one mapping from a failure's code to the French sentence that tells it (empty for a
@@ -181,37 +186,47 @@ public:
 
     // Another station's compaction puts a new file in the place of the one this connection opened
     // (one rename), while this connection would go on with the old, deleted one: after a station
-    // was suspended for minutes, say. Outside a transaction every statement first looks whether
-    // the file under the path is still the one opened and, when not, opens the new one in its
-    // place, but only when the new file carries the compaction mark of the file this connection
-    // has open (compactionMark): a copy of another database, or an older copy of this one, put in
-    // its place is never followed, as the rows written since would go into the wrong file.
-    // Otherwise the old file stays open: it reads as before, and a write fails with a DbError that
-    // says what happened (needsReopen()).
+    // was suspended for minutes, say. And a person may copy another file over the database, or
+    // rename one into its place. The connection keeps what it last saw of the file's identity
+    // (FileIdentity: the database's id, its compactions and its change counter, read from the file
+    // itself) and judges the file under the path by it (judgeFile), only on a definite answer:
+    // - outside a transaction every statement first looks whether another file than the one opened
+    //   lies under the path and, when the file is this database compacted since, opens it in place
+    //   of the old one; a write does so before it begins;
+    // - a write transaction, once it holds the write lock, and a write outside a transaction read
+    //   the identity of the file they are about to write (a copy over the file keeps the file the
+    //   connection has open, with another content).
+    // Another database, an older copy of this one, or a file that is no database is never followed
+    // nor written: reads go on from the file the connection has, and a write fails with a DbError
+    // that says what happened (needsReopen()). A look that gets no definite answer (busy, locked,
+    // an I/O error) judges nothing: a write fails with that error and the next one looks again.
     // Whether another file than the one opened lies under the path.
     bool fileReplacedOnDisk() const;
-    // Opens the file under the path in place of the old one when another station compacted it
-    // and no transaction is open; true when it did.
+    // Opens the file under the path in place of the old one when it is this database compacted
+    // since and no transaction is open; true when it did. Never throws.
     bool followReplacedFile();
     // Throws the DbError that says why the file under the path cannot take a write now (see the
-    // codes above); returns when it can, as far as the file system tells. A read-only connection
-    // and a database in memory are not checked. Runs before every write outside a transaction
-    // and before a write transaction begins.
+    // codes above); returns when it can: it is the database this connection works on, and the file
+    // system lets it be written. A database in memory is not checked. Runs before every write
+    // outside a transaction; a write transaction checks the same when it begins.
     void checkWritable();
 
-    // The mark a compaction leaves in its copy (the file's user version): made of the identity of
-    // the file it was compacted from (its inode, which stays taken while a station holds the file
-    // open) and that file's own mark.
-    static qint32 compactionMark(quint64 inode, qint32 previousMark);
-    // The mark (user version) of the file this connection has open.
-    qint32 fileMark() const;
+    // The identity of the file this connection has open, read under a read lock (the write
+    // transaction's, when one is open). Throws DbError when there is no definite answer.
+    FileIdentity fileIdentity();
 
     [[noreturn]] void throwError(const QString& context, int code) const;
 
 private:
-    // A new handle on the path, set up as every connection is; notes the file's identity. Only
-    // the first opening of a ReadWriteCreate connection may make the file.
-    sqlite3* openHandle(bool mayCreate);
+    // Where a file lies on this machine: only to see that another file lies under the path now.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    // A new handle on the path, set up as every connection is; the identity on this machine of the
+    // file it opened, none for a database in memory. Only the first opening of a ReadWriteCreate
+    // connection may make the file.
+    sqlite3* openHandle(bool mayCreate, std::optional<FileId>& id);
     // The cache back at its usual size once a widened transaction ended.
     void narrowCache();
     // A transaction begins (BEGIN IMMEDIATE checks that the file takes writes first).
@@ -221,21 +236,34 @@ private:
     [[noreturn]] void throwFailure(const QString& message, int code) const;
     // Why the file under the path cannot take a write; 0 when nothing the file system tells stops it.
     int fileProblem() const;
+    // Takes the file under the path in place of the one opened when it is another file and the
+    // verdict lets it; true when it did. forWrite: a refusal or a look without a definite answer
+    // throws; otherwise the connection just stays on the file it has.
+    bool followFile(bool forWrite);
+    // Judges the file this connection has open by its identity before a write (see above): throws
+    // when it is not the database this connection works on, or when its identity cannot be read.
+    void judgeOpenFile();
+    // After a write of this connection ended (outside a transaction): the change counter it raised
+    // is what this connection saw last, so that a copy made before that write counts as older.
+    // Taken only when the file is still judged the same, and only when it can be read at once.
+    void noteOwnWrite();
+    // The DbError of a file problem: the sentence of the code, and the path.
+    [[noreturn]] void throwFileProblem(int code) const;
     friend class Transaction;
+    friend class Statement;
 
     QString m_path;
     Mode m_mode = Mode::ReadWrite;
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 10000;
     bool m_wideCache = false;
-    // The identity of the file opened (device and inode); none for a file SQLite keeps in memory.
-    bool m_hasFileId = false;
-    quint64 m_device = 0;
-    quint64 m_inode = 0;
-    // The file last found under the path in place of the one opened and not followed, and why
-    // (kFileReplaced, kFileCompacted): it is judged once, not at every statement.
-    quint64 m_refusedDevice = 0;
-    quint64 m_refusedInode = 0;
+    // The file opened, as this machine names it.
+    std::optional<FileId> m_fileId;
+    // What this connection last saw of the database's identity, on a definite answer: none before.
+    std::optional<FileIdentity> m_seen;
+    // The file last found under the path in place of the one opened and refused, and why: reads
+    // do not look at it again (a write does).
+    std::optional<FileId> m_refusedFile;
     int m_refusedAs = 0;
 };
 

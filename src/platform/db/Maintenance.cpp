@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -49,15 +48,20 @@ private:
     bool m_kept = false;
 };
 
-// The copy is sound and holds as many rows per table as the original.
+// The copy is sound and holds as many rows per table as the original (but for the compaction
+// history, which the copy has one row more of).
 void checkCopy(Connection& original, const QString& copyPath)
 {
     Connection copy(copyPath, Connection::Mode::ReadOnly);
     const QStringList problems = integrityProblems(copy, 10);
     if (!problems.isEmpty())
         throw DbError(QStringLiteral("La copie n'est pas intègre: ") + problems.join(QStringLiteral("; ")));
-    const QStringList tables = original.tableNames();
-    if (copy.tableNames() != tables)
+    const QString history = QString::fromLatin1(kCompactionTable);
+    QStringList tables = original.tableNames();
+    tables.removeAll(history);
+    QStringList copied = copy.tableNames();
+    copied.removeAll(history);
+    if (copied != tables)
         throw DbError(QStringLiteral("La copie n'a pas les mêmes tables que l'original"));
     for (const QString& t : tables) {
         const QString sql = QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(t);
@@ -407,15 +411,15 @@ void compactDatabase(const QString& path, const CompactOptions& options)
         Connection source(path, Connection::Mode::ReadOnly);
         source.execute(QStringLiteral("VACUUM INTO ?"), {options.tempPath});
     }
-    // The copy says which file it was compacted from: a station that still has that file open
-    // follows the copy, and no other file put in the database's place.
+    // The copy carries the database's identity, one compaction more, and the change counter of the
+    // original under the write lock: a station that saw the original follows the copy, and no other
+    // file put in the database's place.
     {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-            throw DbError(QStringLiteral("%1 n'existe pas").arg(QDir::toNativeSeparators(path)));
-        const qint32 mark = Connection::compactionMark(quint64(st.st_ino), locked.fileMark());
+        const FileIdentity original = locked.fileIdentity();
         Connection copy(options.tempPath);
-        copy.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(mark));
+        Transaction stamp(copy);
+        stampRewrite(copy, original);
+        stamp.commit();
     }
 
     step(Step::CheckCopy);
@@ -467,6 +471,15 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
     if (result.problems.isEmpty())
         return result;
     result.wasDamaged = true;
+    // A repaired file is a new file of the same database, as a compacted one is. An identity that
+    // cannot be read gives the repaired file a new one: no station follows it then.
+    FileIdentity identity;
+    try {
+        identity = source.fileIdentity();
+    } catch (const DbError& e) {
+        if (!isDamage(e))
+            throw;
+    }
 
     removeIfExists(options.tempPath);
     TempFile temp(options.tempPath);
@@ -509,6 +522,7 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
             for (const Row& r : schema)
                 if (r.at(0).toString() == QLatin1String(kind))
                     fresh.executeScript(r.at(2).toString());
+        stampRewrite(fresh, identity);
         tr.commit();
         const QStringList left = integrityProblems(fresh);
         if (!left.isEmpty())

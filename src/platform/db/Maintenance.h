@@ -23,10 +23,10 @@ std::optional<QStringList> quickCheckProblems(Connection& conn, int milliseconds
 // file is replaced; throws DbError to refuse, e.g. while another station is connected.
 using ReplaceGuard = std::function<void(Connection& locked)>;
 
-// Compaction: VACUUM INTO a copy beside the database, the compaction mark of the original in the
-// copy (Connection::compactionMark, so that a station still on the original follows it), an
-// integrity check and a row count of the copy against the original, then one rename over the
-// database. The database file is never missing: up to the rename it is untouched, the rename
+// Compaction: VACUUM INTO a copy beside the database, the database's identity in the copy with one
+// compaction more and the original's change counter in its history (stampRewrite, so that a station
+// still on the original follows it), an integrity check and a row count of the copy against the
+// original, then one rename over the database. The database file is never missing: up to the rename it is untouched, the rename
 // replaces it in one step. Throws DbError when a step fails; the copy is then removed again.
 struct CompactOptions {
     QString tempPath;   // the copy; must lie on the database's file system
@@ -40,7 +40,8 @@ void compactDatabase(const QString& path, const CompactOptions& options);
 // Repair: refused by the guard first (another station connected), as compaction is. Then the
 // integrity check decides; a sound file is left alone. From a damaged file every table
 // is salvaged by rowid ranges into a new file beside it (rows on unreadable pages are skipped), the
-// indexes, views and triggers are made anew, the new file is checked, the damaged file is kept as a
+// indexes, views and triggers are made anew, the new file gets the identity as a compaction's copy
+// does, it is checked, the damaged file is kept as a
 // copy beside it (damagedPath), and the new file replaces the database by one rename.
 struct RepairOptions {
     QString tempPath;
