@@ -26,12 +26,12 @@ namespace {
 
 constexpr const char* kErrorProperty = "_automationError";
 
-enum class Kind { I4, I2, R8, R4, Text, Bool, Var, Color, Font, Picture, Enum, Object };
+enum class BridgeKind { I4, I2, R8, R4, Text, Bool, Var, Color, Font, Picture, Enum, Object };
 
 struct BridgeProperty {
     int index; // in the meta-object
     DISPID id;
-    Kind kind;
+    BridgeKind kind;
     int notifySignal;
     CLSID page;
     bool hasCategory = false;
@@ -81,27 +81,27 @@ GUID guidOf(const QByteArray& name)
     return g;
 }
 
-bool kindOf(const QMetaProperty& p, Kind* kind)
+bool kindOf(const QMetaProperty& p, BridgeKind* kind)
 {
     if (p.isEnumType()) {
-        *kind = Kind::Enum;
+        *kind = BridgeKind::Enum;
         return true;
     }
     if (p.metaType() == QMetaType::fromType<IDispatch*>()) {
-        *kind = Kind::Object;
+        *kind = BridgeKind::Object;
         return true;
     }
     switch (p.metaType().id()) {
-    case QMetaType::Int: *kind = Kind::I4; return true;
-    case QMetaType::Short: *kind = Kind::I2; return true;
-    case QMetaType::Double: *kind = Kind::R8; return true;
-    case QMetaType::Float: *kind = Kind::R4; return true;
-    case QMetaType::QString: *kind = Kind::Text; return true;
-    case QMetaType::Bool: *kind = Kind::Bool; return true;
-    case QMetaType::QVariant: *kind = Kind::Var; return true;
-    case QMetaType::QColor: *kind = Kind::Color; return true;
-    case QMetaType::QFont: *kind = Kind::Font; return true;
-    case QMetaType::QImage: *kind = Kind::Picture; return true;
+    case QMetaType::Int: *kind = BridgeKind::I4; return true;
+    case QMetaType::Short: *kind = BridgeKind::I2; return true;
+    case QMetaType::Double: *kind = BridgeKind::R8; return true;
+    case QMetaType::Float: *kind = BridgeKind::R4; return true;
+    case QMetaType::QString: *kind = BridgeKind::Text; return true;
+    case QMetaType::Bool: *kind = BridgeKind::Bool; return true;
+    case QMetaType::QVariant: *kind = BridgeKind::Var; return true;
+    case QMetaType::QColor: *kind = BridgeKind::Color; return true;
+    case QMetaType::QFont: *kind = BridgeKind::Font; return true;
+    case QMetaType::QImage: *kind = BridgeKind::Picture; return true;
     default: return false;
     }
 }
@@ -173,7 +173,7 @@ BridgeType* buildType(const QMetaObject* meta)
     std::vector<FuncEntry> funcs; // enumerations join the library meanwhile
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty mp = meta->property(i);
-        Kind kind;
+        BridgeKind kind;
         if (!mp.isReadable() || !kindOf(mp, &kind))
             continue;
         const QByteArray name = mp.name();
@@ -203,21 +203,21 @@ BridgeType* buildType(const QMetaObject* meta)
 
         TYPEDESC td;
         switch (kind) {
-        case Kind::I4: td.vt = VT_I4; break;
-        case Kind::I2: td.vt = VT_I2; break;
-        case Kind::R8: td.vt = VT_R8; break;
-        case Kind::R4: td.vt = VT_R4; break;
-        case Kind::Text: td.vt = VT_BSTR; break;
-        case Kind::Bool: td.vt = VT_BOOL; break;
-        case Kind::Var: td.vt = VT_VARIANT; break;
-        case Kind::Object: td.vt = VT_DISPATCH; break;
-        case Kind::Color:
+        case BridgeKind::I4: td.vt = VT_I4; break;
+        case BridgeKind::I2: td.vt = VT_I2; break;
+        case BridgeKind::R8: td.vt = VT_R8; break;
+        case BridgeKind::R4: td.vt = VT_R4; break;
+        case BridgeKind::Text: td.vt = VT_BSTR; break;
+        case BridgeKind::Bool: td.vt = VT_BOOL; break;
+        case BridgeKind::Var: td.vt = VT_VARIANT; break;
+        case BridgeKind::Object: td.vt = VT_DISPATCH; break;
+        case BridgeKind::Color:
             td.vt = VT_USERDEFINED;
             td.hreftype = typeRef(kColorType);
             break;
-        case Kind::Font: td = pointerTo(kFontType); break;
-        case Kind::Picture: td = pointerTo(kPictureType); break;
-        case Kind::Enum: {
+        case BridgeKind::Font: td = pointerTo(kFontType); break;
+        case BridgeKind::Picture: td = pointerTo(kPictureType); break;
+        case BridgeKind::Enum: {
             const QMetaEnum e = mp.enumerator();
             const QByteArray key = QByteArray(e.scope()) + "::" + e.name();
             if (!enums.contains(key)) {
@@ -654,16 +654,16 @@ HRESULT readProperty(BridgeDispatch* self, size_t which, VARIANT* result, EXCEPI
     const QVariant v = mp.read(object);
     Variant out;
     switch (p.kind) {
-    case Kind::I4:
-    case Kind::Enum: out = Variant::fromI4(v.toInt()); break;
-    case Kind::I2: out = Variant::fromI2(SHORT(v.toInt())); break;
-    case Kind::R8: out = Variant::fromR8(v.toDouble()); break;
-    case Kind::R4: out = Variant::fromR4(v.toFloat()); break;
-    case Kind::Text: out = Variant::fromText(v.toString().isNull() ? QStringLiteral("") : v.toString()); break;
-    case Kind::Bool: out = Variant::fromBool(v.toBool()); break;
-    case Kind::Var: out = fromQVariant(v); break;
-    case Kind::Color: out = Variant::fromI4(LONG(toColorRef(v.value<QColor>()))); break;
-    case Kind::Font: {
+    case BridgeKind::I4:
+    case BridgeKind::Enum: out = Variant::fromI4(v.toInt()); break;
+    case BridgeKind::I2: out = Variant::fromI2(SHORT(v.toInt())); break;
+    case BridgeKind::R8: out = Variant::fromR8(v.toDouble()); break;
+    case BridgeKind::R4: out = Variant::fromR4(v.toFloat()); break;
+    case BridgeKind::Text: out = Variant::fromText(v.toString().isNull() ? QStringLiteral("") : v.toString()); break;
+    case BridgeKind::Bool: out = Variant::fromBool(v.toBool()); break;
+    case BridgeKind::Var: out = fromQVariant(v); break;
+    case BridgeKind::Color: out = Variant::fromI4(LONG(toColorRef(v.value<QColor>()))); break;
+    case BridgeKind::Font: {
         StdFont* font = StdFont::create(v.value<QFont>());
         if (!font)
             return E_OUTOFMEMORY;
@@ -677,12 +677,12 @@ HRESULT readProperty(BridgeDispatch* self, size_t which, VARIANT* result, EXCEPI
         font->Release();
         break;
     }
-    case Kind::Object: {
+    case BridgeKind::Object: {
         IDispatch* object = v.value<IDispatch*>();
         out = object ? Variant::fromDispatch(object) : Variant();
         break;
     }
-    case Kind::Picture: {
+    case BridgeKind::Picture: {
         StdPicture* picture = StdPicture::create(v.value<QImage>());
         if (!picture)
             return E_OUTOFMEMORY;
@@ -733,46 +733,46 @@ HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EX
     const auto convert = [&](VARTYPE vt, Variant* out) { return SUCCEEDED(VariantChangeType(out, &plain, 0, vt)); };
     Variant c;
     switch (p.kind) {
-    case Kind::I4:
-    case Kind::Enum:
+    case BridgeKind::I4:
+    case BridgeKind::Enum:
         if (!convert(VT_I4, &c))
             return mismatch();
         value = QVariant(int(c.lVal));
         break;
-    case Kind::I2:
+    case BridgeKind::I2:
         if (!convert(VT_I2, &c))
             return mismatch();
         value = QVariant::fromValue<short>(c.iVal);
         break;
-    case Kind::R8:
+    case BridgeKind::R8:
         if (!convert(VT_R8, &c))
             return mismatch();
         value = QVariant(c.dblVal);
         break;
-    case Kind::R4:
+    case BridgeKind::R4:
         if (!convert(VT_R4, &c))
             return mismatch();
         value = QVariant::fromValue<float>(c.fltVal);
         break;
-    case Kind::Text:
+    case BridgeKind::Text:
         if (!convert(VT_BSTR, &c))
             return mismatch();
         value = QVariant(bstrToQString(c.bstrVal));
         break;
-    case Kind::Bool:
+    case BridgeKind::Bool:
         if (!convert(VT_BOOL, &c))
             return mismatch();
         value = QVariant(c.boolVal != 0);
         break;
-    case Kind::Var: value = toQVariant(plain); break;
-    case Kind::Color: {
+    case BridgeKind::Var: value = toQVariant(plain); break;
+    case BridgeKind::Color: {
         COLORREF rgb = 0;
         if (!convert(VT_I4, &c) || FAILED(OleTranslateColor(OLE_COLOR(c.lVal), nullptr, &rgb)))
             return mismatch();
         value = QVariant(fromColorRef(rgb));
         break;
     }
-    case Kind::Object: {
+    case BridgeKind::Object: {
         if (plain.vt != VT_DISPATCH && plain.vt != VT_UNKNOWN && plain.vt != VT_EMPTY)
             return mismatch();
         ComPtr<IDispatch> object;
@@ -782,12 +782,12 @@ HRESULT writeProperty(BridgeDispatch* self, size_t which, const VARIANT& arg, EX
         value = QVariant::fromValue<IDispatch*>(object.get());
         break;
     }
-    case Kind::Font:
-    case Kind::Picture: {
+    case BridgeKind::Font:
+    case BridgeKind::Picture: {
         if (plain.vt != VT_DISPATCH && plain.vt != VT_UNKNOWN && plain.vt != VT_EMPTY)
             return mismatch();
         IUnknown* unk = plain.vt == VT_EMPTY ? nullptr : plain.punkVal;
-        if (p.kind == Kind::Font) {
+        if (p.kind == BridgeKind::Font) {
             ComPtr<IFont> font;
             if (unk && (FAILED(unk->QueryInterface(IID_IFont, reinterpret_cast<void**>(&font))) || !font))
                 return mismatch();

@@ -372,10 +372,10 @@ HRESULT dateToText(DATE d, QString* out)
 
 // --- one value, sorted by what it can become --------------------------------------------------
 
-enum class Kind { Empty, Null, Exact, Real, Text, Object, Other };
+enum class ValueKind { Empty, Null, Exact, Real, Text, Object, Other };
 
 struct Value {
-    Kind kind = Kind::Other;
+    ValueKind kind = ValueKind::Other;
     Dec exact;          // Exact (integers, bools as -1/0, currency, decimals)
     double real = 0;    // Real (R4, R8, DATE)
     QString text;       // Text
@@ -385,27 +385,27 @@ Value classify(const Variant& v)
 {
     Value r;
     switch (v.vt) {
-    case VT_EMPTY: r.kind = Kind::Empty; break;
-    case VT_NULL: r.kind = Kind::Null; break;
-    case VT_I1: r.kind = Kind::Exact; r.exact = fromInteger(v.cVal); break;
-    case VT_UI1: r.kind = Kind::Exact; r.exact = fromInteger(v.bVal); break;
-    case VT_I2: r.kind = Kind::Exact; r.exact = fromInteger(v.iVal); break;
-    case VT_UI2: r.kind = Kind::Exact; r.exact = fromInteger(v.uiVal); break;
-    case VT_I4: r.kind = Kind::Exact; r.exact = fromInteger(v.lVal); break;
-    case VT_UI4: r.kind = Kind::Exact; r.exact = fromInteger(v.ulVal); break;
-    case VT_INT: r.kind = Kind::Exact; r.exact = fromInteger(v.intVal); break;
-    case VT_UINT: r.kind = Kind::Exact; r.exact = fromInteger(v.uintVal); break;
-    case VT_I8: r.kind = Kind::Exact; r.exact = fromInteger(v.llVal); break;
-    case VT_UI8: r.kind = Kind::Exact; r.exact = fromInteger(v.ullVal); break;
-    case VT_BOOL: r.kind = Kind::Exact; r.exact = fromInteger(v.boolVal ? -1 : 0); break;
-    case VT_CY: r.kind = Kind::Exact; r.exact = fromInteger(v.cyVal.int64, 4); break;
-    case VT_DECIMAL: r.kind = Kind::Exact; r.exact = fromDECIMAL(v.decVal); break;
-    case VT_R4: r.kind = Kind::Real; r.real = v.fltVal; break;
-    case VT_R8: r.kind = Kind::Real; r.real = v.dblVal; break;
-    case VT_DATE: r.kind = Kind::Real; r.real = v.date; break;
-    case VT_BSTR: r.kind = Kind::Text; r.text = bstrToQString(v.bstrVal); break;
+    case VT_EMPTY: r.kind = ValueKind::Empty; break;
+    case VT_NULL: r.kind = ValueKind::Null; break;
+    case VT_I1: r.kind = ValueKind::Exact; r.exact = fromInteger(v.cVal); break;
+    case VT_UI1: r.kind = ValueKind::Exact; r.exact = fromInteger(v.bVal); break;
+    case VT_I2: r.kind = ValueKind::Exact; r.exact = fromInteger(v.iVal); break;
+    case VT_UI2: r.kind = ValueKind::Exact; r.exact = fromInteger(v.uiVal); break;
+    case VT_I4: r.kind = ValueKind::Exact; r.exact = fromInteger(v.lVal); break;
+    case VT_UI4: r.kind = ValueKind::Exact; r.exact = fromInteger(v.ulVal); break;
+    case VT_INT: r.kind = ValueKind::Exact; r.exact = fromInteger(v.intVal); break;
+    case VT_UINT: r.kind = ValueKind::Exact; r.exact = fromInteger(v.uintVal); break;
+    case VT_I8: r.kind = ValueKind::Exact; r.exact = fromInteger(v.llVal); break;
+    case VT_UI8: r.kind = ValueKind::Exact; r.exact = fromInteger(v.ullVal); break;
+    case VT_BOOL: r.kind = ValueKind::Exact; r.exact = fromInteger(v.boolVal ? -1 : 0); break;
+    case VT_CY: r.kind = ValueKind::Exact; r.exact = fromInteger(v.cyVal.int64, 4); break;
+    case VT_DECIMAL: r.kind = ValueKind::Exact; r.exact = fromDECIMAL(v.decVal); break;
+    case VT_R4: r.kind = ValueKind::Real; r.real = v.fltVal; break;
+    case VT_R8: r.kind = ValueKind::Real; r.real = v.dblVal; break;
+    case VT_DATE: r.kind = ValueKind::Real; r.real = v.date; break;
+    case VT_BSTR: r.kind = ValueKind::Text; r.text = bstrToQString(v.bstrVal); break;
     case VT_DISPATCH:
-    case VT_UNKNOWN: r.kind = Kind::Object; break;
+    case VT_UNKNOWN: r.kind = ValueKind::Object; break;
     default: break;
     }
     return r;
@@ -427,7 +427,7 @@ HRESULT toText(const Variant& src, const Value& v, USHORT flags, QString* out)
     case VT_DATE: return dateToText(src.date, out);
     default: break;
     }
-    if (v.kind == Kind::Exact) {
+    if (v.kind == ValueKind::Exact) {
         *out = decToText(v.exact, false);
         return S_OK;
     }
@@ -437,10 +437,10 @@ HRESULT toText(const Variant& src, const Value& v, USHORT flags, QString* out)
 HRESULT toBool(const Value& v, VARIANT_BOOL* out)
 {
     switch (v.kind) {
-    case Kind::Empty: *out = VARIANT_FALSE; return S_OK;
-    case Kind::Exact: *out = v.exact.mant ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
-    case Kind::Real: *out = v.real != 0 ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
-    case Kind::Text: {
+    case ValueKind::Empty: *out = VARIANT_FALSE; return S_OK;
+    case ValueKind::Exact: *out = v.exact.mant ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
+    case ValueKind::Real: *out = v.real != 0 ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
+    case ValueKind::Text: {
         const QString t = v.text.trimmed();
         if (!t.compare(QLatin1String("True"), Qt::CaseInsensitive) || !t.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive)) {
             *out = VARIANT_TRUE;
@@ -463,10 +463,10 @@ HRESULT toBool(const Value& v, VARIANT_BOOL* out)
 HRESULT toExact(const Value& v, Dec* out)
 {
     switch (v.kind) {
-    case Kind::Empty: *out = Dec{}; return S_OK;
-    case Kind::Exact: *out = v.exact; return S_OK;
-    case Kind::Real: return decFromDouble(v.real, out);
-    case Kind::Text: return decFromText(v.text, out);
+    case ValueKind::Empty: *out = Dec{}; return S_OK;
+    case ValueKind::Exact: *out = v.exact; return S_OK;
+    case ValueKind::Real: return decFromDouble(v.real, out);
+    case ValueKind::Text: return decFromText(v.text, out);
     default: return DISP_E_TYPEMISMATCH;
     }
 }
@@ -474,17 +474,17 @@ HRESULT toExact(const Value& v, Dec* out)
 HRESULT toDouble(const Value& v, double* out)
 {
     switch (v.kind) {
-    case Kind::Empty: *out = 0; return S_OK;
-    case Kind::Exact: *out = decToDouble(v.exact); return S_OK;
-    case Kind::Real: *out = v.real; return S_OK;
-    case Kind::Text: return parseDouble(v.text, out) ? S_OK : DISP_E_TYPEMISMATCH;
+    case ValueKind::Empty: *out = 0; return S_OK;
+    case ValueKind::Exact: *out = decToDouble(v.exact); return S_OK;
+    case ValueKind::Real: *out = v.real; return S_OK;
+    case ValueKind::Text: return parseDouble(v.text, out) ? S_OK : DISP_E_TYPEMISMATCH;
     default: return DISP_E_TYPEMISMATCH;
     }
 }
 
 HRESULT toInteger(const Value& v, i128 lo, i128 hi, i128* out)
 {
-    if (v.kind == Kind::Real)
+    if (v.kind == ValueKind::Real)
         return doubleToInteger(v.real, lo, hi, out);
     Dec d;
     HRESULT hr = toExact(v, &d);
@@ -493,7 +493,7 @@ HRESULT toInteger(const Value& v, i128 lo, i128 hi, i128* out)
     if (FAILED(hr)) {
         // Text such as "1E+30" that is no exact number but still a number.
         double x;
-        if (v.kind == Kind::Text && parseDouble(v.text, &x))
+        if (v.kind == ValueKind::Text && parseDouble(v.text, &x))
             return doubleToInteger(x, lo, hi, out);
         return hr;
     }
@@ -542,9 +542,9 @@ HRESULT convert(const Variant& src, USHORT flags, VARTYPE vt, Variant& r)
     const Value v = classify(src);
     if (vt == VT_EMPTY)
         return S_OK;
-    if (v.kind == Kind::Null || vt == VT_NULL)
+    if (v.kind == ValueKind::Null || vt == VT_NULL)
         return DISP_E_TYPEMISMATCH;
-    if (v.kind == Kind::Object) {
+    if (v.kind == ValueKind::Object) {
         if (vt == VT_UNKNOWN) {
             r.vt = VT_UNKNOWN;
             r.punkVal = src.punkVal;
@@ -572,7 +572,7 @@ HRESULT convert(const Variant& src, USHORT flags, VARTYPE vt, Variant& r)
     switch (vt) {
     case VT_BSTR: {
         QString text;
-        const HRESULT hr = v.kind == Kind::Text ? (text = v.text, S_OK) : toText(src, v, flags, &text);
+        const HRESULT hr = v.kind == ValueKind::Text ? (text = v.text, S_OK) : toText(src, v, flags, &text);
         if (FAILED(hr))
             return hr;
         BSTR b = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()), UINT(text.size()));
@@ -610,7 +610,7 @@ HRESULT convert(const Variant& src, USHORT flags, VARTYPE vt, Variant& r)
     }
     case VT_DATE: {
         double d;
-        HRESULT hr = v.kind == Kind::Text ? dateFromText(v.text, &d) : toDouble(v, &d);
+        HRESULT hr = v.kind == ValueKind::Text ? dateFromText(v.text, &d) : toDouble(v, &d);
         if (FAILED(hr))
             return hr;
         if (!(d >= kMinDate && d <= kMaxDate))
@@ -622,7 +622,7 @@ HRESULT convert(const Variant& src, USHORT flags, VARTYPE vt, Variant& r)
     case VT_CY: {
         i128 i;
         HRESULT hr;
-        if (v.kind == Kind::Real) {
+        if (v.kind == ValueKind::Real) {
             hr = doubleToInteger(v.real * 10000.0, std::numeric_limits<std::int64_t>::min(),
                                  std::numeric_limits<std::int64_t>::max(), &i);
         } else {

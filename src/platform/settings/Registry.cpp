@@ -16,7 +16,7 @@ namespace registry {
 
 namespace {
 
-QString& overridePath()
+QString& registryOverridePath()
 {
     static QString path;
     return path;
@@ -330,14 +330,14 @@ qint32 deleteTree(const Key& key, const QString& subKey)
 
 QString filePath()
 {
-    if (!overridePath().isEmpty())
-        return overridePath();
+    if (!registryOverridePath().isEmpty())
+        return registryOverridePath();
     return settings::configFolder() + QStringLiteral("/registry.json");
 }
 
 void setFilePath(const QString& path)
 {
-    overridePath() = path;
+    registryOverridePath() = path;
 }
 
 } // namespace registry

@@ -9,7 +9,7 @@ namespace settings {
 
 namespace {
 
-QString& overridePath()
+QString& settingsOverridePath()
 {
     static QString path;
     return path;
@@ -39,14 +39,14 @@ QString configFolder()
 
 QString filePath()
 {
-    if (!overridePath().isEmpty())
-        return overridePath();
+    if (!settingsOverridePath().isEmpty())
+        return settingsOverridePath();
     return configFolder() + QStringLiteral("/Vantrel.ini");
 }
 
 void setFilePath(const QString& path)
 {
-    overridePath() = path;
+    settingsOverridePath() = path;
 }
 
 QString get(const QString& key, const QString& defaultValue)
