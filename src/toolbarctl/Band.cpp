@@ -23,11 +23,6 @@ namespace toolbarctl {
 
 namespace {
 
-VARIANT_BOOL vb(bool v)
-{
-    return v ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
 // A whole number from an optional VARIANT argument; nothing when it was left out.
 bool optionalNumber(const VARIANT& v, LONG* out)
 {

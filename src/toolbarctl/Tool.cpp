@@ -4,11 +4,6 @@ namespace toolbarctl {
 
 namespace {
 
-VARIANT_BOOL vb(bool v)
-{
-    return v ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
 // An index VARIANT (VT_I2 or VT_I4, also by reference) as a whole number.
 bool indexOf(const VARIANT* v, LONG* index)
 {

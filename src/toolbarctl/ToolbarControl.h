@@ -27,6 +27,12 @@ class Tool;
 class ToolbarControl;
 class ControlWindow;
 
+// A flag as a VARIANT_BOOL.
+inline VARIANT_BOOL vb(bool v)
+{
+    return v ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
 // What every object of the control shares: a plain reference count, QueryInterface for IUnknown,
 // IDispatch and the object's own interface (`own`, when it has one), and no type information.
 template <class I>
