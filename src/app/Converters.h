@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <concepts>
+#include <optional>
 
 // The shared value and text converters. Stateless; only CsvField changes an argument.
 //
@@ -14,6 +15,13 @@
 
 inline constexpr int kTrue = -1;
 inline constexpr int kFalse = 0;
+
+// A text written in UTF-8 in the source, as a QString.
+inline QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+inline const QString kCrLf = QStringLiteral("\r\n");
 
 // Text of a field value for the screen: Null and Empty give "", a number plain digits with ".",
 // a date "dd.MM.yyyy" followed by " HH:mm:ss" when the time is not midnight.
@@ -27,6 +35,13 @@ db::Value UndefinedToNull(const QString& text);
 inline const QString kPasDefini = QStringLiteral("(Pas défini)");
 // 0 gives Null; any other number itself.
 db::Value ZeroToNull(qint64 number);
+// Null and Empty give none; any other value its number.
+inline std::optional<double> optDouble(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return std::nullopt;
+    return v.toDouble();
+}
 // "" gives 0; a number is rounded a half to even. Throws ConversionError for a text that is no
 // number or does not fit 32 bits.
 qint32 TextToLong(const QString& text);

@@ -1,6 +1,7 @@
 #include "evaluation/EvaluationRun.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "evaluation/BulkInsert.h"
 #include "evaluation/EvaluationState.h"
@@ -19,13 +20,6 @@
 namespace evaluation {
 
 namespace {
-
-std::optional<double> optDouble(const db::Value& v)
-{
-    if (v.isNullOrEmpty())
-        return std::nullopt;
-    return v.toDouble();
-}
 
 std::optional<QString> optText(const db::Value& v)
 {

@@ -25,7 +25,7 @@ enum class Criterion {
 const struct {
     const char16_t* text;
     Criterion criterion;
-} kCriteria[] = {
+} kPriorityCriteria[] = {
     {u"Âge du tireur (âgé avant jeune)", Criterion::Older},
     {u"Âge du tireur (jeune avant âgé)", Criterion::Younger},
     {u"Meilleur tir", Criterion::BestShot},
@@ -44,7 +44,7 @@ const struct {
 
 std::optional<Criterion> criterionOf(const QString& text)
 {
-    for (const auto& c : kCriteria)
+    for (const auto& c : kPriorityCriteria)
         if (text == QStringView(c.text))
             return c.criterion;
     return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<int> optInt(const db::Value& v)
 QStringList rankingPriorityTexts()
 {
     QStringList out;
-    for (const auto& c : kCriteria)
+    for (const auto& c : kPriorityCriteria)
         out << QString::fromUtf16(c.text);
     return out;
 }

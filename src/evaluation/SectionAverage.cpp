@@ -1,5 +1,6 @@
 #include "evaluation/SectionAverage.h"
 
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "platform/ui/UiServices.h"
 
@@ -429,13 +430,6 @@ void ResetSektionsdurchschnitt(db::Connection& conn, int uebungID)
 }
 
 namespace {
-
-std::optional<double> optDouble(const db::Value& v)
-{
-    if (v.isNullOrEmpty())
-        return std::nullopt;
-    return v.toDouble();
-}
 
 // A statement prepared on its first use and kept for the uses that follow; each use binds anew
 // and leaves the statement reset, so that none stays open between uses.

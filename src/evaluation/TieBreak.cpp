@@ -483,7 +483,7 @@ std::vector<GroupMembership> ownMemberships(db::Connection& conn, const std::vec
 
 // The sum of each member's counted shots in the exercise or passage; none without a counted shot.
 // Added up here when the sums are exact: grouping the rows in the database sorts them all.
-MemberValues memberSums(db::Connection& conn, int uebungID, int passage, const RunRows* run)
+MemberValues tieMemberSums(db::Connection& conn, int uebungID, int passage, const RunRows* run)
 {
     QString where = QStringLiteral(" FROM punkte_rang WHERE uebungID = ?");
     db::Params params{uebungID};
@@ -748,7 +748,7 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
     const Walk walk = walkOf(criterion, kResultWalks);
     if (walk == Walk::None || gruppennamen.empty())
         return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, {}, memberships);
-    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, memberSums(conn, uebungID, passage, run),
+    return walkMembers(conn, gruppennamen, strukturUebungID, walk, start, tieMemberSums(conn, uebungID, passage, run),
                        memberships);
 }
 

@@ -9,13 +9,8 @@ namespace ages {
 
 namespace {
 
-bool exists(db::Connection& conn, const QString& sql, const db::Params& params = {})
-{
-    return conn.queryOne(sql, params).has_value();
-}
-
 // A box bound to a number column: empty is Null.
-db::Value numberValue(const QString& text)
+db::Value numberOrNull(const QString& text)
 {
     const std::optional<double> n = numberOrNone(text);
     return n ? db::Value(*n) : db::Value();
@@ -112,8 +107,8 @@ SaveResult saveAgeCategory(db::Connection& conn, const AgeCategoryValues& v, con
     const qint64 wert = CLng(ParseNumber(v.sortierwert));
     const db::Params values{v.description,
                             v.kurz,
-                            numberValue(v.von),
-                            numberValue(v.bis),
+                            numberOrNull(v.von),
+                            numberOrNull(v.bis),
                             wert,
                             v.sortiertyp,
                             sortAbsolute(wert, v.sortiertyp),

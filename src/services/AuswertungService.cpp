@@ -8,11 +8,6 @@ namespace auswertung {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 const QString kGone = QStringLiteral("The record no longer exists (deleted by another station)");
 
 db::Value code(const std::optional<qint64>& v)
@@ -56,7 +51,7 @@ qint64 count(db::Connection& c, const QString& sql, qint64 id)
 
 // Inserts a row or updates the stored one; an update of a row another station deleted is told
 // as such, never turned into an insert.
-qint64 writeRow(db::Connection& c, const QString& table, const QString& key, const QStringList& columns,
+qint64 writeProfileRow(db::Connection& c, const QString& table, const QString& key, const QStringList& columns,
                 const db::Params& values, qint64 ownId)
 {
     if (ownId == -1) {
@@ -180,7 +175,7 @@ SaveResult saveProfile(db::Connection& c, const ProfileValues& v, qint64 ownId, 
         code(v.alterID),
         code(v.alteridUnd),
     };
-    const qint64 id = writeRow(c, QStringLiteral("auswertung"), QStringLiteral("auswID"), columns, values, ownId);
+    const qint64 id = writeProfileRow(c, QStringLiteral("auswertung"), QStringLiteral("auswID"), columns, values, ownId);
     // The fields belong to the old type's structure.
     if (typeChanges)
         c.execute(QStringLiteral("UPDATE subauswertung SET feldID = 0 WHERE auswID = ?"), {id});
@@ -250,7 +245,7 @@ SaveResult saveSub(db::Connection& c, qint64 auswID, const SubValues& v, qint64 
         v.nokill,   v.flagSport, v.flagOrdonanz,   v.divmin,          v.divNull,         v.sk,
         db::Value(now), code(v.uebungID), code(v.feldID), code(v.faktorID), code(v.mUebungID),
     };
-    const qint64 id = writeRow(c, QStringLiteral("subauswertung"), QStringLiteral("subID"), columns, values, ownId);
+    const qint64 id = writeProfileRow(c, QStringLiteral("subauswertung"), QStringLiteral("subID"), columns, values, ownId);
     t.commit();
     return SaveResult::written(id);
 }
@@ -292,7 +287,7 @@ SaveResult saveRanking(db::Connection& c, qint64 auswID, const RankingValues& v,
         }
     columns << QStringLiteral("Edit");
     values.push_back(db::Value(now));
-    writeRow(c, QStringLiteral("rangprofil"), QStringLiteral("auswID"), columns, values, stored ? auswID : -1);
+    writeProfileRow(c, QStringLiteral("rangprofil"), QStringLiteral("auswID"), columns, values, stored ? auswID : -1);
     t.commit();
     return SaveResult::written(auswID);
 }

@@ -9,7 +9,7 @@ namespace conversion {
 
 namespace {
 
-Passage passageOf(const db::Row& r)
+Passage passageFromRow(const db::Row& r)
 {
     Passage p;
     p.subID = r.value(u"subID").toInt();
@@ -42,7 +42,7 @@ std::vector<Passage> exercisePassages(db::Connection& conn, qint64 uebungID)
     for (const db::Row& r : conn.query(kPassageColumns + QStringLiteral("INNER JOIN uebungen u ON u.progID = s.progID "
                                                                         "WHERE u.uebungID = ? ORDER BY s.description COLLATE VANTREL_SORT, s.subID"),
                                        {uebungID}))
-        out.push_back(passageOf(r));
+        out.push_back(passageFromRow(r));
     return out;
 }
 
@@ -67,7 +67,7 @@ std::vector<Passage> programmePassages(db::Connection& conn, qint64 progID)
     std::vector<Passage> out;
     for (const db::Row& r : conn.query(
              kPassageColumns + QStringLiteral("WHERE s.progID = ? ORDER BY s.description COLLATE VANTREL_SORT, s.subID"), {progID}))
-        out.push_back(passageOf(r));
+        out.push_back(passageFromRow(r));
     return out;
 }
 

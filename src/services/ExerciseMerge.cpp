@@ -10,16 +10,9 @@ namespace exmerge {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString folded(const QString& name)
 {
     return name.toCaseFolded();
-}
-
-bool exists(db::Connection& conn, const QString& sql, const db::Params& params)
-{
-    return conn.queryOne(sql, params).has_value();
 }
 
 // The passage row of a passage; none when the grid has none.

@@ -1,12 +1,11 @@
 #include "services/ExerciseService.h"
 
+#include "app/Converters.h"
 #include "services/GroupStructure.h"
 
 namespace exercise {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 std::vector<Entry> entries(db::Connection& c, const QString& sql, const db::Params& params = {})
 {
@@ -14,11 +13,6 @@ std::vector<Entry> entries(db::Connection& c, const QString& sql, const db::Para
     for (const db::Row& r : c.query(sql, params))
         list.push_back({r.at(1).toString(), r.at(0).toInt()});
     return list;
-}
-
-bool exists(db::Connection& c, const QString& sql, const db::Params& params)
-{
-    return c.queryOne(sql, params).has_value();
 }
 
 } // namespace

@@ -24,7 +24,7 @@ const QString kBestRange = QStringLiteral("Zone de valeur nombre de coups à év
 
 // Inserts a row of these columns, or updates the row `id` (-1: insert); returns the row's id. A
 // stored row that is gone throws db::DbError(kRecordGone).
-qint64 writeRow(db::Connection& c, const QString& table, const QString& key, const QStringList& columns,
+qint64 writeProgrammeRow(db::Connection& c, const QString& table, const QString& key, const QStringList& columns,
                 db::Params values, qint64 id)
 {
     if (id < 0) {
@@ -137,7 +137,7 @@ SaveResult saveProgramme(db::Connection& c, const ProgrammeValues& v, qint64 id,
         return SaveResult::refused(lines);
     db::Transaction t(c);
     const bool isNew = id < 0;
-    id = writeRow(c, QStringLiteral("programme"), QStringLiteral("progID"),
+    id = writeProgrammeRow(c, QStringLiteral("programme"), QStringLiteral("progID"),
                   {QStringLiteral("Description"), QStringLiteral("nopflicht"), QStringLiteral("skID"), QStringLiteral("probe"),
                    QStringLiteral("auszeich"), QStringLiteral("Edit")},
                   {v.description, numberValue(v.nopflicht), v.skID == 0 ? db::Value() : db::Value(v.skID),
@@ -176,7 +176,7 @@ SaveResult saveWertung(db::Connection& c, const WertungValues& v, qint64 id, con
     if (const QStringList lines = rules::refusals(wertungRules(), v); !lines.isEmpty())
         return SaveResult::refused(lines);
     db::Transaction t(c);
-    id = writeRow(c, QStringLiteral("wertung"), QStringLiteral("wertungID"),
+    id = writeProgrammeRow(c, QStringLiteral("wertung"), QStringLiteral("wertungID"),
                   {QStringLiteral("Description"), QStringLiteral("Scheibe"), QStringLiteral("Wertung"), QStringLiteral("figur"),
                    QStringLiteral("Edit")},
                   {v.description, v.scheibe, numberValue(v.wertung), numberValue(v.figur), db::Value(now)}, id);
@@ -273,7 +273,7 @@ SaveResult savePassage(db::Connection& c, const SubProgrammValues& v, qint64 id,
         add("schuesse", 0);
     }
     add("Edit", db::Value(now));
-    id = writeRow(c, QStringLiteral("subprogramme"), QStringLiteral("subID"), columns, values, id);
+    id = writeProgrammeRow(c, QStringLiteral("subprogramme"), QStringLiteral("subID"), columns, values, id);
     t.commit();
     return SaveResult::written(id);
 }

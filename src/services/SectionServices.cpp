@@ -1,17 +1,11 @@
 #include "services/SectionServices.h"
 
+#include "app/Converters.h"
 #include "app/Numbers.h"
 
 #include <cmath>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-bool exists(db::Connection& conn, const QString& sql, const db::Params& params)
-{
-    return conn.queryOne(sql, params).has_value();
-}
 
 } // namespace
 

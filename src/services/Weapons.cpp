@@ -16,11 +16,6 @@ const QString kNoAmmunitionName = QStringLiteral("Entrer le type de munition!");
 const QString kBadCalibre = QStringLiteral("Calibre incorrect!");
 const QString kBadPrice = QStringLiteral("Prix incorrect!");
 
-bool exists(db::Connection& conn, const QString& sql, const db::Params& params)
-{
-    return conn.queryOne(sql, params).has_value();
-}
-
 // A number within 0 to 100; a numeric text too large for a number lies outside.
 bool inFactorRange(const QString& text)
 {

@@ -15,7 +15,7 @@ struct CriterionText {
     GroupCriterion criterion;
 };
 
-const CriterionText kCriteria[] = {
+const CriterionText kGroupCriteria[] = {
     {u"Meilleur résultat individuel", GroupCriterion::BestResult},
     {u"Meilleurs résultats individuels", GroupCriterion::Results},
     {u"Meilleur résultat individuel féminin", GroupCriterion::BestWoman},
@@ -38,7 +38,7 @@ void takeGreater(GroupSlot& slot, double value)
 }
 
 // A passage of the rule: none, 0 or below mean the whole exercise.
-int passageOf(const RankingPriority& p)
+int priorityPassage(const RankingPriority& p)
 {
     return p.passage && *p.passage > 0 ? *p.passage : -1;
 }
@@ -46,7 +46,7 @@ int passageOf(const RankingPriority& p)
 // Every member's weighted results of the run, summed. Added up here when the sums are exact (the
 // database's order of adding cannot matter then): grouping the rows in the database sorts them
 // all. Otherwise one grouped statement over the members of those groups.
-std::unordered_map<int, double> memberSums(db::Connection& conn, const QString& groups, int auswID)
+std::unordered_map<int, double> groupMemberSums(db::Connection& conn, const QString& groups, int auswID)
 {
     std::unordered_map<int, double> out;
     if (const auto sums = exactSums(conn, QStringLiteral("SELECT userID, resultatber FROM resultat_auswertung"), {})) {
@@ -68,7 +68,7 @@ std::unordered_map<int, double> memberSums(db::Connection& conn, const QString& 
 
 GroupCriterion groupCriterionOf(const QString& text)
 {
-    for (const CriterionText& c : kCriteria)
+    for (const CriterionText& c : kGroupCriteria)
         if (text == QStringView(c.text))
             return c.criterion;
     return GroupCriterion::None;
@@ -228,7 +228,7 @@ void CreateGruppenresultat(db::Connection& conn, int auswID)
     if (groups.empty())
         return;
 
-    const std::unordered_map<int, double> sums = memberSums(conn, profileGroups, auswID);
+    const std::unordered_map<int, double> sums = groupMemberSums(conn, profileGroups, auswID);
 
     // Every member with his flags and birth date, in the order of the memberships.
     struct Member {
@@ -281,11 +281,11 @@ void CreateGruppenresultat(db::Connection& conn, int auswID)
                 v.frau = m.frau;
                 v.dayNumber = m.dayNumber;
                 if (readsResult(c))
-                    v.result = values.GetResultat(m.userID, exercise, passageOf(p), true);
+                    v.result = values.GetResultat(m.userID, exercise, priorityPassage(p), true);
                 if (readsLowShot(c))
                     v.lowShot = values.GetTiefschuss(m.userID, exercise);
                 if (c == GroupCriterion::Shots) {
-                    const TextKey shots = values.GetSchussSortString(m.userID, exercise, passageOf(p));
+                    const TextKey shots = values.GetSchussSortString(m.userID, exercise, priorityPassage(p));
                     v.shots.assign(shots.elements().begin(), shots.elements().end());
                 }
                 addMember(c, slotValues[k], v);

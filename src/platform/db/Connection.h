@@ -284,4 +284,10 @@ private:
     bool m_open = true;
 };
 
+// Whether the statement finds a row.
+inline bool exists(Connection& conn, const QString& sql, const Params& params = {})
+{
+    return conn.queryOne(sql, params).has_value();
+}
+
 } // namespace db
