@@ -7,8 +7,6 @@
 
 namespace designerhost {
 
-using namespace com;
-
 HostSelection* HostSelection::create(const std::vector<QObject*>& faces,
                                      std::function<void(const std::vector<QObject*>&)> onSelect)
 {

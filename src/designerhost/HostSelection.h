@@ -9,6 +9,8 @@ class QObject;
 
 namespace designerhost {
 
+using namespace com;
+
 // The host's objects as a property browser asks for them: every face of the report, and the faces
 // the host has selected. Choosing objects in the browser moves the host's selection.
 class HostSelection final : public com::ISelectionContainer {
