@@ -74,10 +74,13 @@ CASES = [
         "'gCache' is file-local in 2 files of t: t/a.cpp:9 (Q_GLOBAL_STATIC), t/b.cpp:4 (variable)",
         "'operator<' is file-local in 2 files of t: t/a.cpp:5 (function), t/b.cpp:3 (function)"]),
 
-    ("using-declarations of one entity agree, of another one clash", {
-        "a.cpp": "namespace r {\nusing mainwindow::itemTag;\nusing mainwindow::selectedItem;\n}\n",
-        "b.cpp": "namespace r {\nusing mainwindow::itemTag;\nnamespace {\nint selectedItem() { return 0; }\n}\n}\n",
-    }, ["'selectedItem' is file-local in 2 files of t: t/a.cpp:3 (using mainwindow::selectedItem), "
+    ("using-declarations and namespace aliases of one entity agree, of another one clash", {
+        "a.cpp": "namespace r {\nusing mainwindow::itemTag;\nusing mainwindow::selectedItem;\n}\n"
+                 "namespace keys = mainwindow::keys;\nnamespace rows = mainwindow::rows;\n",
+        "b.cpp": "namespace r {\nusing mainwindow::itemTag;\nnamespace {\nint selectedItem() { return 0; }\n}\n}\n"
+                 "namespace keys = ::mainwindow::keys;\nnamespace rows = exchange::rows;\n",
+    }, ["'rows' is file-local in 2 files of t: t/a.cpp:6 (namespace alias), t/b.cpp:8 (namespace alias)",
+        "'selectedItem' is file-local in 2 files of t: t/a.cpp:3 (using mainwindow::selectedItem), "
         "t/b.cpp:4 (function)"]),
 
     ("a file the reader cannot follow is refused, not half read", {
