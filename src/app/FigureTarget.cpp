@@ -51,7 +51,7 @@ int clearFlagsWithoutTarget(db::Connection& conn, std::optional<qint64> exercise
     db::Params params;
     if (exercise) {
         sql += QStringLiteral(" AND u.uebungID = ?");
-        params.push_back(*exercise);
+        params.emplace_back(*exercise);
     }
     return conn.execute(sql + QLatin1Char(')'), params);
 }

@@ -114,6 +114,17 @@ double ParseNumber(const QString& text)
     return d;
 }
 
+bool readsAsZero(const QString& text)
+{
+    if (!IsNumeric(text))
+        return false;
+    try {
+        return ParseNumber(text) == 0;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
 std::optional<double> numberOrNone(const QString& text)
 {
     if (!IsNumeric(text))

@@ -43,6 +43,8 @@ bool IsNumeric(const QString& text);
 // Reads a number written with "." as decimal point: optional blanks around it, a sign, digits,
 // decimals and an exponent. Throws ConversionError (kTypeMismatch) for anything else.
 double ParseNumber(const QString& text);
+// Whether a text reads as the number 0 (a text that is no number does not).
+bool readsAsZero(const QString& text);
 // The number ParseNumber reads; none for a text that is no number or too large for one.
 std::optional<double> numberOrNone(const QString& text);
 

@@ -8,6 +8,13 @@ extern int currentAuswID;
 extern int runZufall;
 // True while a grouped evaluation runs: the run then skips the section average.
 extern bool gruppiertMode;
+// gruppiertMode on for the object's life, off again on every path.
+struct GroupedMode {
+    GroupedMode() { gruppiertMode = true; }
+    ~GroupedMode() { gruppiertMode = false; }
+    GroupedMode(const GroupedMode&) = delete;
+    GroupedMode& operator=(const GroupedMode&) = delete;
+};
 // True while a run is under way; a second run started meanwhile is refused.
 extern bool gEvaluationRunning;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFont>
 #include <QRectF>
@@ -75,5 +76,16 @@ T* child(const std::map<QString, QWidget*>& controls, const char* name)
 
 // A fixed dialog without minimise and maximise boxes, by its name and caption.
 void initFixedDialog(QDialog& dialog, const QString& name, const QString& caption);
+// A dialog of fixed size with a title and a close button only.
+inline void fixedDialog(QDialog& d)
+{
+    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                     | Qt::CustomizeWindowHint);
+}
+// The item data of a list's current entry as an id; 0 without a current entry.
+inline qint64 chosenData(const QComboBox* c)
+{
+    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
+}
 
 } // namespace records

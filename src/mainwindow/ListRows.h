@@ -16,6 +16,10 @@
 
 namespace mainwindow {
 
+// The first entries of the section and year lists, which choose no section and no year.
+inline const QString kAllSections = QStringLiteral("(Toutes les sections)");
+inline const QString kAllYears = QStringLiteral("(Tous)");
+
 // A statement written by the program with its values bound.
 struct Query {
     QString sql;

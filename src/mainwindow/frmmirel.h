@@ -28,6 +28,12 @@ class CoolBar;
 class ToolBars;
 } // namespace mainwindow
 
+// Rows of the navigation grid whose pages the commands show (showPage).
+inline constexpr int kPageProgramme = 4;
+inline constexpr int kPageAuswertung = 5;
+inline constexpr int kPageEntree = 7;
+inline constexpr int kReportPage = 8;
+
 // The main window: navigation grid, the eight pages of lists and trees, menu bar and status bar.
 // It holds the controls under the system's names and wires them; the commands behind the menu
 // entries live with their subsystems and are connected with setCommand(). While it exists it is

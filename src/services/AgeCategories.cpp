@@ -27,7 +27,7 @@ void addCrownRows(db::Connection& conn, std::optional<qint64> alterID)
     db::Params params;
     if (alterID) {
         sql += QStringLiteral(" WHERE a.alterID = ?");
-        params.push_back(*alterID);
+        params.emplace_back(*alterID);
     }
     sql += QStringLiteral(" ORDER BY p.progID, k.KategorieID, a.alterID");
     conn.execute(sql, params);

@@ -36,7 +36,7 @@ qint64 writeProgrammeRow(db::Connection& c, const QString& table, const QString&
                   values);
         return c.lastInsertId();
     }
-    values.push_back(id);
+    values.emplace_back(id);
     if (c.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, columns.join(QStringLiteral(" = ?, ")), key),
                   values)
         == 0)

@@ -80,6 +80,11 @@ QColor fromColorRef(COLORREF color)
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+QColor sysColor(int index)
+{
+    return fromColorRef(GetSysColor(index));
+}
+
 COLORREF GetSysColor(int index)
 {
     const auto r = roleOf(index);

@@ -70,6 +70,8 @@ HRESULT OleTranslateColor(OLE_COLOR color, HPALETTE palette, COLORREF* out);
 
 COLORREF toColorRef(const QColor& color);
 QColor fromColorRef(COLORREF color);
+// A system colour (GetSysColor) as a QColor.
+QColor sysColor(int index);
 
 // The palette the system colours are read from, until resetSystemColors.
 void setSystemColors(const QPalette& palette);

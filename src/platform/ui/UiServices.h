@@ -127,4 +127,19 @@ void setUi(UiServices* services);
 // The services in use while none are installed (not owned).
 void setDefaultUi(UiServices* services);
 
+// The boxes many commands show: a notice with OK, under the default title or the program's, and a
+// question under the program's title answered Yes or No, No by default.
+inline void tell(const QString& text)
+{
+    Ui().msgBox(text, Icon::Information);
+}
+inline void tellTitled(const QString& text, Icon icon = Icon::Information)
+{
+    Ui().msgBox(text, icon, Buttons::OK, Answer::None, kAppTitle);
+}
+inline bool confirm(const QString& question)
+{
+    return Ui().msgBox(question, Icon::Information, Buttons::YesNo, Answer::No, kAppTitle) == Answer::Yes;
+}
+
 } // namespace ui
