@@ -36,7 +36,7 @@ struct BridgeProperty {
     CLSID page;
     bool hasCategory = false;
     PROPCAT category = PROPCAT_Misc;
-    std::vector<std::pair<QString, QString>> predefined;
+    std::vector<std::pair<QString, QString>> predefined{};
 };
 
 // What the bridge derived from one meta-object.

@@ -209,7 +209,7 @@ bool fitDialog(QDialog& dialog, int roomHeight, int roomWidth)
     // Qt sizes its message boxes itself, and their texts wrap.
     if (qobject_cast<QMessageBox*>(&dialog))
         return false;
-    if (auto* area = dialog.findChild<QScrollArea*>(QString::fromLatin1(kScreenFitArea), Qt::FindDirectChildrenOnly)) {
+    if (dialog.findChild<QScrollArea*>(QString::fromLatin1(kScreenFitArea), Qt::FindDirectChildrenOnly)) {
         if (dialog.height() > roomHeight)
             dialog.resize(dialog.width(), roomHeight);
         return true;
