@@ -1,6 +1,7 @@
 #include "records/AuswertungCommands.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StatusTexts.h"
@@ -20,13 +21,6 @@ using mainwindow::nodeKind;
 using mainwindow::selectedItem;
 
 namespace {
-
-constexpr int kPageAuswertung = 5;
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The evaluation page in view; the tree, or null without a main window.
 QTreeWidget* evaluationPage()
@@ -48,7 +42,7 @@ QTreeWidgetItem* profileNode(QTreeWidgetItem* node)
 // Creates the record class into its current-instance variable, lets `prepare` give it what it
 // works on, positions it (an id, -1 for a new record; none: the first row) and shows its dialog.
 template <typename T, typename Prepare>
-void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id, Prepare prepare)
+void openAuswertungEditor(std::shared_ptr<T>& current, std::optional<qint64> id, Prepare prepare)
 {
     std::shared_ptr<T> record = records::createCurrent(current);
     if (!record)
@@ -67,17 +61,12 @@ void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id, Prepare p
 
 void openProfile(std::optional<qint64> id)
 {
-    openEditor(gclsAuswertung, id, [](clsAuswertung&) {});
+    openAuswertungEditor(gclsAuswertung, id, [](clsAuswertung&) {});
 }
 
 void openExercise(qint64 profile, qint64 id)
 {
-    openEditor(gclsSubAuswertung, id, [profile](clsSubAuswertung& r) { r.setParentProfile(profile); });
-}
-
-void tell(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
+    openAuswertungEditor(gclsSubAuswertung, id, [profile](clsSubAuswertung& r) { r.setParentProfile(profile); });
 }
 
 bool usedByCompetition(qint64 auswID)
@@ -93,7 +82,7 @@ bool deleteProfile(qint64 auswID)
 {
     const QString refused = S("Impossible de supprimer. Relié au tableau d'évaluation de concours!");
     if (usedByCompetition(auswID)) {
-        tell(refused);
+        ui::tell(refused);
         return false;
     }
     if (ui::Ui().msgBox(S("Supprimer profil d'évaluation y. c. évaluations Sub?"), ui::Icon::Question,
@@ -103,7 +92,7 @@ bool deleteProfile(qint64 auswID)
     db::Transaction tx(*gConnection);
     if (usedByCompetition(auswID)) {
         tx.rollback();
-        tell(refused);
+        ui::tell(refused);
         return false;
     }
     gConnection->execute(QStringLiteral("DELETE FROM rangprofil WHERE auswID = ?"), {auswID});
@@ -161,7 +150,7 @@ void mnuAuswertungRang_Click()
         return;
     const qint64 id = itemTag(profile);
     const QString name = profile->text(0);
-    openEditor(gclsRang, id, [id, name](clsRang& r) { r.setProfile(id, name); });
+    openAuswertungEditor(gclsRang, id, [id, name](clsRang& r) { r.setProfile(id, name); });
 }
 
 void mnuAuswertungDel_Click()
@@ -179,7 +168,7 @@ void mnuAuswertungDel_Click()
                 delete node;
             }
         } catch (const db::DbError& e) {
-            tell(e.message());
+            ui::tell(e.message());
         }
     }
     MenuStateAuswertung();

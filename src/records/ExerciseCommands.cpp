@@ -32,18 +32,7 @@ namespace {
 
 // The pages of the navigation grid.
 constexpr int kPageDocuments = 4;
-constexpr int kPageProgramme = 6;
-
-void inform(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
-}
-
-bool confirm(const QString& question)
-{
-    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
-        == ui::Answer::Yes;
-}
+constexpr int kPageExerciseProgrammes = 6;
 
 QTreeWidgetItem* selectedExerciseItem()
 {
@@ -52,13 +41,13 @@ QTreeWidgetItem* selectedExerciseItem()
 
 // Runs a command's database work; a failure is told and leaves the data as it was.
 template <typename F>
-bool guarded(F&& work)
+bool guardedExercise(F&& work)
 {
     try {
         work();
         return true;
     } catch (const db::DbError& e) {
-        inform(e.message());
+        ui::tell(e.message());
         return false;
     }
 }
@@ -85,7 +74,7 @@ void mnuUebungAdd_Click()
 {
     if (!gfrmmirel)
         return;
-    gfrmmirel->showPage(kPageProgramme);
+    gfrmmirel->showPage(kPageExerciseProgrammes);
     records::openEditor(gclsUebung, qint64(-1));
 }
 
@@ -93,7 +82,7 @@ void mnuUebungEdit_Click()
 {
     if (!gfrmmirel)
         return;
-    gfrmmirel->showPage(kPageProgramme);
+    gfrmmirel->showPage(kPageExerciseProgrammes);
     if (gfrmmirel->lstUebung->topLevelItemCount() == 0) {
         records::openEditor(gclsUebung, std::nullopt);
         return;
@@ -107,29 +96,29 @@ void mnuUebungDel_Click()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    w->showPage(kPageProgramme);
+    w->showPage(kPageExerciseProgrammes);
     QTreeWidgetItem* item = selectedExerciseItem();
     if (!item)
         return;
     const qint64 id = itemTag(item);
     db::Connection& c = *gConnection;
     bool go = false;
-    const bool checked = guarded([&] {
+    const bool checked = guardedExercise([&] {
         const exercise::DeleteRefusal refusal = exercise::deleteRefusal(c, id);
         if (refusal != exercise::DeleteRefusal::None) {
-            inform(exercise::deleteRefusalMessage(refusal));
+            ui::tell(exercise::deleteRefusalMessage(refusal));
             return;
         }
         go = true;
     });
     if (!checked || !go)
         return;
-    if (confirm(exercise::deleteQuestion(exercise::profilesTaking(c, id)))) {
+    if (ui::confirm(exercise::deleteQuestion(exercise::profilesTaking(c, id)))) {
         exercise::DeleteRefusal refusal = exercise::DeleteRefusal::None;
-        if (!guarded([&] { refusal = exercise::deleteExercise(c, id); }))
+        if (!guardedExercise([&] { refusal = exercise::deleteExercise(c, id); }))
             return;
         if (refusal != exercise::DeleteRefusal::None) {
-            inform(exercise::deleteRefusalMessage(refusal));
+            ui::tell(exercise::deleteRefusalMessage(refusal));
             return;
         }
         delete item;
@@ -161,9 +150,9 @@ void mnuUebungProp_Click()
 {
     if (!gfrmmirel)
         return;
-    gfrmmirel->showPage(kPageProgramme);
+    gfrmmirel->showPage(kPageExerciseProgrammes);
     if (QTreeWidgetItem* item = selectedExerciseItem())
-        guarded([&] { showExerciseProperties(itemTag(item)); });
+        guardedExercise([&] { showExerciseProperties(itemTag(item)); });
 }
 
 void mnuUebungWaffen_Click()
@@ -186,16 +175,16 @@ void mnuSchiessCopy_Click()
             if (!r.saved()) {
                 // The editor's rules refused the copy: nothing was written, the source stays selected.
                 ui::Ui().beep();
-                inform(r.text());
+                ui::tell(r.text());
                 return;
             }
             id = r.id;
         } catch (const db::DbError& e) {
-            inform(e.message());
+            ui::tell(e.message());
             return;
         }
     }
-    guarded([&] {
+    guardedExercise([&] {
         exerciseSaved(true, id);
         ShowStatusUebung();
     });
@@ -205,15 +194,15 @@ void mnuSchiessKonv_Click()
 {
     if (!gfrmmirel)
         return;
-    gfrmmirel->showPage(kPageProgramme);
+    gfrmmirel->showPage(kPageExerciseProgrammes);
     QTreeWidgetItem* item = selectedExerciseItem();
     if (!item)
         return;
     exercise::ConvertRefusal refusal = exercise::ConvertRefusal::None;
-    if (!guarded([&] { refusal = exercise::convertRefusal(*gConnection, itemTag(item)); }))
+    if (!guardedExercise([&] { refusal = exercise::convertRefusal(*gConnection, itemTag(item)); }))
         return;
     if (refusal != exercise::ConvertRefusal::None) {
-        inform(exercise::convertRefusalMessage(refusal));
+        ui::tell(exercise::convertRefusalMessage(refusal));
         return;
     }
     runWindow([](ExerciseWindows& w) { w.konvert(); });
@@ -223,7 +212,7 @@ void mnuSchiessMeldung_Click()
 {
     if (!gfrmmirel)
         return;
-    gfrmmirel->showPage(kPageProgramme);
+    gfrmmirel->showPage(kPageExerciseProgrammes);
     if (selectedExerciseItem())
         runWindow([](ExerciseWindows& w) { w.meldeliste(); });
 }
@@ -240,9 +229,9 @@ void mnuSchiessFigur_Click()
     if (!item)
         return;
     bool done = false;
-    if (!guarded([&] { done = exercise::recountFigures(*gConnection, itemTag(item)); }))
+    if (!guardedExercise([&] { done = exercise::recountFigures(*gConnection, itemTag(item)); }))
         return;
-    inform(done ? QStringLiteral("Compte des manequins touchés effectué avec succès!")
+    ui::tell(done ? QStringLiteral("Compte des manequins touchés effectué avec succès!")
                 : QStringLiteral("Le calcul automatique des manequins touchés n'est possible qu'avec des profils de détail!"));
 }
 
@@ -252,32 +241,32 @@ void mnuSchiessWunsch_Click()
     if (!item)
         return;
     const QString text = item->text(0);
-    if (!confirm(QStringLiteral("Etes-vous tout à fait sûr que vous voulez supprimer tous les résultats du ") + text
+    if (!ui::confirm(QStringLiteral("Etes-vous tout à fait sûr que vous voulez supprimer tous les résultats du ") + text
                  + QStringLiteral("?")))
         return;
     bool done = false;
     {
         mainwindow::WaitCursor wait;
-        done = guarded([&] { exercise::deleteResults(*gConnection, itemTag(item)); });
+        done = guardedExercise([&] { exercise::deleteResults(*gConnection, itemTag(item)); });
     }
     if (done)
-        inform(QStringLiteral("Tous les résultats dans le profil de tir a ") + text + QStringLiteral(" ont été supprimés!"));
+        ui::tell(QStringLiteral("Tous les résultats dans le profil de tir a ") + text + QStringLiteral(" ont été supprimés!"));
 }
 
 void mnuSchiessTeilnehmer_Click()
 {
     if (!gConnection)
         return;
-    if (!confirm(QStringLiteral("Est-il sûr que vous voulez mettre la moyenne de participant à jour?\r\n"
+    if (!ui::confirm(QStringLiteral("Est-il sûr que vous voulez mettre la moyenne de participant à jour?\r\n"
                                 "N'exporter que si la cause de tirer a été saisie complètement!")))
         return;
     bool done = false;
     {
         mainwindow::WaitCursor wait(true);
-        done = guarded([] { exercise::updateParticipantAverages(*gConnection); });
+        done = guardedExercise([] { exercise::updateParticipantAverages(*gConnection); });
     }
     if (done)
-        inform(QStringLiteral("La moyenne de participant a été mise à jour avec succès!"));
+        ui::tell(QStringLiteral("La moyenne de participant a été mise à jour avec succès!"));
 }
 
 void mnuProgProp_Click()
@@ -290,7 +279,7 @@ void mnuProgProp_Click()
     while (node && mainwindow::nodeKind(node) != mainwindow::keys::Prog)
         node = node->parent();
     if (node)
-        guarded([&] { showProgrammeProperties(itemTag(node)); });
+        guardedExercise([&] { showProgrammeProperties(itemTag(node)); });
 }
 
 void lendExerciseWindows(frmmirel& w)

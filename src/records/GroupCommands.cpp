@@ -27,7 +27,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-using namespace records;
+using records::execModal;
+using records::openEditor;
+using records::openExisting;
+using records::selectItem;
 using mainwindow::keys::Feld;
 using mainwindow::keys::Grup;
 using mainwindow::keys::Prof;
@@ -37,7 +40,6 @@ using mainwindow::keys::SubG;
 namespace {
 
 constexpr int kPageProgrammes = 6;
-const QString kCrLf = QStringLiteral("\r\n");
 
 void showProgrammesPage()
 {
@@ -45,12 +47,7 @@ void showProgrammesPage()
         gfrmmirel->showPage(kPageProgrammes);
 }
 
-void info(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
-}
-
-bool confirm(const QString& text)
+bool confirmQuestion(const QString& text)
 {
     return ui::Ui().msgBox(text, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
@@ -62,13 +59,13 @@ int nodeCount()
 
 // A failing statement is told, and the tree stays as it was.
 template <typename F>
-bool guarded(F&& f)
+bool guardedGroup(F&& f)
 {
     try {
         f();
         return true;
     } catch (const db::DbError& e) {
-        info(e.message());
+        ui::tell(e.message());
         return false;
     }
 }
@@ -117,7 +114,7 @@ void mnuGruppeEdit_Click()
         openExisting(gclsFeld, id);
     else if (kind == SubF) {
         if (groups::weaponInUse(*gConnection, id)) {
-            info(QStringLiteral("Ne peut pas être traité!") + kCrLf + kInUseTail);
+            ui::tell(QStringLiteral("Ne peut pas être traité!") + kCrLf + kInUseTail);
             return;
         }
         openExisting(gclsFelddef, id);
@@ -155,7 +152,7 @@ void mnuGruppeSchuetzeAdd_Click()
     if (!node || ctx.group == 0)
         return;
     if (groups::groupIsFull(*gConnection, currentGroupExercise(), ctx.field, ctx.group)) {
-        info(QStringLiteral("Le nombre max. de tireurs est atteint pour ce groupe!"));
+        ui::tell(QStringLiteral("Le nombre max. de tireurs est atteint pour ce groupe!"));
         return;
     }
     if (nodeCount() > 0)
@@ -178,7 +175,7 @@ void mnuGruppeCopy_Click()
         return;
     if (mainwindow::nodeKind(node) != Feld
         && gConnection->queryOne(QStringLiteral("SELECT feldID FROM feld WHERE uebungid = ? LIMIT 1"), {currentGroupExercise()})) {
-        info(groups::kTargetHasFields);
+        ui::tell(groups::kTargetHasFields);
         return;
     }
     frmCopyGruppe dialog(gfrmmirel);
@@ -193,20 +190,20 @@ void mnuGruppeStand_Click()
     if (mainwindow::nodeKind(node) != SubG)
         return;
     if (gfrmmirel->lstUebung->topLevelItemCount() == 0 || currentGroupExercise() == 0) {
-        info(QStringLiteral("Pas de programme de tir disponible!"));
+        ui::tell(QStringLiteral("Pas de programme de tir disponible!"));
         return;
     }
     const db::Value user = gConnection->scalar(QStringLiteral("SELECT userid FROM gruppendefinition WHERE gruppendefid = ?"),
                                                {mainwindow::itemTag(node)});
     const db::Value age = gConnection->scalar(QStringLiteral("SELECT alterskatid FROM schuetzen WHERE UserID = ?"), {user});
     if (age.isNullOrEmpty() || age.toInt() == 0) {
-        info(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a. Année de naissance examiner!"));
+        ui::tell(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a. Année de naissance examiner!"));
         return;
     }
     const db::Value refused
         = gConnection->scalar(QStringLiteral("SELECT verweigern FROM uebungen WHERE uebungID = ?"), {currentGroupExercise()});
     if (!refused.isNullOrEmpty() && refused.toInt() != 0) {
-        info(QStringLiteral("Aucune saisie n'est possible dans ce programme de tir!"));
+        ui::tell(QStringLiteral("Aucune saisie n'est possible dans ce programme de tir!"));
         return;
     }
     gEingabeGruppe = true;
@@ -226,40 +223,40 @@ void mnuGruppeDel_Click()
     db::Connection& c = *gConnection;
     if (kind == Feld) {
         if (c.queryOne(QStringLiteral("SELECT feldid FROM subauswertung WHERE feldid = ? LIMIT 1"), {id})) {
-            info(QStringLiteral("Ne peut pas être supprimé. Le champ est nécessaire dans le profil d'évaluation!"));
+            ui::tell(QStringLiteral("Ne peut pas être supprimé. Le champ est nécessaire dans le profil d'évaluation!"));
             return;
         }
-        if (!confirm(QStringLiteral("La structure du champ sera entièrement supprimée!") + kCrLf + QStringLiteral("Supprimer quand-même?")))
+        if (!confirmQuestion(QStringLiteral("La structure du champ sera entièrement supprimée!") + kCrLf + QStringLiteral("Supprimer quand-même?")))
             return;
         bool deleted = false;
-        if (!guarded([&] { deleted = groups::deleteFieldTree(c, id); }))
+        if (!guardedGroup([&] { deleted = groups::deleteFieldTree(c, id); }))
             return;
         if (!deleted) {
-            info(QStringLiteral("Ne peut pas être supprimé. Le champ est nécessaire dans le profil d'évaluation!"));
+            ui::tell(QStringLiteral("Ne peut pas être supprimé. Le champ est nécessaire dans le profil d'évaluation!"));
             return;
         }
         removeSelectedNode(node);
     } else if (kind == SubF) {
         bool deleted = false;
-        if (!guarded([&] { deleted = groups::deleteWeapon(c, id); }))
+        if (!guardedGroup([&] { deleted = groups::deleteWeapon(c, id); }))
             return;
         if (!deleted) {
-            info(QStringLiteral("Ne peut pas être supprimé!") + kCrLf + kInUseTail);
+            ui::tell(QStringLiteral("Ne peut pas être supprimé!") + kCrLf + kInUseTail);
             return;
         }
         removeSelectedNode(node);
     } else if (kind == Grup) {
-        if (!confirm(QStringLiteral("Le groupe entier sera supprimé!") + kCrLf + QStringLiteral("Supprimer quand-même?")))
+        if (!confirmQuestion(QStringLiteral("Le groupe entier sera supprimé!") + kCrLf + QStringLiteral("Supprimer quand-même?")))
             return;
-        if (guarded([&] { groups::deleteGroup(c, id); }))
+        if (guardedGroup([&] { groups::deleteGroup(c, id); }))
             removeSelectedNode(node);
     } else if (kind == SubG) {
-        if (guarded([&] { groups::deleteMember(c, id); }))
+        if (guardedGroup([&] { groups::deleteMember(c, id); }))
             removeSelectedNode(node);
     } else if (kind == Prof) {
-        if (!confirm(QStringLiteral("Tous les groupes sans tireurs sont supprimés!") + kCrLf + QStringLiteral("Régler vraiment?")))
+        if (!confirmQuestion(QStringLiteral("Tous les groupes sans tireurs sont supprimés!") + kCrLf + QStringLiteral("Régler vraiment?")))
             return;
-        if (!guarded([&] { groups::removeEmptyGroups(c, currentGroupExercise()); }))
+        if (!guardedGroup([&] { groups::removeEmptyGroups(c, currentGroupExercise()); }))
             return;
         gfrmmirel->treGruppen->clear();
         gAktUebungID = -1;
@@ -275,7 +272,7 @@ void mnuGruppeSearch_Click()
         return;
     const QString term = gfrmmirel->txtSearchGruppe->text();
     if (term.isEmpty()) {
-        info(QStringLiteral("Entrer la notion de recherche!"));
+        ui::tell(QStringLiteral("Entrer la notion de recherche!"));
         return;
     }
     std::vector<QTreeWidgetItem*> nodes;
@@ -288,7 +285,7 @@ void mnuGruppeSearch_Click()
     const QStringList texts = groupNodesInAddedOrder(&selected);
     const int found = groups::searchNodes(texts, selected, term);
     if (found < 0) {
-        info(QStringLiteral("Pas d'élément trouvé!"));
+        ui::tell(QStringLiteral("Pas d'élément trouvé!"));
         return;
     }
     selectItem(gfrmmirel->treGruppen, nodes[size_t(found)]);
@@ -340,18 +337,18 @@ void frmGruppeMove::cmdVerschieben_Click()
 {
     // No target, no move.
     if (cboFeld->currentIndex() < 0) {
-        info(QStringLiteral("Veuillez choisir un champ!"));
+        ui::tell(QStringLiteral("Veuillez choisir un champ!"));
         return;
     }
     const qint64 target = cboFeld->currentData().toLongLong();
     const qint64 exercise = currentGroupExercise();
     QStringList problems;
-    if (!guarded([&] { problems = groups::moveGroup(*gConnection, exercise, m_group, target); })) {
+    if (!guardedGroup([&] { problems = groups::moveGroup(*gConnection, exercise, m_group, target); })) {
         accept();
         return;
     }
     if (!problems.isEmpty()) {
-        info(QStringLiteral("Pas possible de déplacer!") + kCrLf + kCrLf + problems.join(kCrLf) + kCrLf);
+        ui::tell(QStringLiteral("Pas possible de déplacer!") + kCrLf + kCrLf + problems.join(kCrLf) + kCrLf);
     } else {
         LoadGruppen(exercise);
         MenuStateGruppen();
@@ -421,7 +418,7 @@ void frmCopyGruppe::Form_Load()
 void frmCopyGruppe::cmdKopieren_Click()
 {
     if (cboUebung->currentIndex() < 0) {
-        info(QStringLiteral("Aucun programme de tir choisi!"));
+        ui::tell(QStringLiteral("Aucun programme de tir choisi!"));
         return;
     }
     const qint64 source = cboUebung->currentData().toLongLong();
@@ -430,13 +427,13 @@ void frmCopyGruppe::cmdKopieren_Click()
     if (fieldMode()) {
         if (source == m_targetField)
             refusal = groups::kCopyOntoItself;
-        else if (confirm(QStringLiteral("Respect : Le champ entier est remplacé. remplacer vraiment?")))
-            guarded([&] { refusal = groups::copyField(*gConnection, source, m_targetField); });
+        else if (confirmQuestion(QStringLiteral("Respect : Le champ entier est remplacé. remplacer vraiment?")))
+            guardedGroup([&] { refusal = groups::copyField(*gConnection, source, m_targetField); });
     } else {
-        guarded([&] { refusal = groups::copyExerciseGroups(*gConnection, source, exercise); });
+        guardedGroup([&] { refusal = groups::copyExerciseGroups(*gConnection, source, exercise); });
     }
     if (!refusal.isEmpty())
-        info(refusal);
+        ui::tell(refusal);
     if (gfrmmirel && gfrmmirel->lstUebung->topLevelItemCount() > 0) {
         LoadGruppen(exercise);
         MenuStateGruppen();

@@ -23,17 +23,10 @@ namespace {
 
 // The pages of the navigation grid.
 constexpr int kPageWertung = 3;
-constexpr int kPageProgramme = 4;
 
 const QString kRefusedInUse = QStringLiteral("Suppression impossible!\r\nDes programmes de tir sont en liaison avec ce profil!");
 
-bool confirm(const QString& question)
-{
-    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
-        == ui::Answer::Yes;
-}
-
-bool exists(const QString& sql, qint64 id)
+bool storedRowExists(const QString& sql, qint64 id)
 {
     return gConnection->queryOne(sql, {id}).has_value();
 }
@@ -41,12 +34,12 @@ bool exists(const QString& sql, qint64 id)
 // A delete by reference check, question and statements. The check is made again inside the
 // transaction that deletes, so a reference added meanwhile by another station refuses the delete.
 // True when the rows are gone.
-bool checkedDelete(qint64 id, const QStringList& inUse, const std::function<void()>& refuse, bool beepFirst,
+bool checkedProgrammeDelete(qint64 id, const QStringList& inUse, const std::function<void()>& refuse, bool beepFirst,
                    const QString& question, const QStringList& deletes)
 {
     auto used = [&] {
         for (const QString& sql : inUse)
-            if (exists(sql, id))
+            if (storedRowExists(sql, id))
                 return true;
         return false;
     };
@@ -57,7 +50,7 @@ bool checkedDelete(qint64 id, const QStringList& inUse, const std::function<void
         }
         if (beepFirst)
             ui::Ui().beep();
-        if (!confirm(question))
+        if (!ui::confirm(question))
             return false;
         db::Transaction tx(*gConnection);
         if (used()) {
@@ -112,7 +105,7 @@ void mnuWertungDel_Click()
         return;
     gfrmmirel->showPage(kPageWertung);
     if (QTreeWidgetItem* item = selectedItem(gfrmmirel->lstwertung)) {
-        const bool deleted = checkedDelete(
+        const bool deleted = checkedProgrammeDelete(
             itemTag(item), {QStringLiteral("SELECT wertungID FROM subprogramme WHERE wertungID = ? LIMIT 1")},
             [] {
                 ui::Ui().beep();
@@ -166,7 +159,7 @@ void mnuProgDel_Click()
     auto refuse = [] { ui::Ui().msgBox(kRefusedInUse, ui::Icon::Information); };
     if (kind == mainwindow::keys::Prog) {
         // Exercises of the programme, or results of its passages, keep it.
-        const bool deleted = checkedDelete(
+        const bool deleted = checkedProgrammeDelete(
             itemTag(node),
             {QStringLiteral("SELECT progID FROM uebungen WHERE progID = ? LIMIT 1"),
              QStringLiteral("SELECT punkte.subID FROM punkte INNER JOIN subprogramme ON punkte.subID = subprogramme.subID "
@@ -182,7 +175,7 @@ void mnuProgDel_Click()
             gfrmmirel->lstPflicht->clear();
         }
     } else if (kind == mainwindow::keys::Subp) {
-        const bool deleted = checkedDelete(
+        const bool deleted = checkedProgrammeDelete(
             itemTag(node),
             {QStringLiteral("SELECT subprogramme.subID FROM subprogramme INNER JOIN uebungen "
                             "ON subprogramme.progID = uebungen.progID WHERE subprogramme.subID = ? LIMIT 1"),
@@ -207,13 +200,13 @@ void mnuProgAddWert_Click()
         return;
     const qint64 prog = itemTag(node);
     try {
-        if (exists(QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1"), prog)) {
+        if (storedRowExists(QStringLiteral("SELECT progID FROM subprogramme WHERE progID = ? AND unbegrenzt <> 0 LIMIT 1"), prog)) {
             ui::Ui().beep();
             ui::Ui().msgBox(QStringLiteral("Insertion impossible!\r\nType de feuille de stand non limité!"),
                             ui::Icon::Information);
             return;
         }
-        if (exists(QStringLiteral("SELECT subprogramme.progID FROM subprogramme INNER JOIN punkte "
+        if (storedRowExists(QStringLiteral("SELECT subprogramme.progID FROM subprogramme INNER JOIN punkte "
                                   "ON subprogramme.subID = punkte.subID WHERE subprogramme.progID = ? LIMIT 1"),
                    prog)) {
             ui::Ui().beep();

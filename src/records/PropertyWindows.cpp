@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Numbers.h"
 #include "forms/RecordEditor.h"
+#include "mainwindow/ListRows.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/frmmirel.h"
@@ -20,16 +21,15 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Caractéristiques");
-const QString kAllYears = QStringLiteral("(Toutes les années)");
+const QString kPropertyCaption = QStringLiteral("Caractéristiques");
+const QString kAllYearsEntry = QStringLiteral("(Toutes les années)");
 const QString kYearEntry = QStringLiteral("Année des tireurs ");
-const QString kAllSections = QStringLiteral("(Toutes les sections)");
 
-void fixedDialog(QDialog& d)
+void fixedPropertyDialog(QDialog& d)
 {
     d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                      | Qt::CustomizeWindowHint);
-    d.setWindowTitle(kCaption);
+    d.setWindowTitle(kPropertyCaption);
 }
 
 QString number(double n)
@@ -42,7 +42,7 @@ QString date(const db::Value& v)
     return v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QLabel* figure(QGridLayout* grid, int row, int column, const QString& caption, const QString& name)
+QLabel* figureOf(QGridLayout* grid, int row, int column, const QString& caption, const QString& name)
 {
     grid->addWidget(new QLabel(caption), row, column);
     auto* label = new QLabel;
@@ -60,7 +60,7 @@ frmPropProgramm::frmPropProgramm(qint64 progID, QWidget* parent)
     , m_progID(progID)
 {
     setObjectName(QStringLiteral("frmPropProgramm"));
-    fixedDialog(*this);
+    fixedPropertyDialog(*this);
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     cboJahr = new QComboBox;
@@ -69,13 +69,13 @@ frmPropProgramm::frmPropProgramm(qint64 progID, QWidget* parent)
 
     auto* figures = new QGroupBox(QStringLiteral("Caractéristiques document"));
     auto* grid = new QGridLayout(figures);
-    lblanzahlRes = figure(grid, 0, 0, QStringLiteral("Nombre de profils de résultate:"), QStringLiteral("lblanzahlRes"));
-    lblSchussres = figure(grid, 0, 2, QStringLiteral("Nombre de coups:"), QStringLiteral("lblSchussres"));
-    lblAnzahlDetail = figure(grid, 1, 0, QStringLiteral("Nombre de profils de détail:"), QStringLiteral("lblAnzahlDetail"));
-    lblSchuss = figure(grid, 1, 2, QStringLiteral("Nombre de coups:"), QStringLiteral("lblSchuss"));
-    lblgesamt = figure(grid, 2, 0, QStringLiteral("Nombre total de points:"), QStringLiteral("lblgesamt"));
-    lblTotalSchuss = figure(grid, 2, 2, QStringLiteral("Total des coups:"), QStringLiteral("lblTotalSchuss"));
-    lbltyp = figure(grid, 3, 0, QStringLiteral("Type de feuille de stand:"), QStringLiteral("lbltyp"));
+    lblanzahlRes = figureOf(grid, 0, 0, QStringLiteral("Nombre de profils de résultate:"), QStringLiteral("lblanzahlRes"));
+    lblSchussres = figureOf(grid, 0, 2, QStringLiteral("Nombre de coups:"), QStringLiteral("lblSchussres"));
+    lblAnzahlDetail = figureOf(grid, 1, 0, QStringLiteral("Nombre de profils de détail:"), QStringLiteral("lblAnzahlDetail"));
+    lblSchuss = figureOf(grid, 1, 2, QStringLiteral("Nombre de coups:"), QStringLiteral("lblSchuss"));
+    lblgesamt = figureOf(grid, 2, 0, QStringLiteral("Nombre total de points:"), QStringLiteral("lblgesamt"));
+    lblTotalSchuss = figureOf(grid, 2, 2, QStringLiteral("Total des coups:"), QStringLiteral("lblTotalSchuss"));
+    lbltyp = figureOf(grid, 3, 0, QStringLiteral("Type de feuille de stand:"), QStringLiteral("lbltyp"));
     outer->addWidget(figures);
 
     auto* used = new QGroupBox(QStringLiteral("Utilisé sur programme de tir"));
@@ -111,7 +111,7 @@ void frmPropProgramm::Form_Load()
     {
         const QSignalBlocker block(cboJahr);
         cboJahr->clear();
-        cboJahr->addItem(kAllYears);
+        cboJahr->addItem(kAllYearsEntry);
         for (const db::Row& r : c.query(QStringLiteral("SELECT YEAR(Datum) AS Jahr FROM uebungen WHERE progID = ? "
                                                        "AND Datum IS NOT NULL GROUP BY YEAR(Datum) ORDER BY YEAR(Datum)"),
                                         {m_progID}))
@@ -146,7 +146,7 @@ frmPropSchiessprogramm::frmPropSchiessprogramm(qint64 uebungID, QWidget* parent)
     , m_uebungID(uebungID)
 {
     setObjectName(QStringLiteral("frmPropSchiessprogramm"));
-    fixedDialog(*this);
+    fixedPropertyDialog(*this);
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     auto* frame = new QGroupBox(QStringLiteral("Tireurs"));
@@ -155,8 +155,8 @@ frmPropSchiessprogramm::frmPropSchiessprogramm(qint64 uebungID, QWidget* parent)
     cboSektion = new QComboBox;
     cboSektion->setObjectName(QStringLiteral("cboSektion"));
     grid->addWidget(cboSektion, 0, 1);
-    lblCount = figure(grid, 1, 0, QStringLiteral("Nombre total"), QStringLiteral("lblCount"));
-    lblAuswahl = figure(grid, 2, 0, QStringLiteral("Nombre de choix"), QStringLiteral("lblAuswahl"));
+    lblCount = figureOf(grid, 1, 0, QStringLiteral("Nombre total"), QStringLiteral("lblCount"));
+    lblAuswahl = figureOf(grid, 2, 0, QStringLiteral("Nombre de choix"), QStringLiteral("lblAuswahl"));
     listProp = new QListWidget;
     listProp->setObjectName(QStringLiteral("listProp"));
     grid->addWidget(listProp, 3, 0, 1, 2);
@@ -178,7 +178,7 @@ void frmPropSchiessprogramm::Form_Load()
     {
         const QSignalBlocker block(cboSektion);
         cboSektion->clear();
-        cboSektion->addItem(kAllSections, QVariant(qlonglong(0)));
+        cboSektion->addItem(mainwindow::kAllSections, QVariant(qlonglong(0)));
         for (const db::Row& r : gConnection->query(
                  QStringLiteral("SELECT k.sektionID, k.description FROM sektion k WHERE EXISTS (SELECT 1 FROM schuetzen s "
                                 "INNER JOIN punkte p ON s.UserID = p.userID WHERE p.uebungID = ? AND s.sektionID = k.sektionID) "

@@ -25,7 +25,7 @@ namespace {
 
 using mainwindow::CommandTable;
 
-const CommandTable& commands()
+const CommandTable& recordsCommands()
 {
     static const CommandTable table = {
         // shooters
@@ -121,7 +121,7 @@ const CommandTable& commands()
 }
 
 // The shooter tools of the tool bars' special-tools list; each runs only while a database is open.
-const CommandTable& tools()
+const CommandTable& recordsTools()
 {
     static const CommandTable table = {
         {"sTypInter", specialTool(showHelfer)},
@@ -141,8 +141,8 @@ public:
 
 void registerRecordsCommands(frmmirel& w)
 {
-    mainwindow::setCommands(w, commands());
-    mainwindow::setTools(w, tools());
+    mainwindow::setCommands(w, recordsCommands());
+    mainwindow::setTools(w, recordsTools());
     mainwindow::lendWhileWindowLives<RecountWindowOpener>(w, gRecountWindow);
     lendShooterWindows(w);
     lendExerciseWindows(w);

@@ -31,27 +31,12 @@ using records::openEditor;
 
 namespace {
 
-// The pages of the navigation grid.
-constexpr int kPageProgramme = 4;
-constexpr int kPageEntree = 7;
-
-void inform(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
-}
-
-bool confirm(const QString& question)
-{
-    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
-        == ui::Answer::Yes;
-}
-
 // Whether the row a list item or node names is still there; told when it is not.
 bool stillThere(const QString& sql, qint64 id)
 {
     if (gConnection->queryOne(sql, {id}))
         return true;
-    inform(kEntryGone);
+    ui::tell(kEntryGone);
     return false;
 }
 
@@ -66,15 +51,15 @@ bool deleteProfileOrEntry(QTreeWidget* tree, const QString& profilePrefix, Profi
     const qint64 id = itemTag(node);
     if (nodeKind(node) == profilePrefix) {
         if (profileInUse(*gConnection, kind, id)) {
-            inform(used);
+            ui::tell(used);
             return false;
         }
         if (beepBeforeQuestion)
             ui::Ui().beep();
-        if (!confirm(question))
+        if (!ui::confirm(question))
             return false;
         if (!deleteProfile(*gConnection, kind, id)) {
-            inform(used);
+            ui::tell(used);
             return false;
         }
     } else {
@@ -86,12 +71,12 @@ bool deleteProfileOrEntry(QTreeWidget* tree, const QString& profilePrefix, Profi
 
 // Runs a command and tells a database failure instead of letting it escape.
 template <typename F>
-void guarded(F&& command)
+void guardedSection(F&& command)
 {
     try {
         command();
     } catch (const db::DbError& e) {
-        inform(e.message());
+        ui::tell(e.message());
     }
 }
 
@@ -144,7 +129,7 @@ void deleteFromProfileTree(QTreeWidget* frmmirel::*tree, const QString& profileP
     if (!gfrmmirel)
         return;
     gfrmmirel->showPage(kPageEntree);
-    guarded([&] { deleteProfileOrEntry(gfrmmirel->*tree, profilePrefix, kind, used, question, beepBeforeQuestion); });
+    guardedSection([&] { deleteProfileOrEntry(gfrmmirel->*tree, profilePrefix, kind, used, question, beepBeforeQuestion); });
     menuState();
 }
 
@@ -185,12 +170,12 @@ void mnuExtSektionDel_Click()
         try {
             const QString refusal = deleteSection(*gConnection, id, name);
             if (!refusal.isEmpty())
-                inform(refusal);
+                ui::tell(refusal);
         } catch (const db::DbError& e) {
-            inform(e.message());
+            ui::tell(e.message());
         }
     }
-    guarded([list] {
+    guardedSection([list] {
         list->clear();
         LoadSektionen();
         LoadSektionCombo();
@@ -205,7 +190,7 @@ void showMeldeliste()
     QTreeWidgetItem* item = selectedItem(gfrmmirel->lstUebung);
     if (!item)
         return;
-    guarded([item] {
+    guardedSection([item] {
         frmMeldeliste dialog(itemTag(item), item->text(0), gfrmmirel);
         records::execModal(dialog);
     });
@@ -281,7 +266,7 @@ void mnuPflichtDefAdd_Click()
     if (!records::selectedPflichtProfile())
         return;
     if (onDefaultProfile()) {
-        inform(kNotOnThisProfile);
+        ui::tell(kNotOnThisProfile);
         return;
     }
     openEditor(gclsSubDurchschnitt, qint64(-1));
@@ -296,10 +281,10 @@ void mnuPflichtDel_Click()
     if (!records::selectedPflichtProfile())
         return;
     if (onDefaultProfile()) {
-        inform(kNotOnThisProfile);
+        ui::tell(kNotOnThisProfile);
         return;
     }
-    guarded([] {
+    guardedSection([] {
         QTreeWidget* tree = gfrmmirel->trePflicht;
         // The profile's reference check comes after a beep.
         if (nodeKind(selectedItem(tree)) == mainwindow::keys::Prof)
@@ -318,7 +303,7 @@ void mnuSetPflicht_Click()
     gfrmmirel->showPage(kPageProgramme);
     if (gfrmmirel->lstPflicht->topLevelItemCount() == 0 || !selectedItem(gfrmmirel->lstPflicht))
         return;
-    guarded([] {
+    guardedSection([] {
         frmSetPflicht dialog(gfrmmirel);
         records::execModal(dialog);
     });
@@ -334,7 +319,7 @@ void mnuDurchBea_Click()
         return;
     const qint64 id = itemTag(node);
     bool there = false;
-    guarded([&] { there = stillThere(QStringLiteral("SELECT durchID FROM durch WHERE durchID = ?"), id); });
+    guardedSection([&] { there = stillThere(QStringLiteral("SELECT durchID FROM durch WHERE durchID = ?"), id); });
     if (there)
         openEditor(gclsDurchschnitt, id);
 }
@@ -349,7 +334,7 @@ void mnuMin_Click()
         return;
     const qint64 id = itemTag(item);
     bool there = false;
-    guarded([&] { there = stillThere(QStringLiteral("SELECT minID FROM minpflicht WHERE minID = ?"), id); });
+    guardedSection([&] { there = stillThere(QStringLiteral("SELECT minID FROM minpflicht WHERE minID = ?"), id); });
     if (there)
         openEditor(gclsMinPflicht, id);
 }

@@ -28,12 +28,6 @@ namespace {
 
 constexpr int kPageSchuetzen = 1;
 
-bool confirm(const QString& question)
-{
-    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
-        == ui::Answer::Yes;
-}
-
 void tell(shooters::DeleteOutcome outcome)
 {
     if (outcome == shooters::DeleteOutcome::HasResults) {
@@ -90,7 +84,7 @@ void mnuUserDel_Click()
         try {
             shooters::DeleteOutcome outcome = precheck(id);
             if (outcome == shooters::DeleteOutcome::Deleted) {
-                if (!confirm(QStringLiteral("Vraiment supprimer ces tireurs?")))
+                if (!ui::confirm(QStringLiteral("Vraiment supprimer ces tireurs?")))
                     return;
                 outcome = shooters::deleteShooter(*gConnection, id);
             }
@@ -116,7 +110,7 @@ void mnuUserClear_Click()
 {
     if (!gfrmmirel)
         return;
-    if (!confirm(QStringLiteral("Tous les tireurs qui ne présentent pas de récapitulation de résultats et qui "
+    if (!ui::confirm(QStringLiteral("Tous les tireurs qui ne présentent pas de récapitulation de résultats et qui "
                                 "n'appartiennent à aucun groupe seront supprimés!\r\nVoulez-vous cela vraiment?")))
         return;
     try {

@@ -22,13 +22,7 @@ namespace {
 // The page of the weapons and their ammunition.
 constexpr int kPageWaffen = 2;
 
-bool confirm(const QString& question)
-{
-    return ui::Ui().msgBox(question, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
-        == ui::Answer::Yes;
-}
-
-void refuse(const QStringList& references)
+void refuseWeapon(const QStringList& references)
 {
     QString text = QStringLiteral("Suppression impossible!\r\n\r\n");
     for (const QString& line : references)
@@ -39,20 +33,20 @@ void refuse(const QStringList& references)
 
 // A delete by reference check, question and the service that checks again while it deletes. True
 // when the row is gone.
-bool checkedDelete(qint64 id, const std::function<QStringList(db::Connection&, qint64)>& references,
+bool checkedWeaponDelete(qint64 id, const std::function<QStringList(db::Connection&, qint64)>& references,
                    const QString& question, const std::function<weapons::DeleteResult(db::Connection&, qint64)>& remove)
 {
     try {
         const QStringList found = references(*gConnection, id);
         if (!found.isEmpty()) {
-            refuse(found);
+            refuseWeapon(found);
             return false;
         }
-        if (!confirm(question))
+        if (!ui::confirm(question))
             return false;
         const weapons::DeleteResult result = remove(*gConnection, id);
         if (!result.deleted()) {
-            refuse(result.references);
+            refuseWeapon(result.references);
             return false;
         }
         return true;
@@ -97,7 +91,7 @@ void mnuGewehrDel_Click()
         return;
     gfrmmirel->showPage(kPageWaffen);
     if (QTreeWidgetItem* item = selectedItem(gfrmmirel->lstGewehr)) {
-        if (checkedDelete(itemTag(item), weapons::weaponReferences, QStringLiteral("Supprimer quand-même arme?"),
+        if (checkedWeaponDelete(itemTag(item), weapons::weaponReferences, QStringLiteral("Supprimer quand-même arme?"),
                           weapons::deleteWeapon)) {
             delete item;
             // The groups tree shows the weapons admitted in its fields: rebuilt at the next selection.
@@ -129,7 +123,7 @@ void mnuMunDel_Click()
         return;
     gfrmmirel->showPage(kPageWaffen);
     if (QTreeWidgetItem* item = selectedItem(gfrmmirel->lstMunition)) {
-        if (checkedDelete(itemTag(item), weapons::ammunitionReferences, QStringLiteral("Supprimer vraiment Munition?"),
+        if (checkedWeaponDelete(itemTag(item), weapons::ammunitionReferences, QStringLiteral("Supprimer vraiment Munition?"),
                           weapons::deleteAmmunition))
             delete item;
     }

@@ -20,24 +20,20 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::clsRecordEditor;
+using records::openEditor;
+using records::openExisting;
+using records::showSavedListItem;
 
 namespace {
 
-// The page of the navigation grid that shows lstAlter.
-constexpr int kPageEntree = 7;
 const QString kDefaultSort = QStringLiteral("100000000");
-
-bool readsAsZero(const QString& t)
-{
-    if (!IsNumeric(t))
-        return false;
-    try {
-        return ParseNumber(t) == 0;
-    } catch (const ConversionError&) {
-        return false;
-    }
-}
 
 } // namespace
 

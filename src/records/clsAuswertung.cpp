@@ -23,17 +23,30 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlRule;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ReportType;
+using records::ServiceEditor;
+using records::addCoded;
+using records::clsRecordEditor;
+using records::codeOf;
+using records::reportRule;
+using records::reportRuleControls;
+using records::reportTypes;
+using records::selectCode;
+using records::selectItem;
+using records::showSavedNode;
+using records::storedCode;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Profil d'évaluation");
+const QString kAuswertungTitle = QStringLiteral("Profil d'évaluation");
 const QString kAllAges = QStringLiteral("(Toutes les Catégorie d'âge)");
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Null reads as no choice; a code no entry carries leaves the list as it was.
 void readCode(QComboBox* list, const db::Value& stored)
@@ -68,7 +81,7 @@ QString sectionText(const std::optional<qint64>& code)
 const RecordDef& clsAuswertung::recordDef()
 {
     static const RecordDef def{
-        QStringLiteral("auswertung"), QStringLiteral("auswID"), kTitle, QStringLiteral("description"), true,
+        QStringLiteral("auswertung"), QStringLiteral("auswID"), kAuswertungTitle, QStringLiteral("description"), true,
         {
             {QStringLiteral("txtdescription"), QStringLiteral("description"), FieldKind::Text},
             {QStringLiteral("txtpro"), QStringLiteral("pro"), FieldKind::Number, db::Value(0)},
@@ -306,7 +319,7 @@ frmAuswertung::frmAuswertung(clsAuswertung& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmAuswertung"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kAuswertungTitle);
     cboReport = get<QComboBox>(QStringLiteral("cboReport"));
     txtdescription = get<QLineEdit>(QStringLiteral("txtdescription"));
     cboStreich = get<QComboBox>(QStringLiteral("cboStreich"));

@@ -9,7 +9,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::clsRecordEditor;
 
 const RecordDef& clsDurchschnitt::recordDef()
 {

@@ -14,12 +14,23 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
+using records::fullPath;
+using records::numberOf;
+using records::selectedFaktorProfile;
+using records::showSavedNode;
+using records::shownKey;
 
 namespace {
 
-const QString kProfileTitle = QStringLiteral("Profil de réalisation");
-const QString kEntryTitle = QStringLiteral("Entrée réalisation");
+const QString kFaktorProfileTitle = QStringLiteral("Profil de réalisation");
+const QString kFaktorEntryTitle = QStringLiteral("Entrée réalisation");
 const QString kOldTaken = QStringLiteral("Ancienne valeur de point déjà présente!");
 
 // The entry's node as the entry editor words it.
@@ -28,7 +39,7 @@ QString entryText(const QString& alt, const QString& neu)
     return QStringLiteral("Valeur ancienne: ") + alt + QStringLiteral(" - Valeur nouvelle: ") + neu;
 }
 
-qint64 currentProfile()
+qint64 currentFaktorProfile()
 {
     QTreeWidgetItem* node = selectedFaktorProfile();
     return node ? mainwindow::itemTag(node) : 0;
@@ -48,7 +59,7 @@ bool oldPointsTaken(qint64 profile, double alt, qint64 ownID)
 
 const RecordDef& clsFaktor::recordDef()
 {
-    static const RecordDef def{QStringLiteral("faktorprofil"), QStringLiteral("faktorID"), kProfileTitle,
+    static const RecordDef def{QStringLiteral("faktorprofil"), QStringLiteral("faktorID"), kFaktorProfileTitle,
                                  QStringLiteral("description"), false,
                                  {{QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text}}};
     return def;
@@ -80,7 +91,7 @@ void clsFaktor::refreshWithoutWrite()
 
 const RecordDef& clsSubFaktor::recordDef()
 {
-    static const RecordDef def{QStringLiteral("SubFaktor"), QStringLiteral("subfaktorID"), kEntryTitle, {}, false,
+    static const RecordDef def{QStringLiteral("SubFaktor"), QStringLiteral("subfaktorID"), kFaktorEntryTitle, {}, false,
                                  {
                                      {QStringLiteral("txtAlt"), QStringLiteral("alt"), FieldKind::Number},
                                      {QStringLiteral("txtNeu"), QStringLiteral("neu"), FieldKind::Number},
@@ -103,7 +114,7 @@ const std::vector<Rule<clsSubFaktor>>& clsSubFaktor::rules()
         {kOldTaken,
          [=](const clsSubFaktor& c) {
              return IsNumeric(alt(c)) && IsNumeric(neu(c))
-                 && oldPointsTaken(currentProfile(), numberOf(alt(c)), shownKey(c));
+                 && oldPointsTaken(currentFaktorProfile(), numberOf(alt(c)), shownKey(c));
          }},
     };
     return rules;
@@ -112,19 +123,19 @@ const std::vector<Rule<clsSubFaktor>>& clsSubFaktor::rules()
 void clsSubFaktor::WriteFields()
 {
     clsRecordEditor::WriteFields();
-    myRecordset()->setField(u"faktorID", db::Value(currentProfile()));
+    myRecordset()->setField(u"faktorID", db::Value(currentFaktorProfile()));
 }
 
 QString clsSubFaktor::recordCaption() const
 {
     const QTreeWidgetItem* node = gfrmmirel ? mainwindow::selectedItem(gfrmmirel->treFaktor) : nullptr;
-    return kEntryTitle + QStringLiteral(" - [") + fullPath(node) + QStringLiteral("]");
+    return kFaktorEntryTitle + QStringLiteral(" - [") + fullPath(node) + QStringLiteral("]");
 }
 
 void clsSubFaktor::writeRelated(bool, qint64 id)
 {
     // Another station may have entered the same old points since the check.
-    if (oldPointsTaken(currentProfile(), numberOf(dlg().txtAlt->text()), id))
+    if (oldPointsTaken(currentFaktorProfile(), numberOf(dlg().txtAlt->text()), id))
         throw db::DbError(kOldTaken);
 }
 
@@ -158,7 +169,7 @@ frmFaktor::frmFaktor(clsFaktor& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmFaktor"));
-    setWindowTitle(kProfileTitle);
+    setWindowTitle(kFaktorProfileTitle);
     txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));
     cmdVerwerfen = get<QPushButton>(QStringLiteral("cmdVerwerfen"));

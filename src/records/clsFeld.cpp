@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
@@ -13,14 +14,18 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::chosenData;
+using records::clsRecordEditor;
+using records::showSavedNode;
 
 namespace {
-
-qint64 chosenData(const QComboBox* c)
-{
-    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
-}
 
 // The field node of a node's context; null when the node lies in no field.
 QTreeWidgetItem* fieldNodeOf(const QTreeWidgetItem* node)

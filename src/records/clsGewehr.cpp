@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
@@ -18,16 +19,20 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::chosenData;
+using records::createCurrent;
+using records::execModal;
+using records::showSavedListItem;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Arme");
-
-qint64 chosen(const QComboBox* c)
-{
-    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
-}
+const QString kGewehrTitle = QStringLiteral("Arme");
 
 // The main window after a weapon was saved: its list item (a new one added and selected).
 void gewehrSaved(bool isNew, qint64 id)
@@ -48,7 +53,7 @@ void chooseById(QComboBox* list, qint64 id)
 const RecordDef& clsGewehr::recordDef()
 {
     static const RecordDef def{
-        QStringLiteral("gewehr"), QStringLiteral("gewehrID"), kTitle, QStringLiteral("description"), true,
+        QStringLiteral("gewehr"), QStringLiteral("gewehrID"), kGewehrTitle, QStringLiteral("description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
             {QStringLiteral("cboKategorie"), QStringLiteral("kategorieID"), FieldKind::Choice},
@@ -117,7 +122,7 @@ frmGewehr::frmGewehr(clsGewehr& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmGewehr"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kGewehrTitle);
     txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
     cboKategorie = get<QComboBox>(QStringLiteral("cboKategorie"));
     cmdWKat = get<QPushButton>(QStringLiteral("cmdWKat"));
@@ -132,7 +137,7 @@ frmGewehr::frmGewehr(clsGewehr& record)
 
 weapons::WeaponValues frmGewehr::values() const
 {
-    return {txtDescription->text(), txtfaktor->text(), chosen(cboKategorie), chosen(cboMun)};
+    return {txtDescription->text(), txtfaktor->text(), chosenData(cboKategorie), chosenData(cboMun)};
 }
 
 void frmGewehr::Form_Load()
@@ -163,7 +168,7 @@ void frmGewehr::fillMun()
 
 void frmGewehr::cmdMun_Click()
 {
-    const qint64 before = cboMun->currentIndex() < 0 ? -1 : chosen(cboMun);
+    const qint64 before = cboMun->currentIndex() < 0 ? -1 : chosenData(cboMun);
     const qint64 saved = addAmmunitionInteractively();
     try {
         fillMun();
@@ -180,7 +185,7 @@ void frmGewehr::cmdWKat_Click()
     execModal(dialog);
     if (dialog.added().empty())
         return;
-    const qint64 before = chosen(cboKategorie);
+    const qint64 before = chosenData(cboKategorie);
     try {
         fillKategorie();
     } catch (const db::DbError& e) {

@@ -13,27 +13,21 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::check;
+using records::clsRecordEditor;
+using records::openExisting;
 
 namespace {
 
-// The page of the navigation grid that shows the programme tree.
-constexpr int kPageProgramme = 4;
-
-QString text(const frmKranz& f, int i)
+QString kranzText(const frmKranz& f, int i)
 {
     return f.txtField[i]->text();
-}
-
-bool readsAsZero(const QString& t)
-{
-    if (!IsNumeric(t))
-        return false;
-    try {
-        return ParseNumber(t) == 0;
-    } catch (const ConversionError&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -56,10 +50,10 @@ const std::vector<Rule<frmKranz>>& clsKranz::rules()
 {
     static const std::vector<Rule<frmKranz>> rules = {
         {QStringLiteral("Le nombre de points couronne n'est pas numérique!"),
-         [](const frmKranz& f) { return !IsNumeric(text(f, 0)); }},
-        {QStringLiteral("Le nombre de points carte n'est pas numérique!"), [](const frmKranz& f) { return !IsNumeric(text(f, 1)); }},
+         [](const frmKranz& f) { return !IsNumeric(kranzText(f, 0)); }},
+        {QStringLiteral("Le nombre de points carte n'est pas numérique!"), [](const frmKranz& f) { return !IsNumeric(kranzText(f, 1)); }},
         {QStringLiteral("Le nombre de points carte spéciale n'est pas numérique!"),
-         [](const frmKranz& f) { return !IsNumeric(text(f, 2)); }},
+         [](const frmKranz& f) { return !IsNumeric(kranzText(f, 2)); }},
     };
     return rules;
 }
@@ -74,7 +68,7 @@ void clsKranz::IsBlank()
     // Blank while all three boxes read as the number 0; a text that is no number counts as filled.
     const auto& f = static_cast<const frmKranz&>(const_cast<clsKranz*>(this)->form());
     for (int i = 0; i < 3; ++i)
-        if (!readsAsZero(text(f, i)))
+        if (!readsAsZero(kranzText(f, i)))
             m_isBlank = false;
 }
 

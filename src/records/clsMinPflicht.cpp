@@ -12,7 +12,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::numberOf;
 
 const RecordDef& clsMinPflicht::recordDef()
 {

@@ -15,17 +15,25 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::createCurrent;
+using records::execModal;
+using records::showSavedListItem;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Munition");
+const QString kMunitionTitle = QStringLiteral("Munition");
 
 } // namespace
 
 const RecordDef& clsMunition::recordDef()
 {
-    static const RecordDef def{QStringLiteral("munition"), QStringLiteral("munID"), kTitle, QStringLiteral("description"),
+    static const RecordDef def{QStringLiteral("munition"), QStringLiteral("munID"), kMunitionTitle, QStringLiteral("description"),
                                  false,
                                  {
                                      {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
@@ -100,7 +108,7 @@ frmMunition::frmMunition(clsMunition& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmMunition"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kMunitionTitle);
     txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
     txtKaliber = get<QLineEdit>(QStringLiteral("txtKaliber"));
     txtPreis = get<QLineEdit>(QStringLiteral("txtPreis"));

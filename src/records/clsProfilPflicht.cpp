@@ -17,17 +17,23 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::buildControls;
+using records::showSavedNode;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Profil du résultat obligatoire");
+const QString kProfilPflichtTitle = QStringLiteral("Profil du résultat obligatoire");
 
 } // namespace
 
 const RecordDef& clsProfilPflicht::recordDef()
 {
-    static const RecordDef def{QStringLiteral("profilPflicht"), QStringLiteral("pflichtid"), kTitle,
+    static const RecordDef def{QStringLiteral("profilPflicht"), QStringLiteral("pflichtid"), kProfilPflichtTitle,
                                  QStringLiteral("description"), true,
                                  {
                                      {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},

@@ -17,18 +17,26 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::addSelectedNode;
+using records::check;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Profil de document");
+const QString kProgrammTitle = QStringLiteral("Profil de document");
 
 } // namespace
 
 const RecordDef& clsProgramm::recordDef()
 {
     static const RecordDef def{
-        QStringLiteral("programme"), QStringLiteral("progID"), kTitle, QStringLiteral("Description"), true,
+        QStringLiteral("programme"), QStringLiteral("progID"), kProgrammTitle, QStringLiteral("Description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("Description"), FieldKind::Text},
             {QStringLiteral("txtpro"), QStringLiteral("nopflicht"), FieldKind::Number},

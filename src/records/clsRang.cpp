@@ -13,20 +13,24 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::addCoded;
+using records::codeOf;
+using records::exerciseText;
+using records::storedCode;
 using evaluation::kNoCriterion;
 
 namespace {
 
 const QString kCaption = QStringLiteral("Définition du classement - [");
-const QString kDateLabel = QStringLiteral(" (Date de tir: ");
+const QString kRangDateLabel = QStringLiteral(" (Date de tir: ");
 constexpr int kClientWidth = 5415;
-constexpr int kClientHeight = 7035;
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+constexpr int kRangClientHeight = 7035;
 
 QString boxName(const char* box, int i)
 {
@@ -164,7 +168,7 @@ frmRangeditor::frmRangeditor(clsRang& record)
 {
     setObjectName(QStringLiteral("frmRangeditor"));
     setWindowTitle(S("Définition classement"));
-    setFixedSize(ui::twipsToPixels(kClientWidth, kClientHeight));
+    setFixedSize(ui::twipsToPixels(kClientWidth, kRangClientHeight));
     for (int i = 0; i < 4; ++i) {
         cboRangliste[i] = get<QComboBox>(boxName("cboRangliste", i));
         cboProgramm[i] = get<QComboBox>(boxName("cboProgramm", i));
@@ -207,7 +211,7 @@ void frmRangeditor::fillExercises(std::array<QComboBox*, 4>& boxes, const QStrin
 {
     std::vector<std::pair<QString, qint64>> entries;
     for (const db::Row& r : gConnection->query(sql, params))
-        entries.emplace_back(exerciseText(r.at(1), r.at(2), kDateLabel), r.at(0).toInt());
+        entries.emplace_back(exerciseText(r.at(1), r.at(2), kRangDateLabel), r.at(0).toInt());
     if (entries.empty())
         return;
     for (QComboBox* box : boxes)

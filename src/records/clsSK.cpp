@@ -20,15 +20,27 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
+using records::fullPath;
+using records::numberOf;
+using records::openEditor;
+using records::selectedSKProfile;
+using records::showSavedNode;
+using records::shownKey;
 
 namespace {
 
-const QString kProfileTitle = QStringLiteral("Classe de force");
+const QString kSkProfileTitle = QStringLiteral("Classe de force");
 const QString kClassTitle = QStringLiteral("Définition");
 const QString kClassTaken = QStringLiteral("Cette classe est déjà présente!");
 
-qint64 currentProfile()
+qint64 currentSkProfile()
 {
     QTreeWidgetItem* node = selectedSKProfile();
     return node ? mainwindow::itemTag(node) : 0;
@@ -58,7 +70,7 @@ void numberRules(std::vector<Rule<clsSubSK>>& rules, QLineEdit* frmSubSK::*box, 
 
 const RecordDef& clsSK::recordDef()
 {
-    static const RecordDef def{QStringLiteral("skprofil"), QStringLiteral("skprofilID"), kProfileTitle,
+    static const RecordDef def{QStringLiteral("skprofil"), QStringLiteral("skprofilID"), kSkProfileTitle,
                                  QStringLiteral("description"), false,
                                  {
                                      {QStringLiteral("txtBeschrieb"), QStringLiteral("description"), FieldKind::Text},
@@ -123,7 +135,7 @@ const std::vector<Rule<clsSubSK>>& clsSubSK::rules()
              [=](const clsSubSK& c) { return !klasse(c).isEmpty() && !IsNumeric(klasse(c)); }},
             {kClassTaken,
              [=](const clsSubSK& c) {
-                 return IsNumeric(klasse(c)) && classTaken(currentProfile(), numberOf(klasse(c)), shownKey(c));
+                 return IsNumeric(klasse(c)) && classTaken(currentSkProfile(), numberOf(klasse(c)), shownKey(c));
              }},
         };
         numberRules(r, &frmSubSK::txtVon, QStringLiteral("De participant pas saisi!"),
@@ -150,7 +162,7 @@ const std::vector<Rule<clsSubSK>>& clsSubSK::rules()
 void clsSubSK::WriteFields()
 {
     clsRecordEditor::WriteFields();
-    myRecordset()->setField(u"skprofilID", db::Value(currentProfile()));
+    myRecordset()->setField(u"skprofilID", db::Value(currentSkProfile()));
     // A class without its domain box names no domain profile.
     if (!dlg().chkSpez->isChecked())
         myRecordset()->setField(u"spezID", db::Value());
@@ -165,7 +177,7 @@ QString clsSubSK::recordCaption() const
 void clsSubSK::writeRelated(bool, qint64 id)
 {
     // Another station may have entered the same class since the check.
-    if (classTaken(currentProfile(), numberOf(dlg().cboKlasse->currentText()), id))
+    if (classTaken(currentSkProfile(), numberOf(dlg().cboKlasse->currentText()), id))
         throw db::DbError(kClassTaken);
 }
 
@@ -200,7 +212,7 @@ frmSK::frmSK(clsSK& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmSK"));
-    setWindowTitle(kProfileTitle);
+    setWindowTitle(kSkProfileTitle);
     txtBeschrieb = get<QLineEdit>(QStringLiteral("txtBeschrieb"));
     txtBasis = get<QLineEdit>(QStringLiteral("txtBasis"));
     cmdUebernehmen = get<QPushButton>(QStringLiteral("cmdUebernehmen"));

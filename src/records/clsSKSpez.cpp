@@ -13,7 +13,18 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
+using records::fullPath;
+using records::numberOf;
+using records::selectedSpezProfile;
+using records::showSavedNode;
+using records::shownKey;
 
 namespace {
 
@@ -21,7 +32,7 @@ const QString kProfileTitle = QStringLiteral("Profil de domaine");
 const QString kEntryTitle = QStringLiteral("Définition ");
 const QString kTaken = QStringLiteral("Ce nombre de participants est déjà présent!");
 
-qint64 currentProfile()
+qint64 currentSkSpezProfile()
 {
     QTreeWidgetItem* node = selectedSpezProfile();
     return node ? mainwindow::itemTag(node) : 0;
@@ -91,7 +102,7 @@ const std::vector<Rule<clsSKSubSpez>>& clsSKSubSpez::rules()
          [=](const clsSKSubSpez& c) { return !part(c).isEmpty() && !IsNumeric(part(c)); }},
         {kTaken,
          [=](const clsSKSubSpez& c) {
-             return IsNumeric(part(c)) && participantsTaken(currentProfile(), numberOf(part(c)), shownKey(c));
+             return IsNumeric(part(c)) && participantsTaken(currentSkSpezProfile(), numberOf(part(c)), shownKey(c));
          }},
         {QStringLiteral("Minimum de résultats obligatoires pas saisi!"), [=](const clsSKSubSpez& c) { return min(c).isEmpty(); }},
         {QStringLiteral("Le minimum de résultats obligatoires doit être numérique!"),
@@ -103,7 +114,7 @@ const std::vector<Rule<clsSKSubSpez>>& clsSKSubSpez::rules()
 void clsSKSubSpez::WriteFields()
 {
     clsRecordEditor::WriteFields();
-    myRecordset()->setField(u"spezprofilID", db::Value(currentProfile()));
+    myRecordset()->setField(u"spezprofilID", db::Value(currentSkSpezProfile()));
 }
 
 QString clsSKSubSpez::defaultCaption() const
@@ -120,7 +131,7 @@ QString clsSKSubSpez::recordCaption() const
 void clsSKSubSpez::writeRelated(bool, qint64 id)
 {
     // Another station may have entered the same number since the check.
-    if (participantsTaken(currentProfile(), numberOf(dlg().txtTeilnehmer->text()), id))
+    if (participantsTaken(currentSkSpezProfile(), numberOf(dlg().txtTeilnehmer->text()), id))
         throw db::DbError(kTaken);
 }
 

@@ -20,11 +20,17 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::clsRecordEditor;
+using records::selectItem;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Section");
+const QString kSektionTitle = QStringLiteral("Section");
 const QString kClubTaken = QStringLiteral("Ce numéro de section est déjà attribué!");
 
 } // namespace
@@ -32,7 +38,7 @@ const QString kClubTaken = QStringLiteral("Ce numéro de section est déjà attr
 const RecordDef& clsSektion::recordDef()
 {
     static const RecordDef def{
-        QStringLiteral("sektion"), QStringLiteral("sektionID"), kTitle, QStringLiteral("description"), true,
+        QStringLiteral("sektion"), QStringLiteral("sektionID"), kSektionTitle, QStringLiteral("description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
             {QStringLiteral("cboLiga"), QStringLiteral("ligaID"), FieldKind::Choice},
@@ -84,7 +90,7 @@ void clsSektion::ReadFields()
 
 QString clsSektion::defaultCaption() const
 {
-    return kTitle + QStringLiteral("  - [Défaut]");
+    return kSektionTitle + QStringLiteral("  - [Défaut]");
 }
 
 void clsSektion::writeRelated(bool isNew, qint64 id)
@@ -140,7 +146,7 @@ frmSektionEdit::frmSektionEdit(clsSektion& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmSektionEdit"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kSektionTitle);
     txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
     txtVerein = get<QLineEdit>(QStringLiteral("txtVerein"));
     cboLiga = get<QComboBox>(QStringLiteral("cboLiga"));

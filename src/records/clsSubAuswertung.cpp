@@ -20,21 +20,28 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::addCoded;
+using records::addSelectedNode;
+using records::clsRecordEditor;
+using records::codeOf;
+using records::exerciseText;
+using records::selectCode;
+using records::storedCode;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Profil d'évaluation");
+const QString kSubAuswertungTitle = QStringLiteral("Profil d'évaluation");
 const QString kDateLabel = QStringLiteral(" (Date du tir: ");
 const QString kUndefined = QStringLiteral("(Pas défini)");
 // The client height and the frame's share of the outer width, in twips.
-constexpr int kClientHeight = 5085;
+constexpr int kSubClientHeight = 5085;
 constexpr int kFrameWidth = 90;
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 std::optional<qint64> reportOf(qint64 auswID)
 {
@@ -57,7 +64,7 @@ bool oneOf(const std::optional<qint64>& v, std::initializer_list<int> set)
 const RecordDef& clsSubAuswertung::recordDef()
 {
     static const RecordDef def{
-        QStringLiteral("subauswertung"), QStringLiteral("subID"), kTitle, QString(), true,
+        QStringLiteral("subauswertung"), QStringLiteral("subID"), kSubAuswertungTitle, QString(), true,
         {
             {QStringLiteral("chkpro"), QStringLiteral("hoch"), FieldKind::Tick},
             {QStringLiteral("txtpro"), QStringLiteral("punkte"), FieldKind::Number},
@@ -194,7 +201,7 @@ QString clsSubAuswertung::recordCaption() const
     }
     if (path.isEmpty())
         path = dlg().cboUebung->currentText();
-    return kTitle + QStringLiteral(" - [") + path + QLatin1Char(']');
+    return kSubAuswertungTitle + QStringLiteral(" - [") + path + QLatin1Char(']');
 }
 
 void clsSubAuswertung::refreshAfterWrite(bool isNew, qint64 id)
@@ -295,7 +302,7 @@ frmSubAuswertung::frmSubAuswertung(clsSubAuswertung& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmSubAuswertung"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kSubAuswertungTitle);
     cboUebung = get<QComboBox>(QStringLiteral("cboUebung"));
     chkpro = get<QCheckBox>(QStringLiteral("chkpro"));
     txtpro = get<QLineEdit>(QStringLiteral("txtpro"));
@@ -345,7 +352,7 @@ frmSubAuswertung::frmSubAuswertung(clsSubAuswertung& record)
     connect(Check2, &QCheckBox::toggled, this, mainwindow::guarded([this] { Check2_Click(); }));
     connect(chkSK, &QCheckBox::toggled, this, mainwindow::guarded([this] { chkSK_Click(); }));
     connect(cmdSektion, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdSektion_Click(); }));
-    setFixedSize(ui::twipsToPixels(kStandardWidth - kFrameWidth, kClientHeight));
+    setFixedSize(ui::twipsToPixels(kStandardWidth - kFrameWidth, kSubClientHeight));
 }
 
 void frmSubAuswertung::Form_Load()
@@ -446,7 +453,7 @@ void frmSubAuswertung::chkSK_Click()
 void frmSubAuswertung::applyWidth(int outerTwips)
 {
     m_width = outerTwips;
-    setFixedSize(ui::twipsToPixels(outerTwips - kFrameWidth, kClientHeight));
+    setFixedSize(ui::twipsToPixels(outerTwips - kFrameWidth, kSubClientHeight));
     if (gfrmmirel) {
         const QRect main = gfrmmirel->frameGeometry();
         const double left = ui::pixelsToTwips(main.x()) + ui::pixelsToTwips(main.width()) / 2 - outerTwips / 2.0;

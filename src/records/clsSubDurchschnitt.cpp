@@ -19,15 +19,24 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
+using records::numberOf;
+using records::selectedPflichtProfile;
+using records::shownKey;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Résultat obligatoire");
+const QString kSubDurchschnittTitle = QStringLiteral("Résultat obligatoire");
 const QString kSecondGradation = QStringLiteral("Il existe déjà un profil de gradation!");
 const QString kIntersection = QStringLiteral("ATTENTION Iintersection!\r\n");
 
-qint64 currentProfile()
+qint64 currentAverageProfile()
 {
     QTreeWidgetItem* node = selectedPflichtProfile();
     return node ? mainwindow::itemTag(node) : 0;
@@ -76,7 +85,7 @@ QString pflichtRuleEditorText(const db::Row& r)
 
 const RecordDef& clsSubDurchschnitt::recordDef()
 {
-    static const RecordDef def{QStringLiteral("settingPflicht"), QStringLiteral("settingID"), kTitle, {}, true,
+    static const RecordDef def{QStringLiteral("settingPflicht"), QStringLiteral("settingID"), kSubDurchschnittTitle, {}, true,
                                  {
                                      {QStringLiteral("chkBereich"), QStringLiteral("bereich"), FieldKind::Tick, db::Value(true)},
                                      {QStringLiteral("chkFlag"), QStringLiteral("flag"), FieldKind::Tick},
@@ -114,7 +123,7 @@ const std::vector<Rule<clsSubDurchschnitt>>& clsSubDurchschnitt::rules()
         {kSecondGradation,
          [](const clsSubDurchschnitt& c) {
              const frmSubDurchschnitt& f = c.dlg();
-             return !f.chkBereich->isChecked() && otherGradation(currentProfile(), f.chkFlag->isChecked(), shownKey(c));
+             return !f.chkBereich->isChecked() && otherGradation(currentAverageProfile(), f.chkFlag->isChecked(), shownKey(c));
          }},
     };
     return rules;
@@ -135,7 +144,7 @@ void clsSubDurchschnitt::ClearFields()
 void clsSubDurchschnitt::WriteFields()
 {
     clsRecordEditor::WriteFields();
-    myRecordset()->setField(u"pflichtid", db::Value(currentProfile()));
+    myRecordset()->setField(u"pflichtid", db::Value(currentAverageProfile()));
 }
 
 QString clsSubDurchschnitt::intersectionRefusal()
@@ -162,7 +171,7 @@ QString clsSubDurchschnitt::intersectionRefusal()
     candidate.start = optionalNumber(f.txtField[0]->text());
     candidate.ende = optionalNumber(f.txtField[1]->text());
     candidate.startschritt = optionalNumber(f.txtField[3]->text());
-    if (!pflichtIntersects(pflichtRules(*gConnection, currentProfile(), shownKey(*this)), candidate))
+    if (!pflichtIntersects(pflichtRules(*gConnection, currentAverageProfile(), shownKey(*this)), candidate))
         return QString();
     return kIntersection
          + (isNewRecord() ? QStringLiteral("Définition supprimés!") : QStringLiteral("Définition pas modifiée!"));
@@ -171,14 +180,14 @@ QString clsSubDurchschnitt::intersectionRefusal()
 QString clsSubDurchschnitt::recordCaption() const
 {
     const QTreeWidgetItem* node = gfrmmirel ? mainwindow::selectedItem(gfrmmirel->trePflicht) : nullptr;
-    return kTitle + QStringLiteral(" - [") + (node ? node->text(0) : QString()) + QStringLiteral("]");
+    return kSubDurchschnittTitle + QStringLiteral(" - [") + (node ? node->text(0) : QString()) + QStringLiteral("]");
 }
 
 void clsSubDurchschnitt::writeRelated(bool, qint64 id)
 {
     // Another station may have added a gradation rule of this kind since the check.
     const frmSubDurchschnitt& f = dlg();
-    if (!f.chkBereich->isChecked() && otherGradation(currentProfile(), f.chkFlag->isChecked(), id))
+    if (!f.chkBereich->isChecked() && otherGradation(currentAverageProfile(), f.chkFlag->isChecked(), id))
         throw db::DbError(kSecondGradation);
 }
 

@@ -22,11 +22,20 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Field;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::addSelectedNode;
+using records::clsRecordEditor;
+using records::openEditor;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Profil de document");
+const QString kSubProgrammTitle = QStringLiteral("Profil de document");
 
 // The controls whose columns a passage of either kind writes, those of a detail passage only and
 // those of a result passage only.
@@ -79,7 +88,7 @@ QTreeWidgetItem* selectedProgrammeNode()
 const RecordDef& clsSubProgramm::recordDef()
 {
     static const RecordDef def{
-        QStringLiteral("subprogramme"), QStringLiteral("subID"), kTitle, QStringLiteral("Description"), true,
+        QStringLiteral("subprogramme"), QStringLiteral("subID"), kSubProgrammTitle, QStringLiteral("Description"), true,
         {
             {QStringLiteral("txtDescription"), QStringLiteral("Description"), FieldKind::Text},
             {QStringLiteral("optres"), QStringLiteral("res"), FieldKind::Option},
@@ -150,7 +159,7 @@ QString clsSubProgramm::recordCaption() const
         path.prepend(node->text(0));
     if (path.isEmpty())
         path << NullToText(column(QStringLiteral("Description")));
-    return kTitle + QStringLiteral(" - [") + path.join(QLatin1Char('\\')) + QStringLiteral("]");
+    return kSubProgrammTitle + QStringLiteral(" - [") + path.join(QLatin1Char('\\')) + QStringLiteral("]");
 }
 
 void clsSubProgramm::ClearFields()

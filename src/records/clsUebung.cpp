@@ -26,17 +26,22 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::showSavedListItem;
 using exercise::ExerciseValues;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Profil de programme de tir");
+const QString kUebungTitle = QStringLiteral("Profil de programme de tir");
 const QString kEtendu = QStringLiteral("&Etendu");
 const QString kStandard = QStringLiteral("&Standard");
 constexpr int kExerciseImage = 21;
 
-void fill(QComboBox* list, const std::vector<exercise::Entry>& entries)
+void fillUebung(QComboBox* list, const std::vector<exercise::Entry>& entries)
 {
     for (const exercise::Entry& e : entries)
         list->addItem(e.text, QVariant(qlonglong(e.id)));
@@ -59,7 +64,7 @@ QString dateText(const QDate& d)
 const RecordDef& clsUebung::recordDef()
 {
     // The fields are read and written as the save service's values, not through this table.
-    static const RecordDef def{QStringLiteral("uebungen"), QStringLiteral("uebungID"), kTitle,
+    static const RecordDef def{QStringLiteral("uebungen"), QStringLiteral("uebungID"), kUebungTitle,
                                  QStringLiteral("description"), true, {}};
     return def;
 }
@@ -267,7 +272,7 @@ frmUebung::frmUebung(clsUebung& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmUebung"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kUebungTitle);
     cboProgramm = get<QComboBox>(QStringLiteral("cboProgramm"));
     txtDatum = get<QLineEdit>(QStringLiteral("txtDatum"));
     txtDescription = get<QLineEdit>(QStringLiteral("txtDescription"));
@@ -310,12 +315,12 @@ void frmUebung::Form_Load()
     const qint64 own = record.ownId();
     {
         const QSignalBlocker b1(cboProgramm), b2(cboVerteil), b3(cboFremd);
-        fill(cboProgramm, exercise::programmeEntries(c));
+        fillUebung(cboProgramm, exercise::programmeEntries(c));
         cboProgramm->setCurrentIndex(-1);
         cboVerteil->addItem(kPasDefini, QVariant(qlonglong(0)));
-        fill(cboVerteil, exercise::prizeTableEntries(c));
+        fillUebung(cboVerteil, exercise::prizeTableEntries(c));
         cboFremd->addItem(kPasDefini, QVariant(qlonglong(-1)));
-        fill(cboFremd, exercise::targetEntries(c, own));
+        fillUebung(cboFremd, exercise::targetEntries(c, own));
         cboFremd->setCurrentIndex(-1);
     }
     // The programme of an exercise with results cannot change.
@@ -370,7 +375,7 @@ void frmUebung::cboFremd_Click()
     const int i = cboFremd->currentIndex();
     if (i > 0) {
         const QSignalBlocker block(cboVorlage);
-        fill(cboVorlage, exercise::targetPassageEntries(*gConnection, cboFremd->currentData().toLongLong()));
+        fillUebung(cboVorlage, exercise::targetPassageEntries(*gConnection, cboFremd->currentData().toLongLong()));
         cboVorlage->setCurrentIndex(-1);
     } else if (i == 0) {
         cboVerfahren->setCurrentIndex(-1);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/Loaders.h"
@@ -24,18 +25,23 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::Field;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::chosenData;
+using records::clsRecordEditor;
+using records::selectItem;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tireur");
+const QString kUserTitle = QStringLiteral("Tireur");
 const QString kGeb = QStringLiteral("txtField(2)");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-
-qint64 chosen(const QComboBox* c)
-{
-    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
-}
 
 QString formatted(const db::Value& date)
 {
@@ -69,7 +75,7 @@ const RecordDef& clsUser::recordDef()
     };
     // The birth date is compared as a date and read formatted: the class handles it itself.
     static const RecordDef def{
-        QStringLiteral("schuetzen"), QStringLiteral("UserID"), kTitle, QStringLiteral("namen"), true,
+        QStringLiteral("schuetzen"), QStringLiteral("UserID"), kUserTitle, QStringLiteral("namen"), true,
         {
             text("txtField(0)", "namen"),
             text("txtField(1)", "vorname"),
@@ -128,7 +134,7 @@ db::Value clsUser::stored(const QString& name) const
 
 QString clsUser::recordCaption() const
 {
-    return kTitle + QStringLiteral(" - [") + NullToText(column(QStringLiteral("namen"))) + QLatin1Char(' ')
+    return kUserTitle + QStringLiteral(" - [") + NullToText(column(QStringLiteral("namen"))) + QLatin1Char(' ')
         + NullToText(column(QStringLiteral("vorname"))) + QLatin1Char(']');
 }
 
@@ -199,7 +205,7 @@ void clsUser::CompareFields()
     if (birthText(f.txtField[2]->text()) != formatted(column(QStringLiteral("geb"))))
         m_isChanged = true;
     const db::Value section = column(QStringLiteral("sektionID"));
-    if (chosen(f.cboSektion) != (section.isNull() ? 0 : section.toInt()))
+    if (chosenData(f.cboSektion) != (section.isNull() ? 0 : section.toInt()))
         m_sektionChanged = true;
 }
 
@@ -247,8 +253,8 @@ void clsUser::refreshAfterWrite(bool isNew, qint64 id)
     frmUser& f = dialog();
     f.txtField[5]->setText(m_licence);
     m_savedId = id;
-    settings::set(QString::fromLatin1(setting::LastSektion), QString::number(chosen(f.cboSektion)));
-    settings::set(QString::fromLatin1(setting::LastGewehr), QString::number(chosen(f.cboGewehr)));
+    settings::set(QString::fromLatin1(setting::LastSektion), QString::number(chosenData(f.cboSektion)));
+    settings::set(QString::fromLatin1(setting::LastGewehr), QString::number(chosenData(f.cboGewehr)));
     const std::optional<db::Row> row = gConnection->queryOne(
         QStringLiteral("SELECT schuetzen.*, sektion.description AS sektion FROM schuetzen LEFT JOIN sektion "
                        "ON sektion.sektionID = schuetzen.sektionID WHERE schuetzen.UserID = ?"),
@@ -348,7 +354,7 @@ frmUser::frmUser(clsUser& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmUser"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kUserTitle);
     for (int i = 0; i < 12; ++i)
         txtField[i] = get<QLineEdit>(QStringLiteral("txtField(%1)").arg(i));
     optMann = get<QRadioButton>(QStringLiteral("optMann"));
@@ -414,8 +420,8 @@ shooters::ShooterValues frmUser::values() const
     v.jung = chkjung->isChecked();
     v.offen = chkOffen->isChecked();
     v.typ = cboOption->currentText();
-    v.sektionID = chosen(cboSektion);
-    v.gewehrID = chosen(cboGewehr);
+    v.sektionID = chosenData(cboSektion);
+    v.gewehrID = chosenData(cboGewehr);
     v.ahvA = txtField[6]->text();
     v.ahvB = txtField[7]->text();
     v.ahvC = txtField[8]->text();
@@ -520,7 +526,7 @@ void frmUser::cmdUebernehmen_Click()
         }
         txtField[5]->setText(shooters::rememberHomeSection(
             txtField[5]->text(), NullToText(record.stored(QStringLiteral("lizenzNo"))),
-            record.stored(QStringLiteral("ssv")).toBool(), storedId, chosen(cboSektion), gStammsektionUebernommen, oldClub));
+            record.stored(QStringLiteral("ssv")).toBool(), storedId, chosenData(cboSektion), gStammsektionUebernommen, oldClub));
     }
     cmdExit_Click();
 }
@@ -548,7 +554,7 @@ void frmUser::cmdA_Click()
 
 void frmUser::cmdWaffe_Click()
 {
-    const qint64 before = cboGewehr->currentIndex() < 0 ? -1 : chosen(cboGewehr);
+    const qint64 before = cboGewehr->currentIndex() < 0 ? -1 : chosenData(cboGewehr);
     const qint64 saved = addWeaponInteractively();
     try {
         fillGewehr();
@@ -563,7 +569,7 @@ void frmUser::cmdSektion_Click()
 {
     if (!gNewSectionDialog)
         return;
-    const qint64 before = cboSektion->currentIndex() < 0 ? -1 : chosen(cboSektion);
+    const qint64 before = cboSektion->currentIndex() < 0 ? -1 : chosenData(cboSektion);
     const qint64 saved = gNewSectionDialog->newSection();
     try {
         fillSektion();

@@ -15,18 +15,24 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::ServiceEditor;
+using records::showSavedListItem;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Profil de valeur");
+const QString kWertungTitle = QStringLiteral("Profil de valeur");
 
 } // namespace
 
 const RecordDef& clsWertung::recordDef()
 {
     static const RecordDef def{
-        QStringLiteral("wertung"), QStringLiteral("wertungID"), kTitle, QStringLiteral("Description"), true,
+        QStringLiteral("wertung"), QStringLiteral("wertungID"), kWertungTitle, QStringLiteral("Description"), true,
         {
             {QStringLiteral("txtField(0)"), QStringLiteral("Description"), FieldKind::Text},
             {QStringLiteral("txtField(1)"), QStringLiteral("Scheibe"), FieldKind::Text},
@@ -103,7 +109,7 @@ frmWertung::frmWertung(clsWertung& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmWertung"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kWertungTitle);
     for (int i = 0; i < 4; ++i)
         txtField[i] = get<QLineEdit>(QStringLiteral("txtField(%1)").arg(i));
     cmdAnwenden = get<QPushButton>(QStringLiteral("cmdAnwenden"));

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
@@ -18,18 +19,23 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::chosenData;
+using records::clsRecordEditor;
+using records::createCurrent;
+using records::execModal;
+using records::selectItem;
 
 namespace {
 
 QIcon weaponPicture()
 {
     return mainwindow::listImage(mainwindow::ImageList::imgsmall, 21);
-}
-
-qint64 chosen(const QComboBox* c)
-{
-    return c->currentIndex() < 0 ? 0 : c->currentData().toLongLong();
 }
 
 } // namespace
@@ -69,7 +75,7 @@ void clsZugelassen::WriteFields()
 void clsZugelassen::Validate(Failures& failures)
 {
     const auto& f = static_cast<const frmZugelasseneWaffenEdit&>(form());
-    if (weapons::isAdmitted(*gConnection, selectedExercise(), chosen(f.cboWaffen)))
+    if (weapons::isAdmitted(*gConnection, selectedExercise(), chosenData(f.cboWaffen)))
         failures.add(weapons::kAlreadyAdmitted);
 }
 
@@ -78,7 +84,7 @@ void clsZugelassen::writeRelated(bool, qint64 id)
     // Another station may have admitted the weapon since the check: the insert's transaction
     // decides.
     const auto& f = static_cast<const frmZugelasseneWaffenEdit&>(form());
-    if (weapons::isAdmitted(*gConnection, selectedExercise(), chosen(f.cboWaffen), id))
+    if (weapons::isAdmitted(*gConnection, selectedExercise(), chosenData(f.cboWaffen), id))
         throw db::DbError(weapons::kAlreadyAdmitted);
 }
 
@@ -95,7 +101,7 @@ void clsZugelassen::refreshAfterWrite(bool isNew, qint64 id)
     const db::Value kategorie = gConnection->scalar(
         QStringLiteral("SELECT kategorie.kategorie FROM gewehr INNER JOIN kategorie ON gewehr.kategorieID = kategorie.KategorieID "
                        "WHERE gewehr.gewehrID = ?"),
-        {chosen(f.cboWaffen)});
+        {chosenData(f.cboWaffen)});
     auto* item = new QTreeWidgetItem(m_target, QStringList{f.cboWaffen->currentText(), NullToText(kategorie)});
     item->setIcon(0, weaponPicture());
     mainwindow::setItemTag(item, id);

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::buildControls;
 
 namespace {
 

@@ -19,12 +19,7 @@
 
 namespace {
 
-constexpr int kCols = 8;
-
-void tell(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
-}
+constexpr int kKonvertCols = 8;
 
 } // namespace
 
@@ -70,10 +65,10 @@ frmKonvert::frmKonvert(qint64 uebungID, QWidget* owner)
         ui::Ui().msgBox(e.message(), ui::Icon::Exclamation);
     }
     cboVorlage->setCurrentIndex(-1);
-    flexProfile->setShape(int(m_old.size()) + 1, kCols);
+    flexProfile->setShape(int(m_old.size()) + 1, kKonvertCols);
     flexProfile->setTextMatrix(0, 0, QStringLiteral("Ancien profil Sub"));
     flexProfile->setTextMatrix(0, 4, QStringLiteral("Nouveau profil Sub"));
-    for (int c = 0; c < kCols; ++c)
+    for (int c = 0; c < kKonvertCols; ++c)
         flexProfile->setColWidth(c, c == 0 || c == 4 ? 2500 : 0);
     for (size_t k = 0; k < m_old.size(); ++k) {
         const int r = int(k) + 1;
@@ -93,7 +88,7 @@ void frmKonvert::cboVorlage_Click()
 {
     // A change of programme never keeps an earlier assignment.
     for (int r = 1; r < flexProfile->rowCount(); ++r)
-        for (int c = 4; c < kCols; ++c)
+        for (int c = 4; c < kKonvertCols; ++c)
             flexProfile->setTextArray(faIndex(r, c), QString());
     cboProfil->clear();
     m_new.clear();
@@ -143,9 +138,9 @@ void frmKonvert::cboProfil_Click(int row, int index)
     }
     flexProfile->hideList();
     if (!message.isEmpty()) {
-        for (int c = 4; c < kCols; ++c)
+        for (int c = 4; c < kKonvertCols; ++c)
             flexProfile->setTextArray(faIndex(row, c), QString());
-        tell(message + QStringLiteral("\r\n"));
+        ui::tell(message + QStringLiteral("\r\n"));
     }
 }
 
@@ -154,13 +149,13 @@ void frmKonvert::Command1_Click()
     std::map<qint64, qint64> pairs;
     for (int r = 1; r < flexProfile->rowCount(); ++r) {
         if (flexProfile->textArray(faIndex(r, 4)).isEmpty() || flexProfile->textArray(faIndex(r, 0)).isEmpty()) {
-            tell(conversion::kUnassigned);
+            ui::tell(conversion::kUnassigned);
             return;
         }
         pairs[flexProfile->textArray(faIndex(r, 1)).toLongLong()] = flexProfile->textArray(faIndex(r, 5)).toLongLong();
     }
     if (cboVorlage->currentIndex() < 0) {
-        tell(conversion::kUnassigned);
+        ui::tell(conversion::kUnassigned);
         return;
     }
     conversion::Outcome outcome;
@@ -174,16 +169,16 @@ void frmKonvert::Command1_Click()
     }
     switch (outcome) {
     case conversion::Outcome::Unassigned:
-        tell(conversion::kUnassigned);
+        ui::tell(conversion::kUnassigned);
         return;
     case conversion::Outcome::TwoIntoOne:
-        tell(conversion::kTwoIntoOne);
+        ui::tell(conversion::kTwoIntoOne);
         return;
     case conversion::Outcome::SheetOpen:
-        tell(conversion::kSheetOpen);
+        ui::tell(conversion::kSheetOpen);
         return;
     case conversion::Outcome::Gone:
-        tell(QStringLiteral("Ce programme de tir n'existe plus!"));
+        ui::tell(QStringLiteral("Ce programme de tir n'existe plus!"));
         return;
     case conversion::Outcome::Converted:
         break;
@@ -204,7 +199,7 @@ void showKonvert()
     frmKonvert dialog(mainwindow::itemTag(item), gfrmmirel);
     // Refused on opening: nothing is changed.
     if (dialog.unlimited()) {
-        tell(conversion::kUnlimited);
+        ui::tell(conversion::kUnlimited);
         return;
     }
     records::execModal(dialog);

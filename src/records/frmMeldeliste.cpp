@@ -18,16 +18,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-void fixedDialog(QDialog& d)
-{
-    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                     | Qt::CustomizeWindowHint);
-}
-
-} // namespace
-
 frmMeldeliste::frmMeldeliste(qint64 uebungID, const QString& exercise, QWidget* parent)
     : QDialog(parent)
     , m_uebungID(uebungID)

@@ -16,14 +16,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::buildControls;
+using records::child;
+using records::execModal;
+using records::initFixedDialog;
 
 namespace {
-
-void tell(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
-}
 
 // The programme of the tree's selected node; 0, after the message, when the tree shows no
 // programme or none is selected.
@@ -31,7 +31,7 @@ qint64 currentProgramme()
 {
     const QTreeWidgetItem* node = selectedProgrammeNode();
     if (!gfrmmirel || gfrmmirel->treProgramm->topLevelItemCount() == 0 || !node) {
-        tell(crownsets::kNoDocument);
+        ui::tell(crownsets::kNoDocument);
         return 0;
     }
     return mainwindow::itemTag(node);
@@ -77,10 +77,10 @@ void frmSaveKranz::cmdSave_Click()
     try {
         switch (crownsets::saveSet(*gConnection, progID, txtName->text())) {
         case crownsets::SaveOutcome::EmptyName:
-            tell(crownsets::kEmptyName);
+            ui::tell(crownsets::kEmptyName);
             return;
         case crownsets::SaveOutcome::NameTaken:
-            tell(crownsets::kNameTaken);
+            ui::tell(crownsets::kNameTaken);
             return;
         case crownsets::SaveOutcome::Saved:
             break;
@@ -119,7 +119,7 @@ void frmLadeKranz::cmdLaden_Click()
     if (progID == 0)
         return;
     if (cboKranz->currentIndex() < 0) {
-        tell(crownsets::kNoChoice);
+        ui::tell(crownsets::kNoChoice);
         return;
     }
     try {
@@ -154,7 +154,7 @@ frmDelKranz::frmDelKranz(QWidget* owner)
 void frmDelKranz::cmdLöschen_Click()
 {
     if (cboKranz->currentIndex() < 0) {
-        tell(crownsets::kNoneToDelete);
+        ui::tell(crownsets::kNoneToDelete);
         return;
     }
     try {

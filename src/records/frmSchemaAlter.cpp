@@ -14,7 +14,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::buildControls;
+using records::child;
+using records::execModal;
+using records::initFixedDialog;
 
 // ---- frmSchemaAlter ------------------------------------------------------------------------------
 

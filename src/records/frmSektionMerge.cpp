@@ -18,7 +18,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::buildControls;
+using records::execModal;
 
 frmSektionMerge::frmSektionMerge(qint64 sourceID, const QString& sourceText, QWidget* owner)
     : QDialog(owner ? owner : static_cast<QWidget*>(gfrmmirel))

@@ -15,11 +15,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::buildControls;
 
 namespace {
 
-const ControlTable& controlTable()
+const ControlTable& waffenkatTable()
 {
     static const ControlTable table = [] {
         ControlTable t{{QStringLiteral("Frame1"), Ctl::Frame, QStringLiteral("Catégorie")}};
@@ -47,7 +49,7 @@ frmWaffenkat::frmWaffenkat(QWidget* owner)
     setWindowTitle(QStringLiteral("Catégorie d'armes"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint);
-    const auto controls = buildControls(*this, controlTable());
+    const auto controls = buildControls(*this, waffenkatTable());
     for (int i = 0; i < 6; ++i)
         chkKategorie[i] = qobject_cast<QCheckBox*>(controls.at(QStringLiteral("chkKategorie(%1)").arg(i)));
     cmdCancel = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdCancel")));

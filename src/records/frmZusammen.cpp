@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
@@ -29,18 +30,7 @@
 
 namespace {
 
-constexpr int kCols = 5;
-
-void tell(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
-}
-
-void fixedDialog(QDialog& d)
-{
-    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                     | Qt::CustomizeWindowHint);
-}
+constexpr int kZusammenCols = 5;
 
 } // namespace
 
@@ -75,11 +65,11 @@ bool frmDoubleGroupName::accepted()
 {
     const QString text = txtGruppe->text();
     if (text.isEmpty()) {
-        tell(QStringLiteral("Veuillez saisir un nouveau nom de groupe!"));
+        ui::tell(QStringLiteral("Veuillez saisir un nouveau nom de groupe!"));
         return false;
     }
     if (text == m_oldName) {
-        tell(QStringLiteral("Veuillez saisir un autre nom de groupe!"));
+        ui::tell(QStringLiteral("Veuillez saisir un autre nom de groupe!"));
         return false;
     }
     m_newName = text;
@@ -153,8 +143,8 @@ frmZusammen::frmZusammen(qint64 sourceID, QWidget* owner)
     connect(cmdAusführen, &QPushButton::clicked, this, mainwindow::guarded([this] { cmdAusführen_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    flexUeber->setShape(2, kCols);
-    for (int c = 0; c < kCols; ++c)
+    flexUeber->setShape(2, kZusammenCols);
+    for (int c = 0; c < kZusammenCols; ++c)
         flexUeber->setColWidth(c, c == 1 || c == 3 ? 2100 : 0);
     flexUeber->setTextMatrix(0, 1, QStringLiteral("Profil Sub"));
     flexUeber->setTextMatrix(0, 3, QStringLiteral("Profil de traduction"));
@@ -195,7 +185,7 @@ void frmZusammen::cboUebung_Click()
     }
     if (passages.empty())
         return;
-    flexUeber->setShape(int(passages.size()) + 1, kCols);
+    flexUeber->setShape(int(passages.size()) + 1, kZusammenCols);
     for (size_t k = 0; k < passages.size(); ++k) {
         const db::Row& p = passages[k];
         const int row = int(k) + 1;
@@ -254,7 +244,7 @@ void frmZusammen::cmdAusführen_Click()
     case exmerge::Status::NoTarget:
     case exmerge::Status::Refused:
         if (interactive) {
-            tell(result.message);
+            ui::tell(result.message);
             return;
         }
         accept();
@@ -263,7 +253,7 @@ void frmZusammen::cmdAusführen_Click()
         return;
     case exmerge::Status::NoResults:
         if (interactive)
-            tell(result.message);
+            ui::tell(result.message);
         break;
     case exmerge::Status::Merged:
         break;
@@ -325,7 +315,7 @@ void showZusammen()
     }
     frmZusammen dialog(mainwindow::itemTag(item), gfrmmirel);
     if (dialog.cboUebung->count() == 0) {
-        tell(exmerge::kNoOther);
+        ui::tell(exmerge::kNoOther);
         return;
     }
     records::execModal(dialog);
