@@ -1,6 +1,7 @@
 #include "payments/CompetitionEvaluation.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/SectionRanking.h"
@@ -31,11 +32,6 @@
 namespace payments {
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const QString kNoEvaluation = S("Pas de profiles d'évaluation de concours disponibles!");
 const QString kNoExercises = S("L'évaluation ne détient pas de profils de programme de tir!");
@@ -179,7 +175,7 @@ private:
     QString m_text;
 };
 
-QString failureText(const std::exception& e)
+QString evaluationFailureText(const std::exception& e)
 {
     if (const auto* f = dynamic_cast<const RunFailure*>(&e))
         return f->text();
@@ -198,20 +194,15 @@ struct GroupedModeOff {
 };
 
 // The hourglass for the whole run.
-struct Hourglass {
-    explicit Hourglass(CompetitionHost& host)
+struct CompetitionHourglass {
+    explicit CompetitionHourglass(CompetitionHost& host)
         : host(host)
     {
         host.setHourglass();
     }
-    ~Hourglass() { host.restoreCursor(); }
+    ~CompetitionHourglass() { host.restoreCursor(); }
     CompetitionHost& host;
 };
-
-void tell(const QString& text, ui::Icon icon = ui::Icon::Information)
-{
-    ui::Ui().msgBox(text, icon, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
 
 // ---- the first stage: rankings into the work tables ---------------------------------------------
 
@@ -393,10 +384,10 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
     using namespace evaluation::competition;
     const GroupedModeOff groupedOff;
     if (gEvaluationRunning) {
-        tell(S("Une évaluation est déjà en cours!"));
+        ui::tellTitled(S("Une évaluation est déjà en cours!"));
         return RunEnd::Refused;
     }
-    std::optional<Hourglass> hourglass(std::in_place, host);
+    std::optional<CompetitionHourglass> hourglass(std::in_place, host);
     host.clearProtocol();
 
     // The earlier reports go to Archiv before Reports is emptied; one that could not be archived
@@ -407,14 +398,14 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
     host.reportsChanged();
     if (!failure.isEmpty()) {
         hourglass.reset();
-        tell(failure, ui::Icon::Critical);
+        ui::tellTitled(failure, ui::Icon::Critical);
         return RunEnd::Refused;
     }
 
     const std::vector<Evaluation> list = evaluationList(conn, wettkampfID);
     if (list.empty()) {
         hourglass.reset();
-        tell(kNoEvaluation);
+        ui::tellTitled(kNoEvaluation);
         return RunEnd::NoEvaluation;
     }
 
@@ -501,7 +492,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             // Reports was emptied at the start: whatever is in it now belongs to the failed run.
             reports::EmptyReports();
             failure = S("L'évaluation du concours a échoué, rien n'a été modifié (") + where + QStringLiteral("): ")
-                      + failureText(e);
+                      + evaluationFailureText(e);
         }
         heldMessages = held.take();
     }
@@ -515,9 +506,9 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
     for (const HeldMessages::Held& m : heldMessages)
         ui::Ui().msgBox(m.text, m.icon, ui::Buttons::OK, ui::Answer::None, m.title);
     if (!stopMessage.isEmpty())
-        tell(stopMessage);
+        ui::tellTitled(stopMessage);
     if (!failure.isEmpty())
-        tell(failure, ui::Icon::Critical);
+        ui::tellTitled(failure, ui::Icon::Critical);
     if (reported && host.protocolCount() == 0) {
         host.addSuccessLine(kDone);
         ui::Ui().processEvents();
@@ -526,7 +517,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
     // The new reports go to Archiv as well and stay in Reports until the next run.
     const QString archived = reports::ArchiveReports();
     if (!archived.isEmpty())
-        tell(archived, ui::Icon::Critical);
+        ui::tellTitled(archived, ui::Icon::Critical);
     return end;
 }
 
@@ -535,9 +526,9 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
 namespace {
 
 // The main window as the run's host.
-class WindowHost : public CompetitionHost {
+class CompetitionWindowHost : public CompetitionHost {
 public:
-    explicit WindowHost(frmmirel& w)
+    explicit CompetitionWindowHost(frmmirel& w)
         : m_w(w)
         , m_host(w)
     {
@@ -569,7 +560,7 @@ public:
     {
         if (!gConnection)
             return;
-        WindowHost host(m_w);
+        CompetitionWindowHost host(m_w);
         host.showEvaluationPage();
         EvaluateCompetition(*gConnection, m_w.auswContext, host, wettkampfID);
     }

@@ -31,26 +31,22 @@
 #include <QTreeWidget>
 #include <vector>
 
-using namespace mainwindow;
+using mainwindow::WaitCursor;
+using mainwindow::WindowRunHost;
+using mainwindow::addProtocolLine;
+using mainwindow::itemTag;
+using mainwindow::kProtocolSuccess;
+using mainwindow::kProtocolWarning;
+namespace keys = mainwindow::keys;
+using mainwindow::nodeKind;
+using mainwindow::selectedItem;
 
 namespace {
-
-constexpr int kPageAuswertung = 5;
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const QString kLinkedToCompetition = S("Suppression impossible! Des liens existent dans les évaluations de concours!");
 const QString kLinkedToExercise = S("Suppression impossible! Des liens existent dans les programmes de tir!");
 
-void tell(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-bool confirm(const QString& text)
+bool confirmByDefault(const QString& text)
 {
     return ui::Ui().msgBox(text, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes, ui::kAppTitle)
            == ui::Answer::Yes;
@@ -65,7 +61,7 @@ QTreeWidget* paymentPage()
     return gfrmmirel->treZahlung;
 }
 
-bool exists(db::Connection& conn, const QString& sql, qint64 id)
+bool existsFor(db::Connection& conn, const QString& sql, qint64 id)
 {
     return conn.queryOne(sql, {id}).has_value();
 }
@@ -89,7 +85,7 @@ struct PaymentKind {
 
 void editMissing()
 {
-    tell(S("Les concours ne peuvent pas encore être traités!"));
+    ui::tellTitled(S("Les concours ne peuvent pas encore être traités!"));
 }
 
 const std::vector<PaymentKind>& paymentKinds()
@@ -152,7 +148,7 @@ QString refusalText(db::Connection& conn, const DeleteRule& rule, qint64 id)
 {
     QString text;
     for (const auto& [check, line] : rule.refusals)
-        if (exists(conn, check, id))
+        if (existsFor(conn, check, id))
             text += line + QStringLiteral("\r\n");
     return text;
 }
@@ -161,7 +157,7 @@ QString refusalText(db::Connection& conn, const DeleteRule& rule, qint64 id)
 bool deleteRecord(db::Connection& conn, const DeleteRule& rule, qint64 id)
 {
     QString refused = refusalText(conn, rule, id);
-    if (refused.isEmpty() && !rule.question.isEmpty() && !confirm(rule.question))
+    if (refused.isEmpty() && !rule.question.isEmpty() && !confirmByDefault(rule.question))
         return false;
     if (refused.isEmpty()) {
         db::Transaction tx(conn);
@@ -175,7 +171,7 @@ bool deleteRecord(db::Connection& conn, const DeleteRule& rule, qint64 id)
         }
         tx.rollback();
     }
-    tell(refused);
+    ui::tellTitled(refused);
     return false;
 }
 
@@ -216,15 +212,7 @@ qint64 selectedCompetition()
     return node ? itemTag(node) : 0;
 }
 
-// gruppiertMode on for the object's life, off again on every path.
-struct GroupedMode {
-    GroupedMode() { gruppiertMode = true; }
-    ~GroupedMode() { gruppiertMode = false; }
-    GroupedMode(const GroupedMode&) = delete;
-    GroupedMode& operator=(const GroupedMode&) = delete;
-};
-
-QString failureText(const std::exception& e)
+QString paymentFailureText(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return d->message();
@@ -270,8 +258,8 @@ void mnuBarAddDetail_Click()
         records::openEditor(gclsBargabenDetail, qint64(-1));
         return;
     }
-    if (akarte && exists(conn, QStringLiteral("SELECT 1 FROM subpunktweise WHERE bargabenID = ?"), table)) {
-        tell(S("Au maximum une entrée possible!"));
+    if (akarte && existsFor(conn, QStringLiteral("SELECT 1 FROM subpunktweise WHERE bargabenID = ?"), table)) {
+        ui::tellTitled(S("Au maximum une entrée possible!"));
         return;
     }
     records::openEditor(gclsPunktweise, qint64(-1));
@@ -313,7 +301,7 @@ void mnuBarDel_Click()
         if (!deleteRecord(*gConnection, kind->remove, itemTag(node)))
             return;
     } catch (const db::DbError& e) {
-        tell(e.message());
+        ui::tellTitled(e.message());
         return;
     }
     delete node;
@@ -367,7 +355,7 @@ void mnuBarAuswGruppiert_Click()
     try {
         gCompetitionEvaluator->evaluateCompetition(competition);
     } catch (const std::exception& e) {
-        ui::Ui().msgBox(S("L'évaluation du concours a échoué: ") + failureText(e), ui::Icon::Critical, ui::Buttons::OK,
+        ui::Ui().msgBox(S("L'évaluation du concours a échoué: ") + paymentFailureText(e), ui::Icon::Critical, ui::Buttons::OK,
                         ui::Answer::None, ui::kAppTitle);
     }
 }
@@ -396,7 +384,7 @@ public:
 };
 
 // The reports' own writers of the competition reports.
-class ReportWriters : public payments::CompetitionReports {
+class CompetitionReportWriters : public payments::CompetitionReports {
 public:
     void writeReport(db::Connection& conn, evaluation::AuswertungContext& ctx, evaluation::Protocol&,
                      qint64 wettkampfID) override
@@ -430,6 +418,6 @@ void registerPaymentCommands(frmmirel& w)
     };
     mainwindow::setCommands(w, commands);
     mainwindow::lendWhileWindowLives<Editors>(w, gCompetitionEditors);
-    mainwindow::lendWhileWindowLives<ReportWriters>(w, payments::gCompetitionReports);
+    mainwindow::lendWhileWindowLives<CompetitionReportWriters>(w, payments::gCompetitionReports);
     payments::lendCompetitionEvaluator(w);
 }

@@ -1,6 +1,7 @@
 #include "payments/clsBargaben.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
@@ -12,17 +13,15 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::clsRecordEditor;
+using records::showSavedNode;
 using mainwindow::keys::Barg;
-
-namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 const RecordDef& clsBargaben::recordDef()
 {

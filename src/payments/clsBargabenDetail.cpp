@@ -14,20 +14,22 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::clsRecordEditor;
+using records::showSavedNode;
 using mainwindow::keys::Barg;
 using mainwindow::keys::SBar;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+const QString kBargabenDetailTitle = QStringLiteral("Paiement");
 
-const QString kTitle = QStringLiteral("Paiement");
-
-frmSubBargaben& dialogOf(const clsBargabenDetail& r)
+frmSubBargaben& bargabenDialog(const clsBargabenDetail& r)
 {
     return static_cast<frmSubBargaben&>(const_cast<clsBargabenDetail&>(r).form());
 }
@@ -36,7 +38,7 @@ frmSubBargaben& dialogOf(const clsBargabenDetail& r)
 
 const RecordDef& clsBargabenDetail::recordDef()
 {
-    static const RecordDef def{QStringLiteral("subbargaben"), QStringLiteral("subbargabenID"), kTitle,
+    static const RecordDef def{QStringLiteral("subbargaben"), QStringLiteral("subbargabenID"), kBargabenDetailTitle,
                                  QStringLiteral("rang"), false,
                                  {
                                      {QStringLiteral("txtRang"), QStringLiteral("rang"), FieldKind::Number},
@@ -56,26 +58,26 @@ clsBargabenDetail::clsBargabenDetail()
 void clsBargabenDetail::ClearFields()
 {
     clsRecordEditor::ClearFields();
-    dialogOf(*this).cboKategorie->setCurrentIndex(0);
+    bargabenDialog(*this).cboKategorie->setCurrentIndex(0);
 }
 
 void clsBargabenDetail::ReadFields()
 {
     clsRecordEditor::ReadFields();
-    dialogOf(*this).cboKategorie->setCurrentIndex(int(column(QStringLiteral("kategorieID")).toInt()));
+    bargabenDialog(*this).cboKategorie->setCurrentIndex(int(column(QStringLiteral("kategorieID")).toInt()));
 }
 
 void clsBargabenDetail::CompareFields()
 {
     clsRecordEditor::CompareFields();
-    if (dialogOf(*this).cboKategorie->currentIndex() != column(QStringLiteral("kategorieID")).toInt())
+    if (bargabenDialog(*this).cboKategorie->currentIndex() != column(QStringLiteral("kategorieID")).toInt())
         m_isChanged = true;
 }
 
 void clsBargabenDetail::IsBlank()
 {
     clsRecordEditor::IsBlank();
-    if (dialogOf(*this).cboKategorie->currentIndex() != 0)
+    if (bargabenDialog(*this).cboKategorie->currentIndex() != 0)
         m_isBlank = false;
 }
 
@@ -84,12 +86,12 @@ void clsBargabenDetail::WriteFields()
     clsRecordEditor::WriteFields();
     db::Recordset* rs = myRecordset();
     rs->setField(u"bargabenID", db::Value(payments::contextId(Barg)));
-    rs->setField(u"kategorieID", db::Value(dialogOf(*this).cboKategorie->currentIndex()));
+    rs->setField(u"kategorieID", db::Value(bargabenDialog(*this).cboKategorie->currentIndex()));
 }
 
 void clsBargabenDetail::Validate(Failures& failures)
 {
-    const frmSubBargaben& f = dialogOf(*this);
+    const frmSubBargaben& f = bargabenDialog(*this);
     const qint64 table = payments::contextId(Barg);
     const int category = f.cboKategorie->currentIndex();
     const qint64 ownId = isNewRecord() ? -1 : myRecordset()->key();
@@ -124,7 +126,7 @@ std::unique_ptr<RecordDialog> clsBargabenDetail::createForm()
 
 QString clsBargabenDetail::recordCaption() const
 {
-    return kTitle + QStringLiteral(" - [") + NullToText(column(QStringLiteral("rang"))) + QLatin1Char(']');
+    return kBargabenDetailTitle + QStringLiteral(" - [") + NullToText(column(QStringLiteral("rang"))) + QLatin1Char(']');
 }
 
 void clsBargabenDetail::refreshAfterWrite(bool isNew, qint64 id)

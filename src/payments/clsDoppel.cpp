@@ -1,6 +1,7 @@
 #include "payments/clsDoppel.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
@@ -12,24 +13,26 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
 using mainwindow::keys::Dopp;
 using mainwindow::keys::Eins;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-const QString kTitle = QStringLiteral("Doppel");
+const QString kDoppelTitle = QStringLiteral("Doppel");
 
 } // namespace
 
 const RecordDef& clsDoppel::recordDef()
 {
-    static const RecordDef def{QStringLiteral("doppelgeld"), QStringLiteral("geldid"), kTitle, QString(), false,
+    static const RecordDef def{QStringLiteral("doppelgeld"), QStringLiteral("geldid"), kDoppelTitle, QString(), false,
                                  {
                                      {QStringLiteral("cboAlter"), QStringLiteral("alterid"), FieldKind::Choice},
                                      {QStringLiteral("txtPreis"), QStringLiteral("betrag"), FieldKind::Amount},
@@ -76,12 +79,12 @@ std::unique_ptr<RecordDialog> clsDoppel::createForm()
 
 QString clsDoppel::defaultCaption() const
 {
-    return kTitle + QStringLiteral(" - [Default]");
+    return kDoppelTitle + QStringLiteral(" - [Default]");
 }
 
 QString clsDoppel::recordCaption() const
 {
-    return kTitle + QStringLiteral(" - [") + static_cast<frmDoppel&>(const_cast<clsDoppel*>(this)->form()).cboAlter->currentText()
+    return kDoppelTitle + QStringLiteral(" - [") + static_cast<frmDoppel&>(const_cast<clsDoppel*>(this)->form()).cboAlter->currentText()
            + QLatin1Char(']');
 }
 

@@ -1,5 +1,6 @@
 #include "payments/clsEinsatz.h"
 
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
@@ -11,16 +12,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
-
-namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
 
 const RecordDef& clsEinsatz::recordDef()
 {

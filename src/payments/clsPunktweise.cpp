@@ -15,26 +15,28 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
 using mainwindow::keys::Barg;
 using mainwindow::keys::SPun;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-const QString kTitle = QStringLiteral("Paiement");
+const QString kPunktweiseTitle = QStringLiteral("Paiement");
 const QString kMale = QString::fromUtf8("chkmännlich");
 
-frmPunktweise& dialogOf(const clsPunktweise& r)
+frmPunktweise& punktweiseDialog(const clsPunktweise& r)
 {
     return static_cast<frmPunktweise&>(const_cast<clsPunktweise&>(r).form());
 }
 
-void fill(db::Connection& conn, QComboBox* list, const QString& sql)
+void fillPunktweise(db::Connection& conn, QComboBox* list, const QString& sql)
 {
     list->clear();
     for (const db::Row& r : conn.query(sql))
@@ -46,7 +48,7 @@ void fill(db::Connection& conn, QComboBox* list, const QString& sql)
 
 const RecordDef& clsPunktweise::recordDef()
 {
-    static const RecordDef def{QStringLiteral("subpunktweise"), QStringLiteral("punktwID"), kTitle,
+    static const RecordDef def{QStringLiteral("subpunktweise"), QStringLiteral("punktwID"), kPunktweiseTitle,
                                  QStringLiteral("punkte"), false,
                                  {
                                      {QStringLiteral("txtPunkte"), QStringLiteral("punkte"), FieldKind::Number},
@@ -73,7 +75,7 @@ void clsPunktweise::WriteFields()
 
 void clsPunktweise::Validate(Failures& failures)
 {
-    const frmPunktweise& f = dialogOf(*this);
+    const frmPunktweise& f = punktweiseDialog(*this);
     // Points reach the rules and the query as numbers that fit a whole-number column.
     const std::optional<double> from = longValue(f.txtPunkte->text());
     const std::optional<double> to = longValue(f.txtbis->text());
@@ -116,13 +118,13 @@ std::unique_ptr<RecordDialog> clsPunktweise::createForm()
 
 QString clsPunktweise::recordCaption() const
 {
-    return kTitle + QStringLiteral(" - [") + NullToText(column(QStringLiteral("punkte"))) + QLatin1Char(']');
+    return kPunktweiseTitle + QStringLiteral(" - [") + NullToText(column(QStringLiteral("punkte"))) + QLatin1Char(']');
 }
 
 void clsPunktweise::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (QTreeWidget* tree = payments::paymentTree()) {
-        const frmPunktweise& f = dialogOf(*this);
+        const frmPunktweise& f = punktweiseDialog(*this);
         const db::Row row = myRecordset()->row();
         const QString text = QStringLiteral("Points ") + f.txtPunkte->text() + QLatin1Char('-') + f.txtbis->text()
                              + QStringLiteral(" - ") + f.cboWaffe->currentText() + QStringLiteral(" - ")
@@ -166,7 +168,7 @@ frmPunktweise::frmPunktweise(clsPunktweise& record)
     : RecordDialog(record, controlTable())
 {
     setObjectName(QStringLiteral("frmPunktweise"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kPunktweiseTitle);
     txtPunkte = get<QLineEdit>(QStringLiteral("txtPunkte"));
     txtbis = get<QLineEdit>(QStringLiteral("txtbis"));
     Label2 = get<QLabel>(QStringLiteral("Label2"));
@@ -195,7 +197,7 @@ void frmPunktweise::Form_Load()
     switch (m_mode) {
     case Mode::Weapon:
     case Mode::SpecialCard:
-        fill(*gConnection, cboWaffe, weapons);
+        fillPunktweise(*gConnection, cboWaffe, weapons);
         chkmaennlich->setEnabled(false);
         chkweiblich->setEnabled(false);
         if (m_mode == Mode::SpecialCard)
@@ -203,7 +205,7 @@ void frmPunktweise::Form_Load()
                 w->setEnabled(false);
         break;
     case Mode::AgeCategory:
-        fill(*gConnection, cboWaffe, QStringLiteral("SELECT alterID, description FROM altersstufen ORDER BY alterID"));
+        fillPunktweise(*gConnection, cboWaffe, QStringLiteral("SELECT alterID, description FROM altersstufen ORDER BY alterID"));
         Label2->setText(S("Catégorie d'âge"));
         break;
     case Mode::None:

@@ -1,6 +1,7 @@
 #include "payments/clsWettAusw.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "evaluation/competition/Payout.h"
 #include "mainwindow/CommandState.h"
@@ -17,28 +18,30 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::addSelectedNode;
+using records::clsRecordEditor;
 using mainwindow::keys::SWet;
 using mainwindow::keys::Wett;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const QString kNotDefined = QStringLiteral("(Pas défini)");
 
 // A section ranking (report type 3) prints no rank limit.
 constexpr int kSectionRanking = 3;
 
-qint64 chosen(const QComboBox* list)
+qint64 chosenOrMinusOne(const QComboBox* list)
 {
     return list->currentIndex() < 0 ? -1 : list->currentData().toLongLong();
 }
 
-std::optional<int> reportOf(db::Connection& conn, qint64 auswID)
+std::optional<int> wettReportOf(db::Connection& conn, qint64 auswID)
 {
     const auto row = conn.queryOne(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
     if (!row || row->at(0).isNullOrEmpty())
@@ -106,9 +109,9 @@ void clsWettAusw::WriteFields()
 void clsWettAusw::Validate(Failures& failures)
 {
     const frmSubWettkampf& f = static_cast<frmSubWettkampf&>(form());
-    const qint64 auswID = chosen(f.cboAuswertung);
-    const qint64 doppelID = chosen(f.cboDoppel);
-    const qint64 bargabenID = chosen(f.cboVerteil);
+    const qint64 auswID = chosenOrMinusOne(f.cboAuswertung);
+    const qint64 doppelID = chosenOrMinusOne(f.cboDoppel);
+    const qint64 bargabenID = chosenOrMinusOne(f.cboVerteil);
     if (auswID < 0)
         failures.add(S("Profil d'évaluation pas saisi!"));
     if (doppelID < 0)
@@ -130,11 +133,12 @@ void clsWettAusw::Validate(Failures& failures)
     // The rank limit goes into a whole-number column.
     if (!longValue(f.txtRangliste->text()))
         failures.add(S("L'impression du classement doit être numérique!"));
-    const std::optional<int> report = auswID < 0 ? std::nullopt : reportOf(*gConnection, auswID);
+    // The report type; -1 without one.
+    const int report = auswID < 0 ? -1 : wettReportOf(*gConnection, auswID).value_or(-1);
     // Stake amounts per age category count shooters: only the rankings of single shooters.
     if (auswID >= 0 && doppelID >= 0
         && gConnection->queryOne(QStringLiteral("SELECT doppelid FROM doppelgeld WHERE doppelid = ?"), {doppelID})
-        && report.value_or(-1) != 1 && report.value_or(-1) != 2)
+        && report != 1 && report != 2)
         failures.add(S("Cette évaluation ne peut utiliser que le tableau d'argent double d'argent double double!"));
     if (failures.any())
         return;
@@ -147,7 +151,7 @@ void clsWettAusw::Validate(Failures& failures)
     }
     using namespace evaluation::competition;
     const PrizeTableFlags flags{table->at(0).toBool(), table->at(1).toBool(), table->at(2).toBool(), table->at(3).toBool()};
-    switch (tableFit(flags, f.chkAuszahlung->isChecked(), report.value_or(-1))) {
+    switch (tableFit(flags, f.chkAuszahlung->isChecked(), report)) {
     case TableFit::PointsWithFactor:
         failures.add(S("Tableau de répartition par point pas permis dans ce mode de décompte!"));
         break;
@@ -300,8 +304,8 @@ void frmSubWettkampf::Form_Load()
 
 void frmSubWettkampf::cboAuswertung_Click()
 {
-    const qint64 auswID = chosen(cboAuswertung);
-    const std::optional<int> report = auswID < 0 ? std::nullopt : reportOf(*gConnection, auswID);
+    const qint64 auswID = chosenOrMinusOne(cboAuswertung);
+    const std::optional<int> report = auswID < 0 ? std::nullopt : wettReportOf(*gConnection, auswID);
     txtRangliste->setEnabled(report != kSectionRanking);
 }
 

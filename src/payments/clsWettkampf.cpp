@@ -1,6 +1,7 @@
 #include "payments/clsWettkampf.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/TreeKeys.h"
@@ -11,15 +12,17 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace records;
+using records::ControlTable;
+using records::Ctl;
+using records::Failures;
+using records::FieldKind;
+using records::RecordDef;
+using records::RecordDialog;
+using records::clsRecordEditor;
+using records::showSavedNode;
 using mainwindow::keys::Wett;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The limit is kept in a 16-bit column.
 constexpr double kLargestLimit = 32767;
