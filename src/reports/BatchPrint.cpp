@@ -16,13 +16,7 @@ namespace reports {
 
 namespace {
 
-constexpr int kReportPage = 8;
 constexpr int kAfterLoadMs = 1;
-
-void information(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
 
 void error(const QString& text)
 {
@@ -109,7 +103,7 @@ BatchStep decideBatchStep(bool printAll, long index, const QStringList& entries,
 bool StartBatchPrint(frmmirel& w)
 {
     if (w.cbobrowse->count() <= 1) {
-        information(QStringLiteral("Aucun document n'imprime existant!"));
+        ui::tellTitled(QStringLiteral("Aucun document n'imprime existant!"));
         return false;
     }
     if (!hasPrinter())

@@ -50,7 +50,7 @@ namespace {
 
 // Writes the report of the run just made; false when there was nothing to report (the person has
 // been told). Throws on failure.
-using Writer = std::function<bool(db::Connection&, const evaluation::AuswertungContext&)>;
+using ReportWriter = std::function<bool(db::Connection&, const evaluation::AuswertungContext&)>;
 
 // The section ranking table some types build after the run, with or without the participant count.
 enum class SectionTable { None, WithCount, WithoutCount };
@@ -70,7 +70,7 @@ using RunWriter =
 struct Dispatch {
     int code;
     // The writer of the type; empty while it is not built.
-    Writer writer;
+    ReportWriter writer;
     SectionTable sectionTable = SectionTable::None;
     Check before = {};
     Step prepare = {};
@@ -131,19 +131,14 @@ constexpr int kFST = 5;
 
 // The statistics report that takes the place of the list when the profile asks for it (not for
 // type 5).
-const Writer kStatistics = WriteStatistik;
+const ReportWriter kStatistics = WriteStatistik;
 // The types whose statistics report can be written (all but the federation report).
 bool statisticsFor(int code)
 {
     return code != kFST;
 }
 
-void message(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-QString makeMissing(const QString& folder)
+QString makeMissingTables(const QString& folder)
 {
     return QFileInfo(folder).isDir() ? QString() : shell::makeFolder(folder);
 }
@@ -285,7 +280,7 @@ QString archiveReports(const std::vector<FileState>& copied)
 {
     for (const QString& folder : {AblageFolder(), AblageFolder(QStringLiteral("Reports")),
                                   AblageFolder(QStringLiteral("Archiv"))}) {
-        const QString failure = makeMissing(folder);
+        const QString failure = makeMissingTables(folder);
         if (!failure.isEmpty())
             return failure;
     }
@@ -302,7 +297,7 @@ QString archiveReports(const std::vector<FileState>& copied)
 
 // The profile of the evaluation tree's selected node, or the profile above the selected exercise;
 // 0 when none is selected.
-int selectedProfile(frmmirel& w)
+int evaluateSelectedProfile(frmmirel& w)
 {
     QTreeWidgetItem* node = mainwindow::selectedItem(w.treAuswertung);
     if (node && !mainwindow::itemKey(node).startsWith(mainwindow::keys::Ausw))
@@ -410,18 +405,18 @@ bool Evaluate(frmmirel& w, bool* runMade)
         }
     } tell{runMade, done};
     if (!gConnection) {
-        message(QStringLiteral("Pas de base de données ouvert!"));
+        ui::tellTitled(QStringLiteral("Pas de base de données ouvert!"));
         return false;
     }
     if (gEvaluationRunning) {
-        message(QStringLiteral("Une évaluation est déjà en cours!"));
+        ui::tellTitled(QStringLiteral("Une évaluation est déjà en cours!"));
         return false;
     }
     db::Connection& conn = *gConnection;
 
     // The federation report asks for its canton and remark first: Cancel leaves the reports, the
     // archive and the work tables as they were.
-    if (const int auswID = selectedProfile(w)) {
+    if (const int auswID = evaluateSelectedProfile(w)) {
         const db::Value report = conn.scalar(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
         if (!report.isNullOrEmpty() && report.toDouble() == double(kFST) && !askFederationReport())
             return false;
@@ -449,13 +444,13 @@ bool Evaluate(frmmirel& w, bool* runMade)
         // The profile: the selected node, or the profile above the selected exercise.
         if (mainwindow::itemCount(w.treAuswertung) == 0) {
             host.restoreCursor();
-            message(QStringLiteral("Pas de profils d'évaluation disponibles!"));
+            ui::tellTitled(QStringLiteral("Pas de profils d'évaluation disponibles!"));
             return false;
         }
-        const int selected = selectedProfile(w);
+        const int selected = evaluateSelectedProfile(w);
         if (!selected) {
             host.restoreCursor();
-            message(QStringLiteral("Choisissez d'abord un profil d'évaluation!"));
+            ui::tellTitled(QStringLiteral("Choisissez d'abord un profil d'évaluation!"));
             return false;
         }
         currentAuswID = selected;
@@ -467,7 +462,7 @@ bool Evaluate(frmmirel& w, bool* runMade)
                                 .toInt();
         if (rows == 0) {
             host.restoreCursor();
-            message(QStringLiteral("Le profil d'évaluation ne détient pas de profil de programme de tir!"));
+            ui::tellTitled(QStringLiteral("Le profil d'évaluation ne détient pas de profil de programme de tir!"));
             return false;
         }
         const std::optional<db::Row> drop = conn.queryOne(
@@ -477,7 +472,7 @@ bool Evaluate(frmmirel& w, bool* runMade)
         const qint64 droppable = drop->at(0).toInt();
         if (droppable == 0 || (!drop->at(1).isNull() && drop->at(1).toDouble() >= double(droppable))) {
             host.restoreCursor();
-            message(QStringLiteral("Le nombre de résultats tracés doit être plus petit que le nombre de programmes de "
+            ui::tellTitled(QStringLiteral("Le nombre de résultats tracés doit être plus petit que le nombre de programmes de "
                                    "tir!\r\nPrüfe auch Schalter Nicht zu Streichresultat zählen in den Sub Auswertungen."));
             return false;
         }
@@ -494,14 +489,14 @@ bool Evaluate(frmmirel& w, bool* runMade)
                     dispatch = &d;
         if (!dispatch) {
             host.restoreCursor();
-            message(QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!"));
+            ui::tellTitled(QStringLiteral("Le profil d'évaluation n'a pas de type de rapport connu: aucun rapport n'est établi!"));
             return false;
         }
         const bool statistics = statistik && dispatch->code != kFST;
-        const Writer& writer = statistics && statisticsFor(dispatch->code) ? kStatistics : dispatch->writer;
+        const ReportWriter& writer = statistics && statisticsFor(dispatch->code) ? kStatistics : dispatch->writer;
         if (!writer || (statistics && !statisticsFor(dispatch->code))) {
             host.restoreCursor();
-            message(statistics
+            ui::tellTitled(statistics
                         ? QStringLiteral("Le rapport statistique ne peut pas encore être établi!")
                         : QStringLiteral("Le type de rapport \"%1\" ne peut pas encore être établi!")
                               .arg(reportTypeText(dispatch->code)));

@@ -22,20 +22,7 @@ namespace {
 
 constexpr int kSingleProgramme = 2;
 
-void message(const QString& text, ui::Icon icon = ui::Icon::Information)
-{
-    ui::Ui().msgBox(text, icon, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
-// gruppiertMode on for the object's life, off again on every path.
-struct GroupedMode {
-    GroupedMode() { gruppiertMode = true; }
-    ~GroupedMode() { gruppiertMode = false; }
-    GroupedMode(const GroupedMode&) = delete;
-    GroupedMode& operator=(const GroupedMode&) = delete;
-};
-
-QString failureText(const std::exception& e)
+QString groupedFailureText(const std::exception& e)
 {
     if (const auto* r = dynamic_cast<const ReportError*>(&e))
         return r->message();
@@ -49,11 +36,11 @@ QString failureText(const std::exception& e)
 bool EvaluateGrouped(frmmirel& w)
 {
     if (!gConnection) {
-        message(QStringLiteral("Pas de base de données ouvert!"));
+        ui::tellTitled(QStringLiteral("Pas de base de données ouvert!"));
         return false;
     }
     if (gEvaluationRunning) {
-        message(QStringLiteral("Une évaluation est déjà en cours!"));
+        ui::tellTitled(QStringLiteral("Une évaluation est déjà en cours!"));
         return false;
     }
     db::Connection& conn = *gConnection;
@@ -64,7 +51,7 @@ bool EvaluateGrouped(frmmirel& w)
     // The profile, and the writer it needs, before anything is touched.
     if (mainwindow::itemCount(w.treAuswertung) == 0) {
         host.restoreCursor();
-        message(QStringLiteral("Pas de profiles d'évaluation disponibles!"));
+        ui::tellTitled(QStringLiteral("Pas de profiles d'évaluation disponibles!"));
         return false;
     }
     QTreeWidgetItem* node = mainwindow::selectedItem(w.treAuswertung);
@@ -72,7 +59,7 @@ bool EvaluateGrouped(frmmirel& w)
         node = node->parent();
     if (!node) {
         host.restoreCursor();
-        message(QStringLiteral("Choisissez d'abord un profil d'évaluation!"));
+        ui::tellTitled(QStringLiteral("Choisissez d'abord un profil d'évaluation!"));
         return false;
     }
     const int auswID = int(mainwindow::itemTag(node));
@@ -81,7 +68,7 @@ bool EvaluateGrouped(frmmirel& w)
     SectionReportWriters* const writers = gSectionReportWriters;
     if (!writers) {
         host.restoreCursor();
-        message(statistik ? QStringLiteral("La statistique par section ne peut pas encore être établie!")
+        ui::tellTitled(statistik ? QStringLiteral("La statistique par section ne peut pas encore être établie!")
                           : QStringLiteral("Les rapports par section ne peuvent pas encore être établis!"));
         return false;
     }
@@ -93,7 +80,7 @@ bool EvaluateGrouped(frmmirel& w)
     if (!failure.isEmpty()) {
         LoadReportList();
         host.restoreCursor();
-        message(failure, ui::Icon::Critical);
+        ui::tellTitled(failure, ui::Icon::Critical);
         return false;
     }
     currentAuswID = auswID;
@@ -114,7 +101,7 @@ bool EvaluateGrouped(frmmirel& w)
         } catch (const std::exception& e) {
             done = false;
             host.restoreCursor();
-            message(QStringLiteral("Le rapport n'a pas pu être établi: ") + failureText(e), ui::Icon::Critical);
+            ui::tellTitled(QStringLiteral("Le rapport n'a pas pu être établi: ") + groupedFailureText(e), ui::Icon::Critical);
         }
         host.restoreCursor();
         ui::Ui().processEvents();
@@ -143,7 +130,7 @@ bool EvaluateGrouped(frmmirel& w)
     if (done)
         reloadReportList(w);
     if (!failure.isEmpty())
-        message(failure, ui::Icon::Critical);
+        ui::tellTitled(failure, ui::Icon::Critical);
     return done;
 }
 

@@ -57,7 +57,7 @@ bool appendHtmlUtf8(std::string& out, QByteArrayView text)
     return true;
 }
 
-void appendNumber(std::string& out, qint64 n)
+void appendWholeNumber(std::string& out, qint64 n)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
@@ -66,7 +66,7 @@ void appendNumber(std::string& out, qint64 n)
 
 // The text of a date stored as "yyyy-MM-dd HH:mm:ss" (or with a T) that the value reads as a valid
 // date: its year as Year gives it; -1 for any other text.
-int storedYear(QByteArrayView t)
+int lineStoredYear(QByteArrayView t)
 {
     if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':')
         return -1;
@@ -133,7 +133,7 @@ void WettkampfLine::stored(const db::Statement& st, int column)
 {
     const db::Statement::StoredColumn c = st.stored(column);
     if (c.type == db::Statement::ColumnType::Int)
-        appendNumber(m_bytes, c.whole);
+        appendWholeNumber(m_bytes, c.whole);
     else if (c.type != db::Statement::ColumnType::Null)
         text(Stored(st.column(column)));
 }
@@ -181,7 +181,7 @@ void WettkampfLine::shortHtml(const db::Statement& st, int first, int second, in
 void WettkampfLine::year(const db::Statement& st, int column)
 {
     const db::Statement::StoredColumn c = st.stored(column);
-    const int y = c.type == db::Statement::ColumnType::Text ? storedYear(c.utf8) : -1;
+    const int y = c.type == db::Statement::ColumnType::Text ? lineStoredYear(c.utf8) : -1;
     if (y < 0) {
         text(Year(st.column(column)));
         return;

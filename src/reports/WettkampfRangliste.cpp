@@ -36,7 +36,7 @@ QString wrapResult(const QString& text, bool streich, bool sektionadd)
 namespace {
 
 // An exercise column: an exercise with one of the factors its results carry.
-struct Column {
+struct CompetitionColumn {
     qint64 uebungID = 0;
     QString factor; // the factor as stored, to match the results to their column
     QString head;
@@ -50,7 +50,7 @@ struct Detail {
     bool kranz = false, karte = false, akarte = false, streich = false, sektionadd = false, setkranz = false;
 };
 
-QString columnKey(const db::Value& uebungID, const db::Value& faktorP)
+QString competitionColumnKey(const db::Value& uebungID, const db::Value& faktorP)
 {
     return QString::number(uebungID.toInt()) + QLatin1Char('|') + Stored(faktorP);
 }
@@ -252,7 +252,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         }
     }
     // The columns: every exercise of the evaluation's results with each factor they carry.
-    std::vector<Column> columns;
+    std::vector<CompetitionColumn> columns;
     std::map<QString, int> columnOf;
     // The pairs are found among the results alone; the exercise's date and name follow from its id,
     // so grouping by them too would only sort every result by its name. The pairs gathered in the
@@ -273,11 +273,11 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
                                                       " ORDER BY u.Datum, rb.uebungID, rb.faktorP")
                                            .arg(pairsSql),
                                        pairParams)) {
-        Column c;
+        CompetitionColumn c;
         c.uebungID = r.at(1).toInt();
         c.head = Html(r.at(2).toString()) + QStringLiteral(" Date du tir ") + DateText(r.at(0))
                  + QStringLiteral("<BR>Faktor = ") + factorPercent(r.at(3)) + QStringLiteral(" %</td>");
-        columnOf[columnKey(r.at(1), r.at(3))] = int(columns.size());
+        columnOf[competitionColumnKey(r.at(1), r.at(3))] = int(columns.size());
         columns.push_back(c);
     }
 
@@ -292,7 +292,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         for (const Met& m : met)
             if (sameKeyValue(m.uebungID, uebungID) && sameKeyValue(m.faktorP, faktorP))
                 return m.column;
-        const auto c = columnOf.find(columnKey(uebungID, faktorP));
+        const auto c = columnOf.find(competitionColumnKey(uebungID, faktorP));
         const int column = c == columnOf.end() ? -1 : c->second;
         if (met.size() < 64)
             met.push_back({uebungID, faktorP, column});
@@ -353,7 +353,7 @@ void WriteWettkampfRangliste(db::Connection& conn, evaluation::AuswertungContext
         QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Année de naissance</div></td>"),
         QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"50\"><div align=\"center\">Catégorie d'âge</div></td>"),
     });
-    for (const Column& c : columns)
+    for (const CompetitionColumn& c : columns)
         file.line(QStringLiteral("<td class=\"Normal\" valign=\"bottom\" width=\"100\"><p align=\"center\">") + c.head);
     file.lines({
         QStringLiteral("<td class=\"Normal\" valign=\"bottom\"><p align=\"center\"> Résultat </p></td>"),

@@ -29,7 +29,7 @@ struct BlockOptions {
 };
 
 // One exercise within one evaluation, as a section's report lists it.
-struct Block {
+struct SectionReportBlock {
     qint64 uebungID = 0;
     db::Value datum;
     QString description;
@@ -62,7 +62,7 @@ void rule11(ReportFile& file)
                 QStringLiteral("</td>"), QStringLiteral("</tr>")});
 }
 
-QString centred(const char* width, const QString& content)
+QString centredCell(const char* width, const QString& content)
 {
     return QStringLiteral("<td class=\"Normal\" width=\"") + QLatin1String(width)
            + QStringLiteral("\"><div align=\"center\">") + content + QStringLiteral("</div></td>");
@@ -117,7 +117,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
         sections.push_back({r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()});
 
     // Every section's blocks, and every listed row, in two reads for the whole run.
-    std::map<qint64, std::vector<Block>> blocksOf;
+    std::map<qint64, std::vector<SectionReportBlock>> blocksOf;
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sc.sektionID, rb.uebungID, u.Datum, u.description, rb.subWettID, a.description,"
                             " Count(rb.userID) FROM resultat_bschiessen rb"
@@ -136,7 +136,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
     using Key = std::tuple<qint64, qint64, qint64>; // section, exercise, evaluation
     std::map<Key, size_t> placeOf;
     for (const Section& s : sections)
-        for (const Block& b : blocksOf[s.sektionID])
+        for (const SectionReportBlock& b : blocksOf[s.sektionID])
             placeOf.emplace(Key{s.sektionID, b.uebungID, b.subWettID}, placeOf.size());
     db::Statement rows = conn.prepare(
         QStringLiteral("SELECT sc.sektionID, rb.uebungID, rb.subWettID, sc.namen, sc.vorname, rb.resultatber, sc.geb,"
@@ -235,7 +235,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                                             "<span class=\"NormalFett\">Section: ")
                            + Html(s.description) + QStringLiteral("</span>&nbsp;&nbsp;&nbsp;</td>"));
 
-        for (const Block& b : blocksOf[s.sektionID]) {
+        for (const SectionReportBlock& b : blocksOf[s.sektionID]) {
             file.lines({
                 QStringLiteral("<tr>"),
                 QStringLiteral("<td>"),
@@ -316,11 +316,11 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                     QStringLiteral("<td class=\"Normal\" width=\"120\">")
                         + ShortHtml(r.at(3).toString() + QLatin1Char(' ') + r.at(4).toString(), 18)
                         + QStringLiteral("</td>"),
-                    centred("40", Fmt(r.at(5), ctx.sFormat)),
-                    centred("40", Year(r.at(6))),
-                    centred("40", Html(r.at(7).toString())),
-                    centred("50", Html(r.at(8).toString())),
-                    centred("50", AwardMarks(IsTrue(r.at(9)), IsTrue(r.at(10)), IsTrue(r.at(11)))),
+                    centredCell("40", Fmt(r.at(5), ctx.sFormat)),
+                    centredCell("40", Year(r.at(6))),
+                    centredCell("40", Html(r.at(7).toString())),
+                    centredCell("50", Html(r.at(8).toString())),
+                    centredCell("50", AwardMarks(IsTrue(r.at(9)), IsTrue(r.at(10)), IsTrue(r.at(11)))),
                     QStringLiteral("<td class=\"Normal\" width=\"130\"><div align=\"left\">")
                         + ShortHtml(r.at(12).toString(), 18) + QStringLiteral("</div></td>"),
                     group,

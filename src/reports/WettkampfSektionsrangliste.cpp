@@ -14,7 +14,7 @@ namespace reports {
 namespace {
 
 // One section's row of the evaluation's section ranking with what the blocks show and select by.
-struct Line {
+struct CompetitionLine {
     qint64 uebungID = 0;
     db::Value sektion, anzschuetzen, anzmin, anzPflicht, sumPflicht, sumNoPflicht, sk, auszahlung;
     bool tableAk = false;   // the work table's hors-concours flag
@@ -25,7 +25,7 @@ struct Line {
     db::Value anzahl; // registered shooters; Null without a registration row
 };
 
-bool positive(const db::Value& v)
+bool isPositive(const db::Value& v)
 {
     return !v.isNullOrEmpty() && v.toDouble() > 0;
 }
@@ -33,9 +33,9 @@ bool positive(const db::Value& v)
 // Every row of the evaluation in the lists' order: average, then the tie-break keys, each
 // descending; equal sections by id. A section without registration row or category row stays,
 // with that cell empty.
-std::vector<Line> loadLines(db::Connection& conn, qint64 subWettID)
+std::vector<CompetitionLine> loadCompetitionLines(db::Connection& conn, qint64 subWettID)
 {
-    std::vector<Line> out;
+    std::vector<CompetitionLine> out;
     for (const db::Row& r : conn.query(
              QStringLiteral(
                  "SELECT sr.uebungid, sr.sektion, sr.anzschuetzen, sr.anzmin, sr.anzPflicht, sr.sumPflicht,"
@@ -48,7 +48,7 @@ std::vector<Line> loadLines(db::Connection& conn, qint64 subWettID)
                  " WHERE sr.subWettID = ?"
                  " ORDER BY sr.sektion DESC, sr.sorta DESC, sr.sortb DESC, sr.sortc DESC, sr.sortd DESC, sr.sektionID"),
              {subWettID})) {
-        Line l;
+        CompetitionLine l;
         l.uebungID = r.at(0).toInt();
         l.sektion = r.at(1);
         l.anzschuetzen = r.at(2);
@@ -75,23 +75,23 @@ std::vector<Line> loadLines(db::Connection& conn, qint64 subWettID)
     return out;
 }
 
-struct Block {
+struct CompetitionBlock {
     QString heading;
-    std::function<bool(const Line&)> member = [](const Line&) { return true; };
+    std::function<bool(const CompetitionLine&)> member = [](const CompetitionLine&) { return true; };
     bool sectionAk = false;               // hors concours by the section's flag, not the work table's
     bool horsConcoursNeedsAverage = true; // hors-concours rows only with an average above 0
     bool secondaryCategory = false;       // the category cell by ligaSekID
 };
 
-QString cell50(const QString& content)
+QString competitionCell50(const QString& content)
 {
     return QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"center\">") + content
            + QStringLiteral("</div></td>");
 }
 
-const QString kRule = QStringLiteral("<tr><td class=\"Normal\" colspan=\"11\"><hr size=\"1\"></td></tr>");
+const QString kCompetitionRule = QStringLiteral("<tr><td class=\"Normal\" colspan=\"11\"><hr size=\"1\"></td></tr>");
 
-void writeBlock(ReportFile& file, const Block& b, qint64 uebungID, const std::vector<Line>& lines, bool strength)
+void writeCompetitionBlock(ReportFile& file, const CompetitionBlock& b, qint64 uebungID, const std::vector<CompetitionLine>& lines, bool strength)
 {
     file.lines({
         QStringLiteral("<tr>"),
@@ -100,56 +100,56 @@ void writeBlock(ReportFile& file, const Block& b, qint64 uebungID, const std::ve
         QStringLiteral("<tr>"),
         QStringLiteral("<td class=\"NormalFett\" width=\"680\" colspan=\"11\">") + b.heading + QStringLiteral("</td>"),
         QStringLiteral("</tr>"),
-        kRule,
+        kCompetitionRule,
         QStringLiteral("<tr>"),
         QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>"),
         QStringLiteral("<td class=\"Normal\" width=\"190\">Section</td>"),
-        cell50(QStringLiteral("Cat. de section")),
-        cell50(strength ? QStringLiteral("Classe de force") : QStringLiteral("Tireurs inscrits")),
-        cell50(QStringLiteral("Tireurs effectifs")),
-        cell50(QStringLiteral("Nombre min. de résultats obligat.")),
-        cell50(QStringLiteral("Nombre de résultats obligat.")),
-        cell50(QStringLiteral("Somme des résultats obligat.")),
-        cell50(QStringLiteral("Somme des résultats facultatifs")),
-        cell50(QStringLiteral("Moyenne de section")),
-        cell50(QStringLiteral("Prix")),
+        competitionCell50(QStringLiteral("Cat. de section")),
+        competitionCell50(strength ? QStringLiteral("Classe de force") : QStringLiteral("Tireurs inscrits")),
+        competitionCell50(QStringLiteral("Tireurs effectifs")),
+        competitionCell50(QStringLiteral("Nombre min. de résultats obligat.")),
+        competitionCell50(QStringLiteral("Nombre de résultats obligat.")),
+        competitionCell50(QStringLiteral("Somme des résultats obligat.")),
+        competitionCell50(QStringLiteral("Somme des résultats facultatifs")),
+        competitionCell50(QStringLiteral("Moyenne de section")),
+        competitionCell50(QStringLiteral("Prix")),
         QStringLiteral("</tr>"),
-        kRule,
+        kCompetitionRule,
     });
 
-    std::vector<const Line*> ranked, horsConcours;
-    for (const Line& l : lines) {
-        if (l.uebungID != uebungID || !positive(l.anzschuetzen) || !b.member(l))
+    std::vector<const CompetitionLine*> ranked, horsConcours;
+    for (const CompetitionLine& l : lines) {
+        if (l.uebungID != uebungID || !isPositive(l.anzschuetzen) || !b.member(l))
             continue;
         if (!(b.sectionAk ? l.sectionAk : l.tableAk))
             ranked.push_back(&l);
-        else if (!b.horsConcoursNeedsAverage || positive(l.sektion))
+        else if (!b.horsConcoursNeedsAverage || isPositive(l.sektion))
             horsConcours.push_back(&l);
     }
 
-    auto figures = [&](const Line& l, bool competing) {
+    auto figures = [&](const CompetitionLine& l, bool competing) {
         const SectionFigureTexts t = sectionFigureTexts(l.anzschuetzen, l.anzmin, l.anzPflicht, l.sumPflicht,
                                                         l.sumNoPflicht, {}, l.sektion);
         const QString category = b.secondaryCategory ? l.secondaryText : l.primaryText;
         const bool paid = competing && !l.auszahlung.isNullOrEmpty() && l.auszahlung.toDouble() != 0;
         file.lines({
             QStringLiteral("<td class=\"Normal\" width=\"190\">") + ShortHtml(l.description, 35) + QStringLiteral("</td>"),
-            cell50(Html(category.left(1))),
-            cell50(strength ? Stored(l.sk) : Stored(l.anzahl)),
-            cell50(t.anzschuetzen),
-            cell50(t.anzmin),
-            cell50(t.anzPflicht),
-            cell50(t.sumPflicht),
-            cell50(t.sumNoPflicht),
-            cell50(competing ? t.rankedAverage : t.average),
-            cell50(paid ? Fmt(l.auszahlung, QStringLiteral("0.00")) : QStringLiteral("&nbsp;")),
+            competitionCell50(Html(category.left(1))),
+            competitionCell50(strength ? Stored(l.sk) : Stored(l.anzahl)),
+            competitionCell50(t.anzschuetzen),
+            competitionCell50(t.anzmin),
+            competitionCell50(t.anzPflicht),
+            competitionCell50(t.sumPflicht),
+            competitionCell50(t.sumNoPflicht),
+            competitionCell50(competing ? t.rankedAverage : t.average),
+            competitionCell50(paid ? Fmt(l.auszahlung, QStringLiteral("0.00")) : QStringLiteral("&nbsp;")),
             QStringLiteral("</tr>"),
         });
     };
 
     RowColours colour(kRowWhite);
     int number = 0;
-    for (const Line* l : ranked) {
+    for (const CompetitionLine* l : ranked) {
         file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
                     QStringLiteral("<td class=\"Normal\" width=\"40\">") + QString::number(++number)
                         + QStringLiteral("</td>")});
@@ -167,7 +167,7 @@ void writeBlock(ReportFile& file, const Block& b, qint64 uebungID, const std::ve
                            " passes pas payés)</td>"),
             QStringLiteral("</tr>"),
         });
-        for (const Line* l : horsConcours) {
+        for (const CompetitionLine* l : horsConcours) {
             file.lines({QStringLiteral("<tr>"), QStringLiteral("<td class=\"Normal\" width=\"40\">&nbsp;</td>")});
             figures(*l, false);
         }
@@ -227,12 +227,12 @@ void WriteWettkampfSektionsrangliste(db::Connection& conn, evaluation::Auswertun
     if (exercises.empty())
         return;
 
-    const std::vector<Line> lines = loadLines(conn, subWettID);
+    const std::vector<CompetitionLine> lines = loadCompetitionLines(conn, subWettID);
     for (const Exercise& e : exercises) {
-        Block b;
+        CompetitionBlock b;
         b.heading = e.heading;
         b.secondaryCategory = secondary;
-        writeBlock(file, b, e.uebungID, lines, strength);
+        writeCompetitionBlock(file, b, e.uebungID, lines, strength);
     }
     if (!ctx.auswDetail)
         return;
@@ -245,14 +245,14 @@ void WriteWettkampfSektionsrangliste(db::Connection& conn, evaluation::Auswertun
                  {subWettID})) {
             const db::Value sk = g.at(0);
             for (const Exercise& e : exercises) {
-                Block b;
+                CompetitionBlock b;
                 b.heading = QStringLiteral("Groupés par classes de force ") + Stored(sk) + QStringLiteral(": ") + e.title;
-                b.member = [sk](const Line& l) {
+                b.member = [sk](const CompetitionLine& l) {
                     return !sk.isNullOrEmpty() && !l.sk.isNullOrEmpty() && l.sk.toDouble() == sk.toDouble();
                 };
                 b.sectionAk = true;
                 b.horsConcoursNeedsAverage = false;
-                writeBlock(file, b, e.uebungID, lines, strength);
+                writeCompetitionBlock(file, b, e.uebungID, lines, strength);
             }
         }
         return;
@@ -269,12 +269,12 @@ void WriteWettkampfSektionsrangliste(db::Connection& conn, evaluation::Auswertun
              {subWettID})) {
         const qint64 ligaID = g.at(0).toInt();
         for (const Exercise& e : exercises) {
-            Block b;
+            CompetitionBlock b;
             b.heading = QStringLiteral("Groupés par ") + Html(g.at(1).toString()) + QStringLiteral(": ") + e.title;
-            b.member = [ligaID, secondary](const Line& l) { return (secondary ? l.secondary : l.primary) == ligaID; };
+            b.member = [ligaID, secondary](const CompetitionLine& l) { return (secondary ? l.secondary : l.primary) == ligaID; };
             b.sectionAk = true;
             b.secondaryCategory = secondary;
-            writeBlock(file, b, e.uebungID, lines, strength);
+            writeCompetitionBlock(file, b, e.uebungID, lines, strength);
         }
     }
 }

@@ -18,7 +18,7 @@ namespace {
 
 const QString kFieldRule = QStringLiteral("<tr><td class=\"Normal\" colspan=\"7\"><hr size=\"1\"></td></tr>");
 
-struct Field {
+struct GroupField {
     int feldID = 0;
     QString name;
     db::Value anzahl;
@@ -112,7 +112,7 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
         fieldsWhere += QStringLiteral(" AND f.feldID = ?");
         fieldParams.emplace_back(chosen.toInt());
     }
-    std::vector<Field> fields;
+    std::vector<GroupField> fields;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT f.feldID, f.Feldname, f.anzahl, u.description, u.Datum"
                                                       " FROM feld f INNER JOIN uebungen u ON u.uebungID = f.uebungid")
                                            + fieldsWhere + QStringLiteral(" ORDER BY f.Feldname, f.feldID"),
@@ -173,7 +173,7 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
     }
 
     const QString cls = detail ? QStringLiteral("NormalFett") : QStringLiteral("Normal");
-    for (const Field& f : fields) {
+    for (const GroupField& f : fields) {
         file.lines({
             QStringLiteral("<tr>"),
             QStringLiteral("<td>"),

@@ -26,7 +26,7 @@ namespace reports {
 
 namespace {
 
-struct Exercise {
+struct GroupExercise {
     int uebungID = 0;
     QString description;
     db::Value datum;
@@ -43,7 +43,7 @@ std::string encoded(const QString& text)
 
 // A shooter of the list, and the pieces of his lines made once: he stands in one cell per
 // exercise.
-struct Shooter {
+struct GroupShooter {
     QString namen, vorname, typ;
     std::optional<qint64> sektionID;
     std::optional<std::string> name; // ShortHtml of his names
@@ -61,16 +61,16 @@ struct Shooter {
 
 // A result of the run: one per shooter, exercise and weapon, chained to the next of the same
 // shooter and exercise in row order.
-struct Result {
+struct GroupResult {
     qint64 gewehrID;
     db::Value resultatber;
     int next = -1;
 };
 
 // A member's line in a cell: one per result and weapon of the run.
-struct Line {
-    Shooter* shooter;
-    const Result* result;
+struct GroupLine {
+    GroupShooter* shooter;
+    const GroupResult* result;
     size_t weapon;
     qint64 userID;
     // The result as the order reads it.
@@ -84,7 +84,7 @@ struct Cell {
     std::string result;
     std::vector<qint64> sections; // the sections of its members, once per member
     std::string sectionsHtml;     // their names as the cell shows them
-    std::vector<Line> lines;      // detailed layout
+    std::vector<GroupLine> lines;      // detailed layout
 };
 
 const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
@@ -148,7 +148,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
     // The columns: the profile's exercises with rows in the run, one per programme factor. The
     // run's distinct factors are found first: grouping every row of the run with its exercise sorts
     // them all.
-    std::vector<Exercise> exercises;
+    std::vector<GroupExercise> exercises;
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sa.subID, u.description, u.Datum, ra.faktorP, u.uebungID FROM uebungen u"
                             " INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID"
@@ -163,7 +163,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
     // A cell per group name (as the database tells names apart) of the fields of the profile's
     // exercises and per exercise column; the names listed take theirs once they are ranked.
     std::unordered_map<int, size_t> columnOf;
-    for (const Exercise& e : exercises)
+    for (const GroupExercise& e : exercises)
         columnOf.try_emplace(e.uebungID, columnOf.size());
     struct GroupRow {
         qint64 gruppenid;
@@ -201,7 +201,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
     struct Member {
         const Group* group;
         qint64 user;
-        Shooter* shooter = nullptr;
+        GroupShooter* shooter = nullptr;
     };
     std::vector<Member> memberships;
     eachRow(conn, QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition"), {}, [&](const db::Statement& r) {
@@ -213,14 +213,14 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
         if (at != groupOf.end())
             memberships.push_back({&at->second, *user});
     });
-    std::vector<Shooter> shooters;
+    std::vector<GroupShooter> shooters;
     std::unordered_map<qint64, size_t> shooterOf;
     eachRow(conn, QStringLiteral("SELECT UserID, namen, vorname, typ, sektionID FROM schuetzen"), {},
             [&](const db::Statement& r) {
                 const std::optional<qint64> user = evaluation::wholeNumber(r.stored(0));
                 if (!user)
                     return;
-                Shooter s{r.column(1).toString(), r.column(2).toString(), r.column(3).toString(),
+                GroupShooter s{r.column(1).toString(), r.column(2).toString(), r.column(3).toString(),
                           evaluation::wholeNumber(r.stored(4)), {}, {}, {}};
                 const auto [at, added] = shooterOf.try_emplace(*user, shooters.size());
                 if (added)
@@ -286,7 +286,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
 
     // The run's results by shooter and exercise, and the weapons' names with the text their
     // lines show.
-    std::vector<Result> results;
+    std::vector<GroupResult> results;
     std::unordered_map<std::pair<qint64, qint64>, std::pair<int, int>, PairHash> resultsOf; // first, last
     const auto take = [&](std::optional<qint64> user, std::optional<qint64> exercise, std::optional<qint64> weapon,
                           db::Value resultatber) {
@@ -342,7 +342,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
                 if (found == resultsOf.end())
                     continue;
                 for (int at = found->second.first; at >= 0; at = results[size_t(at)].next) {
-                    const Result& result = results[size_t(at)];
+                    const GroupResult& result = results[size_t(at)];
                     const auto weapon = weaponOf.find(result.gewehrID);
                     if (weapon == weaponOf.end())
                         continue;
@@ -353,7 +353,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
             }
         }
         // Best result first (no result last), then by name, first name, shooter and weapon.
-        const auto before = [](const Line& a, const Line& b) {
+        const auto before = [](const GroupLine& a, const GroupLine& b) {
             if (a.noResult != b.noResult)
                 return b.noResult;
             if (!a.noResult && a.value != b.value)
@@ -371,8 +371,8 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
         for (Cell& cell : cells) {
             sectionsText(cell, cell.sectionsHtml);
             std::sort(cell.lines.begin(), cell.lines.end(), before);
-            for (const Line& m : cell.lines) {
-                Shooter& s = *m.shooter;
+            for (const GroupLine& m : cell.lines) {
+                GroupShooter& s = *m.shooter;
                 if (!s.name)
                     s.name = encoded(ShortHtml(s.namen + QLatin1Char(' ') + s.vorname, 22));
                 std::optional<std::string>& third = schtyp ? s.type : weaponHtml[m.weapon];
@@ -460,7 +460,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
         file.lines({QStringLiteral("<tr>"), QStringLiteral("<td>"), table, QStringLiteral("<tr>"),
                     QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>"),
                     QStringLiteral("<td class=\"Normal\" width=\"150\">Groupe</td>")});
-        for (const Exercise& e : exercises)
+        for (const GroupExercise& e : exercises)
             file.line(QStringLiteral("<td class=\"Normal\" width=\"275\"><div align=\"left\">") + Html(e.description)
                       + QLatin1Char(' ') + DateText(e.datum) + QStringLiteral("<br>Facteur de programme de tir: ")
                       + Fmt(e.faktorP, QStringLiteral("0.000")) + QStringLiteral("</div></td>"));
@@ -484,7 +484,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
             put({"<tr>"});
             put({"<td width=\"40\" class=\"Normal\">", encoded(Stored(g.at(5))), "</td>"});
             put({"<td width=\"150\" class=\"NormalFett\">", encoded(Html(g.at(0).toString())), "</td>"});
-            for (const Exercise& e : exercises) {
+            for (const GroupExercise& e : exercises) {
                 Cell& cell = cells[listedName[i] * columnOf.size() + columnOf.at(e.uebungID)];
                 put({"<td width=\"275\" align=\"left\" valign=\"top\">"});
                 put({"<table width=\"275\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"});
@@ -492,8 +492,8 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
                 put({"<td class=\"NormalFett\" width=\"45\">", cell.result, "</td>"});
                 put({"<td colspan=\"2\" class=\"NormalFett\">", cell.sectionsHtml, "</td>"});
                 put({"</tr>"});
-                for (const Line& m : cell.lines) {
-                    const Shooter& s = *m.shooter;
+                for (const GroupLine& m : cell.lines) {
+                    const GroupShooter& s = *m.shooter;
                     const std::optional<std::string>& third = schtyp ? s.type : weaponHtml[m.weapon];
                     put({"<tr>"});
                     put({"<td class=\"Normal\" width=\"45\">", fmt.bytes(m.result->resultatber), "</td>"});
@@ -528,7 +528,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
             QStringLiteral("<td class=\"Normal\" width=\"40\">Rang</td>"),
             QStringLiteral("<td class=\"Normal\">Groupe</td>"),
         });
-        for (const Exercise& e : exercises)
+        for (const GroupExercise& e : exercises)
             file.line(QStringLiteral("<td class=\"Normal\" colspan=\"2\">") + Html(e.description) + QStringLiteral("<BR>")
                       + DateText(e.datum) + QStringLiteral("</td>"));
         file.lines({QStringLiteral("<td class=\"Normal\" width=\"50\"><div align=\"right\">Résultat</div></td>"),
@@ -545,7 +545,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
             put({"<tr bgcolor=\"", encoded(colour.current()), "\">"});
             put({"<td class=\"Normal\">", encoded(Stored(g.at(5))), "</td>"});
             put({"<td class=\"Normal\">", encoded(Html(g.at(0).toString())), "</td>"});
-            for (const Exercise& e : exercises) {
+            for (const GroupExercise& e : exercises) {
                 Cell& cell = cells[listedName[i] * columnOf.size() + columnOf.at(e.uebungID)];
                 put({"<td class=\"Normal\">", cell.result, "</td>"});
                 put({"<td width=\"1000\" class=\"Normal\">", cell.sectionsHtml, "</td>"});

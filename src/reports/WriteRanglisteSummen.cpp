@@ -16,7 +16,7 @@ SummenLayout summenLayout(int passages, int groups)
 
 namespace {
 
-struct Head {
+struct SumHead {
     int subID = 0;
     qint64 progID = 0;
     QString description;
@@ -24,13 +24,13 @@ struct Head {
 
 // A summary group: its name and the first exercise row that carries it, which also orders the
 // groups.
-struct Group {
+struct SumGroup {
     QString name;
     qint64 first = 0;
 };
 
 // A listed shooter's exercise line.
-struct Line {
+struct SumLine {
     qint64 uebungID = 0;
     qint64 progID = 0;
     QString description;
@@ -57,7 +57,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
     const int auswID = currentAuswID;
 
     // The passage heads: every passage of the programmes of the profile's exercises, once.
-    std::vector<Head> heads;
+    std::vector<SumHead> heads;
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sp.subID, sp.progID, sp.description FROM subauswertung sa"
                             " INNER JOIN uebungen u ON u.uebungID = sa.uebungID"
@@ -67,7 +67,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
              {auswID}))
         heads.push_back({int(r.at(0).toInt()), r.at(1).toInt(), r.at(2).toString()});
     // The summary groups, in the order of their first exercise row.
-    std::vector<Group> groups;
+    std::vector<SumGroup> groups;
     std::map<qint64, size_t> groupIndex;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT namesumme, Min(subID) FROM subauswertung WHERE auswID = ?"
                                                       " GROUP BY namesumme ORDER BY Min(subID)"),
@@ -119,10 +119,10 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
         QStringLiteral("<td width=\"60\" class=\"Normal\">Programm</td>"),
         QStringLiteral("<td width=\"40\" class=\"Normal\"><div align=\"center\">Distinction</div></td>"),
     });
-    for (const Head& h : heads)
+    for (const SumHead& h : heads)
         file.line(cell50(Html(h.description)));
     file.lines({cell50(QStringLiteral("Total")), QStringLiteral("</tr></table></td>")});
-    for (const Group& g : groups)
+    for (const SumGroup& g : groups)
         file.line(rightCell50(Html(g.name)));
     file.lines({rightCell50(QStringLiteral("Résultat")), QStringLiteral("</tr>"), rule});
 
@@ -130,7 +130,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
     struct Listed {
         qint64 userID = 0;
         db::Row row;
-        std::vector<Line> lines;
+        std::vector<SumLine> lines;
         std::map<size_t, db::Value> summary; // group index -> value
     };
     std::vector<Listed> listed;
@@ -207,7 +207,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
                 QStringLiteral("<table width=\"") + innerWidth
                     + QStringLiteral("\" border=\"0\" cellspacing=\"0\" cellpadding=\"1\">"),
             });
-            for (const Line& l : s.lines) {
+            for (const SumLine& l : s.lines) {
                 file.lines({
                     QStringLiteral("<tr>"),
                     QStringLiteral("<td width=\"60\" class=\"Normal\">") + Html(l.description) + QStringLiteral("</td>"),
@@ -216,7 +216,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
                 });
                 // Each sum under its own passage: "0" under a passage of the line's programme
                 // without points, nothing under another programme's.
-                for (const Head& h : heads) {
+                for (const SumHead& h : heads) {
                     const auto p = points.find({l.uebungID, s.userID, h.subID});
                     file.line(cell50(p != points.end()       ? Stored(p->second)
                                      : h.progID == l.progID ? QStringLiteral("0")

@@ -29,12 +29,12 @@ void title(ReportFile& file, const QString& text, const char* align)
     });
 }
 
-void spacer(ReportFile& file, const char* cell = "<td>&nbsp;</td>")
+void fstSpacer(ReportFile& file, const char* cell = "<td>&nbsp;</td>")
 {
     file.lines({QStringLiteral("<tr>"), QString::fromLatin1(cell), QStringLiteral("</tr>")});
 }
 
-QString centred(const char* width, const QString& content)
+QString fstCentred(const char* width, const QString& content)
 {
     return QStringLiteral("<td width=\"") + QLatin1String(width) + QStringLiteral("\"><div align=\"center\">") + content
            + QStringLiteral("</div></td>");
@@ -46,7 +46,7 @@ void bestShooters(ReportFile& file, db::Connection& conn, const QString& name, c
                   const db::Value& uebungID, bool showOldwert)
 {
     title(file, name, "center");
-    spacer(file);
+    fstSpacer(file);
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td>"),
@@ -56,9 +56,9 @@ void bestShooters(ReportFile& file, db::Connection& conn, const QString& name, c
         QStringLiteral("<td colspan=\"4\"><hr size=\"1\"></td>"),
         QStringLiteral("</tr>"),
         QStringLiteral("<tr class=\"Normal10\">"),
-        centred("80", QStringLiteral("Résultat")),
+        fstCentred("80", QStringLiteral("Résultat")),
         QStringLiteral("<td width=\"220\">Nom, Prénom</td>"),
-        centred("70", QStringLiteral("Année de naissance")),
+        fstCentred("70", QStringLiteral("Année de naissance")),
         QStringLiteral("<td width=\"230\">Localité</td>"),
         QStringLiteral("</tr>"),
         QStringLiteral("<tr>"),
@@ -77,10 +77,10 @@ void bestShooters(ReportFile& file, db::Connection& conn, const QString& name, c
     for (const db::Row& r : rows) {
         file.lines({
             QStringLiteral("<tr class=\"Normal10\" bgcolor=\"") + colour.current() + QStringLiteral("\">"),
-            centred("80", Stored(showOldwert ? r.at(1) : r.at(0))),
+            fstCentred("80", Stored(showOldwert ? r.at(1) : r.at(0))),
             QStringLiteral("<td width=\"220\">") + Html(r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString())
                 + QStringLiteral("</td>"),
-            centred("70", Year(r.at(4))),
+            fstCentred("70", Year(r.at(4))),
             QStringLiteral("<td width=\"230\">") + Html(r.at(5).toString()) + QStringLiteral("</td>"),
             QStringLiteral("</tr>"),
         });
@@ -118,8 +118,8 @@ bool WriteRapportFST(db::Connection& conn, const evaluation::AuswertungContext& 
                                   "Schweizer Schiesssportverband <br>F&eacute;d&eacute;ration sportive suisse de tir "
                                   "<br>Federazione sportiva svizzera di tiro <br>Federaziun svizra dal sport da tir "
                                   "</p></td>"));
-    spacer(file, "<td><hr size=\"1\"></td>");
-    spacer(file);
+    fstSpacer(file, "<td><hr size=\"1\"></td>");
+    fstSpacer(file);
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td height=\"100\"><div align=\"center\" class=\"GrossFett\">Rapport et classement tir en campagne ")
@@ -139,34 +139,34 @@ bool WriteRapportFST(db::Connection& conn, const evaluation::AuswertungContext& 
     });
     const QString rule = merged ? QStringLiteral("<tr class=\"Normal10\"><td colspan=\"4\"><hr size=\"1\"></td></tr>")
                                 : QStringLiteral("<tr class=\"Normal10\"><td colspan=\"3\"><hr size=\"1\"></td></tr>");
-    file.lines({rule, QStringLiteral("<tr class=\"Normal10\">"), centred("150", QStringLiteral("Participation")),
-                centred("150", exercise)});
+    file.lines({rule, QStringLiteral("<tr class=\"Normal10\">"), fstCentred("150", QStringLiteral("Participation")),
+                fstCentred("150", exercise)});
     if (merged)
-        file.line(centred("150", mergedExercise));
-    file.lines({centred("150", QStringLiteral("Total")), QStringLiteral("</tr>"), rule,
-                QStringLiteral("<tr class=\"Normal10\" bgcolor=\"#EFEDED\">"), centred("150", year)});
+        file.line(fstCentred("150", mergedExercise));
+    file.lines({fstCentred("150", QStringLiteral("Total")), QStringLiteral("</tr>"), rule,
+                QStringLiteral("<tr class=\"Normal10\" bgcolor=\"#EFEDED\">"), fstCentred("150", year)});
     const qint64 own = conn.scalar(QStringLiteral("SELECT Count(userID) FROM resultat_auswertung WHERE uebungID = ?"
                                                   " AND resultatber > 0 AND Coalesce(oldwert, 0) = 0"),
                                    {uebungID})
                            .toInt();
-    file.line(centred("150", QString::number(own)));
+    file.line(fstCentred("150", QString::number(own)));
     qint64 total = own;
     if (merged) {
         const qint64 other = conn.scalar(QStringLiteral("SELECT Count(userID) FROM resultat_auswertung"
                                                         " WHERE uebungID = ? AND oldwert > 0"),
                                          {uebungID})
                                  .toInt();
-        file.line(centred("150", QString::number(other)));
+        file.line(fstCentred("150", QString::number(other)));
         total += other;
     }
-    file.lines({centred("150", QString::number(total)), QStringLiteral("</tr>"), QStringLiteral("</table>"),
+    file.lines({fstCentred("150", QString::number(total)), QStringLiteral("</tr>"), QStringLiteral("</table>"),
                 QStringLiteral("</td>"), QStringLiteral("</tr>")});
-    spacer(file, "<td height=\"25\">&nbsp;</td>");
+    fstSpacer(file, "<td height=\"25\">&nbsp;</td>");
 
     // The best section of each strength class (sections without one form a group of their own)
     // or of each section category.
     title(file, QStringLiteral("Le meilleur résultat de section"), "left");
-    spacer(file);
+    fstSpacer(file);
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td>"),
@@ -178,8 +178,8 @@ bool WriteRapportFST(db::Connection& conn, const evaluation::AuswertungContext& 
         QStringLiteral("</td>"),
         QStringLiteral("</tr>"),
         QStringLiteral("<tr class=\"Normal10\">"),
-        centred("100", strengthClasses ? QStringLiteral("Classes de force") : QStringLiteral("Catégorie")),
-        centred("100", QStringLiteral("Résultat")),
+        fstCentred("100", strengthClasses ? QStringLiteral("Classes de force") : QStringLiteral("Catégorie")),
+        fstCentred("100", QStringLiteral("Résultat")),
         QStringLiteral("<td width=\"400\">Section</td>"),
         QStringLiteral("</tr>"),
         QStringLiteral("<tr class=\"NormalFett\">"),
@@ -212,30 +212,30 @@ bool WriteRapportFST(db::Connection& conn, const evaluation::AuswertungContext& 
             continue;
         file.lines({
             QStringLiteral("<tr class=\"Normal10\" bgcolor=\"") + colour.current() + QStringLiteral("\">"),
-            centred("100", g.label),
-            centred("100", Fmt(g.best->at(0), QStringLiteral("0.000"))),
+            fstCentred("100", g.label),
+            fstCentred("100", Fmt(g.best->at(0), QStringLiteral("0.000"))),
             QStringLiteral("<td width=\"400\">") + Html(g.best->at(1).toString()) + QStringLiteral("</td>"),
             QStringLiteral("</tr>"),
         });
         colour.next();
     }
     file.lines({QStringLiteral("</table>"), QStringLiteral("</div>"), QStringLiteral("</td>"), QStringLiteral("</tr>")});
-    spacer(file, "<td height=\"25\">&nbsp;</td>");
+    fstSpacer(file, "<td height=\"25\">&nbsp;</td>");
 
     // The best individual results: the exercise's own, and the merged exercise's chosen by their
     // translated result and shown with the result before translation.
     title(file, QStringLiteral("Les meilleurs résultats individuel"), "left");
-    spacer(file);
+    fstSpacer(file);
     bestShooters(file, conn, exercise, QStringLiteral("ra.resultatber > 0 AND Coalesce(ra.oldwert, 0) = 0"), uebungID,
                  false);
     if (merged) {
-        spacer(file);
+        fstSpacer(file);
         bestShooters(file, conn, mergedExercise, QStringLiteral("ra.oldwert > 0"), uebungID, true);
     }
 
-    spacer(file);
+    fstSpacer(file);
     title(file, QStringLiteral("Remarques"), "left");
-    spacer(file);
+    fstSpacer(file);
     file.lines({
         QStringLiteral("<tr align=\"center\">"),
         QStringLiteral("<td>"),

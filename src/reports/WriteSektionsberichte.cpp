@@ -78,7 +78,7 @@ const char* const kOpen[9] = {
     "<td class=\"Normal\" width=\"10\"><div align=\"right\">",
 };
 
-QString cell(int column, const QString& content)
+QString sectionCell(int column, const QString& content)
 {
     return QString::fromLatin1(kOpen[column]) + content
            + (column < 2 ? QStringLiteral("</td>") : QStringLiteral("</div></td>"));
@@ -100,7 +100,7 @@ bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungCon
 namespace {
 
 // The day list's distinction: crown, card or both; nothing otherwise.
-QString dayDistinction(const db::Value& kranz, const db::Value& karte)
+QString sectionDayDistinction(const db::Value& kranz, const db::Value& karte)
 {
     const bool co = IsTrue(kranz), ca = IsTrue(karte);
     if (co && ca)
@@ -230,7 +230,7 @@ bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungConte
                 tiefschuss ? QStringLiteral("&nbsp;T") : QStringLiteral("&nbsp;"),
             };
             for (int c = 0; c < 9; ++c)
-                file.line(cell(c, heads[c]));
+                file.line(sectionCell(c, heads[c]));
             file.line(QStringLiteral("</tr>"));
             rule9(file);
 
@@ -266,16 +266,16 @@ bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungConte
                 }
                 file.line(QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"));
                 file.lines({
-                    cell(0, !day || day->rankOrder ? QString::number(++position) : QStringLiteral("&nbsp;")),
-                    cell(1, ShortHtml(r.at(3).toString() + QLatin1Char(' ') + r.at(4).toString(), 40)),
-                    cell(2, ResultWithOldwert(r.at(5), r.at(15), sFormat)),
-                    cell(3, Year(r.at(6))),
-                    cell(4, Html(r.at(7).toString())),
-                    cell(5, Html((schtyp ? r.at(17) : r.at(8)).toString())),
-                    cell(6, day ? dayDistinction(r.at(9), r.at(10))
+                    sectionCell(0, !day || day->rankOrder ? QString::number(++position) : QStringLiteral("&nbsp;")),
+                    sectionCell(1, ShortHtml(r.at(3).toString() + QLatin1Char(' ') + r.at(4).toString(), 40)),
+                    sectionCell(2, ResultWithOldwert(r.at(5), r.at(15), sFormat)),
+                    sectionCell(3, Year(r.at(6))),
+                    sectionCell(4, Html(r.at(7).toString())),
+                    sectionCell(5, Html((schtyp ? r.at(17) : r.at(8)).toString())),
+                    sectionCell(6, day ? sectionDayDistinction(r.at(9), r.at(10))
                                 : AwardMarks(IsTrue(r.at(9)), IsTrue(r.at(10)), IsTrue(r.at(11)))),
-                    cell(7, wohnort ? Html(r.at(16).toString()) : ShortHtml(r.at(12).toString(), 28)),
-                    cell(8, last9),
+                    sectionCell(7, wohnort ? Html(r.at(16).toString()) : ShortHtml(r.at(12).toString(), 28)),
+                    sectionCell(8, last9),
                     QStringLiteral("</tr>"),
                 });
                 colour.next();

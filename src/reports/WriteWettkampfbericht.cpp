@@ -1,5 +1,6 @@
 #include "reports/WriteWettkampfbericht.h"
 
+#include "app/Converters.h"
 #include "app/Numbers.h"
 #include "evaluation/competition/AwardThreshold.h"
 #include "evaluation/competition/CompetitionState.h"
@@ -27,11 +28,6 @@
 namespace reports {
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // An amount in cents as "0.00": the whole francs and two digits, written from the whole number of
 // cents (a list writes one per paid row); what the pattern makes of the amount, which for up to 15
@@ -86,7 +82,7 @@ void blankPageRow(ReportFile& f)
     f.lines({QStringLiteral("<tr>"), QStringLiteral("<td>&nbsp;</td>"), QStringLiteral("</tr>")});
 }
 
-void headingRow(ReportFile& f, const QString& text)
+void reportHeadingRow(ReportFile& f, const QString& text)
 {
     f.lines({QStringLiteral("<tr>"), QStringLiteral("<td class=\"GrossFett\">") + text + QStringLiteral("</td>"),
              QStringLiteral("</tr>")});
@@ -500,7 +496,7 @@ void pointTable(db::Connection& conn, ReportFile& f, qint64 subWettID, bool byWe
     for (const db::Row& h : heads)
         f.line(QStringLiteral("<td><div align=\"center\">") + Html(h.at(0).toString()) + QStringLiteral("</div></td>"));
     f.line(QStringLiteral("</tr>"));
-    db::Statement cell = conn.prepare(QStringLiteral(
+    db::Statement reportCell = conn.prepare(QStringLiteral(
         "SELECT anzahl, preis FROM punktauszahlung WHERE subWettID = ? AND punkte = ? AND bis = ? AND gewehrID = ? LIMIT 1"));
     for (const db::Row& range : conn.query(QStringLiteral("SELECT DISTINCT punkte, bis FROM punktauszahlung WHERE subWettID = ? "
                                                           "ORDER BY punkte DESC, bis DESC"),
@@ -509,11 +505,11 @@ void pointTable(db::Connection& conn, ReportFile& f, qint64 subWettID, bool byWe
                  QStringLiteral("<td><div align=\"center\">") + Stored(range.at(1)) + QStringLiteral(" - ")
                      + Stored(range.at(0)) + QStringLiteral("</div></td>")});
         for (const db::Row& h : heads) {
-            cell.reset();
-            cell.bindAll({subWettID, range.at(0), range.at(1), h.at(1)});
+            reportCell.reset();
+            reportCell.bindAll({subWettID, range.at(0), range.at(1), h.at(1)});
             std::optional<db::Row> won;
-            if (cell.step())
-                won = cell.row();
+            if (reportCell.step())
+                won = reportCell.row();
             const bool none = !won || won->at(0).isNullOrEmpty() || won->at(0).toDouble() == 0;
             f.line(QStringLiteral("<td><div align=\"center\">")
                    + (none ? QStringLiteral("&nbsp;")
@@ -563,7 +559,7 @@ CellFrame cellFrame(int width, const QString& align = QString())
     return {open + QStringLiteral("<div align=\"") + align + QStringLiteral("\">"), QStringLiteral("</div></td>")};
 }
 
-QString cell(int width, const QString& content, const QString& align = QString())
+QString reportCell(int width, const QString& content, const QString& align = QString())
 {
     return cellFrame(width, align)(content);
 }
@@ -802,13 +798,13 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
                               QStringLiteral("</tr>")};
     for (const QString& l : rule)
         f.line(l);
-    f.lines({QStringLiteral("<tr>"), cell(40, QStringLiteral("Rang")), cell(120, QStringLiteral("Tireur")),
-             cell(50, QStringLiteral("Points"), QStringLiteral("center")),
-             cell(40, S("Année de naissance."), QStringLiteral("center")),
-             cell(50, S("Catégorie d'âge"), QStringLiteral("center")), cell(50, QStringLiteral("Arme"), QStringLiteral("center")),
-             cell(50, QStringLiteral("Distinc- tion"), QStringLiteral("center")),
-             cell(190, QStringLiteral("Section"), QStringLiteral("left")), cell(10, QString(), QStringLiteral("left")),
-             cell(80, QStringLiteral("Prix"), QStringLiteral("right")), QStringLiteral("</tr>")});
+    f.lines({QStringLiteral("<tr>"), reportCell(40, QStringLiteral("Rang")), reportCell(120, QStringLiteral("Tireur")),
+             reportCell(50, QStringLiteral("Points"), QStringLiteral("center")),
+             reportCell(40, S("Année de naissance."), QStringLiteral("center")),
+             reportCell(50, S("Catégorie d'âge"), QStringLiteral("center")), reportCell(50, QStringLiteral("Arme"), QStringLiteral("center")),
+             reportCell(50, QStringLiteral("Distinc- tion"), QStringLiteral("center")),
+             reportCell(190, QStringLiteral("Section"), QStringLiteral("left")), reportCell(10, QString(), QStringLiteral("left")),
+             reportCell(80, QStringLiteral("Prix"), QStringLiteral("right")), QStringLiteral("</tr>")});
     for (const QString& l : rule)
         f.line(l);
 
@@ -929,12 +925,12 @@ void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& 
              QStringLiteral("</tr>"), QStringLiteral("</table>"), QStringLiteral("</td>"), QStringLiteral("</tr>"),
              QStringLiteral("<tr>"), QStringLiteral("<td><hr size=\"1\"></td>"), QStringLiteral("</tr>")});
     blankPageRow(f);
-    headingRow(f, S("Statistique de la fête de tir"));
+    reportHeadingRow(f, S("Statistique de la fête de tir"));
     blankPageRow(f);
     statistics(conn, f, shooters, wettkampfID, threshold);
 
     blankPageRow(f);
-    headingRow(f, S("Distribution des prix en espèces"));
+    reportHeadingRow(f, S("Distribution des prix en espèces"));
     blankPageRow(f);
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sw.subwettID, sw.abrplot, sw.anwendf FROM subwettkampf sw INNER JOIN auswertung a "
@@ -949,7 +945,7 @@ void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& 
     }
 
     blankPageRow(f);
-    headingRow(f, QStringLiteral("Classements"));
+    reportHeadingRow(f, QStringLiteral("Classements"));
     blankPageRow(f);
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sw.subwettID, sw.auswID, sw.plotten, sw.rangliste, a.report, b.punktweise, b.katweise, "

@@ -34,7 +34,7 @@ public:
     }
 };
 
-const records::ControlTable& controlTable()
+const records::ControlTable& ssvTable()
 {
     static const records::ControlTable table = {
         {QStringLiteral("txtKanton"), Ctl::Text, QStringLiteral("Canton"), {}, 250},
@@ -90,7 +90,7 @@ frmSSV::frmSSV(QWidget* owner)
     setWindowTitle(QStringLiteral("Rapport FST"));
     // No close button: the dialog is left by one of its two buttons only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    const auto controls = records::buildControls(*this, controlTable());
+    const auto controls = records::buildControls(*this, ssvTable());
     txtKanton = qobject_cast<QLineEdit*>(controls.at(QStringLiteral("txtKanton")));
     txtBemerkung = qobject_cast<QPlainTextEdit*>(controls.at(QStringLiteral("txtBemerkung")));
     cmdBreak = qobject_cast<QPushButton*>(controls.at(QStringLiteral("cmdBreak")));

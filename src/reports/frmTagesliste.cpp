@@ -41,9 +41,7 @@ DayListWriter chooseDayListWriter(bool statistik, bool grouped)
 
 namespace {
 
-constexpr int kReportPage = 8;
-
-const records::ControlTable& controlTable()
+const records::ControlTable& taglisteTable()
 {
     static const records::ControlTable table = {
         {QStringLiteral("fraDatum"), Ctl::Frame, QStringLiteral("Date disponible")},
@@ -60,11 +58,6 @@ const records::ControlTable& controlTable()
     return table;
 }
 
-void information(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
 // fromTagesliste for the Evaluate step only, cleared on every path.
 struct FromDayList {
     FromDayList() { fromTagesliste = true; }
@@ -73,7 +66,7 @@ struct FromDayList {
     FromDayList& operator=(const FromDayList&) = delete;
 };
 
-QString failureText(const std::exception& e)
+QString taglisteFailureText(const std::exception& e)
 {
     if (const auto* r = dynamic_cast<const reports::ReportError*>(&e))
         return r->message();
@@ -92,7 +85,7 @@ frmTagesliste::frmTagesliste(frmmirel& main)
     setWindowTitle(QStringLiteral("Listes de jour"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    const auto controls = records::buildControls(*this, controlTable());
+    const auto controls = records::buildControls(*this, taglisteTable());
     fraDatum = qobject_cast<QGroupBox*>(controls.at(QStringLiteral("fraDatum")));
     fraOptionen = qobject_cast<QGroupBox*>(controls.at(QStringLiteral("fraOptionen")));
     chkAlpha = qobject_cast<QCheckBox*>(controls.at(QStringLiteral("chkAlpha")));
@@ -140,7 +133,7 @@ void frmTagesliste::Form_Load()
                            " ON a.auswID = sa.auswID WHERE sa.auswID = ? ORDER BY sa.subID LIMIT 1"),
             {m_auswID});
         if (!first) {
-            information(QStringLiteral("Programme de tire ne définit!"));
+            ui::tellTitled(QStringLiteral("Programme de tire ne définit!"));
             cmdAuswerten->setEnabled(false);
             return;
         }
@@ -153,7 +146,7 @@ void frmTagesliste::Form_Load()
         }
         lstDatum->setCurrentRow(0);
     } catch (const db::DbError& e) {
-        information(e.message());
+        ui::tellTitled(e.message());
         cmdAuswerten->setEnabled(false);
     }
 }
@@ -199,11 +192,11 @@ void frmTagesliste::chkRang_Click()
 void frmTagesliste::cmdListe_Click()
 {
     if (!gConnection) {
-        information(QStringLiteral("Pas de base de données ouvert!"));
+        ui::tellTitled(QStringLiteral("Pas de base de données ouvert!"));
         return;
     }
     if (mainwindow::itemCount(m_main.treAuswertung) == 0) {
-        information(QStringLiteral("Pas de profils d'évaluation existant!"));
+        ui::tellTitled(QStringLiteral("Pas de profils d'évaluation existant!"));
         return;
     }
     const reports::DayListWriter writer = reports::chooseDayListWriter(bStatistik, chkGruppiert->isChecked());
@@ -246,7 +239,7 @@ void frmTagesliste::cmdListe_Click()
         if (!dropped.isEmpty())
             ui::Ui().msgBox(dropped, ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
     } catch (const std::exception& e) {
-        ui::Ui().msgBox(QStringLiteral("La liste de jour n'a pas pu être établie: ") + failureText(e), ui::Icon::Critical,
+        ui::Ui().msgBox(QStringLiteral("La liste de jour n'a pas pu être établie: ") + taglisteFailureText(e), ui::Icon::Critical,
                         ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
     }
     m_main.showPage(kReportPage);
