@@ -11,11 +11,11 @@ namespace printing {
 
 namespace {
 
-const QString kInterrupted = QStringLiteral("L'impression a été interrompue!");
+const QString kLabelsInterrupted = QStringLiteral("L'impression a été interrompue!");
 const QChar kCR = QLatin1Char('\r');
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString text(const db::Row& row, const char* column)
+QString labelText(const db::Row& row, const char* column)
 {
     return row.value(QString::fromLatin1(column)).toString();
 }
@@ -50,7 +50,7 @@ QString preview(const LabelLines& on, const QString& licenceWord)
 
 void tellInterrupted()
 {
-    ui::Ui().msgBox(kInterrupted, ui::Icon::Critical);
+    ui::Ui().msgBox(kLabelsInterrupted, ui::Icon::Critical);
 }
 
 void applyFont(reportengine::Control& c, const LabelFont& font)
@@ -101,22 +101,22 @@ QString labelText(const LabelLines& on, const db::Row& row)
     if (on[LabelSpecial])
         line(QStringLiteral("Abl:        Ziel:        Pkt:        Mou:"));
     if (on[LabelSection])
-        line(text(row, "description"));
+        line(labelText(row, "description"));
     if (on[LabelGroup])
-        line(QStringLiteral("Groupe: ") + text(row, "gruppenEt"));
+        line(QStringLiteral("Groupe: ") + labelText(row, "gruppenEt"));
     if (on[LabelLicence]) {
-        line(QStringLiteral("Section: ") + text(row, "description"));
-        line(QStringLiteral("License: ") + text(row, "lizenzNo"));
+        line(QStringLiteral("Section: ") + labelText(row, "description"));
+        line(QStringLiteral("License: ") + labelText(row, "lizenzNo"));
     }
     if (on[LabelTitle])
-        line(text(row, "Anrede"));
+        line(labelText(row, "Anrede"));
     if (on[LabelName])
-        line(text(row, "namen") + QLatin1Char(' ') + text(row, "vorname"));
+        line(labelText(row, "namen") + QLatin1Char(' ') + labelText(row, "vorname"));
     if (on[LabelAddress]) {
         if (!row.value(u"adresse").isNull())
-            line(text(row, "adresse"));
+            line(labelText(row, "adresse"));
         if (!row.value(u"Ort").isNull())
-            line(text(row, "Ort"));
+            line(labelText(row, "Ort"));
     }
     if (on[LabelBirth]) {
         const db::Value geb = row.value(u"geb");

@@ -33,7 +33,7 @@ CardLabel turned(const char* name, float left, float top, float width, float hei
     return l;
 }
 
-const std::vector<CardLayout>& layouts()
+const std::vector<CardLayout>& cardLayouts()
 {
     static const std::vector<CardLayout> all = {
         {1, "rptPrintKarte", "Vantrel Imprimer la carte", 7380, 3345, {1440, 0, 1440, 1440},
@@ -97,7 +97,7 @@ const std::vector<CardLayout>& layouts()
     return all;
 }
 
-QString storedYear(const db::Row& stored)
+QString cardStoredYear(const db::Row& stored)
 {
     const db::Value geb = stored.value(u"geb");
     return geb.isNullOrEmpty() ? QString() : FormatDate(geb, QStringLiteral("yyyy"));
@@ -112,7 +112,7 @@ QString storedShooter(const db::Row& stored)
 
 const CardLayout* cardLayout(int cardType)
 {
-    for (const CardLayout& l : layouts())
+    for (const CardLayout& l : cardLayouts())
         if (l.cardType == cardType)
             return &l;
     return nullptr;
@@ -164,7 +164,7 @@ std::map<QString, QString> cardCaptions(const KartenRequest& r, const db::Row& s
         set("lblSchuetze", storedShooter(stored));
         set("lblSektion", NullToText(stored.value(u"description")));
         set("lblResultat", r.resultat);
-        set("lblJahrgang", storedYear(stored));
+        set("lblJahrgang", cardStoredYear(stored));
         set("lblDatum", date);
         break;
     case 2:
@@ -196,7 +196,7 @@ std::map<QString, QString> cardCaptions(const KartenRequest& r, const db::Row& s
         break;
     case 9:
         set("lblSchuetze", storedShooter(stored));
-        set("lblJahrgang", storedYear(stored));
+        set("lblJahrgang", cardStoredYear(stored));
         set("lblWohnort", NullToSpace(stored.value(u"Ort")));
         set("lblDatum", date);
         set("lblAusgabe", r.ausgabe);

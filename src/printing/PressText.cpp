@@ -10,10 +10,8 @@ namespace {
 
 using Sel = PressTextOptions::SelectionKind;
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // A value formatted with the pattern; Null adds nothing.
-QString formatted(const db::Value& v, const QString& pattern)
+QString pressFormatted(const db::Value& v, const QString& pattern)
 {
     if (v.isNullOrEmpty())
         return QString();
@@ -39,11 +37,11 @@ std::vector<db::Row> groupRows(db::Connection& conn, const PressProfile& profile
     db::Params params{profile.auswID};
     if (o.Selection == Sel::FromPoints) {
         sql += QStringLiteral(" AND gruppen.resultatgrp >= ?");
-        params.push_back(o.MinPoints);
+        params.emplace_back(o.MinPoints);
     }
     if (feldID != 0) {
         sql += QStringLiteral(" AND feld.feldID = ?");
-        params.push_back(feldID);
+        params.emplace_back(feldID);
     }
     sql += QStringLiteral(" ORDER BY gruppen.resultatgrp DESC, gruppen.sort1 DESC, gruppen.sort2 DESC,"
                           " gruppen.sort3 DESC, gruppen.sort4 DESC");
@@ -58,7 +56,7 @@ std::vector<db::Row> sectionRows(db::Connection& conn, const PressTextOptions& o
     db::Params params;
     if (o.Selection == Sel::FromPoints) {
         sql += QStringLiteral(" WHERE sektionsrangliste.sektion >= ?");
-        params.push_back(o.MinPoints);
+        params.emplace_back(o.MinPoints);
     }
     sql += QStringLiteral(" ORDER BY sektionsrangliste.sektion DESC, sektionsrangliste.sorta DESC,"
                           " sektionsrangliste.sortb DESC, sektionsrangliste.sortc DESC, sektionsrangliste.sortd DESC");
@@ -71,7 +69,7 @@ std::vector<db::Row> groupRankingRows(db::Connection& conn, const PressTextOptio
     db::Params params;
     if (o.Selection == Sel::FromPoints) {
         sql += QStringLiteral(" WHERE resultat >= ?");
-        params.push_back(o.MinPoints);
+        params.emplace_back(o.MinPoints);
     }
     sql += QStringLiteral(" ORDER BY rang");
     return conn.query(sql, params);
@@ -80,7 +78,7 @@ std::vector<db::Row> groupRankingRows(db::Connection& conn, const PressTextOptio
 // The ranked shooters, each once at his rank: the crown and distinction selections ask whether
 // the shooter has such a result row for the exercise instead of joining those rows, which would
 // list a shooter with two of them twice.
-std::vector<db::Row> shooterRows(db::Connection& conn, const PressTextOptions& o,
+std::vector<db::Row> pressShooterRows(db::Connection& conn, const PressTextOptions& o,
                                  const std::optional<PressSection>& section)
 {
     QString sql = QStringLiteral(
@@ -93,7 +91,7 @@ std::vector<db::Row> shooterRows(db::Connection& conn, const PressTextOptions& o
     switch (o.Selection) {
     case Sel::FromPoints:
         where << QStringLiteral("rangierung.resultat >= ?");
-        params.push_back(o.MinPoints);
+        params.emplace_back(o.MinPoints);
         break;
     case Sel::CrownOnly:
         where << QStringLiteral("EXISTS (SELECT 1 FROM resultat_auswertung ra WHERE ra.userID = schuetzen.UserID"
@@ -111,7 +109,7 @@ std::vector<db::Row> shooterRows(db::Connection& conn, const PressTextOptions& o
     }
     if (section) {
         where << QStringLiteral("schuetzen.sektionID = ?");
-        params.push_back(section->sektionID);
+        params.emplace_back(section->sektionID);
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
@@ -170,7 +168,7 @@ QString pressShooterEntry(const PressTextOptions& options, const QString& result
     else
         entry += NullToText(s.namen) + QLatin1Char(' ') + NullToText(s.vorname);
     entry += pressPlace(options, s.sektion, s.ort);
-    entry += formatted(s.resultat, resultFormat);
+    entry += pressFormatted(s.resultat, resultFormat);
     if (options.ShowSecondPriority)
         entry += QLatin1Char('/') + NullToText(s.sort2);
     return entry + pressSeparator(options);
@@ -180,7 +178,7 @@ QString pressListEntry(const PressTextOptions& options, qint64 position, const d
                        const db::Value& result, const QString& resultFormat, const db::Value& second)
 {
     QString entry = QString::number(position) + QLatin1Char('.') + NullToText(name) + QLatin1Char(' ')
-        + formatted(result, resultFormat);
+        + pressFormatted(result, resultFormat);
     if (options.ShowSecondPriority)
         entry += QLatin1Char('/') + NullToText(second);
     return entry + pressSeparator(options);
@@ -245,7 +243,7 @@ std::optional<QString> ComposePressText(db::Connection& conn, const PressProfile
         rows = groupRankingRows(conn, options);
         break;
     case PressFamily::Individuals:
-        rows = shooterRows(conn, options, ownSection);
+        rows = pressShooterRows(conn, options, ownSection);
         break;
     case PressFamily::None:
         break;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const mainwindow::CommandTable& commands()
+const mainwindow::CommandTable& printingCommands()
 {
     static const mainwindow::CommandTable table = {
         {"mnuUserStandblatt", printing::mnuUserStandblatt_Click},
@@ -48,7 +48,7 @@ private:
 void registerPrintingCommands(frmmirel& w)
 {
     printing::registerStandblattLayouts();
-    mainwindow::setCommands(w, commands());
+    mainwindow::setCommands(w, printingCommands());
     mainwindow::lendWhileWindowLives<InformationenPrinter>(w, gProtocolPrinter);
     mainwindow::lendWhileWindowLives<PresseOpener>(w, gPressDialog, w);
     printing::registerAuszeichnungCommands(w);

@@ -18,7 +18,7 @@ QString flag(bool b)
 }
 
 // The stored value as a whole number; what is not a number reads as 0.
-qint64 wholeNumber(const db::Value& v)
+qint64 optionWholeNumber(const db::Value& v)
 {
     const QString s = v.toString().trimmed();
     if (!IsNumeric(s))
@@ -43,17 +43,17 @@ void loadPrintOptions(db::Connection& conn, StandblattOptions& o)
             o.title = v.toString();
         for (int i = 0; i < 6; ++i)
             if (kartentyp == row::Druck[size_t(i)])
-                o.druck[size_t(i)] = wholeNumber(v) != 0;
+                o.druck[size_t(i)] = optionWholeNumber(v) != 0;
         if (kartentyp == row::Fusszeile)
-            o.fusszeile = wholeNumber(v) != 0;
+            o.fusszeile = optionWholeNumber(v) != 0;
         if (kartentyp == row::Standblatt) {
-            const qint64 t = wholeNumber(v);
+            const qint64 t = optionWholeNumber(v);
             o.sheetType = t >= Blank297 && t <= Rances ? int(t) : NoSheet;
         }
         if (kartentyp == row::Uebung)
-            o.uebungId = int(wholeNumber(v));
+            o.uebungId = int(optionWholeNumber(v));
         if (kartentyp == row::Checksumme)
-            o.checksumme = wholeNumber(v) != 0;
+            o.checksumme = optionWholeNumber(v) != 0;
     }
 }
 

@@ -17,7 +17,7 @@ struct RegisteredLayout {
     SheetRows rows;
 };
 
-std::map<int, RegisteredLayout>& layouts()
+std::map<int, RegisteredLayout>& sheetLayouts()
 {
     static std::map<int, RegisteredLayout> m;
     return m;
@@ -54,9 +54,9 @@ QString flagX(const char* column)
 void setSheetLayout(int sheetType, SheetLayout layout, SheetRows rows)
 {
     if (layout)
-        layouts()[sheetType] = {std::move(layout), std::move(rows)};
+        sheetLayouts()[sheetType] = {std::move(layout), std::move(rows)};
     else
-        layouts().erase(sheetType);
+        sheetLayouts().erase(sheetType);
 }
 
 void prepareLabelWork(db::Connection& conn, int uebungId, int copies)
@@ -82,11 +82,11 @@ ShooterQuery shooterCondition(const ShooterFilter& f)
     QStringList parts;
     if (f.single) {
         parts << QStringLiteral("schuetzen.UserID = ?");
-        q.params.push_back(f.userId);
+        q.params.emplace_back(f.userId);
     } else {
         if (f.sektionId != 0) {
             parts << QStringLiteral("schuetzen.sektionID = ?");
-            q.params.push_back(f.sektionId);
+            q.params.emplace_back(f.sektionId);
         }
         if (!f.typ.isEmpty()) {
             parts << QStringLiteral("schuetzen.typ = ?");
@@ -174,8 +174,8 @@ RunOutcome runStandblatt(db::Connection& conn, const StandblattOptions& options,
             conn.execute(QStringLiteral("UPDATE schuetzen SET geschossen = -1")
                              + (cond.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.sql),
                          cond.params);
-            const auto registered = layouts().find(options.sheetType);
-            if (registered != layouts().end() && registered->second.rows)
+            const auto registered = sheetLayouts().find(options.sheetType);
+            if (registered != sheetLayouts().end() && registered->second.rows)
                 job.rows = registered->second.rows(conn, options, filter);
             else
                 job.rows = readShooters(conn, options, filter);
@@ -203,8 +203,8 @@ RunOutcome runStandblatt(db::Connection& conn, const StandblattOptions& options,
 
     if (options.sheetType < Blank297 || options.sheetType > Rances)
         return RunOutcome::NothingPrinted;
-    const auto it = layouts().find(options.sheetType);
-    if (it == layouts().end()) {
+    const auto it = sheetLayouts().find(options.sheetType);
+    if (it == sheetLayouts().end()) {
         ui::Ui().msgBox(QStringLiteral("Ce type de feuille de stand ne peut pas encore être imprimé."), ui::Icon::Information);
         return RunOutcome::NothingPrinted;
     }

@@ -39,13 +39,8 @@ namespace {
 using records::Ctl;
 using records::placed;
 
-const QString kTitle = QStringLiteral("Fichier Presse");
+const QString kPresseTitle = QStringLiteral("Fichier Presse");
 const QString kFilter = QStringLiteral("Fichier Presse RTF (*.rtf)");
-
-void message(const QString& text, ui::Icon icon = ui::Icon::Information)
-{
-    ui::Ui().msgBox(text, icon, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
 
 // The settings with the three action buttons on the left, the text box on the right.
 records::ControlTable presseTable()
@@ -83,7 +78,7 @@ records::ControlTable presseTable()
 
 // A whole number typed into a box: the text read as a number and rounded a half to even.
 // Nothing when the text is no number or the number does not fit 32 bits.
-std::optional<qint64> wholeNumber(const QString& text)
+std::optional<qint64> presseWholeNumber(const QString& text)
 {
     if (!IsNumeric(text))
         return std::nullopt;
@@ -94,7 +89,7 @@ std::optional<qint64> wholeNumber(const QString& text)
     }
 }
 
-QString failureText(const std::exception& e)
+QString presseFailureText(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return d->message();
@@ -196,7 +191,7 @@ frmPresse::frmPresse(frmmirel& main, QWidget* parent)
                                     " ORDER BY description COLLATE VANTREL_SORT")))
                 cboProgramm->addItem(NullToText(r.value(u"description")), r.value(u"uebungID").toInt());
     } catch (const std::exception& e) {
-        message(QStringLiteral("Le profil d'évaluation n'a pas pu être lu: ") + failureText(e), ui::Icon::Critical);
+        ui::tellTitled(QStringLiteral("Le profil d'évaluation n'a pas pu être lu: ") + presseFailureText(e), ui::Icon::Critical);
     }
     cboProgramm->setCurrentIndex(gDBTemplate == QStringLiteral("FS") && cboProgramm->count() > 0 ? 0 : -1);
 }
@@ -260,13 +255,13 @@ std::optional<PressTextOptions> frmPresse::checkedOptions()
         o.Selection = Sel::CrownOnly;
 
     if (o.Selection == Sel::UpToRank) {
-        const std::optional<qint64> rank = wholeNumber(cboRang->currentText());
+        const std::optional<qint64> rank = presseWholeNumber(cboRang->currentText());
         if (!rank) {
-            message(QStringLiteral("Le nombre de rangs doit être numérique!"));
+            ui::tellTitled(QStringLiteral("Le nombre de rangs doit être numérique!"));
             return std::nullopt;
         }
         if (*rank < 1) {
-            message(QStringLiteral("Le nombre de rangs doit être plus grand!"));
+            ui::tellTitled(QStringLiteral("Le nombre de rangs doit être plus grand!"));
             return std::nullopt;
         }
         o.RankLimit = *rank;
@@ -283,28 +278,28 @@ std::optional<PressTextOptions> frmPresse::checkedOptions()
             }
         }
         if (!numeric) {
-            message(QStringLiteral("Le nombre d points doit être numérique!"));
+            ui::tellTitled(QStringLiteral("Le nombre d points doit être numérique!"));
             return std::nullopt;
         }
         if (Round(points) < 1) {
-            message(QStringLiteral("Le nombre de points doit être plus grand!"));
+            ui::tellTitled(QStringLiteral("Le nombre de points doit être plus grand!"));
             return std::nullopt;
         }
         o.MinPoints = points;
     }
     if ((o.Selection == Sel::CrownOnly || o.Selection == Sel::DistinctionOnly) && cboProgramm->currentIndex() < 0) {
-        message(QStringLiteral("Sélectionner le programme de tir!"));
+        ui::tellTitled(QStringLiteral("Sélectionner le programme de tir!"));
         return std::nullopt;
     }
     o.LinePerRank = chkZeile->isChecked();
     if (!o.LinePerRank) {
-        const std::optional<qint64> width = wholeNumber(txtAnzahl->text());
+        const std::optional<qint64> width = presseWholeNumber(txtAnzahl->text());
         if (!width) {
-            message(QStringLiteral("Le nombre de signes doit être numérique!"));
+            ui::tellTitled(QStringLiteral("Le nombre de signes doit être numérique!"));
             return std::nullopt;
         }
         if (*width == 0) {
-            message(QStringLiteral("Le nombre de signes doit être plus grand!"));
+            ui::tellTitled(QStringLiteral("Le nombre de signes doit être plus grand!"));
             return std::nullopt;
         }
         o.ColumnWidth = *width;
@@ -340,18 +335,18 @@ void frmPresse::Command3_Click()
                     setRichText(*text);
             }
         } catch (const std::exception& e) {
-            failure = failureText(e);
+            failure = presseFailureText(e);
         }
     }
     // The section files do not move the folder where later file dialogs start.
     if (grouped)
         SaveLastPath(keptLastPath);
     if (!failure.isEmpty()) {
-        message(QStringLiteral("Le fichier Presse n'a pas pu être établi: ") + failure, ui::Icon::Critical);
+        ui::tellTitled(QStringLiteral("Le fichier Presse n'a pas pu être établi: ") + failure, ui::Icon::Critical);
         return;
     }
     if (written)
-        message(QStringLiteral("Les fichiers Presse ont été classés dans le dossier ") + AblageFolder(QStringLiteral("Richtext"))
+        ui::tellTitled(QStringLiteral("Les fichiers Presse ont été classés dans le dossier ") + AblageFolder(QStringLiteral("Richtext"))
                 + QStringLiteral(" classés!\r\nAvec la fonction Ouvrir RTF, vous pouvez consulter les fichiers."));
 }
 
@@ -383,7 +378,7 @@ bool frmPresse::writeSectionFiles(const PressTextOptions& options)
         // Characters 8 and 9 of the club number, then the section's name.
         const QString name = CleanFileName(NullToText(s.value(u"verein")).mid(7, 2)) + CleanFileName(section.name);
         if (name.isEmpty()) {
-            message(QStringLiteral("La section %1 n'a pas de nom utilisable pour son fichier Presse: elle est sautée.")
+            ui::tellTitled(QStringLiteral("La section %1 n'a pas de nom utilisable pour son fichier Presse: elle est sautée.")
                         .arg(section.sektionID),
                     ui::Icon::Exclamation);
             continue;
@@ -398,19 +393,19 @@ bool frmPresse::writeSectionFiles(const PressTextOptions& options)
 void frmPresse::Command1_Click()
 {
     const QString folder = LastPathOrAblage();
-    const QString file = ui::Ui().saveFile(kTitle, folder, kFilter);
+    const QString file = ui::Ui().saveFile(kPresseTitle, folder, kFilter);
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)
         && ui::Ui().msgBox(
                QStringLiteral("Le fichier %1 existe déjà.\nVoulez-vous le remplacer?").arg(QFileInfo(file).fileName()),
-               ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, kTitle)
+               ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, kPresseTitle)
             != ui::Answer::Yes)
         return;
     try {
         shell::writeRtfFile(file, richText());
     } catch (const shell::FileError& e) {
-        message(e.message(), ui::Icon::Critical);
+        ui::tellTitled(e.message(), ui::Icon::Critical);
         return;
     }
     SaveLastPath(file);
@@ -418,12 +413,12 @@ void frmPresse::Command1_Click()
 
 void frmPresse::Command4_Click()
 {
-    const QString file = ui::Ui().openFile(kTitle, AblageFolder(QStringLiteral("Richtext")), kFilter);
+    const QString file = ui::Ui().openFile(kPresseTitle, AblageFolder(QStringLiteral("Richtext")), kFilter);
     if (file.isEmpty())
         return;
     const shell::RtfRead read = shell::readRtfFile(file);
     if (!read.ok) {
-        message(read.failure, ui::Icon::Exclamation);
+        ui::tellTitled(read.failure, ui::Icon::Exclamation);
         return;
     }
     setRichText(read.text);

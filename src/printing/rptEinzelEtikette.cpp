@@ -4,7 +4,9 @@
 
 namespace printing {
 
-using namespace reportengine;
+using reportengine::Label;
+using reportengine::Report;
+using reportengine::Section;
 
 std::unique_ptr<Report> makeEinzelEtikette()
 {

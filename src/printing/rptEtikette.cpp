@@ -2,7 +2,9 @@
 
 namespace printing {
 
-using namespace reportengine;
+using reportengine::DataControl;
+using reportengine::Report;
+using reportengine::Section;
 
 std::unique_ptr<Report> makeEtikette()
 {

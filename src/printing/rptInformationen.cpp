@@ -5,7 +5,12 @@
 
 namespace printing {
 
-using namespace reportengine;
+using reportengine::EngineError;
+using reportengine::HAlign;
+using reportengine::Label;
+using reportengine::Report;
+using reportengine::Section;
+using reportengine::TextField;
 
 std::unique_ptr<Report> makeInformationen()
 {

@@ -12,7 +12,16 @@
 
 namespace printing {
 
-using namespace reportengine;
+using reportengine::Barcode;
+using reportengine::Control;
+using reportengine::DataControl;
+using reportengine::DefaultPrinterName;
+using reportengine::EngineError;
+using reportengine::HAlign;
+using reportengine::Recordset;
+using reportengine::Report;
+using reportengine::Section;
+using reportengine::TextField;
 
 namespace {
 

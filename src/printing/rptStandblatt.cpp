@@ -5,7 +5,16 @@
 
 namespace printing {
 
-using namespace reportengine;
+using reportengine::Barcode;
+using reportengine::CheckBox;
+using reportengine::DataControl;
+using reportengine::HAlign;
+using reportengine::Label;
+using reportengine::Recordset;
+using reportengine::Report;
+using reportengine::Section;
+using reportengine::SubReport;
+using reportengine::TextField;
 
 namespace {
 
@@ -34,7 +43,7 @@ CheckBox& box(Section& s, const char* name, const char* data, const char* captio
     return c;
 }
 
-Barcode& barcode(Section& s, const char* name, float l, float t)
+Barcode& sheetBarcode(Section& s, const char* name, float l, float t)
 {
     Barcode& b = s.add<Barcode>(QString::fromLatin1(name), l, t, 1701, 425);
     b.DataField = QStringLiteral("barcode");
@@ -79,8 +88,8 @@ std::unique_ptr<Report> makeStandblatt()
     box(d, "CheckBox2", "ka", "Couronne", 1134, 10025, 992);
     box(d, "CheckBox3", "kk", "Carte", 2409, 10025, 750);
     box(d, "CheckBox4", "ka", "Couronne", 3200, 10025, 992);
-    barcode(d, "Barcode1", 283, 10275);
-    barcode(d, "Barcode3", 2409, 10275);
+    sheetBarcode(d, "Barcode1", 283, 10275);
+    sheetBarcode(d, "Barcode3", 2409, 10275);
     Label& tireur = d.addLabel(QStringLiteral("Label1"), QStringLiteral("Le Tireur:"), 283, 10700, 1276, 195);
     tireur.font = {QStringLiteral("Tahoma"), 8.5f, false, false};
     r.Initialize = [&r] {

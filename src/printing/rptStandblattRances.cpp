@@ -7,7 +7,18 @@
 
 namespace printing {
 
-using namespace reportengine;
+using reportengine::Barcode;
+using reportengine::CheckBox;
+using reportengine::DataControl;
+using reportengine::HAlign;
+using reportengine::Recordset;
+using reportengine::Report;
+using reportengine::Section;
+using reportengine::TextField;
+using reportengine::VAlign;
+using reportengine::cutToWidth;
+using reportengine::qtFont;
+using reportengine::valueText;
 
 namespace {
 
@@ -21,17 +32,17 @@ const char* const kLineFields[6][2] = {
 };
 
 // Every text keeps to its box, whatever the length of a name.
-TextField& text(Section& d, const char* name, const char* data, float l, float t, float w, float h)
+TextField& rancesText(Section& d, const char* name, const char* data, float l, float t, float w, float h)
 {
     TextField& f = d.addField(QString::fromLatin1(name), QString::fromLatin1(data), l, t, w, h);
     f.ShrinkTo = kSmallestText;
     return f;
 }
 
-TextField& title(Section& d, const char* name, float l, float t, float w)
+TextField& rancesTitle(Section& d, const char* name, float l, float t, float w)
 {
     // The query has no column "Titel": the box shows what the Format event writes.
-    TextField& f = text(d, name, "", l, t, w, 1000);
+    TextField& f = rancesText(d, name, "", l, t, w, 1000);
     f.font.size = 14.5f;
     f.Alignment = HAlign::Center;
     f.VerticalAlignment = VAlign::Middle;
@@ -42,12 +53,12 @@ constexpr float kPassageWidth = 2370;
 
 TextField& passage(Section& d, const char* name, float l, float t)
 {
-    TextField& f = text(d, name, "", l, t, kPassageWidth, 480);
+    TextField& f = rancesText(d, name, "", l, t, kPassageWidth, 480);
     f.Alignment = HAlign::Center;
     return f;
 }
 
-CheckBox& check(Section& d, const char* name, const char* data, const char* caption, float l, float t, float w, float h)
+CheckBox& rancesCheck(Section& d, const char* name, const char* data, const char* caption, float l, float t, float w, float h)
 {
     CheckBox& c = d.add<CheckBox>(QString::fromLatin1(name), l, t, w, h);
     c.DataField = QString::fromLatin1(data);
@@ -55,7 +66,7 @@ CheckBox& check(Section& d, const char* name, const char* data, const char* capt
     return c;
 }
 
-Barcode& barcode(Section& d, const char* name, float t, float h)
+Barcode& rancesBarcode(Section& d, const char* name, float t, float h)
 {
     Barcode& b = d.add<Barcode>(QString::fromLatin1(name), 5150, t, 2835, h);
     b.DataField = QStringLiteral("barcode");
@@ -64,7 +75,7 @@ Barcode& barcode(Section& d, const char* name, float t, float h)
 }
 
 // Jet's "&" treats Null as "".
-QString text(const char* column)
+QString rancesText(const char* column)
 {
     return QStringLiteral("IFNULL(%1, '')").arg(QLatin1String(column));
 }
@@ -77,32 +88,32 @@ std::unique_ptr<Report> makeStandblattRances(const StandblattOptions& options)
     Report& r = *report;
     r.ReportWidth = 10260;
     Section& d = r.addSection(Section::Kind::Detail, QStringLiteral("Detail"), 11055);
-    barcode(d, "Barcode1", 1843, 566);
-    title(d, "txtTitel", 2551, 250, 7600);
-    text(d, "txtSektion", "Description", 2551, 1276, 4252, 283);
-    text(d, "txtSchuetze", "Schuetze", 2551, 1559, 4252, 284);
-    text(d, "txtGruppe", "Gruppe", 2551, 1843, 2500, 283);
-    check(d, "chkCarte", "kk", "Carte", 2551, 2126, 992, 283);
-    check(d, "chkCouronne", "ka", "Couronne", 3600, 2126, 1276, 283);
-    text(d, "txtLizenz", "Liz", 8250, 1276, 1900, 283);
-    text(d, "txtAlterskategorie", "Jahrgang", 8250, 1559, 1900, 284);
-    text(d, "txtWaffe", "Waffe", 8250, 1843, 1900, 283);
+    rancesBarcode(d, "Barcode1", 1843, 566);
+    rancesTitle(d, "txtTitel", 2551, 250, 7600);
+    rancesText(d, "txtSektion", "Description", 2551, 1276, 4252, 283);
+    rancesText(d, "txtSchuetze", "Schuetze", 2551, 1559, 4252, 284);
+    rancesText(d, "txtGruppe", "Gruppe", 2551, 1843, 2500, 283);
+    rancesCheck(d, "chkCarte", "kk", "Carte", 2551, 2126, 992, 283);
+    rancesCheck(d, "chkCouronne", "ka", "Couronne", 3600, 2126, 1276, 283);
+    rancesText(d, "txtLizenz", "Liz", 8250, 1276, 1900, 283);
+    rancesText(d, "txtAlterskategorie", "Jahrgang", 8250, 1559, 1900, 284);
+    rancesText(d, "txtWaffe", "Waffe", 8250, 1843, 1900, 283);
     passage(d, "txtStich1", 2680, 2551);
     passage(d, "txtStich2", 5050, 2551);
     passage(d, "txtStich3", 7430, 2551);
-    barcode(d, "Barcode3", 9213, 567);
-    title(d, "txtTitelA", 2551, 7654, 7654);
-    text(d, "txtSektionA", "Description", 2551, 8646, 4252, 283);
-    text(d, "txtGruppeA", "Gruppe", 2551, 9213, 2551, 283);
-    check(d, "CheckBox1", "kk", "Carte", 2551, 9496, 992, 284);
-    check(d, "CheckBox2", "ka", "Couronne", 3543, 9496, 1276, 284);
-    text(d, "txtLizenzA", "Liz", 8250, 8646, 1985, 283);
-    text(d, "txtAlterskategorieA", "Jahrgang", 8250, 8929, 1985, 284);
-    text(d, "txtWaffeA", "Waffe", 8250, 9213, 1985, 283);
+    rancesBarcode(d, "Barcode3", 9213, 567);
+    rancesTitle(d, "txtTitelA", 2551, 7654, 7654);
+    rancesText(d, "txtSektionA", "Description", 2551, 8646, 4252, 283);
+    rancesText(d, "txtGruppeA", "Gruppe", 2551, 9213, 2551, 283);
+    rancesCheck(d, "CheckBox1", "kk", "Carte", 2551, 9496, 992, 284);
+    rancesCheck(d, "CheckBox2", "ka", "Couronne", 3543, 9496, 1276, 284);
+    rancesText(d, "txtLizenzA", "Liz", 8250, 8646, 1985, 283);
+    rancesText(d, "txtAlterskategorieA", "Jahrgang", 8250, 8929, 1985, 284);
+    rancesText(d, "txtWaffeA", "Waffe", 8250, 9213, 1985, 283);
     passage(d, "txtStich1A", 2680, 9930);
     passage(d, "txtStich2A", 5050, 9930);
     passage(d, "txtStich3A", 7430, 9930);
-    text(d, "txtSchuetzeA", "Schuetze", 2551, 8929, 4252, 284);
+    rancesText(d, "txtSchuetzeA", "Schuetze", 2551, 8929, 4252, 284);
     d.add<DataControl>(QStringLiteral("DataSchuetzen"), 3118, 7087, 992, 283);
     passage(d, "txtStich4", 315, 2551);
     passage(d, "txtStich4A", 315, 9930);
@@ -123,10 +134,10 @@ std::vector<db::Row> readRancesShooters(db::Connection& conn, const StandblattOp
 {
     const ShooterQuery cond = shooterCondition(filter);
     QString sql = QStringLiteral("SELECT schuetzen.UserID, schuetzen.sektionID, sektion.description, ")
-        + text("schuetzen.namen") + QStringLiteral(" || ' ' || ") + text("schuetzen.vorname")
-        + QStringLiteral(" AS Schuetze, 'Grp: ' || ") + text("schuetzen.gruppenEt") + QStringLiteral(" AS Gruppe, 'Lic. Nr: ' || ")
-        + text("schuetzen.lizenzNo") + QStringLiteral(" AS Liz, ") + text("substr(schuetzen.geb, 1, 4)")
-        + QStringLiteral(" || '       ' || ") + text("altersstufen.kurz")
+        + rancesText("schuetzen.namen") + QStringLiteral(" || ' ' || ") + rancesText("schuetzen.vorname")
+        + QStringLiteral(" AS Schuetze, 'Grp: ' || ") + rancesText("schuetzen.gruppenEt") + QStringLiteral(" AS Gruppe, 'Lic. Nr: ' || ")
+        + rancesText("schuetzen.lizenzNo") + QStringLiteral(" AS Liz, ") + rancesText("substr(schuetzen.geb, 1, 4)")
+        + QStringLiteral(" || '       ' || ") + rancesText("altersstufen.kurz")
         + QStringLiteral(" AS Jahrgang, gewehr.description AS Waffe, schuetzen.ka, schuetzen.kk, schuetzen.barcode,"
                          " gewehr.gewehrID, schuetzen.alterskatid, schuetzen.jung, schuetzen.typ, schuetzen.lizenz"
                          " FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
