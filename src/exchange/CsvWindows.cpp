@@ -36,11 +36,6 @@ namespace {
 
 const QString kNothingImported = QStringLiteral("Aucun tireur et aucune section n'ont été importés.");
 
-void info(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
 void plain(const QString& text)
 {
     ui::Ui().msgBox(text, ui::Icon::None, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
@@ -201,7 +196,7 @@ void frmImportCSV::Form_Load()
         comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), LastPathOrAblage(),
                                               QStringLiteral("Fichier d'Import tireur fichier CSV (*.csv)"));
     } catch (const db::DbError&) {
-        info(QStringLiteral("Le fichier d'Import ne peut pas être traité!"));
+        ui::tellTitled(QStringLiteral("Le fichier d'Import ne peut pas être traité!"));
         cmdImport->setEnabled(false);
     }
 }
@@ -239,7 +234,7 @@ void frmImportCSV::cmdImport_Click()
     const QString refusal
         = exchange::checkFederationImport(options.gewehrID, options.filter, txtVon->text(), txtBis->text(), options.years);
     if (!refusal.isEmpty()) {
-        info(refusal);
+        ui::tellTitled(refusal);
         return;
     }
     if (comImportFileName.isEmpty()) {
@@ -292,7 +287,7 @@ void frmImportCSV::cmdImport_Click()
     anzSchuetzen = result.shooters;
     ui::Ui().processEvents();
     if (!result.report.isEmpty())
-        info(result.report);
+        ui::tellTitled(result.report);
     SaveLastPath(comImportFileName);
     FillBarcodes(*gConnection);
     gForceRecount = true;

@@ -70,7 +70,7 @@ const QString kResultsRanking = QStringLiteral(
     " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
     " ORDER BY rangierung.rang, rangierung.rowid, resultat_auswertung.rowid");
 
-const QString kSectionRanking = QStringLiteral(
+const QString kExcelSectionRanking = QStringLiteral(
     "SELECT uebungen.description, uebungen.Datum, sektion.description, sektion.verein, liga.description,"
     " sektionsrangliste.sk, sektion.JahrA, sektion.JahrB, sektion.JahrC, sektion.durchschnitt,"
     " sektionsrangliste.sektion, sektionsrangliste.anzschuetzen, sektionsrangliste.anzPflicht,"
@@ -128,7 +128,7 @@ RankingSheet sectionRanking()
              col("klasse"), col("JahrA"), col("JahrB"), col("JahrC"), col("teilnehmerschnitt"), col("resultat"),
              col("anzschuetzen"), col("anzPflicht"), col("sumPflicht"), col("anzmin"), col("sumNoPflicht"),
              col("proNoPflicht"), col("sorta")},
-            kSectionRanking};
+            kExcelSectionRanking};
 }
 
 RankingSheet groupRanking()
@@ -138,7 +138,7 @@ RankingSheet groupRanking()
             kGroupRanking};
 }
 
-QString failureText(const char* step, lxw_error error)
+QString excelFailureText(const char* step, lxw_error error)
 {
     return QStringLiteral("%1: %2").arg(QString::fromUtf8(step), QString::fromUtf8(lxw_strerror(error)));
 }
@@ -155,7 +155,7 @@ QString writeWorkbook(const QString& path, const RankingSheet& sheet, const std:
         failure = QStringLiteral("La feuille %1 n'a pas pu être créée").arg(sheet.name);
     const auto note = [&](lxw_error e) {
         if (e != LXW_NO_ERROR && failure.isEmpty())
-            failure = failureText("Cellule", e);
+            failure = excelFailureText("Cellule", e);
     };
     for (size_t c = 0; ws && c < sheet.columns.size(); ++c)
         note(worksheet_write_string(ws, 0, lxw_col_t(c), sheet.columns[c].name.toUtf8().constData(), nullptr));
@@ -180,7 +180,7 @@ QString writeWorkbook(const QString& path, const RankingSheet& sheet, const std:
     }
     const lxw_error closed = workbook_close(book);
     if (failure.isEmpty() && closed != LXW_NO_ERROR)
-        failure = failureText("Le classeur n'a pas pu être écrit", closed);
+        failure = excelFailureText("Le classeur n'a pas pu être écrit", closed);
     return failure;
 }
 
@@ -242,7 +242,7 @@ void writeRankingWorkbook(db::Connection& conn, int reportType, const QString& f
 namespace {
 
 // The profile of the selected node of the evaluation tree (its parent for an exercise node).
-int selectedProfile(const frmmirel& w)
+int excelSelectedProfile(const frmmirel& w)
 {
     QTreeWidgetItem* node = mainwindow::selectedItem(w.treAuswertung);
     if (node && !mainwindow::itemKey(node).startsWith(mainwindow::keys::Ausw))
@@ -263,7 +263,7 @@ void exportExcel(frmmirel& w)
     // The report type is read before the evaluation, from the profile it will evaluate.
     int reportType = -1;
     try {
-        if (const int auswID = selectedProfile(w)) {
+        if (const int auswID = excelSelectedProfile(w)) {
             const db::Value report
                 = conn->scalar(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
             if (!report.isNullOrEmpty() && report.toDouble() == double(report.toInt()))

@@ -17,7 +17,7 @@ namespace {
 
 using mainwindow::CommandTable;
 
-const CommandTable& commands()
+const CommandTable& exchangeCommands()
 {
     static const CommandTable table = {
         // exchange files of shooters and programmes, complete export and import
@@ -43,7 +43,7 @@ const CommandTable& commands()
 }
 
 // A tool-bar button without a menu entry.
-const CommandTable& tools()
+const CommandTable& exchangeTools()
 {
     static const CommandTable table = {
         {"frmVVA", ShowFrmVVA},
@@ -55,6 +55,6 @@ const CommandTable& tools()
 
 void registerExchangeCommands(frmmirel& w)
 {
-    mainwindow::setCommands(w, commands());
-    mainwindow::setTools(w, tools());
+    mainwindow::setCommands(w, exchangeCommands());
+    mainwindow::setTools(w, exchangeTools());
 }

@@ -91,7 +91,7 @@ std::map<int, Layout> makeLayouts()
     return m;
 }
 
-const std::map<int, Layout>& layouts()
+const std::map<int, Layout>& exchangeLayouts()
 {
     static const std::map<int, Layout> m = makeLayouts();
     return m;
@@ -187,15 +187,15 @@ ExchangeError::ExchangeError(const QString& message)
 
 const Layout* layoutOf(int tag)
 {
-    auto it = layouts().find(tag);
-    return it == layouts().end() ? nullptr : &it->second;
+    auto it = exchangeLayouts().find(tag);
+    return it == exchangeLayouts().end() ? nullptr : &it->second;
 }
 
 const std::vector<int>& allTags()
 {
     static const std::vector<int> tags = [] {
         std::vector<int> t;
-        for (const auto& [tag, _] : layouts())
+        for (const auto& [tag, _] : exchangeLayouts())
             t.push_back(tag);
         return t;
     }();

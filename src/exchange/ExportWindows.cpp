@@ -8,6 +8,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ExchangeState.h"
 #include "forms/FormBuilder.h"
+#include "mainwindow/ListRows.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
@@ -28,16 +29,9 @@ using records::child;
 
 namespace {
 
-const QString kAllSections = QStringLiteral("(Toutes les sections)");
-
-void info(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
 void fillSections(db::Connection& conn, QComboBox* cbo)
 {
-    cbo->addItem(kAllSections, qint64(0));
+    cbo->addItem(mainwindow::kAllSections, qint64(0));
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT sektionID, description FROM sektion ORDER BY description COLLATE VANTREL_SORT")))
         cbo->addItem(r.value(u"description").toString(), r.value(u"sektionID").toInt());
@@ -143,11 +137,11 @@ void frmExportSchuetzen::cmdCancel_Click()
 void frmExportSchuetzen::cmdExport_Click()
 {
     if (cboSektion->currentIndex() < 0) {
-        info(QStringLiteral("Veuillez sélectionner une section!"));
+        ui::tellTitled(QStringLiteral("Veuillez sélectionner une section!"));
         return;
     }
     if (cboUebung->currentIndex() < 0) {
-        info(QStringLiteral("Veuillez sélectionner un programme de tir!"));
+        ui::tellTitled(QStringLiteral("Veuillez sélectionner un programme de tir!"));
         return;
     }
     if (comExportFileName.isEmpty()) {
@@ -231,11 +225,11 @@ void frmExportProgramme::cmdCancel_Click()
 void frmExportProgramme::cmdExport_Click()
 {
     if (cboSektion->currentIndex() < 0) {
-        info(QStringLiteral("Veuillez sélectionner une section!"));
+        ui::tellTitled(QStringLiteral("Veuillez sélectionner une section!"));
         return;
     }
     if (cboProgramm->currentIndex() < 0) {
-        info(QStringLiteral("Veuillez sélectionner un programme de tir!"));
+        ui::tellTitled(QStringLiteral("Veuillez sélectionner un programme de tir!"));
         return;
     }
     if (comExportFileName.isEmpty()) {

@@ -15,7 +15,7 @@ namespace exchange {
 
 namespace {
 
-QString dateText(const db::Value& v)
+QString federationDate(const db::Value& v)
 {
     if (v.isNullOrEmpty())
         return {};
@@ -23,7 +23,7 @@ QString dateText(const db::Value& v)
     return dt.isValid() ? dt.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString leftTrimmed(const QString& t)
+QString federationLeftTrimmed(const QString& t)
 {
     qsizetype i = 0;
     while (i < t.size() && t[i] == QLatin1Char(' '))
@@ -55,7 +55,7 @@ const QString kShooterSql = QStringLiteral(
 QString federationExportLine(const db::Row& r)
 {
     return csvLine({textOf(r.at(0)), QString(), textOf(r.at(1)), textOf(r.at(2)), textOf(r.at(3)), textOf(r.at(4)),
-                    textOf(r.at(5)), QString(), textOf(r.at(6)), dateText(r.at(7)),
+                    textOf(r.at(5)), QString(), textOf(r.at(6)), federationDate(r.at(7)),
                     !r.at(8).isNullOrEmpty() && r.at(8).toInt() != 0 ? QStringLiteral("männlich") : QStringLiteral("weiblich"),
                     !r.at(9).isNullOrEmpty() && r.at(9).toInt() != 0 ? QStringLiteral("ja") : QStringLiteral("nein")});
 }
@@ -100,7 +100,7 @@ QString checkFederationImport(qint64 gewehrID, const SocietyFilter& filter, cons
 
 QString federationSectionName(const QString& place, const QString& name, const QString& shortName)
 {
-    return CleanImportName(leftTrimmed(place + QLatin1Char(' ') + (shortName.isEmpty() ? name : shortName)));
+    return CleanImportName(federationLeftTrimmed(place + QLatin1Char(' ') + (shortName.isEmpty() ? name : shortName)));
 }
 
 namespace {
@@ -238,7 +238,7 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
         s.lizenzNo = field(5);
         s.namen = field(6);
         s.vorname = field(7);
-        const QString ort = leftTrimmed(field(8) + QLatin1Char(' ') + field(9));
+        const QString ort = federationLeftTrimmed(field(8) + QLatin1Char(' ') + field(9));
         s.ort = field(8).isEmpty() && field(9).isEmpty() ? db::Value() : db::Value(ort);
         s.geb = *geb;
         s.mann = field(11) == QStringLiteral("männlich");

@@ -36,7 +36,25 @@
 
 using records::Ctl;
 using records::child;
-using namespace exchange;
+using exchange::ImportDialog;
+using exchange::ProgrammeImportPrefill;
+using exchange::ProgrammeImportState;
+using exchange::ProgrammeMappingFiles;
+using exchange::addFloatingList;
+using exchange::addGrid;
+using exchange::assign;
+using exchange::connectMapping;
+using exchange::dataRows;
+using exchange::fillList;
+using exchange::info;
+using exchange::keepMinimumTotal;
+using exchange::passageList;
+using exchange::prefillProgrammeImport;
+using exchange::readProgrammeMappingFiles;
+using exchange::runImportDialog;
+using exchange::savedMinimumTotal;
+using exchange::setRows;
+using exchange::showListOn;
 
 namespace {
 

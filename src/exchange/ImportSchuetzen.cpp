@@ -28,7 +28,18 @@
 using records::Ctl;
 using records::child;
 
-using namespace exchange;
+using exchange::ImportDialog;
+using exchange::ShooterImportPrefill;
+using exchange::ShooterMappingFiles;
+using exchange::addFloatingList;
+using exchange::addGrid;
+using exchange::connectMapping;
+using exchange::fillList;
+using exchange::info;
+using exchange::prefillShooterImport;
+using exchange::readShooterMappingFiles;
+using exchange::runImportDialog;
+using exchange::setRows;
 
 namespace {
 

@@ -28,17 +28,15 @@
 
 namespace exchange {
 
-using namespace reportengine;
+using reportengine::EngineError;
+using reportengine::HAlign;
+using reportengine::Label;
+using reportengine::Report;
+using reportengine::Section;
+using reportengine::Shape;
+using reportengine::TextField;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-// A failing step: its description in a box; the run goes on.
-void tellFailure(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
 
 bool makeFolder(const QString& path)
 {
@@ -46,7 +44,7 @@ bool makeFolder(const QString& path)
         return true;
     if (QDir().mkpath(path))
         return true;
-    tellFailure(QStringLiteral("Le dossier %1 n'a pas pu être créé.").arg(QDir::toNativeSeparators(path)));
+    ui::tellTitled(QStringLiteral("Le dossier %1 n'a pas pu être créé.").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
@@ -60,7 +58,7 @@ void writeProtocol(const QString& path, const QStringList& lines)
     try {
         shell::writeLines(path, lines, shell::Encoding::Windows1252);
     } catch (const shell::FileError& e) {
-        tellFailure(e.message());
+        ui::tellTitled(e.message());
     }
 }
 
@@ -115,7 +113,7 @@ void printProtokoll(const QString& title, const QString& text, QWidget* owner)
         report->PrintOut(false);
     } catch (const std::exception& e) {
         const auto* engine = dynamic_cast<const EngineError*>(&e);
-        tellFailure(QStringLiteral("Le protocole n'a pas pu être imprimé.\n") +
+        ui::tellTitled(QStringLiteral("Le protocole n'a pas pu être imprimé.\n") +
                     (engine ? engine->message() : QString::fromUtf8(e.what())));
     }
 }
@@ -133,7 +131,7 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
         if (suffix == QStringLiteral("qxp") || suffix == QStringLiteral("qxs") ||
             (f.fileName().startsWith(QStringLiteral("Protokoll"), Qt::CaseInsensitive) && suffix == QStringLiteral("txt")))
             if (!QFile::remove(f.absoluteFilePath()))
-                tellFailure(QStringLiteral("Le fichier %1 n'a pas pu être supprimé.").arg(QDir::toNativeSeparators(f.absoluteFilePath())));
+                ui::tellTitled(QStringLiteral("Le fichier %1 n'a pas pu être supprimé.").arg(QDir::toNativeSeparators(f.absoluteFilePath())));
     }
     const QString lastPath = settings::get(setting::LastPath);
     QString firstPlace;
@@ -142,7 +140,7 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
         firstPlace = NullToText(conn.scalar(QStringLiteral("SELECT platz FROM uebungen GROUP BY platz ORDER BY platz")));
         exercises = exportableExercises(conn);
     } catch (const db::DbError& e) {
-        tellFailure(e.message());
+        ui::tellTitled(e.message());
     }
     p.file = dir.filePath(QStringLiteral("Protokoll") + CleanFileName(firstPlace) + QStringLiteral(".txt"));
 
@@ -160,7 +158,7 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
                     place = NullToText(row->at(1));
                 }
             } catch (const db::DbError& e) {
-                tellFailure(e.message());
+                ui::tellTitled(e.message());
             }
             // Two exercises of one description and place: the later one's names end in its id.
             QString key = CleanFileName(description + place);
@@ -217,7 +215,7 @@ void archive(const QDir& from, const QString& name, const QString& archiveFolder
     const QString target = QDir(archiveFolder).filePath(name);
     QFile::remove(target);
     if (!QFile::rename(from.filePath(name), target))
-        tellFailure(QStringLiteral("Le fichier %1 n'a pas pu être déplacé dans %2.")
+        ui::tellTitled(QStringLiteral("Le fichier %1 n'a pas pu être déplacé dans %2.")
                         .arg(QDir::toNativeSeparators(from.filePath(name)), QDir::toNativeSeparators(archiveFolder)));
 }
 
@@ -228,9 +226,9 @@ auto readTelling(Read&& read) -> std::optional<decltype(read())>
     try {
         return read();
     } catch (const ImportFailure& e) {
-        tellFailure(e.message());
+        ui::tellTitled(e.message());
     } catch (const db::DbError& e) {
-        tellFailure(kImportFailed + kCrLf + e.message());
+        ui::tellTitled(kImportFailed + kCrLf + e.message());
     }
     return std::nullopt;
 }
@@ -286,7 +284,7 @@ int importProgramme(db::Connection& conn, KomplettHost& host, const QString& pat
         newProgrammes.push_back(p.state.progIdNew.toLongLong());
     // The shooters not found, as the window lists them.
     if (!out.errors.isEmpty())
-        tellFailure(out.errors);
+        ui::tellTitled(out.errors);
     return out.kept;
 }
 
@@ -349,7 +347,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         try {
             FillBarcodes(conn);
         } catch (const std::exception& e) {
-            tellFailure(QString::fromUtf8(e.what()));
+            ui::tellTitled(QString::fromUtf8(e.what()));
         }
         qint64 newExercise = 0;
         for (const QString& name : filesOfKind(dir, QStringLiteral("qxp"))) {
@@ -397,7 +395,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
                 }
             }
         } catch (const db::DbError& e) {
-            tellFailure(e.message());
+            ui::tellTitled(e.message());
         }
 
         host.refresh();
@@ -405,7 +403,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
             // The shooting year as the exercises give it now.
             RecountAltersstufen(conn, exercise::shootingYear(conn, ui::Ui().now().date().year()).year);
         } catch (const std::exception& e) {
-            tellFailure(QString::fromUtf8(e.what()));
+            ui::tellTitled(QString::fromUtf8(e.what()));
         }
         writeProtocol(p.file, p.lines);
     }

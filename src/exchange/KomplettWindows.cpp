@@ -23,7 +23,7 @@ namespace exchange {
 namespace {
 
 // The import windows in complete mode, the main window's lists.
-class WindowHost : public KomplettHost {
+class KomplettWindowHost : public KomplettHost {
 public:
     HandImport importByHand(ExchangeFileKind kind, const QString& path) override
     {
@@ -74,13 +74,13 @@ public:
 
 KomplettProtocol runKomplettExport()
 {
-    WindowHost host;
+    KomplettWindowHost host;
     return runKomplettExport(*gConnection, host);
 }
 
 KomplettProtocol runKomplettImport()
 {
-    WindowHost host;
+    KomplettWindowHost host;
     if (gfrmmirel)
         gfrmmirel->showPage(6);
     return runKomplettImport(*gConnection, host);

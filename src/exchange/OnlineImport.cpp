@@ -20,8 +20,6 @@ namespace online {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // A grid cell as a whole number: empty counts as 0; nullopt for digits beyond 32 bits.
 std::optional<int> cellNumber(const QString& text)
 {
@@ -37,7 +35,7 @@ std::optional<int> cellNumber(const QString& text)
     return int(std::nearbyint(v));
 }
 
-int cell(const QString& text)
+int shotCell(const QString& text)
 {
     return cellNumber(text).value_or(0);
 }
@@ -54,7 +52,7 @@ bool isShotNumber(const QString& text)
     return re.match(text).hasMatch();
 }
 
-QString field(const QString& line, int n)
+QString shotField(const QString& line, int n)
 {
     QString copy = line;
     return CsvField(copy, n);
@@ -93,7 +91,7 @@ private:
 
 // Runs one step of the tick; a failure goes to the log file and the tick goes on.
 template <typename F>
-bool guarded(TickLog& log, F&& step)
+bool guardedImport(TickLog& log, F&& step)
 {
     try {
         step();
@@ -113,7 +111,7 @@ struct Shot {
     double tiefschuss = 0;
 };
 
-struct Passage {
+struct OnlinePassage {
     qint64 subID = 0;
     bool detail = false;
     int schuesse = 0;
@@ -122,7 +120,7 @@ struct Passage {
     db::Value wertung;
 };
 
-struct Shooter {
+struct OnlineShooter {
     qint64 userID = 0;
     QString namen;
     QString vorname;
@@ -198,19 +196,19 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
         if (raw.endsWith('\r'))
             raw.chop(1);
         const QString line = shell::fromWindows1252(raw);
-        if (field(line, c.matchshot) == QLatin1String("0") || field(line, c.insdel) == QLatin1String("2")
-            || field(line, c.logtype) == QLatin1String("12"))
+        if (shotField(line, c.matchshot) == QLatin1String("0") || shotField(line, c.insdel) == QLatin1String("2")
+            || shotField(line, c.logtype) == QLatin1String("12"))
             continue;
-        const QString practice = field(line, c.practice);
+        const QString practice = shotField(line, c.practice);
         std::vector<const PassageRow*> matches;
         for (const PassageRow& row : setup.rows)
             if (row.code == practice)
                 matches.push_back(&row);
         if (matches.empty())
             continue;
-        const QString startnr = field(line, c.startnr);
-        const QString primary = field(line, c.primary);
-        const QString secondary = field(line, c.secondary);
+        const QString startnr = shotField(line, c.startnr);
+        const QString primary = shotField(line, c.primary);
+        const QString secondary = shotField(line, c.secondary);
         if (!isShotNumber(startnr) || !isShotNumber(primary) || !isShotNumber(secondary) || !isShotNumber(practice)) {
             log.file(QStringLiteral("Ligne %1 des données de tir pas numérique, pas enregistrée: %2").arg(lineNo).arg(line));
             continue;
@@ -232,9 +230,9 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
 
 // ---- Transfer phase ---------------------------------------------------------------------------
 
-std::vector<Passage> passagesOf(db::Connection& main, qint64 uebungID)
+std::vector<OnlinePassage> passagesOf(db::Connection& main, qint64 uebungID)
 {
-    std::vector<Passage> out;
+    std::vector<OnlinePassage> out;
     for (const db::Row& r : main.query(
              QStringLiteral("SELECT s.subID, s.detail, s.schuesse, s.resschuesse, s.total, w.wertung"
                             " FROM (uebungen u INNER JOIN subprogramme s ON u.progID = s.progID)"
@@ -254,12 +252,12 @@ struct RowToWrite {
 enum class SeriesOutcome { Rows, Limit, RunsOut };
 
 // The rows of one series: the passages in order, each taking its shots after the skipped ones.
-SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<Passage>& passages, int du,
+SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<OnlinePassage>& passages, int du,
                            std::vector<RowToWrite>& rows)
 {
     size_t next = size_t(std::max(0, du - 1));
     bool limit = false;
-    for (const Passage& p : passages) {
+    for (const OnlinePassage& p : passages) {
         if (p.detail) {
             for (int i = 0; i < p.schuesse; ++i) {
                 if (next >= shots.size())
@@ -333,7 +331,7 @@ public:
                                          [&](const PassageRow& r) { return r.uebungID == ex.uebungID; });
             if (it == m_setup.rows.end())
                 continue;
-            guarded(m_log, [&] { exercise(*it, n, step); });
+            guardedImport(m_log, [&] { exercise(*it, n, step); });
             m_host.progress(std::min(100, int(n * step + 2)));
             m_host.passed(int(it - m_setup.rows.begin()));
         }
@@ -342,7 +340,7 @@ public:
 private:
     void exercise(const PassageRow& row, int n, double step)
     {
-        const std::vector<Passage> passages = passagesOf(m_main, row.uebungID);
+        const std::vector<OnlinePassage> passages = passagesOf(m_main, row.uebungID);
         int length = 0;
         for (const PassageRow& r : m_setup.rows)
             if (r.code == row.code)
@@ -375,7 +373,7 @@ private:
             int k = 0;
             for (const QString& code : complete) {
                 ++k;
-                if (guarded(m_log, [&] { oneSeries(row, code, series[code], passages); }) && m_handled)
+                if (guardedImport(m_log, [&] { oneSeries(row, code, series[code], passages); }) && m_handled)
                     handled.push_back(code);
                 const double value = (n - 1) * step + step / double(complete.size()) * k + 2;
                 m_host.progress(std::min(100, int(value)));
@@ -395,11 +393,11 @@ private:
 
     // Sets m_handled when the series may be marked as transferred.
     void oneSeries(const PassageRow& row, const QString& barcode, const std::vector<Shot>& shots,
-                   const std::vector<Passage>& passages)
+                   const std::vector<OnlinePassage>& passages)
     {
         m_handled = false;
         const db::Value stich = row.code.toLongLong();
-        const Shooter* shooter = find(barcode);
+        const OnlineShooter* shooter = find(barcode);
         if (!shooter) {
             // Kept for the shooter who may be added later; named in the log once.
             if (m_online.execute(QStringLiteral("INSERT OR IGNORE INTO wartend (barcodeID, stichID, UebungID) VALUES (?, ?, ?)"),
@@ -433,12 +431,12 @@ private:
     }
 
     // The first shooter (by id) of each barcode, read once per tick when a series is complete.
-    const Shooter* find(const QString& barcode)
+    const OnlineShooter* find(const QString& barcode)
     {
         if (!m_shootersRead) {
             for (const db::Row& r : m_main.query(QStringLiteral("SELECT UserID, namen, vorname, gewehrID, ka, kk, ak, barcode"
                                                                 " FROM schuetzen WHERE barcode IS NOT NULL ORDER BY UserID")))
-                m_shooters.try_emplace(r.at(7).toString(), Shooter{r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(),
+                m_shooters.try_emplace(r.at(7).toString(), OnlineShooter{r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(),
                                                                    r.at(3), r.at(4).toBool(), r.at(5).toBool(), r.at(6).toBool()});
             m_shootersRead = true;
         }
@@ -446,7 +444,7 @@ private:
         return it == m_shooters.end() ? nullptr : &it->second;
     }
 
-    void write(const PassageRow& row, const Shooter& s, const std::vector<RowToWrite>& rows, int tief)
+    void write(const PassageRow& row, const OnlineShooter& s, const std::vector<RowToWrite>& rows, int tief)
     {
         const bool kranz = m_fieldShooting || s.ka;
         const bool karte = m_fieldShooting || s.kk;
@@ -466,7 +464,7 @@ private:
     TickHost& m_host;
     TickResult& m_result;
     bool m_fieldShooting;
-    std::unordered_map<QString, Shooter> m_shooters;
+    std::unordered_map<QString, OnlineShooter> m_shooters;
     bool m_shootersRead = false;
     bool m_handled = false;
     db::Statement m_hasRows;
@@ -510,7 +508,7 @@ QStringList startRuleLines(const MapTexts& maps, const QString& startliste, cons
         if (emptyOrZero(row[6]))
             lines << QStringLiteral("Le secteur de tir de bas dans la ligne ") + n
                     + QStringLiteral(" doit être numérique et plus grand 0!");
-        const int du = cell(row[3]), au = cell(row[4]), basDu = cell(row[5]), basAu = cell(row[6]), coupe = cell(row[7]);
+        const int du = shotCell(row[3]), au = shotCell(row[4]), basDu = shotCell(row[5]), basAu = shotCell(row[6]), coupe = shotCell(row[7]);
         if (au - du + 1 != coupe)
             lines << QStringLiteral("Secteur de tir dans la ligne ") + n + QStringLiteral(" inégalement nombre de tirs");
         if (au < du)
@@ -549,7 +547,7 @@ QStringList startRuleLines(const MapTexts& maps, const QString& startliste, cons
 
 ColumnMap columnMapOf(const MapTexts& maps)
 {
-    auto at = [&](int r) { return r < maps.spalten.size() ? cell(maps.spalten[r]) : 0; };
+    auto at = [&](int r) { return r < maps.spalten.size() ? shotCell(maps.spalten[r]) : 0; };
     return {at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
 }
 
@@ -559,7 +557,7 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps)
     for (QStringList r : maps.stich) {
         while (r.size() < 9)
             r << QString();
-        rows.push_back({r[0].toLongLong(), r[1], r[2], cell(r[3]), cell(r[4]), cell(r[5]), cell(r[6]), cell(r[7])});
+        rows.push_back({r[0].toLongLong(), r[1], r[2], shotCell(r[3]), shotCell(r[4]), shotCell(r[5]), shotCell(r[6]), shotCell(r[7])});
     }
     return rows;
 }
@@ -608,8 +606,8 @@ TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSet
     log.both(QStringLiteral("Temps de démarrage: ") + stampNow());
     host.events();
     if (setup.format == 0)
-        guarded(log, [&] { readPhase(onlineDb, setup, log, host, result); });
-    guarded(log, [&] {
+        guardedImport(log, [&] { readPhase(onlineDb, setup, log, host, result); });
+    guardedImport(log, [&] {
         Transfer transfer(onlineDb, main, setup, log, host, result);
         transfer.run();
     });

@@ -113,7 +113,7 @@ struct ResultLine {
 };
 
 // A whole-number field that may be blank.
-std::optional<qint64> optionalNumber(const db::Value& v)
+std::optional<qint64> importOptionalNumber(const db::Value& v)
 {
     return v.isNullOrEmpty() ? std::nullopt : std::optional<qint64>(v.toInt());
 }
@@ -244,8 +244,8 @@ PassLines readPassLines(const ProgrammeImportState& s)
                 }
                 r.place = it.value();
             }
-            r.tiefschuss = optionalNumber(fieldOf(tag, v, "tiefschuss"));
-            r.oldwert = optionalNumber(fieldOf(tag, v, "oldwert"));
+            r.tiefschuss = importOptionalNumber(fieldOf(tag, v, "tiefschuss"));
+            r.oldwert = importOptionalNumber(fieldOf(tag, v, "oldwert"));
             r.beide = fieldOf(tag, v, "beide").toBool();
             r.kranz = fieldOf(tag, v, "kranz").toBool();
             r.karte = fieldOf(tag, v, "karte").toBool();

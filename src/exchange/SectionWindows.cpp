@@ -32,11 +32,6 @@ using records::child;
 
 namespace {
 
-void info(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-}
-
 // The main window's section list afresh, and the section commands with it.
 void reloadSections()
 {
@@ -64,7 +59,7 @@ bool runImport(F&& work)
     }
     if (failure.isEmpty())
         return true;
-    info(exchange::kImportFailed + QStringLiteral("\r\n") + failure);
+    ui::tellTitled(exchange::kImportFailed + QStringLiteral("\r\n") + failure);
     return false;
 }
 
@@ -138,7 +133,7 @@ bool frmImportSektion::Form_Activate()
 void frmImportSektion::cmdImport_Click()
 {
     if (cboKategorie->currentIndex() < 0) {
-        info(QStringLiteral("Veuillez sélectionner une catégorie!"));
+        ui::tellTitled(QStringLiteral("Veuillez sélectionner une catégorie!"));
         return;
     }
     exchange::SectionCategoryResult result;
@@ -151,7 +146,7 @@ void frmImportSektion::cmdImport_Click()
     if (!ok)
         return;
     if (result.noSections) {
-        info(QStringLiteral("Keine Sektionen vorhanden. Bitte zuerst die Schützen einlesen!"));
+        ui::tellTitled(QStringLiteral("Keine Sektionen vorhanden. Bitte zuerst die Schützen einlesen!"));
     } else {
         Frame1->setEnabled(true);
         appendProtocol(txtMeldung, result.protocol, true);
@@ -215,14 +210,14 @@ void frmImportSK::cmdImport_Click()
     if (!ok)
         return;
     if (result.noSections) {
-        info(QStringLiteral("Pas de sections disponibles. Veuillez d'abord saisir les tireurs!"));
+        ui::tellTitled(QStringLiteral("Pas de sections disponibles. Veuillez d'abord saisir les tireurs!"));
     } else {
         Frame1->setEnabled(true);
         appendProtocol(txtMeldung, result.protocol, false);
     }
     SaveLastPath(comImportFileName);
     reloadSections();
-    info(QStringLiteral("Saisie de la moyenne de participants terminée!"));
+    ui::tellTitled(QStringLiteral("Saisie de la moyenne de participants terminée!"));
 }
 
 void frmImportSK::cmdCancel_Click()

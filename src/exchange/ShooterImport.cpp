@@ -63,7 +63,7 @@ int columnSet(int length)
     return length > 351 ? 2 : length > 254 ? 1 : 0;
 }
 
-std::vector<const ShooterColumn*> columnsOf(int set)
+std::vector<const ShooterColumn*> shooterColumnsOf(int set)
 {
     const int limit = set == 2 ? 351 : set == 1 ? 254 : 0;
     std::vector<const ShooterColumn*> out;
@@ -220,7 +220,7 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
     std::map<int, db::Statement> inserts, updates;
     for (int set = 0; set < 3; ++set) {
         QStringList names;
-        for (const ShooterColumn* c : columnsOf(set))
+        for (const ShooterColumn* c : shooterColumnsOf(set))
             names << QString::fromLatin1(c->name);
         names << QStringLiteral("sektionID") << QStringLiteral("gewehrID");
         inserts.emplace(set, conn.prepare(QStringLiteral("INSERT INTO schuetzen (%1) VALUES (%2)")
@@ -239,7 +239,7 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
     };
     std::map<int, std::vector<std::pair<Conv, size_t>>> places;
     for (int set = 0; set < 3; ++set)
-        for (const ShooterColumn* c : columnsOf(set))
+        for (const ShooterColumn* c : shooterColumnsOf(set))
             places[set].push_back({c->conv, indexOf(QString::fromLatin1(c->name))});
     const size_t vereinAt = indexOf(QStringLiteral("verein")), gewehrAt = indexOf(QStringLiteral("gewehrID")),
                  lizenzAt = indexOf(QStringLiteral("lizenzNo"));

@@ -3,6 +3,7 @@
 #include "app/Ablage.h"
 #include "app/AppSettings.h"
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "app/SettingsKeys.h"
 #include "exchange/ExchangeState.h"
 #include "forms/FormBuilder.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr int kTickInterval = 60000;
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Twips to pixels at the system's 15 twips per pixel.
 QRect tw(int left, int top, int width, int height)
@@ -53,11 +53,6 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, cons
     f->setObjectName(QString::fromLatin1(name));
     f->setGeometry(r);
     return f;
-}
-
-void info(const QString& text, ui::Icon icon = ui::Icon::Information)
-{
-    ui::Ui().msgBox(text, icon, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
 }
 
 void alignColumn(ui::CellGrid* grid, int col, Qt::Alignment a)
@@ -314,13 +309,13 @@ bool frmOnline::Form_Load()
     if (!QFile::exists(working)) {
         const QString master = QDir(shell::programFolder()).filePath(online::kParameterFile);
         if (!QFile::exists(master)) {
-            info(QStringLiteral("La base de données %1 n'existe ni dans le dossier de dépôt ni dans le dossier du programme!")
+            ui::tellTitled(QStringLiteral("La base de données %1 n'existe ni dans le dossier de dépôt ni dans le dossier du programme!")
                      .arg(online::kParameterFile),
                  ui::Icon::Critical);
             return false;
         }
         if (!QFile::copy(master, working)) {
-            info(QStringLiteral("La base de données %1 ne peut pas être copiée dans %2!").arg(online::kParameterFile, working),
+            ui::tellTitled(QStringLiteral("La base de données %1 ne peut pas être copiée dans %2!").arg(online::kParameterFile, working),
                  ui::Icon::Critical);
             return false;
         }
@@ -331,7 +326,7 @@ bool frmOnline::Form_Load()
         gOnlineConnection->scalar(QStringLiteral("SELECT Count(*) FROM online"));
     } catch (const db::DbError& e) {
         gOnlineConnection.reset();
-        info(e.message(), ui::Icon::Critical);
+        ui::tellTitled(e.message(), ui::Icon::Critical);
         return false;
     }
     return true;
@@ -388,7 +383,7 @@ void frmOnline::Command2_Click()
     if (file.isEmpty())
         return;
     if (!file.contains(QStringLiteral("_stl.csv"), Qt::CaseInsensitive)) {
-        info(QStringLiteral("Pas de fichier de liste de commencement ! Le fichier doit s'appeler *_stl.csv."));
+        ui::tellTitled(QStringLiteral("Pas de fichier de liste de commencement ! Le fichier doit s'appeler *_stl.csv."));
         return;
     }
     lblStartliste->setText(QDir::toNativeSeparators(file));
@@ -397,7 +392,7 @@ void frmOnline::Command2_Click()
         ui::Ui().processEvents();
         online::writeStartList(*gConnection, file);
     } catch (const std::exception&) {
-        info(QStringLiteral("La liste de commencement ne peut pas être recouverte."), ui::Icon::Critical);
+        ui::tellTitled(QStringLiteral("La liste de commencement ne peut pas être recouverte."), ui::Icon::Critical);
         return;
     }
     ui::Ui().processEvents();
@@ -430,13 +425,13 @@ void frmOnline::mnuStart_Click()
     try {
         parameterRows = int(gOnlineConnection->scalar(QStringLiteral("SELECT Count(*) FROM parameter")).toInt());
     } catch (const db::DbError& e) {
-        info(e.message());
+        ui::tellTitled(e.message());
         return;
     }
     const QStringList lines = online::startRuleLines(mapTexts(), QDir::fromNativeSeparators(lblStartliste->text()),
                                                      QDir::fromNativeSeparators(lblSchuss->text()), parameterRows);
     if (!lines.isEmpty()) {
-        info(lines.join(kCrLf) + kCrLf);
+        ui::tellTitled(lines.join(kCrLf) + kCrLf);
         return;
     }
     setArmedFrames(false);
@@ -452,7 +447,7 @@ void frmOnline::mnuStart_Click()
     } catch (const std::exception& e) {
         setArmedFrames(true);
         const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        info(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
+        ui::tellTitled(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
         return;
     }
     mnuStop->setEnabled(true);
@@ -476,7 +471,7 @@ void frmOnline::mnuExit_Click()
 bool frmOnline::Form_QueryUnload()
 {
     if (mBusy) {
-        info(QStringLiteral("pas terminer possible. Transfert de données dans un travail!"));
+        ui::tellTitled(QStringLiteral("pas terminer possible. Transfert de données dans un travail!"));
         return false;
     }
     Timer1->stop();
