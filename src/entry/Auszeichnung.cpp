@@ -17,13 +17,6 @@ bool reaches(double total, const std::optional<double>& limit)
     return limit && total >= *limit;
 }
 
-std::optional<double> limitOf(const db::Value& v)
-{
-    if (v.isNullOrEmpty())
-        return std::nullopt;
-    return v.toDouble();
-}
-
 void addOne(qint32& counter)
 {
     if (counter == std::numeric_limits<qint32>::max())
@@ -122,7 +115,7 @@ AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shoot
     AwardWishes wishes;
     if (wishRow)
         wishes = {(*wishRow)[0].toBool(), (*wishRow)[1].toBool(), (*wishRow)[2].toBool(), (*wishRow)[3].toBool()};
-    check.awards = decideAwards(check.total, {limitOf((*limits)[0]), limitOf((*limits)[1]), limitOf((*limits)[2])}, wishes);
+    check.awards = decideAwards(check.total, {optDouble((*limits)[0]), optDouble((*limits)[1]), optDouble((*limits)[2])}, wishes);
     if (check.awards.kranz)
         addOne(gAnzKranz);
     if (check.awards.karte)

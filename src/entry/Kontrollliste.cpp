@@ -55,13 +55,6 @@ const char* const kListFrom =
     " ON sektion.sektionID = schuetzen.sektionID) ON uebungen.uebungID = punkte.uebungID"
     " WHERE punkte.printabloesung = 0";
 
-std::optional<double> limitOf(const db::Value& v)
-{
-    if (v.isNullOrEmpty())
-        return std::nullopt;
-    return v.toDouble();
-}
-
 // One row of a prepared statement, or none; the statement is reset for its next use.
 std::optional<db::Row> firstRow(db::Statement& st, const db::Params& params)
 {
@@ -115,7 +108,7 @@ namespace {
 
 // A value as a key that keeps Null, numbers and texts apart; a whole number is its own key,
 // any other value its text.
-ValueKey keyOf(const db::Value& v)
+ValueKey controlKeyOf(const db::Value& v)
 {
     if (v.type() == db::Value::Type::Int)
         return {int(v.type()), v.toInt(), QString()};
@@ -728,7 +721,7 @@ KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
     if (!*total)
         return r;
     const auto& [points, weaponCategory, ageCategory] = **total;
-    auto [limits, unread] = m_known->limits.try_emplace({exercise, keyOf(ageCategory), keyOf(weaponCategory)});
+    auto [limits, unread] = m_known->limits.try_emplace({exercise, controlKeyOf(ageCategory), controlKeyOf(weaponCategory)});
     if (unread)
         if (const std::optional<db::Row> row = firstRow(m_limits, {exercise, ageCategory, weaponCategory}))
             limits->second = std::array<db::Value, 2>{(*row)[0], (*row)[1]};
@@ -736,7 +729,7 @@ KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
         return r;
     const auto& [kranzLimit, karteLimit] = *limits->second;
     // The special card plays no part in the list.
-    const Awards a = decideAwards(points.toDouble(), {limitOf(kranzLimit), limitOf(karteLimit), std::nullopt}, wishes);
+    const Awards a = decideAwards(points.toDouble(), {optDouble(kranzLimit), optDouble(karteLimit), std::nullopt}, wishes);
     r.kranz = a.kranz;
     r.karte = a.karte;
     return r;

@@ -15,11 +15,6 @@ namespace entry {
 
 namespace {
 
-void tell(const QString& text)
-{
-    ui::Ui().msgBox(text, ui::Icon::Information);
-}
-
 // Shows an entry form modally; a sheet that cannot be built is told and its guard released.
 template <typename Form>
 void showForm()
@@ -45,14 +40,14 @@ void mnuStandblatt_Click(frmmirel& w)
 {
     const QTreeWidgetItem* exerciseItem = mainwindow::selectedItem(w.lstUebung);
     if (mainwindow::itemCount(w.lstUebung) == 0 || !exerciseItem) {
-        tell(QStringLiteral("Pas de programme de tir disponible!"));
+        ui::tell(QStringLiteral("Pas de programme de tir disponible!"));
         return;
     }
     const QTreeWidgetItem* shooterItem = mainwindow::selectedItem(w.lstSchuetzen);
     if (!gConnection)
         return;
     if (!shooterItem) {
-        tell(QStringLiteral("Pas de tireur présent!"));
+        ui::tell(QStringLiteral("Pas de tireur présent!"));
         return;
     }
     const qint64 exercise = mainwindow::itemTag(exerciseItem);
@@ -67,18 +62,18 @@ void mnuStandblatt_Click(frmmirel& w)
                            " GROUP BY punkte.uebungID, uebungen.description ORDER BY Min(punkte.punktID) LIMIT 1"),
             {shooter});
         if (first && (*first)[0].toInt() != exercise) {
-            tell(QStringLiteral("Le programme ") + (*first)[1].toString() + QStringLiteral(" a déjà tiré de tireur!!"));
+            ui::tell(QStringLiteral("Le programme ") + (*first)[1].toString() + QStringLiteral(" a déjà tiré de tireur!!"));
             return;
         }
     }
     const db::Value age = conn.scalar(QStringLiteral("SELECT alterskatid FROM schuetzen WHERE UserID = ?"), {shooter});
     if (!age.isNull() && age.toInt() == 0) {
-        tell(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a."
+        ui::tell(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a."
                             " Examiner date de naissance!"));
         return;
     }
     if (conn.scalar(QStringLiteral("SELECT verweigern FROM uebungen WHERE uebungID = ?"), {exercise}).toBool()) {
-        tell(QStringLiteral("Aucune saisie n'est possible dans ce programme de tir!"));
+        ui::tell(QStringLiteral("Aucune saisie n'est possible dans ce programme de tir!"));
         return;
     }
     gEingabeGruppe = false;
@@ -97,7 +92,7 @@ void mnuDatMStandblatt_Click(frmmirel&, const std::function<void()>& show)
         QStringLiteral("SELECT 1 FROM uebungen INNER JOIN subprogramme ON uebungen.progID = subprogramme.progID"
                        " WHERE uebungen.mfach <> 0 AND uebungen.verweigern = 0 AND subprogramme.unbegrenzt = 0 LIMIT 1"));
     if (any.isNull()) {
-        tell(QStringLiteral("Veuillez sélectionner d'abord les programmes de tir!"));
+        ui::tell(QStringLiteral("Veuillez sélectionner d'abord les programmes de tir!"));
         return;
     }
     if (show)

@@ -69,7 +69,7 @@ SheetRow line(const QString& label, const QString& maximum, qint64 subId)
 
 // A number as the checks take it: a whole number (a half to even); none for a text that is no
 // number or too large.
-std::optional<qint64> wholeNumber(const QString& text)
+std::optional<qint64> sheetWholeNumber(const QString& text)
 {
     if (!IsNumeric(text))
         return std::nullopt;
@@ -296,12 +296,12 @@ QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group
         if (!row.isEntryLine())
             continue;
         const QString n = lineName(sheet.rows, r);
-        const std::optional<qint64> points = wholeNumber(row.text);
+        const std::optional<qint64> points = sheetWholeNumber(row.text);
         if (row.text.trimmed().isEmpty() || !points) {
             fail(QStringLiteral("Points en ligne ") + n + QString::fromUtf16(texts.pointsMissing), SheetSpot::Kind::Line, int(r));
             continue;
         }
-        const std::optional<qint64> maximum = wholeNumber(row.maximum);
+        const std::optional<qint64> maximum = sheetWholeNumber(row.maximum);
         if (maximum && *points > *maximum)
             fail(QString::fromUtf16(texts.pointsTooHigh) + n + QStringLiteral(" est avec ") + row.maximum
                      + QStringLiteral(" déterminé!"),
@@ -316,7 +316,7 @@ QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group
     } else if (!IsNumeric(sheet.tief)) {
         fail(QStringLiteral("Le meilleur coup doit être numérique!"), SheetSpot::Kind::LowShot);
     } else {
-        const std::optional<qint64> low = wholeNumber(sheet.tief);
+        const std::optional<qint64> low = sheetWholeNumber(sheet.tief);
         if (!low || *low < 0 || *low > 32768)
             fail(QStringLiteral("Zone d'évaluation des meilleurs coups 0-32768!"), SheetSpot::Kind::LowShot);
     }
@@ -371,7 +371,7 @@ bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const s
     qint64 sum = 0;
     for (const SheetRow& r : rows)
         if (r.isEntryLine())
-            sum += wholeNumber(r.text).value_or(0);
+            sum += sheetWholeNumber(r.text).value_or(0);
     return sum < 54 ? false : figur;
 }
 
@@ -417,8 +417,8 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
         if (row.kind != RowKind::Line || row.text.trimmed().isEmpty())
             continue;
         ++filled;
-        const std::optional<qint64> points = wholeNumber(row.text);
-        const std::optional<qint64> maximum = wholeNumber(row.maximum);
+        const std::optional<qint64> points = sheetWholeNumber(row.text);
+        const std::optional<qint64> maximum = sheetWholeNumber(row.maximum);
         if (points && maximum && *points > *maximum) {
             if (first && failures.isEmpty())
                 *first = {SheetSpot::Kind::Line, int(r)};
@@ -446,7 +446,7 @@ bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db:
         if (f == figureBySubId.end() || !figures::isTarget(f->second))
             continue;
         target = true;
-        const std::optional<qint64> points = wholeNumber(row.text);
+        const std::optional<qint64> points = sheetWholeNumber(row.text);
         if (points && double(*points) < f->second.toDouble())
             return false;
     }
@@ -553,7 +553,7 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         if (row.punktId > 0) {
             if (!options.stampAddedOnly)
                 values.push_back(stamp);
-            values.push_back(row.punktId);
+            values.emplace_back(row.punktId);
             if (update.execute(values) != 1)
                 return StoreResult::Conflict;
         } else {

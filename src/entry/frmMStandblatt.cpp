@@ -37,7 +37,7 @@ namespace {
 
 // Every message of this window is read before the work goes on: a scanner typing the next code
 // cannot dismiss it.
-void tell(const QString& text)
+void tellGuarded(const QString& text)
 {
     ui::Ui().guardedMsgBox(text, ui::Icon::Information);
 }
@@ -52,7 +52,7 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent, c
     return b;
 }
 
-QLineEdit* box(const QString& name, QWidget* parent)
+QLineEdit* entryBox(const QString& name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -87,14 +87,14 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     auto* search = new QGridLayout(fraSearch);
     cboSektion = new QComboBox(fraSearch);
     cboSektion->setObjectName(QStringLiteral("cboSektion"));
-    txtLizenz = box(QStringLiteral("txtLizenz"), fraSearch);
+    txtLizenz = entryBox(QStringLiteral("txtLizenz"), fraSearch);
     cmdLizenz = button(QStringLiteral("cmdLizenz"), QStringLiteral(">"), fraSearch);
-    txtName = box(QStringLiteral("txtName"), fraSearch);
+    txtName = entryBox(QStringLiteral("txtName"), fraSearch);
     cmdNamen = button(QStringLiteral("cmdNamen"), QStringLiteral(">"), fraSearch);
     cmdAddSchuetze = button(QStringLiteral("cmdAddSchuetze"), QStringLiteral("+"), fraSearch, QStringLiteral("Insérer tireur"));
     cmdEditSchuetzeM
         = button(QStringLiteral("cmdEditSchuetzeM"), QStringLiteral("..."), fraSearch, QStringLiteral("Traiter le tireur"));
-    txtBarcode = box(QStringLiteral("txtBarcode"), fraSearch);
+    txtBarcode = entryBox(QStringLiteral("txtBarcode"), fraSearch);
     QPalette white = txtBarcode->palette();
     white.setColor(QPalette::Text, Qt::white);
     txtBarcode->setPalette(white);
@@ -132,7 +132,7 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     nav->addWidget(cmdLast);
     search->addLayout(nav, 4, 0, 1, 5);
     searchOuter->addWidget(fraSearch);
-    txtUserID = box(QStringLiteral("txtUserID"), fraSuchen);
+    txtUserID = entryBox(QStringLiteral("txtUserID"), fraSuchen);
     txtUserID->hide();
     auto* fraAuswertung = new QGroupBox(QStringLiteral("Imprimer"), fraSuchen);
     auto* prints = new QHBoxLayout(fraAuswertung);
@@ -151,7 +151,7 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
 
     chkFigur = new QCheckBox(QStringLiteral("Tous les mane- quins touchés"), extras);
     chkFigur->setObjectName(QStringLiteral("chkFigur"));
-    txtTief = box(QStringLiteral("txtTief"), extras);
+    txtTief = entryBox(QStringLiteral("txtTief"), extras);
     txtTief->setText(QStringLiteral("0"));
     QFont bold = txtTief->font();
     bold.setBold(true);
@@ -302,7 +302,7 @@ bool frmMStandblatt::CheckOpen()
                                                                " WHERE schuetzen.UserID = ?"),
                                                 {id});
     if (found.isNull()) {
-        tell(kShooterNotFound);
+        tellGuarded(kShooterNotFound);
         selectExerciseItem(iUebungIndex);
         return false;
     }
@@ -336,7 +336,7 @@ void frmMStandblatt::LoadStandblatt()
         return;
     const bool noAgeCategory = (*shooter)[3].toInt() == 0;
     if (noAgeCategory)
-        tell(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a."
+        tellGuarded(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a."
                             " Examiner date de naissance!"));
     grid->setEnabled(!noAgeCategory);
     // Whole: the window has room for long names, which a cut after 28 letters made unreadable.
@@ -434,7 +434,7 @@ void frmMStandblatt::SaveStandblatt()
     }
     if (!failed.isEmpty()) {
         ui::Ui().beep();
-        tell(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        tellGuarded(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         bSaveOK = false;
         selectExerciseItem(iUebungIndex);
         showSpot(spot);
@@ -609,7 +609,7 @@ void frmMStandblatt::lstUebungM_Click()
 void frmMStandblatt::showFound(const Lookup& found, QLineEdit* box)
 {
     if (!found.message.isEmpty()) {
-        tell(found.message);
+        tellGuarded(found.message);
     } else {
         txtUserID->setText(QString::number(found.userId));
         cmdSuchen_Click();
@@ -631,12 +631,12 @@ void frmMStandblatt::txtLizenz_Enter()
 void frmMStandblatt::txtName_Enter()
 {
     if (txtName->text().isEmpty()) {
-        tell(QStringLiteral("Veuillez entrer un nom!"));
+        tellGuarded(QStringLiteral("Veuillez entrer un nom!"));
         return;
     }
     const std::vector<db::Row> hits = findRowsByName(*gConnection, section(), txtName->text());
     if (hits.empty()) {
-        tell(QStringLiteral("Aucun tireur trouvé!"));
+        tellGuarded(QStringLiteral("Aucun tireur trouvé!"));
         return;
     }
     {
