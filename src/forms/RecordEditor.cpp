@@ -22,8 +22,6 @@ namespace records {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString textOf(const QWidget* w)
 {
     if (auto* t = qobject_cast<const QLineEdit*>(w))
@@ -466,7 +464,7 @@ bool clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
         }
     if (sets.isEmpty())
         return false;
-    values.push_back(id);
+    values.emplace_back(id);
     gConnection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                              .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn),
                          values);

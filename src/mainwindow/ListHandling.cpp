@@ -1,6 +1,7 @@
 #include "mainwindow/ListHandling.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/Loaders.h"
@@ -35,12 +36,7 @@ struct ListBehaviour {
     bool lockedPopupAsIs = false;
 };
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-const std::vector<ListBehaviour>& behaviours()
+const std::vector<ListBehaviour>& listBehaviours()
 {
     static const std::vector<ListBehaviour> table = {
         {S("lstSchuetzen"), S("mnuUserEdit"), When::Always, S("mnuUser"), false, {}},
@@ -64,9 +60,9 @@ const std::vector<ListBehaviour>& behaviours()
     return table;
 }
 
-const ListBehaviour* behaviourOf(const QString& list)
+const ListBehaviour* listBehaviourOf(const QString& list)
 {
-    for (const ListBehaviour& b : behaviours())
+    for (const ListBehaviour& b : listBehaviours())
         if (b.list == list)
             return &b;
     return nullptr;
@@ -110,7 +106,7 @@ void sortListBy(QTreeWidget* list, int key)
 
 QString doubleClickCommand(frmmirel& w, const QString& list)
 {
-    const ListBehaviour* b = behaviourOf(list);
+    const ListBehaviour* b = listBehaviourOf(list);
     if (!b || b->editCommand.isEmpty() || !selectedItem(listNamed(w, list)))
         return QString();
     switch (b->editWhen) {
@@ -132,7 +128,7 @@ QString doubleClickCommand(frmmirel& w, const QString& list)
 
 void installListHandling(frmmirel& w)
 {
-    for (const ListBehaviour& b : behaviours()) {
+    for (const ListBehaviour& b : listBehaviours()) {
         QTreeWidget* list = listNamed(w, b.list);
         if (!list)
             continue;
@@ -155,7 +151,14 @@ void installListHandling(frmmirel& w)
 
 } // namespace mainwindow
 
-using namespace mainwindow;
+using mainwindow::databaseLocked;
+using mainwindow::doubleClickCommand;
+using mainwindow::installListHandling;
+using mainwindow::onItemChosen;
+using mainwindow::popupTopMenu;
+using mainwindow::selectedItem;
+using mainwindow::sortKeyOf;
+using mainwindow::sortListBy;
 
 void ListColumnClick(frmmirel& w, const QString& list, int column)
 {
@@ -178,7 +181,7 @@ void ListDblClick(frmmirel& w, const QString& list)
 
 void ListMouseDown(frmmirel& w, const QString& list, Qt::MouseButton button, const QPoint& globalPos)
 {
-    const ListBehaviour* b = behaviourOf(list);
+    const ListBehaviour* b = listBehaviourOf(list);
     if (button != Qt::RightButton || !b || b->menu.isEmpty())
         return;
     if (databaseLocked() && b->popupUnlockedOnly) {

@@ -34,7 +34,7 @@ QString shortDate(const db::Value& v)
 }
 
 // A whole number of a field; nothing for Null.
-QString wholeNumber(const db::Value& v)
+QString listWholeNumber(const db::Value& v)
 {
     return v.isNullOrEmpty() ? QString() : QString::number(CLng(v.toDouble()));
 }
@@ -101,8 +101,6 @@ const char* const kExerciseSelect =
     "programme.description AS programm "
     "FROM programme INNER JOIN uebungen ON programme.progID = uebungen.progID";
 const char* const kExerciseOrder = " ORDER BY uebungen.description COLLATE VANTREL_SORT, uebungen.Datum";
-
-const QString kAllYears = QStringLiteral("(Tous)");
 
 struct CategoryFilter {
     const char* entry;
@@ -290,7 +288,7 @@ std::vector<ListRow> scoringProfiles(db::Connection& conn, One one)
     return collect(conn, s, {}, one, [](const db::Row& r) {
         return ListRow{id(r, u"wertungID"),
                        {text(r, u"description"), text(r, u"scheibe"), text(r, u"wertung"),
-                        wholeNumber(r.value(u"figur")), text(r, u"Edit"), dayNumberText(r.value(u"Edit"))}};
+                        listWholeNumber(r.value(u"figur")), text(r, u"Edit"), dayNumberText(r.value(u"Edit"))}};
     });
 }
 

@@ -28,7 +28,29 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-using namespace mainwindow;
+using mainwindow::ImageList;
+using mainwindow::ImageRole;
+using mainwindow::Query;
+using mainwindow::WaitCursor;
+using mainwindow::centredColumns;
+using mainwindow::connectLoaders;
+using mainwindow::exerciseQuery;
+using mainwindow::imageListOf;
+using mainwindow::itemCount;
+using mainwindow::itemKey;
+using mainwindow::itemTag;
+using mainwindow::kAllSections;
+using mainwindow::kAllYears;
+namespace keys = mainwindow::keys;
+using mainwindow::listImage;
+using mainwindow::nodeKey;
+namespace rows = mainwindow::rows;
+using mainwindow::runChoice;
+using mainwindow::selectedItem;
+using mainwindow::setItemKey;
+using mainwindow::setItemTag;
+using mainwindow::shooterQuery;
+using mainwindow::stampAdded;
 
 namespace {
 
@@ -181,9 +203,7 @@ void choose(QComboBox* combo, int index, void (*handler)())
         handler();
 }
 
-const QString kAllYears = QStringLiteral("(Tous)");
 const QString kYearPrefix = QStringLiteral("Année du tireur ");
-const QString kAllSections = QStringLiteral("(Toutes les sections)");
 
 // The years of the exercises, ascending.
 std::vector<qint64> exerciseYears()
@@ -266,7 +286,7 @@ void connectLoaders(frmmirel& w)
 namespace {
 
 // A list filled anew from its rows.
-void fillList(QTreeWidget* list, int image, const std::vector<rows::ListRow>& rows, bool selectFirst = true)
+void refillList(QTreeWidget* list, int image, const std::vector<rows::ListRow>& rows, bool selectFirst = true)
 {
     list->clear();
     ListFill fill(list, image);
@@ -312,7 +332,7 @@ void fillPaymentRoots(const std::vector<rows::TreeRow>& rows, bool clear)
 void LoadWertung()
 {
     if (frmmirel* w = gfrmmirel)
-        fillList(w->lstwertung, 21, rows::scoringProfiles(conn()));
+        refillList(w->lstwertung, 21, rows::scoringProfiles(conn()));
 }
 
 // ---- page 4: programmes, passages, weapon categories, crown limits, compulsory results
@@ -348,13 +368,13 @@ void LoadKranz(qint64 progID)
 void LoadLinkPflicht(qint64 progID)
 {
     if (frmmirel* w = gfrmmirel)
-        fillList(w->lstPflicht, 21, rows::compulsoryLeagues(conn(), progID), false);
+        refillList(w->lstPflicht, 21, rows::compulsoryLeagues(conn(), progID), false);
 }
 
 void LoadMinPflicht(qint64 progID)
 {
     if (frmmirel* w = gfrmmirel)
-        fillList(w->lstLiga, 21, rows::minimumLeagues(conn(), progID));
+        refillList(w->lstLiga, 21, rows::minimumLeagues(conn(), progID));
 }
 
 // ---- page 5: evaluation profiles and payments
@@ -428,7 +448,7 @@ void LoadSubWettkampf()
 void LoadSchuetzen(const Query& query)
 {
     if (frmmirel* w = gfrmmirel)
-        fillList(w->lstSchuetzen, 6, rows::shooters(conn(), query));
+        refillList(w->lstSchuetzen, 6, rows::shooters(conn(), query));
 }
 
 // ---- page 6: exercises and the groups tree
@@ -438,7 +458,7 @@ void LoadUebungen(const Query& query)
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    fillList(w->lstUebung, 21, rows::exercises(conn(), query));
+    refillList(w->lstUebung, 21, rows::exercises(conn(), query));
     if (const QTreeWidgetItem* selected = selectedItem(w->lstUebung))
         LoadGruppen(itemTag(selected));
     MenuStateGruppen();
@@ -530,13 +550,13 @@ void lstUebung_ItemClick()
 void LoadGewehr()
 {
     if (frmmirel* w = gfrmmirel)
-        fillList(w->lstGewehr, 21, rows::weapons(conn()));
+        refillList(w->lstGewehr, 21, rows::weapons(conn()));
 }
 
 void LoadMunition()
 {
     if (frmmirel* w = gfrmmirel)
-        fillList(w->lstMunition, 21, rows::ammunition(conn()));
+        refillList(w->lstMunition, 21, rows::ammunition(conn()));
 }
 
 // ---- page 7: sections, age categories, class tables
@@ -544,7 +564,7 @@ void LoadMunition()
 void LoadSektionen()
 {
     if (frmmirel* w = gfrmmirel)
-        fillList(w->lstSektion, 21, rows::sections(conn()));
+        refillList(w->lstSektion, 21, rows::sections(conn()));
 }
 
 void LoadSektionCombo()
@@ -565,7 +585,7 @@ void LoadAltersstufen()
     frmmirel* w = gfrmmirel;
     if (!w)
         return;
-    fillList(w->lstAlter, 21, rows::ageCategories(conn()));
+    refillList(w->lstAlter, 21, rows::ageCategories(conn()));
     SetAlterCaption();
 }
 

@@ -18,7 +18,7 @@ namespace mainwindow {
 
 namespace {
 
-const CommandTable& commands()
+const CommandTable& mainCommands()
 {
     static const CommandTable table = {
         {"mnuÖffnen", mnuÖffnen_Click},
@@ -38,7 +38,7 @@ const CommandTable& commands()
     return table;
 }
 
-const CommandTable& tools()
+const CommandTable& mainTools()
 {
     static const CommandTable table = {
         {"Logo", ChooseLogo},
@@ -56,8 +56,8 @@ const CommandTable& tools()
 
 void registerMainCommands(frmmirel& w)
 {
-    setCommands(w, commands());
-    setTools(w, tools());
+    setCommands(w, mainCommands());
+    setTools(w, mainTools());
 }
 
 } // namespace mainwindow

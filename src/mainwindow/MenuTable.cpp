@@ -1,13 +1,7 @@
+#include "app/Converters.h"
 #include "mainwindow/MenuTable.h"
 
 namespace mainwindow {
-
-namespace {
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-} // namespace
 
 const std::vector<TopMenu>& topMenus()
 {

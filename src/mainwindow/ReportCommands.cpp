@@ -10,8 +10,6 @@ namespace mainwindow {
 
 namespace {
 
-constexpr int kReportPage = 8;
-
 void showReportPage(frmmirel& w, browser::ReportPane& pane)
 {
     w.showPage(kReportPage);

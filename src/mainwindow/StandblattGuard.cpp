@@ -26,7 +26,7 @@ std::optional<qint64> selectedExercise(const frmmirel& w)
 }
 
 // The shooter of the sheet: the member of the selected "SubG" node, or the selected shooter.
-std::optional<qint64> selectedShooter(const frmmirel& w)
+std::optional<qint64> guardSelectedShooter(const frmmirel& w)
 {
     if (gEingabeGruppe) {
         const QTreeWidgetItem* node = mainwindow::selectedItem(w.treGruppen);
@@ -90,7 +90,7 @@ void LockStandblatt()
     gStandblattGesperrt = true;
     if (!gfrmmirel || !gConnection)
         return;
-    const std::optional<qint64> user = selectedShooter(*gfrmmirel);
+    const std::optional<qint64> user = guardSelectedShooter(*gfrmmirel);
     gUserID = user.value_or(0);
     const std::optional<qint64> exercise = selectedExercise(*gfrmmirel);
     if (!user || !exercise)

@@ -12,7 +12,12 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-using namespace mainwindow;
+using mainwindow::itemCount;
+using mainwindow::itemTag;
+using mainwindow::kStatusTextLimit;
+namespace keys = mainwindow::keys;
+using mainwindow::nodeKind;
+using mainwindow::selectedItem;
 
 namespace {
 

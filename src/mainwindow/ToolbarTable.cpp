@@ -1,15 +1,11 @@
 #include "mainwindow/ToolbarTable.h"
 
+#include "app/Converters.h"
 #include "app/SettingsKeys.h"
 
 namespace mainwindow {
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 ToolButtonDef sep()
 {

@@ -1,5 +1,6 @@
 #include "mainwindow/TreeHandling.h"
 
+#include "app/Converters.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/Loaders.h"
@@ -22,11 +23,6 @@ namespace mainwindow {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // What a tree does with the mouse.
 struct TreeBehaviour {
     QString tree;
@@ -39,7 +35,7 @@ struct TreeBehaviour {
     int emptyUpTo = 0;
 };
 
-const std::vector<TreeBehaviour>& behaviours()
+const std::vector<TreeBehaviour>& treeBehaviours()
 {
     using namespace keys;
     static const std::vector<TreeBehaviour> table = {
@@ -63,9 +59,9 @@ const std::vector<TreeBehaviour>& behaviours()
     return table;
 }
 
-const TreeBehaviour* behaviourOf(const QString& tree)
+const TreeBehaviour* treeBehaviourOf(const QString& tree)
 {
-    for (const TreeBehaviour& b : behaviours())
+    for (const TreeBehaviour& b : treeBehaviours())
         if (b.tree == tree)
             return &b;
     return nullptr;
@@ -106,7 +102,7 @@ private:
 };
 
 // The search box selects its text once it has the focus (after the mouse press that gave it).
-class SelectOnFocus : public QObject {
+class TreeSelectOnFocus : public QObject {
 public:
     using QObject::QObject;
 
@@ -123,7 +119,7 @@ protected:
 
 QString treeDoubleClickCommand(frmmirel& w, const QString& tree)
 {
-    const TreeBehaviour* b = behaviourOf(tree);
+    const TreeBehaviour* b = treeBehaviourOf(tree);
     QTreeWidget* view = treeNamed(w, tree);
     if (!b || databaseLocked() || itemCount(view) <= b->emptyUpTo)
         return QString();
@@ -136,7 +132,7 @@ QString treeDoubleClickCommand(frmmirel& w, const QString& tree)
 
 void installTreeHandling(frmmirel& w)
 {
-    for (const TreeBehaviour& b : behaviours()) {
+    for (const TreeBehaviour& b : treeBehaviours()) {
         QTreeWidget* tree = treeNamed(w, b.tree);
         if (!tree)
             continue;
@@ -149,12 +145,22 @@ void installTreeHandling(frmmirel& w)
     onItemChosen(w.treAuswertung, treAuswertung_NodeClick);
     onItemChosen(w.treZahlung, treZahlung_NodeClick);
     onItemChosen(w.treGruppen, treGruppen_NodeClick);
-    w.txtSearchGruppe->installEventFilter(new SelectOnFocus(w.txtSearchGruppe));
+    w.txtSearchGruppe->installEventFilter(new TreeSelectOnFocus(w.txtSearchGruppe));
 }
 
 } // namespace mainwindow
 
-using namespace mainwindow;
+using mainwindow::WaitCursor;
+using mainwindow::databaseLocked;
+using mainwindow::installTreeHandling;
+using mainwindow::itemCount;
+using mainwindow::itemTag;
+namespace keys = mainwindow::keys;
+using mainwindow::nodeKind;
+using mainwindow::onItemChosen;
+using mainwindow::popupTopMenu;
+using mainwindow::selectedItem;
+using mainwindow::treeDoubleClickCommand;
 
 void treProgramm_Click()
 {
@@ -208,7 +214,7 @@ void TreeDblClick(frmmirel& w, const QString& tree)
 
 void TreeMouseDown(frmmirel& w, const QString& tree, Qt::MouseButton button, const QPoint& globalPos)
 {
-    const TreeBehaviour* b = behaviourOf(tree);
+    const TreeBehaviour* b = treeBehaviourOf(tree);
     if (button != Qt::RightButton || !b || (databaseLocked() && !b->popupWhenLocked))
         return;
     popupTopMenu(w, b->menu, b->entries, globalPos);

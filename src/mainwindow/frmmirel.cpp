@@ -52,7 +52,38 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-using namespace mainwindow;
+using mainwindow::ControlKind;
+using mainwindow::EnabledWithoutDB;
+using mainwindow::HiddenAtStart;
+using mainwindow::LayoutInput;
+using mainwindow::ListColumns;
+using mainwindow::MenuEntry;
+using mainwindow::NavRow;
+using mainwindow::PageControl;
+using mainwindow::PageLabel;
+using mainwindow::TopMenu;
+using mainwindow::TwipsRect;
+using mainwindow::applyBandSettings;
+using mainwindow::columnsOf;
+using mainwindow::connectLoaders;
+using mainwindow::connectReportPane;
+using mainwindow::designLayout;
+using mainwindow::findMenuEntry;
+using mainwindow::installListHandling;
+using mainwindow::installToolBars;
+using mainwindow::installTreeHandling;
+using mainwindow::kFirstPage;
+using mainwindow::kLastPage;
+using mainwindow::layoutMainWindow;
+using mainwindow::menuEntries;
+using mainwindow::navRows;
+using mainwindow::pageControls;
+using mainwindow::pageLabels;
+using mainwindow::registerMainCommands;
+using mainwindow::reportPane;
+using mainwindow::runChoice;
+using mainwindow::shooterCategories;
+using mainwindow::topMenus;
 
 namespace {
 
