@@ -50,13 +50,13 @@ HFONT gridFont()
     return std::make_shared<QFont>(font);
 }
 
-void fill(QPainter* p, const RECT& r, COLORREF color)
+void fillGrid(QPainter* p, const RECT& r, COLORREF color)
 {
     if (p && !IsRectEmpty(r))
         p->fillRect(toQRect(r), fromColorRef(color));
 }
 
-void frame(QPainter* p, const RECT& r, COLORREF color)
+void gridFrame(QPainter* p, const RECT& r, COLORREF color)
 {
     if (!p || IsRectEmpty(r))
         return;
@@ -684,7 +684,7 @@ void CPropGrid::Paint(HDC dc)
     if (!p || !w)
         return;
     RECT client = fromQRect(w->rect());
-    fill(p, client, GetSysColor(COLOR_BTNFACE));
+    fillGrid(p, client, GetSysColor(COLOR_BTNFACE));
     if (m_border) {
         Draw3DFrame(dc, &client, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         InflateRect(&client, -1, -1);
@@ -695,7 +695,7 @@ void CPropGrid::Paint(HDC dc)
     }
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     if (m_showDescription && !IsRectEmpty(m_layout.description)) {
-        frame(p, m_layout.description, shadow);
+        gridFrame(p, m_layout.description, shadow);
         if (m_descriptionTitle) {
             RECT inner = m_layout.description;
             InflateRect(&inner, -2, -2);
@@ -713,7 +713,7 @@ void CPropGrid::Paint(HDC dc)
         }
     }
     if (m_layout.listShown)
-        frame(p, m_layout.listFrame, shadow);
+        gridFrame(p, m_layout.listFrame, shadow);
 }
 
 bool CPropGrid::WindowProc(QObject* target, QEvent* event)

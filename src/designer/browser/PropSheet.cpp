@@ -36,7 +36,7 @@ QColor qcolor(COLORREF c)
     return fromColorRef(c);
 }
 
-int keyOf(const QKeyEvent& e, bool* shift)
+int sheetKeyOf(const QKeyEvent& e, bool* shift)
 {
     *shift = e.modifiers() & Qt::ShiftModifier;
     const bool keypad = e.modifiers() & Qt::KeypadModifier;
@@ -715,7 +715,7 @@ HRESULT CPropSheet::TranslateAccelerator(QKeyEvent* event)
     if (!event || event->type() != QEvent::KeyPress)
         return E_FAIL;
     bool shift = false;
-    const int vk = keyOf(*event, &shift);
+    const int vk = sheetKeyOf(*event, &shift);
     switch (vk) {
     case VK_TAB:
     case VK_PRIOR:
@@ -1020,7 +1020,7 @@ bool CPropSheet::WindowProc(QObject* target, QEvent* event)
         if (m_focusTool && m_focusTool->OnKey(e))
             return true;
         bool shift = false;
-        if (const int vk = keyOf(*e, &shift))
+        if (const int vk = sheetKeyOf(*e, &shift))
             return KeyDown(vk, shift);
         CPropNode* row = visibleRow(m_selection);
         if ((e->text() == QLatin1String("+") || e->text() == QLatin1String("-")) && row && row->hasChildren()) {

@@ -13,7 +13,7 @@ namespace {
 constexpr CLSID CLSID_ZkTypeInfo = makeGuid(0x0ABC2088, 0xE016, 0x482A, 0x9B, 0x77, 0x8A, 0xB3, 0x49, 0xAD, 0x6B, 0xDC);
 ClassDescriptor gTypeInfoClass = makeZkDescriptor(&CLSID_ZkTypeInfo, &IID_IZkTypeInfo, "ZkTypeInfo", "ZkTypeInfo Class");
 
-bool sameText(BSTR a, BSTR b)
+bool sameTypeText(BSTR a, BSTR b)
 {
     const UINT length = SysStringLen(a);
     return length == SysStringLen(b) && (length == 0 || std::char_traits<OLECHAR>::compare(a, b, length) == 0);
@@ -190,7 +190,7 @@ HRESULT CZkTypeInfo::put_Enums(CZkEnums* enums)
 
 namespace {
 
-std::u16string keyOf(BSTR name)
+std::u16string typeKeyOf(BSTR name)
 {
     return name ? std::u16string(name, SysStringLen(name)) : std::u16string();
 }
@@ -199,13 +199,13 @@ std::u16string keyOf(BSTR name)
 
 int CZkTypeInfo::indexOf(BSTR name) const
 {
-    const auto found = m_readIndex.find(keyOf(name));
+    const auto found = m_readIndex.find(typeKeyOf(name));
     return found != m_readIndex.end() ? found->second : -1;
 }
 
 void CZkTypeInfo::indexAt(int index)
 {
-    m_readIndex.emplace(keyOf(m_properties.at(index)->nameKey()), index);
+    m_readIndex.emplace(typeKeyOf(m_properties.at(index)->nameKey()), index);
 }
 
 HRESULT CZkTypeInfo::Read(IDispatch* object, ITypeInfo* type, TYPEATTR* attributes)
@@ -406,7 +406,7 @@ CZkEnum* CZkTypeInfo::enumeration(ITypeInfo* referenced, const TYPEATTR& attribu
 {
     for (int i = 0; i < m_enums->count(); ++i) {
         CZkEnum* e = m_enums->at(i);
-        if (sameText(e->nameKey(), name) && e->guid() == attributes.guid) {
+        if (sameTypeText(e->nameKey(), name) && e->guid() == attributes.guid) {
             e->AddRef();
             return e;
         }

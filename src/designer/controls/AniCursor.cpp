@@ -49,7 +49,7 @@ HRESULT writeChunkHead(IStream* stream, const char* id, DWORD size)
     return writeAll(stream, head, 8);
 }
 
-HRESULT write32(IStream* stream, DWORD value)
+HRESULT writeCursor32(IStream* stream, DWORD value)
 {
     unsigned char bytes[4];
     putLittleEndian32(bytes, value);
@@ -509,20 +509,20 @@ BOOL AniCursor::WriteAni(IStream* stream) const
     if (!ok(writeChunkHead(stream, "anih", 36)))
         return FALSE;
     for (DWORD f : fields)
-        if (!ok(write32(stream, f)))
+        if (!ok(writeCursor32(stream, f)))
             return FALSE;
     if (writeRates) {
         if (!ok(writeChunkHead(stream, "rate", 4 * stepCount)))
             return FALSE;
         for (const Step& step : m_steps)
-            if (!ok(write32(stream, step.rate)))
+            if (!ok(writeCursor32(stream, step.rate)))
                 return FALSE;
     }
     if (writeSequence) {
         if (!ok(writeChunkHead(stream, "seq ", 4 * stepCount)))
             return FALSE;
         for (DWORD k : sequence)
-            if (!ok(write32(stream, k)))
+            if (!ok(writeCursor32(stream, k)))
                 return FALSE;
     }
     if (!ok(writeChunkHead(stream, "LIST", DWORD(framSize))) || !ok(writeAll(stream, "fram", 4)))

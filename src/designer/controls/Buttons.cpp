@@ -13,7 +13,7 @@ namespace sarvik2 {
 
 namespace {
 
-void fill(HDC dc, const RECT& r, COLORREF color)
+void fillButton(HDC dc, const RECT& r, COLORREF color)
 {
     QPainter* p = dc ? dc->painter() : nullptr;
     if (p && !IsRectEmpty(r))
@@ -93,10 +93,10 @@ BOOL ZkButton::Draw(HDC dc, const RECT* r)
                         m_host->GetSysColor(sunk ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));
     InflateRect(&box, -1, -1);
     if (m_latched && !(m_state & (TS_PRESSED | TS_HOT))) {
-        fill(dc, box, m_host->GetSysColor(COLOR_BTNFACE));
+        fillButton(dc, box, m_host->GetSysColor(COLOR_BTNFACE));
         m_host->DrawFocusDither(dc, box, m_host->GetSysColor(COLOR_BTNHIGHLIGHT));
     } else {
-        fill(dc, box, m_host->GetSysColor(COLOR_BTNFACE));
+        fillButton(dc, box, m_host->GetSysColor(COLOR_BTNFACE));
     }
     InflateRect(&box, -2, -2);
     if (sunk)
@@ -184,7 +184,7 @@ BOOL ZkDropDownButton::Draw(HDC dc, const RECT* r)
     m_rect = *r;
     if (!m_host)
         return 0;
-    fill(dc, *r, m_host->GetSysColor(COLOR_WINDOW));
+    fillButton(dc, *r, m_host->GetSysColor(COLOR_WINDOW));
     RECT face = *r;
     if (m_state & TS_ACTIVE) {
         const int h = r->bottom - r->top;
@@ -194,7 +194,7 @@ BOOL ZkDropDownButton::Draw(HDC dc, const RECT* r)
                             m_host->GetSysColor(m_open ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));
         RECT inside = arrow;
         InflateRect(&inside, -1, -1);
-        fill(dc, inside, m_host->GetSysColor(COLOR_BTNFACE));
+        fillButton(dc, inside, m_host->GetSysColor(COLOR_BTNFACE));
         DrawArrow(dc, arrow.left + (arrow.right - arrow.left - 5) / 2, arrow.top + (arrow.bottom - arrow.top - 3) / 2,
                   m_host->GetSysColor(COLOR_BTNTEXT));
     }
@@ -262,15 +262,15 @@ void ZkColorDropDownButton::DrawFace(HDC dc, const RECT* r)
 {
     if (!m_host)
         return;
-    fill(dc, *r, m_host->GetSysColor(COLOR_WINDOW));
+    fillButton(dc, *r, m_host->GetSysColor(COLOR_WINDOW));
     RECT swatch = *r;
     InflateRect(&swatch, -1, -2);
     swatch.right = std::min(swatch.right, swatch.left + 24);
     if (IsRectEmpty(swatch))
         return;
-    fill(dc, swatch, m_host->GetSysColor(COLOR_BTNTEXT));
+    fillButton(dc, swatch, m_host->GetSysColor(COLOR_BTNTEXT));
     InflateRect(&swatch, -1, -1);
-    fill(dc, swatch, GetColor());
+    fillButton(dc, swatch, GetColor());
 }
 
 BOOL ZkColorDropDownButton::Draw(HDC dc, const RECT* r)
@@ -283,9 +283,9 @@ BOOL ZkColorDropDownButton::Draw(HDC dc, const RECT* r)
     // Drawn as the combo box field, the swatch in place of the text.
     const bool enabled = m_state & TS_ENABLED;
     const ComboZones z = ComboboxZones(*r, true, m_state);
-    fill(dc, z.inner, m_host->GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+    fillButton(dc, z.inner, m_host->GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
     if (m_state & TS_ACTIVE) {
-        fill(dc, z.arrow, m_host->GetSysColor(COLOR_BTNFACE));
+        fillButton(dc, z.arrow, m_host->GetSysColor(COLOR_BTNFACE));
         const int shift = m_open ? 1 : 0;
         if (enabled) {
             DrawArrow(dc, z.glyph.x + shift, z.glyph.y + shift, m_host->GetSysColor(COLOR_BTNTEXT));
@@ -332,7 +332,7 @@ BOOL ZkCheckbox::Draw(HDC dc, const RECT* r)
     InflateRect(&box, -1, -1);
     m_host->Draw3DFrame(dc, &box, m_host->GetSysColor(COLOR_3DDKSHADOW), m_host->GetSysColor(COLOR_BTNFACE));
     InflateRect(&box, -1, -1);
-    fill(dc, box, m_host->GetSysColor(pressed ? COLOR_BTNFACE : COLOR_WINDOW));
+    fillButton(dc, box, m_host->GetSysColor(pressed ? COLOR_BTNFACE : COLOR_WINDOW));
     if (m_checked || pressed) {
         InflateRect(&box, -1, -1);
         DrawGlyphCell(dc, box.left, box.top, m_host->GetGlyphBitmap(), kGlyphCheck, m_host->GetSysColor(COLOR_WINDOWTEXT));
@@ -378,7 +378,7 @@ BOOL ZkLabel::Draw(HDC dc, const RECT* r)
         m_host->DrawImage(dc, &place, m_image, 0);
         return 1;
     }
-    fill(dc, box, m_host->GetSysColor(m_backColor));
+    fillButton(dc, box, m_host->GetSysColor(m_backColor));
     if (m_text && *m_text) {
         const UINT align = (m_style & ZKS_CENTER) ? UINT(DT_CENTER) : (m_style & ZKS_RIGHT) ? UINT(DT_RIGHT) : 0u;
         DrawToolText(dc, m_text, &box, DT_SINGLELINE | DT_VCENTER | align, com::GetSysColor(COLOR_BTNTEXT));

@@ -22,7 +22,7 @@ const char* const kComboClass = "ZkQnD79668883-16BB-490B-A7A3-E37B9C22D8DF";
 // The dropped list's height at most.
 constexpr int kListMaximum = 120;
 
-void fill(QPainter* p, const RECT& r, int colorIndex)
+void fillCombo(QPainter* p, const RECT& r, int colorIndex)
 {
     if (!IsRectEmpty(r))
         p->fillRect(toQRect(r), fromColorRef(GetSysColor(colorIndex)));
@@ -450,16 +450,16 @@ BOOL ZkCombobox2::Draw(HDC dc, const RECT* r)
     const bool enabled = m_state & TS_ENABLED;
     RECT f = z.field;
     if (m_framed) {
-        fill(p, f, COLOR_BTNHIGHLIGHT);
+        fillCombo(p, f, COLOR_BTNHIGHLIGHT);
         InflateRect(&f, -1, -1);
     }
-    fill(p, f, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    fillCombo(p, f, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
     const QImage& glyphs = m_host ? m_host->GetGlyphBitmap() : QImage();
     auto glyph = [&](int dx, int dy, int colorIndex) {
         DrawGlyphCell(dc, z.glyph.x + dx, z.glyph.y + dy, glyphs, kGlyphArrowDown, GetSysColor(colorIndex));
     };
     if (m_framed || (m_state & TS_ACTIVE)) {
-        fill(p, z.arrow, COLOR_BTNFACE);
+        fillCombo(p, z.arrow, COLOR_BTNFACE);
         if (!enabled) {
             glyph(1, 1, COLOR_BTNHIGHLIGHT);
             glyph(0, 0, COLOR_BTNSHADOW);

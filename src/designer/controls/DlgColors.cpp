@@ -63,7 +63,7 @@ int readField(const QSpinBox* box)
     return ok ? v : 0;
 }
 
-void frame(QPainter* p, const RECT& r, const QColor& color)
+void colorsFrame(QPainter* p, const RECT& r, const QColor& color)
 {
     p->setPen(color);
     p->setBrush(Qt::NoBrush);
@@ -216,9 +216,9 @@ bool CWebSafeColors::WindowProc(QObject* target, QEvent* event)
         for (int i = 0; i < kWebSafeCount; ++i) {
             RECT cell = CellRect(i);
             if (i == m_selection)
-                frame(&p, cell, Qt::white);
+                colorsFrame(&p, cell, Qt::white);
             InflateRect(&cell, -1, -1);
-            frame(&p, cell, Qt::black);
+            colorsFrame(&p, cell, Qt::black);
             RECT swatch{cell.left + 1, cell.top + 1, cell.right, cell.bottom};
             InflateRect(&swatch, -1, -1);
             if (!IsRectEmpty(swatch))
@@ -366,7 +366,7 @@ struct FieldRow {
     int column;
     int row;
 };
-const FieldRow kRows[] = {{CCustomColors::Hue, 57703, 0, 0}, {CCustomColors::Sat, 57704, 0, 1},
+const FieldRow kColorRows[] = {{CCustomColors::Hue, 57703, 0, 0}, {CCustomColors::Sat, 57704, 0, 1},
                           {CCustomColors::Lum, 57705, 0, 2}, {CCustomColors::Red, 57706, 1, 0},
                           {CCustomColors::Green, 57707, 1, 1}, {CCustomColors::Blue, 57708, 1, 2}};
 
@@ -382,7 +382,7 @@ QWidget* CCustomColors::CreatePage(QWidget* parent, const RECT& place)
         page->setFont(parent->font());
     m_spectrum.Create(QString(), QRect(), page);
     m_luminosity.Create(QString(), QRect(), page);
-    for (const FieldRow& row : kRows) {
+    for (const FieldRow& row : kColorRows) {
         auto* label = new QLabel(loaded(row.text), page);
         label->setObjectName(QString::number(kLabelId));
         m_labels[size_t(row.field)] = label;
@@ -419,7 +419,7 @@ void CCustomColors::layoutChildren()
     if (QWidget* w = m_luminosity.hWnd())
         w->setGeometry(toQRect(RECT{r.right - 20, r.top, r.right, split}));
     const int half = (r.right - r.left) / 2;
-    for (const FieldRow& row : kRows) {
+    for (const FieldRow& row : kColorRows) {
         const int left = row.column == 0 ? r.left : r.right - half;
         const int top = split + 15 + 25 * row.row;
         if (QWidget* label = m_labels[size_t(row.field)])

@@ -45,7 +45,7 @@ struct State {
     std::optional<QList<InstalledFace>> fixed; // a test's faces
 };
 
-State& state()
+State& sourceState()
 {
     static State s;
     return s;
@@ -111,7 +111,7 @@ std::optional<InstalledFace> standInFace(const QStringList& families, const QStr
 
 FontType typeOf(const QString& family)
 {
-    State& s = state();
+    State& s = sourceState();
     QMutexLocker hold(&s.lock);
     if (s.fixed) {
         for (const InstalledFace& f : *s.fixed)
@@ -130,7 +130,7 @@ FontType typeOf(const QString& family)
 QList<InstalledFace> faces()
 {
     {
-        State& s = state();
+        State& s = sourceState();
         QMutexLocker hold(&s.lock);
         if (s.fixed)
             return *s.fixed;
@@ -162,7 +162,7 @@ QList<InstalledFace> faces()
 std::optional<InstalledFace> face(const QString& family)
 {
     {
-        State& s = state();
+        State& s = sourceState();
         QMutexLocker hold(&s.lock);
         if (s.fixed) {
             for (const InstalledFace& f : *s.fixed)
@@ -202,14 +202,14 @@ QString scriptName(BYTE charSet)
 
 void setFaces(const QList<InstalledFace>& faces)
 {
-    State& s = state();
+    State& s = sourceState();
     QMutexLocker hold(&s.lock);
     s.fixed = faces;
 }
 
 void reset()
 {
-    State& s = state();
+    State& s = sourceState();
     QMutexLocker hold(&s.lock);
     s.fixed.reset();
     s.types.clear();

@@ -78,7 +78,7 @@ HRESULT read16(IStream* stream, WORD* value)
     return hr;
 }
 
-HRESULT write32(IStream* stream, DWORD value)
+HRESULT writeList32(IStream* stream, DWORD value)
 {
     unsigned char b[4];
     putLittleEndian32(b, value);
@@ -525,7 +525,7 @@ HRESULT CImage::Save(IStream* stream) const
         HRESULT hr = m_tag.GetSizeMax(&tagSize);
         if (FAILED(hr))
             return hr;
-        hr = write32(stream, tagSize + keySize(m_key.get()) + 22);
+        hr = writeList32(stream, tagSize + keySize(m_key.get()) + 22);
         if (SUCCEEDED(hr))
             hr = m_tag.WriteToStream(stream);
         if (SUCCEEDED(hr)) {
@@ -540,14 +540,14 @@ HRESULT CImage::Save(IStream* stream) const
             return hr;
         if (kind() == 0) {
             for (const auto& picture : m_pictures) {
-                hr = write32(stream, picture ? 1 : 0);
+                hr = writeList32(stream, picture ? 1 : 0);
                 if (FAILED(hr))
                     return hr;
                 if (picture && picture->Write(stream, nullptr) != PngReader::Ok)
                     return E_FAIL;
             }
         } else {
-            hr = write32(stream, m_cursor ? 1 : 0);
+            hr = writeList32(stream, m_cursor ? 1 : 0);
             if (FAILED(hr))
                 return hr;
             if (m_cursor && !m_cursor->WriteAni(stream))
@@ -725,7 +725,7 @@ HRESULT CImages::Load(IStream* stream)
 
 HRESULT CImages::Save(IStream* stream) const
 {
-    HRESULT hr = write32(stream, DWORD(m_images.count()));
+    HRESULT hr = writeList32(stream, DWORD(m_images.count()));
     for (int i = 0; SUCCEEDED(hr) && i < m_images.count(); ++i)
         hr = m_images.at(i)->Save(stream);
     return hr;
@@ -763,7 +763,7 @@ HRESULT CZkImageListCore::Persist(IStream* stream, int mode)
     if (!stream)
         return E_POINTER;
     if (mode == -1) {
-        HRESULT hr = write32(stream, 16);
+        HRESULT hr = writeList32(stream, 16);
         if (SUCCEEDED(hr))
             hr = write16(stream, kPropertyBytes);
         if (SUCCEEDED(hr))

@@ -23,13 +23,13 @@ namespace sarvik2 {
 
 namespace {
 
-std::recursive_mutex& cacheSlotLock()
+std::recursive_mutex& fontCacheSlotLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
 
-FFontCache*& cacheSlot()
+FFontCache*& fontCacheSlot()
 {
     static FFontCache* cache = nullptr;
     return cache;
@@ -667,22 +667,22 @@ HRESULT CZkFont::CopyFrom(CZkFont* font, IUnknown* source)
 
 FFontCache* fontCache()
 {
-    std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
-    return cacheSlot();
+    std::lock_guard<std::recursive_mutex> guard(fontCacheSlotLock());
+    return fontCacheSlot();
 }
 
 void createFontCache()
 {
-    std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
-    if (!cacheSlot())
-        cacheSlot() = new FFontCache;
+    std::lock_guard<std::recursive_mutex> guard(fontCacheSlotLock());
+    if (!fontCacheSlot())
+        fontCacheSlot() = new FFontCache;
 }
 
 void destroyFontCache()
 {
-    std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
+    std::lock_guard<std::recursive_mutex> guard(fontCacheSlotLock());
     // A font still held (by a toolbar the client keeps) keeps the cache it was made by.
-    if (FFontCache* cache = std::exchange(cacheSlot(), nullptr))
+    if (FFontCache* cache = std::exchange(fontCacheSlot(), nullptr))
         cache->LetGo();
 }
 

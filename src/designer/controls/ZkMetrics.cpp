@@ -69,13 +69,13 @@ bool isBreak(OLECHAR c)
     return c < 0x27 || (c >= 0x3A && c <= 0x40);
 }
 
-std::recursive_mutex& cacheSlotLock()
+std::recursive_mutex& metricsCacheSlotLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
 
-std::unique_ptr<ZkMetricsCache>& cacheSlot()
+std::unique_ptr<ZkMetricsCache>& metricsCacheSlot()
 {
     static std::unique_ptr<ZkMetricsCache> cache;
     return cache;
@@ -884,21 +884,21 @@ HRESULT ZkMetricsCache::Create(HDC device, const QString& face, int charset, int
 
 ZkMetricsCache* metricsCache()
 {
-    std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
-    return cacheSlot().get();
+    std::lock_guard<std::recursive_mutex> guard(metricsCacheSlotLock());
+    return metricsCacheSlot().get();
 }
 
 void createMetricsCache()
 {
-    std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
-    if (!cacheSlot())
-        cacheSlot() = std::make_unique<ZkMetricsCache>();
+    std::lock_guard<std::recursive_mutex> guard(metricsCacheSlotLock());
+    if (!metricsCacheSlot())
+        metricsCacheSlot() = std::make_unique<ZkMetricsCache>();
 }
 
 void destroyMetricsCache()
 {
-    std::lock_guard<std::recursive_mutex> guard(cacheSlotLock());
-    cacheSlot().reset();
+    std::lock_guard<std::recursive_mutex> guard(metricsCacheSlotLock());
+    metricsCacheSlot().reset();
 }
 
 } // namespace sarvik2

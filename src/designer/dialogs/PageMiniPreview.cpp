@@ -74,11 +74,6 @@ RECT centred(const RECT& part, LONG width, LONG height)
     return RECT{left, top, left + width, top + height};
 }
 
-QColor sys(int index)
-{
-    return fromColorRef(GetSysColor(index));
-}
-
 void drawCross(QPainter& p, const RECT& paper, const POINT& at, const QColor& color)
 {
     const QRect clip = toQRect(paper);
@@ -88,7 +83,7 @@ void drawCross(QPainter& p, const RECT& paper, const POINT& at, const QColor& co
 
 void drawPage(QPainter& p, const PreviewPage& page)
 {
-    const QColor shadow = sys(COLOR_BTNSHADOW);
+    const QColor shadow = sysColor(COLOR_BTNSHADOW);
     const RECT& r = page.paper;
     p.fillRect(toQRect(r), Qt::white);
     // The frame, one pixel inside the paper.
@@ -168,7 +163,7 @@ bool CPageMiniPreview::WindowProc(QObject* target, QEvent* event)
     QWidget* w = hWnd();
     if (w && target == w && event->type() == QEvent::Paint) {
         QPainter p(w);
-        p.fillRect(w->rect(), sys(COLOR_BTNFACE));
+        p.fillRect(w->rect(), sysColor(COLOR_BTNFACE));
         if (m_record)
             for (const PreviewPage& page : previewGeometry(*m_record, RECT{0, 0, w->width(), w->height()}).pages)
                 drawPage(p, page);

@@ -176,28 +176,28 @@ bool storeForeColor(CStyleSheetRule& rule, ZkUBToolBox& box, short id)
     return SUCCEEDED(rule.SetColor(OLE_COLOR(box.GetItemValue(id))));
 }
 
-using R = CStyleSheetRule;
-const StyleRow kRows[] = {
-    {1, "Font", "FontName", UBT_EDITLIST, 0, showFamily, storeFamily, &R::IsFontFamilyInherited, &R::InheritFontFamily},
-    {2, "Font", "FontSize", UBT_LIST, 0, showSize, storeSize, &R::IsFontSizeInherited, &R::InheritFontSize},
-    {3, "Font", "Bold", UBT_BOOL, 0, showBold, storeBold, &R::IsFontWeightInherited, &R::InheritFontWeight},
-    {4, "Font", "Italic", UBT_BOOL, 0, showItalic, storeItalic, &R::IsFontStyleInherited, &R::InheritFontStyle},
-    {5, "Font", "Underline", UBT_BOOL, 0, showDecoration<1>, storeDecoration, &R::IsTextDecorationInherited,
-     &R::InheritTextDecoration},
-    {6, "Font", "StrikeThrough", UBT_BOOL, 0, showDecoration<4>, storeDecoration, &R::IsTextDecorationInherited,
-     &R::InheritTextDecoration},
+using SR = CStyleSheetRule;
+const StyleRow kStyleRows[] = {
+    {1, "Font", "FontName", UBT_EDITLIST, 0, showFamily, storeFamily, &SR::IsFontFamilyInherited, &SR::InheritFontFamily},
+    {2, "Font", "FontSize", UBT_LIST, 0, showSize, storeSize, &SR::IsFontSizeInherited, &SR::InheritFontSize},
+    {3, "Font", "Bold", UBT_BOOL, 0, showBold, storeBold, &SR::IsFontWeightInherited, &SR::InheritFontWeight},
+    {4, "Font", "Italic", UBT_BOOL, 0, showItalic, storeItalic, &SR::IsFontStyleInherited, &SR::InheritFontStyle},
+    {5, "Font", "Underline", UBT_BOOL, 0, showDecoration<1>, storeDecoration, &SR::IsTextDecorationInherited,
+     &SR::InheritTextDecoration},
+    {6, "Font", "StrikeThrough", UBT_BOOL, 0, showDecoration<4>, storeDecoration, &SR::IsTextDecorationInherited,
+     &SR::InheritTextDecoration},
     {7, "Misc", "Horizontal Alignment", UBT_LIST, kHorizontalList, showTextAlign, storeTextAlign,
-     &R::IsTextAlignInherited, &R::InheritTextAlign},
+     &SR::IsTextAlignInherited, &SR::InheritTextAlign},
     {8, "Misc", "Vertical Alignment", UBT_LIST, kVerticalList, showVerticalAlign, storeVerticalAlign,
-     &R::IsVerticalAlignInherited, &R::InheritVerticalAlign},
-    {9, "Colors", "BackColor", UBT_COLOR, 0, showBackColor, storeBackColor, &R::IsBackgroundColorInherited,
-     &R::InheritBackgroundColor},
-    {10, "Colors", "ForeColor", UBT_COLOR, 0, showForeColor, storeForeColor, &R::IsColorInherited, &R::InheritColor},
+     &SR::IsVerticalAlignInherited, &SR::InheritVerticalAlign},
+    {9, "Colors", "BackColor", UBT_COLOR, 0, showBackColor, storeBackColor, &SR::IsBackgroundColorInherited,
+     &SR::InheritBackgroundColor},
+    {10, "Colors", "ForeColor", UBT_COLOR, 0, showForeColor, storeForeColor, &SR::IsColorInherited, &SR::InheritColor},
 };
 
 const StyleRow* rowOf(short id)
 {
-    for (const StyleRow& row : kRows)
+    for (const StyleRow& row : kStyleRows)
         if (row.id == id)
             return &row;
     return nullptr;
@@ -254,7 +254,7 @@ void CPrefStyles::addRows()
 {
     for (const char* band : {"Font", "Colors", "Misc"})
         m_toolBox.AddCategory(band, TRUE);
-    for (const StyleRow& row : kRows) {
+    for (const StyleRow& row : kStyleRows) {
         m_toolBox.AddItem(row.band, row.id, row.caption, row.type, nullptr);
         if (row.listText)
             m_toolBox.LoadItemList(row.id, row.listText);
@@ -283,7 +283,7 @@ CStyleSheetRule* CPrefStyles::selectedRule()
 
 void CPrefStyles::showChecks(CStyleSheetRule* rule)
 {
-    for (const StyleRow& row : kRows)
+    for (const StyleRow& row : kStyleRows)
         m_toolBox.SetItemCheck(row.id, !(rule->*row.inherited)());
 }
 
@@ -301,7 +301,7 @@ void CPrefStyles::ShowSelectedStyle()
         m_toolBox.Relayout();
         m_toolBox.Redraw();
     }
-    for (const StyleRow& row : kRows)
+    for (const StyleRow& row : kStyleRows)
         row.show(*rule, m_toolBox, row.id);
     showChecks(rule);
 }

@@ -72,6 +72,12 @@ bool LoadAnsiString(UINT id, int bufferBytes, QByteArray* text)
     return true;
 }
 
+QString loadString(UINT id)
+{
+    QByteArray text;
+    return LoadAnsiString(id, 255, &text) ? fromAnsi(text.constData()) : QString();
+}
+
 OLECHAR* LoadOleString(UINT id, int kind)
 {
     QByteArray text;

@@ -24,6 +24,8 @@ using StringSource = std::function<bool(UINT id, QByteArray* ansi)>;
 void setStringSource(StringSource source);
 // The string cut to what a buffer of bufferBytes holds with its terminator; false when missing.
 bool LoadAnsiString(UINT id, int bufferBytes, QByteArray* text);
+// A string resource of up to 255 bytes as text; empty when there is none.
+QString loadString(UINT id);
 // Up to 511 bytes of the string, as AnsiToOleString of that kind; null when it is missing.
 OLECHAR* LoadOleString(UINT id, int kind);
 

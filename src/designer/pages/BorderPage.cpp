@@ -7,6 +7,7 @@
 #include "designer/server/EngineInterfaces.h"
 #include "designer/toolbars/CorvelHost2.h"
 #include "designer/toolbars/CustomTools.h"
+#include "platform/com/Color.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,7 +23,18 @@
 
 namespace sarvik2 {
 
-using namespace toolbarctl;
+using toolbarctl::IBand;
+using toolbarctl::IBands;
+using toolbarctl::ICustomTool2;
+using toolbarctl::IID_IToolbarWindow;
+using toolbarctl::ITool;
+using toolbarctl::IToolbarControl;
+using toolbarctl::IToolbarWindow;
+using toolbarctl::ITools;
+using toolbarctl::kDockPopup;
+using toolbarctl::kToolDropButton;
+using toolbarctl::kToolMenuButton;
+using toolbarctl::kToolStyleCaption;
 
 const BorderPreset kBorderPresets[kBorderPresetCount] = {
     {1500, 0, {0, 0, 0, 0}},  {1501, 1, {0, 0, 0, 1}},     {1502, 2, {0, 1, 0, 0}},      {1503, 3, {0, 0, 1, 0}},
@@ -42,16 +54,11 @@ constexpr int kPreviewId = 20000;
 constexpr int kHolderId = 20001;
 constexpr UINT kPresetBitmap = 115;
 constexpr UINT kLineStyleBitmap = 135;
-constexpr int kFirstPaletteTool = 500;
-constexpr int kLastPaletteTool = 553;
+constexpr int kFirstBorderPaletteTool = 500;
+constexpr int kLastBorderPaletteTool = 553;
 constexpr int kCellWidth = 32;
 constexpr int kCellHeight = 6;
 constexpr int kItemHeight = 18;
-
-QColor sys(int index)
-{
-    return fromColorRef(GetSysColor(index));
-}
 
 // A one-pixel edge: the first colour on the top and left, the second on the bottom and right.
 void edge(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
@@ -64,7 +71,7 @@ void edge(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bott
 
 void focusRect(QPainter& p, const QRect& r)
 {
-    QPen pen(sys(COLOR_WINDOWTEXT), 1, Qt::DotLine);
+    QPen pen(sysColor(COLOR_WINDOWTEXT), 1, Qt::DotLine);
     p.save();
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
@@ -85,7 +92,7 @@ QImage loadPresetImages()
         for (int x = 0; x < image.width(); ++x)
             for (const auto& [from, to] : map)
                 if ((line[x] & 0xFFFFFF) == (from & 0xFFFFFF)) {
-                    line[x] = sys(to).rgb();
+                    line[x] = sysColor(to).rgb();
                     break;
                 }
     }
@@ -160,7 +167,7 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QRect r = option.rect;
-        p->fillRect(r, sys(COLOR_WINDOW));
+        p->fillRect(r, sysColor(COLOR_WINDOW));
         const QColor ink = fromColorRef(m_list->drawingColor());
         const int item = index.row();
         if (item == 0) {
@@ -231,10 +238,10 @@ bool CBitmapButton::eventFilter(QObject* watched, QEvent* event)
     QPainter p(m_button);
     const QRect r = m_button->rect();
     if (m_button->isDown())
-        edge(p, r, sys(COLOR_BTNSHADOW), sys(COLOR_BTNHIGHLIGHT));
+        edge(p, r, sysColor(COLOR_BTNSHADOW), sysColor(COLOR_BTNHIGHLIGHT));
     else
-        edge(p, r, sys(COLOR_BTNHIGHLIGHT), sys(COLOR_BTNSHADOW));
-    p.fillRect(r.adjusted(1, 1, -1, -1), sys(COLOR_BTNFACE));
+        edge(p, r, sysColor(COLOR_BTNHIGHLIGHT), sysColor(COLOR_BTNSHADOW));
+    p.fillRect(r.adjusted(1, 1, -1, -1), sysColor(COLOR_BTNFACE));
     if (m_strip && !m_strip->isNull()) {
         const int x = (r.width() - 16 + 1) / 2;
         const int y = (r.height() - 16 + 1) / 2;
@@ -279,16 +286,16 @@ void CBorderPreview::paintEvent(QPaintEvent*)
     {
         QPainter p(this);
         // A sunken edge, the window colour inside.
-        edge(p, client, sys(COLOR_BTNSHADOW), sys(COLOR_BTNHIGHLIGHT));
-        edge(p, client.adjusted(1, 1, -1, -1), sys(COLOR_3DDKSHADOW), sys(COLOR_3DLIGHT));
-        p.fillRect(client.adjusted(2, 2, -2, -2), sys(COLOR_WINDOW));
+        edge(p, client, sysColor(COLOR_BTNSHADOW), sysColor(COLOR_BTNHIGHLIGHT));
+        edge(p, client.adjusted(1, 1, -1, -1), sysColor(COLOR_3DDKSHADOW), sysColor(COLOR_3DLIGHT));
+        p.fillRect(client.adjusted(2, 2, -2, -2), sysColor(COLOR_WINDOW));
         const QRect draw = client.adjusted(10, 10, -10, -10);
         const int l = draw.left(), t = draw.top(), r = draw.left() + draw.width(), b = draw.top() + draw.height();
         for (const QPoint& c : {QPoint(l, t), QPoint(r - 1, t), QPoint(l, b), QPoint(r - 1, b)}) {
-            p.fillRect(QRect(c.x() - 3, c.y(), 7, 1), sys(COLOR_BTNSHADOW));
-            p.fillRect(QRect(c.x(), c.y() - 3, 1, 7), sys(COLOR_BTNSHADOW));
+            p.fillRect(QRect(c.x() - 3, c.y(), 7, 1), sysColor(COLOR_BTNSHADOW));
+            p.fillRect(QRect(c.x(), c.y() - 3, 1, 7), sysColor(COLOR_BTNSHADOW));
         }
-        p.setPen(sys(COLOR_WINDOWTEXT));
+        p.setPen(sysColor(COLOR_WINDOWTEXT));
         p.setFont(parentWidget() ? parentWidget()->font() : font());
         p.drawText(draw, Qt::AlignCenter | Qt::TextSingleLine, text(248));
     }
@@ -360,9 +367,9 @@ ULONG CBorderPropPage::Release()
 
 HRESULT CBorderPropPage::NotifyTool(int id, int)
 {
-    if (id < kFirstPaletteTool || id > kLastPaletteTool)
+    if (id < kFirstBorderPaletteTool || id > kLastBorderPaletteTool)
         return S_OK;
-    m_color = kPalette[id - kFirstPaletteTool];
+    m_color = kPalette[id - kFirstBorderPaletteTool];
     if (m_swatch) {
         m_swatch->setColor(m_color);
         if (m_host && m_host->control()) {
@@ -425,9 +432,9 @@ void CBorderPropPage::buildColorBands()
     ComPtr<ITools> tools;
     if (FAILED(palette->get_Tools(&tools)) || !tools)
         return;
-    for (int i = 0; i <= kLastPaletteTool - kFirstPaletteTool; ++i) {
+    for (int i = 0; i <= kLastBorderPaletteTool - kFirstBorderPaletteTool; ++i) {
         ComPtr<ITool> tool;
-        if (FAILED(tools->Add(kFirstPaletteTool + i, u"", &tool)) || !tool)
+        if (FAILED(tools->Add(kFirstBorderPaletteTool + i, u"", &tool)) || !tool)
             continue;
         if (auto* swatch = new (std::nothrow) CColorItem(kPalette[i])) {
             tool->put_Custom(static_cast<ICustomTool2*>(swatch));
@@ -459,7 +466,7 @@ void CBorderPropPage::initialize()
         holder->setGeometry(place);
         holder->setAutoFillBackground(true);
         QPalette pal = holder->palette();
-        pal.setColor(QPalette::Window, sys(COLOR_BTNFACE));
+        pal.setColor(QPalette::Window, sysColor(COLOR_BTNFACE));
         holder->setPalette(pal);
         holder->show();
         m_holder = holder;

@@ -134,12 +134,6 @@ void fillFromList(QWidget* control, HRESULT (*list)(FPtrArray*))
     names.SetSize(0);
 }
 
-QString loadString(UINT id)
-{
-    QByteArray text;
-    return LoadAnsiString(id, 255, &text) ? fromAnsi(text.constData()) : QString();
-}
-
 // The connect types, strings 200 up to the terminator "@".
 QStringList connectTypes()
 {

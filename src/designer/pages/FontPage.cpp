@@ -31,14 +31,14 @@ namespace sarvik2 {
 
 namespace {
 
-constexpr int kProperty = 1025, kFace = 1136, kStyle = 1137, kSize = 1026, kStrikeout = 1004, kUnderline = 1005,
-              kScript = 1028, kSample = 1092;
+constexpr int kProperty = 1025, kFace = 1136, kStyle = 1137, kFontPageSize = 1026, kStrikeout = 1004, kUnderline = 1005,
+              kScript = 1028, kFontSample = 1092;
 constexpr int kStandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
 
 const struct {
     BYTE charSet;
     UINT stringId;
-} kScripts[] = {
+} kPageScripts[] = {
     {0, 700},   {136, 701}, {134, 702}, {129, 703}, {255, 704}, {128, 705}, {2, 706},   {163, 707}, {178, 708},
     {186, 709}, {238, 710}, {161, 711}, {177, 712}, {130, 713}, {77, 714},  {204, 715}, {222, 716}, {162, 717},
 };
@@ -46,12 +46,6 @@ const struct {
 int mulDiv(int a, int b, int c)
 {
     return c == 0 ? -1 : int(std::lround(double(a) * b / c));
-}
-
-QString loadString(UINT id)
-{
-    QByteArray text;
-    return LoadAnsiString(id, 255, &text) ? fromAnsi(text.constData()) : QString();
 }
 
 // Face names compare as their ANSI bytes.
@@ -308,7 +302,7 @@ void CFontPage::initialize()
     QWidget* dialog = hWnd();
     m_face = replaceCombo<FaceNameCombo>(dialog, kFace);
     m_style = replaceCombo<SpecialCombo>(dialog, kStyle);
-    m_size = replaceCombo<SpecialCombo>(dialog, kSize);
+    m_size = replaceCombo<SpecialCombo>(dialog, kFontPageSize);
     if (!m_face || !m_style || !m_size)
         return;
     m_face->edit()->setMaxLength(31);
@@ -322,7 +316,7 @@ void CFontPage::initialize()
     for (const InstalledFace& face : fontsource::faces())
         m_face->addItem(face.family, fontTypeOf(face.type), true);
     if (m_face->count() == 0) {
-        for (int id : {kFace, kStyle, kSize, kStrikeout, kUnderline})
+        for (int id : {kFace, kStyle, kFontPageSize, kStrikeout, kUnderline})
             if (QWidget* w = item(id))
                 w->setEnabled(false);
         return;
@@ -392,7 +386,7 @@ QString CFontPage::styleText() const
 
 void CFontPage::sample()
 {
-    auto* label = qobject_cast<QLabel*>(item(kSample));
+    auto* label = qobject_cast<QLabel*>(item(kFontSample));
     if (!label)
         return;
     const QString style = styleText();
@@ -425,7 +419,7 @@ void CFontPage::fillScripts()
         if (seen.contains(script.charSet))
             continue;
         seen << script.charSet;
-        for (const auto& row : kScripts)
+        for (const auto& row : kPageScripts)
             if (row.charSet == script.charSet) {
                 const QString name = loadString(row.stringId);
                 int at = 0;
@@ -470,7 +464,7 @@ void CFontPage::store(int id)
         }
         break;
     }
-    case kSize: {
+    case kFontPageSize: {
         // The size the user chose, in points: a row's number or the typed one.
         const int row = m_size->currentIndex();
         bool ok = false;
@@ -642,10 +636,10 @@ void CFontPage::command(int id, unsigned code)
         sample();
     } else if (id == kProperty && code == CBN_SELCHANGE) {
         showEntry();
-    } else if (id == kSize && code == CBN_SELCHANGE) {
+    } else if (id == kFontPageSize && code == CBN_SELCHANGE) {
         sample();
         store(id);
-    } else if (id == kSize && code == CBN_EDITCHANGE) {
+    } else if (id == kFontPageSize && code == CBN_EDITCHANGE) {
         followTypedSize();
         store(id);
     } else if (id == kFace && code == CBN_SELCHANGE) {

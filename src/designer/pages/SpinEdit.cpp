@@ -18,12 +18,7 @@ namespace {
 
 constexpr int kEditId = 100;
 
-QColor sys(int index)
-{
-    return fromColorRef(GetSysColor(index));
-}
-
-bool contains(const RECT& r, const QPoint& p)
+bool rectContains(const RECT& r, const QPoint& p)
 {
     return p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom;
 }
@@ -32,16 +27,16 @@ bool contains(const RECT& r, const QPoint& p)
 void drawSunkenEdge(QPainter& p, const RECT& r)
 {
     const int l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
-    p.setPen(sys(COLOR_BTNSHADOW));
+    p.setPen(sysColor(COLOR_BTNSHADOW));
     p.drawLine(l, t, rr - 1, t);
     p.drawLine(l, t, l, b - 1);
-    p.setPen(sys(COLOR_BTNHIGHLIGHT));
+    p.setPen(sysColor(COLOR_BTNHIGHLIGHT));
     p.drawLine(l, b, rr, b);
     p.drawLine(rr, t, rr, b);
-    p.setPen(sys(COLOR_3DDKSHADOW));
+    p.setPen(sysColor(COLOR_3DDKSHADOW));
     p.drawLine(l + 1, t + 1, rr - 2, t + 1);
     p.drawLine(l + 1, t + 1, l + 1, b - 2);
-    p.setPen(sys(COLOR_3DLIGHT));
+    p.setPen(sysColor(COLOR_3DLIGHT));
     p.drawLine(l + 1, b - 1, rr - 1, b - 1);
     p.drawLine(rr - 1, t + 1, rr - 1, b - 1);
 }
@@ -50,10 +45,10 @@ void drawSunkenEdge(QPainter& p, const RECT& r)
 void drawRaisedInner(QPainter& p, const RECT& r)
 {
     const int l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
-    p.setPen(sys(COLOR_BTNHIGHLIGHT));
+    p.setPen(sysColor(COLOR_BTNHIGHLIGHT));
     p.drawLine(l, t, rr - 1, t);
     p.drawLine(l, t, l, b - 1);
-    p.setPen(sys(COLOR_BTNSHADOW));
+    p.setPen(sysColor(COLOR_BTNSHADOW));
     p.drawLine(l, b, rr, b);
     p.drawLine(rr, t, rr, b);
 }
@@ -202,19 +197,19 @@ void FSpinEdit::paint()
     drawSunkenEdge(p, client);
     const bool enabled = w->isEnabled();
     if (!enabled)
-        p.fillRect(toQRect(l.inner), sys(COLOR_BTNFACE));
-    p.fillRect(toQRect(l.column), sys(COLOR_BTNFACE));
+        p.fillRect(toQRect(l.inner), sysColor(COLOR_BTNFACE));
+    p.fillRect(toQRect(l.column), sysColor(COLOR_BTNFACE));
     for (const bool up : {true, false}) {
         const RECT& button = up ? l.up : l.down;
         const bool pressed = up ? m_upPressed : m_downPressed;
         if (pressed) {
-            p.setPen(sys(COLOR_BTNSHADOW));
+            p.setPen(sysColor(COLOR_BTNSHADOW));
             p.setBrush(Qt::NoBrush);
             p.drawRect(button.left, button.top, button.right - button.left - 1, button.bottom - button.top - 1);
         } else {
             drawRaisedInner(p, button);
         }
-        const QColor arrow = sys(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+        const QColor arrow = sysColor(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
         for (const Row& row : ArrowRows(ArrowArea(l, up, pressed), up))
             p.fillRect(row.left, row.y, row.width, 1, arrow);
     }
@@ -261,8 +256,8 @@ bool FSpinEdit::WindowProc(QObject* target, QEvent* event)
             return false;
         const Layout l = LayoutFor(RECT{0, 0, w->width(), w->height()});
         const QPoint at = mouse->position().toPoint();
-        m_upPressed = contains(l.up, at);
-        m_downPressed = !m_upPressed && contains(l.down, at);
+        m_upPressed = rectContains(l.up, at);
+        m_downPressed = !m_upPressed && rectContains(l.down, at);
         if (m_upPressed || m_downPressed)
             w->update();
         return true;

@@ -16,7 +16,7 @@ namespace {
 
 void* g_environment = nullptr;
 
-HRESULT append(FPtrArray* array, BSTR text)
+HRESULT appendSource(FPtrArray* array, BSTR text)
 {
     const HRESULT hr = array->SetAtGrow(array->GetSize(), FPtrArray::Slot(text));
     if (FAILED(hr))
@@ -50,7 +50,7 @@ HRESULT ListOdbcDataSources(FPtrArray* array)
         if (r == odbc::kError)
             return E_FAIL;
         name[255] = 0;
-        append(array, bstrFromQString(fromAnsi(reinterpret_cast<const char*>(name))));
+        appendSource(array, bstrFromQString(fromAnsi(reinterpret_cast<const char*>(name))));
         r = odbc::SQLDataSources(g_environment, odbc::kFetchNext, name, 256, &nameLength, description, 256,
                                  &descriptionLength);
     }
@@ -137,7 +137,7 @@ HRESULT ListOleDbProviders(FPtrArray* array)
         hr = enumerator.queryTo(IID_IParseDisplayName, &parse);
         if (SUCCEEDED(hr))
             for (const QByteArray& name : names)
-                append(array, bstrFromQString(fromAnsi(name.constData(), name.size())));
+                appendSource(array, bstrFromQString(fromAnsi(name.constData(), name.size())));
         const HRESULT released = rowset->ReleaseRows(obtained, rowHandles, nullptr, nullptr, nullptr);
         if (SUCCEEDED(hr))
             hr = released;
@@ -165,7 +165,7 @@ HRESULT ListRecordsetFields(ADORecordset* recordset, FPtrArray* array)
             continue;
         BSTR name = nullptr;
         if (SUCCEEDED(field->get_Name(&name)))
-            append(array, name);
+            appendSource(array, name);
     }
     return hr;
 }

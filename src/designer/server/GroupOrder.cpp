@@ -200,11 +200,6 @@ void FAnchorLayout::Apply()
 
 namespace {
 
-QColor sys(int index)
-{
-    return fromColorRef(GetSysColor(index));
-}
-
 // The dialog's GUI font (DEFAULT_GUI_FONT).
 QFont guiFont()
 {
@@ -234,7 +229,7 @@ void drawEdge(QPainter& p, const RECT& r, const QColor& outerTL, const QColor& o
 
 void drawRaisedEdge(QPainter& p, const RECT& r)
 {
-    drawEdge(p, r, sys(COLOR_3DLIGHT), sys(COLOR_3DDKSHADOW), sys(COLOR_BTNHIGHLIGHT), sys(COLOR_BTNSHADOW));
+    drawEdge(p, r, sysColor(COLOR_3DLIGHT), sysColor(COLOR_3DDKSHADOW), sysColor(COLOR_BTNHIGHLIGHT), sysColor(COLOR_BTNSHADOW));
 }
 
 // A box as the list and the floating copy draw it: raised, filled, the name inside.
@@ -243,9 +238,9 @@ void drawBox(QPainter& p, const RECT& box, const QString& name, bool selected, c
     drawRaisedEdge(p, box);
     RECT inner = box;
     InflateRect(&inner, -2, -2);
-    p.fillRect(toQRect(inner), sys(selected ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));
+    p.fillRect(toQRect(inner), sysColor(selected ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));
     p.setFont(font);
-    p.setPen(sys(COLOR_BTNTEXT));
+    p.setPen(sysColor(COLOR_BTNTEXT));
     const QFontMetrics m(font);
     p.drawText(QPoint(inner.left + 4, inner.top + 3 + m.ascent()), name);
 }
@@ -483,10 +478,10 @@ void CGroupWin::Paint(QWidget& widget)
     QPainter p(&widget);
     const QRect c = clientRect();
     // The client edge around the list.
-    drawEdge(p, fromQRect(widget.rect()), sys(COLOR_3DSHADOW), sys(COLOR_BTNHIGHLIGHT), sys(COLOR_3DDKSHADOW),
-             sys(COLOR_3DLIGHT));
+    drawEdge(p, fromQRect(widget.rect()), sysColor(COLOR_3DSHADOW), sysColor(COLOR_BTNHIGHLIGHT), sysColor(COLOR_3DDKSHADOW),
+             sysColor(COLOR_3DLIGHT));
     p.setClipRect(c);
-    p.fillRect(c, sys(COLOR_BTNSHADOW));
+    p.fillRect(c, sysColor(COLOR_BTNSHADOW));
     const int dx = kEdge - m_scrollX, dy = kEdge - m_scrollY;
     for (int i = 0; i < m_items.GetSize(); ++i) {
         const GroupItem* item = Item(i);
@@ -495,7 +490,7 @@ void CGroupWin::Paint(QWidget& widget)
         drawBox(p, box, nameOf(*item), i == m_selected, m_font);
         const int mid = (box.top + box.bottom) / 2;
         if (i > 0) {
-            p.setPen(QPen(sys(COLOR_BTNTEXT), 1));
+            p.setPen(QPen(sysColor(COLOR_BTNTEXT), 1));
             p.drawLine(box.left - 1, mid, box.left - 6, mid);
             p.drawLine(box.left - 6, mid, box.left - 6, box.top - 9);
         }
@@ -708,7 +703,7 @@ bool CGroupWin::CMoveWin::WindowProc(QObject* target, QEvent* event)
     if (target != w || event->type() != QEvent::Paint)
         return false;
     QPainter p(w);
-    p.fillRect(w->rect(), sys(COLOR_WINDOW));
+    p.fillRect(w->rect(), sysColor(COLOR_WINDOW));
     drawBox(p, fromQRect(w->rect()), nameOf(*m_item), false, m_font);
     return true;
 }
@@ -730,27 +725,27 @@ bool CStatusWin::WindowProc(QObject* target, QEvent* event)
         QPainter p(w);
         const RECT r = fromQRect(w->rect());
         // The sunken outer edge, the face inside.
-        line(p, sys(COLOR_BTNSHADOW), r.left, r.top, r.right - 1, r.top);
-        line(p, sys(COLOR_BTNSHADOW), r.left, r.top, r.left, r.bottom - 1);
-        line(p, sys(COLOR_BTNHIGHLIGHT), r.left, r.bottom - 1, r.right - 1, r.bottom - 1);
-        line(p, sys(COLOR_BTNHIGHLIGHT), r.right - 1, r.top, r.right - 1, r.bottom - 1);
+        line(p, sysColor(COLOR_BTNSHADOW), r.left, r.top, r.right - 1, r.top);
+        line(p, sysColor(COLOR_BTNSHADOW), r.left, r.top, r.left, r.bottom - 1);
+        line(p, sysColor(COLOR_BTNHIGHLIGHT), r.left, r.bottom - 1, r.right - 1, r.bottom - 1);
+        line(p, sysColor(COLOR_BTNHIGHLIGHT), r.right - 1, r.top, r.right - 1, r.bottom - 1);
         RECT in = r;
         InflateRect(&in, -1, -1);
-        p.fillRect(toQRect(in), sys(COLOR_BTNFACE));
+        p.fillRect(toQRect(in), sysColor(COLOR_BTNFACE));
         p.setFont(w->font());
-        p.setPen(sys(COLOR_BTNTEXT));
+        p.setPen(sysColor(COLOR_BTNTEXT));
         p.drawText(QRect(in.left + 3, in.top, in.width() - 3, in.height()), Qt::AlignLeft | Qt::AlignTop,
                    fromAnsi(LoadText(2521)));
         // The size grip: a face line along the bottom and the right, then four groups of
         // diagonals (shadow, shadow, highlight, face) one pixel apart, the groups four apart.
         const int right = in.right - 1, bottom = in.bottom - 1;
-        line(p, sys(COLOR_BTNFACE), right - kGrip, bottom, right, bottom);
-        line(p, sys(COLOR_BTNFACE), right, bottom, right, bottom - kGrip);
+        line(p, sysColor(COLOR_BTNFACE), right - kGrip, bottom, right, bottom);
+        line(p, sysColor(COLOR_BTNFACE), right, bottom, right, bottom - kGrip);
         const int colours[] = {COLOR_BTNSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNFACE};
         for (int group = 0; group < 4; ++group)
             for (int k = 0; k < 4; ++k) {
                 const int d = 4 * group + (4 - k) - 1; // from the outer line inwards
-                line(p, sys(colours[k]), right - d, bottom, right, bottom - d);
+                line(p, sysColor(colours[k]), right - d, bottom, right, bottom - d);
             }
         return true;
     }

@@ -48,7 +48,7 @@ struct ModuleState {
     QHash<int, QString> satelliteStrings;
 };
 
-ModuleState& state()
+ModuleState& moduleState()
 {
     static ModuleState s;
     return s;
@@ -91,7 +91,7 @@ bool loadSatellite(const QString& path)
         return false;
     if (!QResource::registerResource(path, kSatelliteMount))
         return false;
-    state().satellite = path;
+    moduleState().satellite = path;
     return true;
 }
 
@@ -144,7 +144,7 @@ int languageId(const QLocale& locale)
 void attachLibrary(const QLocale& locale)
 {
     registerOwnResources();
-    ModuleState& s = state();
+    ModuleState& s = moduleState();
     if (s.attached)
         detachLibrary();
     s.attached = true;
@@ -165,13 +165,13 @@ void attachLibrary(const QLocale& locale)
 
 void ensureAttached()
 {
-    if (!state().attached)
+    if (!moduleState().attached)
         attachLibrary(QLocale());
 }
 
 void detachLibrary()
 {
-    ModuleState& s = state();
+    ModuleState& s = moduleState();
     if (!s.attached)
         return;
     if (!s.satellite.isEmpty())
@@ -184,34 +184,34 @@ void detachLibrary()
 
 bool isAttached()
 {
-    return state().attached;
+    return moduleState().attached;
 }
 
 QString satellitePath()
 {
-    return state().satellite;
+    return moduleState().satellite;
 }
 
 bool japaneseInterface()
 {
-    return state().japanese;
+    return moduleState().japanese;
 }
 
 bool guiFontAvailable()
 {
-    return state().guiFont;
+    return moduleState().guiFont;
 }
 
 bool satelliteHas(const QString& type, int id)
 {
-    return !state().satellite.isEmpty()
+    return !moduleState().satellite.isEmpty()
            && QFileInfo::exists(resourceFile(kSatelliteRoot, type, QString::number(id)));
 }
 
 bool findResource(const QString& type, int id, QByteArray* data, bool fromSatellite)
 {
     registerOwnResources();
-    const QString roots[] = {fromSatellite && !state().satellite.isEmpty() ? kSatelliteRoot : QString(), kOwnRoot};
+    const QString roots[] = {fromSatellite && !moduleState().satellite.isEmpty() ? kSatelliteRoot : QString(), kOwnRoot};
     for (const QString& root : roots) {
         if (root.isEmpty())
             continue;
@@ -226,7 +226,7 @@ bool findResource(const QString& type, int id, QByteArray* data, bool fromSatell
 
 bool loadResourceString(int id, QString* text)
 {
-    const ModuleState& s = state();
+    const ModuleState& s = moduleState();
     for (const QHash<int, QString>* table : {&s.satelliteStrings, &s.ownStrings}) {
         const auto it = table->find(id);
         if (it != table->end()) {

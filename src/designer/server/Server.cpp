@@ -264,7 +264,53 @@ namespace {
 
 } // namespace sarvik2
 
-using namespace sarvik2;
+using sarvik2::CBorderPropPage;
+using sarvik2::CDaoPage;
+using sarvik2::CDesign;
+using sarvik2::CFontPage;
+using sarvik2::CFramePage;
+using sarvik2::CLSID_Sarvik2;
+using sarvik2::CObjectFactory;
+using sarvik2::COledbPage;
+using sarvik2::COutputFormat;
+using sarvik2::CRdoPage;
+using sarvik2::CXMLPage;
+using sarvik2::ClassDescriptor;
+using sarvik2::ClassKind;
+using sarvik2::ClassRow;
+using sarvik2::ClearPreTranslateRegistry;
+using sarvik2::FDialog;
+using sarvik2::FRegKey;
+using sarvik2::FWnd;
+using sarvik2::FreeCustomToolBitmaps;
+using sarvik2::FreeOdbcEnvironment;
+using sarvik2::GetCachedTypeInfo;
+using sarvik2::IID_IQnDesign;
+using sarvik2::InitPreTranslateRegistry;
+using sarvik2::LIBID_ZkQuillonDesigner;
+using sarvik2::RegDeleteKeyTree;
+using sarvik2::TypeInfoHolder;
+using sarvik2::classCount;
+using sarvik2::classTable;
+using sarvik2::closeDesignerSettings;
+using sarvik2::createFontCache;
+using sarvik2::createMetricsCache;
+using sarvik2::createPointerLeaveTracker;
+using sarvik2::designerTypeLib;
+using sarvik2::destroyFontCache;
+using sarvik2::destroyMetricsCache;
+using sarvik2::destroyPointerLeaveTracker;
+using sarvik2::ensureAttached;
+using sarvik2::freeToolbarControl;
+using sarvik2::initDesignerSettings;
+using sarvik2::libraryLock;
+using sarvik2::loadResourceString;
+using sarvik2::lockServer;
+using sarvik2::modulePath;
+using sarvik2::objectCount;
+using sarvik2::setStringSource;
+using sarvik2::teardownToolBars;
+using sarvik2::toAnsi;
 
 extern "C" {
 

@@ -360,7 +360,7 @@ const Row& rowAt(int row)
     return rows[std::size_t(row)];
 }
 
-HRESULT copyText(const QString& text, BSTR* out)
+HRESULT copyRuleText(const QString& text, BSTR* out)
 {
     BSTR copy = bstrFromQString(text.isNull() ? QStringLiteral("") : text);
     if (!copy)
@@ -520,7 +520,7 @@ HRESULT CStyleSheetRule::getText(int row, BSTR* value) const
         return E_POINTER;
     const Outcome o = read(row);
     if (o.what == Outcome::Text)
-        return copyText(o.text, value);
+        return copyRuleText(o.text, value);
     if (o.what == Outcome::NullText)
         *value = nullptr;
     return o.hr();

@@ -33,7 +33,34 @@
 
 namespace sarvik2 {
 
-using namespace toolbarctl;
+using toolbarctl::CLSID_ToolbarControl;
+using toolbarctl::DIID_ToolbarEvents;
+using toolbarctl::DISPID_BandClose;
+using toolbarctl::DISPID_BandOpen;
+using toolbarctl::DISPID_ComboSelChange;
+using toolbarctl::DISPID_ResetToolbars;
+using toolbarctl::DISPID_TextChange;
+using toolbarctl::DISPID_ToolClick;
+using toolbarctl::DISPID_ToolDropDown;
+using toolbarctl::IBand;
+using toolbarctl::IBands;
+using toolbarctl::ICustomTool2;
+using toolbarctl::IID_IBand;
+using toolbarctl::IID_ITool;
+using toolbarctl::IID_IToolbarControl;
+using toolbarctl::IID_IToolbarWindow;
+using toolbarctl::ITool;
+using toolbarctl::IToolList;
+using toolbarctl::IToolbarControl;
+using toolbarctl::IToolbarWindow;
+using toolbarctl::ITools;
+using toolbarctl::kBandFlagTitle;
+using toolbarctl::kBandNormal;
+using toolbarctl::kBandPopup;
+using toolbarctl::kToolComboWindow;
+using toolbarctl::kToolSeparator;
+using toolbarctl::kToolWindow;
+using toolbarctl::kToolbarControlFile;
 
 namespace {
 
@@ -49,7 +76,7 @@ constexpr int kFirstLineTool = 7500;
 constexpr UINT kFontImages = 136;
 constexpr UINT kFontImageMask = 137;
 
-constexpr COLORREF kPalette[54] = {
+constexpr COLORREF kHostPalette[54] = {
     0xFFFFFF, 0xE0E0E0, 0xC0C0C0, 0x808080, 0x404040, 0x000000, 0xC0C0FF, 0x8080FF, 0x0000FF, 0x0000C0, 0x000080,
     0x000040, 0xC0E0FF, 0x80C0FF, 0x0080FF, 0x0040C0, 0x004080, 0x404080, 0xC0FFFF, 0x80FFFF, 0x00FFFF, 0x00C0C0,
     0x008080, 0x004040, 0xC0FFC0, 0x80FF80, 0x00FF00, 0x00C000, 0x008000, 0x004000, 0xFFFFC0, 0xFFFF80, 0xFFFF00,
@@ -149,13 +176,6 @@ std::vector<ComPtr<ITool>> allTools(ITools* tools)
             out.push_back(t);
     }
     return out;
-}
-
-QString bandName(IBand* band)
-{
-    BStr name;
-    band->get_Name(&name);
-    return name.toQString();
 }
 
 } // namespace
@@ -417,7 +437,7 @@ HRESULT CCorvelHost2::setupTools()
     ShowTool(57662, TRUE);
 
     for (int i = 0; i < 54; ++i)
-        if (auto* swatch = new (std::nothrow) CColorItem2(kPalette[i])) {
+        if (auto* swatch = new (std::nothrow) CColorItem2(kHostPalette[i])) {
             giveCustomTool(kFirstPaletteTool + i, swatch);
             swatch->Release();
         }
@@ -1247,7 +1267,7 @@ HRESULT CCorvelHost2::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPARAMS
         if (dispIdMember == DISPID_ToolClick) {
             if (m_events) {
                 if (id >= kFirstPaletteTool && id <= kLastPaletteTool)
-                    m_events->NotifyColor(tagOf(tool.get()), kPalette[id - kFirstPaletteTool]);
+                    m_events->NotifyColor(tagOf(tool.get()), kHostPalette[id - kFirstPaletteTool]);
                 else
                     m_events->NotifyTool(id, tagOf(tool.get()));
             }

@@ -4,6 +4,7 @@
 #include "designer/pages/DesignerSettings.h"
 #include "designer/server/LibraryLock.h"
 #include "designer/server/Module.h"
+#include "platform/com/Color.h"
 
 #include <QImage>
 #include <QPainter>
@@ -67,11 +68,6 @@ const Bitmaps& toolboxBitmaps()
     return b;
 }
 
-QColor sys(int index)
-{
-    return fromColorRef(GetSysColor(index));
-}
-
 // The cell's picture where its mask is black: the mask's white pixels let the target show.
 QImage maskedCell(const QImage& picture, const QImage& mask, const QRect& cell)
 {
@@ -104,8 +100,8 @@ void drawEmbossed(QPainter* p, const QImage& cell, int x, int y, int width, int 
         tp.fillRect(t.rect(), colour);
         return t;
     };
-    p->drawImage(x + 1, y + 1, tinted(sys(COLOR_BTNHIGHLIGHT)));
-    p->drawImage(x, y, tinted(sys(COLOR_BTNSHADOW)));
+    p->drawImage(x + 1, y + 1, tinted(sysColor(COLOR_BTNHIGHLIGHT)));
+    p->drawImage(x, y, tinted(sysColor(COLOR_BTNSHADOW)));
 }
 
 void drawCell(QPainter* p, const QImage& picture, const QImage& mask, const QRect& cell, bool enabled, int x, int y,
@@ -228,7 +224,7 @@ HRESULT CMyPictureTool2::Draw(HDC dc, LONG x, LONG y, LONG width, LONG height)
     }
     COLORREF* bar = id == 1009 ? m_backColor : id == 1010 ? m_textColor : id == 1011 ? m_lineColor : nullptr;
     if (bar)
-        p->fillRect(QRect(x, y + 12, 16, 4), enabled ? fromColorRef(*bar) : sys(COLOR_BTNSHADOW));
+        p->fillRect(QRect(x, y + 12, 16, 4), enabled ? fromColorRef(*bar) : sysColor(COLOR_BTNSHADOW));
     return S_OK;
 }
 
@@ -271,8 +267,8 @@ HRESULT CMyLineTool2::Draw(HDC dc, LONG x, LONG y, LONG width, LONG height)
     if (enabled) {
         lines(0, 0, fromColorRef(colour));
     } else {
-        lines(1, 1, sys(COLOR_BTNHIGHLIGHT));
-        lines(0, 0, sys(COLOR_BTNSHADOW));
+        lines(1, 1, sysColor(COLOR_BTNHIGHLIGHT));
+        lines(0, 0, sysColor(COLOR_BTNSHADOW));
     }
     return S_OK;
 }
@@ -295,9 +291,9 @@ HRESULT CColorItem2::Draw(HDC dc, LONG x, LONG y, LONG width, LONG)
         return S_OK;
     const int side = width;
     // A sunken inner edge: dark on the top and left, light on the bottom and right.
-    p->fillRect(QRect(x, y, side, side), sys(COLOR_3DLIGHT));
-    p->fillRect(QRect(x, y, side - 1, 1), sys(COLOR_3DDKSHADOW));
-    p->fillRect(QRect(x, y, 1, side - 1), sys(COLOR_3DDKSHADOW));
+    p->fillRect(QRect(x, y, side, side), sysColor(COLOR_3DLIGHT));
+    p->fillRect(QRect(x, y, side - 1, 1), sysColor(COLOR_3DDKSHADOW));
+    p->fillRect(QRect(x, y, 1, side - 1), sysColor(COLOR_3DDKSHADOW));
     if (side > 2)
         p->fillRect(QRect(x + 1, y + 1, side - 2, side - 2), fromColorRef(m_color));
     return S_OK;
