@@ -49,7 +49,12 @@
 #include <cstdio>
 #include <memory>
 
-using namespace evaluation::competition;
+using evaluation::competition::ClearWettkampfTabellen;
+using evaluation::competition::CopyWettkampfResultate;
+using evaluation::competition::CopyWettkampfSektionen;
+using evaluation::competition::CreateWettkampfAbrechnung;
+using evaluation::competition::RankWettkampfSektionen;
+using evaluation::competition::SettlementOutcome;
 
 namespace {
 

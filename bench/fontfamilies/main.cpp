@@ -13,7 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 
-using namespace sarvik2;
+using sarvik2::CFontFamilyList;
+using sarvik2::FontType;
+using sarvik2::InstalledFace;
+using sarvik2::ZkOwnerListBox;
+namespace fontsource = sarvik2::fontsource;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace sarvik2;
+using sarvik2::CHeapStream;
 
 namespace {
 

@@ -17,7 +17,11 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace sarvik2;
+using sarvik2::CResourceStream;
+using sarvik2::CZkImageListCore;
+using sarvik2::IZkMetrics;
+using sarvik2::SIZE;
+using sarvik2::ZkMetricsCache;
 
 namespace {
 

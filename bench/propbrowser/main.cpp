@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-using namespace sarvik2;
+using sarvik2::CZkPropertyBrowser;
+using sarvik2::CZkPropertyValues;
+using sarvik2::IDispatch;
 
 // The 40 properties every class has.
 class Shared : public QObject {

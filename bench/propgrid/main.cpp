@@ -26,7 +26,14 @@
 #include <memory>
 #include <vector>
 
-using namespace sarvik2;
+using sarvik2::IDispatch;
+using sarvik2::MakePropSheetList;
+using sarvik2::SendWndMessage;
+using sarvik2::WM_COMMAND;
+using sarvik2::attachLibrary;
+using sarvik2::detachLibrary;
+using sarvik2::kViewAlphabetic;
+using sarvik2::kViewCategorised;
 
 // One property with its member; its category named by number.
 #define BENCH_PROPERTY(type, n, category)                                                                              \

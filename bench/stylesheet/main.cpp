@@ -11,7 +11,10 @@
 
 #include <cstdio>
 
-using namespace sarvik2;
+using sarvik2::CHeapStream;
+using sarvik2::CStyleSheet;
+using sarvik2::CStyleSheetRule;
+using sarvik2::StyleDeclaration;
 
 namespace {
 
