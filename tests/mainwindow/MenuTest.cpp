@@ -1,6 +1,7 @@
 // The menu bar: every entry the system names, in its menu and order, with caption and shortcut.
 #include "WindowFixture.h"
 
+#include "app/Converters.h"
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/ToolBars.h"
 
@@ -182,11 +183,6 @@ const std::pair<const char*, const char*> kSeparators[] = {
     {"mnuExtLeerDelTeil", "mnuExtSpezDel"}, {"mnuExtLeerFaktorA", "mnuExtFaktorEdit"},
     {"mnuExtLeerFaktorB", "mnuExtFaktorDel"},
 };
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 } // namespace
 
