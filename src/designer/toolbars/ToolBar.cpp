@@ -42,11 +42,6 @@ QString ansiText(BSTR text)
     return fromAnsi(toAnsi(text).constData());
 }
 
-QColor sysColor(int index)
-{
-    return fromColorRef(GetSysColor(index));
-}
-
 } // namespace
 
 // ---- layout -------------------------------------------------------------------------------
