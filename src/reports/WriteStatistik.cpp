@@ -1,5 +1,6 @@
 #include "reports/WriteStatistik.h"
 
+#include "app/Converters.h"
 #include "evaluation/EvaluationState.h"
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
@@ -11,13 +12,6 @@ namespace reports {
 namespace {
 
 using Data = StatisticsData;
-
-std::optional<double> optDouble(const db::Value& v)
-{
-    if (v.isNullOrEmpty())
-        return std::nullopt;
-    return v.toDouble();
-}
 
 std::optional<qint64> optId(const db::Value& v)
 {
