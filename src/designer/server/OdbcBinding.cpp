@@ -32,7 +32,7 @@ struct Binding {
     std::mutex lock;
     void* library = nullptr;
     std::string file = "libodbc.so.2";
-    void* slots[kSlots] = {};
+    void* symbols[kSlots] = {};
 };
 
 Binding& binding()
@@ -45,14 +45,14 @@ void* resolve(int slot)
 {
     Binding& b = binding();
     std::lock_guard<std::mutex> guard(b.lock);
-    if (b.slots[slot])
-        return b.slots[slot];
+    if (b.symbols[slot])
+        return b.symbols[slot];
     if (!b.library)
         b.library = dlopen(b.file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!b.library)
         return nullptr;
-    b.slots[slot] = dlsym(b.library, kNames[slot]);
-    return b.slots[slot];
+    b.symbols[slot] = dlsym(b.library, kNames[slot]);
+    return b.symbols[slot];
 }
 
 } // namespace
@@ -76,7 +76,7 @@ bool isBound(int slot)
 {
     Binding& b = binding();
     std::lock_guard<std::mutex> guard(b.lock);
-    return slot >= 0 && slot < kSlots && b.slots[slot] != nullptr;
+    return slot >= 0 && slot < kSlots && b.symbols[slot] != nullptr;
 }
 
 Return SQLAllocEnv(Handle* environment)
@@ -112,7 +112,7 @@ void setLibraryForTests(const char* file)
 {
     Binding& b = binding();
     std::lock_guard<std::mutex> guard(b.lock);
-    for (void*& slot : b.slots)
+    for (void*& slot : b.symbols)
         slot = nullptr;
     // A library loaded before stays loaded, as the driver manager always does.
     b.library = nullptr;
