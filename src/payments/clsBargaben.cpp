@@ -20,6 +20,7 @@ using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
 using records::clsRecordEditor;
+using records::isBlankText;
 using records::showSavedNode;
 using mainwindow::keys::Barg;
 

@@ -23,6 +23,7 @@ using records::RecordDef;
 using records::RecordDialog;
 using records::addSelectedNode;
 using records::clsRecordEditor;
+using records::longValue;
 using mainwindow::keys::Barg;
 using mainwindow::keys::SPun;
 

@@ -26,6 +26,7 @@ using records::RecordDef;
 using records::RecordDialog;
 using records::addSelectedNode;
 using records::clsRecordEditor;
+using records::longValue;
 using mainwindow::keys::SWet;
 using mainwindow::keys::Wett;
 

@@ -19,6 +19,8 @@ using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
 using records::clsRecordEditor;
+using records::isBlankText;
+using records::longValue;
 using records::showSavedNode;
 using mainwindow::keys::Wett;
 

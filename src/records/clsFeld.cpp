@@ -23,6 +23,8 @@ using records::RecordDialog;
 using records::addSelectedNode;
 using records::chosenData;
 using records::clsRecordEditor;
+using records::countValue;
+using records::isBlankText;
 using records::showSavedNode;
 
 namespace {

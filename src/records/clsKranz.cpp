@@ -19,6 +19,7 @@ using records::Failures;
 using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
+using records::Rule;
 using records::check;
 using records::clsRecordEditor;
 using records::openExisting;

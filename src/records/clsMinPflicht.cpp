@@ -17,6 +17,7 @@ using records::Ctl;
 using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
+using records::Rule;
 using records::numberOf;
 
 const RecordDef& clsMinPflicht::recordDef()

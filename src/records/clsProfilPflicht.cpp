@@ -22,6 +22,7 @@ using records::Ctl;
 using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
+using records::Rule;
 using records::buildControls;
 using records::showSavedNode;
 

@@ -21,6 +21,7 @@ using records::ControlTable;
 using records::Ctl;
 using records::Failures;
 using records::FieldKind;
+using records::ProgrammeValues;
 using records::RecordDef;
 using records::RecordDialog;
 using records::ServiceEditor;

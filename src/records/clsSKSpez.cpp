@@ -18,6 +18,7 @@ using records::Ctl;
 using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
+using records::Rule;
 using records::addSelectedNode;
 using records::clsRecordEditor;
 using records::fullPath;

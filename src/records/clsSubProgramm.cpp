@@ -29,6 +29,7 @@ using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
 using records::ServiceEditor;
+using records::SubProgrammValues;
 using records::addSelectedNode;
 using records::clsRecordEditor;
 using records::openEditor;

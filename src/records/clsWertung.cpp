@@ -21,6 +21,7 @@ using records::FieldKind;
 using records::RecordDef;
 using records::RecordDialog;
 using records::ServiceEditor;
+using records::WertungValues;
 using records::showSavedListItem;
 
 namespace {
