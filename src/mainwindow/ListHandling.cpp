@@ -151,9 +151,12 @@ void installListHandling(frmmirel& w)
 
 } // namespace mainwindow
 
+using mainwindow::ListBehaviour;
 using mainwindow::databaseLocked;
 using mainwindow::doubleClickCommand;
 using mainwindow::installListHandling;
+using mainwindow::listBehaviourOf;
+using mainwindow::listNamed;
 using mainwindow::onItemChosen;
 using mainwindow::popupTopMenu;
 using mainwindow::selectedItem;

@@ -150,17 +150,19 @@ void installTreeHandling(frmmirel& w)
 
 } // namespace mainwindow
 
+using mainwindow::TreeBehaviour;
 using mainwindow::WaitCursor;
 using mainwindow::databaseLocked;
 using mainwindow::installTreeHandling;
 using mainwindow::itemCount;
 using mainwindow::itemTag;
-namespace keys = mainwindow::keys;
 using mainwindow::nodeKind;
 using mainwindow::onItemChosen;
 using mainwindow::popupTopMenu;
 using mainwindow::selectedItem;
+using mainwindow::treeBehaviourOf;
 using mainwindow::treeDoubleClickCommand;
+namespace keys = mainwindow::keys;
 
 void treProgramm_Click()
 {
