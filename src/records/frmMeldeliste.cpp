@@ -24,7 +24,7 @@ frmMeldeliste::frmMeldeliste(qint64 uebungID, const QString& exercise, QWidget* 
     , m_exercise(exercise)
 {
     setObjectName(QStringLiteral("frmMeldeliste"));
-    fixedDialog(*this);
+    records::fixedDialog(*this);
     setWindowTitle(QStringLiteral("Inscriptions"));
     auto* layout = new QVBoxLayout(this);
     lstMeldungen = new QTreeWidget(this);
@@ -90,7 +90,7 @@ frmMeldungen::frmMeldungen(QTreeWidgetItem* item, QWidget* parent)
     , m_item(item)
 {
     setObjectName(QStringLiteral("frmMeldungen"));
-    fixedDialog(*this);
+    records::fixedDialog(*this);
     static const records::ControlTable table = {
         {QStringLiteral("txtMeldung"), records::Ctl::Text, QStringLiteral("Nombre d'inscriptions")},
         {QStringLiteral("cmdSetzen"), records::Ctl::ExitButton, QStringLiteral("&Entrer")},

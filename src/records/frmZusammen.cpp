@@ -42,7 +42,7 @@ frmDoubleGroupName::frmDoubleGroupName(const QString& oldName, QWidget* owner)
 {
     setObjectName(QStringLiteral("frmDoubleGroupName"));
     setWindowTitle(QStringLiteral("Nom de groupe double"));
-    fixedDialog(*this);
+    records::fixedDialog(*this);
     auto* layout = new QGridLayout(this);
     Label3 = new QLabel(QStringLiteral("Lors de la récapitulation, nous nous sommes trouvés en présence de deux mêmes noms "
                                        "de groupe. Veuillez choisir un autre nom pour ce groupe."),
@@ -114,7 +114,7 @@ frmZusammen::frmZusammen(qint64 sourceID, QWidget* owner)
 {
     setObjectName(QStringLiteral("frmZusammen"));
     setWindowTitle(QStringLiteral("Réunion des programmes de tir"));
-    fixedDialog(*this);
+    records::fixedDialog(*this);
     auto* layout = new QGridLayout(this);
     cboUebung = new QComboBox(this);
     chkMerge = new QCheckBox(QStringLiteral("Utiliser l'option de quantité"), this);
