@@ -264,6 +264,26 @@ namespace {
 
 } // namespace sarvik2
 
+using com::CLASS_E_CLASSNOTAVAILABLE;
+using com::E_FAIL;
+using com::E_INVALIDARG;
+using com::E_OUTOFMEMORY;
+using com::FAILED;
+using com::HRESULT;
+using com::ITypeInfo;
+using com::ITypeLib;
+using com::REFCLSID;
+using com::REFIID;
+using com::SUCCEEDED;
+using com::S_FALSE;
+using com::S_OK;
+using com::TKIND_DISPATCH;
+using com::TKIND_INTERFACE;
+using com::TRUE;
+using com::TYPEATTR;
+using com::TYPEKIND;
+using com::UINT;
+using com::guidToString;
 using sarvik2::CBorderPropPage;
 using sarvik2::CDaoPage;
 using sarvik2::CDesign;
