@@ -136,8 +136,8 @@ Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID,
     db::Params params;
     for (qint64 old : olds) {
         cases += QStringLiteral(" WHEN ? THEN ?");
-        params.push_back(old);
-        params.push_back(pairs.at(old));
+        params.emplace_back(old);
+        params.emplace_back(pairs.at(old));
     }
     db::Params moveParams = params;
     moveParams.push_back(uebungID);
