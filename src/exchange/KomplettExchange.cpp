@@ -412,7 +412,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         if (const QString limits = limitsStillZeroMessage(conn, newProgrammes); !limits.isEmpty())
             ui::Ui().msgBox(limits, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
     } catch (const db::DbError& e) {
-        tellFailure(e.message());
+        ui::tellTitled(e.message());
     }
     if (shooterTotal > 0 || resultTotal > 0) {
         const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Importation exporté avec succès!") + kCrLf +

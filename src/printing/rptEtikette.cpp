@@ -2,6 +2,7 @@
 
 namespace printing {
 
+using reportengine::Control;
 using reportengine::DataControl;
 using reportengine::Report;
 using reportengine::Section;
