@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 
+using com::BStr;
+using com::DEFAULT_CHARSET;
+using com::FALSE;
 using sarvik2::CFontFamilyList;
 using sarvik2::FontType;
 using sarvik2::InstalledFace;

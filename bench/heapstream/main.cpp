@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+using com::FAILED;
+using com::STREAM_SEEK_SET;
+using com::ULONG;
+using com::makeLargeInteger;
 using sarvik2::CHeapStream;
 
 namespace {

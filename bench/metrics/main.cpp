@@ -17,6 +17,12 @@
 #include <cstdio>
 #include <cstring>
 
+using com::FAILED;
+using com::LOGFONTA;
+using com::LONG;
+using com::LONGLONG;
+using com::OLECHAR;
+using com::S_OK;
 using sarvik2::CResourceStream;
 using sarvik2::CZkImageListCore;
 using sarvik2::IZkMetrics;

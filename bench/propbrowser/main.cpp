@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <vector>
 
+using com::FAILED;
+using com::HRESULT;
+using com::SHORT;
+using com::SUCCEEDED;
+using com::Variant;
 using sarvik2::CZkPropertyBrowser;
 using sarvik2::CZkPropertyValues;
 using sarvik2::IDispatch;

@@ -26,6 +26,21 @@
 #include <memory>
 #include <vector>
 
+using com::DWORD;
+using com::E_NOINTERFACE;
+using com::FAILED;
+using com::GETOBJS_SELECTED;
+using com::HRESULT;
+using com::HWND;
+using com::IID_ISelectionContainer;
+using com::IID_IUnknown;
+using com::ISelectionContainer;
+using com::IUnknown;
+using com::REFIID;
+using com::S_OK;
+using com::ULONG;
+using sarvik2::CPropGrid;
+using sarvik2::CPropSheet;
 using sarvik2::IDispatch;
 using sarvik2::MakePropSheetList;
 using sarvik2::SendWndMessage;

@@ -11,6 +11,11 @@
 
 #include <cstdio>
 
+using com::BStr;
+using com::FAILED;
+using com::HRESULT;
+using com::OLECHAR;
+using com::SHORT;
 using sarvik2::CHeapStream;
 using sarvik2::CStyleSheet;
 using sarvik2::CStyleSheetRule;
