@@ -17,6 +17,8 @@ Value::Value(const QDate& v)
         m_v = QDateTime(v, QTime(0, 0));
 }
 
+Value::Value(Value&& other) noexcept = default;
+
 Value Value::empty()
 {
     Value v;

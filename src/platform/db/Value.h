@@ -25,6 +25,13 @@ public:
     Value(const char* v) : m_v(QString::fromUtf8(v)) {}
     Value(const QDateTime& v);
     Value(const QDate& v);
+    // Out of line: inlined into a caller, the variant's move let g++ warn that the QString it
+    // moves "may be used uninitialized" wherever a temporary Value went into a vector.
+    Value(Value&& other) noexcept;
+    Value(const Value&) = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) = default;
+    ~Value() = default;
 
     static Value empty();
 
