@@ -451,8 +451,9 @@ TEST(Compaction, AFileThatIsNotTheDatabaseSeenIsNeverWrittenAndAWriteSaysWhatHap
         k.put(put, path);
         const QByteArray inPlace = testenv::fileHash(path);
 
-        if (suspended.fileReplacedOnDisk()) // renamed: reads go on from the file this connection has
+        if (suspended.fileReplacedOnDisk()) { // renamed: reads go on from the file this connection has
             EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), seen);
+        }
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 writeRow(suspended, QStringLiteral("Nachher"));
