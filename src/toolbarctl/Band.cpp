@@ -206,18 +206,27 @@ HRESULT Band::put_DockingArea(LONG area)
 HRESULT Band::put_GrabHandleStyle(LONG style)
 {
     m_grabHandleStyle = style;
+    if (m_bar)
+        m_bar->setMovable(movable());
     return S_OK;
 }
 
 HRESULT Band::put_AllowCustomize(VARIANT_BOOL allow)
 {
     m_allowCustomize = allow != 0;
+    if (m_bar)
+        m_bar->setMovable(movable());
     return S_OK;
 }
 
 bool Band::docked() const
 {
     return m_record.type != kBandPopup && m_dockingArea != kDockPopup && m_record.visible;
+}
+
+bool Band::movable() const
+{
+    return m_grabHandleStyle != 0 && m_allowCustomize && m_record.type != kBandPopup && m_dockingArea != kDockPopup;
 }
 
 HRESULT Band::get_Flags(LONG* flags)
@@ -399,8 +408,11 @@ QToolBar* Band::toolBar()
     if (!m_bar && m_control) {
         m_bar = new QToolBar(m_record.caption.isEmpty() ? m_record.name : m_record.caption);
         m_bar->setObjectName(m_record.name);
-        m_bar->setMovable(false);
+        // A person moves a band by its grab handle along the rows at the top or down the side it
+        // docks at; it never floats.
+        m_bar->setMovable(movable());
         m_bar->setFloatable(false);
+        m_bar->installEventFilter(m_control->window());
         rebuild();
     }
     return m_bar;

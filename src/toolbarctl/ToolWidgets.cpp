@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -26,6 +27,19 @@ ControlWindow::ControlWindow(ToolbarControl* control)
     , m_control(control)
 {
     setObjectName(QStringLiteral("ToolbarControl"));
+    // A band let go of stands where it is dropped at once, so its place can be read then.
+    setAnimated(false);
+}
+
+bool ControlWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The bar places itself once it has the release; its place is read after that.
+    if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QToolBar*>(watched))
+        QTimer::singleShot(0, this, [this] {
+            if (m_control)
+                m_control->keepMovedBands();
+        });
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QMenu* ControlWindow::createPopupMenu()

@@ -24,6 +24,8 @@ public:
 protected:
     // The bands' context menu: one entry that asks for the default toolbars.
     QMenu* createPopupMenu() override;
+    // A band let go of by the person: the control keeps where the bands now stand.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A new size wraps the bands anew.
     void resizeEvent(QResizeEvent* event) override;
 

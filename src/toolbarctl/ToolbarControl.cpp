@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <tuple>
 
 namespace toolbarctl {
 
@@ -307,6 +308,8 @@ void ToolbarControl::placeBands(const std::vector<Band*>& docked, const std::vec
         w->removeToolBar(bar);
     for (std::size_t i = 0; i < docked.size(); ++i) {
         QToolBar* bar = docked[i]->toolBar();
+        bar->setMovable(docked[i]->movable());
+        bar->setAllowedAreas(docked[i]->record().vertical ? Qt::LeftToolBarArea : Qt::TopToolBarArea);
         if (docked[i]->record().vertical) {
             w->addToolBar(Qt::LeftToolBarArea, bar);
         } else {
@@ -361,6 +364,60 @@ int ToolbarControl::leftHeight(const std::vector<Band*>& docked, const std::vect
         height = screen ? screen->availableGeometry().height() : 768;
     }
     return height - topRowsHeight(docked, breaks);
+}
+
+void ToolbarControl::keepMovedBands()
+{
+    if (!m_window)
+        return;
+    const std::vector<Band*> docked = dockedBands();
+    // Each docked band where its bar stands: the rows at the top by their y, the columns at the
+    // left by their x, and along them.
+    struct Place {
+        Band* band;
+        bool left;
+        int line;
+        int along;
+    };
+    std::vector<Place> places;
+    for (Band* b : docked) {
+        QToolBar* bar = b->toolBar();
+        if (!bar || m_window->toolBarArea(bar) == Qt::NoToolBarArea)
+            return; // still on its way
+        const QRect at = bar->geometry();
+        const bool left = b->record().vertical;
+        places.push_back({b, left, left ? at.x() : at.y(), left ? at.y() : at.x()});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return std::tie(a.left, a.line, a.along) < std::tie(b.left, b.line, b.along);
+    });
+    // The bands in their order, each with whether it starts a line, as they stand and as the
+    // layout placed them.
+    std::vector<std::pair<Band*, bool>> standing, placed;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        standing.emplace_back(places[i].band, i > 0 && places[i].left == places[i - 1].left
+                                                  && places[i].line != places[i - 1].line);
+    for (bool left : {false, true})
+        for (std::size_t i = 0; i < docked.size(); ++i)
+            if (docked[i]->record().vertical == left)
+                placed.emplace_back(docked[i], !left && i < m_breaks.size() && m_breaks[i]);
+    if (standing == placed)
+        return;
+    // Rows counted from 0 on each side; the moved bands take the places of the docked ones in the
+    // control's order, the others keep theirs.
+    LONG row = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0 && places[i].left != places[i - 1].left)
+            row = 0;
+        else if (standing[i].second)
+            ++row;
+        places[i].band->setRow(row);
+    }
+    std::size_t next = 0;
+    for (Band*& b : m_bands)
+        if (std::find(docked.begin(), docked.end(), b) != docked.end())
+            b = places[next++].band;
+    RecalcLayout();
 }
 
 void ToolbarControl::wrapBands()

@@ -238,6 +238,10 @@ public:
     // Shown docked in the control window: visible, and neither a pop-up band nor one that only
     // drops down.
     bool docked() const;
+    // A person may move it by its grab handle: it has one, allows changes and docks.
+    bool movable() const;
+    // The row of the layout the band stands in (at the left: its column).
+    void setRow(LONG row) { m_record.row = row; }
     bool allowsCustomize() const { return m_allowCustomize; }
     std::vector<Tool*>& tools() { return m_tools; }
     ToolbarControl* control() const { return m_control; }
@@ -329,6 +333,9 @@ public:
     std::vector<Tool*> toolsWithId(LONG id) const;
     // Asks the clients for the default toolbars.
     void requestReset();
+    // After a person let go of a band: where the docked bands now stand (their rows, their order
+    // in a row, their order down the side) becomes the layout's, which a save keeps.
+    void keepMovedBands();
     // The rows of docked bands wrap anew at the window's width.
     void wrapBands();
     // The least width of the window with its bands wrapped as far as they go: its widest docked

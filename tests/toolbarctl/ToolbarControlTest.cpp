@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -185,6 +187,11 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        createControl();
+    }
+    // A control of its own, as a client that starts makes one.
+    void createControl()
+    {
         const QString path = QDir(QCoreApplication::applicationDirPath())
                                  .absoluteFilePath(QStringLiteral("../lib/") + QLatin1String(kToolbarControlFile));
         m_module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -693,4 +700,95 @@ TEST_F(ToolbarControlTest, BandsThatGoHandTheirHostedWindowsBackAndTakeTheirTool
     settle();
     EXPECT_FALSE(hosted && hosted->isVisible());
     delete hosted;
+}
+
+// A person drags a band by its grab handle into another row: the control keeps it there, a save
+// writes its row and order, and the layout loaded again (the next start) places it where it was
+// dropped. A band without a grab handle cannot be moved.
+TEST_F(ToolbarControlTest, ABandMovedByItsHandleComesBackWhereItWasDroppedAfterASaveAndALoad)
+{
+    const QByteArray layout = "CV2LAYOUT 1\n"
+                              "BAND \"One\" Caption=\"One\" Type=0 Visible=-1 Row=0\n"
+                              "TOOL 1 \"A\" Caption=\"Alpha\" Type=0\n"
+                              "BAND \"Two\" Caption=\"Two\" Type=0 Visible=-1 Row=0\n"
+                              "TOOL 2 \"B\" Caption=\"Beta\" Type=0\n"
+                              "BAND \"Three\" Caption=\"Three\" Type=0 Visible=-1 Row=1\n"
+                              "TOOL 3 \"C\" Caption=\"Gamma\" Type=0\n"
+                              "BAND \"Side\" Caption=\"Side\" Type=0 Visible=-1 Row=0 Vertical=-1\n"
+                              "TOOL 4 \"D\" Caption=\"Delta\" Type=0\n"
+                              "END\n";
+    // The bands in the window: each row at the top left to right, then the side; "|" starts a row.
+    const auto arrangement = [](QMainWindow* w) {
+        std::vector<std::pair<QPoint, QString>> bars;
+        for (QToolBar* bar : w->findChildren<QToolBar*>())
+            if (bar->isVisible() && w->toolBarArea(bar) == Qt::TopToolBarArea)
+                bars.emplace_back(QPoint(bar->geometry().x(), bar->geometry().y()), bar->objectName());
+        std::sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) {
+            return std::make_pair(a.first.y(), a.first.x()) < std::make_pair(b.first.y(), b.first.x());
+        });
+        QString out;
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            out += (i == 0 ? QString() : bars[i].first.y() != bars[i - 1].first.y() ? QStringLiteral("|") : QStringLiteral(" "))
+                 + bars[i].second;
+        return out.toStdString();
+    };
+    const QString file = testenv::freshDir() + QStringLiteral("/layout.txt");
+    {
+        ASSERT_EQ(load(layout), S_OK);
+        QWidget parent;
+        parent.resize(600, 300);
+        QMainWindow* w = window();
+        w->setParent(&parent);
+        ASSERT_EQ(control->put_AutoSize(2), S_OK);
+        parent.show();
+        settle();
+        ASSERT_EQ(arrangement(w), "One Two|Three");
+        auto* one = w->findChild<QToolBar*>(QStringLiteral("One"));
+        auto* three = w->findChild<QToolBar*>(QStringLiteral("Three"));
+        ASSERT_TRUE(one && three && one->isMovable());
+        EXPECT_FALSE(one->isFloatable());
+        EXPECT_EQ(w->findChild<QToolBar*>(QStringLiteral("Side"))->allowedAreas(), Qt::LeftToolBarArea);
+
+        // "One" taken by its grab handle and dropped behind "Three".
+        QStyleOptionToolBar handle;
+        handle.initFrom(one);
+        handle.features = QStyleOptionToolBar::Movable;
+        handle.state |= QStyle::State_Horizontal;
+        handle.toolBarArea = Qt::TopToolBarArea;
+        const QPoint grip = one->style()->subElementRect(QStyle::SE_ToolBarHandle, &handle, one).center();
+        const QPoint target = three->mapToGlobal(QPoint(three->sizeHint().width() + 30, three->height() / 2));
+        QTest::mousePress(one, Qt::LeftButton, {}, grip);
+        for (const QPoint& step : {one->mapToGlobal(grip) + QPoint(0, one->height() + 10), target})
+            QTest::mouseMove(one, one->mapFromGlobal(step));
+        QTest::mouseRelease(one, Qt::LeftButton, {}, one->mapFromGlobal(target));
+        settle();
+        EXPECT_EQ(arrangement(w), "Two|Three One");
+
+        // A band that has no grab handle stays put.
+        band(QStringLiteral("Two"))->put_GrabHandleStyle(0);
+        EXPECT_FALSE(w->findChild<QToolBar*>(QStringLiteral("Two"))->isMovable());
+        ASSERT_EQ(control->SaveLayoutChanges(0, reinterpret_cast<const OLECHAR*>(file.utf16()), 1, 0), S_OK);
+        ComPtr<IToolbarWindow> win;
+        control.queryTo(IID_IToolbarWindow, &win);
+        win->DestroyWindow();
+    }
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("BAND \"Three\" Caption=\"Three\" Type=0 Visible=-1 Audience=0 Flags=0 Row=1"));
+    EXPECT_TRUE(text.contains("BAND \"One\" Caption=\"One\" Type=0 Visible=-1 Audience=0 Flags=0 Row=1"));
+    EXPECT_LT(text.indexOf("BAND \"Three\""), text.indexOf("BAND \"One\"")) << "in the order of its row";
+
+    // The next start: a control of its own reads the file.
+    control.reset();
+    createControl();
+    ASSERT_EQ(load(text), S_OK);
+    QWidget parent;
+    parent.resize(600, 300);
+    QMainWindow* w = window();
+    w->setParent(&parent);
+    ASSERT_EQ(control->put_AutoSize(2), S_OK);
+    parent.show();
+    settle();
+    EXPECT_EQ(arrangement(w), "Two|Three One");
 }
