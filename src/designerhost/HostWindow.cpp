@@ -14,6 +14,7 @@
 #include "platform/com/QObjectDispatch.h"
 #include "platform/com/BStr.h"
 #include "platform/ui/UiServices.h"
+#include "platform/widgets/ScreenFit.h"
 #include "designerhost/LibraryLoader.h"
 #include "reportengine/Report.h"
 #include "toolbarctl/ToolbarInterfaces.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,6 +98,8 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
         a->setEnabled(m_designer != nullptr);
         connect(a, &QAction::triggered, this, [this, n] { designerCommand(n); });
     }
+    // Checked while the toolbars are shown.
+    action(QStringLiteral("actToolbars"))->setCheckable(true);
 
     m_surface = new DesignSurface(*m_report);
     auto* scroll = new QScrollArea;
@@ -140,7 +144,7 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     });
     selectionEntries();
     statusBar()->showMessage(m_designer ? QStringLiteral("Designer ready") : QStringLiteral("No designer loaded"));
-    resize(m_surface->sizeHint() + QSize(60, 120));
+    resize((m_surface->sizeHint() + QSize(60, 120)).boundedTo(QSize(ui::screenRoomWidth(*this), ui::screenRoomHeight(*this))));
 }
 
 HostWindow::~HostWindow()
@@ -153,6 +157,9 @@ HostWindow::~HostWindow()
         m_selection->Release();
     if (m_toolbars) {
         m_format.setToolbars(nullptr);
+        // The layout keeps the bands the person had, not their being hidden for the moment.
+        if (!m_toolbarsShown)
+            m_toolbars->RestoreBands();
         com::BStr layout(QString::fromLatin1(kLayoutFile));
         m_toolbars->Close(layout.get());
         m_toolbars->Release();
@@ -388,6 +395,34 @@ void HostWindow::selectionToBrowser()
     }
 }
 
+void HostWindow::fitScreen()
+{
+    // No larger than the screen holds with the frame and title bar, no smaller than the window can be.
+    const QSize room(ui::screenRoomWidth(*this), ui::screenRoomHeight(*this));
+    const QSize fitted = size().boundedTo(room).expandedTo(minimumSizeHint().expandedTo(minimumSize()));
+    if (fitted != size())
+        resize(fitted);
+}
+
+void HostWindow::setToolbarsShown(bool shown)
+{
+    if (!m_toolbars) {
+        if (shown)
+            showToolbars();
+    } else if (shown != m_toolbarsShown) {
+        // The library hides the bands shown and shows those again.
+        if (shown)
+            m_toolbars->RestoreBands();
+        else
+            m_toolbars->HideBands();
+        m_toolbars->RecalcLayout();
+        m_toolbarsShown = shown;
+        statusBar()->showMessage(shown ? QStringLiteral("Toolbars: shown") : QStringLiteral("Toolbars: hidden"));
+    }
+    if (QAction* a = action(QStringLiteral("actToolbars")))
+        a->setChecked(m_toolbars && m_toolbarsShown);
+}
+
 void HostWindow::showToolbars()
 {
     using namespace com;
@@ -426,9 +461,15 @@ void HostWindow::showToolbars()
     toolbars->AttachToWindow(place);
     toolbars->SetClientWindow(report);
     m_toolbars = toolbars;
+    m_toolbarsShown = true;
     m_format.setToolbars(toolbars);
     m_format.setUp(m_report->Normal.name, m_report->Normal.size);
     toolbars->RecalcLayout();
+    // The bands may have made the window grow past the screen (a default layout laid out while the
+    // library's message about a damaged layout file was open puts the toolbox in one column); within
+    // the screen they wrap and take more columns. Once more when the layout has settled.
+    fitScreen();
+    QTimer::singleShot(0, this, &HostWindow::fitScreen);
     statusBar()->showMessage(QStringLiteral("Toolbars: shown"));
 }
 
@@ -443,7 +484,7 @@ void HostWindow::designerCommand(const QString& name)
     if (name == QLatin1String("actPropertyBrowser")) {
         hr = showPropertyBrowser();
     } else if (name == QLatin1String("actToolbars")) {
-        showToolbars();
+        setToolbarsShown(!a || a->isChecked());
         return;
     } else if (name == QLatin1String("actPageSetup")) {
         IUnknown* styles = nullptr;

@@ -44,9 +44,11 @@ public:
     QAction* action(const QString& name) const;
 
     void filePrint();
-    // The designer's toolbars above the report, made on first use; their calls show in the status
-    // bar.
-    void showToolbars();
+    // Designer > Toolbars, a checked entry: the designer's toolbars above the report, made on first
+    // use (their calls show in the status bar), or their bands hidden and shown again through the
+    // library's band calls.
+    void setToolbarsShown(bool shown);
+    bool toolbarsShown() const { return m_toolbars && m_toolbarsShown; }
     sarvik2::IQnToolBar* toolbars() const { return m_toolbars; }
     FormatBand& formatBand() { return m_format; }
     // Calls the designer for one "Designer" entry and shows what it answered.
@@ -70,6 +72,9 @@ private slots:
     void showSelectionFormat();
 
 private:
+    void showToolbars();
+    // The window within the room its screen has for it, as far as its least size allows.
+    void fitScreen();
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
     // True when the page set-up can be printed; otherwise says so after `lead`, and why.
     bool pageSetupPrints(const QString& lead);
@@ -108,6 +113,7 @@ private:
     FormatBand m_format;
     HostToolbarEvents m_toolbarEvents;
     sarvik2::IQnToolBar* m_toolbars = nullptr;
+    bool m_toolbarsShown = false;
     QWidget* m_reportView = nullptr;
     // What the status bar was last told of the selection.
     QString m_selectionShown;

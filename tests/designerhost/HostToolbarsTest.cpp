@@ -13,6 +13,10 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -195,6 +199,91 @@ TEST_F(HostToolbarsTest, TheBandsWrapToFitALaptopScreen)
         }
     }
     testenv::keepShot(*window, QStringLiteral("sarvik2host-toolbars-1366"));
+}
+
+// Designer > Toolbars is a checked entry: a second choice hides the bands, a third shows them
+// again; the report stays. Closed while they are hidden, the layout keeps the bands the person had.
+TEST_F(HostToolbarsTest, ToolbarsIsACheckedEntryThatHidesAndShowsTheBands)
+{
+    QAction* entry = window->action(QStringLiteral("actToolbars"));
+    ASSERT_TRUE(entry->isCheckable());
+    EXPECT_TRUE(entry->isChecked());
+    const auto shownBands = [&] {
+        QStringList names;
+        for (QToolBar* bar : window->findChildren<QToolBar*>())
+            if (bar->isVisible())
+                names << bar->objectName();
+        names.sort();
+        return names;
+    };
+    const QStringList before = shownBands();
+    EXPECT_TRUE(before.contains(QStringLiteral("Format")) && before.contains(QStringLiteral("Toolbox")));
+
+    entry->trigger();
+    settle();
+    EXPECT_FALSE(entry->isChecked());
+    EXPECT_FALSE(window->toolbarsShown());
+    EXPECT_TRUE(shownBands().isEmpty()) << shownBands().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(window->surface()->isVisible()) << "the report stays";
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Toolbars: hidden"));
+
+    entry->trigger();
+    settle();
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_EQ(shownBands(), before);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Toolbars: shown"));
+
+    entry->trigger();
+    settle();
+    window.reset();
+    QFile layout(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                 + QStringLiteral("/Vantrel/Sarvik2/Toolbars.lay"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    const QByteArray saved = layout.readAll();
+    for (const char* band : {"Standard", "Format", "Toolbox"})
+        EXPECT_TRUE(saved.contains(QByteArray("BAND \"") + band + "\" Caption=\"" + band + "\" Type=0 Visible=-1"))
+            << band;
+}
+
+// A band dragged by its grab handle into another row stands there again at the next start: the
+// host's layout file keeps it.
+TEST_F(HostToolbarsTest, ABandMovedByAPersonComesBackAfterARestart)
+{
+    auto* format = window->findChild<QToolBar*>(QStringLiteral("Format"));
+    auto* lineStyle = window->findChild<QToolBar*>(QStringLiteral("LineStyle"));
+    ASSERT_TRUE(format && lineStyle && lineStyle->isMovable());
+    ASSERT_NE(lineStyle->y(), format->y());
+    QStyleOptionToolBar handle;
+    handle.initFrom(lineStyle);
+    handle.features = QStyleOptionToolBar::Movable;
+    handle.state |= QStyle::State_Horizontal;
+    handle.toolBarArea = Qt::TopToolBarArea;
+    const QPoint grip = lineStyle->style()->subElementRect(QStyle::SE_ToolBarHandle, &handle, lineStyle).center();
+    // Off its row first, then behind the Format band's tools.
+    const QPoint target = format->mapToGlobal(QPoint(format->sizeHint().width() + 30, format->height() / 2));
+    QTest::mousePress(lineStyle, Qt::LeftButton, {}, grip);
+    for (const QPoint& step : {lineStyle->mapToGlobal(grip) - QPoint(0, lineStyle->height() / 2 + 10), target})
+        QTest::mouseMove(lineStyle, lineStyle->mapFromGlobal(step));
+    QTest::mouseRelease(lineStyle, Qt::LeftButton, {}, lineStyle->mapFromGlobal(target));
+    settle();
+    ASSERT_EQ(lineStyle->y(), format->y()) << "dropped in the Format band's row";
+    ASSERT_GT(lineStyle->x(), format->x());
+
+    // Closed and started again.
+    window.reset();
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    window = std::make_unique<HostWindow>(makeSampleReport(), d);
+    d->Release();
+    window->resize(1280, 720);
+    window->show();
+    window->action(QStringLiteral("actToolbars"))->trigger();
+    settle();
+    format = window->findChild<QToolBar*>(QStringLiteral("Format"));
+    lineStyle = window->findChild<QToolBar*>(QStringLiteral("LineStyle"));
+    ASSERT_TRUE(format && lineStyle);
+    EXPECT_EQ(lineStyle->y(), format->y());
+    EXPECT_GT(lineStyle->x(), format->x());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "designerhost/HostObjects.h"
 #include "designerhost/SampleReport.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QDialog>
@@ -241,4 +242,52 @@ TEST_F(HostTest, TheSurfaceFollowsTheSectionsAndTheReportWidth)
     EXPECT_EQ(surface->width() - before.width(), ui::twipsToPixels(30000.0) - ui::twipsToPixels(10772.0));
     EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
     testenv::keepShot(window, QStringLiteral("sarvik2host-tall-detail"));
+}
+
+// Every start of the host fits its screen, frame and title bar with it, with the toolbars shown:
+// without a layout file, with the one the last start saved, and after a damaged one, whose default
+// layout came up while the library's message about it was open.
+TEST_F(HostTest, EveryStartFitsTheScreenWithItsToolbars)
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantrel/Sarvik2");
+    const QString file = folder + QStringLiteral("/Toolbars.lay");
+    QFile::remove(file);
+    const struct {
+        const char* start;
+        QByteArray damage; // written over the layout file first; empty for none
+    } starts[] = {{"first", {}}, {"again", {}}, {"after a damaged layout", "CV2LAYOUT 1\nBAND"}, {"after that", {}}};
+    for (const auto& start : starts) {
+        if (!start.damage.isEmpty()) {
+            QDir().mkpath(folder);
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(start.damage);
+        }
+        sarvik2::IQnDesign* d = designer();
+        ASSERT_NE(d, nullptr);
+        HostWindow window(makeSampleReport(), d);
+        d->Release();
+        window.show();
+        if (!start.damage.isEmpty()) {
+            ui.answer(ui::Answer::OK);
+            // The window lays itself out while the message is open, as under a real one.
+            ui.whileNextMessage([] {
+                for (int i = 0; i < 4; ++i)
+                    QCoreApplication::processEvents();
+            });
+        }
+        window.action(QStringLiteral("actToolbars"))->trigger();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        // (The test screen is narrower than the bands' widest row: there the window is as narrow
+        // as it can be.)
+        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+        EXPECT_LE(least.height(), ui::screenRoomHeight(window)) << start.start;
+        EXPECT_LE(window.height(), ui::screenRoomHeight(window)) << start.start;
+        EXPECT_LE(window.width(), std::max(ui::screenRoomWidth(window), least.width())) << start.start;
+        ASSERT_TRUE(window.statusBar()->isVisible());
+        EXPECT_EQ(window.statusBar()->mapTo(&window, QPoint(0, window.statusBar()->height())).y(), window.height());
+    }
+    EXPECT_EQ(ui.messageTexts().size(), 1) << "the damaged layout is told once";
 }
