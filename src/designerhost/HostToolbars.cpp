@@ -40,6 +40,21 @@ enum : int {
     kStyleTool = 60048,
 };
 
+// The tools of the default layout whose commands the host does not carry out, by id: every tool of
+// the "Standard" band (aligning, sizing, cut, copy, paste, delete, sections, zoom, grid, print ...)
+// and of the "Toolbox" band, which would place new controls, and the style list. A click on one
+// would only write a status line: they are disabled.
+struct ToolIds {
+    int first;
+    int last;
+};
+const ToolIds kToolsNotCarriedOut[] = {
+    {1, 18},         {2000, 2006},   {2010, 2012},   {2200, 2201},   {5000, 5001},   {7600, 7609},
+    {7620, 7620},    {57634, 57635}, {57637, 57637}, {57643, 57643}, {57648, 57648}, {57654, 57655},
+    {57657, 57664},  {57666, 57670}, {59000, 59003}, {59010, 59010}, {60000, 60006}, {60050, 60050},
+    {kStyleTool, kStyleTool},
+};
+
 // Per palette group (0 back, 1 text, 2 line): the command, its palette band, the faces' property
 // and what a person calls it.
 struct ColourGroup {
@@ -77,8 +92,12 @@ void FormatBand::setUp(const QString& face, double points)
     m_points = points;
     if (!m_toolbars)
         return;
-    for (int id : {kFontNameTool, kFontSizeTool, kStyleTool})
+    for (int id : {kFontNameTool, kFontSizeTool})
         m_toolbars->EnableTool(id, TRUE);
+    for (const ToolIds& ids : kToolsNotCarriedOut)
+        for (int id = ids.first; id <= ids.last; ++id)
+            m_toolbars->EnableTool(id, FALSE);
+    // The style list shows the one style the report's controls have.
     OLECHAR normal[] = u"Normal";
     OLECHAR* styles[] = {normal};
     const sarvik2::QnToolList list{styles, 1};

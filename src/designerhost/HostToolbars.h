@@ -37,8 +37,8 @@ public:
     void setToolbars(sarvik2::IQnToolBar* toolbars) { m_toolbars = toolbars; }
     // The back, text and line colours the colour commands apply and show.
     COLORREF* colours() { return m_colours; }
-    // The boxes filled and enabled as the band starts (font and size of the report's "Normal"),
-    // then the selection shown.
+    // The boxes filled as the band starts (font and size of the report's "Normal", enabled; the
+    // style list), the tools the host does not carry out disabled, then the selection shown.
     void setUp(const QString& face, double points);
     // The same again, after the toolbars were reset to their default layout.
     void setUpAgain() { setUp(m_face, m_points); }

@@ -122,7 +122,8 @@ public:
     virtual HRESULT get_Tools(ITools** tools) = 0;          // 42
     // The number of rows the band's tools wrap into.
     virtual HRESULT put_Rows(LONG rows) = 0;                // 46
-    // 0: the band has no grab handle.
+    // 0: the band has no grab handle, by which a person moves a docked band along the rows at the
+    // top (or down the left side); where it is dropped becomes its row and order in the layout.
     virtual HRESULT put_GrabHandleStyle(LONG style) = 0;    // 53
     virtual HRESULT get_Name(BSTR* name) = 0;               // 54
     // Pops a band up at the pointer (or at x, y in screen pixels) and returns once it closed.
@@ -130,8 +131,8 @@ public:
     virtual HRESULT Refresh() = 0;                          // 66
     // -1: the window hosted by the band's first tool fills the band.
     virtual HRESULT put_FitWindow(VARIANT_BOOL fit) = 0;    // 81
-    // 0: the person cannot change the band: while no shown band allows it, the control window
-    // offers no menu of its own.
+    // 0: the person cannot change the band, nor move it: while no shown band allows it, the control
+    // window offers no menu of its own.
     virtual HRESULT put_AllowCustomize(VARIANT_BOOL allow) = 0; // 83
 };
 

@@ -167,10 +167,16 @@ TEST_F(HostToolbarsTest, AResetBringsTheBoxesBackFilledAndEnabled)
     ASSERT_TRUE(menu);
     menu->findChild<QAction*>(QStringLiteral("actResetToolbars"))->trigger();
     settle();
-    for (int id : {1000, 1001, 60048}) {
+    for (int id : {1000, 1001}) {
         com::BOOL enabled = 0;
         window->toolbars()->IsToolEnabled(id, &enabled);
         EXPECT_EQ(enabled, -1) << id;
+    }
+    // The style list and the tools the host does not carry out stay disabled.
+    for (int id : {60048, 57635, 2}) {
+        com::BOOL enabled = -1;
+        window->toolbars()->IsToolEnabled(id, &enabled);
+        EXPECT_EQ(enabled, 0) << id;
     }
     EXPECT_EQ(toolText(1000), QStringLiteral("Arial"));
     EXPECT_EQ(toolText(1001), QStringLiteral("10"));
@@ -199,6 +205,38 @@ TEST_F(HostToolbarsTest, TheBandsWrapToFitALaptopScreen)
         }
     }
     testenv::keepShot(*window, QStringLiteral("sarvik2host-toolbars-1366"));
+}
+
+// The host edits the sample's controls in place: the tools whose commands it does not carry out
+// (placing new controls, aligning, cutting, deleting, printing from the band ...) are disabled, and a
+// click on one tells nothing; the Format band and the palettes work.
+TEST_F(HostToolbarsTest, ToolsTheHostDoesNotCarryOutAreDisabled)
+{
+    const struct {
+        const char* band;
+        int id;
+        bool enabled;
+    } tools[] = {
+        {"Toolbox", 1, false},      {"Toolbox", 2, false},       {"Toolbox", 18, false},    {"Standard", 57635, false},
+        {"Standard", 57659, false}, {"Standard", 7600, false},   {"Standard", 60004, false}, {"Standard", 2006, false},
+        {"Format", 1002, true},     {"Format", 1006, true},      {"Format", 1009, true},    {"Format", 1012, true},
+        {"BackColor", 7000, true},  {"LineStyle", 7500, true},
+    };
+    select({"txtName"});
+    for (const auto& t : tools) {
+        com::BOOL enabled = -2;
+        window->toolbars()->IsToolEnabled(t.id, &enabled);
+        EXPECT_EQ(enabled != 0, t.enabled) << t.id;
+        auto* bar = window->findChild<QToolBar*>(QString::fromLatin1(t.band));
+        QWidget* face = bar ? bar->findChild<QWidget*>(QStringLiteral("tool%1").arg(t.id)) : nullptr;
+        ASSERT_TRUE(face) << t.band << " " << t.id;
+        EXPECT_EQ(face->isEnabled(), t.enabled) << t.id;
+        if (!t.enabled) {
+            const QString before = window->statusBar()->currentMessage();
+            QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(4, 4));
+            EXPECT_EQ(window->statusBar()->currentMessage(), before) << t.id;
+        }
+    }
 }
 
 // Designer > Toolbars is a checked entry: a second choice hides the bands, a third shows them

@@ -129,10 +129,12 @@ TEST_F(HostTest, ToolbarsStandAboveTheReportAndTheirEventsShowInTheStatusBar)
         ASSERT_TRUE(format && format->isVisible());
         EXPECT_LT(format->mapTo(&window, QPoint(0, 0)).y(), window.surface()->mapTo(&window, QPoint(0, 0)).y())
             << "the bands stand above the report";
+        // Copy is a command the host does not carry out: it cannot be clicked.
         QWidget* copy = window.findChild<QToolBar*>(QStringLiteral("Standard"))->findChild<QWidget*>(QStringLiteral("tool57634"));
         ASSERT_TRUE(copy);
+        EXPECT_FALSE(copy->isEnabled());
         QTest::mouseClick(copy, Qt::LeftButton, {}, QPoint(4, 4));
-        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars: Tool 57634 (tag 57634)"));
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Toolbars: shown"));
         QWidget* red = window.findChild<QToolBar*>(QStringLiteral("TextColor"))->findChild<QWidget*>(QStringLiteral("tool7044"));
         ASSERT_TRUE(red);
         QTest::mouseClick(red, Qt::LeftButton, {}, QPoint(4, 4));
