@@ -833,8 +833,14 @@ TEST_F(SetupDialogTest, CtrlTabAndCtrlPageKeysTurnThePagesRoundAndTakeTheFocus)
             EXPECT_TRUE(shown && shown->hWnd()->isVisible());
             QWidget* focus = QApplication::focusWidget();
             EXPECT_TRUE(shown && focus && shown->hWnd()->isAncestorOf(focus)) << "the focus goes with page " << step.page;
-            if (!focus)
+            if (!focus || !shown)
                 return click(d, IDCANCEL);
+            // The top margin, the paper size, Show Grid, the style list: the control a person
+            // starts with.
+            const int firsts[] = {300, CPrefPrinter::kPaperSizeId, 3001, CPrefStyles::kListId};
+            const int first = firsts[step.page];
+            if (QWidget* control = first ? shown->item(first) : nullptr)
+                EXPECT_TRUE(control == focus || control->isAncestorOf(focus)) << step.page;
         }
         // Page Down alone, and Tab alone on the page's last stop, turn no page.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);

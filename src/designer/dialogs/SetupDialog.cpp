@@ -320,13 +320,9 @@ void CSetupDialog::ShowPage(int n)
     window->setEnabled(true);
     window->show();
     window->raise();
-    if (!made) {
-        const int first = n == MarginsPage   ? CPrefPageMargins::kTopField
-                          : n == PrinterPage ? CPrefPrinter::kPaperSizeId
-                                             : 0;
-        if (QWidget* control = first ? p->item(first) : nullptr)
+    if (!made && (n == MarginsPage || n == PrinterPage))
+        if (QWidget* control = firstControl(n))
             control->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void CSetupDialog::OnButtonSelected(ZkButtonBar* bar)
@@ -388,14 +384,23 @@ bool CSetupDialog::TurnPage(QObject* target, int step)
         return false;
     const int next = ((m_current + step) % PageCount + PageCount) % PageCount;
     ShowPage(next);
-    // The focus goes with the page, to its first control unless it is there already.
-    if (FDialog* p = page(next); p && p->hWnd()) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !p->hWnd()->isAncestorOf(focus))
-            if (QWidget* first = firstTabStop(p->hWnd()))
-                first->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    }
+    // The focus goes with the page, to its first control.
+    if (QWidget* first = firstControl(next))
+        first->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+QWidget* CSetupDialog::firstControl(int n) const
+{
+    FDialog* p = page(n);
+    if (!p || !p->hWnd())
+        return nullptr;
+    const int first = n == MarginsPage   ? CPrefPageMargins::kTopField
+                      : n == PrinterPage ? CPrefPrinter::kPaperSizeId
+                      : n == StylesPage  ? CPrefStyles::kListId
+                                         : 0;
+    QWidget* control = first ? p->item(first) : nullptr;
+    return control && control->isEnabled() ? control : firstTabStop(p->hWnd());
 }
 
 bool CSetupDialog::PreTranslateMessage(QObject* target, QEvent* event)

@@ -83,6 +83,9 @@ private:
     FDialog* makePage(int n);
     QWidget* pageArea() const;
     IQnPrinter* printer();
+    // The control of page n that takes the focus when the page is shown: the top margin, the paper
+    // size, the style list, else the page's first tab stop; null while the page has no window.
+    QWidget* firstControl(int n) const;
     // The tab stop after (or before) the focus within the page; null when none is left.
     QWidget* nextTabStop(QWidget* focus, bool forward) const;
 
