@@ -15,8 +15,6 @@
 #include <QTest>
 #include <QFile>
 #include <QStandardPaths>
-#include <QStyle>
-#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -31,6 +29,11 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
+        open();
+    }
+    // The host's window as a start makes it, 1280 by 720, with its toolbars.
+    void open()
+    {
         sarvik2::IQnDesign* d = designer();
         ASSERT_NE(d, nullptr);
         window = std::make_unique<HostWindow>(makeSampleReport(), d);
@@ -291,32 +294,16 @@ TEST_F(HostToolbarsTest, ABandMovedByAPersonComesBackAfterARestart)
     auto* lineStyle = window->findChild<QToolBar*>(QStringLiteral("LineStyle"));
     ASSERT_TRUE(format && lineStyle && lineStyle->isMovable());
     ASSERT_NE(lineStyle->y(), format->y());
-    QStyleOptionToolBar handle;
-    handle.initFrom(lineStyle);
-    handle.features = QStyleOptionToolBar::Movable;
-    handle.state |= QStyle::State_Horizontal;
-    handle.toolBarArea = Qt::TopToolBarArea;
-    const QPoint grip = lineStyle->style()->subElementRect(QStyle::SE_ToolBarHandle, &handle, lineStyle).center();
     // Off its row first, then behind the Format band's tools.
-    const QPoint target = format->mapToGlobal(QPoint(format->sizeHint().width() + 30, format->height() / 2));
-    QTest::mousePress(lineStyle, Qt::LeftButton, {}, grip);
-    for (const QPoint& step : {lineStyle->mapToGlobal(grip) - QPoint(0, lineStyle->height() / 2 + 10), target})
-        QTest::mouseMove(lineStyle, lineStyle->mapFromGlobal(step));
-    QTest::mouseRelease(lineStyle, Qt::LeftButton, {}, lineStyle->mapFromGlobal(target));
+    testenv::dragToolBar(*lineStyle, lineStyle->mapToGlobal(QPoint(8, -10)),
+                         format->mapToGlobal(QPoint(format->sizeHint().width() + 30, format->height() / 2)));
     settle();
     ASSERT_EQ(lineStyle->y(), format->y()) << "dropped in the Format band's row";
     ASSERT_GT(lineStyle->x(), format->x());
 
     // Closed and started again.
     window.reset();
-    sarvik2::IQnDesign* d = designer();
-    ASSERT_NE(d, nullptr);
-    window = std::make_unique<HostWindow>(makeSampleReport(), d);
-    d->Release();
-    window->resize(1280, 720);
-    window->show();
-    window->action(QStringLiteral("actToolbars"))->trigger();
-    settle();
+    open();
     format = window->findChild<QToolBar*>(QStringLiteral("Format"));
     lineStyle = window->findChild<QToolBar*>(QStringLiteral("LineStyle"));
     ASSERT_TRUE(format && lineStyle);

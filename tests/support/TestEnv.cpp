@@ -25,7 +25,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 #include <QUuid>
 #include <QWidget>
 #include <stdexcept>
@@ -91,6 +95,21 @@ void copyOver(const QString& from, const QString& to)
     ASSERT_TRUE(target.exists()) << to.toStdString();
     ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate)) << to.toStdString();
     ASSERT_EQ(target.write(bytes), bytes.size());
+}
+
+void dragToolBar(QToolBar& bar, const QPoint& via, const QPoint& drop)
+{
+    QStyleOptionToolBar handle;
+    handle.initFrom(&bar);
+    handle.features = QStyleOptionToolBar::Movable;
+    handle.state |= QStyle::State_Horizontal;
+    handle.toolBarArea = Qt::TopToolBarArea;
+    const QPoint grip = bar.style()->subElementRect(QStyle::SE_ToolBarHandle, &handle, &bar).center();
+    // The bar leaves its place on the way: each point is the bar's own where the pointer is then.
+    QTest::mousePress(&bar, Qt::LeftButton, {}, grip);
+    for (const QPoint& step : {via, drop})
+        QTest::mouseMove(&bar, bar.mapFromGlobal(step));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(drop));
 }
 
 QByteArray fileHash(const QString& path)

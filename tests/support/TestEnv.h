@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+class QPoint;
+class QToolBar;
 class QWidget;
 
 namespace testenv {
@@ -44,6 +46,10 @@ void expectGoldenFile(const QString& written, const QString& golden);
 // Keeps a window for a person to look at: the widget rendered offscreen into build/shots/<name>.png
 // (beside build/preview). Returns the picture's path.
 QString keepShot(QWidget& widget, const QString& name);
+
+// Drags a horizontal tool bar of a main window by its grab handle, as a person does: pressed on the
+// handle, moved off its row to `via` and on to `drop` (screen points), let go there.
+void dragToolBar(QToolBar& bar, const QPoint& via, const QPoint& drop);
 
 // The rows of a query on a database file, each as its fields joined by "|" (Null as "NULL").
 QStringList queryRows(const QString& path, const QString& sql);

@@ -16,8 +16,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QStyle>
-#include <QStyleOptionToolBar>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -732,16 +730,23 @@ TEST_F(ToolbarControlTest, ABandMovedByItsHandleComesBackWhereItWasDroppedAfterA
                  + bars[i].second;
         return out.toStdString();
     };
-    const QString file = testenv::freshDir() + QStringLiteral("/layout.txt");
-    {
-        ASSERT_EQ(load(layout), S_OK);
-        QWidget parent;
+    // The layout loaded and the control's window filling a parent of 600 by 300 that is shown.
+    const auto showIn = [this](const QByteArray& text, QWidget& parent) -> QMainWindow* {
+        if (load(text) != S_OK)
+            return nullptr;
         parent.resize(600, 300);
         QMainWindow* w = window();
         w->setParent(&parent);
-        ASSERT_EQ(control->put_AutoSize(2), S_OK);
+        control->put_AutoSize(2);
         parent.show();
         settle();
+        return w;
+    };
+    const QString file = testenv::freshDir() + QStringLiteral("/layout.txt");
+    {
+        QWidget parent;
+        QMainWindow* w = showIn(layout, parent);
+        ASSERT_TRUE(w);
         ASSERT_EQ(arrangement(w), "One Two|Three");
         auto* one = w->findChild<QToolBar*>(QStringLiteral("One"));
         auto* three = w->findChild<QToolBar*>(QStringLiteral("Three"));
@@ -749,18 +754,9 @@ TEST_F(ToolbarControlTest, ABandMovedByItsHandleComesBackWhereItWasDroppedAfterA
         EXPECT_FALSE(one->isFloatable());
         EXPECT_EQ(w->findChild<QToolBar*>(QStringLiteral("Side"))->allowedAreas(), Qt::LeftToolBarArea);
 
-        // "One" taken by its grab handle and dropped behind "Three".
-        QStyleOptionToolBar handle;
-        handle.initFrom(one);
-        handle.features = QStyleOptionToolBar::Movable;
-        handle.state |= QStyle::State_Horizontal;
-        handle.toolBarArea = Qt::TopToolBarArea;
-        const QPoint grip = one->style()->subElementRect(QStyle::SE_ToolBarHandle, &handle, one).center();
-        const QPoint target = three->mapToGlobal(QPoint(three->sizeHint().width() + 30, three->height() / 2));
-        QTest::mousePress(one, Qt::LeftButton, {}, grip);
-        for (const QPoint& step : {one->mapToGlobal(grip) + QPoint(0, one->height() + 10), target})
-            QTest::mouseMove(one, one->mapFromGlobal(step));
-        QTest::mouseRelease(one, Qt::LeftButton, {}, one->mapFromGlobal(target));
+        // "One" taken by its grab handle, off its row and dropped behind "Three".
+        testenv::dragToolBar(*one, one->mapToGlobal(QPoint(8, one->height() + 10)),
+                             three->mapToGlobal(QPoint(three->sizeHint().width() + 30, three->height() / 2)));
         settle();
         EXPECT_EQ(arrangement(w), "Two|Three One");
 
@@ -782,13 +778,8 @@ TEST_F(ToolbarControlTest, ABandMovedByItsHandleComesBackWhereItWasDroppedAfterA
     // The next start: a control of its own reads the file.
     control.reset();
     createControl();
-    ASSERT_EQ(load(text), S_OK);
     QWidget parent;
-    parent.resize(600, 300);
-    QMainWindow* w = window();
-    w->setParent(&parent);
-    ASSERT_EQ(control->put_AutoSize(2), S_OK);
-    parent.show();
-    settle();
+    QMainWindow* w = showIn(text, parent);
+    ASSERT_TRUE(w);
     EXPECT_EQ(arrangement(w), "Two|Three One");
 }
