@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace evaluation;
+namespace evaluation {
 
 namespace {
 
@@ -36,12 +36,10 @@ PassageRule passage(bool alle, std::optional<double> count, int subID = 1)
 
 } // namespace
 
-namespace evaluation {
 void PrintTo(const CountedShot& c, std::ostream* os)
 {
     *os << "(" << c.gewehrID << ": " << c.punkte << ")";
 }
-} // namespace evaluation
 
 TEST(Counting, PassageKinds)
 {
@@ -153,3 +151,5 @@ TEST(Counting, SwapPassage)
     EXPECT_EQ(countSwap(own, shots({9}), passage(true, 4), passage(true, std::nullopt), kRegistered, true),
               (std::vector<CountedShot>{{kOther, 9}}));
 }
+
+} // namespace evaluation

@@ -32,6 +32,11 @@ public:
 
 using Fields = std::vector<std::pair<QString, db::Value>>;
 
+// The template's weapons.
+inline constexpr int kFusil = 1;  // category A, factor 1
+inline constexpr int kMousq = 2;  // category B
+inline constexpr int kFass57 = 3; // category D
+
 // The fields with the extra ones added, an extra field replacing one of the same name.
 inline Fields merged(Fields fields, const Fields& extra)
 {

@@ -8,15 +8,13 @@
 #include <QDate>
 #include <functional>
 
-using namespace enginetest;
+namespace enginetest {
 using db::Value;
 using evaluation::GroupCriterion;
 using evaluation::GroupMemberValues;
 using evaluation::GroupSlot;
 
 namespace {
-
-constexpr int kFusil = 1;
 
 class GroupsTest : public EngineTest {
 protected:
@@ -380,3 +378,5 @@ TEST_F(GroupsTest, GroupColumnsOfTheProfile)
 }
 
 } // namespace
+
+} // namespace enginetest

@@ -5,13 +5,11 @@
 #include "evaluation/TieBreak.h"
 #include "evaluation/groups/GroupRanking.h"
 
-using namespace enginetest;
+namespace enginetest {
 using db::Value;
 using evaluation::GroupExerciseResult;
 
 namespace {
-
-constexpr int kFusil = 1;
 
 TEST(GroupTotals, DroppedResultsAndTheResult)
 {
@@ -234,3 +232,5 @@ TEST(GroupKeysNumbering, DenseOverEveryRow)
 }
 
 } // namespace
+
+} // namespace enginetest

@@ -6,13 +6,11 @@
 
 #include <QDate>
 
-using namespace enginetest;
+namespace enginetest {
 using db::Value;
 using evaluation::TieBreakValues;
 
 namespace {
-
-constexpr int kFusil = 1; // template weapon of category A
 
 // What a shooter of the fixture brings.
 struct Side {
@@ -297,3 +295,5 @@ TEST_F(PriorityTest, TextKeysAndTheirDenseNumbers)
         EXPECT_EQ(stored.GetResultatSortString(x.user).text(), QLatin1String(x.results));
     }
 }
+
+} // namespace enginetest

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace evaluation;
+namespace evaluation {
 
 namespace {
 
@@ -132,3 +132,5 @@ TEST(CategoryFilterCodes, EncodeAndReadBack)
     EXPECT_EQ(big.kategorieID, 1500);
     EXPECT_EQ(categoryFilter(0).mode, CategoryFilter::None);
 }
+
+} // namespace evaluation

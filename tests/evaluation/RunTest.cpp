@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-using namespace enginetest;
+namespace enginetest {
 using db::Value;
 
 namespace {
@@ -280,3 +280,5 @@ TEST_F(FestivalTest, ProgramWideEntryUsesTheCurrentProfile)
     EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT rang FROM rangierung WHERE UserID = ?"), {carla}).toInt(), 1);
     resetAppState();
 }
+
+} // namespace enginetest

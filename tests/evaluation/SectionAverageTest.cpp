@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace evaluation;
+namespace evaluation {
 
 namespace {
 
@@ -388,3 +388,5 @@ TEST(SectionAverage, CountedResultsSumsAndAverage)
         EXPECT_EQ(out.figures.sk, 2);
     }
 }
+
+} // namespace evaluation

@@ -2,7 +2,7 @@
 
 #include "evaluation/SectionAverage.h"
 
-using namespace enginetest;
+namespace enginetest {
 using db::Value;
 
 namespace {
@@ -260,3 +260,5 @@ TEST_F(SectionFixture, RunComputesTheAverageOfItsSection)
     ASSERT_TRUE(grouped.run(ausw, 2, true));
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT sektion FROM uebungen")).toDouble(), 1);
 }
+
+} // namespace enginetest

@@ -2,7 +2,7 @@
 
 #include "evaluation/SectionRanking.h"
 
-using namespace enginetest;
+namespace enginetest {
 
 namespace {
 
@@ -158,3 +158,5 @@ TEST_F(SectionRanking, NoResultsLeaveTheTableEmpty)
 }
 
 } // namespace
+
+} // namespace enginetest

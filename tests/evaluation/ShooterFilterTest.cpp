@@ -4,8 +4,11 @@
 
 #include <functional>
 
-using namespace enginetest;
-using namespace evaluation;
+namespace evaluation {
+
+using enginetest::EngineTest;
+using enginetest::Fields;
+using enginetest::merged;
 
 namespace {
 
@@ -172,3 +175,5 @@ TEST_F(ShooterFilterTest, OrderedByNameAsTheDatabaseOrdersThem)
     ASSERT_EQ(expected.size(), std::size(names) + 4);
     EXPECT_EQ(listed(neutral), expected);
 }
+
+} // namespace evaluation

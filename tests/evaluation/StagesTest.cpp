@@ -1,12 +1,9 @@
 #include "EngineFixture.h"
 
-using namespace enginetest;
+namespace enginetest {
 using db::Value;
 
 namespace {
-
-constexpr int kFusil = 1;  // template weapons: category A, factor 1
-constexpr int kFass57 = 3; // category D
 
 struct Passage {
     bool alle = true;
@@ -546,3 +543,5 @@ TEST_F(StageTest, ReadingAheadOrByIndexGivesTheSameTablesAndFlags)
     ASSERT_TRUE(run(ausw));
     EXPECT_EQ(snapshot(), changed);
 }
+
+} // namespace enginetest

@@ -2,16 +2,12 @@
 
 #include "evaluation/TieBreak.h"
 
-using namespace enginetest;
+namespace enginetest {
 using db::Value;
 using evaluation::GroupKey;
 using evaluation::TieBreakValues;
 
 namespace {
-
-constexpr int kFusil = 1;  // template weapons: category A
-constexpr int kMousq = 2;  // category B
-constexpr int kFass57 = 3; // category D
 
 class TieBreakTest : public EngineTest {
 protected:
@@ -325,3 +321,5 @@ TEST_F(TieBreakTest, GroupMembershipsAsTheDatabaseJoinsThem)
     withText << QStringLiteral("L'Aigle/%1/0/0/0").arg(e);
     EXPECT_EQ(text(evaluation::readGroupMemberships(*conn)), withText);
 }
+
+} // namespace enginetest

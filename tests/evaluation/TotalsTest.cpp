@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace evaluation;
+namespace evaluation {
 
 namespace {
 
@@ -155,3 +155,5 @@ TEST(Ranks, Reversal)
     // Gaps left by the group-field filter close up.
     EXPECT_EQ(reverseRanks({1, 4, 6}, {90.0, 80.0, 70.0}, false), (std::vector<int>{3, 2, 1}));
 }
+
+} // namespace evaluation

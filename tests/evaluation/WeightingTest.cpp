@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace evaluation;
+namespace evaluation {
 
 TEST(Weighting, ProgrammeFactor)
 {
@@ -122,3 +122,5 @@ TEST(Context, DerivedFields)
     EXPECT_EQ(divisorValueFor(6, 5, 2, 3, 9), 9);
     EXPECT_EQ(divisorValueFor(1, 0, 0, 1, 9), 0);
 }
+
+} // namespace evaluation

@@ -8,7 +8,7 @@
 
 #include <QDate>
 
-using namespace evaluation::competition;
+namespace evaluation::competition {
 
 namespace {
 
@@ -80,3 +80,5 @@ TEST_F(AfterRun, OneProfileInTwoEvaluationsIsPaidTwiceApart)
               QStringList({"1|Brunner|1|15", "1|Aebi|2|10", "2|Brunner|1|15", "2|Aebi|2|10"}));
     EXPECT_EQ(gDoppelgeldListe.size(), 2u);
 }
+
+} // namespace evaluation::competition

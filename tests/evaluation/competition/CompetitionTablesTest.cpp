@@ -3,7 +3,7 @@
 
 #include "evaluation/competition/CompetitionTables.h"
 
-using namespace evaluation::competition;
+namespace evaluation::competition {
 
 namespace {
 
@@ -107,3 +107,5 @@ TEST_F(WorkTables, SectionRanksPerRankingGroup)
         EXPECT_EQ(ranks(), c.ranks);
     }
 }
+
+} // namespace evaluation::competition

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace evaluation::competition;
+namespace evaluation::competition {
 
 namespace {
 
@@ -162,3 +162,5 @@ TEST(Payout, TablesAndReportTypes)
             EXPECT_EQ(payoutMode(c.flags, c.anwendf, type), c.byType[type]);
         }
 }
+
+} // namespace evaluation::competition

@@ -6,7 +6,7 @@
 #include "evaluation/competition/CompetitionTables.h"
 #include "evaluation/competition/Settlement.h"
 
-using namespace evaluation::competition;
+namespace evaluation::competition {
 
 namespace {
 
@@ -222,3 +222,5 @@ TEST_F(Settlement, AStopOrAnErrorLeavesNothing)
     EXPECT_EQ(out.error, QString::fromUtf8("Les évaluations de concours se passent leur montant restant en cercle!"));
     EXPECT_TRUE(host.lines.isEmpty());
 }
+
+} // namespace evaluation::competition
