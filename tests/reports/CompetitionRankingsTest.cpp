@@ -5,7 +5,7 @@
 #include "reports/WettkampfRangliste.h"
 #include "reports/WettkampfSektionsrangliste.h"
 
-using namespace reports;
+namespace reports {
 
 namespace {
 
@@ -174,3 +174,5 @@ TEST_F(CompetitionRankings, SectionsAreRankedByAverageWithTheirPrize)
 }
 
 } // namespace
+
+} // namespace reports

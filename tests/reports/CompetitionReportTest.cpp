@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 
-using namespace reports;
+namespace reports {
 
 namespace {
 
@@ -325,3 +325,5 @@ TEST_F(CompetitionReport, MinimumSummaryByAgeWithSpecialCards)
     EXPECT_TRUE(l.filter(QStringLiteral("Points")).isEmpty());
     EXPECT_TRUE(l.filter(QStringLiteral("organisateur")).isEmpty());
 }
+
+} // namespace reports

@@ -5,7 +5,7 @@
 #include "platform/browser/ReportPane.h"
 #include "reports/WettkampfSektionsberichte.h"
 
-using namespace reports;
+namespace reports {
 
 namespace {
 
@@ -123,3 +123,5 @@ TEST_F(CompetitionSections, NoSectionWithACategoryWritesNoFileAndBlanksThePane)
 }
 
 } // namespace
+
+} // namespace reports

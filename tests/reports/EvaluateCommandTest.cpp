@@ -15,9 +15,6 @@
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Evaluatio terminée avec succès!");
-const QString kPress = QStringLiteral("Voulez-vous créer un fichier Presse?");
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

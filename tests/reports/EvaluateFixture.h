@@ -18,6 +18,11 @@
 #include <QFile>
 #include <QTreeWidget>
 
+// The protocol's last line after the evaluate command's run, and its question when the profile
+// writes a press file.
+inline const QString kSuccess = QStringLiteral("Evaluatio terminée avec succès!");
+inline const QString kPress = QStringLiteral("Voulez-vous créer un fichier Presse?");
+
 // A small festival: two sections, four shooters (one of them "Müller & <Fils>"), two exercises on
 // two days, a type-1 profile over both (detailed, one result dropped) and a type-2 profile of the
 // first exercise for the first section, whose section average counts by the method 2003 with

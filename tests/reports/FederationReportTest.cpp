@@ -30,7 +30,7 @@ INSERT INTO subauswertung (subID, auswID, uebungID, mUebungID, faktorID, namesum
     (14, 8, 1, 4, 1, 'Default', -1, 0, -1);
 )sql";
 
-const QString kFile = QStringLiteral("RapportFST2024.html");
+const QString kFederationFile = QStringLiteral("RapportFST2024.html");
 
 class FederationReport : public RankingFestivalTest {
 protected:
@@ -75,7 +75,7 @@ TEST_F(FederationReport, MatchesItsGoldenFile)
 {
     gSchiessjahr = 2024;
     answer(QStringLiteral("Vaud & <Genève>"), QStringLiteral("Première ligne <b>gras</b>\nDeuxième ligne"));
-    expectGolden(QStringLiteral("Ausw8"), kFile, kFile);
+    expectGolden(QStringLiteral("Ausw8"), kFederationFile, kFederationFile);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM version WHERE kanton = 'Vaud & <Genève>'"
                                    " AND bemerkung = 'Première ligne <b>gras</b>' || char(13, 10) || 'Deuxième ligne'")),
               1);
@@ -189,7 +189,7 @@ TEST_F(FederationReport, TheBestAreThoseEqualToTheBestInRankOrder)
     evaluation::AuswertungContext ctx;
     ctx.auswDescription = QStringLiteral("Rapport FST 2024");
     ASSERT_TRUE(reports::WriteRapportFST(*gConnection, ctx));
-    const QStringList lines = reportLines(kFile);
+    const QStringList lines = reportLines(kFederationFile);
     QStringList best;
     for (qsizetype i = 0; i + 2 < lines.size(); ++i)
         if (lines[i].startsWith(QLatin1String("<td width=\"80\"><div align=\"center\">9")))

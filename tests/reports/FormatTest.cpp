@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-using namespace reports;
+namespace reports {
 
 TEST(ReportFormat, NumbersThroughDisplayPatterns)
 {
@@ -125,3 +125,5 @@ TEST(ReportFrame, LogoSizes)
         EXPECT_EQ(NumberText(logo.height), QString::fromLatin1(c.h)) << c.width << "x" << c.height;
     }
 }
+
+} // namespace reports

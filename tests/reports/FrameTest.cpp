@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-using namespace reports;
+namespace reports {
 
 namespace {
 
@@ -163,3 +163,5 @@ TEST_F(EvaluateTest, AFailureHalfWayLeavesNoHalfReport)
 }
 
 } // namespace
+
+} // namespace reports

@@ -4,14 +4,12 @@
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Evaluatio terminée avec succès!");
-
 // Groups on the festival: fields of both exercises whose names mix them ("Champ A" of the art
 // target, "Champ B" and "Champ C" of the section exercise), a shooter "D'Alessandro", a group
 // "Les <As> & Co" from two sections, two equal groups, four groups in one field against a limit
 // of three, and a field without a prescribed size. Two type-0 profiles over both exercises:
 // detailed (one decimal) and summary.
-const char* kGroups = R"sql(
+const char* kFieldGroups = R"sql(
 INSERT INTO schuetzen (UserID, namen, vorname, geb, Ort, typ, gewehrID, sektionID, alterskatid, b, ssv, mann) VALUES
     (5, 'D''Alessandro', 'Luca', '1992-04-21 00:00:00', 'Nyon', 'Typ B', 1, 2, 3, 0, 0, -1);
 INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss, kranz, karte) VALUES
@@ -43,7 +41,7 @@ protected:
     void SetUp() override
     {
         EvaluateTest::SetUp();
-        exec(QString::fromUtf8(kGroups));
+        exec(QString::fromUtf8(kFieldGroups));
         LadenListen();
     }
 };

@@ -7,8 +7,7 @@
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Evaluation terminée avec succès!");
-const QString kPress = QStringLiteral("Voulez-vous créer un fichier Presse?");
+const QString kGroupedSuccess = QStringLiteral("Evaluation terminée avec succès!");
 
 class Grouped : public EvaluateTest {
 protected:
@@ -86,7 +85,7 @@ TEST_F(Grouped, TheRunIsOneProgrammeWithTheModeOnAndTheOldReportsArchived)
     EXPECT_GT(rowsInWriter, 0);
     EXPECT_FALSE(gruppiertMode);
     EXPECT_EQ(currentAuswID, 1);
-    EXPECT_EQ(protocol(), QStringList{kSuccess});
+    EXPECT_EQ(protocol(), QStringList{kGroupedSuccess});
     EXPECT_EQ(ui.messageTexts(), QStringList{kPress});
     EXPECT_EQ(pressShown, 1);
     EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("Section1.html")});
@@ -100,7 +99,7 @@ TEST_F(Grouped, WithStatisticsTheStatisticsWriterRunsAndNoPressQuestion)
     installPress([] { ADD_FAILURE() << "no press file with statistics"; });
     EXPECT_TRUE(grouped(QStringLiteral("Ausw1")));
     EXPECT_TRUE(modeInWriter);
-    EXPECT_EQ(protocol(), QStringList{kSuccess});
+    EXPECT_EQ(protocol(), QStringList{kGroupedSuccess});
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 

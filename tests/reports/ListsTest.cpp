@@ -7,7 +7,7 @@
 #include "reports/WriteEinzelrangliste.h"
 #include "reports/WriteRangliste.h"
 
-using namespace reports;
+namespace reports {
 
 namespace {
 
@@ -413,3 +413,5 @@ TEST_F(Single, TheSectionAverageRowWritesItsFigures)
 }
 
 } // namespace
+
+} // namespace reports

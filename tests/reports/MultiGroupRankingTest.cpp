@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Evaluatio terminée avec succès!");
 const QString kBox = QStringLiteral("Le classement n'est pas complet car dans certains groupes tous les tireurs n'ont "
                                     "pas tiré!\r\nLe classement sera tout de même établi!");
 
@@ -18,7 +17,7 @@ const QString kBox = QStringLiteral("Le classement n'est pas complet car dans ce
 // second exercise and "Vide" without any result. Profiles of type 4 over both exercises, one
 // result dropped, half of it counting, divided by 2: detailed with the weapon, detailed with the
 // shooter's type, and the summary.
-const char* kGroups = R"sql(
+const char* kMultiGroups = R"sql(
 INSERT INTO schuetzen (UserID, namen, vorname, geb, Ort, typ, gewehrID, sektionID, alterskatid, b, ssv, mann) VALUES
     (5, 'Sans', 'Résultat', '1990-01-01 00:00:00', 'Nyon', 'Typ B', 1, 2, 3, 0, 0, -1),
     (6, 'Rochat-Vuilleumier', 'Léa', '1991-02-02 00:00:00', 'Nyon', 'Typ C', 1, 1, 3, 0, 0, 0),
@@ -60,7 +59,7 @@ protected:
     void SetUp() override
     {
         EvaluateTest::SetUp();
-        exec(QString::fromUtf8(kGroups));
+        exec(QString::fromUtf8(kMultiGroups));
         LadenListen();
     }
 };

@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-using namespace reports;
+namespace reports {
 
 namespace {
 
@@ -172,3 +172,5 @@ TEST_F(SectionList, WithoutTheSectionAverageSwitchNoFileIsWritten)
 }
 
 } // namespace
+
+} // namespace reports

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kFile = QStringLiteral("Classementgénéral2024.html");
+const QString kRankingFile = QStringLiteral("Classementgénéral2024.html");
 
 class SimpleList : public EvaluateTest {
 protected:
@@ -19,7 +19,7 @@ protected:
         std::map<QString, QStringList> out;
         QStringList row;
         bool inRow = false;
-        for (const QString& l : reportLines(kFile)) {
+        for (const QString& l : reportLines(kRankingFile)) {
             if (l == QLatin1String("<tr>")) {
                 row.clear();
                 inRow = true;
@@ -41,7 +41,7 @@ TEST_F(SimpleList, MatchesItsGoldenFile)
     const bool done = evaluate(QStringLiteral("Ausw1"));
     qunsetenv("VANTREL_PROGRAM_DIR");
     ASSERT_TRUE(done) << ui.messageTexts().join(u'|').toStdString();
-    testenv::expectGoldenFile(QDir(reportsDir()).filePath(kFile), QStringLiteral("reports/golden/Simple-Classementgénéral2024.html"));
+    testenv::expectGoldenFile(QDir(reportsDir()).filePath(kRankingFile), QStringLiteral("reports/golden/Simple-Classementgénéral2024.html"));
 }
 
 TEST_F(SimpleList, EachValueStandsUnderItsOwnHead)

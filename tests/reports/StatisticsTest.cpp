@@ -5,7 +5,7 @@
 #include "evaluation/EvaluationState.h"
 #include "reports/WriteStatistik.h"
 
-using namespace reports;
+namespace reports {
 
 namespace {
 
@@ -189,3 +189,5 @@ TEST_F(Statistics, NoResultRowsNoFile)
 }
 
 } // namespace
+
+} // namespace reports
