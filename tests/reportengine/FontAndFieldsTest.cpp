@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-using namespace reportengine;
+namespace reportengine {
 
 namespace {
 
@@ -79,3 +79,5 @@ TEST_F(RecordsetFields, AreTheQueryColumnsAlsoForAnEmptyResult)
 }
 
 } // namespace
+
+} // namespace reportengine

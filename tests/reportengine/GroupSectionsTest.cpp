@@ -3,7 +3,7 @@
 #include "reportengine/Report.h"
 #include "support/PdfTools.h"
 
-using namespace reportengine;
+namespace reportengine {
 using testenv::PdfWord;
 
 namespace {
@@ -154,3 +154,5 @@ TEST_F(GroupSections, AReportWithoutRowsPrintsNoGroup)
     const auto words = testenv::pdfWords(lastPdf());
     EXPECT_TRUE(words.empty()) << testenv::pdfPageText(words, 1).toStdString();
 }
+
+} // namespace reportengine

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-using namespace reportengine;
+namespace reportengine {
 
 namespace {
 
@@ -151,3 +151,5 @@ TEST_F(LayoutAhead, AnErrorEndsThePrintoutOnEitherSide)
 }
 
 } // namespace
+
+} // namespace reportengine

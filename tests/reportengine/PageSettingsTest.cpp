@@ -6,12 +6,12 @@
 
 #include <QPageSize>
 
-using namespace reportengine;
+namespace reportengine {
 using testenv::PdfWord;
 
 namespace {
 
-constexpr double kTol = 20; // twips
+constexpr double kPageTol = 20; // twips
 
 class PageSettings : public testenv::PrinterTest {
 protected:
@@ -61,8 +61,8 @@ TEST_F(PageSettings, GutterMovesTheContentOnTheSideMirrorMarginsGiveIt)
             const PdfWord* row = testenv::findWord(words, QStringLiteral("Zeile%1").arg(page), page);
             const PdfWord* header = testenv::findWord(words, QStringLiteral("Kopf"), page);
             ASSERT_TRUE(row && header) << page;
-            EXPECT_NEAR(row->left, expected, kTol) << page;
-            EXPECT_NEAR(header->left, expected, kTol) << page;
+            EXPECT_NEAR(row->left, expected, kPageTol) << page;
+            EXPECT_NEAR(header->left, expected, kPageTol) << page;
         }
     }
 }
@@ -86,16 +86,16 @@ TEST_F(PageSettings, LandscapePaperIsPrintedTurned)
     EXPECT_EQ(job.paper, QSizeF(16838, 11906));
     const std::vector<QSizeF> pages = testenv::pdfPageSizes(lastPdf());
     ASSERT_EQ(pages.size(), 3u);
-    EXPECT_NEAR(pages[0].width(), 16838, kTol);
-    EXPECT_NEAR(pages[0].height(), 11906, kTol);
+    EXPECT_NEAR(pages[0].width(), 16838, kPageTol);
+    EXPECT_NEAR(pages[0].height(), 11906, kPageTol);
     const auto words = testenv::pdfWords(lastPdf());
     // Beyond the width of an upright page, and the footer at the bottom of the turned one.
     const PdfWord* far = testenv::findWord(words, QStringLiteral("Rechts"), 1);
     ASSERT_NE(far, nullptr);
-    EXPECT_NEAR(far->left, 1000 + 720 + 13000, kTol);
+    EXPECT_NEAR(far->left, 1000 + 720 + 13000, kPageTol);
     const PdfWord* foot = testenv::findWord(words, QStringLiteral("Fuss"), 1);
     ASSERT_NE(foot, nullptr);
-    EXPECT_NEAR(foot->top, 11906 - 700 - 400, kTol);
+    EXPECT_NEAR(foot->top, 11906 - 700 - 400, kPageTol);
 }
 
 TEST_F(PageSettings, PaperFollowsItsCodeAndTheOrientation)
@@ -139,7 +139,7 @@ TEST_F(PageSettings, PrinterPaperServesAReportOnThePrintersPaper)
     EXPECT_EQ(printers->jobs().back().paper, QSizeF(12240, 20160));
     const std::vector<QSizeF> pages = testenv::pdfPageSizes(lastPdf());
     ASSERT_FALSE(pages.empty());
-    EXPECT_NEAR(pages[0].height(), 20160, kTol);
+    EXPECT_NEAR(pages[0].height(), 20160, kPageTol);
     // Another printer brings its own paper.
     r->OutputPrinter.PrinterName = QStringLiteral("Etiquettes");
     EXPECT_EQ(r->OutputPrinter.paper().code, kPaperA4);
@@ -209,3 +209,5 @@ TEST(PaperCodes, AgreeWithTheSizesTheyName)
 }
 
 } // namespace
+
+} // namespace reportengine

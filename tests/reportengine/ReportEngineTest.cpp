@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QPrinterInfo>
 
-using namespace reportengine;
+namespace reportengine {
 using testenv::PdfWord;
 
 namespace {
 
-constexpr double kTol = 20; // twips
+constexpr double kEngineTol = 20; // twips
 
 db::Row row(const QStringList& names, std::vector<db::Value> values)
 {
@@ -65,22 +65,22 @@ TEST_F(ReportEngine, ControlsPrintAtTheirPlaceWithThePageMargins)
     testenv::keepPreview(lastPdf(), QStringLiteral("engine-controls"));
     const double x0 = 1000, y0 = 700;
     const PdfWord& left = word(words, QStringLiteral("Gauche"));
-    EXPECT_NEAR(left.left, x0 + 500, kTol);
-    EXPECT_NEAR(left.top, y0 + 300, kTol);
-    EXPECT_NEAR(word(words, QStringLiteral("Droite")).right, x0 + 6000, kTol);
+    EXPECT_NEAR(left.left, x0 + 500, kEngineTol);
+    EXPECT_NEAR(left.top, y0 + 300, kEngineTol);
+    EXPECT_NEAR(word(words, QStringLiteral("Droite")).right, x0 + 6000, kEngineTol);
     const PdfWord& mid = word(words, QStringLiteral("Milieu"));
-    EXPECT_NEAR((mid.left + mid.right) / 2, x0 + 4500, kTol);
-    EXPECT_NEAR(mid.top, y0 + 900, kTol);
+    EXPECT_NEAR((mid.left + mid.right) / 2, x0 + 4500, kEngineTol);
+    EXPECT_NEAR(mid.top, y0 + 900, kEngineTol);
     const PdfWord& field = word(words, QStringLiteral("Champ"));
-    EXPECT_NEAR(field.left, x0 + 200, kTol);
-    EXPECT_NEAR(field.top, y0 + 1500, kTol);
+    EXPECT_NEAR(field.left, x0 + 200, kEngineTol);
+    EXPECT_NEAR(field.top, y0 + 1500, kEngineTol);
     // The caption follows the box within the control; 7 pt text.
     const PdfWord& caption = word(words, QStringLiteral("Carte"));
     EXPECT_GT(caption.left, x0 + 4000 + 100);
     EXPECT_LT(caption.left, x0 + 4000 + 300);
     EXPECT_NEAR(caption.bottom - caption.top, 7 * 20 * 1.16, 25);
     EXPECT_EQ(testenv::findWord(words, QStringLiteral("Invisible")), nullptr);
-    EXPECT_NEAR(word(words, QStringLiteral("Bas")).bottom, y0 + 1800 + 900, kTol + 10);
+    EXPECT_NEAR(word(words, QStringLiteral("Bas")).bottom, y0 + 1800 + 900, kEngineTol + 10);
     EXPECT_EQ(testenv::pdfPageCount(words), 1);
 }
 
@@ -202,9 +202,9 @@ TEST_F(ReportEngine, TurnedLabelReadsUpwardsFromTheBottomOfItsBox)
     // Upright words: narrow and tall, the first letter at the box's bottom.
     EXPECT_LT(w.right - w.left, 300);
     EXPECT_GT(w.bottom - w.top, 500);
-    EXPECT_NEAR(w.bottom, 700 + 60 + 3510, kTol);
-    EXPECT_GE(w.left, 1000 + 1485 - kTol);
-    EXPECT_LE(w.right, 1000 + 1485 + 360 + kTol);
+    EXPECT_NEAR(w.bottom, 700 + 60 + 3510, kEngineTol);
+    EXPECT_GE(w.left, 1000 + 1485 - kEngineTol);
+    EXPECT_LE(w.right, 1000 + 1485 + 360 + kEngineTol);
 }
 
 TEST_F(ReportEngine, FormatSeesBoundValuesAndKeepsWhatCodeSet)
@@ -240,7 +240,7 @@ TEST_F(ReportEngine, FormatSeesBoundValuesAndKeepsWhatCodeSet)
     for (const PdfWord& w : words)
         notes += w.text == QLatin1String("Note");
     EXPECT_EQ(notes, 2);
-    EXPECT_NEAR(word(words, QStringLiteral("Meier")).top - word(words, QStringLiteral("Muster")).top, 600, kTol);
+    EXPECT_NEAR(word(words, QStringLiteral("Meier")).top - word(words, QStringLiteral("Muster")).top, 600, kEngineTol);
 }
 
 TEST_F(ReportEngine, EmptySourceIsAtBeginAndEnd)
@@ -273,9 +273,9 @@ TEST_F(ReportEngine, BandThatNoLongerFitsStartsANewPageWithHeaderAndFooter)
     EXPECT_EQ(word(words, QStringLiteral("Zeile3")).page, 1);
     const PdfWord& fourth = word(words, QStringLiteral("Zeile4"));
     EXPECT_EQ(fourth.page, 2);
-    EXPECT_NEAR(fourth.top, 700 + 500, kTol);
+    EXPECT_NEAR(fourth.top, 700 + 500, kEngineTol);
     EXPECT_NE(testenv::findWord(words, QStringLiteral("Kopf"), 2), nullptr);
-    EXPECT_NEAR(word(words, QStringLiteral("Seite1"), 1).top, 16838 - 700 - 400, kTol);
+    EXPECT_NEAR(word(words, QStringLiteral("Seite1"), 1).top, 16838 - 700 - 400, kEngineTol);
     EXPECT_NE(testenv::findWord(words, QStringLiteral("Seite2"), 2), nullptr);
 }
 
@@ -308,8 +308,8 @@ TEST_F(ReportEngine, ColumnsFillAcrossThenDown)
                                    {405, 2103 + 225}, {column + 405, 2103 + 225}};
     for (int i = 0; i < 5; ++i) {
         const PdfWord& w = word(words, QStringLiteral("Etikette%1").arg(i + 1));
-        EXPECT_NEAR(w.left, expected[i][0], kTol) << i;
-        EXPECT_NEAR(w.top, expected[i][1], kTol) << i;
+        EXPECT_NEAR(w.left, expected[i][0], kEngineTol) << i;
+        EXPECT_NEAR(w.top, expected[i][1], kEngineTol) << i;
     }
 }
 
@@ -326,11 +326,11 @@ TEST_F(ReportEngine, SubReportStacksItsRowsFromItsTop)
                   row({QStringLiteral("description"), QStringLiteral("karte")}, {QStringLiteral("Zwei"), 42})});
     const auto words = print(*r);
     const PdfWord& first = word(words, QStringLiteral("Eins"));
-    EXPECT_NEAR(first.left, 1000 + 142 + 135, kTol);
-    EXPECT_NEAR(first.top, 700 + 1000, kTol);
-    EXPECT_NEAR(word(words, QStringLiteral("Zwei")).top, 700 + 1000 + 450, kTol);
-    EXPECT_NEAR(word(words, QStringLiteral("42")).right, 1000 + 142 + 135 + 360, kTol);
-    EXPECT_NEAR(word(words, QStringLiteral("42")).top, 700 + 1000 + 450 + 225, kTol);
+    EXPECT_NEAR(first.left, 1000 + 142 + 135, kEngineTol);
+    EXPECT_NEAR(first.top, 700 + 1000, kEngineTol);
+    EXPECT_NEAR(word(words, QStringLiteral("Zwei")).top, 700 + 1000 + 450, kEngineTol);
+    EXPECT_NEAR(word(words, QStringLiteral("42")).right, 1000 + 142 + 135 + 360, kEngineTol);
+    EXPECT_NEAR(word(words, QStringLiteral("42")).top, 700 + 1000 + 450 + 225, kEngineTol);
 }
 
 TEST_F(ReportEngine, GrowingTextSplitsAtLineBoundariesAcrossPages)
@@ -351,7 +351,7 @@ TEST_F(ReportEngine, GrowingTextSplitsAtLineBoundariesAcrossPages)
         const PdfWord& w = word(words, QStringLiteral("Ligne%1").arg(i));
         if (w.page != page) {
             EXPECT_EQ(w.page, page + 1) << i;
-            EXPECT_NEAR(w.top, 700, kTol) << i;
+            EXPECT_NEAR(w.top, 700, kEngineTol) << i;
             page = w.page;
         } else if (i > 1) {
             EXPECT_GT(w.top, previousTop) << i;
@@ -574,3 +574,5 @@ TEST(ReportEngineCode128, EncodesWithStartCheckAndStop)
 }
 
 } // namespace
+
+} // namespace reportengine
