@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-using namespace mainwindow;
+namespace mainwindow {
 
 namespace {
 
@@ -399,3 +399,5 @@ TEST_F(CommandStateWindow, TheEvaluationMemberReadsTheProfilesReportType)
         EXPECT_EQ(w.action(QStringLiteral("mnuDatExpExcel(2)"))->isEnabled(), c.grouped);
     }
 }
+
+} // namespace mainwindow

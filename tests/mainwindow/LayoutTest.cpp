@@ -11,14 +11,14 @@ namespace {
 
 constexpr double kUnset = -1; // the table's dash: the property keeps its design value
 
-struct Expected {
+struct ExpectedPlace {
     const char* control;
     double left, top, width, height;
 };
 
 // Inner size 13080 × 7560 (the design), cool bar 1140, status bar 300: FH 6090, X0 1705, CW 11300,
 // wide 6750, narrow 4505, groups 4490.
-const Expected kDesign[] = {
+const ExpectedPlace kDesign[] = {
     {"fraMirel", 0, 1140, 13080, 6090},
     {"flexMenue", 60, 150, 1600, 5865},
     {"lblSchützen", 1705, 165, 11300, kUnset},
@@ -68,7 +68,7 @@ const Expected kDesign[] = {
 
 // Inner size 9000 × 6000, one toolbar row (cool bar 330), status bar 300: FH 5340, CW 7220,
 // wide 4302, narrow 2873, groups 2858; P = E = 4385.
-const Expected kSmall[] = {
+const ExpectedPlace kSmall[] = {
     {"fraMirel", 0, 330, 9000, 5340},
     {"flexMenue", 60, 150, 1600, 5115},
     {"cboSchutze", 1705, 525, 3650, kUnset},
@@ -100,10 +100,10 @@ const Expected kSmall[] = {
     {"WebReport", 1705, 885, 7220, 4410},
 };
 
-void expectLayout(const LayoutState& s, const Expected* rows, size_t count, const LayoutState& design)
+void expectLayout(const LayoutState& s, const ExpectedPlace* rows, size_t count, const LayoutState& design)
 {
     for (size_t i = 0; i < count; ++i) {
-        const Expected& e = rows[i];
+        const ExpectedPlace& e = rows[i];
         const QString name = QString::fromUtf8(e.control);
         SCOPED_TRACE(e.control);
         ASSERT_TRUE(s.controls.count(name));

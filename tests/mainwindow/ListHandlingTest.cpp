@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using namespace mainwindow;
+namespace mainwindow {
 
 namespace {
 
@@ -324,3 +324,5 @@ TEST_F(ListsOnADatabase, AClickOnTheEmptyPartOfAViewKeepsItsSelectedItem)
         EXPECT_EQ(selectedItem(view), second);
     }
 }
+
+} // namespace mainwindow

@@ -9,13 +9,13 @@
 
 #include <functional>
 
-using namespace mainwindow;
+namespace mainwindow {
 
 namespace {
 
 // Every kind of row the template's settings lack: sections, shooters, exercises with their
 // profiles, the groups tree, payments and a point-translation profile.
-const char* kFixture = R"sql(
+const char* kListRows = R"sql(
 INSERT INTO sektion (sektionID, description, ligaID, verein, ak) VALUES (901, 'Bern', 1, 'SG Bern', -1), (902, 'Aarau', 2, NULL, 0);
 INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, lizenz, lizenzNo, b) VALUES
     (901, 'Muster', 'Hans', '1970-03-05 00:00:00', 1, 901, -1, '123456', -1), (902, 'Abegg', 'Ida', NULL, 1, NULL, 0, NULL, 0);
@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         conn = db::Connection::open(testenv::templateCopy(QStringLiteral("gewehrFS")));
-        for (const QString& statement : QString::fromUtf8(kFixture).split(u';', Qt::SkipEmptyParts))
+        for (const QString& statement : QString::fromUtf8(kListRows).split(u';', Qt::SkipEmptyParts))
             if (!statement.trimmed().isEmpty())
                 conn->execute(statement);
     }
@@ -171,3 +171,5 @@ TEST_F(ListRows, RowsCarryTheListsTexts)
 }
 
 } // namespace
+
+} // namespace mainwindow

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 
-using namespace mainwindow;
+namespace mainwindow {
 
 namespace {
 
@@ -272,3 +272,5 @@ TEST_F(Guard, TheSheetIsReleasedWhenNoEntryFormIsThereToReleaseIt)
     StartEingabe();
     EXPECT_TRUE(marks().isEmpty());
 }
+
+} // namespace mainwindow

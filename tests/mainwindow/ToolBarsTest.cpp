@@ -14,7 +14,7 @@ using mainwindow::ToolBars;
 
 namespace {
 
-struct Expected {
+struct ExpectedTool {
     int pos;
     const char* key; // "-" = separator
     const char* toolTip;
@@ -23,7 +23,7 @@ struct Expected {
 struct BarCase {
     const char* name;
     int band;
-    std::vector<Expected> buttons;
+    std::vector<ExpectedTool> buttons;
 };
 
 const std::vector<BarCase>& expectedBars()
@@ -105,7 +105,7 @@ TEST_F(ToolBarsTest, EachButtonSitsAtItsPositionWithKeyAndToolTip)
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(colmirel.bandChild(c.band), bar);
         ASSERT_EQ(bar->actions().size(), qsizetype(c.buttons.size()));
-        for (const Expected& e : c.buttons) {
+        for (const ExpectedTool& e : c.buttons) {
             SCOPED_TRACE(e.pos);
             QAction* a = bars.button(c.name, e.pos);
             ASSERT_NE(a, nullptr);

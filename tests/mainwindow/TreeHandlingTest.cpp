@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-using namespace mainwindow;
+namespace mainwindow {
 
 namespace {
 
@@ -274,3 +274,5 @@ TEST_F(TreeMouse, TheSearchBoxSelectsItsTermOnFocus)
     EXPECT_EQ(w.txtSearchGruppe->selectionStart(), 0);
     EXPECT_EQ(w.txtSearchGruppe->selectedText(), QStringLiteral("Muster"));
 }
+
+} // namespace mainwindow

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* kFixture = R"sql(
+const char* kTreeRows = R"sql(
 INSERT INTO programme (progID, description) VALUES (1, 'Obligatoire'), (2, 'Campagne'), (3, 'Sans catégorie');
 INSERT INTO subprogramme (subID, progID, description) VALUES (2, 1, 'Zweite'), (3, 2, 'Einzige'), (5, 1, 'Erste');
 INSERT INTO durch (durchID, progID, kategorieID) VALUES (1, 1, 7), (2, 1, 2), (3, 1, 1), (4, 2, 1);
@@ -48,7 +48,7 @@ protected:
     {
         LoaderTest::SetUp();
         openEmpty();
-        exec(QString::fromUtf8(kFixture));
+        exec(QString::fromUtf8(kTreeRows));
         LadenListen();
     }
 };
