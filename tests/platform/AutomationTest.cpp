@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-using namespace com;
+namespace com {
 
 namespace {
 
@@ -356,3 +356,5 @@ TEST(Automation, ClassObjectsOfTheProgramComeBeforeTheRegistry)
     EXPECT_EQ(factory.refs, 1u);
     EXPECT_EQ(CoCreateInstance(clsid, nullptr, IID_IFont, reinterpret_cast<void**>(&font)), REGDB_E_CLASSNOTREG);
 }
+
+} // namespace com

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-using namespace com;
+namespace com {
 
 namespace {
 
@@ -524,3 +524,5 @@ TEST(ComHandles, AnImageContextPaintsAndAPrinterContextDoesNot)
     EXPECT_EQ(printer.painter(), nullptr);
     EXPECT_EQ(printer.dpiX(), page.logicalDpiX());
 }
+
+} // namespace com

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using namespace registry;
+namespace registry {
 
 namespace {
 
@@ -105,3 +105,5 @@ TEST_F(RegistryStore, AKeyMadeOnTheWayOutlivesItsLastSubkey)
     EXPECT_EQ(deleteKey(Key{HKEY_CURRENT_USER, QStringLiteral("Software")}, QStringLiteral("Quillon")), ERROR_SUCCESS);
     EXPECT_EQ(storedKeys(), (QStringList{QStringLiteral("HKEY_CURRENT_USER\\Software")}));
 }
+
+} // namespace registry

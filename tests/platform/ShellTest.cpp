@@ -7,7 +7,7 @@
 
 #include <vector>
 
-using namespace shell;
+namespace shell {
 
 namespace {
 
@@ -268,3 +268,5 @@ TEST_F(FoldersTest, DrivesAlwaysHoldTheRoot)
     EXPECT_TRUE(roots.contains(drive));
     EXPECT_TRUE(testenv::homeDir().startsWith(drive));
 }
+
+} // namespace shell
