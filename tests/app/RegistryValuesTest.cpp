@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-using namespace registry;
+namespace registry {
 
 namespace {
 
@@ -98,3 +98,5 @@ TEST_F(RegistryTest, CreateRegKeyAndFailures)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("not json"));
 }
+
+} // namespace registry

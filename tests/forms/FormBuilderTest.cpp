@@ -17,7 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace records;
+namespace records {
 
 TEST(FormBuilder, BuildsTheControlsOfItsTableByName)
 {
@@ -205,3 +205,5 @@ TEST(FormBuilder, PlacedCaptionsTooLongForTheirPlacesStayWhole)
     EXPECT_TRUE(barcode->isChecked());
     dlg.hide();
 }
+
+} // namespace records

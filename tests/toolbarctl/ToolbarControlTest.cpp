@@ -23,7 +23,7 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
-using namespace toolbarctl;
+namespace toolbarctl {
 
 namespace {
 
@@ -783,3 +783,5 @@ TEST_F(ToolbarControlTest, ABandMovedByItsHandleComesBackWhereItWasDroppedAfterA
     ASSERT_TRUE(w);
     EXPECT_EQ(arrangement(w), "Two|Three One");
 }
+
+} // namespace toolbarctl
