@@ -18,10 +18,7 @@ using mainwindow::keys::Wett;
 
 namespace {
 
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using testenv::U;
 
 const QString kNoProfile = U("Profil d'évaluation pas saisi!");
 const QString kNoStake = U("Double enjeu pas saisi!");

@@ -18,25 +18,7 @@ using payments::RunEnd;
 
 namespace {
 
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-class Host : public payments::CompetitionHost {
-public:
-    void clearProtocol() override { lines.clear(); }
-    void addProtocolLine(const QString& line) override { lines << line; }
-    void addSuccessLine(const QString& line) override { lines << QStringLiteral("+ ") + line; }
-    void showEvaluationPage() override {}
-    int profileNodeCount() const override { return 1; }
-    void setHourglass() override {}
-    void restoreCursor() override {}
-    int protocolCount() const override { return int(lines.size()); }
-    void reportsChanged() override {}
-
-    QStringList lines;
-};
+using testenv::U;
 
 // The festival "Fête de tir 2024" (multiple distinctions from 2), two exercises of two programmes,
 // six shooters of two sections with two weapons of two ammunitions:
@@ -184,7 +166,7 @@ protected:
                        e.zaehlen ? -1 : 0});
     }
 
-    Host runHost;
+    TestCompetitionHost runHost;
     TestReportWriters writers;
     QString base;
     QString reportsDir;

@@ -15,36 +15,16 @@
 #include <QDir>
 #include <QFile>
 
-using namespace evaluation::competition;
+namespace evaluation::competition {
 using payments::RunEnd;
 
 namespace {
 
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using testenv::U;
 
 const QString kNoReport = U("Le rapport du concours ne peut pas encore être établi!");
 
 // The window side of a run, recorded: protocol lines with their kind.
-class Host : public payments::CompetitionHost {
-public:
-    void clearProtocol() override { lines.clear(); }
-    void addProtocolLine(const QString& line) override { lines << line; }
-    void addSuccessLine(const QString& line) override { lines << QStringLiteral("+ ") + line; }
-    void showEvaluationPage() override {}
-    int profileNodeCount() const override { return 1; }
-    void setHourglass() override { hourglass = true; }
-    void restoreCursor() override { hourglass = false; }
-    int protocolCount() const override { return int(lines.size()); }
-    void reportsChanged() override { ++reloads; }
-
-    QStringList lines;
-    bool hourglass = false;
-    int reloads = 0;
-};
-
 // Six shooters of two sections shoot one exercise; three profiles over it: individual (1), individual
 // for point prizes (2) and sections (3). Competition 1 has three evaluations:
 //   10: individual, plain rank table (50, 30, 20), factor 100 %, half the ranked guaranteed;
@@ -188,7 +168,7 @@ protected:
     }
     QStringList files(const QString& dir) const { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
-    Host runHost;
+    TestCompetitionHost runHost;
     TestReportWriters writers;
     QString base;
     QString reportsDir;
@@ -529,3 +509,5 @@ TEST_F(CompetitionRun, AGroupedRunWritesTheReportsPerSection)
     EXPECT_EQ(evaluate(), RunEnd::Done);
     EXPECT_EQ(written, (QStringList{QStringLiteral("sections 1"), QStringLiteral("competition")}));
 }
+
+} // namespace evaluation::competition

@@ -20,14 +20,17 @@
 #include <QPushButton>
 #include <stdexcept>
 
-using namespace mainwindow::keys;
+using mainwindow::keys::Barg;
+using mainwindow::keys::Dopp;
+using mainwindow::keys::Eins;
+using mainwindow::keys::SBar;
+using mainwindow::keys::SPun;
+using mainwindow::keys::SWet;
+using mainwindow::keys::Wett;
 
 namespace {
 
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using testenv::U;
 
 const QString kLinkedCompetition = U("Suppression impossible! Des liens existent dans les évaluations de concours!");
 const QString kLinkedExercise = U("Suppression impossible! Des liens existent dans les programmes de tir!");

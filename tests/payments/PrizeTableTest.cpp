@@ -18,10 +18,7 @@ using mainwindow::keys::SPun;
 
 namespace {
 
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using testenv::U;
 
 const QString kRankTaken = U("Rang déjà disponible!");
 const QString kApplyTwice = U("Ne peut appliquer à d'autres grades aussi, exister qu'une fois!");

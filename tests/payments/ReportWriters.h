@@ -1,6 +1,9 @@
 #pragma once
 
+#include "payments/CompetitionEvaluation.h"
 #include "payments/PaymentState.h"
+
+#include <QStringList>
 
 #include <functional>
 
@@ -32,4 +35,23 @@ public:
 
 private:
     Writer m_report, m_sectionReports;
+};
+
+// The window side of a competition run: the protocol's lines (a success line behind "+ "), whether
+// the hourglass shows, and how often the reports were reloaded.
+class TestCompetitionHost : public payments::CompetitionHost {
+public:
+    void clearProtocol() override { lines.clear(); }
+    void addProtocolLine(const QString& line) override { lines << line; }
+    void addSuccessLine(const QString& line) override { lines << QStringLiteral("+ ") + line; }
+    void showEvaluationPage() override {}
+    int profileNodeCount() const override { return 1; }
+    void setHourglass() override { hourglass = true; }
+    void restoreCursor() override { hourglass = false; }
+    int protocolCount() const override { return int(lines.size()); }
+    void reportsChanged() override { ++reloads; }
+
+    QStringList lines;
+    bool hourglass = false;
+    int reloads = 0;
 };

@@ -15,10 +15,7 @@ namespace reports {
 
 namespace {
 
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using testenv::U;
 
 // Whether `lines` holds `block` as consecutive lines.
 bool holds(const QStringList& lines, const QStringList& block)

@@ -34,6 +34,12 @@ QString emptyDatabase();
 // stays the same file (its inode stays).
 void copyOver(const QString& from, const QString& to);
 
+// A text the test writes in UTF-8, as the program's French words.
+inline QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 // SHA-256 of a file's bytes (empty when it cannot be read): "left byte for byte as it was".
 QByteArray fileHash(const QString& path);
 
