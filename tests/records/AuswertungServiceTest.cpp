@@ -11,10 +11,11 @@
 // The three saves without any dialog: values and the parent profile in, the row and its side
 // effects out; a refused save writes nothing. The evaluation tree stays as it is.
 
+namespace auswertung {
+
 namespace {
 
 using AuswertungServiceTest = AuswertungTest;
-using namespace auswertung;
 
 ProfileValues validProfile(const QString& description, qint64 report)
 {
@@ -204,3 +205,5 @@ TEST_F(AuswertungServiceTest, DialogsKeepAnotherStationsChangeToAFieldTheyLeftAs
     EXPECT_EQ(rows(QStringLiteral("SELECT namesumme, nokill FROM subauswertung WHERE subID = 1")), QStringList{"Total|-1"});
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
 }
+
+} // namespace auswertung

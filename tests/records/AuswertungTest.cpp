@@ -17,17 +17,12 @@ void chooseType(frmAuswertung& f, int code)
     f.cboReport->setCurrentIndex(f.cboReport->findData(code));
 }
 
-void choose(QComboBox* c, const QString& text)
+void chooseText(QComboBox* c, const QString& text)
 {
     c->setCurrentIndex(c->findText(text));
 }
 
-const QString kNoDescription = QStringLiteral("Descriptif pas saisi!");
-
-QString box(const QStringList& lines)
-{
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
+const QString kNoProfileDescription = QStringLiteral("Descriptif pas saisi!");
 
 } // namespace
 
@@ -159,7 +154,7 @@ TEST_F(AuswertungTest, RulesAsATable)
     };
     const Case cases[] = {
         {"valid", valid, {}},
-        {"untouched", [](frmAuswertung&) {}, {kNoDescription}},
+        {"untouched", [](frmAuswertung&) {}, {kNoProfileDescription}},
         {"percentage", [&](frmAuswertung& f) { valid(f); f.txtpro->setText(QStringLiteral("x")); },
          {QString::fromUtf8("Pourcentage pas numérique!")}},
         {"dropped", [&](frmAuswertung& f) { valid(f); f.cboStreich->setEditText(QString()); },
@@ -200,7 +195,7 @@ TEST_F(AuswertungTest, RulesAsATable)
              f.cboStellen->setEditText(QString());
              f.txtpro->setText(QStringLiteral("x"));
          },
-         {kNoDescription, QString::fromUtf8("Pourcentage pas numérique!"),
+         {kNoProfileDescription, QString::fromUtf8("Pourcentage pas numérique!"),
           QString::fromUtf8("Nombre de postes non numériques!")}},
     };
     for (const Case& c : cases) {
@@ -217,7 +212,7 @@ TEST_F(AuswertungTest, RulesAsATable)
         if (!c.messages.isEmpty())
             ui.answer(ui::Answer::OK);
         mnuAuswertungAdd_Click();
-        EXPECT_EQ(ui.messageTexts(), c.messages.isEmpty() ? QStringList() : QStringList{box(c.messages)});
+        EXPECT_EQ(ui.messageTexts(), c.messages.isEmpty() ? QStringList() : QStringList{boxText(c.messages)});
         EXPECT_EQ(ui.beeps(), c.messages.isEmpty() ? 0 : 1);
         EXPECT_EQ(count(QStringLiteral("auswertung")), before + (c.messages.isEmpty() ? 1 : 0));
     }
@@ -256,7 +251,7 @@ TEST_F(AuswertungTest, StoredProfileRulesOnItsExercises)
         mnuAuswertungEdit_Click();
         EXPECT_EQ(ui.messageTexts().value(0),
                   c.message.isEmpty() ? QString::fromUtf8("Attention, la définition du classement a été réduite!")
-                                      : box({c.message}));
+                                      : boxText({c.message}));
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT report FROM auswertung WHERE auswID = %1").arg(multi)), QStringList{"6"});
 }
@@ -367,7 +362,7 @@ TEST_F(AuswertungTest, WeaponCategoryCodes)
             EXPECT_EQ(f.cboKategorie->itemText(0), QStringLiteral("(Pas défini)"));
             chooseType(f, 2);
             f.txtdescription->setText(c.entry);
-            choose(f.cboKategorie, c.entry);
+            chooseText(f.cboKategorie, c.entry);
             ASSERT_GE(f.cboKategorie->currentIndex(), 0);
             f.cmdUebernehmen->click();
         });

@@ -25,7 +25,6 @@ struct WindowRecorder : ExerciseWindows {
     void zusammen() override { opened << QStringLiteral("zusammen"); }
 };
 
-const QString kStamp = QStringLiteral("2025-06-07 08:09:10");
 
 // Every table that holds rows of an exercise, with the statement counting the rows of exercise ?1.
 const std::vector<std::pair<const char*, const char*>> kExerciseRows = {

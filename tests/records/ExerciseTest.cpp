@@ -17,18 +17,12 @@ using exercise::ExerciseValues;
 
 namespace {
 
-const QString kStamp = QStringLiteral("2025-06-07 08:09:10");
 const QString kTaken = QStringLiteral("Ce tiers profil de tir a déjà été sollicité. Pas possible!");
-
-void choose(QComboBox* list, qint64 id)
-{
-    list->setCurrentIndex(list->findData(QVariant(qlonglong(id))));
-}
 
 // Fills the dialog of a new own exercise.
 void fillOwn(frmUebung& f, const QString& description)
 {
-    choose(f.cboProgramm, 1);
+    chooseId(f.cboProgramm, 1);
     f.txtDatum->setText(QStringLiteral("1.5.2025"));
     f.txtDescription->setText(description);
     f.txtPlatz->setText(QStringLiteral("Stand"));
@@ -100,7 +94,7 @@ TEST_F(ExerciseTest, TheDialogAndTheServiceSaveAlike)
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Profil de programme de tir - [Défaut]"));
         EXPECT_EQ(f.cboVerteil->count(), 2); // "(Pas défini)" and the point-wise table only
         fillOwn(f, QStringLiteral("Tir"));
-        choose(f.cboVerteil, 1);
+        chooseId(f.cboVerteil, 1);
         f.chkMStandb->setChecked(true);
         f.cmdUebernehmen->click();
         EXPECT_TRUE(f.closed());
@@ -175,7 +169,7 @@ TEST_F(ExerciseTest, ASecondLinkToOneTargetIsRefusedTheHolderAccepted)
 {
     const qint64 target = add(QStringLiteral("Cible"));
     auto link = [&](frmUebung& f) {
-        choose(f.cboProgramm, 2);
+        chooseId(f.cboProgramm, 2);
         EXPECT_TRUE(f.optExtern->isChecked());
         EXPECT_TRUE(f.fraAnwenden->isEnabled());
         f.txtDatum->setText(QStringLiteral("02.05.2025"));
@@ -183,9 +177,9 @@ TEST_F(ExerciseTest, ASecondLinkToOneTargetIsRefusedTheHolderAccepted)
         f.txtPlatz->setText(QStringLiteral("Stand"));
         f.cmdErweitert->click();
         EXPECT_TRUE(f.extended());
-        choose(f.cboFremd, target);
+        chooseId(f.cboFremd, target);
         EXPECT_EQ(f.cboVorlage->count(), 2);
-        choose(f.cboVorlage, 11);
+        chooseId(f.cboVorlage, 11);
         f.cboVerfahren->setCurrentIndex(0);
         f.cmdUebernehmen->click();
     };
@@ -239,7 +233,7 @@ TEST_F(ExerciseTest, AnOwnProgrammeStoresNoLink)
     const qint64 id = exercise::saveExercise(*gConnection, v, -1, ui::Ui().now()).id;
     loadList(id);
     onDialog<frmUebung>([](frmUebung& f) {
-        choose(f.cboProgramm, 1);
+        chooseId(f.cboProgramm, 1);
         EXPECT_TRUE(f.optIntern->isChecked());
         EXPECT_FALSE(f.fraAnwenden->isEnabled());
         EXPECT_EQ(f.cboFremd->currentIndex(), -1);

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kStamp = QStringLiteral("2025-06-07 08:09:10");
 const QString kAskDelete = QStringLiteral("Supprimer vraiment le profil de programme y. c. les programmes Sub?");
 const QString kInUse = QStringLiteral("Suppression impossible!\r\nDes programmes de tir sont en liaison avec ce profil!");
 

@@ -16,11 +16,6 @@ void chooseCriterion(frmRangeditor& f, int i, const QString& text)
     f.cboRangliste[size_t(i)]->setCurrentIndex(f.cboRangliste[size_t(i)]->findText(text));
 }
 
-void chooseId(QComboBox* c, qint64 id)
-{
-    c->setCurrentIndex(c->findData(QVariant(qlonglong(id))));
-}
-
 QStringList entries(const QComboBox* c)
 {
     QStringList out;

@@ -8,10 +8,26 @@
 #include "records/ProgrammeState.h"
 #include "support/TestEnv.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+
+// Chooses the entry of a list box that stands for a record id.
+inline void chooseId(QComboBox* list, qint64 id)
+{
+    list->setCurrentIndex(list->findData(QVariant(qlonglong(id))));
+}
+
+// A message box's text: each line ended by CR LF.
+inline QString boxText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
 
 // The main window offscreen on a copy of a template, with scripted UI, a fixed clock and fresh
 // program-wide state.
@@ -79,5 +95,7 @@ protected:
     }
 
     static inline const QDateTime kNow{QDate(2025, 6, 7), QTime(8, 9, 10)};
+    // kNow as a row's time stamp holds it.
+    static inline const QString kStamp = QStringLiteral("2025-06-07 08:09:10");
     std::unique_ptr<frmmirel> window;
 };

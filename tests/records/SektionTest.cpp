@@ -18,7 +18,7 @@ const QString kNoSecondary = QStringLiteral("Pas de catégorie secondaire choisi
 const QString kNoClub = QStringLiteral("Veuillez entrer le numéro de section selon FST!\r\n");
 const QString kClubTaken = QStringLiteral("Ce numéro de section est déjà attribué!\r\n");
 const QString kAverage = QStringLiteral("La moyenne des participants doit être numérique!\r\n");
-const QString kNoName = QStringLiteral("Veuillez entrer une section!\r\n");
+const QString kNoSectionName = QStringLiteral("Veuillez entrer une section!\r\n");
 
 class SektionTest : public RecordsTest {
 protected:
@@ -64,7 +64,7 @@ TEST_F(SektionTest, RulesGiveTheirLinesInOneBoxWithoutBeep)
          kNoPrimary + kNoSecondary + kNoClub},
         {"everything empty but a category", false,
          [](frmSektionEdit& f) { choose(f.cboLiga, QStringLiteral("1ère catégorie")); },
-         kNoName + kNoSecondary + kNoClub},
+         kNoSectionName + kNoSecondary + kNoClub},
         {"club of another section", false, [](frmSektionEdit& f) { fill(f, QStringLiteral("Chur"), QStringLiteral("1002")); },
          kClubTaken},
         {"club of another section, on edit", true, [](frmSektionEdit& f) { f.txtVerein->setText(QStringLiteral("1002")); },

@@ -20,26 +20,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using namespace shooters;
+namespace shooters {
 
 namespace {
 
 const QString kNoName = QStringLiteral("Entrer le nom!");
 const QString kNoFirstName = QStringLiteral("Entrer le prénom!");
 const QString kBadDate = QStringLiteral("Date de naissance incorrecte!");
-const QString kNoCategory = QStringLiteral("On ne peut assigner tireur à aucune catégorie d'âges?");
+const QString kNoAgeCategory = QStringLiteral("On ne peut assigner tireur à aucune catégorie d'âges?");
 const QString kYearDigits = QStringLiteral("Date de naissance: l'année doit être entrée avec 4 chiffres.");
 const QString kActivePassive = QStringLiteral("Membre actif ou passif?");
 const QString kNoWeapon = QStringLiteral("Placer arme par défaut!");
 const QString kNoSection = QStringLiteral("Attribuer la section!");
 
-QString lines(const QStringList& l)
-{
-    QString s;
-    for (const QString& x : l)
-        s += x + "\r\n";
-    return s;
-}
 
 const QDateTime kSaveTime(QDate(2026, 12, 11), QTime(10, 43, 23));
 
@@ -102,7 +95,7 @@ TEST_F(ShootersTest, RulesAsOneTable)
          {kNoName, kNoFirstName, kBadDate, kNoWeapon, kNoSection}},
         {"two-digit year", [](ShooterValues& v) { v.geb = QStringLiteral("1.2.90"); }, {kYearDigits}},
         {"no such day", [](ShooterValues& v) { v.geb = QStringLiteral("31.02.1990"); }, {kBadDate}},
-        {"too young for any category", [](ShooterValues& v) { v.geb = QStringLiteral("01.01.2020"); }, {kNoCategory}},
+        {"too young for any category", [](ShooterValues& v) { v.geb = QStringLiteral("01.01.2020"); }, {kNoAgeCategory}},
         {"member without kind", [](ShooterValues& v) { v.club = true; }, {kActivePassive}},
         {"active member", [](ShooterValues& v) { v.club = v.aktiv = true; }, {}},
         {"licence taken in the section", [](ShooterValues& v) { v.lizenzNo = QStringLiteral("654321"); },
@@ -312,7 +305,7 @@ TEST_F(ShootersTest, UntouchedNewDialogWithAndWithoutTheSettings)
         EXPECT_EQ(f.cboSektion->currentText(), QStringLiteral("Carabiniers"));
         f.cmdUebernehmen->click();
         EXPECT_FALSE(f.closed());
-        EXPECT_EQ(ui.messageTexts(), QStringList{lines({kNoName, kNoFirstName, kBadDate})});
+        EXPECT_EQ(ui.messageTexts(), QStringList{boxText({kNoName, kNoFirstName, kBadDate})});
         EXPECT_EQ(f.txtField[5]->text(), QStringLiteral("11122610432312"));
         f.cmdVerwerfen->click();
     });
@@ -543,3 +536,5 @@ TEST_F(ShootersTest, SectionButtonChoosesTheNewSectionOrKeepsTheChoice)
     });
     mnuUserAdd_Click();
 }
+
+} // namespace shooters

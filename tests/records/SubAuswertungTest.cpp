@@ -12,11 +12,6 @@
 
 namespace {
 
-QString box(const QStringList& lines)
-{
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
-
 void chooseExercise(frmSubAuswertung& f, qint64 uebungID)
 {
     f.cboUebung->setCurrentIndex(f.cboUebung->findData(QVariant(qlonglong(uebungID))));
@@ -216,7 +211,7 @@ TEST_F(SubAuswertungTest, RulesAsATable)
             ui.answer(ui::Answer::OK);
         mnuAuswertungAddAus_Click();
         EXPECT_EQ(closed, c.messages.isEmpty());
-        EXPECT_EQ(ui.messageTexts(), c.messages.isEmpty() ? QStringList() : QStringList{box(c.messages)});
+        EXPECT_EQ(ui.messageTexts(), c.messages.isEmpty() ? QStringList() : QStringList{boxText(c.messages)});
         if (!c.messages.isEmpty()) {
             EXPECT_EQ(rows(QStringLiteral("SELECT * FROM subauswertung")), before);
         }

@@ -17,20 +17,13 @@
 
 namespace {
 
-const QString kNoDescription = QStringLiteral("Entrer le descriptif d'Arme!");
+const QString kNoWeaponDescription = QStringLiteral("Entrer le descriptif d'Arme!");
 const QString kBadFactor = QStringLiteral("Facteur d'Arme incorrect!");
-const QString kNoCategory = QStringLiteral("Entrer la catégorie!");
+const QString kNoWeaponCategory = QStringLiteral("Entrer la catégorie!");
 const QString kRange = QStringLiteral("Le facteur d'Arme ne se situe pas entre 0 et 100!");
 const QString kNoAmmunition = QStringLiteral("Entrer la munition!");
 const QString kKranzNotice = QStringLiteral("Le nombre de points minimal de la distinction doit être adapté sous des Documents!");
 
-QString lines(const QStringList& l)
-{
-    QString s;
-    for (const QString& x : l)
-        s += x + "\r\n";
-    return s;
-}
 
 class WeaponsTest : public RecordsTest {
 protected:
@@ -79,15 +72,15 @@ TEST_F(WeaponsTest, WeaponChecksAsOneTable)
     };
     const Case cases[] = {
         {"", "", 0, 0, {}}, // blank: nothing to save, the dialog closes
-        {"Fusil", "", 0, 0, {kBadFactor, kNoCategory, kNoAmmunition}},
+        {"Fusil", "", 0, 0, {kBadFactor, kNoWeaponCategory, kNoAmmunition}},
         {"Fusil", "0", 1, 2, {}},
         {"Fusil", "100", 1, 2, {}},
         {"Fusil", "-1", 1, 2, {kRange}},
         {"Fusil", "100.5", 1, 2, {kRange}},
         {"Fusil", "abc", 1, 2, {kBadFactor}},
-        {"", "50", 1, 2, {kNoDescription}},
-        {"", "x", 0, 0, {kNoDescription, kBadFactor, kNoCategory, kNoAmmunition}},
-        {"", "200", 0, 2, {kNoDescription, kNoCategory, kRange}},
+        {"", "50", 1, 2, {kNoWeaponDescription}},
+        {"", "x", 0, 0, {kNoWeaponDescription, kBadFactor, kNoWeaponCategory, kNoAmmunition}},
+        {"", "200", 0, 2, {kNoWeaponDescription, kNoWeaponCategory, kRange}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.description) + "/" + c.factor);
@@ -106,7 +99,7 @@ TEST_F(WeaponsTest, WeaponChecksAsOneTable)
             ui.answer(ui::Answer::OK);
         mnuGewehrAdd_Click();
         EXPECT_EQ(closed, c.failures.isEmpty());
-        EXPECT_EQ(ui.messageTexts(), c.failures.isEmpty() ? QStringList{} : QStringList{lines(c.failures)});
+        EXPECT_EQ(ui.messageTexts(), c.failures.isEmpty() ? QStringList{} : QStringList{boxText(c.failures)});
         EXPECT_EQ(ui.beeps(), c.failures.isEmpty() ? 0 : 1);
         EXPECT_EQ(count(QStringLiteral("gewehr")), before + (c.failures.isEmpty() && !blank ? 1 : 0));
     }
@@ -127,9 +120,9 @@ TEST_F(WeaponsTest, SaveWeaponWithoutADialog)
     };
     const Case cases[] = {
         {{QStringLiteral("X"), QStringLiteral("101"), 1, 1}, {kRange}},
-        {{QStringLiteral("X"), QString(), 0, 0}, {kBadFactor, kNoCategory, kNoAmmunition}},
+        {{QStringLiteral("X"), QString(), 0, 0}, {kBadFactor, kNoWeaponCategory, kNoAmmunition}},
         // Ids that name no weapon category (a shooter type) or no ammunition.
-        {{QStringLiteral("X"), QStringLiteral("100"), 7, 99}, {kNoCategory, kNoAmmunition}},
+        {{QStringLiteral("X"), QStringLiteral("100"), 7, 99}, {kNoWeaponCategory, kNoAmmunition}},
     };
     for (const Case& c : cases) {
         const SaveResult r = weapons::saveWeapon(*gConnection, c.values, now);
@@ -171,7 +164,7 @@ TEST_F(WeaponsTest, AmmunitionChecksAndListItem)
         if (!c.failures.isEmpty())
             ui.answer(ui::Answer::OK);
         mnuMunAdd_Click();
-        EXPECT_EQ(ui.messageTexts(), c.failures.isEmpty() ? QStringList{} : QStringList{lines(c.failures)});
+        EXPECT_EQ(ui.messageTexts(), c.failures.isEmpty() ? QStringList{} : QStringList{boxText(c.failures)});
         EXPECT_EQ(count(QStringLiteral("munition")), before + (c.failures.isEmpty() ? 1 : 0));
     }
 

@@ -41,7 +41,7 @@ constexpr int kRoomHeight = 768 - 32 - 40;
 constexpr int kRoomWidth = 1366 - 16;
 
 // A caption's text without its access-key marks, as it is drawn.
-QString shown(QString text)
+QString shownText(QString text)
 {
     return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
 }
@@ -64,7 +64,7 @@ QStringList cutCaptions(const QDialog& d)
         if (!l->isVisibleTo(&d) || l->text().isEmpty())
             continue;
         const QRect room = l->contentsRect();
-        const QString text = l->buddy() ? shown(l->text()) : l->text();
+        const QString text = l->buddy() ? shownText(l->text()) : l->text();
         const bool fits = l->wordWrap() ? whole(l->fontMetrics(), room, text, int(l->alignment()))
                                         : l->fontMetrics().horizontalAdvance(text) <= room.width();
         if (!fits)
@@ -80,11 +80,11 @@ QStringList cutCaptions(const QDialog& d)
         if (check || qobject_cast<const QRadioButton*>(b)) {
             const QRect room = b->style()->subElementRect(
                 check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, b);
-            if (!whole(b->fontMetrics(), room, shown(b->text()), Qt::TextShowMnemonic))
+            if (!whole(b->fontMetrics(), room, shownText(b->text()), Qt::TextShowMnemonic))
                 note(b, b->text());
         } else if (qobject_cast<const QPushButton*>(b)) {
             const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-            if (b->fontMetrics().horizontalAdvance(shown(b->text())) > room.width())
+            if (b->fontMetrics().horizontalAdvance(shownText(b->text())) > room.width())
                 note(b, b->text());
         }
     }
