@@ -74,6 +74,11 @@ CASES = [
         "'gCache' is file-local in 2 files of t: t/a.cpp:9 (Q_GLOBAL_STATIC), t/b.cpp:4 (variable)",
         "'operator<' is file-local in 2 files of t: t/a.cpp:5 (function), t/b.cpp:3 (function)"]),
 
+    ("a class of several bases declares its own name, not its bases'", {
+        "a.cpp": "namespace {\nclass Control final : public IDispatch, public IOleObject {\n};\n}\n",
+        "b.cpp": "namespace {\nstruct Control : IDispatch, private Counted<IDispatch> { int n; } control;\n}\n",
+    }, ["'Control' is file-local in 2 files of t: t/a.cpp:2 (class), t/b.cpp:2 (struct)"]),
+
     ("using-declarations and namespace aliases of one entity agree, of another one clash", {
         "a.cpp": "namespace r {\nusing mainwindow::itemTag;\nusing mainwindow::selectedItem;\n}\n"
                  "namespace keys = mainwindow::keys;\nnamespace rows = mainwindow::rows;\n",
