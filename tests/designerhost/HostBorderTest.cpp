@@ -23,7 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace designerhost;
+namespace designerhost {
 
 namespace {
 
@@ -174,3 +174,5 @@ TEST_F(HostBorderTest, LabelsAndTextFieldsHandOutTheirBorderAndAreToldOfItsChang
 }
 
 } // namespace
+
+} // namespace designerhost

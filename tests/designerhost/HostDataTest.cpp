@@ -27,7 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace designerhost;
+namespace designerhost {
 
 namespace {
 
@@ -418,3 +418,5 @@ TEST_F(HostDataTest, OutputFormatBuiltOnThePageIsStoredOnTheSelectedField)
 }
 
 } // namespace
+
+} // namespace designerhost

@@ -16,8 +16,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
-using namespace designerhost;
-using namespace com;
+namespace designerhost {
 
 namespace {
 
@@ -146,3 +145,5 @@ TEST_F(HostGroupOrder, GroupOrderReordersTheSampleGroupsAndThePrintShowsTheNewNe
               QStringLiteral("Bulle Pistol End Pistol End Bulle Locarno Pistol End Pistol End Locarno "
                              "Spiez Rifle End Rifle End Spiez Thun Rifle End Rifle End Thun"));
 }
+
+} // namespace designerhost

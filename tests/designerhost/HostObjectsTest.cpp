@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 using designerhost::ReportFaces;
 
 namespace {
@@ -242,3 +242,5 @@ TEST(HostObjects, LengthsBeyondTheLargestPaperOrLeftOfTheSectionAreRefused)
     EXPECT_EQ(report->PageMargins.MarginLeft, 1134.0f);
     EXPECT_EQ(report->PageMargins.MarginTop, 567.0f);
 }
+
+} // namespace sarvik2

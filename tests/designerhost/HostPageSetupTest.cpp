@@ -31,8 +31,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
-using namespace designerhost;
-using namespace com;
+namespace designerhost {
 
 namespace {
 
@@ -519,3 +518,5 @@ TEST_F(HostSettingsTest, AReportTooWideForItsMarginsIsNamedAtOkAndAskedAboutAtPr
     EXPECT_EQ(ui.messages().size(), 3u);
     EXPECT_EQ(printers->jobs().size(), jobs + 2);
 }
+
+} // namespace designerhost

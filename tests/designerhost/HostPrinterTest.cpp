@@ -13,8 +13,7 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-using namespace designerhost;
-using namespace com;
+namespace designerhost {
 
 namespace {
 
@@ -315,3 +314,5 @@ TEST_F(HostPrinterTest, ReportPrintsWithTheMarginsAndPaperSetThroughTheHost)
     // The page footer stands at the foot of the turned page.
     EXPECT_NEAR(footer->top, 12240 - 567 - 500 + 150, 60);
 }
+
+} // namespace designerhost

@@ -27,7 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace designerhost;
+namespace designerhost {
 
 namespace {
 
@@ -461,3 +461,5 @@ TEST_F(HostBrowserTest, TheMarginsThatPageSetupStoredShowInTheBrowserAtOnce)
     EXPECT_EQ(cellText(QStringLiteral("LeftMargin")), QStringLiteral("850"));
     EXPECT_EQ(cellText(QStringLiteral("RightMargin")), QStringLiteral("567"));
 }
+
+} // namespace designerhost

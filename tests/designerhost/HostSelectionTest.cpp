@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace com;
-using designerhost::HostSelection;
-using designerhost::ReportFaces;
+namespace designerhost {
 
 TEST(HostSelection, AllFacesTheSelectedOnesAndSelectingFromTheBrowser)
 {
@@ -63,3 +61,5 @@ TEST(HostSelection, AllFacesTheSelectedOnesAndSelectingFromTheBrowser)
         u->Release();
     s->Release();
 }
+
+} // namespace designerhost

@@ -20,7 +20,7 @@
 
 #include <memory>
 
-using namespace designerhost;
+namespace designerhost {
 
 namespace {
 
@@ -312,3 +312,5 @@ TEST_F(HostToolbarsTest, ABandMovedByAPersonComesBackAfterARestart)
 }
 
 } // namespace
+
+} // namespace designerhost

@@ -25,7 +25,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-using namespace designerhost;
+namespace designerhost {
 
 TEST_F(HostTest, TheSampleReportOnItsDesignSurface)
 {
@@ -293,3 +293,5 @@ TEST_F(HostTest, EveryStartFitsTheScreenWithItsToolbars)
     }
     EXPECT_EQ(ui.messageTexts().size(), 1) << "the damaged layout is told once";
 }
+
+} // namespace designerhost
