@@ -5,7 +5,7 @@
 
 #include <QPushButton>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -139,3 +139,5 @@ TEST_F(Auszahlung, NothingToPayIsSaid)
     EXPECT_EQ(ui.messageTexts(), QStringList{"Pas de paiement atteint!"});
     EXPECT_TRUE(printers->jobs().empty());
 }
+
+} // namespace entry

@@ -3,7 +3,7 @@
 
 #include "entry/Auszeichnung.h"
 
-using namespace entry;
+namespace entry {
 
 TEST(Awards, DecisionByTotalLimitsWishesAndFigures)
 {
@@ -102,3 +102,5 @@ TEST_F(Auszeichnung, AShooterWithoutAgeCategoryIsToldOutsideABatch)
     EXPECT_EQ(ui.messageTexts(), QStringList{"Tireur ne peut être attribué à aucune catégorie d'âge!"});
     EXPECT_EQ(gAuszeichnungResultat, QStringLiteral("85  85  "));
 }
+
+} // namespace entry

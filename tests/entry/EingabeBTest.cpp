@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -242,3 +242,5 @@ TEST_F(EingabeB, AStoredSheetCorrectedElsewhereIsNotOverwritten)
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
     other.reset();
 }
+
+} // namespace entry

@@ -10,11 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
-const QString kStamp = QStringLiteral("2024-05-01 14:30:00");
 const QString kTaken = QStringLiteral("Cette feuille de stand est déjà ouverte dans le réseau!");
 
 class Eingabe : public EntryTest {
@@ -383,3 +382,5 @@ TEST_F(Eingabe, ASheetTypedBeforeAnotherStationsCompactionIsSavedIntoTheNewFile)
     EXPECT_TRUE(other->isClosed());
     EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 2")).toInt(), 0);
 }
+
+} // namespace entry

@@ -113,5 +113,7 @@ protected:
     }
 
     static inline const QDateTime kNow{QDate(2024, 5, 1), QTime(14, 30, 0)};
+    // kNow as a row's time stamp holds it.
+    static inline const QString kStamp = QStringLiteral("2024-05-01 14:30:00");
     std::unique_ptr<frmmirel> window;
 };

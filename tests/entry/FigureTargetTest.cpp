@@ -14,7 +14,7 @@
 
 #include <QCheckBox>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -306,3 +306,5 @@ TEST_F(FigureTarget, MovingPastAFlaggedSheetInMultipleEntryIsNoOtherStationsChan
     EXPECT_EQ(sheet(1, 20), (QStringList{"21|2|10|6", "21|3|9|6", "21|4|9|6", "22|6|9|6", "22|7|7|6"}));
     EXPECT_EQ(flags(20), QStringList{"0"});
 }
+
+} // namespace entry

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -130,3 +130,5 @@ TEST_F(GridKeys, ASignALetterOrABlankCostsNoDigitInAnyWindow)
             ReleaseStandblatt();
     }
 }
+
+} // namespace entry

@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -326,3 +326,5 @@ TEST_F(Kontrollliste, ResultRowsReadInPartsGiveWhatOnePassAndSqlGive)
     EXPECT_EQ(qint64(inParts.second.size()), gConnection->scalar(QStringLiteral(
         "SELECT count(*) FROM punkte WHERE printabloesung = 0 AND typeof(userID) = 'integer'")).toInt());
 }
+
+} // namespace entry

@@ -4,7 +4,7 @@
 #include "entry/ShooterLookup.h"
 #include "entry/StandblattNummer.h"
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -81,3 +81,5 @@ TEST_F(Lookups, BarcodesWithAndWithoutCheckDigits)
     gConnection->execute(QStringLiteral("UPDATE print SET verein = '1' WHERE kartentyp = 1010"));
     EXPECT_TRUE(barcodeCheckDigits(*gConnection));
 }
+
+} // namespace entry

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -34,3 +34,5 @@ TEST_F(MStandblattLabels, LongNamesAreShownWhole)
             << label->objectName().toStdString();
     w.hide();
 }
+
+} // namespace entry

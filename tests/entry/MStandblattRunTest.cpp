@@ -18,11 +18,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-using namespace entry;
+namespace entry {
 
 namespace {
-
-const QString kStamp = QStringLiteral("2024-05-01 14:30:00");
 
 class MStandblattRun : public EntryTest {
 protected:
@@ -489,3 +487,5 @@ TEST_F(MStandblattRun, EnterInTheLookupBoxesUnderABusyDatabaseKeepsTheSheet)
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
     other.reset();
 }
+
+} // namespace entry

@@ -16,11 +16,9 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-using namespace entry;
+namespace entry {
 
 namespace {
-
-const QString kStamp = QStringLiteral("2024-05-01 14:30:00");
 
 class MStandblatt : public EntryTest {
 protected:
@@ -412,3 +410,5 @@ TEST_F(MStandblatt, AFileReplacedByAnotherStationLetsTheWindowCloseWithItsMessag
         << ui.messageTexts().front().toStdString();
     EXPECT_TRUE(w->isClosed());
 }
+
+} // namespace entry

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -169,3 +169,5 @@ TEST_F(SearchList, EditRewritesTheRowOnlyWhenTheEditorSaves)
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QStringLiteral(" / ")).toStdString();
     gSchiessjahr = 0;
 }
+
+} // namespace entry

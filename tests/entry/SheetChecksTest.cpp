@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -150,3 +150,5 @@ TEST(SheetChecks, MultipleEntryTextsAndTheFieldShootingRules)
     EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir 300m 2024"), total54)) << "digits 3002024";
     EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir 50 m"), total54));
 }
+
+} // namespace entry

@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -135,3 +135,5 @@ TEST_F(SheetCommands, F2RefusesWithoutAnExerciseForMultipleEntry)
     EXPECT_EQ(ui.messageTexts().size(), 2);
     EXPECT_TRUE(window->hasCommand(QStringLiteral("mnuDatMStandblatt"))) << "connected with its window";
 }
+
+} // namespace entry

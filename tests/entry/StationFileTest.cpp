@@ -12,7 +12,7 @@
 
 #include <QCheckBox>
 
-using namespace entry;
+namespace entry {
 
 namespace {
 
@@ -371,3 +371,5 @@ TEST_F(StationFile, ALockHeldAtTheFirstLookIsWaitedOutInBothWindows)
         EXPECT_FALSE(gConnection->fileReplacedOnDisk());
     }
 }
+
+} // namespace entry
