@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace printing;
+namespace printing {
 
 namespace {
 
@@ -316,3 +316,5 @@ TEST_F(Auszeichnung, TheCardTextsAreStoredOnClosing)
     EXPECT_EQ(empty.txtAusgabe->text(), QString());
     EXPECT_EQ(empty.txtDistanz->text(), QString());
 }
+
+} // namespace printing

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace printing;
+namespace printing {
 
 namespace {
 
@@ -109,3 +109,5 @@ TEST_F(Drucker, ControlsStandAtTheirPlacesInTwips)
 }
 
 } // namespace
+
+} // namespace printing

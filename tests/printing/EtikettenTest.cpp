@@ -21,12 +21,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using namespace printing;
+namespace printing {
 using testenv::PdfWord;
 
 namespace {
 
-constexpr double kTol = 60; // twips between a label's corner and its first printed word
+constexpr double kLabelTol = 60; // twips between a label's corner and its first printed word
 
 LabelLines only(std::initializer_list<LabelLine> on)
 {
@@ -271,7 +271,7 @@ TEST_F(Labels, SingleLabelPrintsAtItsFreePositions)
     for (const auto& e : expected) {
         const PdfWord& got = sorted[e.word];
         EXPECT_EQ(got.text, QString::fromUtf8(e.text));
-        EXPECT_NEAR(got.left, e.left, kTol) << e.text;
+        EXPECT_NEAR(got.left, e.left, kLabelTol) << e.text;
         EXPECT_GE(got.top, e.top - 20) << e.text;
         EXPECT_LT(got.bottom, e.top + 1875) << e.text;
     }
@@ -578,14 +578,14 @@ TEST_F(Labels, AddressLabelsFillTheSheetAcrossThenDown)
         // The label's words: the name line at its top left, the date two lines below.
         const PdfWord* found = nullptr;
         for (const PdfWord& x : w)
-            if (x.page == page && std::abs(x.top - top) < kTol && std::abs(x.left - left) < kTol)
+            if (x.page == page && std::abs(x.top - top) < kLabelTol && std::abs(x.left - left) < kLabelTol)
                 found = &x;
         ASSERT_NE(found, nullptr) << "label " << j + 1;
         EXPECT_TRUE(found->text.startsWith(QLatin1Char('N'))) << j;
         const PdfWord* name = nullptr;
         const PdfWord* date = nullptr;
         for (const PdfWord& x : w)
-            if (x.page == page && x.left > left - kTol && x.left < left + 3330 && x.top > top - kTol && x.top < top + 1845) {
+            if (x.page == page && x.left > left - kLabelTol && x.left < left + 3330 && x.top > top - kLabelTol && x.top < top + 1845) {
                 if (x.text == id)
                     name = &x;
                 if (x.text.contains(QLatin1Char('.')))
@@ -619,7 +619,7 @@ TEST_F(Labels, AddressLabelsPrintedTwiceAndWithoutLeague)
     for (const PdfWord& x : w)
         order << x.text;
     EXPECT_EQ(order.join(u' '), QStringLiteral("Bron Léa Bron Léa Muster Hans Muster Hans"));
-    EXPECT_NEAR(w[6].top, 225 + 2103, kTol) << "the fourth label opens the second row";
+    EXPECT_NEAR(w[6].top, 225 + 2103, kLabelTol) << "the fourth label opens the second row";
     EXPECT_TRUE(pdfFonts(lastPdf()).contains(QStringLiteral("LiberationSans-Italic")));
 
     // No league row 1: no `etikette` row, so no label.
@@ -686,7 +686,7 @@ TEST_F(Labels, SingleLabelDialogMapOptionsAndFont)
     const QString pdf = lastPdf();
     const auto w = words();
     ASSERT_NE(testenv::findWord(w, QStringLiteral("Aigles")), nullptr);
-    EXPECT_NEAR(testenv::findWord(w, QStringLiteral("Abl:"))->left, 4410, kTol);
+    EXPECT_NEAR(testenv::findWord(w, QStringLiteral("Abl:"))->left, 4410, kLabelTol);
     EXPECT_TRUE(pdfFonts(pdf).contains(QStringLiteral("LiberationMono")));
     // The dialog keeps its map and options.
     EXPECT_TRUE(d.isFree(4));
@@ -761,3 +761,5 @@ TEST_F(Labels, MenuCommandsOpenTheLabelDialogs)
     EXPECT_TRUE(w.runCommand(QStringLiteral("mnuDruckEtiketten")));
     EXPECT_EQ(opened, QStringLiteral("frmEtiketten"));
 }
+
+} // namespace printing

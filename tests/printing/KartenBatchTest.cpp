@@ -19,7 +19,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-using namespace printing;
+namespace printing {
 
 namespace {
 
@@ -380,3 +380,5 @@ TEST_F(KartenBatch, FieldShootingAllowsSimpleStandardCardsOnly)
     EXPECT_EQ(c.sektionId, 2);
     EXPECT_FALSE(c.nurNichtGedruckte);
 }
+
+} // namespace printing

@@ -5,12 +5,12 @@
 
 #include <QDateTime>
 
-using namespace printing;
+namespace printing {
 using testenv::PdfWord;
 
 namespace {
 
-constexpr double kTol = 40; // twips between a label's left edge and its printed word
+constexpr double kCardTol = 40; // twips between a label's left edge and its printed word
 
 db::Row storedRow(const char* namen, const char* vorname, const char* geb, const char* ort, const char* sektion)
 {
@@ -177,14 +177,14 @@ TEST_F(Cards, EachCardPrintsOnItsPrinterMovedByTheMargin)
                 if (first.size() >= 4) {
                     EXPECT_GT(w->bottom - w->top, w->right - w->left) << type << " " << name.toStdString();
                 }
-                EXPECT_NEAR(w->bottom, label.Top + label.Height, kTol) << name.toStdString();
-                EXPECT_GE(w->left, left - kTol) << name.toStdString();
-                EXPECT_LE(w->right, left + label.Width + kTol) << name.toStdString();
+                EXPECT_NEAR(w->bottom, label.Top + label.Height, kCardTol) << name.toStdString();
+                EXPECT_GE(w->left, left - kCardTol) << name.toStdString();
+                EXPECT_LE(w->right, left + label.Width + kCardTol) << name.toStdString();
             } else if (label.Alignment == reportengine::HAlign::Left) {
-                EXPECT_NEAR(w->left, left, kTol) << type << " " << name.toStdString();
-                EXPECT_GE(w->top, label.Top - kTol) << type << " " << name.toStdString();
+                EXPECT_NEAR(w->left, left, kCardTol) << type << " " << name.toStdString();
+                EXPECT_GE(w->top, label.Top - kCardTol) << type << " " << name.toStdString();
             } else {
-                EXPECT_NEAR(w->right, left + label.Width, kTol) << type << " " << name.toStdString();
+                EXPECT_NEAR(w->right, left + label.Width, kCardTol) << type << " " << name.toStdString();
             }
         }
     }
@@ -199,7 +199,7 @@ TEST_F(Cards, MarginZeroAndTypesOutsideTheRange)
     EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Bureau")) << "no printer named: the default";
     const PdfWord* w = testenv::findWord(testenv::pdfWords(lastPdf()), QStringLiteral("300m"));
     ASSERT_NE(w, nullptr);
-    EXPECT_NEAR(w->left, 1485, kTol) << "the stored left margin is not used";
+    EXPECT_NEAR(w->left, 1485, kCardTol) << "the stored left margin is not used";
     for (int type : {0, 11, -3}) {
         r.kartenTyp = type;
         EXPECT_EQ(PrintKarten(*conn, r), CardOutcome::Nothing);
@@ -278,16 +278,18 @@ TEST_F(Cards, BatchCardsPrintTogetherMovedByTheMargin)
         const PdfWord* w = testenv::findWord(words, QString::fromLatin1(order[i]));
         ASSERT_NE(w, nullptr) << order[i];
         EXPECT_EQ(w->page, i / 2 + 1) << order[i];
-        EXPECT_NEAR(w->top, (i % 2) * 8400 + 3925, kTol) << order[i];
-        EXPECT_NEAR(w->left, 1080 + 680.4, kTol) << order[i];
+        EXPECT_NEAR(w->top, (i % 2) * 8400 + 3925, kCardTol) << order[i];
+        EXPECT_NEAR(w->left, 1080 + 680.4, kCardTol) << order[i];
     }
     const PdfWord* date = testenv::findWord(words, QStringLiteral("05.03.2012"));
     ASSERT_NE(date, nullptr);
-    EXPECT_NEAR(date->left, 4600 + 680.4, kTol);
+    EXPECT_NEAR(date->left, 4600 + 680.4, kCardTol);
 
     // A margin that is no number leaves the layout's own page margin.
     ASSERT_TRUE(printBatchKarten(*conn, QStringLiteral("Etiquettes"), QStringLiteral("x")));
     const PdfWord* w = testenv::findWord(testenv::pdfWords(lastPdf()), QStringLiteral("Amrein"));
     ASSERT_NE(w, nullptr);
-    EXPECT_NEAR(w->left, 1080, kTol);
+    EXPECT_NEAR(w->left, 1080, kCardTol);
 }
+
+} // namespace printing

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-using namespace printing;
+namespace printing {
 using Sel = PressTextOptions::SelectionKind;
 
 namespace {
@@ -21,12 +21,11 @@ struct WrapCase {
     const char* text;
     qint64 width;
     const char* expected;
+    friend void PrintTo(const WrapCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
 };
-
-void PrintTo(const WrapCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class Wrap : public ::testing::TestWithParam<WrapCase> {
 };
@@ -97,12 +96,11 @@ struct EntryCase {
     std::function<void(PressShooter&)> change;
     const char* format;
     const char* expected;
+    friend void PrintTo(const EntryCase& c, std::ostream* os)
+    {
+        *os << c.what;
+    }
 };
-
-void PrintTo(const EntryCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
 
 class ShooterEntry : public ::testing::TestWithParam<EntryCase> {
 };
@@ -371,3 +369,5 @@ TEST_F(PressFamilies, GroupsOfTheProfilesFields)
 }
 
 } // namespace
+
+} // namespace printing

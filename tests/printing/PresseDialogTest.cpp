@@ -160,12 +160,11 @@ struct CheckCase {
     const char* name;
     std::function<void(frmPresse&)> fill;
     const char* message; // "" when the settings pass
+    friend void PrintTo(const CheckCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
 };
-
-void PrintTo(const CheckCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class PresseChecks : public Presse, public ::testing::WithParamInterface<CheckCase> {
 };

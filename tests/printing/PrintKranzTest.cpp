@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace printing;
+namespace printing {
 
 namespace {
 
@@ -132,3 +132,5 @@ TEST_F(PrintKranz, ThePictureBesideTheMarginsIsDrawn)
     EXPECT_GT(blueBottom - blueTop, image.height() / 2) << "written upwards along the picture";
     EXPECT_GE(greyRule, image.height()) << "a grey rule along the right edge";
 }
+
+} // namespace printing

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using namespace printing;
+namespace printing {
 
 namespace {
 
@@ -209,3 +209,5 @@ TEST_F(StandblattDialogs, MenuCommandsOpenTheDialogs)
 }
 
 } // namespace
+
+} // namespace printing

@@ -10,12 +10,12 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-using namespace printing;
+namespace printing {
 using testenv::PdfWord;
 
 namespace {
 
-constexpr double kTol = 30; // twips between a control's place and its printed word
+constexpr double kSheetTol = 30; // twips between a control's place and its printed word
 
 class NoHost : public StandblattHost {
 public:
@@ -109,7 +109,7 @@ protected:
     static bool printedAt(const std::vector<PdfWord>& words, const QString& text, double left, double top, int page = 1)
     {
         for (const PdfWord& w : words)
-            if (w.page == page && w.text == text && std::abs(w.left - left) < kTol && std::abs(w.top - top) < kTol)
+            if (w.page == page && w.text == text && std::abs(w.left - left) < kSheetTol && std::abs(w.top - top) < kSheetTol)
                 return true;
         return false;
     }
@@ -132,13 +132,13 @@ protected:
     RunOutcome outcome = RunOutcome::NothingPrinted;
 };
 
-// A printed word at a place, within kTol.
+// A printed word at a place, within kSheetTol.
 #define EXPECT_AT(word, atLeft, atTop)                                                                                 \
     do {                                                                                                               \
         const PdfWord* w_ = (word);                                                                                    \
         ASSERT_NE(w_, nullptr);                                                                                        \
-        EXPECT_NEAR(w_->left, (atLeft), kTol) << w_->text.toStdString();                                               \
-        EXPECT_NEAR(w_->top, (atTop), kTol) << w_->text.toStdString();                                                 \
+        EXPECT_NEAR(w_->left, (atLeft), kSheetTol) << w_->text.toStdString();                                               \
+        EXPECT_NEAR(w_->top, (atTop), kSheetTol) << w_->text.toStdString();                                                 \
     } while (0)
 
 // ------------------------------------------------------------------ geometry of every layout
@@ -229,11 +229,11 @@ TEST_F(StandblattLayouts, BlankSheetBothLengthsAtTheirPlacesWithAndWithoutMargin
         EXPECT_AT(tir[0], 225 + c.shift, 135 + c.marginTop);
         const auto name = all(words, QStringLiteral("Muster"));
         ASSERT_EQ(name.size(), 2u);
-        EXPECT_NEAR(name[1]->left, 2295 + c.shift, kTol);
+        EXPECT_NEAR(name[1]->left, 2295 + c.shift, kSheetTol);
         EXPECT_AT(testenv::findWord(words, QStringLiteral("Le")), 283 + c.shift, 10700 + c.lengthen + c.marginTop);
         const auto carte = all(words, QStringLiteral("Carte"));
         ASSERT_EQ(carte.size(), 2u);
-        EXPECT_NEAR(carte[0]->top, 10025 + c.lengthen + c.marginTop, kTol);
+        EXPECT_NEAR(carte[0]->top, 10025 + c.lengthen + c.marginTop, kSheetTol);
         EXPECT_GT(carte[0]->left, 283 + c.shift);
         EXPECT_GT(carte[1]->left, 2409 + c.shift);
         // Five limit rows grow the list upwards from its bottom edge, 400 twips each.
@@ -271,10 +271,10 @@ TEST_F(StandblattLayouts, BlankSheetEachShooterGetsTheRoomOfHisOwnLimitRows)
         double top = 1e9;
         for (size_t i = 2; i < texts.size(); ++i)
             top = std::min(top, texts[i]->top);
-        EXPECT_NEAR(top, 14842 - 142 - 400 * counts[page - 1], kTol) << page;
+        EXPECT_NEAR(top, 14842 - 142 - 400 * counts[page - 1], kSheetTol) << page;
         // Nothing of the list reaches the boxes.
         for (const PdfWord& w : words)
-            if (w.page == page && w.top > top - kTol && w.top < 14950 - kTol) {
+            if (w.page == page && w.top > top - kSheetTol && w.top < 14950 - kSheetTol) {
                 EXPECT_LT(w.bottom, 14950 + 5) << w.text.toStdString() << page;
             }
     }
@@ -484,8 +484,8 @@ TEST_F(StandblattLayouts, TecSheetsFillTheirBoxes)
         EXPECT_AT(testenv::findWord(words, QStringLiteral("Muster")), c.nameLeft + c.shift, c.nameTop + c.marginTop);
         const PdfWord* year = testenv::findWord(words, QStringLiteral("2012"));
         ASSERT_NE(year, nullptr);
-        EXPECT_NEAR((year->left + year->right) / 2, (c.yearLeft + c.yearRight) / 2 + c.shift, kTol);
-        EXPECT_NEAR(year->top, c.yearTop + c.marginTop, kTol);
+        EXPECT_NEAR((year->left + year->right) / 2, (c.yearLeft + c.yearRight) / 2 + c.shift, kSheetTol);
+        EXPECT_NEAR(year->top, c.yearTop + c.marginTop, kSheetTol);
         EXPECT_NE(testenv::findWord(words, QStringLiteral("1975")), nullptr);
         const auto crosses = all(words, QStringLiteral("X"));
         if (c.crossTop > 0) {
@@ -493,15 +493,15 @@ TEST_F(StandblattLayouts, TecSheetsFillTheirBoxes)
             ASSERT_EQ(crosses.size(), c.type == Tec25 ? 3u : 2u);
             bool veteran = false;
             for (const PdfWord* x : crosses)
-                veteran |= std::abs(x->top - (c.crossTop + c.marginTop)) < kTol;
+                veteran |= std::abs(x->top - (c.crossTop + c.marginTop)) < kSheetTol;
             EXPECT_TRUE(veteran);
         } else {
             // 300 m: duty and TEC marks, not PO.
             ASSERT_EQ(crosses.size(), 2u);
             const double a = std::min(crosses[0]->top, crosses[1]->top);
             const double b = std::max(crosses[0]->top, crosses[1]->top);
-            EXPECT_NEAR(a, 9850 + c.marginTop, kTol);
-            EXPECT_NEAR(b, 10200 + c.marginTop, kTol);
+            EXPECT_NEAR(a, 9850 + c.marginTop, kSheetTol);
+            EXPECT_NEAR(b, 10200 + c.marginTop, kSheetTol);
         }
         QRectF box = c.barcode.translated(c.shift, c.marginTop);
         EXPECT_EQ(barcodeIn(1, box), QStringList{QStringLiteral("123456")});
@@ -621,10 +621,12 @@ TEST_F(StandblattLayouts, RancesClearedLinesPageNoteOffAndCentredTitle)
     const PdfWord* rances = testenv::findWord(words, QStringLiteral("Rances"));
     ASSERT_NE(tir, nullptr);
     ASSERT_NE(rances, nullptr);
-    EXPECT_NEAR((tir->left + tir->right) / 2, 2551 + 3800, kTol);
+    EXPECT_NEAR((tir->left + tir->right) / 2, 2551 + 3800, kSheetTol);
     EXPECT_GT(rances->top, tir->top + 100);
     EXPECT_GT(tir->top, 250);
     EXPECT_LT(rances->top + 200, 1250);
 }
 
 } // namespace
+
+} // namespace printing

@@ -3,7 +3,7 @@
 #include "printing/StandblattRun.h"
 #include "support/TestEnv.h"
 
-using namespace printing;
+namespace printing {
 
 namespace {
 
@@ -376,3 +376,5 @@ TEST_F(StandblattRun, OptionsRoundTripByKartentypAndAMissingRowIsWrittenAnew)
 }
 
 } // namespace
+
+} // namespace printing
