@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* const kFixture = kExchangeFixture;
-
 class ExportTest : public testenv::UiTest {
 protected:
     void SetUp() override
@@ -28,7 +26,7 @@ protected:
         testenv::UiTest::SetUp();
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
-        gConnection->executeScript(QString::fromUtf8(kFixture));
+        gConnection->executeScript(QString::fromUtf8(kExchangeFixture));
         folder = testenv::freshDir(QStringLiteral("export"));
     }
     QString file(const QString& name) const { return QDir(folder).filePath(name); }

@@ -29,7 +29,7 @@ namespace {
 
 // Four sections, three in canton 01; shooters with umlauts, without birth date, unlicensed, with a
 // ";" in a name, and one without section.
-const char* kFixture = R"sql(
+const char* kFederationRows = R"sql(
 DELETE FROM gewehr; DELETE FROM sektion; DELETE FROM schuetzen; DELETE FROM meldungen; DELETE FROM uebungen;
 INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES (1, 'Fass 90', 1, NULL, 100), (2, 'Karabiner', 1, NULL, 100);
 INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID, ssv) VALUES
@@ -47,7 +47,7 @@ INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, adresse, Ort, geb, mann
     (7, '777777', 'Bär', 'Urs', NULL, 'Bern', '1965-02-02 00:00:00', -1, 0, -1, 4, 2, 0, NULL);
 )sql";
 
-const char* kShooters = "SELECT k.verein, s.lizenzNo, namen, vorname, adresse, Ort, geb, mann, frau, lizenz, club, aktiv, typ, "
+const char* kFederationShooters = "SELECT k.verein, s.lizenzNo, namen, vorname, adresse, Ort, geb, mann, frau, lizenz, club, aktiv, typ, "
                         "s.ssv, g.description FROM schuetzen s LEFT JOIN sektion k ON k.sektionID = s.sektionID "
                         "LEFT JOIN gewehr g ON g.gewehrID = s.gewehrID ORDER BY k.verein, s.lizenzNo";
 
@@ -249,7 +249,7 @@ TEST(CsvText, TheImportChecksRefuseInTheirOrder)
 
 TEST_F(FederationCsvTest, TheExportWritesTheGoldenFile)
 {
-    gConnection->executeScript(QString::fromUtf8(kFixture));
+    gConnection->executeScript(QString::fromUtf8(kFederationRows));
     const QString all = exportFile(QStringLiteral("tireurs.csv"));
     EXPECT_EQ(bytes(all), bytes(testenv::sourcePath(QStringLiteral("exchange/golden/tireurs_fst.csv"))));
     EXPECT_EQ(settings::get(setting::LastPath), QDir(folder).absolutePath() + QStringLiteral("/"));
@@ -268,7 +268,7 @@ TEST_F(FederationCsvTest, AnEmptyDatabaseGivesTheHeaderAloneAndAFailureLeavesNoF
     const QString empty = exportFile(QStringLiteral("leer.csv"));
     EXPECT_EQ(bytes(empty), exchange::kFederationHeader.toLatin1() + "\r\n");
 
-    gConnection->executeScript(QString::fromUtf8(kFixture));
+    gConnection->executeScript(QString::fromUtf8(kFederationRows));
     const QString missing = QDir(folder).filePath(QStringLiteral("fehlt/tireurs.csv"));
     ui.answerFile(missing);
     ui.answer(ui::Answer::OK);
@@ -285,7 +285,7 @@ TEST_F(FederationCsvTest, AnEmptyDatabaseGivesTheHeaderAloneAndAFailureLeavesNoF
 
 TEST_F(FederationCsvTest, TheExportReadBackGivesEveryLicensedShooterWithTheKnownDifferences)
 {
-    gConnection->executeScript(QString::fromUtf8(kFixture));
+    gConnection->executeScript(QString::fromUtf8(kFederationRows));
     const QString file = exportFile(QStringLiteral("tireurs.csv"));
     // A fresh database with the weapon alone.
     gConnection->executeScript(
@@ -302,7 +302,7 @@ TEST_F(FederationCsvTest, TheExportReadBackGivesEveryLicensedShooterWithTheKnown
                            "1.01.3.03.100|Zug|3|5|-1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM meldungen"), QStringList({"6"})) << "each new section, each exercise";
     // Walter Tell is unlicensed; the place comes back from field 9 alone; a new shooter has no address.
-    EXPECT_EQ(rows(kShooters),
+    EXPECT_EQ(rows(kFederationShooters),
               QStringList({"1.01.2.03.004|111111|Müller|Jürg|NULL|8000 Zürich|1970-03-05 00:00:00|-1|0|-1|-1|-1|Typ A|-1|Fass 90",
                            "1.01.2.03.004|666666|Aebi|Hans|NULL|3000 Bern|1975-06-15 00:00:00|-1|0|-1|-1|-1|Typ A|-1|Fass 90",
                            "1.01.3.03.100|4444444|Abächerli|Rös,li|NULL|NULL|1999-12-31 00:00:00|0|-1|-1|-1|-1|Typ A|0|Fass 90"}));
@@ -437,7 +437,7 @@ TEST_F(FederationCsvTest, TheCategoryQuestion)
 
 TEST_F(FederationCsvTest, ABadLineChangesNothingAndIsNamed)
 {
-    gConnection->executeScript(QString::fromUtf8(kFixture));
+    gConnection->executeScript(QString::fromUtf8(kFederationRows));
     // Every shooter with a birth date and his category counted: the recount on closing changes nothing.
     gConnection->executeScript(QStringLiteral("UPDATE schuetzen SET geb = '1990-01-01 00:00:00' WHERE geb IS NULL;"));
     RecountAltersstufen(*gConnection, ui::Ui().now().date().year());

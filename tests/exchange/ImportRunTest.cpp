@@ -30,7 +30,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 6, 1), QTime(10, 0));
+const QDateTime kImportNow(QDate(2024, 6, 1), QTime(10, 0));
 
 // What an exercise holds, without ids: its programme, passages, scoring profiles, ammunition and
 // weapons, results, registrations, fields with their weapons, groups and members.
@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         testenv::UiTest::SetUp();
-        ui.setNow(kNow);
+        ui.setNow(kImportNow);
         folder = testenv::freshDir(QStringLiteral("files"));
 
         // The source: the fixture, its profile without target given one (a profile needs one).
@@ -124,7 +124,7 @@ protected:
         exchange::ShooterImportMapping m;
         m.weapons.assign(f.weapons.size(), 0);
         m.ammunition.assign(f.ammunition.size(), 0);
-        exchange::importShooterFile(*gConnection, f, m, kNow);
+        exchange::importShooterFile(*gConnection, f, m, kImportNow);
     }
     std::unique_ptr<frmImportProgramme> load(const QString& path)
     {

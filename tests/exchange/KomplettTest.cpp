@@ -31,7 +31,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 6, 1), QTime(10, 0, 5));
+const QDateTime kKomplettNow(QDate(2024, 6, 1), QTime(10, 0, 5));
 const QString kLastPath = QStringLiteral("/ailleurs/");
 
 QStringList filesIn(const QString& folder)
@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         PrinterTest::SetUp();
-        ui.setNow(kNow);
+        ui.setNow(kKomplettNow);
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
         settings::set(setting::LastPath, kLastPath);

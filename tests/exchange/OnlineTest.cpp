@@ -24,7 +24,7 @@ namespace {
 
 // Exercise 1 "A Feld": six shots scored one by one (limit 10), then four as a total (limit 40).
 // Exercise 2 "B Kurz": six shots one by one. Two shooters with barcodes 1001 and 1002.
-const char* kFixture = R"sql(
+const char* kOnlineRows = R"sql(
 INSERT INTO wertung (wertungID, description, wertung) VALUES (101, 'A10', 10);
 INSERT INTO programme (progID, description) VALUES (101, 'Feld'), (102, 'Kurz');
 INSERT INTO subprogramme (subID, progID, description, detail, schuesse, resschuesse, total, wertungID) VALUES
@@ -82,7 +82,7 @@ protected:
     {
         testenv::UiTest::SetUp();
         gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
-        gConnection->executeScript(QString::fromUtf8(kFixture));
+        gConnection->executeScript(QString::fromUtf8(kOnlineRows));
         base = testenv::freshDir(QStringLiteral("ablage"));
         settings::set(setting::Ablageverzeichnis, base);
         folder = base + QStringLiteral("/Vantrel Ablage");

@@ -25,7 +25,7 @@ namespace {
 
 // Eight sections: 600 twice; 300 missing from the file, 400 with an empty field, 500 on a short
 // line, 700 on two lines.
-const char* kSections = R"sql(
+const char* kSectionRows = R"sql(
 DELETE FROM sektion;
 INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID, ssv, JahrA, JahrB, JahrC, durchschnitt) VALUES
     (1, 'Alpha', '100', 1, 5, 0, 10, 11, 12, 11),
@@ -46,7 +46,7 @@ protected:
         path = testenv::emptyDatabase();
         gDBPath = path;
         gConnection = std::make_shared<db::Connection>(path);
-        gConnection->executeScript(QString::fromUtf8(kSections));
+        gConnection->executeScript(QString::fromUtf8(kSectionRows));
         folder = testenv::freshDir(QStringLiteral("csv"));
     }
     QString write(const QString& name, const QStringList& lines)

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* kFixture = R"sql(
+const char* kShootingPlaceRows = R"sql(
 INSERT INTO sektion (sektionID, description) VALUES (11, 'Aarau'), (12, 'Bern'), (13, 'Chur'), (14, 'Davos');
 INSERT INTO schuetzen (UserID, namen, sektionID) VALUES (1, 'Muster', 11), (2, 'Meier', 12);
 INSERT INTO programme (progID, description) VALUES (1, 'Feld');
@@ -37,7 +37,7 @@ protected:
         testenv::UiTest::SetUp();
         gDBPath = testenv::emptyDatabase();
         gConnection = db::Connection::open(gDBPath);
-        gConnection->executeScript(QString::fromUtf8(kFixture));
+        gConnection->executeScript(QString::fromUtf8(kShootingPlaceRows));
         if (gConnection->scalar(QStringLiteral("SELECT Count(*) FROM auswertung")).toInt() == 0)
             gConnection->execute(QStringLiteral("INSERT INTO auswertung (description, sektionID) VALUES ('Profil', 11)"));
         folder = testenv::freshDir(QStringLiteral("export"));

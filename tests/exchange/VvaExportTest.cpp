@@ -18,7 +18,7 @@ namespace {
 // Section "Tir Nord": a 6-character licence; AHV parts of 13 and of 14 characters; a shooter with two
 // weapons; ages 19 and 20 in 2025; no birth date; a weapon without description. "Tir Nord." cleans
 // to the same file name; "Zug" has no results.
-const char* kFixture = R"sql(
+const char* kVvaRows = R"sql(
 DELETE FROM gewehr; DELETE FROM sektion; DELETE FROM schuetzen; DELETE FROM punkte; DELETE FROM uebungen;
 DELETE FROM altersstufen;
 INSERT INTO altersstufen (alterID, description, kurz, von, bis) VALUES (1, 'Junior', 'J', 0, 19), (2, 'Senior', 'S', 20, 150);
@@ -48,7 +48,7 @@ protected:
         ui.setNow(QDateTime(QDate(2025, 6, 7), QTime(8, 0)));
         path = testenv::emptyDatabase();
         gConnection = std::make_shared<db::Connection>(path);
-        gConnection->executeScript(QString::fromUtf8(kFixture));
+        gConnection->executeScript(QString::fromUtf8(kVvaRows));
         base = testenv::freshDir(QStringLiteral("base"));
         settings::set(setting::Ablageverzeichnis, base);
         exportDir = base + QStringLiteral("/Vantrel Ablage/Export");
