@@ -59,8 +59,9 @@ enum : DWORD {
     LBS_OWNERDRAWFIXED = 0x0010,
     LBS_EXTENDEDSEL = 0x0800,
 };
-// List notifications to the owner (WM_COMMAND): the selection changed, accepted, cancelled.
-enum : UINT { LBN_SELCHANGE = 1, LBN_ACCEPT = 400, LBN_CANCEL = 401 };
+// List notifications to the owner (WM_COMMAND) besides LBN_SELCHANGE: the selection accepted,
+// cancelled.
+enum : UINT { LBN_ACCEPT = 400, LBN_CANCEL = 401 };
 // The private query of drop-down windows and owner-drawn lists: *lParam = 1.
 inline constexpr unsigned WM_ZKQUERY = WM_USER + 200;
 // Answers the query (true) or leaves any other message alone (false).

@@ -21,7 +21,7 @@ enum : unsigned {
     WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
 };
-enum : unsigned { BN_CLICKED = 0, CBN_SELCHANGE = 1, EN_CHANGE = 0x0300 };
+enum : unsigned { BN_CLICKED = 0, CBN_SELCHANGE = 1, LBN_SELCHANGE = 1, EN_CHANGE = 0x0300 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 using WPARAM = std::uintptr_t;

@@ -29,13 +29,13 @@ enum : unsigned {
     PPM_EDITPROPERTY = 1126,
     PPM_RELEASEOBJECTS = 1127,
 };
-// Notifications the page controls send besides BN_CLICKED, CBN_SELCHANGE and EN_CHANGE.
+// Notifications the page controls send besides BN_CLICKED, CBN_SELCHANGE, LBN_SELCHANGE and
+// EN_CHANGE.
 enum : unsigned {
     BN_DOUBLECLICKED = 5,
     CBN_KILLFOCUS = 4,
     CBN_EDITCHANGE = 5,
     CBN_DROPDOWN = 7,
-    LBN_SELCHANGE = 1,
     EN_KILLFOCUS = 0x0200,
 };
 
