@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 using handbuilt::RecordingSink;
 
 namespace {
@@ -97,3 +97,5 @@ TEST(AdviseSink, FailuresLeaveTheSinksCountAsItWas)
     EXPECT_TRUE(UnadviseSink(&source, IID_IPropertyNotifySink, &sink, 0, cookie));
     EXPECT_EQ(sink.refs, 1u);
 }
+
+} // namespace sarvik2

@@ -10,7 +10,7 @@
 
 #include <set>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -312,3 +312,5 @@ TEST_F(BorderTest, ThePixelsOfTheLinesTheirPatternsAndTheShadow)
 }
 
 } // namespace
+
+} // namespace sarvik2

@@ -19,9 +19,8 @@
 
 #include <memory>
 
-using namespace sarvik2;
-using handbuilt::value;
-
+// The sample objects stand outside the library's namespace: an exception names the class as its
+// source, namespace and all.
 class BridgeSample : public QObject {
     Q_OBJECT
     Q_CLASSINFO("Doc:Caption", "The text shown")
@@ -93,6 +92,9 @@ public:
     com::IDispatch* m_spare = nullptr;
     int touches = 0;
 };
+
+namespace sarvik2 {
+using handbuilt::value;
 
 // The interface the holder answers: one method after IUnknown's.
 class ITouch : public IUnknown {
@@ -298,5 +300,7 @@ TEST(Bridge, AnObjectPropertyHandsOutTheObjectAndAClassInterfaceCallsItsMethod)
     holder.reset();
     EXPECT_EQ(touch->Touch(), E_FAIL) << "the object is gone";
 }
+
+} // namespace sarvik2
 
 #include "BridgeTest.moc"

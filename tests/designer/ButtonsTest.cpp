@@ -17,15 +17,9 @@
 #include <functional>
 #include <string>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
 
 // A press on the host widget, moves, and the release.
 void click(QWidget* w, const QPoint& press, std::initializer_list<QPoint> moves, const QPoint& release)
@@ -285,3 +279,5 @@ TEST_F(LightTextbox, WithoutAHostWindowTheTextBoxCannotTakeTheFocus)
 }
 
 } // namespace
+
+} // namespace sarvik2

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -222,3 +222,5 @@ TEST(FStringMap, HashUpperCasesAnsiCharactersOnly)
         EXPECT_EQ(FStringMap::HashKey(c.key), c.hash) << QString::fromUtf16(c.key).toStdString();
     EXPECT_EQ(FStringMap::HashKey(u"Appearance"), FStringMap::HashKey(u"APPEARANCE"));
 }
+
+} // namespace sarvik2

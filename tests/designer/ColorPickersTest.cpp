@@ -18,7 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 TEST(ColorConversions, RgbToHlsAndBack)
 {
@@ -332,3 +332,5 @@ TEST_F(ColorTest, ThePointerOnTheSpectrumAndTheBarSetsTheValuesItStandsFor)
     EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
     EXPECT_EQ(dialog.color(), RGB(0, 0, 255)) << "Cancel keeps the colour";
 }
+
+} // namespace sarvik2

@@ -16,7 +16,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace com;
+namespace com {
 using sarvik2::IQnDesign;
 
 namespace {
@@ -281,3 +281,5 @@ TEST_F(ServerTest, TheDesignerAnswersItsOwnInterfacesOnly)
     dispatch->Release();
     design->Release();
 }
+
+} // namespace com

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 TEST(DropDownGeometry, AHolderShowsWholeItemsBetweenItsLimits)
 {
@@ -316,3 +316,5 @@ TEST_F(ComboTest, AnEditableBoxCommitsTypedTextWhenItLosesTheFocus)
     EXPECT_EQ(host->codes(), (std::vector<int>{TOOL_TEXTCOMMIT}));
     EXPECT_STREQ(combo->GetText(), "12");
 }
+
+} // namespace sarvik2

@@ -14,8 +14,7 @@
 #include <map>
 #include <memory>
 
-using namespace com;
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -270,3 +269,5 @@ TEST_F(DataPagesTest, XmlChooserFillsTheUrlAndMakesThePageDirty)
 }
 
 } // namespace
+
+} // namespace sarvik2

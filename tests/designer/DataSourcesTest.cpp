@@ -15,8 +15,7 @@
 
 #include <cstring>
 
-using namespace com;
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -366,3 +365,5 @@ TEST_F(DataSourcesTest, ProvidersComeFromTheFirstSixteenRowsOfTheEnumeratorWhenI
 }
 
 } // namespace
+
+} // namespace sarvik2

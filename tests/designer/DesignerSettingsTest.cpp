@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -195,3 +195,5 @@ TEST_F(ServerTest, TextRoutines)
     SysFreeString(beta);
     SysFreeString(joined);
 }
+
+} // namespace sarvik2

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Heap {
     ComPtr<CHeapStream> s;
 };
 
-QString text(const FWString& s)
+QString stringText(const FWString& s)
 {
     return s.hasText() ? s.toQString() : QStringLiteral("<none>");
 }
@@ -53,7 +53,7 @@ TEST(FWString, AppendFloatChoosesTheShortestOfItsThreeForms)
     for (const Case& c : cases) {
         FWString s(c.start);
         s.AppendFloat(c.value);
-        EXPECT_EQ(text(s), QString::fromLatin1(c.expected)) << c.value;
+        EXPECT_EQ(stringText(s), QString::fromLatin1(c.expected)) << c.value;
     }
 }
 
@@ -61,19 +61,19 @@ TEST(FWString, AppendsBuildTheText)
 {
     FWString s;
     s.AppendInt(12);
-    EXPECT_EQ(text(s), QStringLiteral("12"));
+    EXPECT_EQ(stringText(s), QStringLiteral("12"));
     s.AppendChar(u'é');
     s.Append(u" Stück");
     s.Append(nullptr);
     s.AppendInt(-3);
-    EXPECT_EQ(text(s), QStringLiteral("12é Stück-3"));
+    EXPECT_EQ(stringText(s), QStringLiteral("12é Stück-3"));
     FWString one;
     one.AppendChar(u'A');
-    EXPECT_EQ(text(one), QStringLiteral("A"));
+    EXPECT_EQ(stringText(one), QStringLiteral("A"));
     // Text outside windows-1252 passes through ANSI when a number is appended to it.
     FWString greek(u"Ω");
     greek.AppendInt(1);
-    EXPECT_EQ(text(greek), QStringLiteral("?1"));
+    EXPECT_EQ(stringText(greek), QStringLiteral("?1"));
 }
 
 TEST(FWString, CharAtAndLength)
@@ -90,7 +90,7 @@ TEST(FWString, CharAtAndLength)
         EXPECT_EQ(c.s->CharAt(c.index), c.expected) << c.index;
     EXPECT_FALSE(FWString(u"").hasText());
     EXPECT_FALSE(FWString(u"abc", 0).hasText());
-    EXPECT_EQ(text(FWString(u"abcdef", 2)), QStringLiteral("ab"));
+    EXPECT_EQ(stringText(FWString(u"abcdef", 2)), QStringLiteral("ab"));
 }
 
 TEST(FWString, FormatHasNoSizeLimit)
@@ -107,7 +107,7 @@ TEST(FWString, SetLengthReplaceToIntAndBstr)
 {
     FWString s(u"a-b-c");
     s.Replace(u'-', u'+');
-    EXPECT_EQ(text(s), QStringLiteral("a+b+c"));
+    EXPECT_EQ(stringText(s), QStringLiteral("a+b+c"));
     BStr b = BStr::attach(s.AllocBSTR());
     EXPECT_EQ(b.toQString(), QStringLiteral("a+b+c"));
     EXPECT_EQ(FWString().AllocBSTR(), nullptr);
@@ -148,7 +148,7 @@ TEST(FWString, PersistWritesTheAnsiRecord)
         h.s->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &at);
         EXPECT_EQ(at.QuadPart, ULONGLONG(c.bytes.size())) << "the stream stands after the record";
         if (c.text && *c.text)
-            EXPECT_EQ(text(back), QString::fromUtf16(c.text));
+            EXPECT_EQ(stringText(back), QString::fromUtf16(c.text));
         else
             EXPECT_FALSE(back.hasText());
     }
@@ -164,7 +164,7 @@ TEST(FWString, RecordsFollowingAnEmptyOneReadInTurn)
     for (int i = 0; i < 4; ++i) {
         FWString s(u"old");
         ASSERT_EQ(s.Persist(h.s.get(), 0), S_OK);
-        read << text(s);
+        read << stringText(s);
     }
     EXPECT_EQ(read, (QStringList{"<none>", "Bern", "<none>", "Thun"}));
 }
@@ -187,3 +187,5 @@ TEST(FWString, AShortRecordLoadsNothing)
         EXPECT_EQ(at.QuadPart, 0u) << c.hex;
     }
 }
+
+} // namespace sarvik2

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -177,3 +177,5 @@ TEST_F(FontFamilyListTest, FaceLookupIgnoresCaseAndKnowsScripts)
 }
 
 } // namespace
+
+} // namespace sarvik2

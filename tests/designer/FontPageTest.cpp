@@ -23,8 +23,7 @@
 
 #include <memory>
 
-using namespace com;
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -407,3 +406,5 @@ TEST_F(FontPageTest, TheFontSheetOpensWhereAskedAsFarAsTheScreenAllows)
 }
 
 } // namespace
+
+} // namespace sarvik2

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -341,3 +341,5 @@ TEST_F(ZkFontCaches, AFontStillHeldAtDetachGoesLaterWithoutThem)
     font->Release();
     attachLibrary(QLocale(QLocale::English, QLocale::UnitedStates));
 }
+
+} // namespace sarvik2

@@ -15,9 +15,7 @@
 
 #include <memory>
 
-using namespace com;
-using namespace sarvik2;
-using SRect = sarvik2::RECT;
+namespace sarvik2 {
 
 namespace {
 
@@ -278,3 +276,5 @@ TEST(SpinEditGeometry, ButtonColumnIsFiveSeventhsOfTheInnerHeightAndArrowsFitThe
 }
 
 } // namespace
+
+} // namespace sarvik2

@@ -22,7 +22,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -331,3 +331,5 @@ TEST_F(ServerTest, TheLibraryFileAndItsFolder)
     EXPECT_TRUE(path.endsWith(QStringLiteral("libsarvik2.so"))) << path.toStdString();
     EXPECT_EQ(path.left(dir), path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
+
+} // namespace sarvik2

@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 // --------------------------------------------------------------------------- arithmetic
 
@@ -311,13 +311,6 @@ QStringList itemNames(CGroupWin& list)
     return out;
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& local, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 QPoint boxCentre(CGroupWin& list, int index)
 {
     const RECT b = list.Item(index)->box;
@@ -363,7 +356,7 @@ TEST_F(GroupOrderTest, ThreeGroupsDraggedFirstOntoThirdRenumberHeadersAndMirrore
         // Pressed on the first box, moved two rows down, released.
         QWidget* w = list.hWnd();
         const QPoint from = boxCentre(list, 0);
-        sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendLeftMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
         EXPECT_TRUE(list.dragging());
         EXPECT_EQ(list.selected(), 0);
         if (!list.moveWin()) {
@@ -371,12 +364,12 @@ TEST_F(GroupOrderTest, ThreeGroupsDraggedFirstOntoThirdRenumberHeadersAndMirrore
             return clickOk(d);
         }
         EXPECT_TRUE(list.moveWin()->hWnd()->isVisible());
-        sendMouse(w, QEvent::MouseMove, from + QPoint(3, 2 * (row + 8)), Qt::LeftButton);
+        sendLeftMouse(w, QEvent::MouseMove, from + QPoint(3, 2 * (row + 8)), Qt::LeftButton);
         EXPECT_EQ(list.dropTarget(), 2);
         EXPECT_EQ(list.moveWin()->hWnd()->pos() - list.hWnd()->mapToGlobal(QPoint(0, 0)),
                   QPoint(list.Item(0)->box.left + 3, list.Item(0)->box.top + 2 * (row + 8)) + QPoint(2, 2));
         testenv::keepShot(d, QStringLiteral("GroupOrder"));
-        sendMouse(w, QEvent::MouseButtonRelease, from + QPoint(3, 2 * (row + 8)), Qt::NoButton);
+        sendLeftMouse(w, QEvent::MouseButtonRelease, from + QPoint(3, 2 * (row + 8)), Qt::NoButton);
         EXPECT_FALSE(list.dragging());
         EXPECT_EQ(list.moveWin(), nullptr);
         EXPECT_EQ(itemNames(list), (QStringList{"G2", "G3", "G1"}));
@@ -398,8 +391,8 @@ TEST_F(GroupOrderTest, EscapeDuringADragStillMovesTheBoxAndCancelLeavesTheReport
         CGroupWin& list = dialog.list();
         QWidget* w = list.hWnd();
         const QPoint from = boxCentre(list, 2);
-        sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        sendMouse(w, QEvent::MouseMove, from - QPoint(0, 2 * (list.rowHeight() + 8)), Qt::LeftButton);
+        sendLeftMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendLeftMouse(w, QEvent::MouseMove, from - QPoint(0, 2 * (list.rowHeight() + 8)), Qt::LeftButton);
         EXPECT_EQ(list.dropTarget(), 0);
         QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(w, &other);
@@ -596,3 +589,5 @@ TEST_F(GroupOrderTest, ReorderGroupsOpensTheDialogOnlyOnAReport)
     EXPECT_EQ(report.refs, 1u);
     design->Release();
 }
+
+} // namespace sarvik2

@@ -18,14 +18,17 @@
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
-using namespace pngfixtures;
+namespace sarvik2 {
+
+using pngfixtures::blankPng;
+using pngfixtures::contentOf;
+using pngfixtures::streamOver;
 
 namespace {
 
 const char* const kLayoutGolden = "../src/designer/resources/LAYOUT/137";
 
-QByteArray saved(CZkImageListCore& list)
+QByteArray savedList(CZkImageListCore& list)
 {
     auto out = ComPtr<CHeapStream>::attach(new CHeapStream);
     EXPECT_EQ(S_OK, list.Persist(out.get(), -1));
@@ -77,7 +80,7 @@ TEST(ImageList, Layout137IsWrittenFromItsPictures)
         ASSERT_EQ(S_OK, image->put_Tag(Variant::fromText(QStringLiteral(""))));
         ASSERT_EQ(S_OK, image->SetImageData(0, &png));
     }
-    testenv::expectGolden(saved(list), QString::fromLatin1(kLayoutGolden));
+    testenv::expectGolden(savedList(list), QString::fromLatin1(kLayoutGolden));
 }
 
 TEST(ImageList, Layout137HoldsFiveButtonPicturesAndSavesTheSame)
@@ -122,7 +125,7 @@ TEST(ImageList, Layout137HoldsFiveButtonPicturesAndSavesTheSame)
     }
     QFile resource(QStringLiteral(":/sarvik2/LAYOUT/137"));
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
-    EXPECT_EQ(resource.readAll(), saved(list)) << "saved again the same layout";
+    EXPECT_EQ(resource.readAll(), savedList(list)) << "saved again the same layout";
     EXPECT_FALSE(list.modified());
 }
 
@@ -228,7 +231,7 @@ TEST(ImageList, ListHeaderSkipsExtraPropertyBytes)
     source.listProperties()[0] = 0x5A;
     ComPtr<IImageListImage> image;
     source.GetImages()->Add(missing(), Variant::fromText(QStringLiteral("k")), missing(), &image);
-    QByteArray bytes = saved(source);
+    QByteArray bytes = savedList(source);
     // Property length 30: 16 bytes more than the list knows.
     bytes[4] = 30;
     bytes.insert(20, QByteArray(16, '\x77'));
@@ -305,7 +308,7 @@ TEST(ImageList, PicturesShareOneBudgetPerLoad)
     CZkImageListCore empty;
     ComPtr<IImageListImage> image;
     ASSERT_EQ(S_OK, empty.GetImages()->Add(missing(), missing(), missing(), &image));
-    const QByteArray withoutPictures = saved(empty);
+    const QByteArray withoutPictures = savedList(empty);
     ASSERT_TRUE(withoutPictures.endsWith(QByteArray(16, '\0'))) << "four empty slots";
     auto withSlots = [&](int filled) {
         QByteArray bytes = withoutPictures.left(withoutPictures.size() - 16);
@@ -427,7 +430,7 @@ TEST(ImageList, DrawingChecksItsSlotsAndSteps)
 
     // The cursor image goes through the stream and back.
     CZkImageListCore again;
-    ASSERT_EQ(S_OK, again.Persist(streamOver(saved(list)).get(), 0));
+    ASSERT_EQ(S_OK, again.Persist(streamOver(savedList(list)).get(), 0));
     SHORT count = 0;
     again.GetImages()->Count(&count);
     ASSERT_EQ(6, count);
@@ -436,7 +439,7 @@ TEST(ImageList, DrawingChecksItsSlotsAndSteps)
     EXPECT_EQ(1u, static_cast<AniCursor*>(object)->steps().size());
 
     // A cursor whose header counts more steps than it holds fails the list's load.
-    QByteArray overpromised = saved(list);
+    QByteArray overpromised = savedList(list);
     const qsizetype header = overpromised.indexOf("anih");
     ASSERT_GT(header, 0);
     overpromised.replace(header + 16, 4, QByteArray("\x00\x00\x01\x00", 4));  // 65536 steps
@@ -509,3 +512,5 @@ TEST(ImageList, ShotOfTheFivePictures)
     const QString shot = testenv::keepShot(label, QStringLiteral("imagelist_layout137"));
     EXPECT_FALSE(QImage(shot).isNull());
 }
+
+} // namespace sarvik2

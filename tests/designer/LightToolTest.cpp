@@ -15,7 +15,7 @@
 
 #include <string>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -56,12 +56,6 @@ private:
 bool sameRect(const RECT& a, const RECT& b)
 {
     return a == b;
-}
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
 }
 
 } // namespace
@@ -333,3 +327,5 @@ TEST_F(LightTools, TheEditWindowRegistryIsFilledAndEmptiedAtDetach)
     detachLibrary();
     EXPECT_EQ(FindPreTranslateClient(&b), nullptr);
 }
+
+} // namespace sarvik2

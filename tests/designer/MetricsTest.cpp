@@ -14,8 +14,10 @@
 #include <cstring>
 #include <limits>
 
-using namespace sarvik2;
-using namespace fontfixtures;
+namespace sarvik2 {
+
+using fontfixtures::TinyFont;
+using fontfixtures::be16;
 
 namespace {
 
@@ -233,8 +235,8 @@ TEST(Metrics, MalformedFontFilesFailWithoutReadingOutside)
         {"cmap records cut", with("cmap", good["cmap"].left(9)), E_FAIL, false},
         {"cmap header cut", with("cmap", good["cmap"].left(3)), E_FAIL, false},
         {"no Windows map", cmapWith(4, be16(1)), E_TRUETYPE_CMAP, false},
-        {"subtable offset 0", cmapWith(8, be32(0)), E_TRUETYPE_CMAP, false},
-        {"subtable beyond the table", cmapWith(8, be32(60000)), E_FAIL, false},
+        {"subtable offset 0", cmapWith(8, fontfixtures::be32(0)), E_TRUETYPE_CMAP, false},
+        {"subtable beyond the table", cmapWith(8, fontfixtures::be32(60000)), E_FAIL, false},
         {"format 6", cmapWith(12, be16(6)), E_TRUETYPE_CMAP, false},
         {"segments beyond the subtable", cmapWith(18, be16(400)), E_TRUETYPE_CMAP, false},
         {"length beyond the table", cmapWith(14, be16(4000)), E_TRUETYPE_CMAP, false},
@@ -253,7 +255,7 @@ TEST(Metrics, MalformedFontFilesFailWithoutReadingOutside)
         {"numberOfHMetrics 0", with("hhea", good["hhea"].replace(34, 2, be16(0))), S_OK, false},
         {"numberOfHMetrics above numGlyphs", with("hhea", good["hhea"].replace(34, 2, be16(9))), S_OK, false},
         {"glyph beyond glyf", with("glyf", good["glyf"].left(12)), S_OK, false},
-        {"hdmx record size too small", with("hdmx", good["hdmx"].replace(4, 4, be32(3))), S_OK, true},
+        {"hdmx record size too small", with("hdmx", good["hdmx"].replace(4, 4, fontfixtures::be32(3))), S_OK, true},
         {"hdmx records beyond the table", with("hdmx", good["hdmx"].replace(2, 2, be16(500))), S_OK, true},
         {"no OS/2, no post", [&] { auto t = good; t.remove("OS/2"); t.remove("post"); return t; }(), S_OK, true},
     };
@@ -284,7 +286,7 @@ TEST(Metrics, MalformedFontFilesFailWithoutReadingOutside)
         EXPECT_EQ(nullptr, metric->GetDeviceWidths(99)) << c.name;
     }
     // The character-set 128 baseline table with offsets outside it is left out.
-    Metric japanese(with("BASE", be32(0x00010000) + be16(8) + be16(0) + be16(0) + be16(900)), 128);
+    Metric japanese(with("BASE", fontfixtures::be32(0x00010000) + be16(8) + be16(0) + be16(0) + be16(900)), 128);
     EXPECT_EQ(S_OK, japanese.hr);
     EXPECT_FALSE(japanese->hasBaseline());
 }
@@ -325,7 +327,7 @@ TEST(Metrics, BaselineTableOfAJapaneseFace)
     QByteArray values = be16(0) + be16(1) + be16(6) + be16(1) + be16(-120);
     QByteArray minMax = be16(4) + be16(8) + be16(1) + be16(-200) + be16(1) + be16(800);
     // script at 8 + 4 + 8 = 20 from the axis start: values at +6, minmax at +16.
-    QByteArray base = be32(0x00010000) + be16(8) + be16(0) + axis + scriptList + script + values.left(10)
+    QByteArray base = fontfixtures::be32(0x00010000) + be16(8) + be16(0) + axis + scriptList + script + values.left(10)
         + minMax;
     auto tables = TinyFont().tables();
     tables["BASE"] = base;
@@ -527,3 +529,5 @@ TEST(FontFaces, FacesAndTheirKindsComeFromTheFontSource)
     enumerateFontFaces(QStringLiteral("DejaVu Serif"), true, [&](const FontFace&) { return ++missing > 0; });
     EXPECT_EQ(0, missing) << "a face the source does not list is not offered";
 }
+
+} // namespace sarvik2

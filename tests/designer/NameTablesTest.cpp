@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -212,3 +212,5 @@ TEST(NameTree, EqualNamesGoRight)
     EXPECT_EQ(tree.root()->right->entry, &c);
     EXPECT_EQ(tree.find(u"Same")->index, 2);
 }
+
+} // namespace sarvik2

@@ -21,8 +21,7 @@
 #include <cstring>
 #include <memory>
 
-using namespace com;
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -585,3 +584,5 @@ TEST_F(OutputFormatPage, WithoutAFormatterTheSampleKeepsItsTemplateText)
 }
 
 } // namespace
+
+} // namespace sarvik2

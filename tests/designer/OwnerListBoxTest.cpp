@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -231,3 +231,5 @@ TEST_F(OwnerLists, OnlyTheFourOwnerDrawMessagesAreReflected)
     dc.end();
     EXPECT_EQ(QColor(canvas.pixel(45, 2)), fromColorRef(GetSysColor(COLOR_WINDOW)));
 }
+
+} // namespace sarvik2

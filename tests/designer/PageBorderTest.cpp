@@ -19,8 +19,7 @@
 #include <array>
 #include <memory>
 
-using namespace com;
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -30,14 +29,14 @@ using Sides = std::array<LONG, 4>; // top, left, right, bottom
 
 // A report control whose DISPID -2009 yields its border (or nothing), optionally answering the
 // border-change interface; each change call notes the border's top style at that moment.
-class Control final : public IDispatch, public IQnBorderChange {
+class BorderControl final : public IDispatch, public IQnBorderChange {
 public:
-    explicit Control(bool hasBorder, bool tellsChanges = false)
+    explicit BorderControl(bool hasBorder, bool tellsChanges = false)
         : border(hasBorder ? new CBorder : nullptr)
         , tells(tellsChanges)
     {
     }
-    ~Control()
+    ~BorderControl()
     {
         if (border)
             border->Release();
@@ -132,10 +131,10 @@ protected:
     }
     CBorderPropPage* border() const { return static_cast<CBorderPropPage*>(static_cast<CPropertyPage*>(page)); }
     QWidget* item(int id) const { return border()->item(id); }
-    void show(std::vector<Control*> controls)
+    void show(std::vector<BorderControl*> controls)
     {
         std::vector<IUnknown*> objects;
-        for (Control* c : controls)
+        for (BorderControl* c : controls)
             objects.push_back(static_cast<IDispatch*>(c));
         ASSERT_EQ(page->SetObjects(ULONG(objects.size()), objects.data()), S_OK);
         const com::RECT r{0, 0, 420, 240};
@@ -172,20 +171,20 @@ protected:
     }
     bool dirty() const { return page->IsPageDirty() == S_OK; }
     // A control that lives until the page has let it go.
-    Control* make(bool hasBorder, bool tellsChanges = false)
+    BorderControl* make(bool hasBorder, bool tellsChanges = false)
     {
-        controls.push_back(std::make_unique<Control>(hasBorder, tellsChanges));
+        controls.push_back(std::make_unique<BorderControl>(hasBorder, tellsChanges));
         return controls.back().get();
     }
-    void select(std::vector<Control*> chosen)
+    void select(std::vector<BorderControl*> chosen)
     {
         std::vector<IUnknown*> objects;
-        for (Control* c : chosen)
+        for (BorderControl* c : chosen)
             objects.push_back(static_cast<IDispatch*>(c));
         ASSERT_EQ(page->SetObjects(ULONG(objects.size()), objects.data()), S_OK);
     }
 
-    std::vector<std::unique_ptr<Control>> controls;
+    std::vector<std::unique_ptr<BorderControl>> controls;
     IPropertyPage2* page = nullptr;
     pagefakes::Site site;
     std::unique_ptr<QWidget> host;
@@ -193,7 +192,7 @@ protected:
 
 TEST_F(BorderPageTest, AnEdgeClickedBeforeAnythingIsChosenGetsASingleBlackLine)
 {
-    Control& control = *make(true);
+    BorderControl& control = *make(true);
     control.set({0, 0, 0, 0}, 0x0000FF);
     show({&control});
     EXPECT_FALSE(dirty());
@@ -223,7 +222,7 @@ TEST_F(BorderPageTest, PresetsWriteTheirSidesAndLeaveTheOthers)
         {1504, {1, 3, 4, 5}},   {1505, {1, 1, 1, 1}},   {1506, {2, 3, 4, 6}},     {1507, {2, 3, 4, 13}},
         {1508, {1, 3, 4, 1}},   {1509, {1, 3, 4, 6}},   {1510, {1, 3, 4, 13}},    {1511, {13, 13, 13, 13}},
     };
-    Control& control = *make(true);
+    BorderControl& control = *make(true);
     show({&control});
     for (const auto& c : cases) {
         control.set(loaded);
@@ -237,7 +236,7 @@ TEST_F(BorderPageTest, PresetsWriteTheirSidesAndLeaveTheOthers)
 
 TEST_F(BorderPageTest, ALineStyleAloneLeavesThePageCleanAndACleanApplyWritesNothing)
 {
-    Control& control = *make(true, true);
+    BorderControl& control = *make(true, true);
     control.set({2, 2, 2, 2});
     show({&control});
     chooseStyle(13);
@@ -257,8 +256,8 @@ TEST_F(BorderPageTest, ALineStyleAloneLeavesThePageCleanAndACleanApplyWritesNoth
 
 TEST_F(BorderPageTest, TwoControlsShowTheFirstAndApplyWritesBothBetweenTheirChangeCalls)
 {
-    Control& first = *make(true, true);
-    Control& second = *make(true, true);
+    BorderControl& first = *make(true, true);
+    BorderControl& second = *make(true, true);
     first.set({6, 6, 6, 6}, 0x00FF00, -1);
     second.set({0, 0, 0, 0});
     show({&first, &second});
@@ -271,7 +270,7 @@ TEST_F(BorderPageTest, TwoControlsShowTheFirstAndApplyWritesBothBetweenTheirChan
     shadow->click();
     click(1504);
     ASSERT_EQ(page->Apply(), S_OK);
-    for (Control* c : {&first, &second}) {
+    for (BorderControl* c : {&first, &second}) {
         EXPECT_EQ(c->sides(), (Sides{1, 6, 6, 6}));
         EXPECT_EQ(c->border->shadow(), 0);
         EXPECT_EQ(c->border->color(CBorder::Left), COLORREF(0x00FF00));
@@ -283,15 +282,15 @@ TEST_F(BorderPageTest, TwoControlsShowTheFirstAndApplyWritesBothBetweenTheirChan
 
 TEST_F(BorderPageTest, AControlWithoutABorderObjectIsSkippedAndTheWorkingBorderKeepsItsValues)
 {
-    Control& with = *make(true);
-    Control& without = *make(false, true);
+    BorderControl& with = *make(true);
+    BorderControl& without = *make(false, true);
     with.set({13, 0, 0, 13}, 0, -1);
     show({&with});
     select({&without});
     EXPECT_EQ(working(), (Sides{13, 0, 0, 13}));
     EXPECT_TRUE(qobject_cast<QCheckBox*>(item(1027))->isChecked());
 
-    Control& other = *make(true);
+    BorderControl& other = *make(true);
     select({&without, &other});
     click(1505);
     ASSERT_EQ(page->Apply(), S_OK);
@@ -317,7 +316,7 @@ TEST_F(BorderPageTest, PreviewZonesNameTheSideNearestTheEdge)
 
 TEST_F(BorderPageTest, APaletteToolOfTheColourBarSetsTheColourAndTheSwatch)
 {
-    Control& control = *make(true);
+    BorderControl& control = *make(true);
     show({&control});
     ASSERT_NE(border()->swatch(), nullptr);
     EXPECT_EQ(border()->swatch()->color(), COLORREF(0));
@@ -374,7 +373,7 @@ TEST_F(BorderPageTest, APaletteToolOfTheColourBarSetsTheColourAndTheSwatch)
 TEST_F(BorderPageTest, WithoutTheToolbarControlThePageWorksWithoutAColourBar)
 {
     setToolbarControlFile(QStringLiteral("libmissing-cv2dll.so"));
-    Control& control = *make(true);
+    BorderControl& control = *make(true);
     show({&control});
     EXPECT_EQ(border()->swatch(), nullptr);
     EXPECT_EQ(border()->toolbarHost()->control(), nullptr);
@@ -403,3 +402,5 @@ TEST_F(BorderPageTest, NewSystemColoursReachThePresetPicturesOnTheNextPaint)
 }
 
 } // namespace
+
+} // namespace sarvik2

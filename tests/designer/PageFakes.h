@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/framework/Geometry.h"
 #include "designer/server/EngineInterfaces.h"
 #include "designer/server/Server.h"
 #include "platform/com/PropertyFrame.h"
@@ -7,6 +8,9 @@
 
 #include <QString>
 #include <vector>
+
+// The library's rectangle, which the page tests tell from com's by this name.
+using SRect = sarvik2::RECT;
 
 // Small stand-ins of the engine's objects and of a property frame's site for the page tests.
 namespace pagefakes {

@@ -25,8 +25,7 @@
 #include <memory>
 #include <vector>
 
-using namespace sarvik2;
-using SRect = sarvik2::RECT;
+namespace sarvik2 {
 using SPoint = sarvik2::POINT;
 using pagefakes::FakePrinter;
 using pagefakes::Paper;
@@ -145,7 +144,7 @@ TEST(PagePreviewGeometry, NothingIsDrawnWithoutPaperOrRoom)
 // ---- the pages ---------------------------------------------------------------------------
 
 // The dialog that owns the record: counts the refresh commands the pages send it.
-class Owner : public QWidget {
+class PageOwner : public QWidget {
 public:
     bool event(QEvent* e) override
     {
@@ -167,7 +166,7 @@ protected:
     {
         ServerTest::SetUp();
         setSystemColors(classicSystemColors());
-        owner = std::make_unique<Owner>();
+        owner = std::make_unique<PageOwner>();
         owner->resize(600, 420);
         record.ownerWindow = owner.get();
         printer = new FakePrinter;
@@ -257,7 +256,7 @@ protected:
     }
 
     PageSettingsRecord record;
-    std::unique_ptr<Owner> owner;
+    std::unique_ptr<PageOwner> owner;
     FakePrinter* printer = nullptr;
 };
 
@@ -644,3 +643,5 @@ TEST_F(SettingsPagesTest, GridPageShowsAndStoresTheGridInSixteenBits)
 }
 
 } // namespace
+
+} // namespace sarvik2

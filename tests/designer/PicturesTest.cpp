@@ -12,8 +12,17 @@
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
-using namespace pngfixtures;
+namespace sarvik2 {
+
+using pngfixtures::PngShape;
+using pngfixtures::be32;
+using pngfixtures::blankPng;
+using pngfixtures::chunk;
+using pngfixtures::contentOf;
+using pngfixtures::makePng;
+using pngfixtures::rowBytes;
+using pngfixtures::signature;
+using pngfixtures::streamOver;
 
 namespace {
 
@@ -625,3 +634,5 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
     EXPECT_EQ(QByteArray(255, 'x'), named.title());
     EXPECT_EQ(QByteArray("abc"), named.artist());
 }
+
+} // namespace sarvik2

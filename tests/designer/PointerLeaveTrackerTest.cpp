@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -181,3 +181,5 @@ TEST_F(TrackerTest, PollingHoldsOneObjectCountUntilDetach)
     EXPECT_EQ(pointerLeaveTracker(), nullptr);
     EXPECT_EQ(objectCount(), before);
 }
+
+} // namespace sarvik2

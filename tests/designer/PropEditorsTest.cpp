@@ -21,7 +21,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 class EditorSample : public QObject {
     Q_OBJECT
@@ -629,5 +629,7 @@ TEST_F(PropEditors_, PropertyChangesRefreshTheRows)
     EXPECT_EQ(site.text("Caption"), QStringLiteral("Changed"));
     EXPECT_EQ(static_cast<ZkCombobox2*>(site.tool("Visible"))->GetCurSel(), 1);
 }
+
+} // namespace sarvik2
 
 #include "PropEditorsTest.moc"

@@ -22,7 +22,7 @@
 
 #include <memory>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 class GridSample : public QObject {
     Q_OBJECT
@@ -496,5 +496,7 @@ TEST_F(ServerTest, GridWithThePropertyListShowsTheSelectionsRows)
     grid->Destroy(); // before the container goes
     grid->Release();
 }
+
+} // namespace sarvik2
 
 #include "PropGridTest.moc"

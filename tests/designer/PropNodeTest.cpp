@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -266,3 +266,5 @@ TEST(PropNodes, RowsAreCountedObjects)
     }
     EXPECT_EQ(objectCount(), before);
 }
+
+} // namespace sarvik2

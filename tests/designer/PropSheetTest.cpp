@@ -16,7 +16,7 @@
 
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST(PropSheetRules, NameWidthAndPageArithmetic)
 // ---- the list window ----------------------------------------------------------------------
 
 // The owner: records what the list tells it.
-class Owner : public IPropSheetTarget {
+class SheetOwner : public IPropSheetTarget {
 public:
     HRESULT BeforeChange(IPropNode*, VARIANT*, VARIANT_BOOL*) override { return S_OK; }
     HRESULT AfterChange(IPropNode*) override
@@ -102,13 +102,6 @@ public:
     std::vector<BOOL> activations;
     int changes = 0;
 };
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons = Qt::LeftButton)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
 
 void sendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
 {
@@ -188,7 +181,7 @@ protected:
     QWidget* grid = nullptr;
     QLineEdit* after = nullptr;
     CPropSheet* sheet = nullptr;
-    Owner owner;
+    SheetOwner owner;
 };
 
 TEST_F(PropSheetTest, TheAlphabeticViewSortsRootsWithoutCaseAndKeepsChildrenInTheirOrder)
@@ -270,22 +263,22 @@ TEST_F(PropSheetTest, TheNameColumnFollowsTheWidthUntilTheSplitterIsDragged)
     EXPECT_EQ(sheet->nameWidth(), 74);
 
     // The splitter zone is 13 to 15 pixels right of the name column's width.
-    sendMouse(list(), QEvent::MouseButtonPress, QPoint(74 + 14, 5));
-    sendMouse(list(), QEvent::MouseMove, QPoint(120, 5));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, QPoint(74 + 14, 5));
+    sendLeftMouse(list(), QEvent::MouseMove, QPoint(120, 5));
     EXPECT_EQ(sheet->nameWidth(), 106);
     // The drag stops 8 pixels short of the gutter and 22 short of the right edge.
-    sendMouse(list(), QEvent::MouseMove, QPoint(500, 5));
+    sendLeftMouse(list(), QEvent::MouseMove, QPoint(500, 5));
     EXPECT_EQ(sheet->nameWidth(), 88 + (200 - 74 - 22) - 14);
-    sendMouse(list(), QEvent::MouseMove, QPoint(120, 5));
-    sendMouse(list(), QEvent::MouseButtonRelease, QPoint(120, 5), Qt::NoButton);
+    sendLeftMouse(list(), QEvent::MouseMove, QPoint(120, 5));
+    sendLeftMouse(list(), QEvent::MouseButtonRelease, QPoint(120, 5), Qt::NoButton);
     EXPECT_TRUE(sheet->dragged());
     EXPECT_EQ(sheet->keptWidth(), 106);
     list()->resize(320, 300);
     EXPECT_EQ(sheet->nameWidth(), 106);
 
     // Escape gives the width of the start back.
-    sendMouse(list(), QEvent::MouseButtonPress, QPoint(106 + 14, 5));
-    sendMouse(list(), QEvent::MouseMove, QPoint(60, 5));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, QPoint(106 + 14, 5));
+    sendLeftMouse(list(), QEvent::MouseMove, QPoint(60, 5));
     EXPECT_EQ(sheet->nameWidth(), 46);
     sendKey(list(), Qt::Key_Escape);
     EXPECT_EQ(sheet->nameWidth(), 106);
@@ -295,9 +288,9 @@ TEST_F(PropSheetTest, TheNameColumnFollowsTheWidthUntilTheSplitterIsDragged)
     sheet->setKeptWidth(-1);
     list()->resize(200, 300);
     EXPECT_EQ(sheet->nameWidth(), 74);
-    sendMouse(list(), QEvent::MouseButtonPress, QPoint(74 + 14, 5));
-    sendMouse(list(), QEvent::MouseMove, QPoint(150, 5));
-    sendMouse(list(), QEvent::MouseButtonRelease, QPoint(150, 5), Qt::NoButton);
+    sendLeftMouse(list(), QEvent::MouseButtonPress, QPoint(74 + 14, 5));
+    sendLeftMouse(list(), QEvent::MouseMove, QPoint(150, 5));
+    sendLeftMouse(list(), QEvent::MouseButtonRelease, QPoint(150, 5), Qt::NoButton);
     EXPECT_EQ(sheet->nameWidth(), 74);
     EXPECT_EQ(sheet->selection(), -1);
 }
@@ -326,27 +319,27 @@ TEST_F(PropSheetTest, ClickingTheGutterTogglesARowWithChildrenWithoutActivatingI
     addRow(QStringLiteral("Caption"), QString(), 0, PNT_TEXT);
     addRow(QStringLiteral("Font"), QString(), 2, PNT_TEXT);
     sheet->Rebuild(false);
-    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(1, 5));
-    sendMouse(list(), QEvent::MouseButtonRelease, rowPoint(1, 5), Qt::NoButton);
+    sendLeftMouse(list(), QEvent::MouseButtonPress, rowPoint(1, 5));
+    sendLeftMouse(list(), QEvent::MouseButtonRelease, rowPoint(1, 5), Qt::NoButton);
     EXPECT_EQ(shown(), (QStringList{"Caption", "Font", " Font.0", " Font.1"}));
     EXPECT_EQ(sheet->selection(), 1);
     EXPECT_EQ(sheet->focusTool(), nullptr);
     EXPECT_EQ(owner.selections.back(), QStringLiteral("Font"));
     EXPECT_EQ(owner.descriptions.back(), QStringLiteral("About Font"));
     EXPECT_EQ(owner.activations.back(), TRUE);
-    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(1, 5));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, rowPoint(1, 5));
     EXPECT_EQ(shown(), (QStringList{"Caption", "Font"}));
 
     // A click in the name column selects and leaves no editor active; one in the value column
     // gives the row's text box the focus.
-    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(0, 40));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, rowPoint(0, 40));
     EXPECT_EQ(sheet->selection(), 0);
     EXPECT_EQ(sheet->focusTool(), nullptr);
-    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(0, 150));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, rowPoint(0, 150));
     ASSERT_NE(sheet->visibleRow(0)->editor(), nullptr);
     EXPECT_EQ(sheet->focusTool(), sheet->visibleRow(0)->editor()->valueTool());
     // Below the last row nothing is selected.
-    sendMouse(list(), QEvent::MouseButtonPress, QPoint(40, 290));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, QPoint(40, 290));
     EXPECT_EQ(sheet->selection(), -1);
     EXPECT_EQ(owner.selections.back(), QStringLiteral("<none>"));
 }
@@ -434,7 +427,7 @@ TEST_F(PropSheetTest, KeysMoveAsTheKeyTableSaysFromAnEditorOrTheList)
         return edit && list()->isAncestorOf(edit) && edit->isVisible() ? edit : nullptr;
     };
 
-    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(3, 150));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, rowPoint(3, 150));
     ASSERT_NE(editing(3), nullptr);
     struct Step {
         int key;
@@ -489,7 +482,7 @@ TEST_F(PropSheetTest, KeysMoveAsTheKeyTableSaysFromAnEditorOrTheList)
     }
 
     // After a click in the name column the list browses without an editor.
-    sendMouse(list(), QEvent::MouseButtonPress, rowPoint(7, 40));
+    sendLeftMouse(list(), QEvent::MouseButtonPress, rowPoint(7, 40));
     EXPECT_EQ(sheet->focusTool(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), list());
     const std::pair<int, int> browse[] = {
@@ -539,3 +532,5 @@ TEST_F(PropSheetTest, TheListAsAPersonSeesItInBothViews)
 }
 
 } // namespace
+
+} // namespace sarvik2

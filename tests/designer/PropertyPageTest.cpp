@@ -19,8 +19,7 @@
 #include <functional>
 #include <memory>
 
-using namespace com;
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -445,3 +444,5 @@ TEST_F(PropertyPageTest, InvokeDispatchMemberPassesEachArgumentCodeAsItsKindInRe
 }
 
 } // namespace
+
+} // namespace sarvik2

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -110,3 +110,5 @@ TEST_F(ServerTest, JapaneseSetsItsFlagWithTheSatelliteBesideTheLibraryOrWithout)
     EXPECT_TRUE(japaneseInterface());
     EXPECT_STREQ(LoadText(5002), "Der Stil wird gel\xf6scht. Sicher ?");
 }
+
+} // namespace sarvik2

@@ -10,7 +10,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
+#include <QMouseEvent>
 #include <QProcess>
+
+void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void sendLeftMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
+{
+    sendMouse(w, type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons);
+}
+
+void sendClickMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button)
+{
+    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+    sendMouse(w, type, at, changed, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(changed));
+}
 
 void ServerTest::SetUp()
 {

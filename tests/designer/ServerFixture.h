@@ -3,10 +3,23 @@
 #include "support/TestEnv.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QLocale>
+#include <QPoint>
 #include <QString>
 
 #include <map>
+
+class QWidget;
+
+// Mouse events sent to a widget at a point of its own. Any event: `button` is the one that changed
+// (Qt::NoButton for a move), `buttons` those held after it.
+void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons);
+// The left button's press, release or a move, with the buttons held after it given.
+void sendLeftMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons = Qt::LeftButton);
+// A button's press, release or a move as a click makes them: the button is held from its press to
+// its release.
+void sendClickMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton);
 
 // Writes a Qt binary resource file at `target` made with Qt's resource compiler from the files
 // given by their paths inside it ("DIALOG/134"); false when rcc failed.

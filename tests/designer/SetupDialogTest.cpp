@@ -4,6 +4,7 @@
 // placement and PageSetup.
 #include "PageFakes.h"
 #include "ServerFixture.h"
+#include "StyleFixtures.h"
 
 #include "designer/dialogs/PageMiniPreview.h"
 #include "designer/dialogs/PrefPageMargins.h"
@@ -38,13 +39,24 @@
 #include <algorithm>
 #include <functional>
 
-using namespace sarvik2;
+// Qt's resource macros declare the resource's functions where they stand: outside the library's
+// namespace.
+static void dropLibraryResources()
+{
+    Q_CLEANUP_RESOURCE(sarvik2);
+}
+static void addLibraryResources()
+{
+    Q_INIT_RESOURCE(sarvik2);
+}
+
+namespace sarvik2 {
 
 namespace {
 
 // Counting without deleting, an IDispatch that knows no members.
 template <class Interface>
-class Plain : public Interface {
+class SetupObject : public Interface {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -75,7 +87,7 @@ public:
 // Every write is logged as "name=value".
 using Log = QStringList;
 
-class FakePageSettings : public Plain<IQnPageSettings> {
+class FakePageSettings : public SetupObject<IQnPageSettings> {
 public:
     explicit FakePageSettings(Log& log)
         : m_log(log)
@@ -119,9 +131,9 @@ private:
     Log& m_log;
 };
 
-class FakeDesignerSettings : public IQnDesignerSettings {
+class SetupSettings : public IQnDesignerSettings {
 public:
-    explicit FakeDesignerSettings(Log& log)
+    explicit SetupSettings(Log& log)
         : m_log(log)
     {
     }
@@ -147,14 +159,14 @@ private:
     Log& m_log;
 };
 
-class FakeReport : public Plain<IQnReport> {
+class SetupReport : public SetupObject<IQnReport> {
 public:
-    FakeReport()
+    SetupReport()
         : pageSettings(log)
         , designer(log)
     {
     }
-    ~FakeReport() { printer->Release(); }
+    ~SetupReport() { printer->Release(); }
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQnReport) {
@@ -167,7 +179,7 @@ public:
             designer.AddRef();
             return S_OK;
         }
-        return Plain::QueryInterface(riid, ppv);
+        return SetupObject::QueryInterface(riid, ppv);
     }
     HRESULT get_PageSettings(IQnPageSettings** out) override
     {
@@ -184,20 +196,11 @@ public:
     }
     Log log;
     FakePageSettings pageSettings;
-    FakeDesignerSettings designer;
+    SetupSettings designer;
     pagefakes::FakePrinter* printer = new pagefakes::FakePrinter;
     bool hasPageSettings = true;
     bool hasDesigner = true;
 };
-
-CStyleSheetRule* addRule(CStyleSheet& sheet, const char16_t* name, CStyleSheetRule* base = nullptr)
-{
-    CStyleSheetRule* rule = nullptr;
-    EXPECT_EQ(sheet.AddRule(name, &rule), S_OK);
-    if (base)
-        rule->SetBase(base);
-    return rule;
-}
 
 // The style sheet as its stream holds it.
 QByteArray bytes(CStyleSheet& sheet)
@@ -212,14 +215,6 @@ QByteArray bytes(CStyleSheet& sheet)
     }
     stream->Release();
     return out;
-}
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
-{
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button),
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 // Records the bar's selections.
@@ -273,11 +268,11 @@ protected:
     static void clickButton(ZkButtonBar& bar, int button)
     {
         const QPoint at(bar.hWnd()->width() / 2, button * ZkButtonBar::kButtonHeight + 30);
-        sendMouse(bar.hWnd(), QEvent::MouseButtonPress, at);
-        sendMouse(bar.hWnd(), QEvent::MouseButtonRelease, at);
+        sendClickMouse(bar.hWnd(), QEvent::MouseButtonPress, at);
+        sendClickMouse(bar.hWnd(), QEvent::MouseButtonRelease, at);
     }
 
-    FakeReport report;
+    SetupReport report;
     CStyleSheet sheet;
     CStyleSheetRule* normal = nullptr;
     QByteArray before;
@@ -612,27 +607,27 @@ TEST_F(SetupDialogTest, TheButtonBarSelectsOnReleaseOverAnotherButtonAndEscapeCa
     clickButton(bar, 0);
     EXPECT_TRUE(sink.selections.empty());
     // Pressed on Printer Settings, released over Grid Settings: Grid Settings.
-    sendMouse(w, QEvent::MouseButtonPress, QPoint(50, 100));
+    sendClickMouse(w, QEvent::MouseButtonPress, QPoint(50, 100));
     EXPECT_EQ(bar.pressed(), 1);
-    sendMouse(w, QEvent::MouseMove, QPoint(50, 400));
+    sendClickMouse(w, QEvent::MouseMove, QPoint(50, 400));
     EXPECT_EQ(bar.pressed(), -1);
-    sendMouse(w, QEvent::MouseMove, QPoint(50, 170));
+    sendClickMouse(w, QEvent::MouseMove, QPoint(50, 170));
     EXPECT_EQ(bar.pressed(), 2);
-    sendMouse(w, QEvent::MouseButtonRelease, QPoint(50, 170));
+    sendClickMouse(w, QEvent::MouseButtonRelease, QPoint(50, 170));
     EXPECT_EQ(sink.selections, std::vector<int>{2});
     EXPECT_EQ(bar.selected(), 2);
     EXPECT_EQ(bar.pressed(), -1);
     // Escape during a press: the page stays.
-    sendMouse(w, QEvent::MouseButtonPress, QPoint(50, 250));
+    sendClickMouse(w, QEvent::MouseButtonPress, QPoint(50, 250));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(w, &escape);
     EXPECT_FALSE(bar.pressing());
-    sendMouse(w, QEvent::MouseButtonRelease, QPoint(50, 250));
+    sendClickMouse(w, QEvent::MouseButtonRelease, QPoint(50, 250));
     EXPECT_EQ(sink.selections, std::vector<int>{2});
     EXPECT_EQ(bar.selected(), 2);
     // Released outside every button: nothing.
-    sendMouse(w, QEvent::MouseButtonPress, QPoint(50, 10));
-    sendMouse(w, QEvent::MouseButtonRelease, QPoint(50, 390));
+    sendClickMouse(w, QEvent::MouseButtonPress, QPoint(50, 10));
+    sendClickMouse(w, QEvent::MouseButtonRelease, QPoint(50, 390));
     EXPECT_EQ(bar.selected(), 2);
 }
 
@@ -648,7 +643,7 @@ TEST_F(SetupDialogTest, TheBarTracksTheHotButtonAndLearnsWhenThePointerHasLeft)
     ASSERT_NE(bar.trackerEntry(), nullptr);
     QPoint pointer = bar.hWnd()->mapToGlobal(QPoint(30, 90));
     tracker->setCursorSource([&] { return pointer; });
-    sendMouse(bar.hWnd(), QEvent::MouseMove, QPoint(30, 90));
+    sendClickMouse(bar.hWnd(), QEvent::MouseMove, QPoint(30, 90));
     EXPECT_EQ(bar.hot(), 1);
     EXPECT_NE(bar.trackerEntry()->inside, 0);
     tracker->Poll();
@@ -665,7 +660,7 @@ TEST_F(SetupDialogTest, TheBarPaintsTheSelectedButtonSunkenTheHotOneRaisedAndThe
     ZkButtonBar bar;
     QWidget parent;
     ASSERT_TRUE(bar.Create(&parent, ZkButtonBar::kDefaultId, sarvik2::RECT{0, 0, 100, 340}));
-    sendMouse(bar.hWnd(), QEvent::MouseMove, QPoint(50, 250)); // button 3 hot
+    sendClickMouse(bar.hWnd(), QEvent::MouseMove, QPoint(50, 250)); // button 3 hot
     QImage image(100, 340, QImage::Format_RGB32);
     image.fill(Qt::red);
     {
@@ -744,9 +739,9 @@ TEST_F(SetupDialogTest, APageWhoseTemplateCannotBeReadIsNotShownAndIsMadeOnceItC
     const QString damaged = testenv::freshDir(QStringLiteral("damaged")) + QStringLiteral("/damaged.rcc");
     ASSERT_TRUE(writeResourceFile(damaged, {{QStringLiteral("DIALOG/216"), "not a dialog"}}));
     run([&](CSetupDialog& dialog, QDialog& d) {
-        Q_CLEANUP_RESOURCE(sarvik2);
+        dropLibraryResources();
         EXPECT_TRUE(QResource::registerResource(damaged, QStringLiteral("/sarvik2")));
-        Q_INIT_RESOURCE(sarvik2);
+        addLibraryResources();
         dialog.ShowPage(CSetupDialog::GridPage);
         QResource::unregisterResource(damaged, QStringLiteral("/sarvik2"));
         EXPECT_EQ(dialog.page(CSetupDialog::GridPage), nullptr);
@@ -973,7 +968,7 @@ TEST_F(SetupDialogTest, ShotOfTheDialogOnItsStylesPage)
         }
         const QPoint pointer = dialog.buttonBar().hWnd()->mapToGlobal(QPoint(40, 20));
         tracker->setCursorSource([pointer] { return pointer; });
-        sendMouse(dialog.buttonBar().hWnd(), QEvent::MouseMove, QPoint(40, 20)); // the first one hot
+        sendClickMouse(dialog.buttonBar().hWnd(), QEvent::MouseMove, QPoint(40, 20)); // the first one hot
         QApplication::processEvents();
         const QImage shot(testenv::keepShot(d, QStringLiteral("report-settings-styles")));
         tracker->setCursorSource(nullptr);
@@ -1111,3 +1106,5 @@ TEST_F(SetupDialogTest, EveryBoxAndFieldIsATabStopInOrderAndEnterKeepsTheTypedVa
     });
     EXPECT_TRUE(report.log.contains(QStringLiteral("TopMargin=2000"))) << report.log.join(QLatin1Char(' ')).toStdString();
 }
+
+} // namespace sarvik2

@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -37,7 +37,7 @@ ULONGLONG position(IStream* s)
 
 // The content, read from a clone so that the stream itself stays as it is (even a seek by 0 from a
 // position past the end would grow it).
-QByteArray contentOf(CHeapStream* s)
+QByteArray clonedContent(CHeapStream* s)
 {
     ComPtr<IStream> copy;
     if (FAILED(s->Clone(&copy)))
@@ -126,7 +126,7 @@ TEST(CHeapStream, MovesToAnHssFileAtOneMebibyteAndRemovesIt)
         // The content survives the move and further growth of the mapping.
         const QByteArray more(3 * 1048576, 'c');
         ASSERT_EQ(s->Write(more.constData(), ULONG(more.size()), nullptr), S_OK);
-        const QByteArray all = contentOf(s.get());
+        const QByteArray all = clonedContent(s.get());
         ASSERT_EQ(all.size(), 1048576 + more.size());
         EXPECT_EQ(all.left(1048575), block);
         EXPECT_EQ(all.at(1048575), 'b');
@@ -179,14 +179,14 @@ TEST(CHeapStream, GrowthReadsAsZero)
     ASSERT_EQ(s->SetSize(size), S_OK);
     size.QuadPart = 8;
     ASSERT_EQ(s->SetSize(size), S_OK);
-    EXPECT_EQ(contentOf(s.get()), QByteArray("ABCD\0\0\0\0", 8));
+    EXPECT_EQ(clonedContent(s.get()), QByteArray("ABCD\0\0\0\0", 8));
     // Shrink below the position, then write: the gap reads as zero, not as the old bytes.
     size.QuadPart = 2;
     s->SetSize(size);
     ASSERT_EQ(s->Write("Z", 1, nullptr), S_OK);
-    EXPECT_EQ(contentOf(s.get()), QByteArray("AB\0\0\0\0\0\0\0\0Z", 11));
+    EXPECT_EQ(clonedContent(s.get()), QByteArray("AB\0\0\0\0\0\0\0\0Z", 11));
     s->Seek(move(3), STREAM_SEEK_CUR, nullptr);
-    EXPECT_EQ(contentOf(s.get()), QByteArray("AB\0\0\0\0\0\0\0\0Z\0\0\0", 14));
+    EXPECT_EQ(clonedContent(s.get()), QByteArray("AB\0\0\0\0\0\0\0\0Z\0\0\0", 14));
 }
 
 TEST(CHeapStream, ReadCopyAndClone)
@@ -346,7 +346,7 @@ TEST(PersistBSTR, TextRecords)
         BStr b(c.text);
         BSTR raw = b.get();
         EXPECT_EQ(PersistBSTR(s.get(), &raw, TRUE), S_OK);
-        EXPECT_EQ(contentOf(s.get()), c.bytes);
+        EXPECT_EQ(clonedContent(s.get()), c.bytes);
         s->Seek(move(0), STREAM_SEEK_SET, nullptr);
         BSTR back = SysAllocString(u"old");
         EXPECT_EQ(PersistBSTR(s.get(), &back, FALSE), S_OK);
@@ -438,11 +438,11 @@ TEST(FVariant, RecordsByteForByte)
         ComPtr<CHeapStream> s = newHeap();
         const FVariant v = c.value;
         EXPECT_EQ(v.WriteToStream(s.get()), S_OK);
-        EXPECT_EQ(contentOf(s.get()).toHex(), c.bytes.toHex()) << "vt " << c.value.vt;
+        EXPECT_EQ(clonedContent(s.get()).toHex(), c.bytes.toHex()) << "vt " << c.value.vt;
         ULONG size = 0;
         EXPECT_EQ(v.GetSizeMax(&size), S_OK);
         EXPECT_EQ(size, c.sizeMax) << "vt " << c.value.vt;
-        all += contentOf(s.get());
+        all += clonedContent(s.get());
     }
     testenv::expectGolden(all, QStringLiteral("designer/golden/variant_records.bin"));
 }
@@ -577,3 +577,5 @@ TEST(FVariant, IsEqual)
     const FVariant self = Variant::fromR8(std::nan(""));
     EXPECT_TRUE(self.IsEqual(self));
 }
+
+} // namespace sarvik2

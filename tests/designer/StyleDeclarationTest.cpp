@@ -1,11 +1,12 @@
 // Value cells and declarations: what a set stores, where, and what the order list records.
+#include "StyleFixtures.h"
 #include "designer/stylesheet/StyleDeclaration.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -17,20 +18,6 @@ std::vector<int> order(const StyleDeclaration& d)
             ids.push_back(int(list->GetAt(i)));
     }
     return ids;
-}
-
-StyleValue number(float v, int k)
-{
-    StyleValue cell;
-    cell.setFloat(v, k);
-    return cell;
-}
-
-StyleValue text(const QString& t, int k = kind::String)
-{
-    StyleValue cell;
-    cell.setText(t, k);
-    return cell;
 }
 
 int groupCount(const StyleDeclaration& d)
@@ -220,3 +207,5 @@ TEST(StyleDeclaration, EveryCellCanBeSetAndReadBack)
         EXPECT_EQ(cell, number(float(property), kind::Pixel)) << PropertyName(property).toStdString();
     }
 }
+
+} // namespace sarvik2

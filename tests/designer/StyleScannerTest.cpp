@@ -5,12 +5,12 @@
 
 #include <QStringList>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
 // One token as a short text: type, then what the type carries.
-QString describe(const StyleToken& t)
+QString describeToken(const StyleToken& t)
 {
     const QString text = t.text.toQString();
     switch (t.type) {
@@ -43,7 +43,7 @@ QStringList scan(const QString& input)
     StyleToken token;
     QStringList tokens;
     while (scanner.Next(token) && tokens.size() < 100)
-        tokens << describe(token);
+        tokens << describeToken(token);
     return tokens;
 }
 
@@ -134,10 +134,10 @@ TEST(StyleScanner, AddressesAfterUrl)
         scanner.SetInput(c.input);
         StyleToken token;
         ASSERT_TRUE(scanner.NextUrl(token)) << c.input.toStdString();
-        EXPECT_EQ(describe(token).toStdString(), c.token.toStdString()) << c.input.toStdString();
+        EXPECT_EQ(describeToken(token).toStdString(), c.token.toStdString()) << c.input.toStdString();
         QStringList rest;
         while (scanner.Next(token))
-            rest << describe(token);
+            rest << describeToken(token);
         EXPECT_EQ(rest.join(" | ").toStdString(), c.rest.join(" | ").toStdString()) << c.input.toStdString();
     }
 
@@ -150,7 +150,7 @@ TEST(StyleScanner, AddressesAfterUrl)
     token.type = StyleToken::Symbol;
     token.symbol = u'(';
     ASSERT_TRUE(scanner.NextUrl(token));
-    EXPECT_EQ(describe(token), "sym (");
+    EXPECT_EQ(describeToken(token), "sym (");
 }
 
 TEST(StyleScanner, ATextMissingMeansEmpty)
@@ -161,7 +161,7 @@ TEST(StyleScanner, ATextMissingMeansEmpty)
     EXPECT_FALSE(scanner.Next(token));
     scanner.SetInput("a");
     ASSERT_TRUE(scanner.Next(token));
-    EXPECT_EQ(describe(token), "id [a]");
+    EXPECT_EQ(describeToken(token), "id [a]");
     EXPECT_FALSE(scanner.Next(token));
     EXPECT_FALSE(scanner.Next(token));
 }
@@ -200,3 +200,5 @@ TEST(StyleScanner, LongTextsScanWhole)
     EXPECT_EQ(token.type, StyleToken::Url);
     EXPECT_EQ(token.text.length(), kLength + 2);
 }
+
+} // namespace sarvik2

@@ -1,5 +1,6 @@
 // Style rules: every getter and setter of the typed interface, resolution through the base,
 // the inheritance tests and resets, the whole text and the base link.
+#include "StyleFixtures.h"
 #include "designer/stylesheet/CStyleSheet.h"
 #include "designer/stylesheet/CStyleSheetRule.h"
 
@@ -9,11 +10,9 @@
 #include <functional>
 #include <string>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
-
-using Rule = CStyleSheetRule;
 
 // What a getter gave: its result and its output, "unchanged" when it did not write.
 struct Got {
@@ -97,13 +96,6 @@ void put(Rule& r, int property, const StyleValue& value)
     ASSERT_EQ(d->SetValue(property, value), S_OK);
 }
 
-StyleValue keyword(int code)
-{
-    StyleValue v;
-    v.setIntegerOrKeyword(code, kind::Keyword);
-    return v;
-}
-
 StyleValue integer(int n)
 {
     StyleValue v;
@@ -118,13 +110,6 @@ StyleValue length(float n, int k)
         v.setPercent(n);
     else
         v.setFloat(n, k);
-    return v;
-}
-
-StyleValue text(const QString& t, int k = kind::String)
-{
-    StyleValue v;
-    v.setText(t, k);
     return v;
 }
 
@@ -628,3 +613,5 @@ TEST(StyleSheetRule, NamesAndBases)
     ASSERT_EQ(c.SetBase(&a), S_OK);
     EXPECT_EQ(c.BaseId(), 1);
 }
+
+} // namespace sarvik2

@@ -1,5 +1,7 @@
 // The style sheet: its rules, their re-basing, and its stream byte for byte, loaded back, copied,
 // and refused whole when damaged.
+#include "PngFixtures.h"
+#include "StyleFixtures.h"
 #include "designer/framework/CHeapStream.h"
 #include "designer/stylesheet/CStyleSheet.h"
 #include "designer/stylesheet/StyleStream.h"
@@ -13,11 +15,9 @@
 #include <cstring>
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
-
-using Rule = CStyleSheetRule;
 
 const QString kGolden = QStringLiteral("designer/golden/stylesheet_two_rules.bin");
 
@@ -84,14 +84,7 @@ ComPtr<CHeapStream> streamWith(const QByteArray& bytes)
     return s;
 }
 
-QByteArray contentOf(CHeapStream* s)
-{
-    QByteArray out(qsizetype(s->Size()), '\0');
-    s->Seek(makeLargeInteger(0), STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    s->Read(out.data(), ULONG(out.size()), &got);
-    return out.left(got);
-}
+using pngfixtures::contentOf;
 
 ULONGLONG positionOf(IStream* s)
 {
@@ -668,3 +661,5 @@ TEST(StyleSheet, ASaveWhoseCountsWouldWrapWritesNothing)
     CStyleSheet copy;
     EXPECT_EQ(copy.CopyFrom(&sheet), E_INVALIDARG);
 }
+
+} // namespace sarvik2

@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -403,3 +403,5 @@ TEST(StyleTextParser, MalformedTextsEndWithoutHarm)
         }
     }
 }
+
+} // namespace sarvik2

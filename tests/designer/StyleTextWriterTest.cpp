@@ -1,5 +1,6 @@
 // Style text writer: declarations against their text, and the text read back: every form the
 // writer writes comes back from the parser as the same cell, except the forms listed.
+#include "StyleFixtures.h"
 #include "designer/stylesheet/StyleDeclaration.h"
 #include "designer/stylesheet/StyleTextParser.h"
 
@@ -7,7 +8,7 @@
 
 #include <string>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -33,8 +34,6 @@ StyleValue cell(int k, float number = 0, int integer = 0, const QString& text = 
         v.setFloat(number, k);
     return v;
 }
-
-StyleValue keyword(int code) { return cell(kind::Keyword, 0, code); }
 
 struct Form {
     int property;
@@ -339,3 +338,5 @@ TEST(StyleRoundTrip, FormsThatDoNotComeBack)
         EXPECT_FALSE(t.read && t.back == f.value) << t.text << " comes back";
     }
 }
+
+} // namespace sarvik2

@@ -1,27 +1,10 @@
 // Value cells: which kinds a cell takes, and when two cells are equal.
+#include "StyleFixtures.h"
 #include "designer/stylesheet/StyleValue.h"
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
-
-namespace {
-
-StyleValue number(float v, int k)
-{
-    StyleValue cell;
-    cell.setFloat(v, k);
-    return cell;
-}
-
-StyleValue text(const QString& t, int k = kind::String)
-{
-    StyleValue cell;
-    cell.setText(t, k);
-    return cell;
-}
-
-}  // namespace
+namespace sarvik2 {
 
 TEST(StyleValue, CellsTakeOnlyTheirKinds)
 {
@@ -84,3 +67,5 @@ TEST(StyleValue, Equality)
         EXPECT_EQ(c.b == c.a, c.equal);
     }
 }
+
+} // namespace sarvik2

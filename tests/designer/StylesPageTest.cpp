@@ -2,6 +2,7 @@
 // selected one with their check boxes, New with its name checks, Delete with its confirmation,
 // the font list, and the style list's drawing.
 #include "ServerFixture.h"
+#include "StyleFixtures.h"
 
 #include "designer/controls/Buttons.h"
 #include "designer/controls/Combobox2.h"
@@ -28,7 +29,7 @@
 #include <functional>
 #include <string>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -59,7 +60,7 @@ public:
 };
 
 // The report's printer: a context of its own on each call, which its taker deletes.
-class FakePrinter : public IQnPrinter {
+class StylesPrinter : public IQnPrinter {
 public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return ULONG(++refs); }
@@ -79,18 +80,9 @@ public:
     QImage paper{10, 10, QImage::Format_RGB32};
 };
 
-BSTR text(const char16_t* t)
+BSTR newBstr(const char16_t* t)
 {
     return SysAllocString(t);
-}
-
-CStyleSheetRule* addRule(CStyleSheet& sheet, const char16_t* name, CStyleSheetRule* base)
-{
-    CStyleSheetRule* rule = nullptr;
-    EXPECT_EQ(sheet.AddRule(name, &rule), S_OK);
-    if (base)
-        rule->SetBase(base);
-    return rule;
 }
 
 // Every rule of a style sheet as "name|base id|style text".
@@ -118,7 +110,7 @@ protected:
         setSystemColors(classicSystemColors());
         // Normal (built in), Heading on Normal, an unnamed rule, Caption on Heading.
         normal = addRule(report, u"Normal", nullptr);
-        BStr arial = BStr::attach(text(u"Arial"));
+        BStr arial = BStr::attach(newBstr(u"Arial"));
         normal->SetFontFamily(arial.get());
         normal->SetFontSize(10.0f);
         normal->SetFontWeight(3);
@@ -218,7 +210,7 @@ protected:
     CStyleSheetRule* caption = nullptr;
     QStringList reportBefore;
     FakeDesignerSettings settings;
-    FakePrinter printer;
+    StylesPrinter printer;
     std::unique_ptr<QWidget> host;
     CPrefStyles* page = nullptr;
     QStringList keptOpen;
@@ -576,3 +568,5 @@ TEST_F(StylesPageTest, ShotOfThePageWithADerivedStyle)
 }
 
 } // namespace
+
+} // namespace sarvik2

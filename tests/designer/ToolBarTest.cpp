@@ -17,7 +17,7 @@
 
 #include <vector>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -112,14 +112,6 @@ public:
     std::vector<LPARAM> lParams;
 };
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
-
 QPoint centreOf(const RECT& r)
 {
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -168,12 +160,12 @@ protected:
     {
         cursor = bar->hWnd()->mapToGlobal(at);
         under = bar->hWnd();
-        sendMouse(bar->hWnd(), QEvent::MouseMove, at);
+        sendClickMouse(bar->hWnd(), QEvent::MouseMove, at);
     }
     void click(FToolBar* bar, const QPoint& at)
     {
-        sendMouse(bar->hWnd(), QEvent::MouseButtonPress, at);
-        sendMouse(bar->hWnd(), QEvent::MouseButtonRelease, at);
+        sendClickMouse(bar->hWnd(), QEvent::MouseButtonPress, at);
+        sendClickMouse(bar->hWnd(), QEvent::MouseButtonRelease, at);
     }
     void setTip(FToolBar* bar, int index, const char16_t* text)
     {
@@ -291,20 +283,20 @@ TEST_F(ToolBarTest, AReleaseOutsideTheCellSendsNothingAndMovingBackInFirstStillC
     const QPoint inside = centreOf(first->bounds);
     const QPoint outside(150, 10);
 
-    sendMouse(w, QEvent::MouseButtonPress, inside);
+    sendClickMouse(w, QEvent::MouseButtonPress, inside);
     EXPECT_TRUE(first->flags & TF_PRESSED);
     EXPECT_TRUE(bar->inPress());
-    sendMouse(w, QEvent::MouseMove, outside);
+    sendClickMouse(w, QEvent::MouseMove, outside);
     EXPECT_FALSE(first->flags & TF_PRESSED);
-    sendMouse(w, QEvent::MouseButtonRelease, outside);
+    sendClickMouse(w, QEvent::MouseButtonRelease, outside);
     EXPECT_TRUE(sink.clicks(200).empty());
     EXPECT_FALSE(bar->inPress());
 
-    sendMouse(w, QEvent::MouseButtonPress, inside);
-    sendMouse(w, QEvent::MouseMove, outside);
-    sendMouse(w, QEvent::MouseMove, inside);
+    sendClickMouse(w, QEvent::MouseButtonPress, inside);
+    sendClickMouse(w, QEvent::MouseMove, outside);
+    sendClickMouse(w, QEvent::MouseMove, inside);
     EXPECT_TRUE(first->flags & TF_PRESSED);
-    sendMouse(w, QEvent::MouseButtonRelease, inside);
+    sendClickMouse(w, QEvent::MouseButtonRelease, inside);
     EXPECT_EQ(sink.clicks(200), (std::vector<int>{40004}));
     EXPECT_FALSE(first->flags & TF_PRESSED);
 
@@ -320,13 +312,13 @@ TEST_F(ToolBarTest, TheHeldToolStaysTheOneClickedWhenToolsComeOrGoMeanwhile)
     QWidget* w = bar->hWnd();
     CZkTool* held = bar->tools().at(0);
     held->AddRef();
-    sendMouse(w, QEvent::MouseButtonPress, centreOf(held->bounds));
+    sendClickMouse(w, QEvent::MouseButtonPress, centreOf(held->bounds));
     // A tool inserted before it moves it to the right while the button is down.
     ASSERT_EQ(bar->tools().Insert(0, nullptr), S_OK);
     CZkTool* inserted = bar->tools().at(0);
     ASSERT_EQ(bar->tools().at(1), held);
-    sendMouse(w, QEvent::MouseMove, centreOf(held->bounds));
-    sendMouse(w, QEvent::MouseButtonRelease, centreOf(held->bounds));
+    sendClickMouse(w, QEvent::MouseMove, centreOf(held->bounds));
+    sendClickMouse(w, QEvent::MouseButtonRelease, centreOf(held->bounds));
     EXPECT_EQ(sink.clicks(200), (std::vector<int>{40004}));
     EXPECT_FALSE(held->flags & TF_PRESSED);
     EXPECT_FALSE(inserted->flags & TF_PRESSED);
@@ -340,9 +332,9 @@ TEST_F(ToolBarTest, TheHeldToolStaysTheOneClickedWhenToolsComeOrGoMeanwhile)
     sink.commands.clear();
     CZkTool* second = bar->tools().at(2);
     second->AddRef();
-    sendMouse(w, QEvent::MouseButtonPress, centreOf(second->bounds));
+    sendClickMouse(w, QEvent::MouseButtonPress, centreOf(second->bounds));
     ASSERT_TRUE(bar->LoadToolBar(7235));
-    sendMouse(w, QEvent::MouseButtonRelease, centreOf(second->bounds));
+    sendClickMouse(w, QEvent::MouseButtonRelease, centreOf(second->bounds));
     EXPECT_TRUE(sink.clicks(200).empty());
     EXPECT_FALSE(bar->inPress());
     EXPECT_EQ(second->Release(), 0u) << "only the test held it any more";
@@ -567,9 +559,9 @@ TEST_F(ToolBarTest, ASecondTipWithinASecondOfTheLastShowsAtOnceAndLaterOnesWait)
     tick += 600;
     tip->OnTimer();
     ASSERT_EQ(tip->state(), CToolTip::Shown);
-    sendMouse(bar->hWnd(), QEvent::MouseButtonPress, first);
+    sendClickMouse(bar->hWnd(), QEvent::MouseButtonPress, first);
     EXPECT_EQ(tip->state(), CToolTip::Idle);
-    sendMouse(bar->hWnd(), QEvent::MouseButtonRelease, first);
+    sendClickMouse(bar->hWnd(), QEvent::MouseButtonRelease, first);
     hover(bar, second);
     EXPECT_EQ(tip->state(), CToolTip::Waiting);
 }
@@ -596,3 +588,5 @@ TEST_F(ToolBarTest, ATipNearTheWorkAreasEdgesStaysInsideIt)
 }
 
 } // namespace
+
+} // namespace sarvik2

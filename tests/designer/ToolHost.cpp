@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -69,17 +69,19 @@ private:
 
 } // namespace
 
+} // namespace sarvik2
+
 TestHost::TestHost(bool withWindow)
 {
     if (withWindow) {
-        widget = std::make_unique<HostWidget>(this);
+        widget = std::make_unique<sarvik2::HostWidget>(this);
         widget->resize(320, 200);
     }
 }
 
 TestHost::~TestHost() = default;
 
-BOOL TestHost::InvalidateRect(const RECT* r, BOOL)
+com::BOOL TestHost::InvalidateRect(const sarvik2::RECT* r, com::BOOL)
 {
     invalidated.push_back(*r);
     if (widget)
@@ -92,7 +94,7 @@ QWidget* TestHost::GetHwnd()
     return widget.get();
 }
 
-void TestHost::OnToolEvent(ILightTool* tool, int code, int value, int extra)
+void TestHost::OnToolEvent(sarvik2::ILightTool* tool, int code, int value, int extra)
 {
     events.push_back(Event{tool, code, value, extra});
     if (onEvent)

@@ -29,8 +29,18 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using namespace sarvik2;
-using namespace toolbarctl;
+namespace sarvik2 {
+
+using toolbarctl::DISPID_ComboSelChange;
+using toolbarctl::DISPID_TextChange;
+using toolbarctl::DISPID_ToolClick;
+using toolbarctl::IBand;
+using toolbarctl::IBands;
+using toolbarctl::IID_IToolbarWindow;
+using toolbarctl::IToolbarWindow;
+using toolbarctl::ITools;
+using toolbarctl::kBandFlagTitle;
+using toolbarctl::kToolSeparator;
 
 namespace {
 
@@ -68,7 +78,7 @@ private:
     }
 };
 
-BStr text(const char* s)
+BStr bstrOf(const char* s)
 {
     return BStr(QString::fromLatin1(s));
 }
@@ -103,7 +113,7 @@ protected:
     HRESULT create(const char* layout, BOOL restricted = FALSE)
     {
         host = CCorvelHost2::create();
-        BStr name = layout ? text(layout) : BStr();
+        BStr name = layout ? bstrOf(layout) : BStr();
         return host->Create(&window, &events, name.get(), &back, &fore, &line, restricted);
     }
     void writeLayout(const QString& name, const QByteArray& bytes)
@@ -115,7 +125,7 @@ protected:
     BOOL bandVisible(const char* band)
     {
         BOOL visible = -5;
-        host->IsBandVisible(text(band).get(), &visible);
+        host->IsBandVisible(bstrOf(band).get(), &visible);
         return visible;
     }
     ComPtr<IBand> band(const char* name)
@@ -189,7 +199,7 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QImage drawn(ICustomTool2* face, IUnknown* tool, QSize size, QColor ground = QColor(0xFF, 0x00, 0xFF))
+QImage drawnFace(ICustomTool2* face, IUnknown* tool, QSize size, QColor ground = QColor(0xFF, 0x00, 0xFF))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(ground);
@@ -208,7 +218,7 @@ TEST_F(ToolbarHostTest, WithoutTheControlLibraryEveryMemberFailsOrDoesNothing)
     EXPECT_TRUE(toolbarControlPath().endsWith(QStringLiteral("/libnothere.so")));
     ASSERT_EQ(create("Layout.lay"), E_FAIL);
     EXPECT_EQ(host->control(), nullptr);
-    BStr b = text("Format"), t = text("x");
+    BStr b = bstrOf("Format"), t = bstrOf("x");
     const std::vector<std::pair<const char*, HRESULT>> failing = {
         {"RefreshWindow", host->RefreshWindow()},       {"Close", host->Close(t.get())},
         {"SetClientWindow", host->SetClientWindow(&window)}, {"SysColorChanged", host->SysColorChanged()},
@@ -245,7 +255,7 @@ TEST_F(ToolbarHostTest, TheLayoutComesFromTheFileOrTheDefaultAndCloseSavesItInTh
     for (const char* b : {"Standard", "Format", "Toolbox", "BackColor", "TextColor", "LineColor", "LineStyle"})
         EXPECT_EQ(bandVisible(b), 1) << b;
     EXPECT_EQ(bandVisible("popupEdit"), 0);
-    EXPECT_EQ(host->Close(text("Designer.lay").get()), S_OK);
+    EXPECT_EQ(host->Close(bstrOf("Designer.lay").get()), S_OK);
     EXPECT_EQ(host->control(), nullptr);
     const QByteArray saved = readAll(folder + QStringLiteral("/Designer.lay"));
     EXPECT_TRUE(saved.startsWith("CV2LAYOUT 1\n"));
@@ -255,9 +265,9 @@ TEST_F(ToolbarHostTest, TheLayoutComesFromTheFileOrTheDefaultAndCloseSavesItInTh
 
     // The saved layout is read back; a hidden band stays hidden.
     ASSERT_EQ(create("Designer.lay"), S_OK);
-    host->ShowBand(text("LineStyle").get(), FALSE);
+    host->ShowBand(bstrOf("LineStyle").get(), FALSE);
     EXPECT_EQ(bandVisible("LineStyle"), 0);
-    host->Close(text("Designer.lay").get());
+    host->Close(bstrOf("Designer.lay").get());
     host->Release();
     ASSERT_EQ(create("Designer.lay"), S_OK);
     EXPECT_EQ(bandVisible("LineStyle"), 0);
@@ -294,7 +304,7 @@ TEST_F(ToolbarHostTest, ADamagedOrForeignLayoutLoadsTheDefaultAndIsKeptBesideThe
         EXPECT_EQ(readAll(path + QStringLiteral(".bad")), bytes);
         EXPECT_FALSE(QFileInfo::exists(path));
         // The layout saved at the end goes beside the damaged one, which stays as it was.
-        EXPECT_EQ(host->Close(text("Bad.lay").get()), S_OK);
+        EXPECT_EQ(host->Close(bstrOf("Bad.lay").get()), S_OK);
         EXPECT_EQ(readAll(path + QStringLiteral(".bad")), bytes);
         EXPECT_TRUE(readAll(path).startsWith("CV2LAYOUT 1\n"));
         host->Release();
@@ -327,7 +337,7 @@ TEST_F(ToolbarHostTest, ARestrictedLayoutHidesItsBandsAndIsNeverSaved)
     ASSERT_EQ(create("Restricted.lay", TRUE), S_OK);
     EXPECT_EQ(bandVisible("Toolbox"), 0) << "a band of audience 4";
     EXPECT_EQ(bandVisible("Format"), 1);
-    EXPECT_EQ(host->Close(text("Restricted.lay").get()), S_OK);
+    EXPECT_EQ(host->Close(bstrOf("Restricted.lay").get()), S_OK);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
@@ -337,14 +347,14 @@ TEST_F(ToolbarHostTest, ASaveThatFailsHalfWayLeavesTheOldLayoutWhole)
     ASSERT_GT(old.size(), 2000);
     writeLayout(QStringLiteral("Old.lay"), old);
     ASSERT_EQ(create("Old.lay"), S_OK);
-    host->ShowBand(text("LineStyle").get(), FALSE);  // a save that went through would differ
+    host->ShowBand(bstrOf("LineStyle").get(), FALSE);  // a save that went through would differ
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     auto handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = before;
     small.rlim_cur = 2000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const HRESULT hr = host->Close(text("Old.lay").get());
+    const HRESULT hr = host->Close(bstrOf("Old.lay").get());
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(hr, S_OK);
@@ -371,7 +381,7 @@ TEST_F(ToolbarHostTest, ToolEventsReachTheEngine)
     // Committed text of the control's own font size tool, and a list choice of another tool.
     events.calls.clear();
     ComPtr<ITool> size = tool(1001);
-    BStr twelve = text("12.5");
+    BStr twelve = bstrOf("12.5");
     size->put_Text(twelve.get());
     fire(DISPID_ComboSelChange, {Variant::fromDispatch(size.get())});
     fire(DISPID_TextChange, {Variant::fromDispatch(size.get())});
@@ -415,15 +425,15 @@ TEST_F(ToolbarHostTest, TheEditBandsSeparatorsFollowTheToolsAfterThem)
     shown();
     // Hidden: the first tool of the arranging group and the last tool; a separator hides with the tool
     // after it.
-    host->ShowBandTool(text("popupEdit").get(), 57668, FALSE);
-    host->ShowBandTool(text("popupEdit").get(), 57662, FALSE);
+    host->ShowBandTool(bstrOf("popupEdit").get(), 57668, FALSE);
+    host->ShowBandTool(bstrOf("popupEdit").get(), 57662, FALSE);
     QStringList seen;
     ui.onPopup([&seen](QMenu& menu) {
         for (QAction* a : menu.actions())
             seen << (a->isSeparator() ? QStringLiteral("|") : a->text()) + (a->isVisible() ? "" : "-");
         return nullptr;
     });
-    ASSERT_EQ(host->PopupBand(text("popupEdit").get()), S_OK);
+    ASSERT_EQ(host->PopupBand(bstrOf("popupEdit").get()), S_OK);
     EXPECT_EQ(events.calls, QStringList({"Band popupEdit 1", "Band popupEdit 0"}));
     EXPECT_EQ(seen, QStringList({"Undo", "Redo", "|", "Cut", "Copy", "Paste", "Delete", "|-", "Bring to Front-",
                                  "Send to Back", "|-", "Properties-"}))
@@ -446,14 +456,14 @@ TEST_F(ToolbarHostTest, BandToolsAreAddedAndRemovedByIdAndCombosAnswerEnabledAsM
     ASSERT_EQ(create("Tools.lay"), S_OK);
     const std::size_t before = tools("Standard").size();
     for (int k = 0; k < 2; ++k)
-        ASSERT_EQ(host->AddBandTool(text("Standard").get(), text("Extra").get(), text("Extra tool").get(), 5, 4711, 0), S_OK);
+        ASSERT_EQ(host->AddBandTool(bstrOf("Standard").get(), bstrOf("Extra").get(), bstrOf("Extra tool").get(), 5, 4711, 0), S_OK);
     ASSERT_EQ(tools("Standard").size(), before + 2);
     Variant tag;
     tools("Standard").back()->get_TagVariant(&tag);
     EXPECT_EQ(tag.lVal, 5);
-    ASSERT_EQ(host->RemoveBandTool(text("Standard").get(), 4711), S_OK);
+    ASSERT_EQ(host->RemoveBandTool(bstrOf("Standard").get(), 4711), S_OK);
     EXPECT_EQ(tools("Standard").size(), before);
-    EXPECT_EQ(host->RemoveBandTool(text("Nowhere").get(), 4711), S_OK);
+    EXPECT_EQ(host->RemoveBandTool(bstrOf("Nowhere").get(), 4711), S_OK);
 
     struct Case {
         int id;
@@ -517,7 +527,7 @@ TEST_F(ToolbarHostTest, FontNamesAreFilledOncePerHostAndAgainAfterAReset)
     EXPECT_EQ(host->fontNameCombo()->GetCount(), 3);
 
     // A name sets the box's text and the sizes; a null name changes nothing.
-    ASSERT_EQ(host->SetFontName(text("Beta Mono").get()), S_OK);
+    ASSERT_EQ(host->SetFontName(bstrOf("Beta Mono").get()), S_OK);
     EXPECT_STREQ(host->fontNameCombo()->GetText(), "Beta Mono");
     EXPECT_EQ(host->SetFontName(nullptr), S_OK);
     EXPECT_STREQ(host->fontNameCombo()->GetText(), "Beta Mono");
@@ -545,7 +555,7 @@ TEST_F(ToolbarHostTest, TheFormatBoxesStayAfterAChoiceAndTellWhatWasChosen)
     shown();
     for (int id : {1000, 1001})
         host->EnableTool(id, TRUE);
-    host->SetFontName(text("Liberation Sans").get());
+    host->SetFontName(bstrOf("Liberation Sans").get());
     CY ten;
     ten.int64 = 100000;
     host->SetFontSize(ten);
@@ -586,7 +596,7 @@ TEST_F(ToolbarHostTest, TheFormatBoxesStayAfterAChoiceAndTellWhatWasChosen)
     // sizes rather than none.
     for (const char* face : {"Arial", "Nowhere Sans"}) {
         host->fontSizeCombo()->ResetContent();
-        host->SetFontName(text(face).get());
+        host->SetFontName(bstrOf(face).get());
         EXPECT_EQ(host->fontSizeCombo()->GetCount(), 16) << face;
     }
 }
@@ -614,7 +624,7 @@ TEST_F(ToolbarHostTest, PicturesDrawTheirCellAndTheEnginesCurrentColour)
     ASSERT_EQ(mask.size(), QSize(256, 80));
 
     auto check = [&](COLORREF bar) {
-        const QImage face = drawn(picture, textColour.get(), QSize(16, 16));
+        const QImage face = drawnFace(picture, textColour.get(), QSize(16, 16));
         int opaque = 0;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
@@ -633,12 +643,12 @@ TEST_F(ToolbarHostTest, PicturesDrawTheirCellAndTheEnginesCurrentColour)
     check(0x00C000);
 
     // A tool outside the table whose tag holds 1004 draws 1004's picture.
-    host->AddBandTool(text("Standard").get(), text("Mine").get(), text("Mine").get(), 1004, 4242, 0);
+    host->AddBandTool(bstrOf("Standard").get(), bstrOf("Mine").get(), bstrOf("Mine").get(), 1004, 4242, 0);
     const std::vector<ComPtr<ITool>> standard = tools("Standard");
-    EXPECT_EQ(drawn(picture, standard.back().get(), QSize(16, 16)), drawn(picture, tool(1004).get(), QSize(16, 16)));
+    EXPECT_EQ(drawnFace(picture, standard.back().get(), QSize(16, 16)), drawnFace(picture, tool(1004).get(), QSize(16, 16)));
     // Disabled: the embossed look, never the picture's own colours.
     tool(1010)->put_Enabled(VARIANT_FALSE);
-    const QImage grey = drawn(picture, textColour.get(), QSize(16, 16));
+    const QImage grey = drawnFace(picture, textColour.get(), QSize(16, 16));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const QColor c = grey.pixelColor(x, y);
@@ -654,16 +664,16 @@ TEST_F(ToolbarHostTest, LinesAndSwatchesDrawByPixels)
     ASSERT_EQ(create("Lines.lay"), S_OK);
     COLORREF lineColour = GetSysColor(COLOR_BTNFACE);
     auto* sample = new CMyLineTool2(0, &lineColour);
-    const QImage face = drawn(sample, tool(7500).get(), QSize(80, 14));
+    const QImage face = drawnFace(sample, tool(7500).get(), QSize(80, 14));
     EXPECT_EQ(face.pixelColor(10, 7), QColor(Qt::black)) << "a line in the face colour is drawn black";
     EXPECT_EQ(face.pixelColor(10, 8), QColor(Qt::black));
     EXPECT_EQ(face.pixelColor(10, 3), fromColorRef(GetSysColor(COLOR_BTNFACE)));
     lineColour = 0x0000FF;
-    EXPECT_EQ(drawn(sample, tool(7500).get(), QSize(80, 14)).pixelColor(40, 7), QColor(Qt::red));
+    EXPECT_EQ(drawnFace(sample, tool(7500).get(), QSize(80, 14)).pixelColor(40, 7), QColor(Qt::red));
     sample->Release();
 
     auto* swatch = new CColorItem2(0x00C0E0FF & 0xFFFFFF);
-    const QImage square = drawn(swatch, tool(7012).get(), QSize(14, 20));
+    const QImage square = drawnFace(swatch, tool(7012).get(), QSize(14, 20));
     for (int y = 14; y < 20; ++y)
         for (int x = 0; x < 14; ++x)
             ASSERT_EQ(square.pixelColor(x, y), QColor(0xFF, 0x00, 0xFF)) << "only the 14 x 14 square";
@@ -776,7 +786,7 @@ TEST_F(ToolbarHostTest, ShotOfBandFormatWithItsThreeBoxes)
     host->EnableTool(1000, TRUE);
     host->EnableTool(1001, TRUE);
     host->EnableTool(60048, TRUE);
-    host->SetFontName(text("Liberation Sans").get());
+    host->SetFontName(bstrOf("Liberation Sans").get());
     CY size;
     size.int64 = 100000;
     host->SetFontSize(size);
@@ -799,3 +809,5 @@ TEST_F(ToolbarHostTest, ShotOfBandFormatWithItsThreeBoxes)
     testenv::keepShot(*format, QStringLiteral("toolbar-format"));
     testenv::keepShot(*w, QStringLiteral("toolbars"));
 }
+
+} // namespace sarvik2

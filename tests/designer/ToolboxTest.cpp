@@ -18,16 +18,9 @@
 
 #include <map>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons = Qt::LeftButton)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
 
 // A toolbox whose caption and workspace colours a test chooses.
 class ColouredToolBox : public ZkToolBox {
@@ -91,9 +84,9 @@ TEST_F(ToolBoxTest, ExpandingABandRelaysOutAndShowsTheLowerButtonWhenTheContentO
     EXPECT_FALSE(box.toolboxState() & ZkToolBox::LowerShown);
     const int collapsed = box.contentHeight();
 
-    sendMouse(window(), QEvent::MouseButtonPress, headerOf(first));
+    sendLeftMouse(window(), QEvent::MouseButtonPress, headerOf(first));
     EXPECT_TRUE(first->state() & TS_TRACKING);
-    sendMouse(window(), QEvent::MouseButtonRelease, headerOf(first), Qt::NoButton);
+    sendLeftMouse(window(), QEvent::MouseButtonRelease, headerOf(first), Qt::NoButton);
     EXPECT_TRUE(first->expanded());
     EXPECT_FALSE(first->state() & (TS_TRACKING | TS_PRESSED));
     EXPECT_EQ(box.contentHeight(), collapsed + 6 * 20);
@@ -111,7 +104,7 @@ TEST_F(ToolBoxTest, ScrollingStopsAtTheLastBandAndAtTheTop)
     ASSERT_TRUE(box.toolboxState() & ZkToolBox::LowerShown);
     QWidget* lower = box.lowerButton()->hWnd();
 
-    sendMouse(lower, QEvent::MouseButtonPress, QPoint(5, 5));
+    sendLeftMouse(lower, QEvent::MouseButtonPress, QPoint(5, 5));
     ASSERT_TRUE(box.scrolling());
     int ticks = 0;
     while (box.scrolling() && ticks < 100 && box.scrollOffset() > 120 - box.contentHeight() - 11) {
@@ -123,18 +116,18 @@ TEST_F(ToolBoxTest, ScrollingStopsAtTheLastBandAndAtTheTop)
     EXPECT_EQ(box.scrollOffset(), end);
     box.OnScrollTick();
     EXPECT_EQ(box.scrollOffset(), end);
-    sendMouse(lower, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    sendLeftMouse(lower, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
     EXPECT_EQ(box.scrollOffset(), end);
     EXPECT_FALSE(box.toolboxState() & ZkToolBox::LowerShown);
     EXPECT_TRUE(box.toolboxState() & ZkToolBox::UpperShown);
     EXPECT_EQ(box.topInset(), ZkToolBox::kButtonHeight);
 
     QWidget* upper = box.upperButton()->hWnd();
-    sendMouse(upper, QEvent::MouseButtonPress, QPoint(5, 5));
+    sendLeftMouse(upper, QEvent::MouseButtonPress, QPoint(5, 5));
     for (int i = 0; i < 100 && box.scrollOffset() < 0; ++i)
         box.OnScrollTick();
     EXPECT_EQ(box.scrollOffset(), 0);
-    sendMouse(upper, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    sendLeftMouse(upper, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
     EXPECT_EQ(box.scrollOffset(), 0);
     EXPECT_FALSE(box.toolboxState() & ZkToolBox::UpperShown);
     EXPECT_EQ(box.topInset(), 0);
@@ -146,12 +139,12 @@ TEST_F(ToolBoxTest, AReleaseOutsideAScrollButtonStillScrollsOneStep)
     addBand("Font", 10, TRUE);
     box.Relayout();
     QWidget* lower = box.lowerButton()->hWnd();
-    sendMouse(lower, QEvent::MouseButtonPress, QPoint(5, 5));
-    sendMouse(lower, QEvent::MouseMove, QPoint(5, -60));
+    sendLeftMouse(lower, QEvent::MouseButtonPress, QPoint(5, 5));
+    sendLeftMouse(lower, QEvent::MouseMove, QPoint(5, -60));
     EXPECT_FALSE(box.lowerButton()->pressed());
     box.OnScrollTick(); // not pressed: no step
     EXPECT_EQ(box.scrollOffset(), 0);
-    sendMouse(lower, QEvent::MouseButtonRelease, QPoint(5, -60), Qt::NoButton);
+    sendLeftMouse(lower, QEvent::MouseButtonRelease, QPoint(5, -60), Qt::NoButton);
     EXPECT_EQ(box.scrollOffset(), -ZkToolBox::kScrollStep);
     EXPECT_FALSE(box.scrolling());
     EXPECT_TRUE(box.hoverTimer()->isActive());
@@ -181,9 +174,9 @@ TEST_F(ToolBoxTest, AHeaderPressEndsOnlyWithAReleaseOverItsBandOrEscape)
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(window(), &esc);
         } else {
-            sendMouse(window(), QEvent::MouseButtonPress, headerOf(band));
-            sendMouse(window(), QEvent::MouseMove, c.release);
-            sendMouse(window(), QEvent::MouseButtonRelease, c.release, Qt::NoButton);
+            sendLeftMouse(window(), QEvent::MouseButtonPress, headerOf(band));
+            sendLeftMouse(window(), QEvent::MouseMove, c.release);
+            sendLeftMouse(window(), QEvent::MouseButtonRelease, c.release, Qt::NoButton);
         }
         EXPECT_EQ(band->expanded(), c.expanded) << c.name;
         EXPECT_EQ(bool(band->state() & TS_TRACKING), c.tracking) << c.name;
@@ -232,7 +225,7 @@ TEST_F(ToolBoxTest, AToolboxScrolledHalfWayShot)
     }
     box.Relayout();
     QWidget* lower = box.lowerButton()->hWnd();
-    sendMouse(lower, QEvent::MouseButtonPress, QPoint(5, 5));
+    sendLeftMouse(lower, QEvent::MouseButtonPress, QPoint(5, 5));
     const int half = (box.contentHeight() - 120) / 2;
     while (-box.scrollOffset() < half)
         box.OnScrollTick();
@@ -476,3 +469,5 @@ TEST_F(PropertyToolBoxTest, AnEditableListWithImageNumbersDrawsTheFontKindPictur
 }
 
 } // namespace
+
+} // namespace sarvik2

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <map>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -261,3 +261,5 @@ TEST(Utilities, WheelLinesAndWaitCursor)
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+} // namespace sarvik2

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
+namespace sarvik2 {
 
 namespace {
 
@@ -235,3 +235,5 @@ TEST(ZkObjects, PropertyDescriptionsKeepTheirEnumerationAndCompare)
     EXPECT_EQ(s.toQString(), QStringLiteral("Report"));
     EXPECT_EQ(d.toQString(), QStringLiteral("Invalid height"));
 }
+
+} // namespace sarvik2

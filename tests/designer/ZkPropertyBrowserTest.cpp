@@ -13,8 +13,20 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
-using namespace handbuilt;
+namespace sarvik2 {
+
+using handbuilt::FakeObject;
+using handbuilt::RecordingSink;
+using handbuilt::addProperty;
+using handbuilt::dispatchType;
+using handbuilt::kBstr;
+using handbuilt::kI2;
+using handbuilt::kI4;
+using handbuilt::namedType;
+using handbuilt::pointerTo;
+using handbuilt::typeOf;
+using handbuilt::value;
+using handbuilt::valueNames;
 
 namespace {
 
@@ -342,7 +354,7 @@ public:
         m_site = site;
         return S_OK;
     }
-    HRESULT Activate(HWND, const RECT*, BOOL) override
+    HRESULT Activate(HWND, const com::RECT*, BOOL) override
     {
         m_log->activated = true;
         return S_OK;
@@ -361,7 +373,7 @@ public:
         return S_OK;
     }
     HRESULT Show(UINT) override { return S_OK; }
-    HRESULT Move(const RECT*) override { return S_OK; }
+    HRESULT Move(const com::RECT*) override { return S_OK; }
     HRESULT IsPageDirty() override { return m_dirty ? S_OK : S_FALSE; }
     HRESULT Apply() override
     {
@@ -478,3 +490,5 @@ TEST_F(ZkPropertyPages, ThePropertyPageOpensInTheFrameOnTheMappedPage)
     EXPECT_EQ(factory.refs, 1u);
     EXPECT_EQ(CoRevokeClassObject(cookie), E_INVALIDARG);
 }
+
+} // namespace sarvik2

@@ -7,8 +7,28 @@
 
 #include <gtest/gtest.h>
 
-using namespace sarvik2;
-using namespace handbuilt;
+namespace sarvik2 {
+
+using handbuilt::FakeObject;
+using handbuilt::addProperty;
+using handbuilt::aliasType;
+using handbuilt::dispatchType;
+using handbuilt::enumType;
+using handbuilt::getter;
+using handbuilt::indexedPutter;
+using handbuilt::kBool;
+using handbuilt::kBstr;
+using handbuilt::kDate;
+using handbuilt::kI2;
+using handbuilt::kI4;
+using handbuilt::kR8;
+using handbuilt::kVariant;
+using handbuilt::method;
+using handbuilt::namedType;
+using handbuilt::pointerTo;
+using handbuilt::putter;
+using handbuilt::typeOf;
+using handbuilt::userType;
 
 namespace {
 
@@ -36,7 +56,7 @@ CZkPropertyInfo* find(CZkTypeInfo* list, const QString& name)
     return nullptr;
 }
 
-QStringList names(CZkTypeInfo* list)
+QStringList typeNames(CZkTypeInfo* list)
 {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
@@ -78,7 +98,7 @@ TEST(ZkTypeInfo, OnlyPropertiesThatCanBeWrittenAreListedOnce)
     f.push_back(method(6, "Refresh"));
     addProperty(f, 7, "Stamp", kDate); // a type the browser cannot edit
     const auto list = readList(library(std::move(f)));
-    EXPECT_EQ(names(list.get()), (QStringList{QStringLiteral("Value"), QStringLiteral("Row")}));
+    EXPECT_EQ(typeNames(list.get()), (QStringList{QStringLiteral("Value"), QStringLiteral("Row")}));
     CZkPropertyInfo* value = find(list.get(), QStringLiteral("Value"));
     ASSERT_TRUE(value);
     EXPECT_EQ(value->kind(), ZkKindInteger);
@@ -198,7 +218,7 @@ TEST(ZkTypeInfo, CategoriesComeFromTheTableOrFromTheObject)
     }
 
     list->Sort();
-    EXPECT_EQ(names(list.get()), (QStringList{QStringLiteral("Grid"), QStringLiteral("Odd"), QStringLiteral("Plain"),
+    EXPECT_EQ(typeNames(list.get()), (QStringList{QStringLiteral("Grid"), QStringLiteral("Odd"), QStringLiteral("Plain"),
                                               QStringLiteral("Left"), QStringLiteral("Caption")}));
 }
 
@@ -221,7 +241,7 @@ TEST(ZkTypeInfo, ListOperations)
     }
     list->Sort();
     // By character code: capitals first.
-    EXPECT_EQ(names(list.get()), (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(typeNames(list.get()), (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));
     IZkPropertyInfo* item = nullptr;
     EXPECT_EQ(list->Item(Variant::fromText(QStringLiteral("a")), &item), S_OK);
     item->Release();
@@ -235,7 +255,7 @@ TEST(ZkTypeInfo, ListOperations)
     BStr x(QStringLiteral("x"));
     other->Add(x.get(), nullptr);
     list->CopyFrom(other.get());
-    EXPECT_EQ(names(list.get()), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(typeNames(list.get()), QStringList{QStringLiteral("x")});
     EXPECT_EQ(list->enums(), enums.get());
     EXPECT_EQ(list->at(0), other->at(0)) << "the same description, shared";
     EXPECT_EQ(list->at(0)->refCount(), 2u);
@@ -246,3 +266,5 @@ TEST(ZkTypeInfo, ListOperations)
     ITypeInfo* info = nullptr;
     EXPECT_EQ(list->GetTypeInfo(0, 0, &info), E_FAIL);
 }
+
+} // namespace sarvik2
