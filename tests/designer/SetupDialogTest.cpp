@@ -834,8 +834,9 @@ TEST_F(SetupDialogTest, CtrlTabAndCtrlPageKeysTurnThePagesRoundAndTakeTheFocus)
             // starts with.
             const int firsts[] = {300, CPrefPrinter::kPaperSizeId, 3001, CPrefStyles::kListId};
             const int first = firsts[step.page];
-            if (QWidget* control = first ? shown->item(first) : nullptr)
+            if (QWidget* control = first ? shown->item(first) : nullptr) {
                 EXPECT_TRUE(control == focus || control->isAncestorOf(focus)) << step.page;
+            }
         }
         // Page Down alone, and Tab alone on the page's last stop, turn no page.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
