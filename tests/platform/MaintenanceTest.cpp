@@ -3,6 +3,8 @@
 #include "platform/db/Maintenance.h"
 #include "support/TestEnv.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -327,6 +330,74 @@ TEST(Compaction, ALockHeldAtTheFirstLookIsWaitedOutNotJudged)
     locker.reset();
     writeRow(suspended, QStringLiteral("Nachher"));
     EXPECT_FALSE(suspended.fileReplacedOnDisk());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")), (QStringList{"Vorher", "Nachher"}));
+}
+
+namespace {
+
+// The system's file layer, as the default for every handle opened while it stands, with each sleep
+// of a busy handler counted and, the first time, an action run before it: a test sees whether a
+// look waited for another station's lock, and can end that lock in the middle of the wait.
+sqlite3_vfs* g_systemFiles = nullptr;
+int g_busySleeps = 0;
+std::function<void()> g_atFirstSleep;
+
+class CountedSleeps {
+public:
+    CountedSleeps()
+    {
+        g_systemFiles = sqlite3_vfs_find(nullptr);
+        m_files = *g_systemFiles;
+        m_files.zName = "countedsleeps";
+        m_files.xSleep = [](sqlite3_vfs*, int microseconds) {
+            ++g_busySleeps;
+            if (g_atFirstSleep)
+                std::exchange(g_atFirstSleep, {})();
+            return g_systemFiles->xSleep(g_systemFiles, microseconds);
+        };
+        sqlite3_vfs_register(&m_files, 1);
+    }
+    ~CountedSleeps()
+    {
+        sqlite3_vfs_unregister(&m_files);
+        sqlite3_vfs_register(g_systemFiles, 1);
+        g_atFirstSleep = {};
+    }
+    CountedSleeps(const CountedSleeps&) = delete;
+    CountedSleeps& operator=(const CountedSleeps&) = delete;
+
+private:
+    sqlite3_vfs m_files{};
+};
+
+} // namespace
+
+// Before a read, a look that finds the compacted file locked does not wait: the read goes on from
+// the file the connection has, and no verdict is taken. A write looks with the busy timeout; when
+// the lock ends while it waits, it follows the compacted file and the row goes there, not into the
+// old file.
+TEST(Compaction, AReadDoesNotWaitForALockAndAWriteThatWaitsItOutGoesIntoTheCompactedFile)
+{
+    // Declared first: every handle below is opened on it and closed before it goes.
+    CountedSleeps sleeps;
+    const QString path = makeDatabase(50);
+    Connection suspended(path);
+    writeRow(suspended, QStringLiteral("Vorher"));
+    db::compactDatabase(path, {compactionTemp(path), {}, {}});
+    auto locker = std::make_unique<Connection>(path);
+    locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    g_busySleeps = 0;
+    EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")).toString(),
+              QStringLiteral("Vorher"));
+    EXPECT_EQ(g_busySleeps, 0) << "the read waited for the lock";
+    EXPECT_TRUE(suspended.fileReplacedOnDisk());
+
+    g_atFirstSleep = [&locker] { locker->executeScript(QStringLiteral("ROLLBACK")); };
+    suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
+    EXPECT_GT(g_busySleeps, 0) << "the write did not wait for the lock";
+    EXPECT_FALSE(suspended.fileReplacedOnDisk());
+    locker.reset();
     EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")), (QStringList{"Vorher", "Nachher"}));
 }
 

@@ -136,12 +136,22 @@ Statement::Statement(Connection& conn, const QString& sql)
         throw DbError(QStringLiteral("Empty SQL statement"));
     // A write outside a transaction is its own transaction: the file must take it.
     if (!sqlite3_stmt_readonly(m_stmt) && !conn.inTransaction()) {
+        sqlite3* const preparedOn = conn.handle();
         try {
             conn.checkWritable();
         } catch (...) {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
             throw;
+        }
+        // The check may have followed the compacted file (the look before the statement found it
+        // locked): the write goes into that file, not into the old one.
+        if (conn.handle() != preparedOn) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            rc = sqlite3_prepare_v2(conn.handle(), text.constData(), int(text.size()), &m_stmt, nullptr);
+            if (rc != SQLITE_OK)
+                conn.throwError(QStringLiteral("prepare"), rc);
         }
     }
     const int n = sqlite3_column_count(m_stmt);
@@ -617,10 +627,11 @@ bool Connection::followFile(bool forWrite)
         return false;
     if (!forWrite && m_refusedFile && m_refusedFile->device == device && m_refusedFile->inode == inode)
         return false;
-    // A look at the file under the path, with this connection's busy timeout.
+    // A look at the file under the path: before a write with this connection's busy timeout; before
+    // a read without waiting for another station's lock (the read goes on from the file it has).
     int refusal = 0;
     try {
-        const FileIdentity now = identityUnderPath(m_path, m_busyTimeout);
+        const FileIdentity now = identityUnderPath(m_path, forWrite ? m_busyTimeout : 0);
         refusal = m_seen ? refusalFor(judgeFile(*m_seen, now)) : 0;
         if (refusal == 0) {
             std::optional<FileId> candidateId;

@@ -192,7 +192,8 @@ public:
     // itself) and judges the file under the path by it (judgeFile), only on a definite answer:
     // - outside a transaction every statement first looks whether another file than the one opened
     //   lies under the path and, when the file is this database compacted since, opens it in place
-    //   of the old one; a write does so before it begins;
+    //   of the old one; a write does so before it begins, with the busy timeout (a read does not
+    //   wait for another station's lock: it goes on from the file it has);
     // - a write transaction, once it holds the write lock, and a write outside a transaction read
     //   the identity of the file they are about to write (a copy over the file keeps the file the
     //   connection has open, with another content).
