@@ -46,6 +46,18 @@ qint64 cellPoints(const QString& text)
 // Digits a points cell holds at most, so that a total stays a number.
 constexpr int kMaxDigits = 9;
 
+// The points grid asks for its usual height, but gives way down to a few rows where the screen is
+// too low for the window (a laptop's 768 pixels): it scrolls, and the window's buttons stay on the
+// screen.
+class SheetPointsGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    QSize sizeHint() const override
+    {
+        return {QTableWidget::sizeHint().width(), ui::twipsToPixels(3600)};
+    }
+};
+
 } // namespace
 
 SheetWindow::SheetWindow(frmmirel& main, bool unlimited, QWidget* parent)
@@ -75,7 +87,7 @@ void SheetWindow::buildControls(QWidget* extras)
     if (extras)
         layout->addWidget(extras);
 
-    grid = new QTableWidget(0, kColumns, this);
+    grid = new SheetPointsGrid(0, kColumns, this);
     grid->setObjectName(m_unlimited ? QStringLiteral("flexunbegrenzt") : QStringLiteral("flexbegrenzt"));
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
@@ -85,7 +97,7 @@ void SheetWindow::buildControls(QWidget* extras)
     grid->setColumnWidth(1, ui::twipsToPixels(2000));
     for (int c = 2; c < kColumns; ++c)
         grid->setColumnHidden(c, true);
-    grid->setMinimumHeight(ui::twipsToPixels(3600));
+    grid->setMinimumHeight(ui::twipsToPixels(1500));
     grid->installEventFilter(this);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QTableWidget::customContextMenuRequested, this, &SheetWindow::showContextMenu);
@@ -380,6 +392,11 @@ void SheetWindow::grid_KeyPress(int key)
             m_move = PendingMove::None;
     }
     showTotal(2);
+}
+
+void SheetWindow::takeAskedSize()
+{
+    resize(sizeHint());
 }
 
 void SheetWindow::refuseKey(int row, const QString& why)

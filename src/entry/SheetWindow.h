@@ -88,6 +88,10 @@ protected:
     SheetWindow(frmmirel& main, bool unlimited, QWidget* parent);
     // Builds the controls; the subclass adds its own to `extras` (above the grid) before the grid.
     void buildControls(QWidget* extras);
+    // Once the window holds its contents: it takes the size its layout asks (the screen fit shrinks
+    // it where the screen is lower), not the smallest one Qt gives a window asking for much of the
+    // screen.
+    void takeAskedSize();
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

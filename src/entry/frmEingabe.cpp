@@ -66,6 +66,7 @@ frmEingabe::frmEingabe(frmmirel& main, QWidget* parent)
     static_cast<QVBoxLayout*>(this->layout())->setMenuBar(menuBar);
 
     buildSheet();
+    takeAskedSize();
 }
 
 bool frmEingabe::eventFilter(QObject* watched, QEvent* event)

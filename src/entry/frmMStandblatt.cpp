@@ -147,7 +147,9 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     cmdKontrolle = button(QStringLiteral("cmdKontrolle"), QStringLiteral("&Liste de contrôle"), fraSuchen);
     cmdKontrolle->setEnabled(gMultipleEntryCommands.count(QStringLiteral("cmdKontrolle")) > 0);
     searchOuter->addWidget(cmdKontrolle);
-    layout->addWidget(fraSuchen, 0, 1, 3, 1);
+    // Beside every row of the left column, the shooter's birth date and section among them: the
+    // window stays low enough for a laptop's screen.
+    layout->addWidget(fraSuchen, 0, 1, 5, 1);
 
     chkFigur = new QCheckBox(QStringLiteral("Tous les mane- quins touchés"), extras);
     chkFigur->setObjectName(QStringLiteral("chkFigur"));
@@ -179,6 +181,8 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     lblSchuetzeJg->setObjectName(QStringLiteral("lblSchuetzeJg"));
     lblSektion = new QLabel(extras);
     lblSektion->setObjectName(QStringLiteral("lblSektion"));
+    // A long section name wraps instead of widening the window past the screen at the next shooter.
+    lblSektion->setWordWrap(true);
     layout->addWidget(lblSchuetzeJg, 3, 0);
     layout->addWidget(lblSektion, 4, 0);
 
@@ -260,6 +264,7 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
     }
     fraKranz->setEnabled(gDBTemplate != QLatin1String("FS"));
     mnuPrintBarcode->setChecked(gPrintBarcode);
+    takeAskedSize();
 }
 
 qint64 frmMStandblatt::currentExercise() const

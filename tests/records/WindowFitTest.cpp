@@ -6,6 +6,7 @@
 #include "exchange/ImportProgramme.h"
 #include "exchange/frmOnline.h"
 #include "mainwindow/WindowRunHost.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/ScreenFit.h"
 #include "printing/EtikettenDialogs.h"
 #include "printing/StandblattDialog.h"
@@ -33,6 +34,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTableWidget>
 
 namespace {
 
@@ -182,4 +184,23 @@ TEST_F(WindowFit, PlacedAndTallWindowsShowWholeCaptionsAndFitTheScreen)
         auto d = make();
         expectFits(*d, name);
     }
+}
+
+// The multiple-entry window gives way with its points grid: on the laptop's screen it fits without
+// scrolling, its buttons on the screen; a shooter of a long-named section does not widen it.
+TEST_F(WindowFit, TheMultipleEntryWindowFitsTheScreenWithoutScrolling)
+{
+    entry::frmMStandblatt d(*window);
+    expectFits(d, "frmMStandblatt");
+    EXPECT_EQ(d.findChild<QScrollArea*>(QString::fromLatin1(ui::kScreenFitArea)), nullptr);
+    const int narrowest = d.minimumSizeHint().width();
+    d.lblSektion->setText(QStringLiteral("Société de tir des Mousquetaires de Saint-Légier-La Chiésaz et des environs"));
+    EXPECT_EQ(d.minimumSizeHint().width(), narrowest);
+
+    // Where the screen has room, the grid shows as high as it asks.
+    entry::frmMStandblatt tall(*window);
+    ui::fitDialog(tall, 2000, kRoomWidth);
+    tall.show();
+    EXPECT_GE(tall.grid->height(), ui::twipsToPixels(3600));
+    tall.hide();
 }
