@@ -341,34 +341,36 @@ TEST_F(StationFile, BothWindowsSaveIntoTheCompactedFileOnce)
     }
 }
 
-// Another station holds a lock on the compacted file when this one first looks at it: the save
-// says the database is busy and keeps the sheet; once the lock is gone the sheet goes into the
-// compacted file.
+// Another station holds a lock on the compacted file when this one first looks at it (one that
+// keeps readers out, or one that only keeps other writers out): the save says the database is busy
+// and where, and keeps the sheet; once the lock is gone the sheet goes into the compacted file.
 TEST_F(StationFile, ALockHeldAtTheFirstLookIsWaitedOutInBothWindows)
 {
     for (const bool multiple : {false, true}) {
-        SCOPED_TRACE(multiple ? "multiple entry" : "single entry");
-        freshDatabase();
-        const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
-        compact();
-        auto locker = std::make_unique<db::Connection>(gDBPath);
-        locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
-        gConnection->setBusyTimeout(50);
+        for (const char* lock : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+            SCOPED_TRACE(std::string(multiple ? "multiple entry, " : "single entry, ") + lock);
+            freshDatabase();
+            const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
+            compact();
+            auto locker = std::make_unique<db::Connection>(gDBPath);
+            locker->executeScript(QString::fromLatin1(lock));
+            gConnection->setBusyTimeout(50);
 
-        ui.answer(ui::Answer::No);
-        w->cmdUebernehmen_Click();
-        expectRefusal(kBusy, true);
-        EXPECT_FALSE(w->isClosed());
-        EXPECT_TRUE(shown(*w));
+            ui.answer(ui::Answer::No);
+            w->cmdUebernehmen_Click();
+            expectRefusal(kBusy, true);
+            EXPECT_FALSE(w->isClosed());
+            EXPECT_TRUE(shown(*w));
 
-        locker->executeScript(QStringLiteral("ROLLBACK"));
-        locker.reset();
-        w->cmdUebernehmen_Click();
-        EXPECT_TRUE(w->isClosed());
-        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-        EXPECT_EQ(sheet(1, 20).size(), 5);
-        EXPECT_EQ(compactionsInPlace(), 1u);
-        EXPECT_FALSE(gConnection->fileReplacedOnDisk());
+            locker->executeScript(QStringLiteral("ROLLBACK"));
+            locker.reset();
+            w->cmdUebernehmen_Click();
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_EQ(sheet(1, 20).size(), 5);
+            EXPECT_EQ(compactionsInPlace(), 1u);
+            EXPECT_FALSE(gConnection->fileReplacedOnDisk());
+        }
     }
 }
 

@@ -767,8 +767,9 @@ void Connection::throwFailure(const QString& message, int code) const
     // The file was a database when this connection saw it.
     if (primary == SQLITE_NOTADB && m_seen)
         throwFileProblem(kFileNoDatabase);
-    // A full disk or a failing one: which file could not be written.
-    if ((primary == SQLITE_FULL || primary == SQLITE_IOERR) && m_fileId)
+    // A full disk, a failing one, or another station's lock: which file could not be written.
+    if ((primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        && m_fileId)
         throwFileProblem(code);
     throw DbError(message, code);
 }
