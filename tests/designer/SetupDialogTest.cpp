@@ -837,6 +837,10 @@ TEST_F(SetupDialogTest, CtrlTabAndCtrlPageKeysTurnThePagesRoundAndTakeTheFocus)
             if (QWidget* control = first ? shown->item(first) : nullptr) {
                 EXPECT_TRUE(control == focus || control->isAncestorOf(focus)) << step.page;
             }
+            // A margin typed at once takes the place of the one shown.
+            if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+                EXPECT_TRUE(edit->hasSelectedText() && edit->selectedText() == edit->text()) << step.page;
+            }
         }
         // Page Down alone, and Tab alone on the page's last stop, turn no page.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);

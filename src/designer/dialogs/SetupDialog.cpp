@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <new>
@@ -384,9 +385,13 @@ bool CSetupDialog::TurnPage(QObject* target, int step)
         return false;
     const int next = ((m_current + step) % PageCount + PageCount) % PageCount;
     ShowPage(next);
-    // The focus goes with the page, to its first control.
-    if (QWidget* first = firstControl(next))
+    // The focus goes with the page, to its first control, whose text is selected as a Tab into it
+    // selects it: the control may have had the focus already, when the page was shown.
+    if (QWidget* first = firstControl(next)) {
         first->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            edit->selectAll();
+    }
     return true;
 }
 
