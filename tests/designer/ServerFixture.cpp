@@ -4,6 +4,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/shell/TextFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QWidget>
 
 void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
