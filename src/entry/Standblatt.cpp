@@ -126,7 +126,8 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     sheet.rows.push_back(header);
 
     // Taken before the rows: a row stored in between makes the save refuse, never pass unseen.
-    sheet.stored = storedState(conn, exercise, shooter);
+    const bool flagComputed = figures::computesFlag(conn, exercise);
+    sheet.stored = storedState(conn, exercise, shooter, flagComputed);
     std::vector<Passage> passages = readPassages(conn, exercise);
     if (unlimited && passages.size() > 1)
         passages.resize(1);
@@ -141,8 +142,7 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     const qint64 ownWeapon
         = conn.scalar(QStringLiteral("SELECT gewehrID FROM schuetzen WHERE UserID = ?"), {shooter}).toInt();
 
-    if (!unlimited)
-        sheet.figurComputed = figures::computesFlag(conn, exercise);
+    sheet.figurComputed = !unlimited && flagComputed;
     const std::optional<db::Row> defaults
         = unlimited ? std::nullopt
                     : conn.queryOne(QStringLiteral("SELECT kok, ka, kk FROM settingstandblatt ORDER BY rowid LIMIT 1"));
@@ -203,7 +203,8 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     header.kind = RowKind::Header;
     header.label = QStringLiteral("Limité");
     sheet.rows.push_back(header);
-    sheet.stored = storedState(conn, exercise, shooter);
+    sheet.figurComputed = figures::computesFlag(conn, exercise);
+    sheet.stored = storedState(conn, exercise, shooter, sheet.figurComputed);
 
     std::vector<Passage> passages;
     for (const db::Row& r : conn.query(
@@ -221,7 +222,6 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
         stored[r[1].toInt()].push_back(std::move(r));
     const std::optional<db::Row> own
         = conn.queryOne(QStringLiteral("SELECT gewehrID, ka, kk, ak FROM schuetzen WHERE UserID = ?"), {shooter});
-    sheet.figurComputed = figures::computesFlag(conn, exercise);
 
     for (const Passage& p : passages) {
         sheet.rows.push_back(titleRow(p));
@@ -465,11 +465,11 @@ std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exerci
     return figures;
 }
 
-QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter)
+QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter, bool flagComputed)
 {
     // A flag the program computes follows the lines: another station that stored it anew for the
     // same lines, or the upgrade that took a flag no target can give, changed nothing typed.
-    const QString flag = figures::computesFlag(conn, exercise) ? QStringLiteral("NULL") : QStringLiteral("aFigur");
+    const QString flag = flagComputed ? QStringLiteral("NULL") : QStringLiteral("aFigur");
     QStringList rows;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, pos, beide, kranz, karte,"
                                                       " tiefschuss, %1, Edit FROM punkte"
@@ -500,9 +500,10 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         }
 
     db::Transaction t(conn);
+    const bool flagComputed = figures::computesFlag(conn, sheet.exercise);
     // The sheet saved must be the one shown: a correction stored meanwhile by another station, or by
     // the other entry window, is not overwritten unseen.
-    if (sheet.shownState && storedState(conn, sheet.exercise, sheet.shooter) != *sheet.shownState)
+    if (sheet.shownState && storedState(conn, sheet.exercise, sheet.shooter, flagComputed) != *sheet.shownState)
         return StoreResult::Conflict;
     // Another station may have stored this sheet since it was built: then adding lines would double
     // its rows, and a row the sheet updates may be gone.
@@ -567,7 +568,7 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
                      {sheet.shooter, sheet.exercise, db::StationList::localName()});
     if (stored)
-        stored->state = storedState(conn, sheet.exercise, sheet.shooter);
+        stored->state = storedState(conn, sheet.exercise, sheet.shooter, flagComputed);
     t.commit();
     return StoreResult::Saved;
 }

@@ -84,7 +84,8 @@ struct SheetInput {
 // The stored rows of a shooter's sheet in an exercise, every column a save writes, in one text:
 // equal texts, the same rows. The all-figures flag counts only where a person sets it: where the
 // program computes it (figures::computesFlag) each save computes it anew from the lines.
-QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter);
+// `flagComputed`: figures::computesFlag of the exercise, which the caller has at hand.
+QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter, bool flagComputed);
 
 // Facts from the database that the checks need.
 struct GroupRule {
