@@ -144,7 +144,8 @@ HostWindow::HostWindow(std::unique_ptr<reportengine::Report> report, sarvik2::IQ
     });
     selectionEntries();
     statusBar()->showMessage(m_designer ? QStringLiteral("Designer ready") : QStringLiteral("No designer loaded"));
-    resize((m_surface->sizeHint() + QSize(60, 120)).boundedTo(QSize(ui::screenRoomWidth(*this), ui::screenRoomHeight(*this))));
+    resize(m_surface->sizeHint() + QSize(60, 120));
+    fitScreen();
 }
 
 HostWindow::~HostWindow()

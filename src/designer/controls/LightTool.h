@@ -42,7 +42,7 @@ enum : int {
     TOOL_TEXTCOMMIT = 5,  // typed text was committed and differs from the old text
     TOOL_COLORCHOSEN = 8, // value: the colour
     TOOL_EXPANDED = 9,    // value: the new expanded state
-    TOOL_TAB = 10,        // value: the key (VK_TAB, or VK_HOME / VK_END the text box passes on)
+    TOOL_TAB = 10,        // value: the key (VK_TAB)
 };
 
 // The key state of a mouse call.

@@ -272,6 +272,14 @@ int SpecialCombo::findPrefix(const QString& text) const
     return -1;
 }
 
+int SpecialCombo::findText(const QString& text, Qt::CaseSensitivity cs) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (QString::compare(itemText(row), text, cs) == 0)
+            return row;
+    return -1;
+}
+
 int FaceNameCombo::findFace(const QString& face) const
 {
     for (int row = 0; row < count(); ++row)
@@ -590,10 +598,7 @@ void CFontPage::apply()
 void CFontPage::followTypedSize()
 {
     const QString typed = m_size->editText().trimmed();
-    int row = -1;
-    for (int r = 0; r < m_size->count() && row < 0 && !typed.isEmpty(); ++r)
-        if (m_size->itemText(r) == typed)
-            row = r;
+    const int row = typed.isEmpty() ? -1 : m_size->findText(typed, Qt::CaseSensitive);
     if (row < 0)
         return;
     m_size->setCurrentIndex(row);
@@ -607,9 +612,8 @@ bool CFontPage::checkTypedFace()
         return true;
     const QString typed = m_face->editText().left(31);
     int row = m_face->findFace(typed);
-    for (int r = 0; r < m_face->count() && row < 0; ++r)
-        if (QString::compare(m_face->itemText(r), typed, Qt::CaseInsensitive) == 0)
-            row = r;
+    if (row < 0)
+        row = m_face->findText(typed, Qt::CaseInsensitive);
     if (row >= 0) {
         if (m_face->currentIndex() != row || m_face->editText() != m_face->itemText(row)) {
             m_face->setCurrentIndex(row);
@@ -677,10 +681,7 @@ void CFontPage::command(int id, unsigned code)
         store(id);
     } else if (id == kStyle && code == CBN_EDITCHANGE) {
         const QString typed = m_style->editText();
-        int row = -1;
-        for (int r = 0; r < m_style->count() && row < 0; ++r)
-            if (QString::compare(m_style->itemText(r), typed, Qt::CaseInsensitive) == 0)
-                row = r;
+        const int row = m_style->findText(typed, Qt::CaseInsensitive);
         if (row >= 0) {
             m_style->setCurrentIndex(row);
             m_style->setEditText(typed);

@@ -43,6 +43,8 @@ public:
     void setEditText(const QString& text);
     // The first row whose text starts with text (case-insensitive), -1 when none.
     int findPrefix(const QString& text) const;
+    // The first row whose text is `text` (-1: none).
+    int findText(const QString& text, Qt::CaseSensitivity cs) const;
 
 signals:
     void command(unsigned code);
