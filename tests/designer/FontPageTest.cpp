@@ -268,7 +268,15 @@ TEST_F(FontPageTest, FontPropSheetShowsTheFontPageInAFrameAndWritesTheControlsFo
     EXPECT_TRUE(shown);
     EXPECT_EQ(first->size().int64, 140000);
     EXPECT_EQ(second->size().int64, 140000) << "every selected control";
-    EXPECT_FALSE(second->flag(&IFont::get_Bold)) << "the entry holds the first control's font for the rest";
+    // Only the size was changed: each control keeps its own face and style.
+    EXPECT_TRUE(second->flag(&IFont::get_Bold));
+    SHORT weight = 0;
+    second->font->get_Weight(&weight);
+    EXPECT_EQ(weight, 700);
+    BStr name;
+    second->font->get_Name(&name);
+    EXPECT_EQ(name.toQString(), QStringLiteral("Courier New"));
+    EXPECT_FALSE(first->flag(&IFont::get_Bold));
     design->Release();
     first->Release();
     second->Release();
@@ -358,6 +366,160 @@ TEST_F(FontPageTest, ASizeOrFaceTypedAndLeftWithTabIsWhatOkWrites)
         control->Release();
     }
     design->Release();
+}
+
+// Over several controls each field edited reaches every control and nothing else does: a face
+// chosen keeps each one's style, a style chosen keeps each one's face and size.
+TEST_F(FontPageTest, SeveralControlsGetOnlyTheFieldsThatWereEdited)
+{
+    auto* regular = new FontControl(desc(u"Arial", 100000, 400));
+    auto* boldItalic = new FontControl(desc(u"Courier New", 90000, 700, TRUE));
+    page = static_cast<CFontPage*>(static_cast<IPropertyPage2*>(CFontPage::create(nullptr)));
+    page->SetPageSite(&site);
+    IUnknown* objects[] = {regular, boldItalic};
+    page->SetObjects(2, objects);
+    host = std::make_unique<QWidget>();
+    const com::RECT r{0, 0, 510, 290};
+    ASSERT_EQ(page->Activate(host.get(), &r, TRUE), S_OK);
+    auto faceOf = [](FontControl* c) {
+        BStr name;
+        c->font->get_Name(&name);
+        return name.toQString();
+    };
+
+    qobject_cast<QCheckBox*>(page->item(1004))->click();
+    ASSERT_EQ(page->Apply(), S_OK);
+    for (FontControl* c : {regular, boldItalic})
+        EXPECT_TRUE(c->flag(&IFont::get_Strikethrough));
+    EXPECT_EQ(faceOf(boldItalic), QStringLiteral("Courier New"));
+    EXPECT_TRUE(boldItalic->flag(&IFont::get_Italic));
+    EXPECT_EQ(boldItalic->size().int64, 90000);
+
+    choose(page->faceCombo(), QStringLiteral("Fixed"));
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(faceOf(boldItalic), QStringLiteral("Fixed"));
+    EXPECT_TRUE(boldItalic->flag(&IFont::get_Bold)) << "the style stays each control's own";
+    EXPECT_EQ(boldItalic->size().int64, 90000);
+
+    choose(page->styleCombo(), QStringLiteral("Italic"));
+    ASSERT_EQ(page->Apply(), S_OK);
+    for (FontControl* c : {regular, boldItalic}) {
+        EXPECT_TRUE(c->flag(&IFont::get_Italic));
+        EXPECT_FALSE(c->flag(&IFont::get_Bold));
+    }
+    EXPECT_EQ(regular->size().int64, 100000);
+    EXPECT_EQ(boldItalic->size().int64, 90000) << "the size stays each control's own";
+    regular->Release();
+    boldItalic->Release();
+}
+
+// A size erased or half typed is never written: what OK writes is what the box shows, and a box
+// that shows no size (empty, 0, no number) is answered with a message, the focus back in the box
+// and nothing written, by Tab as by OK. Real keys, in both frames the page shows in.
+TEST_F(FontPageTest, OkWritesTheSizeTheBoxShowsAndNeverAKeystrokeOnTheWay)
+{
+    IQnDesign* design = designer();
+    ASSERT_NE(design, nullptr);
+    const CLSID pagesOfAField[] = {*pageClassEntry("BorderPage")->clsid, *pageClassEntry("ZkQnFontPage")->clsid};
+    const QString refused = QStringLiteral("Size must be a number between 1 and 1638.");
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "the font sheet" : "the property pages");
+        ui.clear();
+        auto* control = new FontControl(desc(u"Arial", 100000, 400));
+        IUnknown* objects[] = {control};
+        bool driven = false;
+        ui.onModal([&](QDialog& dialog) {
+            auto* frame = qobject_cast<PropertyFrame*>(&dialog);
+            if (!frame)
+                return 0;
+            const int index = frame->pageCount() - 1;
+            frame->tabs()->setCurrentIndex(index);
+            frame->show();
+            QApplication::setActiveWindow(frame);
+            auto* fontSheet = static_cast<CFontPage*>(static_cast<IPropertyPage2*>(frame->page(index)));
+            SpecialCombo* size = fontSheet->sizeCombo();
+            QLineEdit* edit = size->edit();
+            auto typeInto = [&](const char* text) {
+                edit->setFocus(Qt::MouseFocusReason);
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            };
+            auto backspaces = [&](int n) {
+                edit->setFocus(Qt::MouseFocusReason);
+                edit->end(false);
+                for (int i = 0; i < n; ++i)
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+            };
+            auto okRefused = [&](const char* what) {
+                ui.answer(ui::Answer::OK);
+                frame->okButton()->click();
+                EXPECT_TRUE(frame->isVisible()) << what;
+                EXPECT_EQ(ui.messageTexts().value(ui.messageTexts().size() - 1), refused) << what;
+                EXPECT_EQ(QApplication::focusWidget(), edit) << what;
+                EXPECT_EQ(control->size().int64, 100000) << what << ": nothing written";
+            };
+
+            // "72" erased with two Backspaces: the "7" on the way is not written.
+            typeInto("72");
+            backspaces(2);
+            EXPECT_EQ(edit->text(), QString());
+            okRefused("an erased size");
+            // "14" erased keystroke by keystroke.
+            typeInto("14");
+            backspaces(2);
+            okRefused("an erased 14");
+            typeInto("0");
+            okRefused("0 points");
+            // "16" cut to "1abc" and left with Tab: told at once, the focus back in the box.
+            typeInto("16");
+            backspaces(1);
+            QTest::keyClicks(edit, QStringLiteral("abc"));
+            const int told = int(ui.messageTexts().size());
+            ui.answer(ui::Answer::OK);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ui.messageTexts().size(), told + 1);
+            EXPECT_EQ(QApplication::focusWidget(), edit) << "back in the box";
+            EXPECT_EQ(edit->selectedText(), QStringLiteral("1abc"));
+            okRefused("1abc");
+
+            // A size the box shows is what OK writes: a half-typed "1" of "12" is not.
+            typeInto("12");
+            EXPECT_EQ(edit->text(), QStringLiteral("12"));
+            driven = true;
+            frame->okButton()->click();
+            return frame->result();
+        });
+        const HRESULT hr = alone ? design->FontPropSheet(nullptr, 1, objects)
+                                 : OleCreatePropertyFrame(nullptr, 0, 0, u"Field", 1, objects, 2, pagesOfAField, 0, 0,
+                                                          nullptr);
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_TRUE(driven);
+        EXPECT_EQ(control->size().int64, 120000);
+        EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QLatin1Char('\n')).toStdString();
+        control->Release();
+    }
+    design->Release();
+}
+
+// The labels' access keys reach their boxes: Alt+S the size, Alt+F the face, Alt+Y the style.
+TEST_F(FontPageTest, TheLabelsAccessKeysReachTheirBoxes)
+{
+    auto* control = new FontControl(desc(u"Arial", 100000, 400));
+    open(control);
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    const std::pair<Qt::Key, SpecialCombo*> keys[] = {
+        {Qt::Key_S, page->sizeCombo()}, {Qt::Key_F, page->faceCombo()}, {Qt::Key_Y, page->styleCombo()}};
+    for (const auto& [key, combo] : keys) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host.get(), key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), combo->edit()) << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(combo->edit()->selectedText(), combo->edit()->text()) << "its text chosen, to type over";
+    }
+    // "&Property Name:" stands before a disabled list: the key goes on to the face box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), page->faceCombo()->edit());
+    control->Release();
 }
 
 // The sheet is asked for half a screen right of and below its owner's corner (a property browser

@@ -71,6 +71,8 @@ Combo* replaceCombo(QWidget* dialog, int id)
     combo->setGeometry(old->geometry());
     combo->setFont(old->font());
     QWidget::setTabOrder(old, combo);
+    // In the template's place among its controls: a label's access key finds it there.
+    combo->stackUnder(old);
     delete old;
     combo->show();
     return combo;
@@ -455,9 +457,11 @@ void CFontPage::store(int id)
     e.changed = true;
     switch (id) {
     case kFace:
+        e.fields |= FaceField;
         e.face = m_face->editText().left(31);
         break;
     case kStyle: {
+        e.fields |= StyleField;
         const QString style = styleText();
         e.weight = 400;
         e.bold = e.italic = FALSE;
@@ -472,19 +476,18 @@ void CFontPage::store(int id)
         }
         break;
     }
-    case kFontPageSize: {
-        // The size the user chose, in points: a row's number or the typed one.
-        const int row = m_size->currentIndex();
-        bool ok = false;
-        const double points = (row >= 0 ? m_size->itemText(row) : m_size->editText()).toDouble(&ok);
-        if (ok && points > 0)
-            e.size.int64 = std::llround(points * 10000);
+    case kFontPageSize:
+        // What the box shows is taken again when it is confirmed: a keystroke on the way (the "1"
+        // of an erased "14") is never what is written.
+        e.fields |= SizeField;
+        if (const std::optional<double> points = typedSize())
+            e.size.int64 = std::llround(*points * 10000);
         break;
-    }
     case kUnderline:
     case kStrikeout: {
         auto* under = qobject_cast<QAbstractButton*>(item(kUnderline));
         auto* strike = qobject_cast<QAbstractButton*>(item(kStrikeout));
+        e.fields |= id == kUnderline ? UnderlineField : StrikeoutField;
         e.underline = under && under->isChecked();
         e.strikethrough = strike && strike->isChecked();
         break;
@@ -579,20 +582,61 @@ void CFontPage::apply()
             IUnknown* value = nullptr;
             if (!GetDispatchProperty(dispatch.get(), entry->dispid, VT_UNKNOWN, &value) || !value)
                 continue;
+            // Only what was edited: over several controls each keeps the rest of its own font
+            // (a bold one stays bold when only the size changes).
             ComPtr<IFont> font;
             if (SUCCEEDED(value->QueryInterface(IID_IFont, reinterpret_cast<void**>(&font))) && font) {
-                font->put_Name(BStr(entry->face).get());
-                font->put_Size(entry->size);
-                font->put_Bold(entry->bold);
-                font->put_Italic(entry->italic);
-                font->put_Strikethrough(entry->strikethrough);
-                font->put_Underline(entry->underline);
-                font->put_Weight(entry->weight);
-                font->put_Charset(entry->charSet);
+                const unsigned fields = entry->fields;
+                if (fields & FaceField)
+                    font->put_Name(BStr(entry->face).get());
+                if (fields & SizeField)
+                    font->put_Size(entry->size);
+                if (fields & StyleField) {
+                    font->put_Bold(entry->bold);
+                    font->put_Italic(entry->italic);
+                }
+                if (fields & StrikeoutField)
+                    font->put_Strikethrough(entry->strikethrough);
+                if (fields & UnderlineField)
+                    font->put_Underline(entry->underline);
+                if (fields & StyleField)
+                    font->put_Weight(entry->weight);
+                // The script goes with the face it was read with.
+                if (fields & FaceField)
+                    font->put_Charset(entry->charSet);
             }
             value->Release();
         }
     }
+}
+
+std::optional<double> CFontPage::typedSize() const
+{
+    // The font dialog's bounds: a font of 0 points or of thousands is no choice a person makes.
+    constexpr double kLargest = 1638;
+    bool ok = false;
+    const double points = m_size->editText().trimmed().toDouble(&ok);
+    if (!ok || !(points >= 1 && points <= kLargest))
+        return std::nullopt;
+    return points;
+}
+
+bool CFontPage::checkTypedSize()
+{
+    m_sizeCheckDue = false;
+    if (!m_current || !(m_current->fields & SizeField) || !m_size->isEnabled())
+        return true;
+    if (const std::optional<double> points = typedSize()) {
+        m_current->size.int64 = std::llround(*points * 10000);
+        m_sizeTyped = false;
+        return true;
+    }
+    ui::Ui().msgBox(QStringLiteral("Size must be a number between 1 and 1638."), ui::Icon::Exclamation,
+                    ui::Buttons::OK, ui::Answer::None, QStringLiteral("Font"));
+    m_size->window()->activateWindow();
+    m_size->edit()->setFocus(Qt::OtherFocusReason);
+    m_size->edit()->selectAll();
+    return false;
 }
 
 void CFontPage::followTypedSize()
@@ -641,11 +685,21 @@ void CFontPage::command(int id, unsigned code)
     } else if (id == kProperty && code == CBN_SELCHANGE) {
         showEntry();
     } else if (id == kFontPageSize && code == CBN_SELCHANGE) {
+        m_sizeTyped = false;
         sample();
         store(id);
     } else if (id == kFontPageSize && code == CBN_EDITCHANGE) {
+        m_sizeTyped = true;
         followTypedSize();
         store(id);
+    } else if (id == kFontPageSize && code == CBN_KILLFOCUS) {
+        if (m_sizeTyped && !typedSize() && !m_sizeCheckDue) {
+            m_sizeCheckDue = true;
+            QTimer::singleShot(0, hWnd(), [this] {
+                if (m_sizeCheckDue)
+                    checkTypedSize();
+            });
+        }
     } else if (id == kFace && code == CBN_SELCHANGE) {
         m_faceTyped = false;
         takeSelectedFace();
@@ -709,8 +763,9 @@ LRESULT CFontPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM 
         return 1;
     case PPM_APPLY:
         if (IsPageDirty() == S_OK) {
-            // A face no font has is not written: the frame stays open on the page.
-            if (!checkTypedFace()) {
+            // A face no font has, or a size that is no number, is not written: the frame stays
+            // open on the page.
+            if (!checkTypedFace() || !checkTypedSize()) {
                 if (lParam)
                     *reinterpret_cast<HRESULT*>(lParam) = E_FAIL;
                 return 1;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -13,9 +14,9 @@ class QListWidget;
 
 // The font page: face, style, size, strikeout and underline of the selected controls' fonts,
 // with a script list and a live sample. It reads the first control's font property (DISPID_FONT)
-// as an IFont and writes the entries the user changed into the fonts of every selected control.
-// An attribute the user did not touch keeps the value it was loaded with, and a size is kept in
-// points (never rounded through whole pixels).
+// as an IFont and writes what the user changed into the fonts of every selected control: only the
+// attributes edited, so that each control keeps the rest of its own font. A size is kept in points
+// (never rounded through whole pixels), and the one written is the one the size box shows.
 namespace sarvik2 {
 
 // A combo box that always shows its list: an edit above a list. The edit's own changes reach the
@@ -92,7 +93,10 @@ public:
         SHORT charSet = 0;
         DISPID dispid = 0;
         bool changed = false;
+        // The attributes the user edited (Field bits), the only ones written to each control.
+        unsigned fields = 0;
     };
+    enum Field : unsigned { FaceField = 1, StyleField = 2, SizeField = 4, UnderlineField = 8, StrikeoutField = 16 };
     // The entry shown now; null before a load.
     const PropertyEntry* currentEntry() const;
     FaceNameCombo* faceCombo() const { return m_face; }
@@ -121,6 +125,12 @@ private:
     void command(int id, unsigned code);
     // A typed size that a row holds chooses that row, the typed text staying as it is.
     void followTypedSize();
+    // The size the box shows in points; nothing when it is empty, 0, no number or beyond what a
+    // font takes.
+    std::optional<double> typedSize() const;
+    // A typed size must be a number a font takes; otherwise the person is told and the focus goes
+    // back into the box. False then.
+    bool checkTypedSize();
     // A typed face must be one the list offers (one differing only in case is taken from the
     // list); otherwise the person is told, as a font dialog tells, and the focus goes back into
     // the box. False then.
@@ -136,6 +146,9 @@ private:
     bool m_faceTyped = false;
     // A check of the typed face waits for the keyboard's move out of the box to end.
     bool m_faceCheckDue = false;
+    // Likewise for a size typed into its box.
+    bool m_sizeTyped = false;
+    bool m_sizeCheckDue = false;
 };
 
 } // namespace sarvik2
