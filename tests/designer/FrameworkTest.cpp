@@ -16,9 +16,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -176,25 +178,50 @@ TEST_F(ServerTest, TemplatesWithNumbersBeyondSixteenBitsAreRefused)
               QRect(-3276800, -368640000, 6553500, 737268750));
 }
 
-TEST_F(ServerTest, StaticTextsShowTheirMnemonicMarksAsTheSystemDoes)
+// A static text's access key ("&Top Margin:") is shown and moves the focus to the control after
+// the label in the template, skipping those that are hidden or disabled, as a dialog does; "&&"
+// shows one ampersand. A button keeps its own mark: it is its shortcut.
+TEST_F(ServerTest, StaticTextsAccessKeysMoveTheFocusToTheControlAfterThem)
 {
     DialogTemplate tpl;
-    ASSERT_TRUE(parseDialogTemplate("DIALOG 1 100 60 \"t\"\n"
-                                    "LTEXT 10 0 0 90 8 \"&Top Margin:\"\n"
-                                    "LTEXT 11 0 10 90 8 \"Fish && &Chips\"\n"
-                                    "RTEXT 12 0 20 90 8 \"Ends in &\"\n"
-                                    "AUTOCHECKBOX 13 0 30 90 10 \"&Mirror\"\n",
+    ASSERT_TRUE(parseDialogTemplate("DIALOG 1 200 100 \"t\"\n"
+                                    "LTEXT 10 0 0 60 8 \"&Top Margin:\"\n"
+                                    "EDITTEXT 20 70 0 60 12 \"1440\"\n"
+                                    "LTEXT 11 0 15 60 8 \"Fish && &Chips\"\n"
+                                    "COMBOBOX 21 70 15 60 40 \"\" DISABLED\n"
+                                    "EDITTEXT 22 70 30 60 12 \"\" HIDDEN\n"
+                                    "GROUPBOX 23 0 45 130 30 \"Frame\"\n"
+                                    "COMBOBOX 24 70 55 60 40 \"\" DROPDOWNLIST\n"
+                                    "AUTOCHECKBOX 13 0 90 90 10 \"&Mirror\"\n"
+                                    "LTEXT 12 0 80 60 8 \"&Gutter:\"\n",
                                     &tpl));
     QDialog d;
     buildDialog(d, tpl);
-    const std::pair<int, const char*> shown[] = {{10, "Top Margin:"}, {11, "Fish & Chips"}, {12, "Ends in &"}};
-    for (const auto& [id, text] : shown) {
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (const int id : {10, 11, 12}) {
         auto* label = qobject_cast<QLabel*>(dialogItem(&d, id));
         ASSERT_NE(label, nullptr) << id;
-        EXPECT_EQ(label->text(), QString::fromLatin1(text)) << id;
+        EXPECT_NE(label->buddy(), nullptr) << id << ": the mark is an access key, shown underlined";
     }
-    // A button keeps its mark: it is its shortcut.
+    EXPECT_EQ(qobject_cast<QLabel*>(dialogItem(&d, 11))->text(), QStringLiteral("Fish && &Chips"));
     EXPECT_EQ(qobject_cast<QAbstractButton*>(dialogItem(&d, 13))->text(), QStringLiteral("&Mirror"));
+
+    struct Case {
+        Qt::Key key;
+        int focused;
+    };
+    // Alt+C: past the disabled combo box, the hidden edit and the frame to the list in the frame.
+    // Alt+G: the last label goes round to the first control that takes the focus.
+    const Case cases[] = {{Qt::Key_T, 20}, {Qt::Key_C, 24}, {Qt::Key_G, 20}};
+    for (const Case& c : cases) {
+        dialogItem(&d, 13)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), dialogItem(&d, c.focused)) << c.focused;
+    }
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialogItem(&d, 20))->selectedText(), QStringLiteral("1440"))
+        << "an edit reached by its key has its text chosen, to type over";
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(dialogItem(&d, 13))->isChecked()) << "a label's key clicks nothing";
 }
 
 // The default button looks the same focused or not in the style; a template's button shows a

@@ -280,7 +280,7 @@ TEST_F(SettingsPagesTest, MarginsPageShowsTheRecordWithMirrorMarginsOnBeforeAnyt
         EXPECT_EQ(page->field(id)->hWnd()->geometry(), page->item(3018 + id - 300)->geometry());
     }
     EXPECT_TRUE(checked(page, CPrefPageMargins::kMirrorId));
-    EXPECT_EQ(qobject_cast<QLabel*>(page->item(3000))->text(), "Left Margin:");
+    EXPECT_EQ(qobject_cast<QLabel*>(page->item(3000))->text(), "&Left Margin:");
     auto* alignment = qobject_cast<QComboBox*>(page->item(CPrefPageMargins::kAlignmentId));
     ASSERT_NE(alignment, nullptr);
     EXPECT_EQ(alignment->count(), 3);

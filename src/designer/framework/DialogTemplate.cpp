@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,19 +84,69 @@ bool placesFit(const int* values, int count)
     return std::all_of(values, values + count, [](int v) { return v >= -32768 && v <= 32767; });
 }
 
-// A static text shows its mnemonic marks as the system does, not as characters: "&Top" is "Top",
-// "&&" one ampersand.
-QString labelText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        out += text[i];
+// A static text shows its mnemonic mark underlined, as the system does ("&Top" shows "Top" with
+// the T underlined, "&&" one ampersand), and its access key moves the focus to the control after
+// it: the first one after the label in the template's order that is shown, enabled and takes the
+// focus (a dialog skips a disabled control the same way). That control is looked up when the key
+// is pressed, as a page may replace a template's control with one of its own, put in its place in
+// that order.
+class MnemonicLabel final : public QLabel {
+public:
+    MnemonicLabel(const QString& text, QWidget* parent)
+        : QLabel(text, parent)
+    {
+        // The label takes the access key only with a buddy; the control is found at the key.
+        if (text.contains(QLatin1Char('&')))
+            setBuddy(this);
     }
-    return out;
-}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return QLabel::event(e);
+        if (QWidget* target = controlAfter()) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        return true;
+    }
+
+private:
+    static QWidget* takesFocus(QWidget* w, const QWidget* dialog)
+    {
+        if (!w || !w->isEnabled() || !w->isVisibleTo(dialog))
+            return nullptr;
+        QWidget* target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (target->isEnabled() && target->isVisibleTo(dialog) && (target->focusPolicy() & Qt::TabFocus))
+            return target;
+        // A control made of parts (an edit with its arrows) takes the focus in its first part that does.
+        for (QWidget* part : w->findChildren<QWidget*>())
+            if (part->isEnabled() && part->isVisibleTo(dialog) && (part->focusPolicy() & Qt::TabFocus)
+                && !part->isWindow())
+                return part;
+        return nullptr;
+    }
+
+    QWidget* controlAfter() const
+    {
+        QWidget* dialog = parentWidget();
+        if (!dialog)
+            return nullptr;
+        QList<QWidget*> siblings;
+        for (QObject* o : dialog->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+                siblings << w;
+        const qsizetype at = siblings.indexOf(const_cast<MnemonicLabel*>(this));
+        // After the label, and on from the first control, as the system goes round its dialog.
+        for (qsizetype step = 1; step < siblings.size(); ++step)
+            if (QWidget* target = takesFocus(siblings[(at + step) % siblings.size()], dialog))
+                return target;
+        return nullptr;
+    }
+};
 
 // A push button that draws a focus frame inside its face while it has the focus: the style draws
 // the default button and the focused one alike, so Tab onto OK would show nothing.
@@ -155,7 +206,7 @@ QWidget* makeControl(const DialogControl& c, QWidget* parent)
     if (k == QLatin1String("UPDOWN"))
         return new FUpDown(parent);
 
-    auto* label = new QLabel(labelText(c.text), parent);
+    auto* label = new MnemonicLabel(c.text, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignTop
                         | (k == QLatin1String("RTEXT")   ? Qt::AlignRight

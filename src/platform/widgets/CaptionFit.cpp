@@ -33,7 +33,9 @@ struct Caption {
 std::optional<Caption> captionOf(const QWidget* w)
 {
     if (const auto* label = qobject_cast<const QLabel*>(w))
-        return Caption{label->text(), label->contentsRect(), int(label->alignment())};
+        // A label with an access key shows its mark as an underline, not as a character.
+        return Caption{label->text(), label->contentsRect(),
+                       int(label->alignment()) | (label->buddy() ? int(Qt::TextShowMnemonic) : 0)};
     if (const auto* box = dynamic_cast<const PlacedCheckBox*>(w))
         return Caption{box->text(), box->captionRect(), Qt::TextShowMnemonic};
     if (const auto* option = dynamic_cast<const PlacedRadioButton*>(w))
