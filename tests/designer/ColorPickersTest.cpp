@@ -209,7 +209,7 @@ TEST_F(ColorTest, TheDialogSelectsOnlyExactWebSafeColoursAndTheKeysStayInside)
             QTest::keyClick(page, Qt::Key(k.key));
             keyed.push_back(dialog.webSafe().selection());
         }
-        // Keys leave the sample alone; a click takes the cell into it.
+        // The keys' last cell is in the sample; a click takes the cell into it too.
         EXPECT_EQ(dialog.display().newColor(), WebSafeColor(210));
         const RECT cell = dialog.webSafe().CellRect(17);
         QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, centre(cell));
@@ -229,6 +229,33 @@ TEST_F(ColorTest, TheDialogSelectsOnlyExactWebSafeColoursAndTheKeysStayInside)
     EXPECT_EQ(selection, -1);
     EXPECT_EQ(afterExact, 121);
     EXPECT_EQ(keyed, (std::vector<int>{3, 215, 119, 132, 0, 210}));
+}
+
+// A person who chooses by keyboard gets the colour the keys outline: the sample follows the
+// outline, and OK returns it.
+TEST_F(ColorTest, TheColourChosenByKeysIsTheOneReturned)
+{
+    CDlgColors dialog;
+    dialog.SetColor(WebSafeColor(0));
+    COLORREF sampled = 0;
+    ui.onModal([&](QDialog& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget* page = dialog.webSafe().hWnd();
+        page->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left})
+            QTest::keyClick(page, key);
+        EXPECT_EQ(dialog.webSafe().selection(), 13);
+        sampled = dialog.display().newColor();
+        auto* ok = d.findChild<QPushButton*>(QStringLiteral("1"));
+        EXPECT_NE(ok, nullptr);
+        if (ok)
+            ok->click();
+        return d.result();
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    EXPECT_EQ(sampled, WebSafeColor(13));
+    EXPECT_EQ(dialog.color(), WebSafeColor(13));
 }
 
 TEST_F(ColorTest, TypedValuesAreClampedAndTheOtherFieldsFollow)

@@ -274,9 +274,9 @@ bool CWebSafeColors::WindowProc(QObject* target, QEvent* event)
         default:
             return false;
         }
-        // Keys move the outline only; the sample keeps its colour.
+        // The keys choose what they outline, as a click does: the sample shows it and OK returns it.
         if (next >= 0 && next < kWebSafeCount)
-            m_selection = next;
+            select(next);
         w->update();
         return true;
     }
