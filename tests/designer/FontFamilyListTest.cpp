@@ -66,7 +66,7 @@ TEST_F(FontFamilyListTest, ScreenListHoldsOneEntryPerScalableFaceWithItsFlags)
     };
     const Case cases[] = {
         {0, kFontFamilyTrueType, ANSI_CHARSET, "Western", 0}, // the first script of the face names it
-        {1, 0, ANSI_CHARSET, "Western", 2}, // a face without TrueType outlines keeps a size per script
+        {1, 0, ANSI_CHARSET, "Western", 0}, // scalable without TrueType outlines: no fixed sizes either
         {2, kFontFamilyTrueType, SYMBOL_CHARSET, "Symbol", 0},
     };
     for (const Case& c : cases) {

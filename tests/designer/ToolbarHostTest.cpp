@@ -535,6 +535,21 @@ TEST_F(ToolbarHostTest, FontNamesAreFilledOncePerHostAndAgainAfterAReset)
     size.int64 = 105000;
     host->SetFontSize(size);
     EXPECT_STREQ(host->fontSizeCombo()->GetText(), "10.5");
+
+    // A scalable face without TrueType outlines (Type 1, CFF) in several scripts: the usual sizes
+    // too, not one size for each of its scripts.
+    InstalledFace type1;
+    type1.family = QStringLiteral("Nimbus Sans");
+    type1.type = FontType::Other;
+    type1.writingSystems = {QFontDatabase::Latin, QFontDatabase::Greek, QFontDatabase::Cyrillic, QFontDatabase::Vietnamese};
+    fontsource::setFaces({type1});
+    std::unique_ptr<QMenu>(w->createPopupMenu())->findChild<QAction*>(QStringLiteral("actResetToolbars"))->trigger();
+    ASSERT_EQ(host->FillFontNames(), S_OK);
+    host->SetFontName(bstrOf("Nimbus Sans").get());
+    ZkCombobox2* sizes = host->fontSizeCombo();
+    ASSERT_EQ(sizes->GetCount(), 16);
+    EXPECT_EQ(sizes->holder().list().entryText(0), QStringLiteral("8"));
+    EXPECT_EQ(sizes->holder().list().entryText(15), QStringLiteral("72"));
 }
 
 // A person picks a size and a face from the Format band: the boxes stay where they stand, keep
@@ -599,6 +614,7 @@ TEST_F(ToolbarHostTest, TheFormatBoxesStayAfterAChoiceAndTellWhatWasChosen)
         host->SetFontName(bstrOf(face).get());
         EXPECT_EQ(host->fontSizeCombo()->GetCount(), 16) << face;
     }
+
 }
 
 TEST(ToolbarTexts, ASizeTextConvertedAfterTheWideTextArrivesWhole)

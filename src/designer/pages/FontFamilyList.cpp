@@ -3,12 +3,7 @@
 #include "designer/controls/FontSource.h"
 #include "platform/ui/Faces.h"
 
-#include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <cmath>
 
 namespace sarvik2 {
 
@@ -19,15 +14,6 @@ namespace {
 BYTE pitchAndFamilyOf(const QString& family)
 {
     return QFontDatabase::isFixedPitch(ui::resolvedFamily(family)) ? 1 : 2;
-}
-
-// The em height in pixels of a scalable face at the usual size on the screen, the height a list
-// of sizes records; worked out from the size, since opening every face would cost a drop-down.
-int emPixels()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return int(std::lround(QFont().pointSizeF() * dpi / 72.0));
 }
 
 } // namespace
@@ -45,13 +31,17 @@ HRESULT CFontFamilyList::Build(HDC dc, BYTE charSet, BOOL printer)
             continue;
         const DWORD flags = face.type == FontType::TrueType ? kFontFamilyTrueType : 0;
         const BYTE pitch = pitchAndFamilyOf(face.family);
-        const int size = flags & kFontFamilyTrueType ? 0 : emPixels();
+        // Sizes are recorded only for a face that has fixed ones; a scalable face (TrueType or
+        // not: Type 1 and CFF faces too) offers the standard sizes.
         for (const FontScript& script : fontsource::scriptsOf(face)) {
             if (script.charSet == MAC_CHARSET)
                 continue;
             if (charSet != DEFAULT_CHARSET && script.charSet != charSet)
                 continue;
-            add(face.family, script.name, script.charSet, pitch, flags, size);
+            if (face.pixelSizes.isEmpty())
+                add(face.family, script.name, script.charSet, pitch, flags, 0);
+            for (int pixels : face.pixelSizes)
+                add(face.family, script.name, script.charSet, pitch, flags, pixels);
         }
     }
     return S_OK;
@@ -65,7 +55,8 @@ void CFontFamilyList::add(const QString& face, const QString& script, BYTE charS
         for (int i = 0; i < m_entries.GetSize(); ++i) {
             Entry* e = m_entries.PtrAt<Entry>(i);
             if (bstrToQString(e->faceName) == face) {
-                if (keepSize)
+                // A size is recorded once, whichever scripts the face has it in.
+                if (keepSize && e->sizes.Find(FPtrArray::Slot(pixelHeight)) < 0)
                     e->sizes.SetAtGrow(e->sizes.GetSize(), FPtrArray::Slot(pixelHeight));
                 return;
             }
