@@ -481,22 +481,36 @@ TEST_F(PropEditors_, ChosenPictureFileBecomesTheValue)
     QImage logo(8, 6, QImage::Format_ARGB32);
     logo.fill(Qt::blue);
     ASSERT_TRUE(logo.save(png));
+    // A placeable metafile's header: the filter offers metafiles, nothing here reads them.
+    const QString metafile = dir + QStringLiteral("/logo.wmf");
     const QString notAPicture = dir + QStringLiteral("/notes.bmp");
-    QFile f(notAPicture);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a picture");
-    f.close();
+    for (const auto& [path, bytes] : {std::pair{metafile, QByteArray::fromHex("d7cdc69a0000000000002003")},
+                                      std::pair{notAPicture, QByteArray("not a picture")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
 
     UIProxy* editor = site.editor("Picture");
     EXPECT_EQ(site.text("Picture"), QStringLiteral("(None)"));
-    // A file that cannot be read changes nothing; the owner still hears of the click.
-    ui.answerFile(notAPicture);
-    site.OnToolEvent(editor->buttonTool(), TOOL_CLICKED, 0, 0);
-    EXPECT_TRUE(sample.m_picture.isNull());
-    EXPECT_EQ(site.told, QStringList{QStringLiteral("ButtonClick")});
-    ASSERT_EQ(ui.calls().size(), 1u);
-    EXPECT_EQ(ui.calls()[0].kind, QStringLiteral("openFile"));
-    EXPECT_TRUE(ui.calls()[0].filter.contains(QStringLiteral("*.jpg"))) << ui.calls()[0].filter.toStdString();
+    // A file that cannot be read is answered with a message; nothing is written and the owner
+    // hears of no click.
+    for (const QString& unreadable : {metafile, notAPicture}) {
+        ui.clear();
+        ui.answerFile(unreadable);
+        ui.answer(ui::Answer::OK);
+        site.OnToolEvent(editor->buttonTool(), TOOL_CLICKED, 0, 0);
+        EXPECT_TRUE(sample.m_picture.isNull());
+        EXPECT_EQ(site.text("Picture"), QStringLiteral("(None)"));
+        EXPECT_TRUE(site.told.isEmpty()) << site.told.join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(ui.calls().size(), 2u);
+        EXPECT_EQ(ui.calls()[0].kind, QStringLiteral("openFile"));
+        EXPECT_TRUE(ui.calls()[0].filter.contains(QStringLiteral("*.wmf"))) << ui.calls()[0].filter.toStdString();
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList{unreadable + QStringLiteral("\n\nThis file cannot be read as a picture. Bitmaps, "
+                                                          "icons, cursors, JPEG, GIF and PNG pictures can be read; "
+                                                          "metafiles (*.wmf) cannot.")});
+    }
 
     site.told.clear();
     ui.answerFile(png);

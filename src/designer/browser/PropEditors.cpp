@@ -16,6 +16,7 @@
 #include "platform/ui/UiServices.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -297,21 +298,29 @@ void chooseColor(IPropEditorSite& site, CPropNode* row, COLORREF color)
     afterChange(site, row);
 }
 
-void pictureDialog(IPropEditorSite& site, CPropNode* row)
+// False when the chosen file could not be read: the person was told, and nothing was written.
+bool pictureDialog(IPropEditorSite& site, CPropNode* row)
 {
     FFileDialog dialog(TRUE, kPictureTitleId, kPictureExtensions, nullptr, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                        LoadText(kPictureFilterId), site.editorHost()->GetHwnd());
     if (!dialog.DoModal())
-        return;
+        return true;
     ComPtr<IDispatch> picture = ComPtr<IDispatch>::attach(PropEditors::loadPictureFile(dialog.FileName()));
-    if (!picture)
-        return;
+    if (!picture) {
+        // The filter offers metafiles, as the designer always did, but nothing here reads them.
+        ui::Ui().msgBox(QStringLiteral("%1\n\nThis file cannot be read as a picture. Bitmaps, icons, cursors, "
+                                       "JPEG, GIF and PNG pictures can be read; metafiles (*.wmf) cannot.")
+                            .arg(QDir::toNativeSeparators(dialog.FileName())),
+                        ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Picture"));
+        return false;
+    }
     const VARIANT v = Variant::fromDispatch(picture.get());
     row->setValue(v);
     RowHold hold(row);
     writeProperty(site, row, v);
     afterChange(site, row);
     showPicture(row);
+    return true;
 }
 
 void fontDialog(IPropEditorSite& site, CPropNode* row)
@@ -551,9 +560,9 @@ void PropEditors::onToolEvent(IPropEditorSite& site, ILightTool* tool, int code,
         if (fromButton) {
             RowHold hold(row);
             if (type == PNT_PICTURE) {
-                pictureDialog(site, row);
-                if (IPropSheetTarget* owner = site.editorOwner())
-                    owner->ButtonClick(row);
+                if (pictureDialog(site, row))
+                    if (IPropSheetTarget* owner = site.editorOwner())
+                        owner->ButtonClick(row);
             } else if (type == PNT_FONT) {
                 fontDialog(site, row);
             } else if (IPropSheetTarget* owner = site.editorOwner()) {
