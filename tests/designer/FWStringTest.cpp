@@ -70,10 +70,12 @@ TEST(FWString, AppendsBuildTheText)
     FWString one;
     one.AppendChar(u'A');
     EXPECT_EQ(stringText(one), QStringLiteral("A"));
-    // Text outside windows-1252 passes through ANSI when a number is appended to it.
+    // A number appended to text outside windows-1252 leaves that text whole.
     FWString greek(u"Ω");
     greek.AppendInt(1);
-    EXPECT_EQ(stringText(greek), QStringLiteral("?1"));
+    EXPECT_EQ(stringText(greek), QStringLiteral("Ω1"));
+    greek.AppendFloat(2.5f);
+    EXPECT_EQ(stringText(greek), QStringLiteral("Ω12.50"));
 }
 
 TEST(FWString, CharAtAndLength)

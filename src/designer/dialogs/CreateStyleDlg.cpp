@@ -19,12 +19,6 @@ constexpr UINT kInvalidNameText = 5000;
 constexpr LONG kAlertDuplicateName = 14;
 constexpr LONG kErrorIcon = 16; // MB_ICONERROR
 
-// A name as the system code page keeps it, which is how names are compared.
-QString ansiForm(const QString& name)
-{
-    return fromAnsi(toAnsi(name).constData());
-}
-
 } // namespace
 
 void RaiseStyleAlert(IQnDesignerSettings* settings, LONG code, UINT textId)
@@ -60,14 +54,14 @@ bool CCreateStyleDlg::nameTaken(const QString& name) const
     SHORT count = 0;
     if (!m_styleSheet || FAILED(m_styleSheet->GetCount(&count)))
         return false;
-    const QString wanted = ansiForm(name);
     for (int i = 0; i < count; ++i) {
         CStyleSheetRule* rule = nullptr;
         if (FAILED(m_styleSheet->GetRule(i, &rule)) || !rule)
             continue;
         BStr existing;
         rule->GetName(&existing);
-        if (existing.get() && ansiForm(existing.toQString()).compare(wanted, Qt::CaseInsensitive) == 0)
+        // Names are whole texts: two that differ in any character are two names.
+        if (existing.get() && existing.toQString().compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -99,7 +93,7 @@ LRESULT CCreateStyleDlg::DialogProc(unsigned message, WPARAM wParam, LPARAM lPar
                 BStr name;
                 if (FAILED(m_styleSheet->GetRule(i, &rule)) || !rule || FAILED(rule->GetName(&name)) || !name.get())
                     continue;
-                combo->addItem(ansiForm(name.toQString()));
+                combo->addItem(name.toQString());
                 m_bases.push_back(rule);
             }
             combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);

@@ -257,17 +257,23 @@ void FWString::Append(const OLECHAR* text)
 
 void FWString::AppendInt(int number)
 {
-    if (!m_text)
+    if (!m_text) {
         Format("%i", number);
-    else
-        Format("%s%i", toAnsi(m_text).constData(), number);
+        return;
+    }
+    // Only the number is formatted: the text before it keeps every character it has.
+    FWString digits;
+    if (digits.Format("%i", number))
+        Append(digits.m_text);
 }
 
 void FWString::AppendFloat(float number)
 {
     const double value = number;
     if (m_text) {
-        Format("%s%.2f", toAnsi(m_text).constData(), value);
+        FWString digits;
+        if (digits.Format("%.2f", value))
+            Append(digits.m_text);
         return;
     }
     const double whole = std::trunc(value);

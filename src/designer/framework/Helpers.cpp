@@ -2,7 +2,6 @@
 
 #include "designer/framework/DialogTemplate.h"
 #include "designer/server/Module.h"
-#include "designer/framework/TextConvert.h"
 #include "platform/com/Color.h"
 
 #include <QAbstractButton>
@@ -52,10 +51,8 @@ void GetDlgItemBstr(QWidget* dialog, int id, BSTR* text)
         value = button->text();
     else if (auto* label = qobject_cast<QLabel*>(control))
         value = label->text();
-    // Dialog texts pass through the ANSI code page, as every text handed to a window does.
-    const QByteArray bytes = toAnsi(value);
-    const QString ansi = fromAnsi(bytes.constData(), bytes.size());
-    *text = bstrFromQString(ansi.isNull() ? QStringLiteral("") : ansi);
+    // The text whole, as the control holds it: a person's text is Unicode.
+    *text = bstrFromQString(value.isNull() ? QStringLiteral("") : value);
 }
 
 void CopyVariantElement(void* destination, const void* source, ULONG size)

@@ -69,8 +69,9 @@ ComPtr<I> firstAs(const CPropertyPage& page, const IID& iid)
     return typed;
 }
 
-// Reads every mapped property into its control (through ANSI, as a window shows text); false
-// when the first object lacks the interface. A property that cannot be read is skipped.
+// Reads every mapped property into its control, whole (a connection string, SQL text, path or
+// password keeps every character, as Apply writes each field back); false when the first object
+// lacks the interface. A property that cannot be read is skipped.
 template <class I, std::size_t N>
 bool loadTexts(const CPropertyPage& page, const IID& iid, const TextProperty<I> (&map)[N])
 {
@@ -81,8 +82,7 @@ bool loadTexts(const CPropertyPage& page, const IID& iid, const TextProperty<I> 
         BStr value;
         if (FAILED((object.get()->*p.get)(&value)))
             continue;
-        const QByteArray ansi = toAnsi(value.get());
-        setDialogItemText(page.hWnd(), p.control, fromAnsi(ansi.constData(), ansi.size()));
+        setDialogItemText(page.hWnd(), p.control, value.toQString());
     }
     return true;
 }
@@ -127,8 +127,7 @@ void fillFromList(QWidget* control, HRESULT (*list)(FPtrArray*))
     FPtrArray names;
     list(&names);
     for (int i = 0; i < names.GetSize(); ++i) {
-        const QByteArray ansi = toAnsi(names.PtrAt<OLECHAR>(i));
-        addComboString(box, fromAnsi(ansi.constData(), ansi.size()));
+        addComboString(box, bstrToQString(names.PtrAt<OLECHAR>(i)));
         SysFreeString(names.PtrAt<OLECHAR>(i));
     }
     names.SetSize(0);
@@ -319,10 +318,8 @@ void COledbPage::build()
     locator.put_hWnd(LONG(hWnd()->winId()));
     if (IDispatch* connection = locator.PromptNew()) {
         BSTR text = nullptr;
-        if (GetDispatchProperty(connection, DISPID_VALUE, VT_BSTR, &text) && text) {
-            const QByteArray ansi = toAnsi(text);
-            setDialogItemText(hWnd(), 1064, fromAnsi(ansi.constData(), ansi.size()));
-        }
+        if (GetDispatchProperty(connection, DISPID_VALUE, VT_BSTR, &text) && text)
+            setDialogItemText(hWnd(), 1064, bstrToQString(text));
         SysFreeString(text);
         connection->Release();
     }
