@@ -480,6 +480,56 @@ std::vector<evaluation::competition::StakeEntry> stakeRows(qint64 subWettID)
     return out;
 }
 
+// The money of a cash summary as the settlement made it: the share of the double money (the stake
+// money less the ammunition) rounded once and spread over the stake rows in whole cents that add up
+// to it, the rests passed on, and the amount available. With `netRows` the rows are shares of their
+// net stake money; otherwise of their stake money, and the share of the ammunition is a deduction
+// of its own.
+struct SummaryMoney {
+    std::vector<evaluation::competition::StakeEntry> rows;
+    std::vector<qint64> shares;
+    std::vector<std::pair<QString, qint64>> subsidies;
+    qint64 kostenmun = 0;
+    qint64 deduction = 0;
+    qint64 available = 0;
+};
+
+SummaryMoney summaryMoney(db::Connection& conn, const Summary& s, qint64 subWettID, qint64 wettkampfID, double percent,
+                          bool netRows)
+{
+    using evaluation::competition::apportion;
+    using evaluation::competition::percentOf;
+    SummaryMoney m;
+    m.rows = stakeRows(subWettID);
+    m.kostenmun = s.kostenmun.isNullOrEmpty() ? 0 : std::max<qint64>(cents(s.kostenmun), 0);
+    qint64 stakeMoney = 0;
+    for (const auto& e : gDoppelgeldListe)
+        if (e.subWettID == subWettID)
+            stakeMoney += e.money;
+    qint64 passed = 0;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT a.description, sw.restbetrag FROM subwettkampf sw LEFT JOIN auswertung a "
+                            "ON a.auswID = sw.auswID WHERE sw.wettkampfid = ? AND sw.wettlink = ? AND sw.restbetrag > 0 "
+                            "AND sw.subwettID <> ? ORDER BY sw.subwettID"),
+             {wettkampfID, subWettID, subWettID})) {
+        m.subsidies.emplace_back(r.at(0).toString(), cents(r.at(1)));
+        passed += cents(r.at(1));
+    }
+    const qint64 share = percentOf(stakeMoney - m.kostenmun, percent);
+    m.available = share + s.sponsor + passed;
+    std::vector<qint64> weights;
+    for (const auto& e : m.rows)
+        weights.push_back(netRows ? e.net : e.money);
+    if (netRows || m.kostenmun == 0) {
+        m.shares = apportion(share, weights);
+    } else {
+        const qint64 gross = percentOf(stakeMoney, percent);
+        m.shares = apportion(gross, weights);
+        m.deduction = gross - share;
+    }
+    return m;
+}
+
 // The point table of a minimum-payment evaluation: ranges down the side, weapons or age
 // categories across, the winners and prize of each.
 void pointTable(db::Connection& conn, ReportFile& f, qint64 subWettID, bool byWeapon)
@@ -678,36 +728,29 @@ QString shareText(qint64 part, qint64 whole)
 void WriteWettkampfAbrechnung(db::Connection& conn, ReportFile& f, qint64 subWettID, qint64 wettkampfID)
 {
     const Summary s = summaryOf(conn, subWettID, false);
+    const SummaryMoney m = summaryMoney(conn, s, subWettID, wettkampfID, s.proanw, false);
     summaryOpen(f, s.profile);
     const QString plain = QStringLiteral("<td>%1</td>");
-    qint64 total = 0;
-    for (const auto& e : stakeRows(subWettID)) {
-        const qint64 share = evaluation::competition::percentOf(e.money, s.proanw);
+    const QString percent = Fmt(db::Value(s.proanw), QStringLiteral("0.00"));
+    for (size_t i = 0; i < m.rows.size(); ++i)
         summaryLine(f,
-                    plain.arg(QString::number(e.count) + QLatin1Char(' ') + Html(s.typ) + QStringLiteral("  &agrave; Fr. ")
-                              + money(e.stake) + QStringLiteral(" (Donner ")
-                              + Fmt(db::Value(s.proanw), QStringLiteral("0.00")) + QStringLiteral(" %)")),
-                    QStringLiteral("Fr."), money(share));
-        total += share;
-    }
-    for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT a.description, sw.restbetrag FROM subwettkampf sw LEFT JOIN auswertung a "
-                            "ON a.auswID = sw.auswID WHERE sw.wettkampfid = ? AND sw.wettlink = ? AND sw.restbetrag > 0 "
-                            "AND sw.subwettID <> ? ORDER BY sw.subwettID"),
-             {wettkampfID, subWettID, subWettID})) {
-        summaryLine(f, plain.arg(QStringLiteral("Subvention ") + Html(r.at(0).toString())), QStringLiteral("Fr."),
-                    money(cents(r.at(1))));
-        total += cents(r.at(1));
-    }
+                    plain.arg(QString::number(m.rows[i].count) + QLatin1Char(' ') + Html(s.typ)
+                              + QStringLiteral("  &agrave; Fr. ") + money(m.rows[i].stake) + QStringLiteral(" (Donner ")
+                              + percent + QStringLiteral(" %)")),
+                    QStringLiteral("Fr."), money(m.shares[i]));
+    for (const auto& [name, rest] : m.subsidies)
+        summaryLine(f, plain.arg(QStringLiteral("Subvention ") + Html(name)), QStringLiteral("Fr."), money(rest));
     summaryLine(f, plain.arg(QStringLiteral("Contributions des sponsors")), QStringLiteral("Fr."), money(s.sponsor));
-    total += s.sponsor;
-    if (!s.kostenmun.isNullOrEmpty() && cents(s.kostenmun) > 0) {
-        summaryLine(f, plain.arg(S("Déduction des munitions")), QStringLiteral("Fr."), money(cents(s.kostenmun)));
-        total -= cents(s.kostenmun);
-    }
+    // The settlement takes the ammunition off the double money before its share: the line shows the
+    // cost and deducts its share, so that the lines add up to what was available.
+    if (m.kostenmun > 0)
+        summaryLine(f,
+                    plain.arg(S("Déduction des munitions Fr. ") + money(m.kostenmun) + QStringLiteral(" (Donner ")
+                              + percent + QStringLiteral(" %)")),
+                    QStringLiteral("Fr."), money(m.deduction));
     summaryRule(f, QStringLiteral("<td>&nbsp;</td>"));
     summaryLine(f, plain.arg(S("Total intermédiaire: distribution à au moins ") + Stored(s.prorang) + S(" % des classés")),
-                QStringLiteral("Fr."), money(total));
+                QStringLiteral("Fr."), money(m.available));
     summaryRule(f, QStringLiteral("<td>&nbsp;</td>"));
     summaryLine(f, plain.arg(QStringLiteral("Paiement effectif")), QStringLiteral("Fr."),
                 s.ausbezahlt.isNullOrEmpty() ? QString() : money(cents(s.ausbezahlt)), true);
@@ -717,31 +760,31 @@ void WriteWettkampfAbrechnung(db::Connection& conn, ReportFile& f, qint64 subWet
     summaryClose(f);
 }
 
-void WriteWettkampfAbrechnungPunkte(db::Connection& conn, ReportFile& f, qint64 subWettID)
+void WriteWettkampfAbrechnungPunkte(db::Connection& conn, ReportFile& f, qint64 subWettID, qint64 wettkampfID)
 {
     const Summary s = summaryOf(conn, subWettID, true);
     const double prodoppel = s.prodoppel.isNullOrEmpty() ? 0 : s.prodoppel.toDouble();
+    const SummaryMoney m = summaryMoney(conn, s, subWettID, wettkampfID, prodoppel, true);
     summaryOpen(f, s.profile);
     const QString wide = QStringLiteral("<td width=\"530\">%1</td>");
-    qint64 total = 0;
-    for (const auto& e : stakeRows(subWettID)) {
-        const qint64 share = evaluation::competition::percentOf(e.net, prodoppel);
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        const evaluation::competition::StakeEntry& e = m.rows[i];
         summaryLine(f,
                     wide.arg(QString::number(e.count) + QLatin1Char(' ') + Html(s.typ) + QStringLiteral("  &agrave; Fr. ")
                              + money(e.stake) + QStringLiteral(" = Fr. ")
                              + Fmt(db::Value(double(e.net) / double(e.count) / 100.0), QStringLiteral("0.00"))
                              + QStringLiteral(" * ") + Stored(s.prodoppel) + QStringLiteral(" %")),
-                    QStringLiteral("Fr."), money(share));
-        total += share;
+                    QStringLiteral("Fr."), money(m.shares[i]));
     }
+    // A rest passed on by another evaluation is spent here like the share of the double money.
+    for (const auto& [name, rest] : m.subsidies)
+        summaryLine(f, wide.arg(QStringLiteral("Subvention ") + Html(name)), QStringLiteral("Fr."), money(rest));
     summaryLine(f, wide.arg(QStringLiteral("Contributions des sponsors")), QStringLiteral("Fr."), money(s.sponsor));
-    total += s.sponsor;
     // The stake rows are already net of the ammunition: shown, not deducted again.
-    if (!s.kostenmun.isNullOrEmpty() && cents(s.kostenmun) > 0)
-        summaryLine(f, wide.arg(S("Déduction des munitions")), QStringLiteral("(Fr."),
-                    money(cents(s.kostenmun)) + QLatin1Char(')'));
+    if (m.kostenmun > 0)
+        summaryLine(f, wide.arg(S("Déduction des munitions")), QStringLiteral("(Fr."), money(m.kostenmun) + QLatin1Char(')'));
     summaryRule(f, QStringLiteral("<td width=\"530\">&nbsp;</td>"));
-    summaryLine(f, wide.arg(S("Total intermédiaire: distribution à au moins")), QStringLiteral("Fr."), money(total));
+    summaryLine(f, wide.arg(S("Total intermédiaire: distribution à au moins")), QStringLiteral("Fr."), money(m.available));
     summaryRule(f, QStringLiteral("<td width=\"530\">&nbsp;</td>"));
     summaryLine(f, wide.arg(QStringLiteral("Paiement effectif")), QStringLiteral("Fr."),
                 s.ausbezahlt.isNullOrEmpty() ? QString() : money(cents(s.ausbezahlt)), true);
@@ -941,7 +984,7 @@ void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& 
         if (r.at(2).toBool())
             WriteWettkampfAbrechnung(conn, f, r.at(0).toInt(), wettkampfID);
         else
-            WriteWettkampfAbrechnungPunkte(conn, f, r.at(0).toInt());
+            WriteWettkampfAbrechnungPunkte(conn, f, r.at(0).toInt(), wettkampfID);
     }
 
     blankPageRow(f);

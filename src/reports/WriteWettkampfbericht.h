@@ -31,7 +31,7 @@ void WriteWettkampfbericht(db::Connection& conn, evaluation::AuswertungContext& 
 // Cash summary with the usage factor.
 void WriteWettkampfAbrechnung(db::Connection& conn, ReportFile& file, qint64 subWettID, qint64 wettkampfID);
 // Cash summary with the minimum payment and the point payouts.
-void WriteWettkampfAbrechnungPunkte(db::Connection& conn, ReportFile& file, qint64 subWettID);
+void WriteWettkampfAbrechnungPunkte(db::Connection& conn, ReportFile& file, qint64 subWettID, qint64 wettkampfID);
 // The individual prize ranking of one exercise; limit: the most shooters listed (none: no limit).
 struct PrizeTableKinds {
     bool punktweise = false;

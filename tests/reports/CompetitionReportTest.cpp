@@ -4,6 +4,7 @@
 
 #include "app/SettingsKeys.h"
 #include "evaluation/competition/CompetitionState.h"
+#include "evaluation/competition/Settlement.h"
 #include "platform/settings/Settings.h"
 #include "reports/WriteWettkampfbericht.h"
 
@@ -68,8 +69,9 @@ TEST(CompetitionFigures, SharesRoundAHalfUp)
 }
 
 // Usage 50 %, 200.00 of stakes in one row, sponsors 100.00, ammunition 30.00: the stake row shows
-// 100.00 and the sub-total 170.00; a linked evaluation's positive rest is a subsidy, a negative
-// rest of this one the organiser's.
+// 100.00, the ammunition its share of 15.00 and the sub-total 185.00, what the settlement makes
+// available; a linked evaluation's positive rest is a subsidy, a negative rest of this one the
+// organiser's.
 TEST_F(CompetitionReport, FactorSummary)
 {
     for (const char* sql : {
@@ -77,7 +79,7 @@ TEST_F(CompetitionReport, FactorSummary)
              "INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double de base', 20)",
              "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête')",
              "INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, doppelID, sponsor, anwendf, proanw, prorang, "
-             "kostenmun, ausbezahlt, restbetrag, wettlink) VALUES (1, 1, 1, 1, 100, -1, 50, 75, 30, 190, -20, 0), "
+             "kostenmun, ausbezahlt, restbetrag, wettlink) VALUES (1, 1, 1, 1, 100, -1, 50, 75, 30, 217.5, -20, 0), "
              "(2, 1, 2, 1, 0, -1, 100, 75, 0, 0, 12.5, 1)",
          })
         conn->execute(QString::fromUtf8(sql));
@@ -90,11 +92,11 @@ TEST_F(CompetitionReport, FactorSummary)
     EXPECT_TRUE(holds(l, summaryLine(U("10 Double de base  &agrave; Fr. 20.00 (Donner 50.00 %)"), QStringLiteral("100.00"))));
     EXPECT_TRUE(holds(l, summaryLine(QStringLiteral("Subvention Dons"), QStringLiteral("12.50"))));
     EXPECT_TRUE(holds(l, summaryLine(QStringLiteral("Contributions des sponsors"), QStringLiteral("100.00"))));
-    EXPECT_TRUE(holds(l, summaryLine(U("Déduction des munitions"), QStringLiteral("30.00"))));
+    EXPECT_TRUE(holds(l, summaryLine(U("Déduction des munitions Fr. 30.00 (Donner 50.00 %)"), QStringLiteral("15.00"))));
     EXPECT_TRUE(holds(l, summaryLine(U("Total intermédiaire: distribution à au moins 75 % des classés"),
-                                     QStringLiteral("182.50"))));
+                                     QStringLiteral("197.50"))));
     EXPECT_TRUE(holds(l, {QStringLiteral("<td width=\"50\" class=\"NormalFett\">Fr.</td>"),
-                          QStringLiteral("<td width=\"100\" class=\"NormalFett\"><div align=\"right\">190.00</div></td>")}));
+                          QStringLiteral("<td width=\"100\" class=\"NormalFett\"><div align=\"right\">217.50</div></td>")}));
     EXPECT_TRUE(holds(l, summaryLine(QStringLiteral("Subside de l'organisateur"), QStringLiteral("20.00"))));
     EXPECT_EQ(l.filter(QStringLiteral("&agrave;")).size(), 1);
 
@@ -300,14 +302,14 @@ TEST_F(CompetitionReport, MinimumSummaryByAgeWithSpecialCards)
              "INSERT INTO bargaben (bargabenID, description, akarte) VALUES (1, 'Cartes', -1)",
              "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête')",
              "INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, doppelID, bargabenid, sponsor, anwendf, proanw, "
-             "prodoppel, kostenmun, ausbezahlt, restbetrag) VALUES (30, 1, 1, 1, 1, 0, 0, 0, 50, 30, 60, 20)",
+             "prodoppel, kostenmun, ausbezahlt, restbetrag) VALUES (30, 1, 1, 1, 1, 0, 0, 0, 50, 20, 60, 20)",
          })
         conn->execute(QString::fromUtf8(sql));
     gDoppelgeldListe.push_back({30, 3, 1200, 10, 12000, 11000});
     gDoppelgeldListe.push_back({30, 4, 1500, 0, 0, 0});
     gDoppelgeldListe.push_back({30, 5, 1500, 4, 6000, 5000});
     ReportFile f(QStringLiteral("x.html"));
-    WriteWettkampfAbrechnungPunkte(*conn, f, 30);
+    WriteWettkampfAbrechnungPunkte(*conn, f, 30, 1);
     const QStringList& l = f.content();
     const auto wide = [](const QString& text, const QString& amount, const QString& fr = QStringLiteral("Fr.")) {
         QStringList line = summaryLine(text, amount, fr);
@@ -316,10 +318,167 @@ TEST_F(CompetitionReport, MinimumSummaryByAgeWithSpecialCards)
     };
     EXPECT_TRUE(holds(l, wide(U("10 Double payant  &agrave; Fr. 12.00 = Fr. 11.00 * 50 %"), QStringLiteral("55.00"))));
     EXPECT_TRUE(holds(l, wide(U("4 Double payant  &agrave; Fr. 15.00 = Fr. 12.50 * 50 %"), QStringLiteral("25.00"))));
-    EXPECT_TRUE(holds(l, wide(U("Déduction des munitions"), QStringLiteral("30.00)"), QStringLiteral("(Fr."))));
+    EXPECT_TRUE(holds(l, wide(U("Déduction des munitions"), QStringLiteral("20.00)"), QStringLiteral("(Fr."))));
     EXPECT_TRUE(holds(l, wide(U("Total intermédiaire: distribution à au moins"), QStringLiteral("80.00"))));
     EXPECT_EQ(l.filter(QStringLiteral("&agrave;")).size(), 2);
     EXPECT_TRUE(l.filter(QStringLiteral("Points")).isEmpty());
+    EXPECT_TRUE(l.filter(QStringLiteral("organisateur")).isEmpty());
+}
+
+namespace {
+
+// The amount lines of a cash summary: its text and its amount, "(Fr." lines left out (they are
+// shown for information, not counted).
+struct SummaryAmount {
+    QString text;
+    qint64 cents = 0;
+};
+
+std::vector<SummaryAmount> summaryAmounts(const QStringList& l)
+{
+    std::vector<SummaryAmount> out;
+    const QString right = QStringLiteral("<div align=\"right\">");
+    for (qsizetype i = 0; i + 3 < l.size(); ++i) {
+        if (l[i] != QStringLiteral("<tr class=\"Normal\">") || !l[i + 3].contains(right) || l[i + 2].contains(u'('))
+            continue;
+        const qsizetype from = l[i + 3].indexOf(right) + right.size();
+        const QString amount = l[i + 3].mid(from, l[i + 3].indexOf(QStringLiteral("</div>")) - from);
+        out.push_back({l[i + 1], qRound64(amount.toDouble() * 100)});
+    }
+    return out;
+}
+
+// A competition settled by the settlement itself, then summed up on paper.
+class SettledSummary : public CompetitionReport {
+protected:
+    void exec(const char* sql) { conn->execute(QString::fromUtf8(sql)); }
+    void rankShooters(qint64 subWettID, int n, int alterID = 0, int firstUser = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            conn->execute(QStringLiteral("INSERT OR IGNORE INTO schuetzen (UserID, alterskatid) VALUES (?, ?)"),
+                          {firstUser + i, alterID});
+            conn->execute(QStringLiteral("INSERT INTO rangierung_bschiessen (UserID, resultat, rang, subWettID) "
+                                         "VALUES (?, 80, ?, ?)"),
+                          {firstUser + i, i + 1, subWettID});
+            conn->execute(QStringLiteral("INSERT INTO resultat_bschiessen (subWettID, uebungID, userID, gewehrID, resultat) "
+                                         "VALUES (?, 1, ?, 1, 80)"),
+                          {subWettID, firstUser + i});
+        }
+    }
+    // Settles competition 1 and writes the summary of its evaluation `subWettID`; checks that the
+    // lines add up to the sub-total and the sub-total to what the settlement made available.
+    QStringList settleAndSum(qint64 subWettID, bool factor)
+    {
+        enginetest::RecordingHost host;
+        const auto out = evaluation::competition::CreateWettkampfAbrechnung(*conn, host, 1);
+        EXPECT_TRUE(out.settled) << out.error.toStdString() << host.lines.join(u'\n').toStdString();
+        ReportFile f(QStringLiteral("unused.html"));
+        if (factor)
+            WriteWettkampfAbrechnung(*conn, f, subWettID, 1);
+        else
+            WriteWettkampfAbrechnungPunkte(*conn, f, subWettID, 1);
+        const std::vector<SummaryAmount> amounts = summaryAmounts(f.content());
+        qint64 sum = 0;
+        std::optional<qint64> subTotal;
+        for (const SummaryAmount& a : amounts) {
+            if (a.text.contains(U("Total intermédiaire"))) {
+                subTotal = a.cents;
+                break;
+            }
+            sum += a.text.contains(QStringLiteral("munitions")) ? -a.cents : a.cents;
+        }
+        EXPECT_EQ(subTotal, sum) << "the lines do not add up";
+        const db::Row stored = *conn->queryOne(
+            QStringLiteral("SELECT restbetrag, ausbezahlt FROM subwettkampf WHERE subwettID = ?"), {subWettID});
+        EXPECT_EQ(subTotal, qRound64((stored.at(0).toDouble() + stored.at(1).toDouble()) * 100))
+            << "the sub-total is not what was available";
+        return f.content();
+    }
+};
+
+} // namespace
+
+// Stakes 1000.00, ammunition 200.00 (50 results of 10 shots at 0.40), 60 %, sponsors 100.00: the
+// settlement makes 580.00 available and pays it; the summary prints 600.00 of stakes, the
+// ammunition's share of 120.00 and 580.00, with no subsidy of the organiser.
+TEST_F(SettledSummary, AmmunitionComesOffBeforeThePercentage)
+{
+    for (const char* sql : {
+             "INSERT INTO programme (progID, probe) VALUES (1, 0)",
+             "INSERT INTO subprogramme (progID, res, schuesse) VALUES (1, 0, 10)",
+             "INSERT INTO uebungen (uebungID, progID) VALUES (1, 1)",
+             "INSERT INTO auswertung (auswID, description, report) VALUES (1, 'Cible Art', 2)",
+             "INSERT INTO subauswertung (auswID, uebungID) VALUES (1, 1)",
+             "INSERT INTO munition (munID, preis) VALUES (99, 0.4)",
+             "UPDATE gewehr SET munID = 99 WHERE gewehrID = 1",
+             "INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 20)",
+             "INSERT INTO bargaben (bargabenID, description) VALUES (1, 'Rang')",
+             "INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld) VALUES (1, 0, 1, 580)",
+             "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête')",
+             "INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, munition, sponsor, anwendf, "
+             "proanw, prorang, prodoppel, wettlink) VALUES (1, 1, 1, 1, 1, -1, 100, -1, 60, 75, 0, 0)",
+         })
+        exec(sql);
+    rankShooters(1, 50);
+    const QStringList l = settleAndSum(1, true);
+    EXPECT_TRUE(holds(l, summaryLine(U("50 Double  &agrave; Fr. 20.00 (Donner 60.00 %)"), QStringLiteral("600.00"))));
+    EXPECT_TRUE(holds(l, summaryLine(U("Déduction des munitions Fr. 200.00 (Donner 60.00 %)"), QStringLiteral("120.00"))));
+    EXPECT_TRUE(holds(l, summaryLine(U("Total intermédiaire: distribution à au moins 75 % des classés"),
+                                     QStringLiteral("580.00"))));
+    EXPECT_TRUE(l.filter(QStringLiteral("organisateur")).isEmpty());
+}
+
+// Two stake lines of 10.01 at 50 %: the settlement rounds the 20.02 once to 10.01, and the two lines
+// print 5.01 and 5.00 so that they add up to it.
+TEST_F(SettledSummary, OneRoundingForAllStakeLines)
+{
+    for (const char* sql : {
+             "DELETE FROM altersstufen",
+             "INSERT INTO altersstufen (alterID, description) VALUES (1, 'Juniors'), (2, 'Seniors')",
+             "INSERT INTO auswertung (auswID, description, report) VALUES (1, 'Cible Art', 2)",
+             "INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 0)",
+             "INSERT INTO doppelgeld (doppelid, alterid, betrag) VALUES (1, 1, 10.01), (1, 2, 10.01)",
+             "INSERT INTO bargaben (bargabenID, description) VALUES (1, 'Rang')",
+             "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête')",
+             "INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, sponsor, anwendf, "
+             "proanw, prorang, prodoppel, wettlink) VALUES (1, 1, 1, 1, 1, 0, -1, 50, 100, 0, 0)",
+         })
+        exec(sql);
+    rankShooters(1, 1, 1, 1);
+    rankShooters(1, 1, 2, 2);
+    const QStringList l = settleAndSum(1, true);
+    EXPECT_TRUE(holds(l, summaryLine(U("1 Double  &agrave; Fr. 10.01 (Donner 50.00 %)"), QStringLiteral("5.01"))));
+    EXPECT_TRUE(holds(l, summaryLine(U("1 Double  &agrave; Fr. 10.01 (Donner 50.00 %)"), QStringLiteral("5.00"))));
+    EXPECT_TRUE(holds(l, summaryLine(U("Total intermédiaire: distribution à au moins 100 % des classés"),
+                                     QStringLiteral("10.01"))));
+}
+
+// A minimum-share evaluation (50 % of 1000.00) that receives a rest of 40.00: 540.00 available, a
+// subsidy line for the rest, 520.00 paid and 20.00 left, so no subsidy of the organiser.
+TEST_F(SettledSummary, AReceivedRestIsCountedInTheMinimumMode)
+{
+    for (const char* sql : {
+             "INSERT INTO auswertung (auswID, description, report) VALUES (1, 'Individuel', 2), (2, 'Dons', 2)",
+             "INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 20), (2, 'Rien', 0)",
+             "INSERT INTO bargaben (bargabenID, description, punktweise) VALUES (1, 'Points', -1), (2, 'Rang', 0)",
+             "INSERT INTO subpunktweise (punktwID, bargabenID, punkte, bis, gewehrID, preis) VALUES (1, 1, 80, 80, 1, 10.4)",
+             "INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête')",
+             "INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, sponsor, anwendf, proanw, "
+             "prorang, prodoppel, wettlink) VALUES (1, 1, 1, 1, 1, 0, 0, 0, 0, 50, 0), (2, 1, 2, 2, 2, 40, -1, 100, 100, 0, 1)",
+         })
+        exec(sql);
+    rankShooters(1, 50);
+    const QStringList l = settleAndSum(1, false);
+    const auto wide = [](const QString& text, const QString& amount) {
+        QStringList line = summaryLine(text, amount);
+        line[1] = QStringLiteral("<td width=\"530\">") + text + QStringLiteral("</td>");
+        return line;
+    };
+    EXPECT_TRUE(holds(l, wide(U("50 Double  &agrave; Fr. 20.00 = Fr. 20.00 * 50 %"), QStringLiteral("500.00"))));
+    EXPECT_TRUE(holds(l, wide(QStringLiteral("Subvention Dons"), QStringLiteral("40.00"))));
+    EXPECT_TRUE(holds(l, wide(U("Total intermédiaire: distribution à au moins"), QStringLiteral("540.00"))));
+    EXPECT_EQ(testenv::queryRows(path, QStringLiteral("SELECT restbetrag, ausbezahlt FROM subwettkampf WHERE subwettID = 1")),
+              QStringList{"20|520"});
     EXPECT_TRUE(l.filter(QStringLiteral("organisateur")).isEmpty());
 }
 

@@ -88,8 +88,7 @@ Money moneyOf(const MoneyInput& in)
 
 qint64 restOf(const MoneyInput& in, qint64 paid)
 {
-    const Money m = moneyOf(in);
-    return m.available - (in.anwendf ? 0 : in.passed) - paid;
+    return moneyOf(in).available - paid;
 }
 
 std::optional<std::vector<qint64>> settlingOrder(const std::vector<LinkedEvaluation>& evaluations)

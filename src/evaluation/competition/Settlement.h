@@ -36,7 +36,8 @@ std::vector<qint64> apportion(qint64 total, const std::vector<qint64>& weights);
 
 // The money of one evaluation: its double money (the stake money less the ammunition), the amount
 // available for prizes (the share of the double money, the sponsors, the rests passed on) and the
-// rest after the payout (with the minimum share the passed-on rests do not enter the rest).
+// rest after the payout: what was available and not paid, received rests included in either mode,
+// so that money a minimum-share evaluation received and spent is never the organiser's subsidy.
 struct MoneyInput {
     qint64 stakeMoney = 0; // the sum of its stake lines
     qint64 kostenmun = 0;

@@ -85,7 +85,8 @@ TEST(SettlementParts, MoneyOfAnEvaluation)
         {"factor 60 %, sponsor 100", {100000, 0, true, 60, 0, 10000, 0}, 65000, 100000, 70000, 5000},
         {"with 200 of ammunition", {100000, 20000, true, 60, 0, 10000, 0}, 0, 80000, 58000, 58000},
         {"factor with a passed-on rest", {100000, 0, true, 60, 0, 0, 4000}, 70000, 100000, 64000, -6000},
-        {"minimum 50 % and a passed-on rest", {100000, 0, false, 0, 50, 0, 4000}, 52000, 100000, 54000, -2000},
+        // The received rest was spent: it is no subsidy of the organiser.
+        {"minimum 50 % and a passed-on rest", {100000, 0, false, 0, 50, 0, 4000}, 52000, 100000, 54000, 2000},
         {"empty competition", {0, 0, true, 100, 0, 2500, 1500}, 0, 0, 4000, 4000},
     };
     for (const Case& c : cases) {
@@ -160,7 +161,7 @@ TEST_F(Settlement, AmmunitionCost)
 }
 
 // Without the factor: a minimum share of 50 %, 40 passed on by an evaluation settled first
-// although its id is higher; 540 available, 520 paid by points, −20 left.
+// although its id is higher; 540 available, 520 paid by points, 20 left.
 TEST_F(Settlement, MinimumShareAndAPassedOnRest)
 {
     for (const char* sql : {
@@ -178,7 +179,7 @@ TEST_F(Settlement, MinimumShareAndAPassedOnRest)
     const SettlementOutcome out = CreateWettkampfAbrechnung(*conn, host, 1);
     EXPECT_TRUE(out.settled) << out.error.toStdString();
     EXPECT_EQ(list(QStringLiteral("SELECT subwettID, doppelgeld, restbetrag, ausbezahlt FROM subwettkampf ORDER BY subwettID")),
-              QStringList({"1|1000|-20|520", "2|0|40|0"}));
+              QStringList({"1|1000|20|520", "2|0|40|0"}));
     // The list in the order of settlement; the counts of every table start again.
     ASSERT_EQ(gDoppelgeldListe.size(), 2u);
     EXPECT_EQ(gDoppelgeldListe[0].subWettID, 2);
