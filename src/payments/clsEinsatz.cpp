@@ -42,8 +42,11 @@ clsEinsatz::clsEinsatz()
 void clsEinsatz::Validate(Failures& failures)
 {
     // The type is free text, stored as typed.
-    if (!IsNumeric(static_cast<frmEinsatz&>(form()).txtPreis->text()))
+    const QString stake = static_cast<frmEinsatz&>(form()).txtPreis->text();
+    if (!IsNumeric(stake))
         failures.add(S("Enjeu incorrect!"));
+    else if (payments::isNegativeAmount(stake))
+        failures.add(S("L'enjeu ne doit pas être négatif!"));
 }
 
 std::unique_ptr<RecordDialog> clsEinsatz::createForm()

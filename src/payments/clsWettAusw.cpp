@@ -119,12 +119,20 @@ void clsWettAusw::Validate(Failures& failures)
         failures.add(S("Double enjeu pas saisi!"));
     if (!IsNumeric(f.txtSponsor->text()))
         failures.add(S("Contribution de sponsors doit être numérique!"));
+    else if (payments::isNegativeAmount(f.txtSponsor->text()))
+        failures.add(S("Contribution de sponsors ne doit pas être négative!"));
     if (!IsNumeric(f.txtFaktorAnw->text()))
         failures.add(S("Pourcentage du facteur d'utilisation doit être numérique!"));
+    else if (payments::isOutsidePercent(f.txtFaktorAnw->text()))
+        failures.add(S("Pourcentage du facteur d'utilisation doit être entre 0 et 100!"));
     if (!IsNumeric(f.txtMinRang->text()))
         failures.add(S("Pourcentage des classés doit être nimérique!"));
+    else if (payments::isOutsidePercent(f.txtMinRang->text()))
+        failures.add(S("Pourcentage des classés doit être entre 0 et 100!"));
     if (!IsNumeric(f.txtAuszMin->text()))
         failures.add(S("Pourcentage des doubles paiements doit être numérique!"));
+    else if (payments::isOutsidePercent(f.txtAuszMin->text()))
+        failures.add(S("Pourcentage des doubles paiements doit être entre 0 et 100!"));
     if (f.cboUeberweis->currentIndex() < 0)
         failures.add(S("Verser le montant restant pas saisi!"));
     if (bargabenID < 0)

@@ -26,6 +26,10 @@ const QString kSponsor = U("Contribution de sponsors doit être numérique!");
 const QString kFactor = U("Pourcentage du facteur d'utilisation doit être numérique!");
 const QString kMinRank = U("Pourcentage des classés doit être nimérique!");
 const QString kMinPay = U("Pourcentage des doubles paiements doit être numérique!");
+const QString kSponsorNegative = U("Contribution de sponsors ne doit pas être négative!");
+const QString kFactorRange = U("Pourcentage du facteur d'utilisation doit être entre 0 et 100!");
+const QString kMinRankRange = U("Pourcentage des classés doit être entre 0 et 100!");
+const QString kMinPayRange = U("Pourcentage des doubles paiements doit être entre 0 et 100!");
 const QString kNoTable = U("Tableau de répartition pas rattaché!");
 const QString kNoOrder = U("Ordre de classement pas saisi!");
 const QString kRankList = U("L'impression du classement doit être numérique!");
@@ -158,6 +162,22 @@ TEST_F(CompetitionEditorTest, EvaluationRules)
              f.txtRangliste->setText(QStringLiteral("dix"));
          },
          {kFactor, kMinRank, kMinPay, kRankList}},
+        {"a negative sponsor and percentages outside 0 to 100",
+         [](frmSubWettkampf& f) {
+             fillValid(f);
+             f.txtSponsor->setText(QStringLiteral("-20"));
+             f.txtFaktorAnw->setText(QStringLiteral("150"));
+             f.txtMinRang->setText(QStringLiteral("-1"));
+             f.txtAuszMin->setText(QStringLiteral("100.5"));
+         },
+         {kSponsorNegative, kFactorRange, kMinRankRange, kMinPayRange}},
+        {"percentages at 0 and 100",
+         [](frmSubWettkampf& f) {
+             fillValid(f);
+             f.txtFaktorAnw->setText(QStringLiteral("100"));
+             f.txtMinRang->setText(QStringLiteral("0"));
+         },
+         {}},
         {"rank limit beyond a whole number",
          [](frmSubWettkampf& f) {
              fillValid(f);

@@ -25,9 +25,11 @@ const QString kApplyTwice = U("Ne peut appliquer à d'autres grades aussi, exist
 const QString kNoCategory = U("Catégorie pas saisie!");
 const QString kRankNumber = U("Le rang doit être numérique!");
 const QString kPrizeNumber = U("Le prix en numéraires doit être numérique!");
+const QString kPrizeNegative = U("Le prix en numéraires ne doit pas être négatif!");
 const QString kFromNumber = U("Points obtenus de doit être numérique!");
 const QString kToNumber = U("Points obtenus à doit être numérique!");
 const QString kAmountNumber = U("Le paiement doit être numérique!");
+const QString kAmountNegative = U("Le paiement ne doit pas être négatif!");
 const QString kOverlap = U("Intersection: paiement avec cette arme et ces points déjà disponible!");
 const QString kOrder = U("Points atteints à ne doit pas être plus petit que points atteints de!");
 
@@ -171,6 +173,7 @@ TEST_F(PrizeTableTest, RankPrizeRules)
         {byCategory, 2, "10", "10", true, {}},              // in another category
         {byCategory, 1, "abc", "", false, {kRankNumber, kPrizeNumber}},
         {byCategory, 1, "1 OR 1=1", "5", false, {kRankNumber}}, // never reaches a query
+        {byCategory, 3, "4", "-50", false, {kPrizeNegative}},
         {plain, 3, "3", "40", false, {}},                   // the combo stays on "(Pas défini)"
         {plain, 0, "3", "40", false, {kRankTaken}},
     };
@@ -257,6 +260,7 @@ TEST_F(PrizeTableTest, PointRangeRules)
         {weapons, "abc", "90", 1, "5", {kFromNumber}},
         {weapons, "x", "y", 0, "", {kFromNumber, kToNumber, U("Sélectionner Arme"), kAmountNumber}},
         {weapons, "1 OR 1=1", "90", 1, "5", {kFromNumber}},
+        {weapons, "60", "70", 1, "-5", {kAmountNegative}},
         {weapons, "99999999999", "90", 1, "5", {kFromNumber}}, // beyond a whole-number column
         {weapons, "96", "96", 1, "5", {}},
         {weapons, "80", "84", 1, "5", {}},

@@ -16,6 +16,8 @@ namespace {
 
 const QString kBadStake = QStringLiteral("Enjeu incorrect!");
 const QString kBadMoney = QString::fromUtf8("L'argent doit être numérique!");
+const QString kNegativeStake = QString::fromUtf8("L'enjeu ne doit pas être négatif!");
+const QString kNegativeMoney = QString::fromUtf8("L'argent ne doit pas être négatif!");
 const QString kNoAge = QString::fromUtf8("Catégorie d'âges pas non pondéré!");
 const QString kAgeTwice = QString::fromUtf8("Cette catégorie d'âges existe déjà!");
 
@@ -36,17 +38,19 @@ TEST_F(StakeTest, StakeTypeRules)
     struct Case {
         const char* typ;
         const char* price;
-        bool failed;
-        bool stored; // a row written (blank and failed write none)
+        QString failure; // empty: none
+        bool stored;     // a row written (blank and failed write none)
     };
     const Case cases[] = {
-        {"Double de base", "", false, false}, // blank
-        {"Double payant", "", true, false},
-        {"", "", true, false},
-        {"Double de base", "abc", true, false},
-        {"Double de base", "5", false, true},
-        {"Tir libre", "7.5", false, true}, // a type of its own is stored as typed
-        {"Double de base", "1e2", false, true},
+        {"Double de base", "", {}, false}, // blank
+        {"Double payant", "", kBadStake, false},
+        {"", "", kBadStake, false},
+        {"Double de base", "abc", kBadStake, false},
+        {"Double de base", "-20", kNegativeStake, false},
+        {"Double de base", "5", {}, true},
+        {"Tir libre", "7.5", {}, true}, // a type of its own is stored as typed
+        {"Double de base", "1e2", {}, true},
+        {"Double de base", "0", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typ) + "/" + c.price);
@@ -60,11 +64,11 @@ TEST_F(StakeTest, StakeTypeRules)
             f.txtPreis->setText(QString::fromUtf8(c.price));
             closed = exitOrCancel(f);
         });
-        if (c.failed)
+        if (!c.failure.isEmpty())
             ui.answer(ui::Answer::OK);
         mnuBarEinsatzAdd_Click();
-        EXPECT_EQ(closed, !c.failed);
-        EXPECT_EQ(ui.messageTexts(), c.failed ? QStringList{kBadStake + "\r\n"} : QStringList{});
+        EXPECT_EQ(closed, c.failure.isEmpty());
+        EXPECT_EQ(ui.messageTexts(), c.failure.isEmpty() ? QStringList{} : QStringList{c.failure + "\r\n"});
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM doppel")), before + (c.stored ? 1 : 0));
     }
     // The free type is the new node's text, and the node is selected.
@@ -72,7 +76,7 @@ TEST_F(StakeTest, StakeTypeRules)
     ASSERT_NE(node(Eins, id), nullptr);
     EXPECT_EQ(node(Eins, id)->text(0), QStringLiteral("Tir libre"));
     EXPECT_EQ(rows(QStringLiteral("SELECT typ, preis FROM doppel ORDER BY doppelID")),
-              QStringList({"Double de base|5", "Tir libre|7.5", "Double de base|100"}));
+              QStringList({"Double de base|5", "Tir libre|7.5", "Double de base|100", "Double de base|0"}));
 }
 
 // 12.5 comes back as 12.50; reopened and left unchanged nothing is written; a new type renames
@@ -120,6 +124,7 @@ TEST_F(StakeTest, AmountRules)
         {a, 0, "abc", {kBadMoney, kNoAge}, false}, // both lines, the money first
         {a, 2, "7", {kAgeTwice}, false},         // Juniors already under A
         {b, 2, "7", {}, true},                   // under another stake type
+        {a, 3, "-5", {kNegativeMoney}, false},
         {a, 3, "x", {kBadMoney}, false},
         {a, 3, "12.5", {}, true},
     };
