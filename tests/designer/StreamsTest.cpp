@@ -155,6 +155,13 @@ TEST(CHeapStream, SeekCases)
         {STREAM_SEEK_CUR, -10, S_OK, 0, 10},
         {STREAM_SEEK_CUR, -11, STG_E_INVALIDFUNCTION, 10, 10},
         {3, 0, STG_E_INVALIDFUNCTION, 10, 10},
+        // Moves are whole 64-bit numbers: none wraps round to a position within 4 GB.
+        {STREAM_SEEK_SET, 0x100000003, E_FAIL, 10, 10},
+        {STREAM_SEEK_SET, -1, E_FAIL, 10, 10},
+        {STREAM_SEEK_CUR, 0xFFFFFFFB, E_OUTOFMEMORY, 10, 10},
+        {STREAM_SEEK_CUR, 0x7FFFFFFFFFFFFFFF, E_OUTOFMEMORY, 10, 10},
+        {STREAM_SEEK_CUR, -LONGLONG(0xFFFFFFFB), STG_E_INVALIDFUNCTION, 10, 10},
+        {STREAM_SEEK_END, -LONGLONG(0x100000004), E_FAIL, 10, 10},
     };
     for (const Case& c : cases) {
         ComPtr<CHeapStream> s = newHeap();
@@ -164,10 +171,21 @@ TEST(CHeapStream, SeekCases)
         EXPECT_EQ(s->Seek(move(c.move), c.origin, &at), c.hr) << c.origin << " " << c.move;
         EXPECT_EQ(position(s.get()), c.position) << c.origin << " " << c.move;
         EXPECT_EQ(s->Size(), c.size) << c.origin << " " << c.move;
-        if (c.hr != STG_E_INVALIDFUNCTION) {
+        if (c.hr != STG_E_INVALIDFUNCTION && c.hr != E_OUTOFMEMORY) {
             EXPECT_EQ(at.QuadPart, c.position);
         }
     }
+    // Sizes and counts are whole 64-bit numbers as well.
+    ComPtr<CHeapStream> s = heapWith("0123456789");
+    ULARGE_INTEGER size{};
+    size.QuadPart = 0x100000004;
+    EXPECT_EQ(s->SetSize(size), E_OUTOFMEMORY);
+    EXPECT_EQ(s->Size(), 10u);
+    Recorder target;
+    ULARGE_INTEGER all{};
+    all.QuadPart = 0x100000000;
+    EXPECT_EQ(s->CopyTo(&target, all, nullptr, nullptr), S_OK);
+    EXPECT_EQ(target.bytes, QByteArray("0123456789"));
 }
 
 TEST(CHeapStream, GrowthReadsAsZero)
@@ -257,6 +275,9 @@ TEST(CResourceStream, ReadsAModuleResource)
         {STREAM_SEEK_END, 0, S_OK, 10},
         {STREAM_SEEK_SET, -1, E_FAIL, 4},
         {STREAM_SEEK_SET, 11, STG_E_INVALIDFUNCTION, 4},
+        // Past the end however far: no move wraps round to a position within 4 GB.
+        {STREAM_SEEK_CUR, 0xFFFFFFFE, STG_E_INVALIDFUNCTION, 4},
+        {STREAM_SEEK_END, 0xFFFFFFF8, STG_E_INVALIDFUNCTION, 4},
     };
     for (const Case& c : cases) {
         s->Seek(move(4), STREAM_SEEK_SET, nullptr);

@@ -67,7 +67,7 @@ bool CHeapStream::Grow(ULONG required)
         }
         return MoveToFile(std::max(required, kFileStage));
     }
-    const ULONG capacity = ULONG(std::min<ULONGLONG>(std::max<ULONGLONG>(doubled, required), 0xFFFFFFFFull));
+    const ULONG capacity = ULONG(std::min<ULONGLONG>(std::max<ULONGLONG>(doubled, required), kMaxSize));
     // The file grows with zeros; the old view must go before the file can be mapped anew.
     m_file->unmap(m_data);
     m_data = nullptr;
@@ -106,7 +106,7 @@ HRESULT CHeapStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten)
     if (m_broken)
         return E_FAIL;
     const ULONGLONG end = ULONGLONG(m_position) + cb;
-    if (end > 0xFFFFFFFFull)
+    if (end > kMaxSize)
         return E_OUTOFMEMORY;
     if (!Grow(ULONG(end)))
         return m_broken ? E_FAIL : E_OUTOFMEMORY;
@@ -123,38 +123,39 @@ HRESULT CHeapStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER
 {
     if (m_broken)
         return E_FAIL;
-    // The low half of the move, as a signed 32-bit distance.
-    const LONGLONG move = LONG(dlibMove.u.LowPart);
+    // The whole 64-bit move: a target past the 32-bit positions fails rather than wrapping round
+    // to a position before the one asked for.
+    const LONGLONG move = dlibMove.QuadPart;
     HRESULT hr = S_OK;
     switch (dwOrigin) {
     case STREAM_SEEK_SET:
-        if (dlibMove.u.LowPart > m_end)
+        if (move < 0 || move > LONGLONG(m_end))
             hr = E_FAIL;
         else
-            m_position = dlibMove.u.LowPart;
+            m_position = ULONG(move);
         break;
     case STREAM_SEEK_CUR: {
+        if (move > LONGLONG(kMaxSize))
+            return E_OUTOFMEMORY;
         const LONGLONG target = LONGLONG(m_position) + move;
         if (target < 0) {
             // Before the start: refused, nothing grows.
             return STG_E_INVALIDFUNCTION;
         }
         if (target > LONGLONG(m_end)) {
-            if (target > 0xFFFFFFFFll || !Grow(ULONG(target)))
+            if (target > LONGLONG(kMaxSize) || !Grow(ULONG(target)))
                 return m_broken ? E_FAIL : E_OUTOFMEMORY;
             Extend(ULONG(target), ULONG(target));
         }
         m_position = ULONG(target);
         break;
     }
-    case STREAM_SEEK_END: {
-        const LONGLONG target = LONGLONG(m_end) + move;
-        if (target < 0 || target > LONGLONG(m_end))
+    case STREAM_SEEK_END:
+        if (move > 0 || move < -LONGLONG(m_end))
             hr = E_FAIL;
         else
-            m_position = ULONG(target);
+            m_position = ULONG(LONGLONG(m_end) + move);
         break;
-    }
     default:
         return STG_E_INVALIDFUNCTION;
     }
@@ -167,7 +168,9 @@ HRESULT CHeapStream::SetSize(ULARGE_INTEGER libNewSize)
 {
     if (m_broken)
         return E_FAIL;
-    const ULONG size = libNewSize.u.LowPart;
+    if (libNewSize.QuadPart > kMaxSize)
+        return E_OUTOFMEMORY;
+    const ULONG size = ULONG(libNewSize.QuadPart);
     if (size > m_end) {
         if (!Grow(size))
             return m_broken ? E_FAIL : E_OUTOFMEMORY;
@@ -183,7 +186,7 @@ HRESULT CHeapStream::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pc
         return E_FAIL;
     if (!pstm)
         return E_POINTER;
-    const ULONG n = m_position >= m_end ? 0 : std::min(cb.u.LowPart, m_end - m_position);
+    const ULONG n = m_position >= m_end ? 0 : ULONG(std::min<ULONGLONG>(cb.QuadPart, m_end - m_position));
     if (n == 0)
         return S_OK;
     ULONG written = 0;

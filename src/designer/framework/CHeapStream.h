@@ -11,7 +11,8 @@ class QTemporaryFile;
 namespace sarvik2 {
 
 // A growable stream in memory that moves to a mapped temporary file "HSS…" in the temporary
-// folder once it needs 1 MiB; the file goes with the stream. Positions and sizes are 32-bit.
+// folder once it needs 1 MiB; the file goes with the stream. Positions and sizes are 32-bit: a
+// seek, write or size past 4 GiB fails, none wraps round.
 // Storage grows geometrically; bytes a growth adds read as zero. Should the file stage fail to grow
 // (its old mapping is gone by then) every later call fails.
 class CHeapStream final : public StreamBase {
@@ -20,6 +21,8 @@ public:
 
     // The size at which the content moves to a file.
     static constexpr ULONG kFileStage = 0x100000;
+    // The largest size and position.
+    static constexpr ULONGLONG kMaxSize = 0xFFFFFFFFull;
 
     bool InFileStage() const { return m_fileStage; }
     // The temporary file's path; empty while there is none.

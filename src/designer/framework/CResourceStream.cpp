@@ -43,10 +43,11 @@ HRESULT CResourceStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INT
 {
     if (dlibMove.u.HighPart != 0)
         return E_FAIL;
-    const ULONG size = ULONG(m_data.size());
-    const ULONG move = dlibMove.u.LowPart;
+    const ULONGLONG size = ULONGLONG(m_data.size());
+    // Counted without wrapping: a move past the end fails however far it reaches.
+    const ULONGLONG move = dlibMove.u.LowPart;
     HRESULT hr = S_OK;
-    ULONG target = m_position;
+    ULONGLONG target = m_position;
     bool moves = true;
     switch (dwOrigin) {
     case STREAM_SEEK_SET: target = move; break;
@@ -58,7 +59,7 @@ HRESULT CResourceStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INT
         if (target > size)
             hr = STG_E_INVALIDFUNCTION;
         else
-            m_position = target;
+            m_position = ULONG(target);
     }
     if (plibNewPosition)
         plibNewPosition->QuadPart = m_position;
