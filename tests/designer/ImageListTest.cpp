@@ -299,6 +299,76 @@ TEST(ImageList, DamagedStreamsFailAndKeepWhatWasRead)
     }
 }
 
+namespace {
+
+// A stream that seeks by the low 32 bits of a position, as the memory stream once did: a seek past
+// 4 GB lands before the position asked for.
+class LowHalfSeekStream final : public StreamBase {
+public:
+    explicit LowHalfSeekStream(const QByteArray& bytes)
+        : m_inner(pngfixtures::memoryStreamOver(bytes))
+    {
+    }
+    HRESULT Read(void* pv, ULONG cb, ULONG* read) override { return m_inner->Read(pv, cb, read); }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* at) override
+    {
+        if (origin == STREAM_SEEK_SET)
+            move.QuadPart = move.u.LowPart;
+        return m_inner->Seek(move, origin, at);
+    }
+
+private:
+    ComPtr<IStream> m_inner;
+};
+
+} // namespace
+
+// 116 bytes: a list that promises 2^32 - 1 images, the first a cursor whose RIFF claims to end
+// 2^32 bytes after the image's record begins. Through any stream the list makes at most the one
+// image it has a record for, and at once.
+TEST(ImageList, AListMakesNoImageItHasNoRecordFor)
+{
+    QByteArray bytes = QByteArray::fromHex("10000000" "0e00") + QByteArray(14, '\0');
+    bytes += QByteArray::fromHex("ffffffff");
+    const qsizetype record = bytes.size();
+    bytes += QByteArray::fromHex("64000000" "0000" "0000" "1400");  // record size, empty tag, no key
+    QByteArray properties(20, '\0');
+    properties[14] = 1;  // a cursor image
+    bytes += properties + QByteArray::fromHex("01000000");
+    const qsizetype cursor = bytes.size();
+    // The RIFF's end, counted from the cursor, wraps round to where the image's record began.
+    const std::uint32_t riffSize = std::uint32_t(0x100000000ll + record - cursor - 8);
+    QByteArray riff = QByteArray("RIFF") + QByteArray(4, '\0') + "ACON";
+    putLittleEndian32(reinterpret_cast<unsigned char*>(riff.data()) + 4, riffSize);
+    bytes += riff;
+    bytes += QByteArray(116 - bytes.size(), '\0');
+    ASSERT_EQ(116, bytes.size());
+
+    const QString folder = testenv::freshDir(QStringLiteral("norecord"));
+    QFile file(folder + QStringLiteral("/list.lay"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const struct {
+        const char* kind;
+        ComPtr<IStream> stream;
+        int images;
+    } streams[] = {
+        {"memory", pngfixtures::memoryStreamOver(bytes), 1},
+        {"resource", streamOver(bytes), 1},
+        // The cursor's end lands on the record already read: the list takes it as no record.
+        {"seeking by the low half", ComPtr<IStream>::attach(new LowHalfSeekStream(bytes)), 0},
+    };
+    for (const auto& s : streams) {
+        CZkImageListCore list;
+        EXPECT_NE(S_OK, list.Persist(s.stream.get(), 0)) << s.kind;
+        EXPECT_EQ(s.images, list.GetImages()->count()) << s.kind;
+    }
+    CZkImageListCore fromFile;
+    EXPECT_EQ(E_IMAGELIST_STREAM, fromFile.Load(Variant::fromText(file.fileName()), 0, {}));
+    EXPECT_EQ(1, fromFile.GetImages()->count());
+}
+
 // All the pictures of a list share one budget: four slots of a picture that fits three times are
 // refused, with the library's load error, however small the stream.
 TEST(ImageList, PicturesShareOneBudgetPerLoad)

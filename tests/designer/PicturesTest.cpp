@@ -4,13 +4,19 @@
 #include "designer/controls/PngReader.h"
 #include "designer/framework/CHeapStream.h"
 #include "designer/framework/CResourceStream.h"
+#include "designer/framework/FileStream.h"
+#include "support/TestEnv.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace sarvik2 {
 
@@ -443,8 +449,8 @@ TEST(AniCursor, WrittenCursorReadsBackEqual)
     EXPECT_NE(cursor.steps()[0].frame, copy.steps()[0].frame);
 }
 
-// The header counts the steps kept and the frames read; a write writes those counts, each shared
-// frame once and the sequence naming it, so the cursor reads back as it was.
+// The header counts the steps and the frames read; a write writes those counts, each shared frame
+// once and the sequence naming it, so the cursor reads back as it was.
 TEST(AniCursor, WhatWasKeptIsWrittenAndReadBack)
 {
     const QByteArray red = icoFile(Qt::red);
@@ -457,21 +463,20 @@ TEST(AniCursor, WhatWasKeptIsWrittenAndReadBack)
         return bytes;
     };
 
-    // 5000 steps promised, one of them with a frame that is there.
-    std::vector<std::uint32_t> promised(5000, 5);
-    promised[0] = 0;
+    // 5000 steps over the one frame of a header that promised three.
     QByteArray table;
-    for (std::uint32_t e : promised)
-        table += le32(e);
+    for (int i = 0; i < 5000; ++i)
+        table += le32(0);
     AniCursor kept;
-    ASSERT_TRUE(kept.ReadAni(streamOver(riff(anih(1, 5000) + riffChunk("seq ", table) + riffList("fram", riffChunk("icon", red)))).get()));
-    ASSERT_EQ(1u, kept.steps().size());
-    EXPECT_EQ(1u, kept.header().steps);
+    ASSERT_TRUE(kept.ReadAni(streamOver(riff(anih(3, 5000) + riffChunk("seq ", table) + riffList("fram", riffChunk("icon", red)))).get()));
+    ASSERT_EQ(5000u, kept.steps().size());
+    EXPECT_EQ(5000u, kept.header().steps);
     EXPECT_EQ(1u, kept.header().frames);
     AniCursor keptAgain;
     writtenAndRead(kept, &keptAgain);
-    ASSERT_EQ(1u, keptAgain.steps().size());
-    EXPECT_EQ(red, keptAgain.steps()[0].frame->bytes());
+    ASSERT_EQ(5000u, keptAgain.steps().size());
+    EXPECT_EQ(red, keptAgain.steps()[4999].frame->bytes());
+    EXPECT_EQ(5000u, keptAgain.steps()[0].frame->refCount());
 
     // Two frames shared by six steps of their own rates: written once each.
     AniCursor shared;
@@ -565,10 +570,72 @@ TEST(AniCursor, ReadingStopsAtTheEndOfTheRiff)
     ASSERT_EQ(S_OK, readExactly(stream.get(), next, 10));
     EXPECT_EQ(QByteArray("NEXTRECORD"), QByteArray(next, 10));
 
+    // The frames outside the RIFF are not read: its step has none, and the cursor is refused.
     const QByteArray greedy = riff(anih(1, 1) + "junk" + le32(100)) + riffList("fram", riffChunk("icon", icoFile(Qt::red)));
     AniCursor cut;
-    ASSERT_TRUE(cut.ReadAni(streamOver(greedy).get()));
-    EXPECT_TRUE(cut.steps().empty()) << "the frames outside the RIFF were not read";
+    EXPECT_FALSE(cut.ReadAni(streamOver(greedy).get()));
+    EXPECT_TRUE(cut.steps().empty());
+}
+
+// Through a memory, resource or file stream alike, a cursor leaves the stream where its bytes end:
+// where its RIFF ends, or where the stream does when the RIFF claims more than it holds, even past
+// 4 GB from where the cursor begins; never before the cursor.
+TEST(AniCursor, ACursorLeavesEveryStreamWhereItsBytesEnd)
+{
+    const QByteArray lead(200, 'x');
+    const QByteArray whole = riff(anih(1, 1) + riffList("fram", riffChunk("icon", icoFile(Qt::red))));
+    QByteArray claimsMore = whole;
+    claimsMore.replace(4, 4, le32(std::uint32_t(whole.size()) - 8 + 1000));
+    QByteArray claimsAll = whole;
+    claimsAll.replace(4, 4, le32(0xFFFFFFFF));
+    const QByteArray stepWithoutFrame = riff(anih(1, 2) + riffList("fram", riffChunk("icon", icoFile(Qt::red))));
+    struct Case {
+        const char* name;
+        QByteArray cursor;
+        BOOL read;
+        ULONGLONG riffEnd;  // from the cursor's start
+    };
+    const Case cases[] = {
+        {"whole", whole, TRUE, ULONGLONG(whole.size())},
+        {"claiming 1000 bytes more", claimsMore, TRUE, ULONGLONG(whole.size()) + 1000},
+        {"claiming 4 GB", claimsAll, TRUE, 12 + 0xFFFFFFFBull},
+        {"refused", stepWithoutFrame, FALSE, ULONGLONG(stepWithoutFrame.size())},
+    };
+    const QString folder = testenv::freshDir(QStringLiteral("cursorends"));
+    for (const Case& c : cases) {
+        const QByteArray bytes = lead + c.cursor + "NEXT";
+        const ULONGLONG held = ULONGLONG(bytes.size());
+        const ULONGLONG riffEnd = lead.size() + c.riffEnd;
+        QFile file(folder + QStringLiteral("/cursor.ani"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto onFile = ComPtr<FileStream>::attach(new FileStream);
+        onFile->Attach(&file, false);
+        const struct {
+            const char* kind;
+            ComPtr<IStream> stream;
+            // A file is sought past its end as any file is; the others stop at theirs.
+            ULONGLONG end;
+        } streams[] = {
+            {"memory", pngfixtures::memoryStreamOver(bytes), std::min(riffEnd, held)},
+            {"resource", streamOver(bytes), std::min(riffEnd, held)},
+            {"file", ComPtr<IStream>(onFile.get()), riffEnd},
+        };
+        for (const auto& s : streams) {
+            SCOPED_TRACE(std::string(c.name) + ", " + s.kind);
+            ASSERT_EQ(S_OK, s.stream->Seek(makeLargeInteger(lead.size()), STREAM_SEEK_SET, nullptr));
+            AniCursor cursor;
+            EXPECT_EQ(c.read, cursor.ReadAni(s.stream.get()));
+            EXPECT_EQ(c.read ? 1u : 0u, cursor.steps().size());
+            ULARGE_INTEGER at{};
+            ASSERT_EQ(S_OK, s.stream->Seek(makeLargeInteger(0), STREAM_SEEK_CUR, &at));
+            EXPECT_EQ(s.end, at.QuadPart);
+        }
+        onFile.reset();
+        file.close();
+    }
 }
 
 TEST(AniCursor, MalformedCursorsEndWithoutCrash)
@@ -596,18 +663,26 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
               + riffList("fram", riffChunk("icon", icon))),
          TRUE, 2},
         {"fram before anih", riff(riffList("fram", riffChunk("icon", icon)) + anih(1, 1)), FALSE, 0},
+        // Every step the header counts needs a frame, whatever the sizes: a cursor with a step
+        // that gets none is refused.
         {"sequence naming no frame",
-         riff(anih(1, 3) + riffChunk("seq ", seq({0, 7, 0xFFFFFFFF})) + riffList("fram", riffChunk("icon", icon))), TRUE,
-         1},
+         riff(anih(1, 3) + riffChunk("seq ", seq({0, 7, 0xFFFFFFFF})) + riffList("fram", riffChunk("icon", icon))), FALSE,
+         0},
         {"huge step count", riff(anih(1, 0x7FFFFFFF) + riffList("fram", riffChunk("icon", icon))), FALSE, 0},
-        // A step needs four bytes at least after the header: one step more than those hold is
-        // refused, as many as they hold are read.
-        {"one step more than the cursor holds", riff(anih(1, framesHold + 1) + frames), FALSE, 0},
-        {"as many steps as the cursor holds", riff(anih(1, framesHold) + frames), TRUE, 1},
-        {"chunk larger than the RIFF", riff(anih(1, 1) + "icon" + le32(0x7FFFFFFF)), TRUE, 0},
+        {"one step more than the cursor's bytes hold", riff(anih(1, framesHold + 1) + frames), FALSE, 0},
+        {"as many steps as its bytes hold over one frame", riff(anih(1, framesHold) + frames), FALSE, 0},
+        {"1000 steps over one frame", riff(anih(1, 1000) + frames), FALSE, 0},
+        {"1000 steps over one frame, the RIFF claiming more",
+         riff(anih(1, 1000) + frames).replace(4, 4, le32(std::uint32_t(frames.size()) + 1000000)), FALSE, 0},
+        {"5000 steps, one naming a frame there is",
+         riff(anih(1, 5000) + riffChunk("seq ", le32(0) + QByteArray(4 * 4999, '\5')) + frames), FALSE, 0},
+        {"three steps over two frames", riff(anih(2, 3) + riffList("fram", riffChunk("icon", icon) + riffChunk("icon", icon))),
+         FALSE, 0},
+        {"chunk larger than the RIFF", riff(anih(1, 1) + "icon" + le32(0x7FFFFFFF)), FALSE, 0},
         {"icon chunk larger than its list",
-         riff(anih(1, 1) + riffChunk("LIST", "fram" + lit("icon") + le32(5000) + icon)), TRUE, 0},
-        {"cut in the middle", riff(anih(1, 1) + riffList("fram", riffChunk("icon", icon))).left(100), TRUE, 0},
+         riff(anih(1, 1) + riffChunk("LIST", "fram" + lit("icon") + le32(5000) + icon)), FALSE, 0},
+        {"cut in the middle", riff(anih(1, 1) + riffList("fram", riffChunk("icon", icon))).left(100), FALSE, 0},
+        {"cut after its frames", riff(anih(1, 1) + frames + riffChunk("junk", QByteArray(100, 'j'))).chopped(50), TRUE, 1},
         {"directory counting more images than bytes",
          riff(anih(1, 1) + riffList("fram", riffChunk("icon", badDirectory))), TRUE, 1},
         {"image offset outside the file", riff(anih(1, 1) + riffList("fram", riffChunk("icon", badOffset))), TRUE, 1},
@@ -629,8 +704,8 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
     // Title and artist without their zero, and longer than 255 bytes.
     const QByteArray longText(300, 'x');
     AniCursor named;
-    ASSERT_TRUE(named.ReadAni(streamOver(riff(anih(1, 1) + riffList("INFO", riffChunk("INAM", longText) + riffChunk("IART", "abc"))))
-                                  .get()));
+    ASSERT_TRUE(named.ReadAni(
+        streamOver(riff(anih(1, 1) + riffList("INFO", riffChunk("INAM", longText) + riffChunk("IART", "abc")) + frames)).get()));
     EXPECT_EQ(QByteArray(255, 'x'), named.title());
     EXPECT_EQ(QByteArray("abc"), named.artist());
 }

@@ -51,6 +51,14 @@ com::ComPtr<com::IStream> streamOver(const QByteArray& bytes)
     return com::ComPtr<com::IStream>(new sarvik2::CResourceStream(bytes));
 }
 
+com::ComPtr<com::IStream> memoryStreamOver(const QByteArray& bytes)
+{
+    auto stream = com::ComPtr<sarvik2::CHeapStream>::attach(new sarvik2::CHeapStream);
+    stream->Write(bytes.constData(), com::ULONG(bytes.size()), nullptr);
+    stream->Seek(com::makeLargeInteger(0), com::STREAM_SEEK_SET, nullptr);
+    return com::ComPtr<com::IStream>(stream.get());
+}
+
 QByteArray contentOf(sarvik2::CHeapStream* s)
 {
     QByteArray bytes(qsizetype(s->Size()), '\0');

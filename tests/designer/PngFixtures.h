@@ -37,6 +37,8 @@ QByteArray be32(std::uint32_t v);
 
 // A read-only stream over the bytes, and everything a memory stream holds.
 com::ComPtr<com::IStream> streamOver(const QByteArray& bytes);
+// The bytes in a growable memory stream, at its start.
+com::ComPtr<com::IStream> memoryStreamOver(const QByteArray& bytes);
 QByteArray contentOf(sarvik2::CHeapStream* stream);
 
 } // namespace pngfixtures

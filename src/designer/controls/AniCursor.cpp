@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -34,11 +35,30 @@ bool isId(const unsigned char* p, const char* id)
     return std::memcmp(p, id, 4) == 0;
 }
 
+// Read rather than sought past: the bytes must be there, and a seek past the end would grow a
+// memory stream.
 HRESULT skip(IStream* stream, ULONG bytes)
 {
-    if (bytes == 0)
-        return S_OK;
-    return stream->Seek(makeLargeInteger(bytes), STREAM_SEEK_CUR, nullptr);
+    unsigned char scratch[4096];
+    while (bytes > 0) {
+        const ULONG piece = std::min<ULONG>(bytes, sizeof scratch);
+        const HRESULT hr = readExactly(stream, scratch, piece);
+        if (FAILED(hr))
+            return hr;
+        bytes -= piece;
+    }
+    return S_OK;
+}
+
+// Puts the stream where the cursor's bytes end: the end its RIFF gives, or the stream's own end
+// when that lies before it. False when the stream can be put at neither.
+bool seekToEnd(IStream* stream, ULONGLONG riffEnd)
+{
+    if (riffEnd <= ULONGLONG(std::numeric_limits<LONGLONG>::max())
+        && SUCCEEDED(stream->Seek(makeLargeInteger(LONGLONG(riffEnd)), STREAM_SEEK_SET, nullptr)))
+        return true;
+    ULARGE_INTEGER end{};
+    return SUCCEEDED(stream->Seek(makeLargeInteger(0), STREAM_SEEK_END, &end)) && end.QuadPart <= riffEnd;
 }
 
 HRESULT writeChunkHead(IStream* stream, const char* id, DWORD size)
@@ -303,7 +323,11 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
         return SUCCEEDED(skip(stream, padded(size) - keep));
     };
 
+    // Whether the loop ended after the chunk before it, so that only the bytes after `position`
+    // are left of the RIFF.
+    bool clean = true;
     while (position + 8 <= limit) {
+        clean = false;
         unsigned char head[8];
         if (FAILED(readExactly(stream, head, 8)))
             break;
@@ -422,11 +446,19 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
             break;
         }
         position = chunkEnd;
+        clean = true;
     }
+    // A stream that cannot tell where the cursor began is left at its end only by reading on.
+    const bool placed = seekable ? seekToEnd(stream, start.QuadPart + 12 + limit)
+                                 : clean && SUCCEEDED(skip(stream, DWORD(limit - position)));
+    // Every step the header counts needs a frame that was read: a sequence naming a frame the
+    // cursor does not hold, or fewer frames than the steps need, refuses the cursor as a header
+    // that counts more steps than its bytes can hold does.
+    const bool stepWithoutFrame = haveTables && std::find(frames.begin(), frames.end(), nullptr) != frames.end();
 
-    if (overpromised || budget->exceeded()) {
-        // Steps it cannot hold, or pictures beyond what the load may decode: the cursor is
-        // refused whole.
+    if (overpromised || stepWithoutFrame || budget->exceeded() || !placed) {
+        // Steps it does not hold, pictures beyond what the load may decode, or a stream that
+        // cannot be put past the cursor: the cursor is refused whole.
         for (AniFrame* f : frames)
             if (f)
                 f->Release();
@@ -434,22 +466,13 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
         m_title.clear();
         m_artist.clear();
         m_loaded = false;
-        if (seekable)
-            stream->Seek(makeLargeInteger(LONGLONG(start.QuadPart + 12 + limit)), STREAM_SEEK_SET, nullptr);
         return FALSE;
     }
-    // Steps whose sequence names no frame that was read are left out, and the header counts what
-    // was kept.
     if (haveTables) {
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (frames[i])
-                m_steps.push_back(Step{rates[i], frames[i]});
-        }
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            m_steps.push_back(Step{rates[i], frames[i]});
         m_header.frames = iconCount;
-        m_header.steps = DWORD(m_steps.size());
     }
-    if (seekable)
-        stream->Seek(makeLargeInteger(LONGLONG(start.QuadPart + 12 + limit)), STREAM_SEEK_SET, nullptr);
     m_loaded = true;
     return TRUE;
 }

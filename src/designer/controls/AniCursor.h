@@ -96,11 +96,12 @@ public:
     AniCursor& operator=(const AniCursor&) = delete;
     ~AniCursor() { ClearSteps(); }
 
-    // FALSE when the stream holds no RIFF "ACON", when its header counts more steps than the rest
-    // of the cursor can hold, or when its frames' pictures need more than the budget (one of its
-    // own when none is given) has left: the cursor is then empty. Otherwise what was read before
-    // the first bad chunk is kept. The stream is left at the end of the RIFF, never
-    // beyond it.
+    // FALSE when the stream holds no RIFF "ACON", when a step its header counts gets no frame (its
+    // sequence names a frame the cursor does not hold), when its frames' pictures need more than
+    // the budget (one of its own when none is given) has left, or when the stream cannot be put
+    // where the cursor ends: the cursor is then empty. Otherwise what was read before the first bad
+    // chunk is kept. The stream is left at the end of the RIFF, or at its own end when that comes
+    // first; never beyond the RIFF, never before.
     BOOL ReadAni(IStream* stream, DecodeBudget* budget = nullptr);
     BOOL WriteAni(IStream* stream) const;
     // Title, artist, header and steps; frames are copied (each once, shared as before).

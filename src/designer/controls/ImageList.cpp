@@ -709,7 +709,15 @@ HRESULT CImages::Load(IStream* stream)
         auto* image = new (std::nothrow) CImage(m_core);
         if (!image)
             return E_OUTOFMEMORY;
+        ULARGE_INTEGER before{};
+        const bool located = SUCCEEDED(stream->Seek(makeLargeInteger(0), STREAM_SEEK_CUR, &before));
         hr = image->Load(stream, budget);
+        // Every image has a record of its own after the one before: a stream that went back
+        // would give the same record again for every image the count promises.
+        ULARGE_INTEGER after{};
+        if (hr == S_OK && located
+            && (FAILED(stream->Seek(makeLargeInteger(0), STREAM_SEEK_CUR, &after)) || after.QuadPart <= before.QuadPart))
+            hr = E_FAIL;
         if (hr != S_OK) {
             image->Release();
             return hr;

@@ -160,8 +160,9 @@ public:
     CImage* at(int index) const { return m_images.at(index); }
     int indexOf(const CImage* image) const;
     // The collection part of the stream: the count, then every image record. A count never
-    // reserves anything: records are read one by one until the count or the first failure. All the
-    // pictures of the list share one decode budget; a picture beyond it fails the load.
+    // reserves anything: records are read one by one until the count or the first failure, each
+    // after the one before it (a stream that went back fails the load). All the pictures of the
+    // list share one decode budget; a picture beyond it fails the load.
     HRESULT Load(IStream* stream);
     HRESULT Save(IStream* stream) const;
     void detach() { m_core = nullptr; }
