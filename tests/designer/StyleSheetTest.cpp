@@ -438,38 +438,63 @@ TEST(StyleSheetStream, LoadThenSaveAndCopyGiveTheSameSheet)
     EXPECT_EQ(copy.CopyFrom(nullptr), E_POINTER);
 }
 
-TEST(StyleSheetStream, TheTextTableKeepsItsOwnOrder)
+TEST(StyleSheetStream, TheTextTableSavesInTheOrderOfItsKeysAtEveryRound)
 {
-    // Written in key order 16, 5, 16 again: the later 16 replaces the earlier, and a save writes
-    // the table's order (5 lies in an earlier bucket than 16).
+    // Read as 16, 288, -3, 5, 16 again: the later 16 replaces the earlier; 16 and 288 share a
+    // bucket, whose order a load turns round. A save writes the keys in their order, the same bytes
+    // at every round.
     const QByteArray bytes = Bytes()
                                  .i16(0)
                                  .i32(0)
                                  .i32(-3)
-                                 .i32(3)
+                                 .i32(5)
                                  .i32(16)
                                  .text16(u"erst")
+                                 .i32(288)
+                                 .text16(u"zwei")
+                                 .i32(-3)
+                                 .text16(u"neg")
                                  .i32(5)
                                  .i16(0)  // no text
                                  .i32(16)
                                  .text16(u"dann")
                                  .b;
+    const QByteArray inKeyOrder = Bytes()
+                                      .i16(0)
+                                      .i32(0)
+                                      .i32(-3)
+                                      .i32(4)
+                                      .i32(-3)
+                                      .text16(u"neg")
+                                      .i32(5)
+                                      .i16(0)
+                                      .i32(16)
+                                      .text16(u"dann")
+                                      .i32(288)
+                                      .text16(u"zwei")
+                                      .b;
     CStyleSheet sheet;
     ASSERT_EQ(load(sheet, bytes), S_OK);
-    EXPECT_EQ(sheet.TextCount(), 2);
-    EXPECT_EQ(saved(sheet), Bytes().i16(0).i32(0).i32(-3).i32(2).i32(5).i16(0).i32(16).text16(u"dann").b);
+    EXPECT_EQ(sheet.TextCount(), 4);
+    EXPECT_EQ(saved(sheet), inKeyOrder);
+    for (int round = 0; round < 2; ++round) {
+        CStyleSheet again;
+        ASSERT_EQ(load(again, saved(sheet)), S_OK);
+        EXPECT_EQ(saved(again), inKeyOrder) << "round " << round;
+        ASSERT_EQ(load(sheet, saved(again)), S_OK);
+    }
     // Removing the rules leaves the texts and the last identifier.
     Rule* r = nullptr;
     ASSERT_EQ(sheet.AddRule(u"R", &r), S_OK);
     sheet.RemoveAllRules();
     EXPECT_EQ(sheet.LastId(), 1);
-    EXPECT_EQ(sheet.TextCount(), 2);
+    EXPECT_EQ(sheet.TextCount(), 4);
     ASSERT_EQ(sheet.AddRule(u"S", &r), S_OK);
     EXPECT_EQ(r->Id(), 2);
 }
 
 // A table that repeats a key (key 0 eighteen times, among 20 empty texts) loads as the table of
-// its keys: saved, loaded and saved again it gives the bytes of its first save, as any table does.
+// its keys: saved, loaded and saved again it gives the bytes of its first save.
 TEST(StyleSheetStream, ATableThatRepeatsAKeySavesAsItsKeys)
 {
     Bytes repeated;
@@ -488,11 +513,7 @@ TEST(StyleSheetStream, ATableThatRepeatsAKeySavesAsItsKeys)
         CStyleSheet again;
         ASSERT_EQ(load(again, once), S_OK);
         EXPECT_EQ(again.TextBuckets(), sheet.TextBuckets());
-        const QByteArray twice = saved(again);
-        CStyleSheet third;
-        ASSERT_EQ(load(third, twice), S_OK);
-        EXPECT_EQ(saved(third), once);
-        EXPECT_EQ(twice.size(), once.size());
+        EXPECT_EQ(saved(again), once);
     }
 }
 

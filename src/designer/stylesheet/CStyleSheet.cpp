@@ -192,10 +192,16 @@ HRESULT CStyleSheet::save(IStream* stream) const
         ruleAt(i)->save(out);
     out.put32(std::uint32_t(m_textCounter));
     out.put32(std::uint32_t(m_texts->GetCount()));
-    forEachText(*m_texts, [&out](FPtrMap::Key key, BSTR text) {
+    // In the order of their keys: the table's own order turns the keys of one bucket round at
+    // every load, and a style sheet saves the same bytes however often it went through a load.
+    std::vector<std::pair<std::int32_t, BSTR>> texts;
+    texts.reserve(std::size_t(m_texts->GetCount()));
+    forEachText(*m_texts, [&texts](FPtrMap::Key key, BSTR text) { texts.emplace_back(std::int32_t(key), text); });
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, text] : texts) {
         out.put32(std::uint32_t(key));
         out.putText16(text);
-    });
+    }
     return out.flush();
 }
 
@@ -281,9 +287,7 @@ HRESULT CStyleSheet::load(IStream* stream)
                 return hr;
             entries.emplace_back(key, std::move(text));
         }
-        // Sized from the keys, not the entries: a key read again replaces its text, so a save
-        // writes it once, and the load of that save must take as many buckets (and so the same
-        // order) as the load of a stream that repeated it.
+        // Sized from the keys, not the entries: a key read again replaces its text.
         std::vector<std::int32_t> keys;
         keys.reserve(entries.size());
         for (const auto& entry : entries)

@@ -36,7 +36,8 @@ public:
     // Mode -1 saves, mode 0 loads. A load reads the whole stream into a new collection and takes
     // it over only when all of it was read; a damaged stream fails with E_STYLE_STREAM and leaves
     // the style sheet and the stream's position as they were. A save whose 16-bit text counts
-    // would wrap is refused with E_INVALIDARG before anything is written.
+    // would wrap is refused with E_INVALIDARG before anything is written; a save writes the texts
+    // in the order of their keys.
     HRESULT Persist(com::IStream* stream, int mode);
 
     std::uint16_t LastId() const { return m_lastId; }
