@@ -47,6 +47,11 @@ QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+std::vector<com::ComPtr<com::IStream>> streamsOver(const QByteArray& bytes)
+{
+    return {streamOver(bytes), pngfixtures::memoryStreamOver(bytes)};
+}
+
 com::ComPtr<sarvik2::CHeapStream> newStream()
 {
     return com::ComPtr<sarvik2::CHeapStream>::attach(new sarvik2::CHeapStream);

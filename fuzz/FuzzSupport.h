@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace fuzz {
 
@@ -21,6 +22,10 @@ using pngfixtures::streamOver;
 void startLibrary();
 
 QByteArray bytesOf(const std::uint8_t* data, std::size_t size);
+// The input as each stream a reader of outside bytes meets, at its start: the read-only resource
+// stream and the growable memory stream, whose answers to a read at the end or a seek past it
+// differ. A target reads it through both and holds the reader to the same result.
+std::vector<com::ComPtr<com::IStream>> streamsOver(const QByteArray& bytes);
 // A new empty memory stream.
 com::ComPtr<sarvik2::CHeapStream> newStream();
 

@@ -1,5 +1,6 @@
-// The image-list stream: any stream loads or fails without harm within the list's decode budget;
-// what loaded draws, saves and loads again.
+// The image-list stream: any stream loads or fails without harm within the list's decode budget,
+// alike through each kind of stream, and never into more images than its bytes hold records; what
+// loaded draws, saves and loads again.
 #include "FuzzSupport.h"
 
 #include "designer/controls/ImageList.h"
@@ -8,20 +9,40 @@
 
 #include <QImage>
 
+#include <memory>
+#include <vector>
+
 using namespace sarvik2;
+
+namespace {
+
+// The fewest bytes of an image record: its size, an empty tag, no key, no properties, and the
+// four presence words of a picture image.
+constexpr std::size_t kSmallestRecord = 4 + 2 + 2 + 2 + 4 * 4;
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CZkImageListCore list;
-    list.Persist(fuzz::streamOver(fuzz::bytesOf(data, size)).get(), 0);
+    std::vector<std::unique_ptr<CZkImageListCore>> lists;
+    std::vector<HRESULT> answers;
+    std::vector<int> counts;
+    for (const auto& stream : fuzz::streamsOver(fuzz::bytesOf(data, size))) {
+        lists.push_back(std::make_unique<CZkImageListCore>());
+        answers.push_back(lists.back()->Persist(stream.get(), 0));
+        CImages* images = lists.back()->GetImages();
+        const int count = images ? images->count() : 0;
+        counts.push_back(count);
+        fuzz::check(std::size_t(count) * kSmallestRecord <= size, "a list makes no image it has no record for");
+        fuzz::check(answers.back() == answers.front() && count == counts.front(), "each stream loads a list alike");
+    }
+    CZkImageListCore& list = *lists.front();
     CImages* images = list.GetImages();
     if (!images)
         return 0;
-    SHORT count = 0;
-    images->Count(&count);
     QImage target(24, 24, QImage::Format_RGB32);
     target.fill(Qt::white);
-    for (SHORT i = 0; i < count && i < 8; ++i) {
+    for (int i = 0; i < counts.front() && i < 8; ++i) {
         ComPtr<IImageListImage> image;
         if (FAILED(images->Item(Variant::fromI4(i), &image)))
             continue;

@@ -1,5 +1,6 @@
-// PNG pictures: any stream loads or is refused within its decode budget; a loaded picture
-// composites, draws and writes, and without gamma reads back to the same rows.
+// PNG pictures: any stream loads or is refused within its decode budget, alike through each kind
+// of stream; a loaded picture composites, draws and writes, and without gamma reads back to the
+// same rows.
 #include "FuzzSupport.h"
 
 #include "designer/controls/PngReader.h"
@@ -8,14 +9,23 @@
 #include <QImage>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace sarvik2;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    PngReader png;
-    if (png.Load(fuzz::streamOver(fuzz::bytesOf(data, size)).get(), 1.2, RGB(0, 0, 0)) != PngReader::Ok)
+    std::vector<std::unique_ptr<PngReader>> reads;
+    std::vector<int> answers;
+    for (const auto& stream : fuzz::streamsOver(fuzz::bytesOf(data, size))) {
+        reads.push_back(std::make_unique<PngReader>());
+        answers.push_back(reads.back()->Load(stream.get(), 1.2, RGB(0, 0, 0)));
+        fuzz::check(answers.back() == answers.front(), "each stream loads a picture alike");
+    }
+    if (answers.front() != PngReader::Ok)
         return 0;
+    PngReader& png = *reads.front();
     png.Recomposite();
     png.SetBackground(RGB(10, 200, 30), true);
     QImage target(16, 16, QImage::Format_RGB32);

@@ -1,6 +1,6 @@
 // The VARIANT, BSTR and FWString records of the streams: a record read once writes, and what it
 // writes reads and writes again to the same bytes. Each input is a run of records, each led by a
-// byte that names its kind.
+// byte that names its kind, read through each kind of stream to as many records.
 #include "FuzzSupport.h"
 
 #include "designer/framework/CHeapStream.h"
@@ -25,20 +25,19 @@ void roundTrip(Write write, Read read, const char* what)
     fuzz::check(fuzz::contentOf(second.get()) == bytes, what);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The records of the run, each read, written and read back, until the first that does not read;
+// how many were read.
+int readRun(IStream* stream)
 {
-    auto stream = fuzz::streamOver(fuzz::bytesOf(data, size));
-    for (;;) {
+    for (int records = 0;; ++records) {
         unsigned char kind = 0;
-        if (FAILED(com::readExactly(stream.get(), &kind, 1)))
-            return 0;
+        if (FAILED(com::readExactly(stream, &kind, 1)))
+            return records;
         switch (kind % 3) {
         case 0: {
             FVariant value;
-            if (FAILED(value.ReadFromStream(stream.get())))
-                return 0;
+            if (FAILED(value.ReadFromStream(stream)))
+                return records;
             ULONG size = 0;
             fuzz::check(SUCCEEDED(value.GetSizeMax(&size)), "a read VARIANT has a size");
             roundTrip([&](IStream* s) { return value.WriteToStream(s); }, [&](IStream* s) { return value.ReadFromStream(s); },
@@ -47,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 1: {
             BSTR text = nullptr;
-            if (FAILED(PersistBSTR(stream.get(), &text, FALSE)))
-                return 0;
+            if (FAILED(PersistBSTR(stream, &text, FALSE)))
+                return records;
             roundTrip([&](IStream* s) { return PersistBSTR(s, &text, TRUE); },
                       [&](IStream* s) {
                           SysFreeString(text);
@@ -61,12 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         default: {
             FWString text;
-            if (FAILED(text.Persist(stream.get(), 0)))
-                return 0;
+            if (FAILED(text.Persist(stream, 0)))
+                return records;
             roundTrip([&](IStream* s) { return text.Persist(s, -1); }, [&](IStream* s) { return text.Persist(s, 0); },
                       "a read FWString writes and reads back");
             break;
         }
         }
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    int first = -1;
+    for (const auto& stream : fuzz::streamsOver(fuzz::bytesOf(data, size))) {
+        const int records = readRun(stream.get());
+        fuzz::check(first < 0 || records == first, "each stream reads as many records");
+        first = records;
+    }
+    return 0;
 }

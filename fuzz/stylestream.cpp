@@ -1,10 +1,14 @@
-// The style-sheet stream: a load takes the stream whole or leaves the sheet as it was; a sheet it
-// took saves and loads again to the same sheet, and each rule's text is read by the parser.
+// The style-sheet stream: a load takes the stream whole or leaves the sheet as it was, alike through
+// each kind of stream; a sheet it took saves and loads again to the same bytes, and each rule's
+// text is read by the parser.
 #include "FuzzSupport.h"
 
 #include "designer/stylesheet/CStyleSheet.h"
 #include "designer/stylesheet/StyleDeclaration.h"
 #include "designer/stylesheet/StyleTextParser.h"
+
+#include <memory>
+#include <vector>
 
 using namespace sarvik2;
 
@@ -21,24 +25,28 @@ QByteArray saved(CStyleSheet& sheet)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CStyleSheet sheet;
     CStyleSheetRule* rule = nullptr;
-    sheet.AddRule(u"Before", &rule);
-    const QByteArray before = saved(sheet);
-    if (FAILED(sheet.Persist(fuzz::streamOver(fuzz::bytesOf(data, size)).get(), 0))) {
+    std::vector<std::unique_ptr<CStyleSheet>> sheets;
+    std::vector<HRESULT> answers;
+    QByteArray before;
+    for (const auto& stream : fuzz::streamsOver(fuzz::bytesOf(data, size))) {
+        sheets.push_back(std::make_unique<CStyleSheet>());
+        sheets.back()->AddRule(u"Before", &rule);
+        before = saved(*sheets.back());
+        answers.push_back(sheets.back()->Persist(stream.get(), 0));
+        fuzz::check(answers.back() == answers.front() && saved(*sheets.back()) == saved(*sheets.front()),
+                    "each stream loads a sheet alike");
+    }
+    CStyleSheet& sheet = *sheets.front();
+    if (FAILED(answers.front())) {
         fuzz::check(saved(sheet) == before, "a refused load leaves the sheet as it was");
         return 0;
     }
-    // A load puts each text at the head of its bucket and a save walks the buckets, so the texts
-    // of one bucket turn their order round at every load: the same bytes come back after two.
+    // A sheet saves the same bytes at every round.
     const QByteArray once = saved(sheet);
     CStyleSheet again;
     fuzz::check(again.Persist(fuzz::streamOver(once).get(), 0) == S_OK, "a saved sheet loads");
-    const QByteArray twice = saved(again);
-    fuzz::check(twice.size() == once.size(), "a saved sheet saves as long again");
-    CStyleSheet third;
-    fuzz::check(third.Persist(fuzz::streamOver(twice).get(), 0) == S_OK, "a saved sheet loads again");
-    fuzz::check(saved(third) == once, "a saved sheet saves the same again");
+    fuzz::check(saved(again) == once, "a saved sheet saves the same again");
     CStyleSheet copy;
     fuzz::check(copy.CopyFrom(&sheet) == S_OK, "a sheet copies");
 
