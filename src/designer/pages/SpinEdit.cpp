@@ -77,7 +77,10 @@ private:
 
 FSpinEdit::FSpinEdit() = default;
 
-FSpinEdit::~FSpinEdit() = default;
+FSpinEdit::~FSpinEdit()
+{
+    delete m_editWatch;
+}
 
 BOOL FSpinEdit::Create(QWidget* parent, const QRect& rect, int id)
 {

@@ -5,6 +5,8 @@
 #include "designer/framework/Wnd.h"
 #include "designer/framework/Geometry.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <vector>
 
@@ -64,7 +66,9 @@ private:
     void notifyOwner();
 
     QLineEdit* m_edit = nullptr;
-    QObject* m_editWatch = nullptr;
+    // Goes with the spin edit: the edit may outlive it (a page's window deletes the page before
+    // its controls) and must not tell a spin edit that is gone.
+    QPointer<QObject> m_editWatch;
     bool m_upPressed = false;
     bool m_downPressed = false;
     float m_step = 360.0f;
