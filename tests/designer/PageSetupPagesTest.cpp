@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QImage>
@@ -152,12 +153,15 @@ public:
             auto* m = static_cast<FMessageEvent*>(e);
             if (m->message == WM_COMMAND && m->wParam == MAKEWPARAM(kPageRefreshCommand, 0))
                 ++refreshes;
+            if (m->message == WM_COMMAND && m->wParam == MAKEWPARAM(kPageRefusedCommand, 0))
+                ++refusals;
             m->setAccepted(true);
             return true;
         }
         return QWidget::event(e);
     }
     int refreshes = 0;
+    int refusals = 0;
 };
 
 class SettingsPagesTest : public ServerTest {
@@ -301,10 +305,10 @@ TEST_F(SettingsPagesTest, MarginsPageStoresTypedWholeNumbersAndTellsItsOwner)
     };
     const Case cases[] = {
         {300, "1440", &PageSettingsRecord::topMargin, 1440.0f},
-        {301, "-720", &PageSettingsRecord::bottomMargin, -720.0f}, // only the arrow stops at 0
+        {301, "720", &PageSettingsRecord::bottomMargin, 720.0f},
         {302, "abc", &PageSettingsRecord::leftMargin, 0.0f},       // no number reads as 0
         {303, "12.9", &PageSettingsRecord::rightMargin, 12.0f},
-        {304, "99999", &PageSettingsRecord::gutter, 99999.0f},     // no upper limit
+        {304, "9999", &PageSettingsRecord::gutter, 9999.0f},
     };
     int refreshes = 0;
     for (const Case& c : cases) {
@@ -313,6 +317,94 @@ TEST_F(SettingsPagesTest, MarginsPageStoresTypedWholeNumbersAndTellsItsOwner)
         EXPECT_EQ(record.*c.member, c.stored) << c.typed;
         EXPECT_EQ(owner->refreshes, ++refreshes) << c.typed;
     }
+}
+
+// Letter (12240 x 15840 twips) takes no negative margin, and no margins that leave it no room: the
+// record keeps its value, the owner hears of it once the focus has moved on, and the page then says
+// why and shows the kept value, selected, with the focus back in the field.
+TEST_F(SettingsPagesTest, AMarginThePaperCannotHoldIsRefusedAndTheKeptOneShown)
+{
+    record.leftMargin = record.rightMargin = 1000;
+    record.topMargin = record.bottomMargin = 1440;
+    record.gutter = 1400;
+    CPrefPageMargins* page = openMargins();
+    struct Case {
+        int field;
+        const char* typed;
+        float PageSettingsRecord::*member;
+        float kept;
+        const char* why;
+    };
+    const Case cases[] = {
+        {300, "-1000000", &PageSettingsRecord::topMargin, 1440, "The top margin cannot be negative: type 0 or more."},
+        {304, "-1", &PageSettingsRecord::gutter, 1400, "The gutter cannot be negative: type 0 or more."},
+        {301, "14400", &PageSettingsRecord::bottomMargin, 1440,
+         "The top margin (1440) and the bottom margin (14400) leave no room down the paper, which is 15840 twips high: "
+         "type a smaller bottom margin."},
+        {302, "9840", &PageSettingsRecord::leftMargin, 1000,
+         "The left margin (9840), the right margin (1000) and the gutter (1400) leave no room across the paper, which "
+         "is 12240 twips wide: type a smaller left margin."},
+        {303, "99999999999", &PageSettingsRecord::rightMargin, 1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FSpinEdit& field = *page->field(c.field);
+        const int refusals = owner->refusals;
+        const int refreshes = owner->refreshes;
+        type(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(record.*c.member, c.kept);
+        EXPECT_EQ(owner->refreshes, refreshes);
+        EXPECT_TRUE(page->refusal().Pending());
+        QApplication::processEvents();
+        EXPECT_EQ(owner->refusals, refusals + 1);
+        ui.answer(ui::Answer::OK);
+        EXPECT_TRUE(page->refusal().Tell());
+        ASSERT_FALSE(ui.messages().empty());
+        if (c.why) {
+            EXPECT_EQ(ui.messages().back().text, QString::fromLatin1(c.why));
+        }
+        EXPECT_EQ(ui.messages().back().title, QStringLiteral("Page Setup"));
+        EXPECT_EQ(field.edit()->text(), QString::number(long(c.kept)));
+        EXPECT_EQ(field.edit()->selectedText(), field.edit()->text());
+        EXPECT_EQ(page->hWnd()->focusWidget(), field.edit());
+        EXPECT_FALSE(page->refusal().Tell()) << "told once";
+    }
+    // One twip less leaves room; the same margin fits landscape paper, 15840 wide.
+    const int refreshes = owner->refreshes;
+    type(*page->field(CPrefPageMargins::kLeftField), QStringLiteral("9839"));
+    EXPECT_EQ(record.leftMargin, 9839.0f);
+    record.orientation = kOrientationLandscape;
+    type(*page->field(CPrefPageMargins::kRightField), QStringLiteral("4600"));
+    EXPECT_EQ(record.rightMargin, 4600.0f);
+    EXPECT_EQ(owner->refreshes, refreshes + 2);
+    EXPECT_FALSE(page->refusal().Pending());
+
+    // An arrow that would take the margins past the paper is refused as well.
+    record.orientation = kOrientationPortrait;
+    record.topMargin = 14000;
+    page->field(CPrefPageMargins::kTopField)->SetValue(14000);
+    arrow(*page->field(CPrefPageMargins::kTopField), true);
+    EXPECT_EQ(record.topMargin, 14360.0f);
+    arrow(*page->field(CPrefPageMargins::kTopField), true);
+    EXPECT_EQ(record.topMargin, 14360.0f);
+    ui.answer(ui::Answer::OK);
+    EXPECT_TRUE(page->refusal().Tell());
+    EXPECT_EQ(page->field(CPrefPageMargins::kTopField)->edit()->text(), QStringLiteral("14360"));
+}
+
+// A page without an owner says it itself, once the focus has moved on.
+TEST_F(SettingsPagesTest, AMarginsPageWithoutAnOwnerTellsItself)
+{
+    record.ownerWindow = nullptr;
+    CPrefPageMargins* page = openMargins();
+    type(*page->field(CPrefPageMargins::kGutterField), QStringLiteral("-5"));
+    EXPECT_TRUE(ui.messages().empty());
+    ui.answer(ui::Answer::OK);
+    QApplication::processEvents();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("The gutter cannot be negative: type 0 or more."));
+    EXPECT_EQ(page->field(CPrefPageMargins::kGutterField)->edit()->text(), QStringLiteral("1400"));
+    EXPECT_EQ(record.gutter, 1400.0f);
 }
 
 TEST_F(SettingsPagesTest, MarginArrowStopsAtZero)
@@ -526,6 +618,19 @@ TEST_F(SettingsPagesTest, ATypedWidthOrHeightChoosesCustomPaperSize)
     type(page->widthField(), QStringLiteral("12240"));
     EXPECT_EQ(record.paperSize, 1);
     EXPECT_EQ(page->paperSizes()->currentIndex(), 1);
+    // An erased field shows the paper's size again and keeps it; no number above 0 is refused.
+    type(page->heightField(), QString());
+    EXPECT_EQ(page->heightField().edit()->text(), QStringLiteral("15840"));
+    for (const char* typed : {"0", "-100", "abc"}) {
+        SCOPED_TRACE(typed);
+        type(page->widthField(), QString::fromLatin1(typed));
+        EXPECT_EQ(record.paperWidth, 12240);
+        EXPECT_EQ(record.paperSize, 1);
+        ui.answer(ui::Answer::OK);
+        ASSERT_TRUE(page->refusal().Tell());
+        EXPECT_EQ(ui.messages().back().text, QStringLiteral("The paper's width must be a whole number of twips greater than 0."));
+        EXPECT_EQ(page->widthField().edit()->text(), QStringLiteral("12240"));
+    }
 }
 
 TEST_F(SettingsPagesTest, PortraitToLandscapeExchangesTheShownSizeNotTheRecord)
@@ -594,6 +699,19 @@ TEST_F(SettingsPagesTest, WithoutAPrinterNothingIsChosenButTheControlsStillWrite
     EXPECT_EQ(record.orientation, 2);
     choose(page, CPrefPrinter::kDuplexId, 2);
     EXPECT_EQ(record.duplex, 2);
+    // Tabbing through the empty width and height keeps the paper, and the fields stay empty.
+    const int refreshes = owner->refreshes;
+    type(page->widthField(), QString());
+    type(page->heightField(), QString());
+    EXPECT_EQ(record.paperWidth, 12240);
+    EXPECT_EQ(record.paperHeight, 15840);
+    EXPECT_EQ(record.paperSize, kPaperPrinterDefault);
+    EXPECT_EQ(page->widthField().edit()->text(), "");
+    EXPECT_EQ(owner->refreshes, refreshes);
+    // A width typed there is taken.
+    type(page->widthField(), QStringLiteral("11906"));
+    EXPECT_EQ(record.paperHeight, 11906) << "the landscape width is the portrait height";
+    EXPECT_EQ(record.paperSize, kPaperPrinterDefault) << "no paper list to choose from";
 }
 
 TEST_F(SettingsPagesTest, BinsThatAreNoArraysLeaveOnlyDefaultPrinter)

@@ -1059,6 +1059,68 @@ TEST_F(SetupDialogTest, ATypedTopMarginReachesTheRecordAndBothPreviews)
     });
 }
 
+// A margin the paper cannot hold, confirmed with Enter or left for another page, is said at once:
+// the dialog stays on the page with the field's kept value selected, and writes nothing unless OK
+// follows with margins that fit.
+TEST_F(SetupDialogTest, ARefusedMarginIsSaidAtOkAndTheDialogStays)
+{
+    EXPECT_EQ(run([&](CSetupDialog& dialog, QDialog& d) {
+                  QApplication::setActiveWindow(&d);
+                  auto* margins = static_cast<CPrefPageMargins*>(dialog.page(CSetupDialog::MarginsPage));
+                  QLineEdit* top = margins->field(CPrefPageMargins::kTopField)->edit();
+                  top->setFocus(Qt::TabFocusReason);
+                  top->setText(QStringLiteral("-1000000"));
+                  ui.answer(ui::Answer::OK);
+                  QTest::keyClick(top, Qt::Key_Return);
+                  EXPECT_TRUE(d.isVisible()) << "Enter was not OK";
+                  EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("The top margin cannot be negative: type 0 or more.")});
+                  EXPECT_EQ(top->text(), QStringLiteral("720"));
+                  EXPECT_EQ(top->selectedText(), QStringLiteral("720"));
+                  EXPECT_EQ(d.focusWidget(), top);
+                  EXPECT_EQ(dialog.record().topMargin, 720.0f);
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.messages().size(), 1u) << "said once";
+
+                  // Left for the next page: the dialog comes back to say it.
+                  top->setText(QStringLiteral("15500"));
+                  QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+                  EXPECT_TRUE(dialog.PreTranslateMessage(top, &ctrlTab));
+                  EXPECT_EQ(dialog.currentPage(), CSetupDialog::PrinterPage);
+                  ui.answer(ui::Answer::OK);
+                  QApplication::processEvents();
+                  EXPECT_EQ(dialog.currentPage(), CSetupDialog::MarginsPage);
+                  EXPECT_EQ(ui.messages().size(), 2u);
+                  EXPECT_TRUE(ui.messages().back().text.startsWith(QStringLiteral("The top margin (15500) and the bottom margin (360)")));
+                  EXPECT_EQ(d.focusWidget(), top);
+
+                  // Margins that fit: OK writes them.
+                  top->setText(QStringLiteral("2000"));
+                  QTest::keyClick(top, Qt::Key_Return);
+                  return d.result();
+              }),
+              IDOK);
+    EXPECT_TRUE(report.log.contains(QStringLiteral("TopMargin=2000")));
+}
+
+// A refused value that Cancel follows is forgotten: nothing is said and nothing written.
+TEST_F(SetupDialogTest, ARefusedMarginIsForgottenAtCancel)
+{
+    EXPECT_EQ(run([&](CSetupDialog& dialog, QDialog& d) {
+                  auto* margins = static_cast<CPrefPageMargins*>(dialog.page(CSetupDialog::MarginsPage));
+                  FSpinEdit& gutter = *margins->field(CPrefPageMargins::kGutterField);
+                  gutter.edit()->setText(QStringLiteral("-1"));
+                  QFocusEvent lost(QEvent::FocusOut, Qt::MouseFocusReason);
+                  QCoreApplication::sendEvent(gutter.edit(), &lost);
+                  EXPECT_TRUE(margins->refusal().Pending());
+                  const int result = click(d, IDCANCEL);
+                  QApplication::processEvents();
+                  return result;
+              }),
+              IDCANCEL);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(report.log, Log{});
+}
+
 // Tab visits every check box, group of options and field of a page once, in its template's order
 // (a number field where its placeholder stands); Enter in a field keeps the typed value for OK.
 TEST_F(SetupDialogTest, EveryBoxAndFieldIsATabStopInOrderAndEnterKeepsTheTypedValue)

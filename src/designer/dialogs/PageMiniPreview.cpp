@@ -16,16 +16,21 @@ namespace {
 constexpr int kBlockPitch = 19;
 constexpr int kLinePitch = 4;
 
+// Lengths far beyond any picture are held at this many pixels or twips, so that sums of a few of
+// them stay within a LONG.
+constexpr double kFarOff = 1 << 28;
+
 // Truncation toward zero of a pixel product; the small allowance keeps a product that is whole
 // in exact arithmetic (94 / 12240 * 12240) from losing a pixel to binary fractions.
 LONG whole(double v)
 {
+    v = std::clamp(v, -kFarOff, kFarOff);
     return LONG(v >= 0 ? std::floor(v + 1e-9) : std::ceil(v - 1e-9));
 }
 
 LONG twips(float v)
 {
-    return LONG(v); // toward zero
+    return LONG(std::clamp(double(v), -kFarOff, kFarOff)); // toward zero
 }
 
 enum class GutterSide { Left, Right };
@@ -53,8 +58,15 @@ PreviewPage layoutPage(const PageSettingsRecord& record, const RECT& paper, doub
     page.text.bottom -= whole(scale * twips(record.bottomMargin));
     const RECT& q = page.text;
     if (q.left < q.right) {
-        page.blocks = std::max<LONG>(0, (q.bottom - q.top) / kBlockPitch);
-        for (int b = 0; b < page.blocks; ++b) {
+        // Only the blocks within the paper's rows: a text area that reaches far past the paper
+        // (a negative margin the report brought) draws no more than the paper holds.
+        const LONG all = std::max<LONG>(0, (q.bottom - q.top) / kBlockPitch);
+        // The last block whose first line lies at or above a row.
+        const auto blockAt = [&q](LONG row) { return LONG(std::floor(double(row - q.top - 2) / kBlockPitch)); };
+        const LONG first = std::clamp<LONG>(blockAt(paper.top + kBlockPitch - 1), 0, all);
+        const LONG last = std::clamp<LONG>(blockAt(paper.bottom - 1 - 3 * kLinePitch) + 1, first, all);
+        page.blocks = int(last - first);
+        for (LONG b = first; b < last; ++b) {
             const LONG y = q.top + 2 + b * kBlockPitch;
             page.lines.push_back({q.left + 4, q.right, y});
             page.lines.push_back({q.left, q.right, y + kLinePitch});

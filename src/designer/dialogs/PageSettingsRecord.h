@@ -14,6 +14,9 @@ namespace sarvik2 {
 // The command (WM_COMMAND with this id) a settings page sends its owner window after every
 // change; the owner repaints the previews.
 inline constexpr int kPageRefreshCommand = 555;
+// The command a settings page sends its owner window when it refused a typed value; the owner
+// shows the page and has it say why (PageRefusal).
+inline constexpr int kPageRefusedCommand = 556;
 
 inline constexpr SHORT kPaperPrinterDefault = -1;
 inline constexpr SHORT kPaperCustom = 256;

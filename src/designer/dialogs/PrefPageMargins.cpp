@@ -17,7 +17,38 @@ float PageSettingsRecord::* const kMembers[5] = {
     &PageSettingsRecord::rightMargin, &PageSettingsRecord::gutter,
 };
 
+// The names of the fields in messages, by field id from 300.
+const char* const kFieldNames[5] = {"top margin", "bottom margin", "left margin", "right margin", "gutter"};
+
+QString marginText(float value)
+{
+    return QString::number(long(value));
+}
+
 } // namespace
+
+QString CPrefPageMargins::Refusal(const PageSettingsRecord& record, int id, float value)
+{
+    if (id < kTopField || id > kGutterField)
+        return QString();
+    const int index = id - kTopField;
+    const QString name = QLatin1String(kFieldNames[index]);
+    if (value < 0)
+        return QStringLiteral("The %1 cannot be negative: type 0 or more.").arg(name);
+    PageSettingsRecord r = record;
+    r.*kMembers[index] = value;
+    const PaperExtent paper = printedPaper(r);
+    const bool across = id == kLeftField || id == kRightField || id == kGutterField;
+    if (across && paper.width > 0 && double(r.leftMargin) + r.rightMargin + r.gutter >= paper.width)
+        return QStringLiteral("The left margin (%1), the right margin (%2) and the gutter (%3) leave no room across the "
+                              "paper, which is %4 twips wide: type a smaller %5.")
+            .arg(marginText(r.leftMargin), marginText(r.rightMargin), marginText(r.gutter), QString::number(paper.width), name);
+    if (!across && paper.height > 0 && double(r.topMargin) + r.bottomMargin >= paper.height)
+        return QStringLiteral("The top margin (%1) and the bottom margin (%2) leave no room down the paper, which is %3 "
+                              "twips high: type a smaller %4.")
+            .arg(marginText(r.topMargin), marginText(r.bottomMargin), QString::number(paper.height), name);
+    return QString();
+}
 
 CPrefPageMargins::CPrefPageMargins(PageSettingsRecord* record)
     : FDialog(kDialogId)
@@ -53,7 +84,14 @@ LRESULT CPrefPageMargins::DialogProc(unsigned message, WPARAM wParam, LPARAM lPa
         const int id = int(wParam & 0xFFFF);
         const unsigned code = unsigned(wParam >> 16);
         if (id >= kTopField && id <= kGutterField && code == EN_CHANGE) {
-            m_record->*kMembers[id - kTopField] = m_fields[id - kTopField].GetValue();
+            FSpinEdit& field = m_fields[id - kTopField];
+            float& member = m_record->*kMembers[id - kTopField];
+            const float value = field.GetValue();
+            if (const QString why = Refusal(*m_record, id, value); !why.isEmpty()) {
+                m_refusal.Refuse(*this, *m_record, field, member, why);
+                return 1;
+            }
+            member = value;
             SendPageRefresh(*m_record);
             return 1;
         }

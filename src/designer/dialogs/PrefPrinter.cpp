@@ -6,7 +6,10 @@
 #include "designer/server/EngineInterfaces.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
+
+#include <limits>
 
 namespace sarvik2 {
 
@@ -160,10 +163,24 @@ void CPrefPrinter::onPaperSizeChange()
 void CPrefPrinter::onTypedExtent(bool width)
 {
     FSpinEdit& field = width ? m_width : m_height;
-    const LONG value = LONG(field.GetValue());
     const PaperExtent shown = printedPaper(*m_record);
+    const LONG before = width ? shown.width : shown.height;
+    // A field left empty keeps the paper as it is (without a printer the fields start empty).
+    if (field.edit() && field.edit()->text().trimmed().isEmpty()) {
+        if (m_printer)
+            field.SetValue(float(before));
+        return;
+    }
+    const float typed = field.GetValue();
+    if (!(typed >= 1.0f) || typed > float(std::numeric_limits<LONG>::max())) {
+        m_refusal.Refuse(*this, *m_record, field, float(before),
+                         QStringLiteral("The paper's %1 must be a whole number of twips greater than 0.")
+                             .arg(width ? QStringLiteral("width") : QStringLiteral("height")));
+        return;
+    }
+    const LONG value = LONG(typed);
     // Leaving the field without changing its number leaves the paper as it is.
-    if (value == (width ? shown.width : shown.height))
+    if (value == before)
         return;
     if (QComboBox* box = paperSizes(); box && box->count() > 0)
         box->setCurrentIndex(box->count() - 1);

@@ -3,6 +3,7 @@
 #include "designer/dialogs/IconToggle.h"
 #include "designer/dialogs/PageMiniPreview.h"
 #include "designer/dialogs/PageSettingsRecord.h"
+#include "designer/dialogs/SettingsPage.h"
 #include "designer/framework/Dialog.h"
 #include "designer/pages/SpinEdit.h"
 #include "designer/server/EngineInterfaces.h"
@@ -12,7 +13,8 @@ class QComboBox;
 // The Printer Settings page of the Report Settings dialog: the paper sizes and bins the report's
 // printer offers, a custom paper size, orientation with its picture, collate and duplex, and the
 // page picture. It edits the dialog's settings record in place; choosing a paper size sets it on
-// the printer at once, to read the size's width and height.
+// the printer at once, to read the size's width and height. A width or height left empty keeps the
+// paper's; one that is no number above 0 is refused.
 namespace sarvik2 {
 
 class CPrefPrinter : public FDialog {
@@ -48,6 +50,7 @@ public:
     FSpinEdit& heightField() { return m_height; }
     QComboBox* paperSizes() const;
     QComboBox* paperBins() const;
+    PageRefusal& refusal() { return m_refusal; }
 
 private:
     void fillPaperSizes();
@@ -64,6 +67,7 @@ private:
     CIconToggle m_picture;
     FSpinEdit m_width;
     FSpinEdit m_height;
+    PageRefusal m_refusal;
 };
 
 } // namespace sarvik2

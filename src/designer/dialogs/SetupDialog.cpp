@@ -331,8 +331,36 @@ void CSetupDialog::OnButtonSelected(ZkButtonBar* bar)
     ShowPage(bar ? bar->selected() : 0);
 }
 
+PageRefusal* CSetupDialog::refusalOf(int n) const
+{
+    FDialog* p = page(n);
+    if (!p)
+        return nullptr;
+    if (n == MarginsPage)
+        return &static_cast<CPrefPageMargins*>(p)->refusal();
+    if (n == PrinterPage)
+        return &static_cast<CPrefPrinter*>(p)->refusal();
+    return nullptr;
+}
+
+bool CSetupDialog::tellRefusal()
+{
+    for (int n : {MarginsPage, PrinterPage}) {
+        PageRefusal* refusal = refusalOf(n);
+        if (!refusal || !refusal->Pending())
+            continue;
+        if (m_current != n)
+            ShowPage(n);
+        return refusal->Tell();
+    }
+    return false;
+}
+
 void CSetupDialog::OnOK()
 {
+    // A value the page refused is said before anything is written; the dialog stays.
+    if (tellRefusal())
+        return;
     const OpenedPages opened{m_opened[MarginsPage], m_opened[PrinterPage], m_opened[GridPage]};
     if (WritePageSettings(m_report, m_record, opened) && m_opened[StylesPage] && m_styleStream) {
         auto* styles = static_cast<CPrefStyles*>(m_pages[StylesPage]);
@@ -347,6 +375,9 @@ void CSetupDialog::OnOK()
 
 void CSetupDialog::OnCancel()
 {
+    for (int n : {MarginsPage, PrinterPage})
+        if (PageRefusal* refusal = refusalOf(n))
+            refusal->Drop();
     // The printer page sets a chosen paper on the printer at once.
     if (m_opened[PrinterPage] && m_haveOpenPaper)
         if (IQnPrinter* p = printer())
@@ -442,6 +473,10 @@ LRESULT CSetupDialog::DialogProc(unsigned message, WPARAM wParam, LPARAM lParam)
                 if (FDialog* p = page(n); p && p->hWnd())
                     if (QWidget* preview = p->item(CPrefPageMargins::kPreviewId))
                         preview->update();
+            return 1;
+        }
+        if ((wParam & 0xFFFF) == WPARAM(kPageRefusedCommand)) {
+            tellRefusal();
             return 1;
         }
         break;

@@ -12,6 +12,7 @@ namespace sarvik2 {
 
 class CStyleSheet;
 class IQnPrinter;
+class PageRefusal;
 class IQnReport;
 
 // --- The record and the report, without the dialog.
@@ -58,6 +59,8 @@ public:
     ~CSetupDialog() override;
 
     bool PreTranslateMessage(QObject* target, QEvent* event) override;
+    // A value a page refused is said first, and the dialog stays; otherwise the opened pages are
+    // written back.
     void OnOK() override;
     // Nothing is written; a paper size the printer page set on the printer is put back.
     void OnCancel() override;
@@ -88,6 +91,10 @@ private:
     QWidget* firstControl(int n) const;
     // The tab stop after (or before) the focus within the page; null when none is left.
     QWidget* nextTabStop(QWidget* focus, bool forward) const;
+    // What page n refused (the margins and printer pages); null for another page or none made.
+    PageRefusal* refusalOf(int n) const;
+    // Shows the page that refused a value and has it say why; false when none did.
+    bool tellRefusal();
 
     IQnReport* m_report;
     IUnknown** m_styleStream;
