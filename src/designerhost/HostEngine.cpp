@@ -91,7 +91,7 @@ HRESULT HostReport::get_PageSettings(sarvik2::IQnPageSettings** settings)
 {
     if (!settings)
         return E_POINTER;
-    *settings = HostPageSettings::create(m_report);
+    *settings = HostPageSettings::create(m_report, m_pageWrites);
     return *settings ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -2,6 +2,8 @@
 
 #include "designerhost/HostComObject.h"
 
+#include <memory>
+
 namespace reportengine {
 class Report;
 class Section;
@@ -77,6 +79,9 @@ public:
     // The report's printer and page settings (designerhost/HostPrinter.h).
     HRESULT get_Printer(sarvik2::IQnPrinter** printer) override;
     HRESULT get_PageSettings(sarvik2::IQnPageSettings** settings) override;
+    // How many values the page-settings objects it handed out took: a dialog that wrote them back
+    // (OK) changes it, one that was cancelled does not.
+    int pageSettingsWrites() const { return *m_pageWrites; }
 
 private:
     explicit HostReport(reportengine::Report& report)
@@ -88,6 +93,7 @@ private:
     ULONG m_refs = 1;
     reportengine::Report& m_report;
     HostDesignerSettings* m_designer = nullptr;
+    std::shared_ptr<int> m_pageWrites = std::make_shared<int>(0);
 };
 
 } // namespace designerhost

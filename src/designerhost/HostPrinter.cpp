@@ -269,9 +269,9 @@ QString reportWidthFault(const reportengine::Report& report)
              gutter != 0 ? QStringLiteral("margins and gutter") : QStringLiteral("margins"), length(float(room)));
 }
 
-HostPageSettings* HostPageSettings::create(reportengine::Report& report)
+HostPageSettings* HostPageSettings::create(reportengine::Report& report, std::shared_ptr<int> writes)
 {
-    return new (std::nothrow) HostPageSettings(report);
+    return new (std::nothrow) HostPageSettings(report, writes ? std::move(writes) : std::make_shared<int>(0));
 }
 
 namespace {
@@ -295,6 +295,7 @@ HRESULT HostPageSettings::get_LeftMargin(float* v)
 HRESULT HostPageSettings::put_LeftMargin(float v)
 {
     m_report.PageMargins.MarginLeft = v;
+    ++*m_writes;
     return S_OK;
 }
 
@@ -306,6 +307,7 @@ HRESULT HostPageSettings::get_TopMargin(float* v)
 HRESULT HostPageSettings::put_TopMargin(float v)
 {
     m_report.PageMargins.MarginTop = v;
+    ++*m_writes;
     return S_OK;
 }
 
@@ -317,6 +319,7 @@ HRESULT HostPageSettings::get_RightMargin(float* v)
 HRESULT HostPageSettings::put_RightMargin(float v)
 {
     m_report.PageMargins.MarginRight = v;
+    ++*m_writes;
     return S_OK;
 }
 
@@ -328,6 +331,7 @@ HRESULT HostPageSettings::get_BottomMargin(float* v)
 HRESULT HostPageSettings::put_BottomMargin(float v)
 {
     m_report.PageMargins.MarginBottom = v;
+    ++*m_writes;
     return S_OK;
 }
 
@@ -339,6 +343,7 @@ HRESULT HostPageSettings::get_Gutter(float* v)
 HRESULT HostPageSettings::put_Gutter(float v)
 {
     m_report.PageSettings.Gutter = v;
+    ++*m_writes;
     return S_OK;
 }
 
@@ -350,6 +355,7 @@ HRESULT HostPageSettings::get_MirrorMargins(VARIANT_BOOL* v)
 HRESULT HostPageSettings::put_MirrorMargins(VARIANT_BOOL v)
 {
     m_report.PageSettings.MirrorMargins = v != VARIANT_FALSE;
+    ++*m_writes;
     return S_OK;
 }
 
@@ -361,6 +367,7 @@ HRESULT HostPageSettings::get_PaperSize(SHORT* v)
 HRESULT HostPageSettings::put_PaperSize(SHORT v)
 {
     m_report.setPaperSize(v);
+    ++*m_writes;
     return S_OK;
 }
 
@@ -374,6 +381,7 @@ HRESULT HostPageSettings::put_PaperWidth(float v)
     if (!(v > 0))
         return E_INVALIDARG;
     m_report.Paper.setWidth(v);
+    ++*m_writes;
     return S_OK;
 }
 
@@ -387,6 +395,7 @@ HRESULT HostPageSettings::put_PaperHeight(float v)
     if (!(v > 0))
         return E_INVALIDARG;
     m_report.Paper.setHeight(v);
+    ++*m_writes;
     return S_OK;
 }
 
@@ -400,6 +409,7 @@ HRESULT HostPageSettings::put_Orientation(LONG v)
     if (v != reportengine::kPrinterDefault && v != reportengine::kPortrait && v != reportengine::kLandscape)
         return E_INVALIDARG;
     m_report.setOrientation(int(v));
+    ++*m_writes;
     return S_OK;
 }
 
@@ -411,6 +421,7 @@ HRESULT HostPageSettings::get_VerticalAlignment(LONG* v)
 HRESULT HostPageSettings::put_VerticalAlignment(LONG v)
 {
     m_report.PageSettings.VerticalAlignment = int(v);
+    ++*m_writes;
     return S_OK;
 }
 
@@ -422,6 +433,7 @@ HRESULT HostPageSettings::get_PaperBin(SHORT* v)
 HRESULT HostPageSettings::put_PaperBin(SHORT v)
 {
     m_report.PageSettings.PaperBin = v;
+    ++*m_writes;
     return S_OK;
 }
 
@@ -435,6 +447,7 @@ HRESULT HostPageSettings::put_Duplex(LONG v)
     if (v != reportengine::kPrinterDefault && (v < reportengine::kSimplex || v > reportengine::kDuplexVertical))
         return E_INVALIDARG;
     m_report.PageSettings.Duplex = int(v);
+    ++*m_writes;
     return S_OK;
 }
 
@@ -446,6 +459,7 @@ HRESULT HostPageSettings::get_Collate(LONG* v)
 HRESULT HostPageSettings::put_Collate(LONG v)
 {
     m_report.PageSettings.Collate = v == reportengine::kPrinterDefault || v == 1 ? int(v) : 0;
+    ++*m_writes;
     return S_OK;
 }
 

@@ -96,7 +96,8 @@ private:
 // nothing changes. Collate -1 and 1 stand as they are, any other value is "don't collate" (0).
 class HostPageSettings final : public HostComObject<sarvik2::IQnPageSettings> {
 public:
-    static HostPageSettings* create(reportengine::Report& report);
+    // Each setter that takes its value counts one in `writes`, which may outlive the object.
+    static HostPageSettings* create(reportengine::Report& report, std::shared_ptr<int> writes = {});
 
     HRESULT get_LeftMargin(float* v) override;
     HRESULT put_LeftMargin(float v) override;
@@ -131,11 +132,13 @@ public:
     HRESULT put_Collate(LONG v) override;
 
 private:
-    explicit HostPageSettings(reportengine::Report& report)
+    HostPageSettings(reportengine::Report& report, std::shared_ptr<int> writes)
         : m_report(report)
+        , m_writes(std::move(writes))
     {
     }
     reportengine::Report& m_report;
+    std::shared_ptr<int> m_writes;
 };
 
 } // namespace designerhost

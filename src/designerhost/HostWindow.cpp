@@ -490,8 +490,10 @@ void HostWindow::designerCommand(const QString& name)
     } else if (name == QLatin1String("actPageSetup")) {
         IUnknown* styles = nullptr;
         const QStringList faultsBefore = pageSetupFaults(*m_report);
-        const QString widthBefore = reportWidthFault(*m_report);
+        const auto writes = [this] { return m_engineReport ? m_engineReport->pageSettingsWrites() : 0; };
+        const int writesBefore = writes();
         hr = m_designer->PageSetup(this, m_engineReport, &styles);
+        const bool confirmed = writes() != writesBefore;
         // The edited style sheet comes back only from OK on a visited Styles page.
         if (styles) {
             if (m_designerSettings)
@@ -501,13 +503,13 @@ void HostWindow::designerCommand(const QString& name)
         // The margins as the page stored them, in the browser at once.
         m_faces->report()->pageSetupWritten();
         m_surface->refresh();
-        // The page keeps the margins as typed; the person learns at once what printing will refuse
-        // or print past the margin.
+        // The person learns at once what printing will refuse, and at every OK that the report
+        // prints past the margin, however it came to be too wide.
         const QStringList faults = pageSetupFaults(*m_report);
         const QString width = reportWidthFault(*m_report);
         if (!faults.isEmpty() && faults != faultsBefore)
             pageSetupPrints(QStringLiteral("The page set-up is kept, but the report cannot be printed with it."));
-        else if (faults.isEmpty() && !width.isEmpty() && width != widthBefore)
+        else if (confirmed && faults.isEmpty() && !width.isEmpty())
             ui::Ui().msgBox(QStringLiteral("The page set-up is kept, but the report does not fit between its margins.\n\n")
                                 + width + QStringLiteral("\n\n") + QLatin1String(kNarrowAdvice),
                             ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Sarvik2 host"));

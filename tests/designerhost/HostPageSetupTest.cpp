@@ -95,6 +95,19 @@ bool typeTopMargin(QDialog& dialog, const QString& text)
     return typeMargin(dialog, 300, text);
 }
 
+// A click on the Printer Settings button of the dialog's bar.
+void showPrinterPage(QDialog& dialog)
+{
+    QWidget* bar = dialog.findChild<QWidget*>(QStringLiteral("16384"));
+    ASSERT_NE(bar, nullptr);
+    const QPoint printer(bar->width() / 2, 80 + 30);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(printer), QPointF(bar->mapToGlobal(printer)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    }
+}
+
 } // namespace
 
 TEST_F(HostSettingsTest, TheStyleSheetStartsFromTheReportsNormalFontWithTwoStylesOnIt)
@@ -328,13 +341,7 @@ TEST_F(HostSettingsTest, AfterPageSetupTheReportPrintsOnTheNewMarginsAndPaper)
         if (!typeTopMargin(dialog, QStringLiteral("1440")))
             return int(QDialog::Rejected);
         // Printer Settings: landscape.
-        QWidget* bar = dialog.findChild<QWidget*>(QStringLiteral("16384"));
-        const QPoint printer(bar->width() / 2, 80 + 30);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, QPointF(printer), QPointF(bar->mapToGlobal(printer)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(bar, &e);
-        }
+        showPrinterPage(dialog);
         auto* landscape = qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("3017")));
         EXPECT_NE(landscape, nullptr);
         if (landscape)
@@ -395,8 +402,8 @@ TEST(HostPageSetup, MarginsThatLeaveNoRoomOnThePaperAreNamedWithTheirReason)
     }
 }
 
-// The Page Setup keeps margins as typed: the host says at once what is wrong with them, and
-// printing is refused with the same words until they are mended.
+// A paper made too small for the margins is kept: the host says at once what is wrong with it, and
+// printing is refused with the same words until it is mended.
 TEST_F(HostSettingsTest, APageSetupWithoutRoomIsKeptNamedAndNotPrinted)
 {
     sarvik2::IQnDesign* d = designer();
@@ -406,16 +413,18 @@ TEST_F(HostSettingsTest, APageSetupWithoutRoomIsKeptNamedAndNotPrinted)
     reportengine::Report& report = window.report();
     ui.onModal([&](QDialog& dialog) {
         dialog.show();
-        if (!typeTopMargin(dialog, QStringLiteral("-3000")))
+        showPrinterPage(dialog);
+        if (!typeMargin(dialog, 305, QStringLiteral("1000")))
             return int(QDialog::Rejected);
         qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
         return dialog.result();
     });
     ui.answer(ui::Answer::OK);
     window.action(QStringLiteral("actPageSetup"))->trigger();
-    EXPECT_EQ(report.PageMargins.MarginTop, -3000.0f) << "kept as the page stores it";
-    const QString why = QStringLiteral("The top margin (-3000 twips, -5.29 cm) is negative");
+    EXPECT_EQ(report.printedPaper().size.width(), 1000.0) << "kept as the page stores it";
+    const QString why = QStringLiteral("leave no room across the paper, which is 1000 twips, 1.76 cm wide");
     ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().back().startsWith(QStringLiteral("The page set-up is kept, but the report cannot be printed")));
     EXPECT_TRUE(ui.messageTexts().back().contains(why)) << ui.messageTexts().back().toStdString();
 
     const size_t jobs = printers->jobs().size();
@@ -463,8 +472,9 @@ TEST(HostPageSetup, AReportWiderThanThePaperBetweenItsMarginsIsNamedWithTheExces
     }
 }
 
-// A left margin of 2 cm leaves 18 cm for a report 19 cm wide: the Page Setup's OK says so once,
-// and printing asks first; the report prints only when the person says so.
+// A left margin of 2 cm leaves 18 cm for a report 19 cm wide: the Page Setup's OK says so at every
+// OK (Cancel says nothing), however the report came to be too wide, and printing asks first; the
+// report prints only when the person says so.
 TEST_F(HostSettingsTest, AReportTooWideForItsMarginsIsNamedAtOkAndAskedAboutAtPrint)
 {
     sarvik2::IQnDesign* d = designer();
@@ -472,12 +482,12 @@ TEST_F(HostSettingsTest, AReportTooWideForItsMarginsIsNamedAtOkAndAskedAboutAtPr
     HostWindow window(makeSampleReport(), d);
     d->Release();
     const QString excess = QStringLiteral("567 twips, 1.00 cm wider than the paper between its margins");
-    const auto setLeftMargin = [&](const QString& twips) {
-        ui.onModal([&](QDialog& dialog) {
+    const auto setLeftMargin = [&](const QString& twips, int button = 1) {
+        ui.onModal([&, button](QDialog& dialog) {
             dialog.show();
             if (!typeMargin(dialog, 302, twips))
                 return int(QDialog::Rejected);
-            qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
+            qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QString::number(button)))->click();
             return dialog.result();
         });
         window.action(QStringLiteral("actPageSetup"))->trigger();
@@ -489,15 +499,30 @@ TEST_F(HostSettingsTest, AReportTooWideForItsMarginsIsNamedAtOkAndAskedAboutAtPr
     EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("The page set-up is kept, but the report does not fit")));
     EXPECT_TRUE(ui.messages()[0].text.contains(excess)) << ui.messages()[0].text.toStdString();
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
-    // The same set-up once more says nothing new.
+    // The same set-up once more: OK says it again, Cancel nothing.
+    ui.answer(ui::Answer::OK);
     setLeftMargin(QStringLiteral("1134"));
-    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages().size(), 2u);
+    setLeftMargin(QStringLiteral("1134"), 2);
+    EXPECT_EQ(ui.messages().size(), 2u);
+    // A report made wider in the property browser, the margins fitting it before: OK with nothing
+    // changed says so.
+    setLeftMargin(QStringLiteral("567"));
+    EXPECT_EQ(ui.messages().size(), 2u);
+    window.report().ReportWidth += 567;
+    ui.answer(ui::Answer::OK);
+    setLeftMargin(QStringLiteral("567"));
+    ASSERT_EQ(ui.messages().size(), 3u);
+    EXPECT_TRUE(ui.messages()[2].text.contains(excess)) << ui.messages()[2].text.toStdString();
+    window.report().ReportWidth -= 567;
+    ui.answer(ui::Answer::OK);
+    setLeftMargin(QStringLiteral("1134"));
 
     const size_t jobs = printers->jobs().size();
     ui.answer(ui::Answer::No);
     window.action(QStringLiteral("actPrint"))->trigger();
-    ASSERT_EQ(ui.messages().size(), 2u);
-    const ui::UiCall asked = ui.messages()[1];
+    ASSERT_EQ(ui.messages().size(), 5u);
+    const ui::UiCall asked = ui.messages()[4];
     EXPECT_TRUE(asked.text.contains(excess));
     EXPECT_TRUE(asked.text.endsWith(QStringLiteral("Print it all the same?")));
     EXPECT_EQ(asked.buttons, ui::Buttons::YesNo);
@@ -515,7 +540,7 @@ TEST_F(HostSettingsTest, AReportTooWideForItsMarginsIsNamedAtOkAndAskedAboutAtPr
     setLeftMargin(QStringLiteral("567"));
     ui.answerPrintDialog(QStringLiteral("Bureau"));
     window.action(QStringLiteral("actPrint"))->trigger();
-    EXPECT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(ui.messages().size(), 6u);
     EXPECT_EQ(printers->jobs().size(), jobs + 2);
 }
 
