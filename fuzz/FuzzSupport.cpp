@@ -13,6 +13,22 @@
 
 namespace fuzz {
 
+namespace {
+
+std::vector<void (*)()>& warmUps()
+{
+    static std::vector<void (*)()> list;
+    return list;
+}
+
+} // namespace
+
+bool beforeFirstInput(void (*warm)())
+{
+    warmUps().push_back(warm);
+    return true;
+}
+
 void startLibrary()
 {
     static const bool started = [] {
@@ -69,5 +85,7 @@ void finding(const char* what)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::startLibrary();
+    for (void (*warm)() : fuzz::warmUps())
+        warm();
     return 0;
 }

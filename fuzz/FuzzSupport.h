@@ -20,6 +20,10 @@ using pngfixtures::streamOver;
 // platform with Qt's own messages kept quiet, the library attached over a registry of its own,
 // every message box answered.
 void startLibrary();
+// Has `warm` run once before the first input, after the library has started: work Qt does once per
+// process would otherwise count against the limit of whichever input first asks for it. A target
+// calls it at namespace scope (`const bool warmed = fuzz::beforeFirstInput(...);`).
+bool beforeFirstInput(void (*warm)());
 
 QByteArray bytesOf(const std::uint8_t* data, std::size_t size);
 // The input as each stream a reader of outside bytes meets, at its start: the read-only resource
