@@ -35,21 +35,6 @@ bool isId(const unsigned char* p, const char* id)
     return std::memcmp(p, id, 4) == 0;
 }
 
-// Read rather than sought past: the bytes must be there, and a seek past the end would grow a
-// memory stream.
-HRESULT skip(IStream* stream, ULONG bytes)
-{
-    unsigned char scratch[4096];
-    while (bytes > 0) {
-        const ULONG piece = std::min<ULONG>(bytes, sizeof scratch);
-        const HRESULT hr = readExactly(stream, scratch, piece);
-        if (FAILED(hr))
-            return hr;
-        bytes -= piece;
-    }
-    return S_OK;
-}
-
 // Puts the stream where the cursor's bytes end: the end its RIFF gives, or the stream's own end
 // when that lies before it. False when the stream can be put at neither.
 bool seekToEnd(IStream* stream, ULONGLONG riffEnd)
@@ -320,7 +305,7 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
         // The text ends at its zero, or where its bytes end when it has none.
         const qsizetype zero = bytes.indexOf('\0');
         *text = zero >= 0 ? bytes.left(zero) : bytes;
-        return SUCCEEDED(skip(stream, padded(size) - keep));
+        return SUCCEEDED(skipBytes(stream, padded(size) - keep));
     };
 
     // Whether the loop ended after the chunk before it, so that only the bytes after `position`
@@ -340,7 +325,7 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
         bool handled = true;
         if (isId(head, "anih")) {
             unsigned char h[36];
-            if (size < 36 || FAILED(readExactly(stream, h, 36)) || FAILED(skip(stream, whole - 36)))
+            if (size < 36 || FAILED(readExactly(stream, h, 36)) || FAILED(skipBytes(stream, whole - 36)))
                 break;
             Header header;
             DWORD* fields[9] = {&header.cbSize, &header.frames, &header.steps,       &header.width, &header.height,
@@ -379,7 +364,7 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
                 handled = SUCCEEDED(readExactly(stream, v, 4));
                 (*table)[i] = le32(v);
             }
-            if (!handled || FAILED(skip(stream, whole - 4 * entries)))
+            if (!handled || FAILED(skipBytes(stream, whole - 4 * entries)))
                 break;
             if (table == &sequence)
                 indexed = false;
@@ -406,7 +391,7 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
                     const DWORD subWhole = DWORD(std::min<quint64>(padded(subSize), listEnd - at));
                     if (isFrames && isId(sub, "icon")) {
                         auto* frame = new AniFrame;
-                        if (FAILED(frame->Read(stream, subSize)) || FAILED(skip(stream, subWhole - subSize))) {
+                        if (FAILED(frame->Read(stream, subSize)) || FAILED(skipBytes(stream, subWhole - subSize))) {
                             frame->Release();
                             handled = false;
                             break;
@@ -429,20 +414,20 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
                             handled = false;
                             break;
                         }
-                    } else if (FAILED(skip(stream, subWhole))) {
+                    } else if (FAILED(skipBytes(stream, subWhole))) {
                         handled = false;
                         break;
                     }
                     at += subWhole;
                 }
                 if (handled && at < chunkEnd)
-                    handled = SUCCEEDED(skip(stream, DWORD(chunkEnd - at)));
+                    handled = SUCCEEDED(skipBytes(stream, DWORD(chunkEnd - at)));
             } else {
-                handled = SUCCEEDED(skip(stream, whole - 4));
+                handled = SUCCEEDED(skipBytes(stream, whole - 4));
             }
             if (!handled)
                 break;
-        } else if (FAILED(skip(stream, whole))) {
+        } else if (FAILED(skipBytes(stream, whole))) {
             break;
         }
         position = chunkEnd;
@@ -450,7 +435,7 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
     }
     // A stream that cannot tell where the cursor began is left at its end only by reading on.
     const bool placed = seekable ? seekToEnd(stream, start.QuadPart + 12 + limit)
-                                 : clean && SUCCEEDED(skip(stream, DWORD(limit - position)));
+                                 : clean && SUCCEEDED(skipBytes(stream, DWORD(limit - position)));
     // Every step the header counts needs a frame that was read: a sequence naming a frame the
     // cursor does not hold, or fewer frames than the steps need, refuses the cursor as a header
     // that counts more steps than its bytes can hold does.

@@ -40,20 +40,6 @@ void putWord(unsigned char* at, WORD v)
     putLittleEndian16(at, v);
 }
 
-HRESULT skipBytes(IStream* stream, ULONG bytes)
-{
-    // Read rather than seek: the bytes must be there.
-    unsigned char scratch[256];
-    while (bytes > 0) {
-        const ULONG piece = std::min<ULONG>(bytes, sizeof scratch);
-        const HRESULT hr = readExactly(stream, scratch, piece);
-        if (FAILED(hr))
-            return hr;
-        bytes -= piece;
-    }
-    return S_OK;
-}
-
 ULONG keySize(BSTR key)
 {
     const UINT length = SysStringLen(key);

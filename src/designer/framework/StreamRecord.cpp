@@ -18,6 +18,19 @@ void putLittleEndian32(unsigned char* at, std::uint32_t value)
         at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+HRESULT skipBytes(IStream* stream, std::uint32_t bytes)
+{
+    unsigned char scratch[4096];
+    while (bytes > 0) {
+        const std::uint32_t piece = std::min<std::uint32_t>(bytes, sizeof scratch);
+        const HRESULT hr = readExactly(stream, scratch, piece);
+        if (FAILED(hr))
+            return hr;
+        bytes -= piece;
+    }
+    return S_OK;
+}
+
 RecordReader::RecordReader(IStream* stream)
     : m_stream(stream)
 {

@@ -13,6 +13,11 @@ namespace sarvik2 {
 void putLittleEndian16(unsigned char* at, std::uint16_t value);
 void putLittleEndian32(unsigned char* at, std::uint32_t value);
 
+// Reads past that many bytes, or fails as com::readExactly does where they end. A reader of outside
+// bytes skips so rather than by a seek: the bytes must be there, and a seek past its end would grow
+// a memory stream.
+HRESULT skipBytes(com::IStream* stream, std::uint32_t bytes);
+
 // Reads one record of a stream. Every read takes exactly the bytes asked for or fails (through
 // com::readExactly); a long field is read in pieces, so a damaged count never reserves memory
 // ahead of the bytes that are really there. Unless done() is called, the stream is put back where
