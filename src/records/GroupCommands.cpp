@@ -152,7 +152,7 @@ void mnuGruppeSchuetzeAdd_Click()
     if (!node || ctx.group == 0)
         return;
     if (groups::groupIsFull(*gConnection, currentGroupExercise(), ctx.field, ctx.group)) {
-        ui::tell(QStringLiteral("Le nombre max. de tireurs est atteint pour ce groupe!"));
+        ui::tell(groups::kGroupFull);
         return;
     }
     if (nodeCount() > 0)

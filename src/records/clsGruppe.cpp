@@ -222,8 +222,13 @@ void clsGruppendef::Validate(Failures& failures)
         failures.add(QStringLiteral("Le tireur n'a tiré avec l'arme appropriée!"));
 }
 
-void clsGruppendef::writeRelated(bool, qint64 id)
+void clsGruppendef::writeRelated(bool isNew, qint64 id)
 {
+    // The group's size, checked under the write lock that inserted the member: the command's check
+    // before the dialog opened cannot see another station adding the last member meanwhile.
+    const groups::NodeContext ctx = groupNodeContext(selectedGroupNode());
+    if (isNew && groups::groupOverFull(*gConnection, currentGroupExercise(), ctx.field, ctx.group))
+        throw db::DbError(groups::kGroupFull);
     // One group per shooter and exercise, checked again inside the write's transaction.
     const qint64 user = chosenData(memberForm(*this).cboSchuetze);
     const qint64 others = gConnection

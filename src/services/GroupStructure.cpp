@@ -131,7 +131,15 @@ int removeEmptyGroups(db::Connection& c, qint64 uebungID)
     return n;
 }
 
-bool groupIsFull(db::Connection& c, qint64 uebungID, qint64 feldID, qint64 gruppenid)
+namespace {
+
+struct GroupFill {
+    qint64 members = 0;
+    // A field that is gone or has no size admits nobody.
+    double size = 0;
+};
+
+GroupFill groupFill(db::Connection& c, qint64 uebungID, qint64 feldID, qint64 gruppenid)
 {
     const std::optional<db::Row> field
         = c.queryOne(QStringLiteral("SELECT anzahl FROM feld WHERE feldID = ? AND uebungid = ?"), {feldID, uebungID});
@@ -140,9 +148,21 @@ bool groupIsFull(db::Connection& c, qint64 uebungID, qint64 feldID, qint64 grupp
                                                    "WHERE feld.feldID = ? AND feld.uebungid = ? AND gruppen.gruppenid = ?"),
                                     {feldID, uebungID, gruppenid})
                                .toInt();
-    // A field that is gone or has no size admits nobody.
-    const double size = field ? field->at(0).toDouble() : 0.0;
-    return double(members) >= size;
+    return {members, field ? field->at(0).toDouble() : 0.0};
+}
+
+} // namespace
+
+bool groupIsFull(db::Connection& c, qint64 uebungID, qint64 feldID, qint64 gruppenid)
+{
+    const GroupFill fill = groupFill(c, uebungID, feldID, gruppenid);
+    return double(fill.members) >= fill.size;
+}
+
+bool groupOverFull(db::Connection& c, qint64 uebungID, qint64 feldID, qint64 gruppenid)
+{
+    const GroupFill fill = groupFill(c, uebungID, feldID, gruppenid);
+    return double(fill.members) > fill.size;
 }
 
 bool fieldHasGroupAbove(db::Connection& c, qint64 feldID, qint64 anzahl)

@@ -50,6 +50,10 @@ int removeEmptyGroups(db::Connection& c, qint64 uebungID);
 
 // The group holds the field's number of shooters (or more).
 bool groupIsFull(db::Connection& c, qint64 uebungID, qint64 feldID, qint64 gruppenid);
+// The group holds more shooters than its field admits: asked inside the write that added a member,
+// under its write lock, so that two stations cannot both add the last one.
+bool groupOverFull(db::Connection& c, qint64 uebungID, qint64 feldID, qint64 gruppenid);
+inline const QString kGroupFull = QStringLiteral("Le nombre max. de tireurs est atteint pour ce groupe!");
 // A group of the field has more members than `anzahl`.
 bool fieldHasGroupAbove(db::Connection& c, qint64 feldID, qint64 anzahl);
 // A group of the field has a member (its age category is then fixed).

@@ -273,4 +273,29 @@ TEST_F(GroupsTest, AFullGroupGetsNoMemberEditor)
     }
 }
 
+// Two stations add the last member of one group: the one that saves second is refused under the
+// write lock of its insert, its dialog stays open, and the group keeps its field's size.
+TEST_F(GroupsTest, TheLastPlaceOfAGroupGoesToOneStationOnly)
+{
+    const auto other = db::Connection::open(gDBPath);
+    selectNode(QStringLiteral("Grup302")); // field B takes 2; "Thun" has one member
+    onDialog<frmGruppendefinition>([&](frmGruppendefinition& f) {
+        f.cboSektion->setCurrentIndex(f.cboSektion->findText(QStringLiteral("Alpha")));
+        f.cboSektion_Click();
+        f.cboSchuetze->setCurrentIndex(f.cboSchuetze->findText(QStringLiteral("Muster Hans 02.01.1980")));
+        // The other station's member arrives while this dialog is open.
+        other->execute(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppendefid = 401"));
+        other->execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (302, 604)"));
+        f.cmdExit->click();
+        EXPECT_FALSE(f.closed());
+        f.cmdCancel->click();
+    });
+    ui.answer(Answer::OK);
+    mnuGruppeSchuetzeAdd_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Le nombre max. de tireurs est atteint pour ce groupe!")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT userid FROM gruppendefinition WHERE gruppenid = 302 ORDER BY userid")),
+              (QStringList{"603", "604"}));
+    EXPECT_EQ(node(QStringLiteral("Grup302"))->childCount(), 1) << "no node for a member that was not saved";
+}
+
 } // namespace
