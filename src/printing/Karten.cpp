@@ -216,18 +216,14 @@ float cardMarginTwips(qint16 millimetres)
     return float(double(millimetres) / 10.0 * 567.0);
 }
 
-CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& r)
+CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& r, std::vector<BatchCard>* recorded)
 {
     const QDate today = ui::Ui().now().date();
     if (r.kartenTyp == 3 && r.batch) {
-        // Typed text goes in as bound values: a quote or an apostrophe cannot break the statement.
-        db::Transaction tx(conn);
-        conn.execute(QStringLiteral("INSERT INTO batchkarte (Distanz, Reusltat, Jahrgang, Schuetze, Verein, Datum)"
-                                    " VALUES (?, ?, ?, ?, ?, ?)"),
-                     {r.distanz, r.resultat, r.jahrgang, r.schuetze, r.sektion,
-                      FormatDate(QDateTime(today, QTime()), QStringLiteral("dd.mm.yyyy"))});
-        conn.execute(QStringLiteral("UPDATE schuetzen SET printkarte = -1 WHERE UserID = ?"), {r.userId});
-        tx.commit();
+        if (!recorded)
+            throw CardError(QStringLiteral("La carte n'a pas été imprimée: elle n'appartient à aucune impression de cartes entière."));
+        recorded->push_back({r.distanz, r.resultat, r.jahrgang, r.schuetze, r.sektion,
+                             FormatDate(QDateTime(today, QTime()), QStringLiteral("dd.mm.yyyy")), r.userId});
         return CardOutcome::Recorded;
     }
     if (!cardLayout(r.kartenTyp))
@@ -288,8 +284,34 @@ std::unique_ptr<reportengine::Report> makeKarteBatchNeuFS()
     return report;
 }
 
-bool printBatchKarten(db::Connection& conn, const QString& printer, const QString& margin)
+namespace {
+
+const QString kBatchColumns = QStringLiteral("Distanz, Reusltat, Jahrgang, Schuetze, Verein, Datum");
+
+// Typed text goes in as bound values: a quote or an apostrophe cannot break the statement.
+void insertBatchKarten(db::Connection& conn, const std::vector<BatchCard>& cards)
 {
+    db::Statement insert
+        = conn.prepare(QStringLiteral("INSERT INTO batchkarte (") + kBatchColumns + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const BatchCard& c : cards)
+        insert.execute({c.distanz, c.resultat, c.jahrgang, c.schuetze, c.verein, c.datum});
+}
+
+} // namespace
+
+bool printBatchKarten(const std::vector<BatchCard>& cards, const QString& printer, const QString& margin)
+{
+    if (cards.empty()) {
+        ui::Ui().msgBox(QStringLiteral("Aucun tireur trouvé avec carte!"), ui::Icon::Information);
+        return false;
+    }
+    // The run's cards in a table of their own, which the layout's data control reads as it would
+    // read the shared one.
+    db::Connection own(QStringLiteral(":memory:"), db::Connection::Mode::ReadWriteCreate);
+    own.execute(QStringLiteral("CREATE TABLE batchkarte (Distanz TEXT COLLATE VANTREL_NOCASE, Reusltat TEXT COLLATE VANTREL_NOCASE,"
+                               " Jahrgang TEXT COLLATE VANTREL_NOCASE, Schuetze TEXT COLLATE VANTREL_NOCASE,"
+                               " Verein TEXT COLLATE VANTREL_NOCASE, Datum TEXT COLLATE VANTREL_NOCASE)"));
+    insertBatchKarten(own, cards);
     const QString sql = QStringLiteral("SELECT Verein, Schuetze, Distanz, Reusltat, Jahrgang, Datum FROM batchkarte"
                                        " ORDER BY Verein COLLATE VANTREL_SORT, Schuetze COLLATE VANTREL_SORT");
     std::unique_ptr<reportengine::Report> report = makeKarteBatchNeuFS();
@@ -303,13 +325,20 @@ bool printBatchKarten(db::Connection& conn, const QString& printer, const QStrin
         }
     }
     auto& data = report->control<reportengine::DataControl>(QStringLiteral("dataKarten"));
-    data.Connection = &conn;
+    data.Connection = &own;
     data.setSource(sql);
-    if (data.recordset().RecordCount() == 0) {
-        ui::Ui().msgBox(QStringLiteral("Aucun tireur trouvé avec carte!"), ui::Icon::Information);
-        return false;
-    }
     return report->PrintOut(false);
+}
+
+void storeBatchKarten(db::Connection& conn, const std::vector<BatchCard>& cards)
+{
+    db::Transaction tx(conn);
+    conn.execute(QStringLiteral("DELETE FROM batchkarte"));
+    insertBatchKarten(conn, cards);
+    db::Statement mark = conn.prepare(QStringLiteral("UPDATE schuetzen SET printkarte = -1 WHERE UserID = ?"));
+    for (const BatchCard& c : cards)
+        mark.execute({c.userId});
+    tx.commit();
 }
 
 std::optional<CardTexts> readCardTexts(db::Connection& conn)

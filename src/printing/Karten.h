@@ -88,19 +88,32 @@ float cardMarginTwips(qint16 millimetres);
 
 enum class CardOutcome { Nothing, Printed, Recorded };
 
-// Prints one award card, or records a card of type 3 in batch mode (a `batchkarte` row and the
-// shooter's printed-cards flag, in one transaction). Failures are exceptions (CardError for a
-// shooter row that is missing, db::DbError, reportengine::EngineError); the caller tells them.
-CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& request);
+// A card of layout 3 recorded in batch mode: the values of its `batchkarte` row, and its shooter.
+struct BatchCard {
+    QString distanz, resultat, jahrgang, schuetze, verein, datum;
+    qint64 userId = 0;
+};
+
+// Prints one award card, or records a card of type 3 in batch mode into `recorded`, the cards of
+// the batch run that prints them together at its end (nothing is written: a card counts as printed
+// only once that printout succeeded). Failures are exceptions (CardError for a shooter row that is
+// missing or a batch card without a run to take it, db::DbError, reportengine::EngineError); the
+// caller tells them.
+CardOutcome PrintKarten(db::Connection& conn, const KartenRequest& request, std::vector<BatchCard>* recorded = nullptr);
 
 // The joint printout of the batch cards of layout 3: one card per `batchkarte` row, three fields a
 // line, ordered by section and shooter.
 std::unique_ptr<reportengine::Report> makeKarteBatchNeuFS();
 
-// Prints the recorded batch cards on `printer`, moved right by a numeric margin (mm) with the page
-// margin 0; a margin that is no number leaves the layout as designed. "Aucun tireur trouvé avec
-// carte!" when nothing was recorded. True when printed; failures are exceptions.
-bool printBatchKarten(db::Connection& conn, const QString& printer, const QString& margin);
+// Prints the recorded batch cards of one run on `printer`, moved right by a numeric margin (mm)
+// with the page margin 0; a margin that is no number leaves the layout as designed. The layout
+// reads them from a `batchkarte` table of the run's own, so that another station's batch run
+// cannot add or take cards. "Aucun tireur trouvé avec carte!" when there are none. True when
+// printed; failures are exceptions.
+bool printBatchKarten(const std::vector<BatchCard>& cards, const QString& printer, const QString& margin);
+// After their printout: the run's cards become the rows of `batchkarte` (kept until the next run)
+// and their shooters are marked printed, in one transaction.
+void storeBatchKarten(db::Connection& conn, const std::vector<BatchCard>& cards);
 
 // The two card texts the award dialogs show and keep: those of the first card row of table print
 // (nothing without one; Null reads as empty), and stored into every card row. Throws db::DbError.

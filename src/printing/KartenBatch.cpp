@@ -99,6 +99,8 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
     ui::Ui().processEvents();
 
     db::Statement mark = conn.prepare(QStringLiteral("UPDATE schuetzen SET printkarte = -1 WHERE UserID = ?"));
+    // The cards of layout 3, this run's own until their joint printout.
+    std::vector<BatchCard> recorded;
     for (const db::Row& s : shooters) {
         const qint64 userId = s.value(u"UserID").toInt();
         const QString namen = NullToText(s.value(u"namen"));
@@ -151,8 +153,9 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
             r.ausgabe = texts.ausgabe;
             r.resultat = shown.resultat;
             r.userId = qint32(userId);
-            PrintKarten(conn, r);
-            mark.execute({userId});
+            // A card printed at once is marked at once; a recorded one once its printout succeeded.
+            if (PrintKarten(conn, r, &recorded) == CardOutcome::Printed)
+                mark.execute({userId});
             ++outcome.cards;
         } catch (const std::exception& e) {
             // The shooter stays unmarked; those before him keep their cards and marks.
@@ -162,11 +165,12 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
         }
     }
 
-    // The collected cards of layout 3 in one printout (also after a failure: their shooters are
-    // marked as printed).
+    // The collected cards of layout 3 in one printout (also after a failing card: those before it
+    // were recorded), and their shooters marked only once it went through.
     if (settings->kartenTyp == 3) {
         try {
-            printBatchKarten(conn, settings->drucker, QString::number(settings->rand));
+            if (printBatchKarten(recorded, settings->drucker, QString::number(settings->rand)))
+                storeBatchKarten(conn, recorded);
         } catch (const std::exception& e) {
             ui::Ui().msgBox(cardFailureText(e), ui::Icon::Critical);
             outcome.failed = true;

@@ -62,6 +62,9 @@ struct BatchOutcome {
 // written; the start (threshold, work table, shot flags, selection) is one transaction; each card
 // and its mark are their own. A card that fails ends the loop with its message, that shooter
 // unmarked; the earlier shooters keep their cards and marks (and the collected ones are printed).
+// The collected cards are the run's own (another station's run neither adds nor takes any), and
+// their shooters are marked, with the cards stored in `batchkarte`, only once their printout went
+// through: a failing printout leaves them unprinted for the next run.
 BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, BatchTexts& texts,
                             evaluation::RunHost& host, const std::function<void(const BatchShooterShown&)>& show);
 

@@ -18,6 +18,8 @@ std::optional<CardSettings> readCardSettings(CardKind kind)
     } catch (const ConversionError&) {
         return std::nullopt;
     }
+    if (s.kartenTyp < 1 || s.kartenTyp > int(kCardTypeNames.size()))
+        return std::nullopt;
     s.drucker = settings::get(key::Kartendrucker[size_t(kind)]);
     return s;
 }

@@ -37,7 +37,8 @@ struct CardSettings {
 };
 
 // The stored triple of a card kind, checked: nothing when the card type or the margin is empty, no
-// whole number or out of range (the award dialogs then ask the user to review the settings).
+// whole number or out of range, or the card type names none of the layouts 1 to 10 (the award
+// dialogs then ask the user to review the settings: such a card would print nothing).
 std::optional<CardSettings> readCardSettings(CardKind kind);
 
 } // namespace printing

@@ -305,6 +305,74 @@ TEST_F(KartenBatch, CardTypeThreeIsPrintedJointlyAtTheEnd)
     EXPECT_EQ(printers->jobs().size(), 1u);
 }
 
+// The joint printout fails (the printer is gone): no shooter is marked, and the next run of the
+// unprinted cards finds them all. A card type without a layout is refused before anything is done.
+TEST_F(KartenBatch, CardsOfAFailedPrintoutStayUnprinted)
+{
+    result(5, 10, 82, false, true);
+    result(2, 20, 86, true, true);
+    result(1, 10, 90, false, true);
+    TestHost host;
+    for (const char* typ : {"11", "0"}) {
+        settings(CardSimple, typ, "Etiquettes", "0");
+        ui.answer(ui::Answer::OK);
+        EXPECT_FALSE(run({CardSimple, 0, true}, host).started) << typ;
+        EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Veuillez réexaminer des réglages!")}) << typ;
+        ui.clear();
+    }
+    EXPECT_EQ(column("SELECT Sum(printkarte) FROM schuetzen"), QStringLiteral("0"));
+
+    settings(CardSimple, "3", "Etiquettes", "0");
+    printers->setNames({QStringLiteral("Bureau")}, QStringLiteral("Bureau"));
+    ui.answer(ui::Answer::OK);
+    BatchOutcome o = run({CardSimple, 0, true}, host);
+    EXPECT_TRUE(o.failed);
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("L'imprimante \"Etiquettes\" n'est pas installée.")});
+    EXPECT_TRUE(printers->jobs().empty());
+    EXPECT_EQ(column("SELECT Sum(printkarte) FROM schuetzen"), QStringLiteral("0"));
+    EXPECT_EQ(column("SELECT Count(*) FROM batchkarte"), QStringLiteral("0"));
+
+    // The printer is back: the unprinted cards are all there.
+    ui.clear();
+    printers->setNames({QStringLiteral("Etiquettes")}, QStringLiteral("Etiquettes"));
+    o = run({CardSimple, 0, true}, host);
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(o.cards, 3);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    EXPECT_EQ(column("SELECT UserID FROM schuetzen WHERE printkarte <> 0 ORDER BY UserID"), QStringLiteral("1/2/5"));
+}
+
+// Two stations run the batch of layout 3 at once: the other station's run empties the shared work
+// table and records its own card meanwhile. This run prints its three cards and no other, and marks
+// its three shooters only.
+TEST_F(KartenBatch, EachBatchRunPrintsAndMarksItsOwnCards)
+{
+    result(5, 10, 82, false, true);
+    result(2, 20, 86, true, true);
+    result(1, 10, 90, false, true);
+    settings(CardSimple, "3", "Etiquettes", "0");
+    const auto other = db::Connection::open(gDBPath);
+    TestHost host;
+    BatchTexts texts{QStringLiteral("Centre"), QStringLiteral("300 m")};
+    int handled = 0;
+    const BatchOutcome o = runKartenBatch(*gConnection, {CardSimple, 0, true}, texts, host, [&](const BatchShooterShown&) {
+        if (++handled == 2) {
+            other->execute(QStringLiteral("DELETE FROM batchkarte"));
+            other->execute(QStringLiteral("INSERT INTO batchkarte (Verein, Schuetze, Distanz, Reusltat, Jahrgang, Datum)"
+                                          " VALUES ('Aarau', 'Ohne Kat', '300m', '99', '1990', '05.03.2012')"));
+        }
+    });
+    EXPECT_EQ(o.cards, 3);
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    const auto words = testenv::pdfWords(lastPdf());
+    for (const char* name : {"Muster", "Beispiel", "Dupont"})
+        EXPECT_NE(testenv::findWord(words, QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(testenv::findWord(words, QStringLiteral("Ohne")), nullptr);
+    EXPECT_EQ(column("SELECT UserID FROM schuetzen WHERE printkarte <> 0 ORDER BY UserID"), QStringLiteral("1/2/5"));
+    EXPECT_EQ(column("SELECT Schuetze FROM batchkarte ORDER BY Schuetze"), QStringLiteral("Beispiel Anna/Dupont Marc/Muster Hans"));
+}
+
 // The dialog from the File menu: shooters without age category are listed in the main window,
 // which then shows its "Evaluation" page; the texts are stored on closing.
 TEST_F(KartenBatch, TheMenuCommandRunsTheDialog)

@@ -209,23 +209,37 @@ TEST_F(Cards, MarginZeroAndTypesOutsideTheRange)
     EXPECT_FLOAT_EQ(cardMarginTwips(5), 283.5f);
 }
 
+// A batch card of layout 3 is recorded for its run's joint printout: nothing is written yet, the
+// shooter is not marked; other types print at once.
 TEST_F(Cards, BatchRecordsTypeThreeAndPrintsTheOthers)
 {
     KartenRequest r = request(3);
     r.batch = true;
     r.schuetze = QStringLiteral("Zaugg \"Zizi\" d'Arbon");
     r.sektion = QStringLiteral("L'Abbaye");
-    ASSERT_EQ(PrintKarten(*conn, r), CardOutcome::Recorded);
+    EXPECT_THROW(PrintKarten(*conn, r), CardError) << "a batch card without its run";
+    std::vector<BatchCard> recorded;
+    ASSERT_EQ(PrintKarten(*conn, r, &recorded), CardOutcome::Recorded);
     EXPECT_TRUE(printers->jobs().empty());
-    EXPECT_EQ(column("SELECT Distanz, Reusltat, Jahrgang, Schuetze, Verein, Datum FROM batchkarte"),
+    ASSERT_EQ(recorded.size(), 1u);
+    const BatchCard& c = recorded.front();
+    EXPECT_EQ(QStringList({c.distanz, c.resultat, c.jahrgang, c.schuetze, c.verein, c.datum}).join(u'|'),
               QStringLiteral("300m|85|1960|Zaugg \"Zizi\" d'Arbon|L'Abbaye|05.03.2012"));
-    EXPECT_EQ(column("SELECT UserID || ':' || printkarte FROM schuetzen ORDER BY UserID"), QStringLiteral("1:0/2:-1"))
-        << "the argument's shooter, not the current one";
+    EXPECT_EQ(c.userId, 2) << "the argument's shooter, not the current one";
+    EXPECT_EQ(column("SELECT count(*) FROM batchkarte"), QStringLiteral("0"));
+    EXPECT_EQ(column("SELECT UserID || ':' || printkarte FROM schuetzen ORDER BY UserID"), QStringLiteral("1:0/2:0"));
 
     r.kartenTyp = 1;
-    ASSERT_EQ(PrintKarten(*conn, r), CardOutcome::Printed);
+    ASSERT_EQ(PrintKarten(*conn, r, &recorded), CardOutcome::Printed);
     EXPECT_EQ(printers->jobs().size(), 1u);
-    EXPECT_EQ(column("SELECT count(*) FROM batchkarte"), QStringLiteral("1"));
+    EXPECT_EQ(recorded.size(), 1u);
+
+    // Once printed, the run's cards become the rows of the work table and their shooters are marked.
+    conn->execute(QStringLiteral("INSERT INTO batchkarte (Schuetze) VALUES ('earlier run')"));
+    storeBatchKarten(*conn, recorded);
+    EXPECT_EQ(column("SELECT Distanz, Reusltat, Jahrgang, Schuetze, Verein, Datum FROM batchkarte"),
+              QStringLiteral("300m|85|1960|Zaugg \"Zizi\" d'Arbon|L'Abbaye|05.03.2012"));
+    EXPECT_EQ(column("SELECT UserID || ':' || printkarte FROM schuetzen ORDER BY UserID"), QStringLiteral("1:0/2:-1"));
 }
 
 TEST_F(Cards, MissingShooterRowIsToldAndNothingPrints)
@@ -253,7 +267,8 @@ TEST_F(Cards, TheFirstCompetitionNamesTypeSix)
 TEST_F(Cards, BatchCardsPrintTogetherMovedByTheMargin)
 {
     ui.answer(ui::Answer::OK);
-    EXPECT_FALSE(printBatchKarten(*conn, QStringLiteral("Etiquettes"), QStringLiteral("12")));
+    std::vector<BatchCard> recorded;
+    EXPECT_FALSE(printBatchKarten(recorded, QStringLiteral("Etiquettes"), QStringLiteral("12")));
     ASSERT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Aucun tireur trouvé avec carte!")});
     EXPECT_TRUE(printers->jobs().empty());
 
@@ -266,9 +281,11 @@ TEST_F(Cards, BatchCardsPrintTogetherMovedByTheMargin)
         r.batch = true;
         r.schuetze = QString::fromUtf8(c.schuetze);
         r.sektion = QString::fromUtf8(c.sektion);
-        ASSERT_EQ(PrintKarten(*conn, r), CardOutcome::Recorded);
+        ASSERT_EQ(PrintKarten(*conn, r, &recorded), CardOutcome::Recorded);
     }
-    ASSERT_TRUE(printBatchKarten(*conn, QStringLiteral("Etiquettes"), QStringLiteral("12")));
+    // Rows another run left in the shared work table are none of these cards.
+    conn->execute(QStringLiteral("INSERT INTO batchkarte (Schuetze, Verein) VALUES ('Autre Poste', 'Aarau')"));
+    ASSERT_TRUE(printBatchKarten(recorded, QStringLiteral("Etiquettes"), QStringLiteral("12")));
     EXPECT_EQ(printers->jobs().back().printerName, QStringLiteral("Etiquettes"));
     const QString pdf = testenv::keepPreview(lastPdf(), QStringLiteral("rptKarteBatchNeuFS"));
     const auto words = testenv::pdfWords(pdf);
@@ -281,12 +298,13 @@ TEST_F(Cards, BatchCardsPrintTogetherMovedByTheMargin)
         EXPECT_NEAR(w->top, (i % 2) * 8400 + 3925, kCardTol) << order[i];
         EXPECT_NEAR(w->left, 1080 + 680.4, kCardTol) << order[i];
     }
+    EXPECT_EQ(testenv::findWord(words, QStringLiteral("Poste")), nullptr);
     const PdfWord* date = testenv::findWord(words, QStringLiteral("05.03.2012"));
     ASSERT_NE(date, nullptr);
     EXPECT_NEAR(date->left, 4600 + 680.4, kCardTol);
 
     // A margin that is no number leaves the layout's own page margin.
-    ASSERT_TRUE(printBatchKarten(*conn, QStringLiteral("Etiquettes"), QStringLiteral("x")));
+    ASSERT_TRUE(printBatchKarten(recorded, QStringLiteral("Etiquettes"), QStringLiteral("x")));
     const PdfWord* w = testenv::findWord(testenv::pdfWords(lastPdf()), QStringLiteral("Amrein"));
     ASSERT_NE(w, nullptr);
     EXPECT_NEAR(w->left, 1080, kCardTol);

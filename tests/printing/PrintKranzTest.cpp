@@ -93,7 +93,9 @@ TEST_F(PrintKranz, TheTripleOfACardKindIsCheckedInOnePlace)
         bool usable;
         int kartenTyp, margin;
     } cases[] = {{"3", "12", true, 3, 12}, {"10", "0", true, 10, 0}, {"", "0", false, 0, 0}, {"1", "", false, 0, 0},
-                 {"1", "x", false, 0, 0},  {"1", "40000", false, 0, 0}, {"2.5", "0", true, 2, 0}};
+                 {"1", "x", false, 0, 0},  {"1", "40000", false, 0, 0}, {"2.5", "0", true, 2, 0},
+                 // No layout of that number: such a card would print nothing.
+                 {"0", "0", false, 0, 0},  {"11", "0", false, 0, 0}, {"-3", "0", false, 0, 0}};
     for (const Case& k : cases) {
         settings::set(key::Kartentyp[CardTriple], QString::fromLatin1(k.typ));
         settings::set(key::SeitenrandKarte[CardTriple], QString::fromLatin1(k.rand));
