@@ -151,7 +151,7 @@ EvaluationRun::EvaluationRun(db::Connection& conn, AuswertungContext& ctx, RunHo
 void EvaluationRun::protocol(const QString& line)
 {
     m_host.addProtocolLine(line);
-    ui::Ui().processEvents();
+    ui::runEvents();
 }
 
 bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
@@ -178,6 +178,8 @@ bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
     } keepRoom{*this};
     QString failure;
     try {
+        // Nobody works at this station while the run holds the write lock, but to cancel it.
+        const ui::LockedRun locked(kRunningText);
         db::Transaction tx(m_conn);
         // The run reads and rewrites several times what one cache holds once the database passes
         // some 60 MB (40,000 shooters or so).
@@ -185,6 +187,9 @@ bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
         stages(auswID, reportArgument, grouped);
         tx.commit();
         return true;
+    } catch (const ui::RunCancelled&) {
+        // Told by whoever started the run, once its own transaction has rolled back too.
+        throw;
     } catch (const EvaluationError& e) {
         failure = e.message();
     } catch (const db::DbError& e) {
@@ -248,7 +253,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
         m_heldCounts->m_exercises.clear();
 
     m_host.clearProtocol();
-    ui::Ui().processEvents();
+    ui::runEvents();
     CheckAlterskategorie(m_conn, m_host);
 
     fillContext(reportArgument);
@@ -264,14 +269,17 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
 
     // A ranking rule reads the counted rows of its exercises back from the table.
     m_holdCounts = m_heldCounts && m_priorityExercises.empty();
-    for (const SubProfile& sp : m_subProfiles)
+    for (const SubProfile& sp : m_subProfiles) {
         exerciseStage(sp);
+        ui::runEvents();
+    }
 
     if (m_ctx.auswReport == 1 && m_ctx.auswKat != 0)
         weaponCategoryPass();
 
     priorityExercises();
     totalsStage();
+    ui::runEvents();
     denseNumbersStage();
     ranksStage();
     if (m_ctx.auswReport == 0 || m_ctx.auswReport == 4)
@@ -1885,7 +1893,7 @@ void CheckAlterskategorie(db::Connection& conn, Protocol& protocol)
                                  + (geb.isValid() ? geb.toString(QStringLiteral("dd.MM.yyyy")) : QString())
                                  + QStringLiteral(" Section: ") + r.at(3).toString()
                                  + QStringLiteral(", ne peut être attribué à aucune catégorie d'âge!"));
-        ui::Ui().processEvents();
+        ui::runEvents();
     }
 }
 

@@ -22,6 +22,9 @@
 
 namespace evaluation {
 
+// What the window of a run that holds the write lock says while the station waits for it.
+inline const QString kRunningText = QStringLiteral("Évaluation en cours...");
+
 // A fault that ends a run, with the text the person reads.
 class EvaluationError : public std::runtime_error {
 public:

@@ -718,7 +718,7 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
     // section before it.
     for (const QString& line : outcome.messages) {
         protocol.addProtocolLine(line);
-        ui::Ui().processEvents();
+        ui::runEvents();
     }
     source.mark(outcome.counted);
     writeFigures(conn, kept.figures, call.uebungID, outcome.figures);

@@ -419,7 +419,8 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
         HeldMessages held;
         try {
             // One write transaction for the run: a stop keeps the rankings done, an error keeps
-            // nothing.
+            // nothing. Nobody works at this station meanwhile, but to cancel it.
+            const ui::LockedRun locked(evaluation::kRunningText);
             db::Transaction tx(conn);
             ClearWettkampfTabellen(conn);
             ResetDoppelgeldListe();
@@ -443,7 +444,7 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
                     break;
                 }
                 host.addSuccessLine(kStageDone);
-                ui::Ui().processEvents();
+                ui::runEvents();
                 RankWettkampfGruppen(conn, e.subWettID);
                 RankWettkampfSektionen(conn, e.subWettID);
             }

@@ -510,6 +510,8 @@ bool Evaluate(frmmirel& w, bool* runMade)
             if (dispatch->before)
                 dispatch->before(conn, host);
             if (!dispatch->before || host.protocolCount() == 0) {
+                // Nobody works at this station while the run holds the write lock, but to cancel it.
+                const ui::LockedRun locked(evaluation::kRunningText);
                 db::Transaction tx(conn);
                 if (dispatch->sectionTable != SectionTable::None)
                     w.auswContext.auswSektion = -1;

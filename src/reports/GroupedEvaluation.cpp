@@ -92,6 +92,7 @@ bool EvaluateGrouped(frmmirel& w)
         // The run and its reports in one write transaction: a failure leaves the work tables as
         // they were.
         try {
+            const ui::LockedRun locked(evaluation::kRunningText);
             db::Transaction tx(conn);
             if (evaluation::CreateRangierung(conn, kSingleProgramme, w.auswContext, host)) {
                 done = statistik ? writers->writeSektionsstatistik(conn, w.auswContext)

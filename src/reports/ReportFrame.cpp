@@ -240,7 +240,7 @@ void FinishReport(ReportFile& file)
 {
     file.lines({QStringLiteral("</body>"), QStringLiteral("</html>")});
     file.save();
-    ui::Ui().processEvents();
+    ui::runEvents();
     ShowReport(file.path(), true);
 }
 

@@ -1,6 +1,7 @@
 #include "reports/frmTagesliste.h"
 
 #include "app/AppState.h"
+#include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/Loaders.h"
@@ -216,6 +217,8 @@ void frmTagesliste::cmdListe_Click()
     db::Connection& conn = *gConnection;
     try {
         // Marks, averages and file together: a failure leaves the work tables as they were.
+        // Nobody works at this station meanwhile, but to cancel it.
+        const ui::LockedRun locked(evaluation::kRunningText);
         db::Transaction tx(conn);
         switch (writer) {
         case reports::DayListWriter::Ranking:

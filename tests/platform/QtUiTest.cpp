@@ -3,6 +3,7 @@
 #include "platform/widgets/QtUi.h"
 #include "support/TestEnv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -12,7 +13,9 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -141,6 +144,68 @@ TEST(QtUiFontDialog, AFaceOfTheTableOpensOnItsStandInAndComesBackUnchanged)
         EXPECT_EQ(font.underline, c.start.underline) << c.family;
         EXPECT_EQ(font.strikeOut, c.start.strikeOut) << c.family;
     }
+}
+
+// While a run holds the database's write lock the station takes no input but the run's Cancel:
+// neither a click, a shortcut nor the close box of a window that was open reaches it; a window the
+// run opens itself (a message) takes its clicks. The run's window comes after a moment, modal, and
+// its Cancel is heard; with it gone, the station works as before.
+TEST(QtUiProgress, ARunThatHoldsTheLockTakesNoInputButItsCancel)
+{
+    QWidget main;
+    auto* edit = new QPushButton(QStringLiteral("Traiter"), &main);
+    int clicks = 0;
+    QObject::connect(edit, &QPushButton::clicked, [&clicks] { ++clicks; });
+    auto* shortcut = new QAction(&main);
+    shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    main.addAction(shortcut);
+    int triggered = 0;
+    QObject::connect(shortcut, &QAction::triggered, [&triggered] { ++triggered; });
+    main.show();
+    main.activateWindow();
+    QApplication::processEvents();
+
+    ui::QtUi qt;
+    {
+        const std::unique_ptr<ui::Progress> run = qt.progress(QStringLiteral("Évaluation en cours..."), 0, 0);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(&main, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_FALSE(main.close());
+        QApplication::processEvents();
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(triggered, 0);
+        EXPECT_TRUE(main.isVisible());
+
+        QPushButton message(QStringLiteral("OK"));
+        int answered = 0;
+        QObject::connect(&message, &QPushButton::clicked, [&answered] { ++answered; });
+        message.show();
+        QTest::mouseClick(&message, Qt::LeftButton);
+        EXPECT_EQ(answered, 1);
+        message.hide();
+
+        QProgressDialog* window = nullptr;
+        for (int waited = 0; !window && waited < 3000; waited += 50) {
+            QTest::qWait(50);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                    window = p;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(window->labelText(), QStringLiteral("Évaluation en cours..."));
+        auto* cancel = window->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
+        EXPECT_FALSE(run->wasCanceled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_TRUE(run->wasCanceled());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

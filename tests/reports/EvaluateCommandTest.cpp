@@ -339,3 +339,35 @@ TEST_F(EvaluateTest, TheMenuEntryAndTheToolBarButtonRunTheCommand)
 }
 
 } // namespace
+
+// While the run holds the write lock the station shows its window (one, although the run nests in
+// the command's) and takes no input but Cancel; a Cancel ends the run at its next look at events,
+// nothing of it stays: the work tables and the reports are as they were, no press question.
+TEST_F(EvaluateTest, ACancelledRunLeavesTheWorkTablesAndReportsAsTheyWere)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    const QStringList reportsBefore = files(reportsDir());
+    exec(QStringLiteral("UPDATE rangierung SET resultat = -1"));
+    int shown = 0;
+    installPress([&shown] { ++shown; });
+    ui.clear();
+    ui.onProcessEvents([this] {
+        if (gConnection->inTransaction())
+            ui.cancelProgress();
+    });
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(evaluate(QStringLiteral("Ausw1")));
+    int windows = 0;
+    for (const ui::UiCall& c : ui.calls())
+        if (c.kind == QLatin1String("progress")) {
+            ++windows;
+            EXPECT_EQ(c.text, QStringLiteral("Évaluation en cours..."));
+        }
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Le rapport n'a pas pu être établi: Annulé: rien n'a été modifié.")});
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE resultat <> -1")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT Count(*) FROM rangierung")), 0);
+    EXPECT_EQ(files(reportsDir()), reportsBefore);
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(gConnection->inTransaction());
+}

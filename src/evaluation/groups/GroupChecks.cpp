@@ -15,7 +15,7 @@ void line(Protocol& protocol, const QString& text, int& added)
     protocol.addProtocolLine(text);
     ++added;
     // The list repaints while the check runs.
-    ui::Ui().processEvents();
+    ui::runEvents();
 }
 
 // The rows of gruppendefinition as the checks join them (group, shooter), in the table's order.

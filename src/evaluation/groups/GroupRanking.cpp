@@ -314,7 +314,7 @@ int CheckGruppenFelder(db::Connection& conn, int auswID, Protocol& protocol)
         protocol.addProtocolLine(QStringLiteral("Programme de tir ") + r.at(0).toString()
                                  + QStringLiteral(": a plus d'un champ!"));
         ++added;
-        ui::Ui().processEvents();
+        ui::runEvents();
     }
     return added;
 }

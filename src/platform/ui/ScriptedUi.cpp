@@ -9,12 +9,19 @@ namespace {
 // QDialog::Rejected: the result of a dialog nobody answered.
 constexpr int kRejected = 0;
 
-class NullProgress : public Progress {
+class ScriptedProgress : public Progress {
 public:
+    explicit ScriptedProgress(const bool& canceled)
+        : m_canceled(canceled)
+    {
+    }
     void setRange(int, int) override {}
     void setValue(int) override {}
     void setText(const QString&) override {}
-    bool wasCanceled() const override { return false; }
+    bool wasCanceled() const override { return m_canceled; }
+
+private:
+    const bool& m_canceled;
 };
 } // namespace
 
@@ -68,6 +75,7 @@ void ScriptedUi::clear()
     m_calls.clear();
     m_unexpected.clear();
     m_whileMessage = nullptr;
+    m_progressCanceled = false;
 }
 
 Answer ScriptedUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
@@ -184,7 +192,7 @@ bool ScriptedUi::printDialog(QPrinter&, QString& name, const PrintFiles* files)
 std::unique_ptr<Progress> ScriptedUi::progress(const QString& title, int, int)
 {
     m_calls.push_back({QStringLiteral("progress"), title, Icon::None, Buttons::OK, Answer::None, title});
-    return std::make_unique<NullProgress>();
+    return std::make_unique<ScriptedProgress>(m_progressCanceled);
 }
 
 int ScriptedUi::runModal(QDialog& dialog, const QString& className, const QString& title)

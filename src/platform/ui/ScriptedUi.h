@@ -59,6 +59,8 @@ public:
     void onProcessEvents(std::function<void()> f) { m_onEvents = std::move(f); }
     // The next message box runs this while it is up, as events run under a real one.
     void whileNextMessage(std::function<void()> f) { m_whileMessage = std::move(f); }
+    // Presses Cancel in the progress windows shown so far and in those to come (until clear()).
+    void cancelProgress() { m_progressCanceled = true; }
 
     const std::vector<UiCall>& calls() const { return m_calls; }
     std::vector<UiCall> messages() const;
@@ -103,6 +105,7 @@ private:
     std::deque<std::function<QAction*(QMenu&)>> m_popups;
     std::function<void()> m_onEvents;
     std::function<void()> m_whileMessage;
+    bool m_progressCanceled = false;
     QDateTime m_now;
     std::vector<UiCall> m_calls;
     QStringList m_unexpected;

@@ -43,4 +43,46 @@ void setDefaultUi(UiServices* services)
     s_default = services;
 }
 
+// ---- locked runs ------------------------------------------------------------------------------
+
+namespace {
+// The innermost run that holds the write lock; none outside a run.
+LockedRun* s_lockedRun = nullptr;
+} // namespace
+
+RunCancelled::RunCancelled()
+    : std::runtime_error(text().toStdString())
+{
+}
+
+QString RunCancelled::text()
+{
+    return QStringLiteral("Annulé: rien n'a été modifié.");
+}
+
+LockedRun::LockedRun(const QString& text)
+    : m_outer(s_lockedRun)
+{
+    if (!m_outer) {
+        m_progress = Ui().progress(text, 0, 0);
+        m_progress->setText(text);
+    }
+    s_lockedRun = this;
+}
+
+LockedRun::~LockedRun()
+{
+    s_lockedRun = m_outer;
+}
+
+void runEvents()
+{
+    Ui().processEvents();
+    LockedRun* outermost = s_lockedRun;
+    while (outermost && outermost->m_outer)
+        outermost = outermost->m_outer;
+    if (outermost && outermost->m_progress && outermost->m_progress->wasCanceled())
+        throw RunCancelled();
+}
+
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class QAction;
 class QDialog;
@@ -38,7 +39,9 @@ struct PrintFiles {
     std::function<QString(const QString& printer)> fileFor;
 };
 
-// A progress display for long work; closes when destroyed.
+// A progress display for work that holds the other stations up (it holds the database's write
+// lock): while it lives the station takes no input but its Cancel, and shows a wait cursor; it
+// closes when destroyed.
 class Progress {
 public:
     virtual ~Progress() = default;
@@ -126,6 +129,38 @@ UiServices& Ui();
 void setUi(UiServices* services);
 // The services in use while none are installed (not owned).
 void setDefaultUi(UiServices* services);
+
+// What a run that holds the database's write lock throws where it lets events run (runEvents)
+// after the person pressed Cancel: the run's transaction rolls back on the way out.
+class RunCancelled : public std::runtime_error {
+public:
+    RunCancelled();
+    // What the person reads.
+    static QString text();
+};
+
+// A run that holds the database's write lock (an evaluation and its report): from its start to its
+// end the station takes no input but the run's Cancel, so that no dialog opened meanwhile saves
+// inside the run's transaction, nor holds the other stations up while it is open. Shows the
+// services' progress (a modal window with Cancel and a wait cursor). Runs nest: an inner one keeps
+// the outer one's window.
+class LockedRun {
+public:
+    explicit LockedRun(const QString& text);
+    ~LockedRun();
+    LockedRun(const LockedRun&) = delete;
+    LockedRun& operator=(const LockedRun&) = delete;
+
+private:
+    std::unique_ptr<Progress> m_progress; // none in a nested run
+    LockedRun* m_outer = nullptr;
+    friend void runEvents();
+};
+
+// Lets pending events run, as processEvents; inside a LockedRun whose Cancel was pressed it throws
+// RunCancelled instead of letting the run go on. The code of a run calls this, never the
+// services' processEvents itself.
+void runEvents();
 
 // The boxes many commands show: a notice with OK, under the default title or the program's, and a
 // question under the program's title answered Yes or No, No by default.

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace ui {
 
@@ -61,23 +63,92 @@ Answer fromStandard(int b)
     }
 }
 
-class QtProgress : public Progress {
+// Work that holds the other stations up: the station takes no input but the Cancel of the work's
+// window, which is application-modal. So that a short run does not flash it, the window shows
+// after a moment; until then the input of every window that was open when the work began is
+// dropped (its shortcuts and its close box too), while a window the work itself opens (a message)
+// takes its input as usual.
+class QtProgress : public QObject, public Progress {
 public:
     QtProgress(const QString& title, int minimum, int maximum)
-        : m_dialog(title, QString(), minimum, maximum, QApplication::activeWindow())
+        : m_dialog(title, QStringLiteral("&Cancel"), minimum, maximum, QApplication::activeWindow())
     {
         m_dialog.setWindowTitle(kAppTitle);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(300);
-        m_dialog.setCancelButton(nullptr);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setMinimumDuration(400);
+        // At its minimum the window's own timer starts: it shows once the moment has passed.
+        m_dialog.setValue(minimum);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &m_dialog && w->isVisible())
+                m_held.emplace_back(w);
+        qApp->installEventFilter(this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~QtProgress() override
+    {
+        QApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(this);
     }
     void setRange(int minimum, int maximum) override { m_dialog.setRange(minimum, maximum); }
     void setValue(int value) override { m_dialog.setValue(value); }
     void setText(const QString& text) override { m_dialog.setLabelText(text); }
     bool wasCanceled() const override { return m_dialog.wasCanceled(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+            // A shortcut reaches its action, shortcut or button: held when that belongs to a held
+            // window, or to no window at all.
+            return ownerHeld(watched);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Drop:
+        case QEvent::Close:
+            if (isHeld(watched)) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
 private:
+    bool heldWindow(const QWidget* top) const
+    {
+        return std::any_of(m_held.begin(), m_held.end(), [top](const QPointer<QWidget>& h) { return h == top; });
+    }
+    // A widget of a held window; anything else (a window's own object) passes on to its widget.
+    bool isHeld(QObject* o) const
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        return w && heldWindow(w->window());
+    }
+    bool ownerHeld(QObject* o) const
+    {
+        for (; o; o = o->parent())
+            if (auto* w = qobject_cast<QWidget*>(o))
+                return heldWindow(w->window());
+        return true;
+    }
+
     QProgressDialog m_dialog;
+    std::vector<QPointer<QWidget>> m_held;
 };
 
 } // namespace
