@@ -221,11 +221,15 @@ void writeRankingWorkbook(db::Connection& conn, int reportType, const QString& f
     const std::optional<RankingSheet> sheet = rankingSheet(reportType);
     if (!sheet)
         return;
-    const std::vector<std::vector<db::Value>> rows = rankingRows(conn, *sheet);
+    writeRankingWorkbook(*sheet, rankingRows(conn, *sheet), file);
+}
+
+void writeRankingWorkbook(const RankingSheet& sheet, const std::vector<std::vector<db::Value>>& rows, const QString& file)
+{
     const QFileInfo target(file);
     const QString work = target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".part"));
     QFile::remove(work);
-    const QString failure = writeWorkbook(work, *sheet, rows);
+    const QString failure = writeWorkbook(work, sheet, rows);
     if (!failure.isEmpty()) {
         QFile::remove(work);
         throw db::DbError(QStringLiteral("%1 (%2)").arg(failure, QDir::toNativeSeparators(file)));
@@ -275,17 +279,24 @@ void exportExcel(frmmirel& w)
     }
 
     ui::Ui().processEvents();
+    // The rows are read by the run that made them, inside its transaction: another station's run
+    // after it cannot put its own ranking into this workbook.
+    const std::optional<RankingSheet> sheet = rankingSheet(reportType);
+    std::vector<std::vector<db::Value>> rows;
     bool runMade = false;
-    reports::Evaluate(w, &runMade);
+    reports::Evaluate(w, &runMade, [&](db::Connection& c) {
+        if (sheet)
+            rows = rankingRows(c, *sheet);
+    });
     w.showPage(8);
     if (w.WebReport)
         w.WebReport->setFocus();
 
     // A refused or stopped evaluation leaves older work tables: nothing of them is exported.
-    if (!runMade || !rankingSheet(reportType))
+    if (!runMade || !sheet)
         return;
     try {
-        writeRankingWorkbook(*conn, reportType, file);
+        writeRankingWorkbook(*sheet, rows, file);
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(QStringLiteral("L'exportation Excel a échoué: ") + e.message(), ui::Icon::Critical,
                         ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);

@@ -39,6 +39,9 @@ std::vector<std::vector<db::Value>> rankingRows(db::Connection& conn, const Rank
 // renamed over it, so an existing file is replaced only by a complete workbook. Throws db::DbError
 // with what failed; a report type outside 0 to 8 writes nothing and leaves the file.
 void writeRankingWorkbook(db::Connection& conn, int reportType, const QString& file);
+// The same with the sheet's rows as they were read (by the evaluation that made them, inside its
+// transaction).
+void writeRankingWorkbook(const RankingSheet& sheet, const std::vector<std::vector<db::Value>>& rows, const QString& file);
 
 // The click of the menu array "mnuDatExpExcel": entry 0 evaluates the selected profile and writes
 // its workbook, entry 2 opens the day lists; other entries do nothing.

@@ -37,7 +37,7 @@ public:
 class PresseOpener : public PressDialog {
 public:
     explicit PresseOpener(frmmirel& w) : m_w(w) {}
-    void showPresse() override { printing::ShowPresse(m_w); }
+    void showPresse(const evaluation::WorkTablesMark& run) override { printing::ShowPresse(m_w, run); }
 
 private:
     frmmirel& m_w;

@@ -89,6 +89,20 @@ std::optional<qint64> presseWholeNumber(const QString& text)
     }
 }
 
+// The work tables hold another run than the dialog's.
+class OtherRun : public std::runtime_error {
+public:
+    OtherRun()
+        : std::runtime_error(text().toStdString())
+    {
+    }
+    static QString text()
+    {
+        return QStringLiteral("un autre poste a fait une évaluation entre-temps, les tables de classement ne contiennent"
+                              " plus la vôtre. Relancez l'évaluation pour établir le fichier Presse.");
+    }
+};
+
 QString presseFailureText(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
@@ -329,9 +343,17 @@ void frmPresse::Command3_Click()
         mainwindow::WaitCursor hourglass(true);
         try {
             if (perSection) {
-                written = writeSectionFiles(*options);
+                writeSectionFiles(*options);
+                written = true;
             } else if (gConnection) {
-                if (const std::optional<QString> text = ComposePressText(*gConnection, m_profile, *options))
+                // The run's tables, checked and read in one read: no other run can take their place
+                // between the two.
+                std::optional<QString> text;
+                db::Transaction read(*gConnection, db::Transaction::Kind::Deferred);
+                checkRun();
+                text = ComposePressText(*gConnection, m_profile, *options);
+                read.commit();
+                if (text)
                     setRichText(*text);
             }
         } catch (const std::exception& e) {
@@ -350,8 +372,40 @@ void frmPresse::Command3_Click()
                 + QStringLiteral(" classés!\r\nAvec la fonction Ouvrir RTF, vous pouvez consulter les fichiers."));
 }
 
-bool frmPresse::writeSectionFiles(const PressTextOptions& options)
+void frmPresse::checkRun() const
 {
+    if (m_run && !(evaluation::WorkTablesMark::take(*gConnection) == *m_run))
+        throw OtherRun();
+}
+
+void frmPresse::writeSectionFiles(const PressTextOptions& options)
+{
+    // Every section's text first, in one read of the run's tables; the files after it, so that no
+    // message while they are written holds the other stations up.
+    struct SectionText {
+        PressSection section;
+        QString verein;
+        QString text;
+    };
+    std::vector<SectionText> texts;
+    {
+        db::Transaction read(*gConnection, db::Transaction::Kind::Deferred);
+        checkRun();
+        const std::vector<db::Row> sections = gConnection->query(QStringLiteral(
+            "SELECT sektion.sektionID, sektion.description, sektion.verein"
+            " FROM liga INNER JOIN sektion ON liga.ligaID = sektion.ligaID"
+            " INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
+            " INNER JOIN resultat_auswertung ON schuetzen.UserID = resultat_auswertung.userID"
+            " GROUP BY sektion.sektionID, sektion.description, sektion.verein"
+            " ORDER BY sektion.description COLLATE VANTREL_SORT, sektion.sektionID"));
+        for (const db::Row& s : sections) {
+            const PressSection section{s.value(u"sektionID").toInt(), NullToText(s.value(u"description"))};
+            texts.push_back({section, NullToText(s.value(u"verein")),
+                             ComposePressText(*gConnection, m_profile, options, section).value_or(QString())});
+        }
+        read.commit();
+    }
+
     // The Richtext folder holds the press files of the latest grouped run only.
     const QString richtext = AblageFolder(QStringLiteral("Richtext"));
     for (const QString& folder : {AblageFolder(), richtext}) {
@@ -363,23 +417,15 @@ bool frmPresse::writeSectionFiles(const PressTextOptions& options)
         if (!dir.remove(name))
             throw shell::FileError(QStringLiteral("Le fichier « %1 » ne peut pas être supprimé.").arg(dir.filePath(name)));
 
-    const std::vector<db::Row> sections = gConnection->query(QStringLiteral(
-        "SELECT sektion.sektionID, sektion.description, sektion.verein"
-        " FROM liga INNER JOIN sektion ON liga.ligaID = sektion.ligaID"
-        " INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID"
-        " INNER JOIN resultat_auswertung ON schuetzen.UserID = resultat_auswertung.userID"
-        " GROUP BY sektion.sektionID, sektion.description, sektion.verein"
-        " ORDER BY sektion.description COLLATE VANTREL_SORT, sektion.sektionID"));
-    for (const db::Row& s : sections) {
+    for (const SectionText& t : texts) {
         txtRich->clear();
         ui::Ui().processEvents();
-        const PressSection section{s.value(u"sektionID").toInt(), NullToText(s.value(u"description"))};
-        setRichText(ComposePressText(*gConnection, m_profile, options, section).value_or(QString()));
+        setRichText(t.text);
         // Characters 8 and 9 of the club number, then the section's name.
-        const QString name = CleanFileName(NullToText(s.value(u"verein")).mid(7, 2)) + CleanFileName(section.name);
+        const QString name = CleanFileName(t.verein.mid(7, 2)) + CleanFileName(t.section.name);
         if (name.isEmpty()) {
             ui::tellTitled(QStringLiteral("La section %1 n'a pas de nom utilisable pour son fichier Presse: elle est sautée.")
-                        .arg(section.sektionID),
+                        .arg(t.section.sektionID),
                     ui::Icon::Exclamation);
             continue;
         }
@@ -387,7 +433,6 @@ bool frmPresse::writeSectionFiles(const PressTextOptions& options)
         shell::writeRtfFile(file, richText());
         SaveLastPath(file);
     }
-    return true;
 }
 
 void frmPresse::Command1_Click()
@@ -430,9 +475,10 @@ void frmPresse::Command2_Click()
     reject();
 }
 
-void ShowPresse(frmmirel& w)
+void ShowPresse(frmmirel& w, const evaluation::WorkTablesMark& run)
 {
     frmPresse dialog(w, &w);
+    dialog.setRun(run);
     ui::Ui().execModal(dialog);
 }
 

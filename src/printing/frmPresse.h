@@ -1,9 +1,11 @@
 #pragma once
 
+#include "evaluation/WorkTablesMark.h"
 #include "printing/PressText.h"
 
 #include <QDialog>
 #include <map>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -63,6 +65,9 @@ public:
 
     // The profile as read at opening.
     const PressProfile& profile() const { return m_profile; }
+    // The run the text is for: "&Etablir" composes only while the work tables still hold it, and
+    // tells when another station's run has taken its place. Without one, whatever they hold.
+    void setRun(const evaluation::WorkTablesMark& run) { m_run = run; }
     // The text of the box, each line ending in CR LF.
     QString richText() const;
     void setRichText(const QString& text);
@@ -73,13 +78,17 @@ protected:
 private:
     // The settings of the controls after the checks; nothing after a failed check (told).
     std::optional<PressTextOptions> checkedOptions();
-    // One file per section into the Richtext folder; false when a step failed (told).
-    bool writeSectionFiles(const PressTextOptions& options);
+    // One file per section into the Richtext folder, the texts composed first from the run's tables;
+    // throws what failed.
+    void writeSectionFiles(const PressTextOptions& options);
+    // Throws, with what the person reads, when the work tables hold another run than the dialog's.
+    void checkRun() const;
 
     PressProfile m_profile;
+    std::optional<evaluation::WorkTablesMark> m_run;
 };
 
-// Shows the press dialog modally over the main window.
-void ShowPresse(frmmirel& w);
+// Shows the press dialog of the run just made modally over the main window.
+void ShowPresse(frmmirel& w, const evaluation::WorkTablesMark& run);
 
 } // namespace printing

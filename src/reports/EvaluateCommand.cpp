@@ -5,6 +5,7 @@
 #include "evaluation/EvaluationRun.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/SectionRanking.h"
+#include "evaluation/WorkTablesMark.h"
 #include "evaluation/groups/GroupChecks.h"
 #include "evaluation/groups/GroupRanking.h"
 #include "mainwindow/Loaders.h"
@@ -305,6 +306,13 @@ int evaluateSelectedProfile(frmmirel& w)
     return node ? int(mainwindow::itemTag(node)) : 0;
 }
 
+// Whether a successful run asks for the press text: not from the day lists, not for the federation
+// report nor for statistics.
+bool asksForPress(const evaluation::AuswertungContext& ctx)
+{
+    return !fromTagesliste && ctx.auswReport != kFST && !ctx.auswStatistik && gPressDialog;
+}
+
 // The hourglass for the whole command, taken back on every path.
 struct Hourglass {
     explicit Hourglass(mainwindow::WindowRunHost& host)
@@ -392,7 +400,7 @@ QString DropHeldReports(const std::vector<HeldReport>& held)
     return QString();
 }
 
-bool Evaluate(frmmirel& w, bool* runMade)
+bool Evaluate(frmmirel& w, bool* runMade, const std::function<void(db::Connection&)>& insideRun)
 {
     bool done = false;
     struct Tell {
@@ -425,6 +433,8 @@ bool Evaluate(frmmirel& w, bool* runMade)
     mainwindow::WindowRunHost host(w);
     std::vector<HeldReport> previous;
     std::vector<FileState> archivedEarly;
+    // The run the press text is asked for, as its transaction leaves the work tables.
+    std::optional<evaluation::WorkTablesMark> pressRun;
     {
         Hourglass hourglass(host);
         host.clearProtocol();
@@ -535,6 +545,10 @@ bool Evaluate(frmmirel& w, bool* runMade)
                                                           {&run->results(), run->tieBreakValues(), &run->leastLowShots(),
                                                            &run->oldwertFree()})
                                     : writer(conn, w.auswContext);
+                    if (done && insideRun)
+                        insideRun(conn);
+                    if (done && host.protocolCount() == 0 && asksForPress(w.auswContext))
+                        pressRun = evaluation::WorkTablesMark::take(conn);
                     // The new report goes to Archiv while the transaction commits (both wait
                     // mostly on the disk); it goes there whatever the commit gives.
                     std::jthread archiving;
@@ -565,11 +579,11 @@ bool Evaluate(frmmirel& w, bool* runMade)
     if (success) {
         mainwindow::addProtocolLine(w, QStringLiteral("Evaluatio terminée avec succès!"), mainwindow::kProtocolSuccess);
         ui::Ui().processEvents();
-        if (!fromTagesliste && w.auswContext.auswReport != kFST && !w.auswContext.auswStatistik && gPressDialog
+        if (pressRun && gPressDialog
             && ui::Ui().msgBox(QStringLiteral("Voulez-vous créer un fichier Presse?"), ui::Icon::Information,
                                ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
                    == ui::Answer::Yes)
-            gPressDialog->showPresse();
+            gPressDialog->showPresse(*pressRun);
     }
 
     // The new report takes the place of the previous ones, goes to Archiv as well and stays in

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <QString>
+#include <functional>
 #include <vector>
 
 class frmmirel;
@@ -23,7 +26,10 @@ QString reportTypeText(int code);
 // The command; true when the report was written and the run logged its success line. runMade,
 // when given, tells whether the run was made and its report written (also when the run logged
 // protocol lines): false after every refusal, so a caller knows whether the work tables hold it.
-bool Evaluate(frmmirel& w, bool* runMade = nullptr);
+// insideRun, when given, runs once the report is written, inside the run's transaction: what it
+// reads of the work tables is this run's, whatever another station evaluates after it; when it
+// throws, nothing of the run stays and the failure is told.
+bool Evaluate(frmmirel& w, bool* runMade = nullptr, const std::function<void(db::Connection&)>& insideRun = {});
 // The menu entry's handler.
 void mnuAuswAuswerten_Click(frmmirel& w);
 

@@ -86,6 +86,8 @@ bool EvaluateGrouped(frmmirel& w)
     currentAuswID = auswID;
 
     bool done = false;
+    // The run the press text is asked for, as its transaction leaves the work tables.
+    std::optional<evaluation::WorkTablesMark> pressRun;
     {
         GroupedMode grouped;
         ui::Ui().processEvents();
@@ -97,6 +99,8 @@ bool EvaluateGrouped(frmmirel& w)
             if (evaluation::CreateRangierung(conn, kSingleProgramme, w.auswContext, host)) {
                 done = statistik ? writers->writeSektionsstatistik(conn, w.auswContext)
                                  : writers->writeSektionsberichte(conn, w.auswContext);
+                if (done && host.protocolCount() == 0 && !w.auswContext.auswStatistik && gPressDialog)
+                    pressRun = evaluation::WorkTablesMark::take(conn);
                 tx.commit();
             }
         } catch (const std::exception& e) {
@@ -113,11 +117,11 @@ bool EvaluateGrouped(frmmirel& w)
             mainwindow::addProtocolLine(w, QStringLiteral("Evaluation terminée avec succès!"),
                                         mainwindow::kProtocolSuccess);
             ui::Ui().processEvents();
-            if (!w.auswContext.auswStatistik && gPressDialog
+            if (pressRun && gPressDialog
                 && ui::Ui().msgBox(QStringLiteral("Voulez-vous créer un fichier Presse?"), ui::Icon::Information,
                                    ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
                        == ui::Answer::Yes)
-                gPressDialog->showPresse();
+                gPressDialog->showPresse(*pressRun);
         } else {
             done = false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evaluation/AuswertungContext.h"
+#include "evaluation/WorkTablesMark.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -12,11 +13,12 @@
 extern bool fromTagesliste;
 
 // The press-file dialog (frmPresse), lent by the printing and shown modally. While there is none
-// the question that leads to it is not asked.
+// the question that leads to it is not asked. `run` marks the work tables as the run just made
+// left them: the dialog composes only while they still hold that run.
 class PressDialog {
 public:
     virtual ~PressDialog() = default;
-    virtual void showPresse() = 0;
+    virtual void showPresse(const evaluation::WorkTablesMark& run) = 0;
 };
 extern PressDialog* gPressDialog;
 

@@ -315,6 +315,35 @@ TEST_F(ExcelExportTest, TheCommandEvaluatesTheSelectedProfileAndWritesItsRanking
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("classement.xlsx")});
 }
 
+// Another station's run commits the moment this station's run has committed, before the workbook
+// is written: the workbook holds this run's ranking all the same.
+TEST_F(ExcelExportTest, AnotherStationsRunAfterThisOneDoesNotReachTheWorkbook)
+{
+    select(QStringLiteral("Ausw1"));
+    const QString path = folder + QStringLiteral("/classement.xlsx");
+    ui.answerFile(path);
+    const auto other = db::Connection::open(gConnection->path());
+    QStringList expected;
+    ui.onProcessEvents([&] {
+        if (!expected.isEmpty() || gConnection->inTransaction() || count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall = 1200")) == 0)
+            return;
+        for (const db::Row& r : other->query(QStringLiteral(
+                 "SELECT rangierung.rang, schuetzen.namen FROM rangierung INNER JOIN schuetzen ON schuetzen.UserID ="
+                 " rangierung.UserID INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+                 " ORDER BY rangierung.rang, rangierung.rowid")))
+            expected << QStringLiteral("n:%1 s:%2").arg(r.at(0).toInt()).arg(r.at(1).toString());
+        other->execute(QStringLiteral("DELETE FROM rangierung"));
+        other->execute(QStringLiteral("INSERT INTO rangierung (zufall, UserID, resultat, rang) VALUES (1200, 3, 1, 1)"));
+    });
+    ASSERT_TRUE(window().runCommand(QStringLiteral("mnuDatExpExcel(0)")));
+    ASSERT_EQ(expected.size(), 4) << "the other station's run came after this one";
+    const ReadSheet read = readWorkbook(path);
+    QStringList written;
+    for (size_t i = 1; i < read.rows.size(); ++i)
+        written << read.rows[i].value(0) + QLatin1Char(' ') + read.rows[i].value(2);
+    EXPECT_EQ(written, expected);
+}
+
 TEST_F(ExcelExportTest, ACancelledDialogChangesNothing)
 {
     select(QStringLiteral("Ausw1"));

@@ -442,7 +442,7 @@ TEST_F(Presse, TheEvaluationCommandsOpenTheDialog)
         cancelled = d->result() == QDialog::Rejected;
         return d->result();
     });
-    gPressDialog->showPresse();
+    gPressDialog->showPresse(evaluation::WorkTablesMark::take(*gConnection));
     EXPECT_EQ(shownTitle, QStringLiteral("Fichier presse"));
     EXPECT_EQ(shownProfile, 1);
     EXPECT_TRUE(cancelled);

@@ -77,4 +77,43 @@ TEST_F(PresseAfterEvaluation, TheGroupedEvaluationWritesOneFilePerSection)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Tir de section / Müller 2024\r\n"))) << text.toStdString();
 }
 
+// Another station evaluates between this station's run and its "&Etablir": its run fills the work
+// tables anew. Neither command composes it under this run's name: the text is refused with a
+// message, no file is written, and the box keeps what it held.
+TEST_F(PresseAfterEvaluation, AnotherStationsRunIsNeverComposedAsThisOne)
+{
+    const auto other = db::Connection::open(gConnection->path());
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "Evaluate");
+        ui.clear();
+        ui.answer(ui::Answer::Yes);
+        ui.answer(ui::Answer::OK);
+        ui.onModal([&](QDialog& dlg) {
+            auto* d = dynamic_cast<frmPresse*>(&dlg);
+            EXPECT_NE(d, nullptr);
+            if (!d)
+                return 0;
+            d->Option1_Click();
+            d->chkZeile->setChecked(true);
+            // The other station's run of another profile, committed while the dialog is open.
+            other->execute(QStringLiteral("DELETE FROM rangierung"));
+            other->execute(QStringLiteral("INSERT INTO rangierung (zufall, UserID, rang, resultat) VALUES (1200, 3, 1, 99)"));
+            d->Command3_Click();
+            text = d->richText();
+            d->Command2_Click();
+            return d->result();
+        });
+        select(QStringLiteral("Ausw2"));
+        ASSERT_TRUE(grouped ? reports::EvaluateGrouped(window()) : reports::Evaluate(window()));
+        ASSERT_EQ(ui.messageTexts().size(), 2);
+        EXPECT_EQ(ui.messageTexts().at(0), kPress);
+        EXPECT_EQ(ui.messageTexts().at(1),
+                  QStringLiteral("Le fichier Presse n'a pas pu être établi: un autre poste a fait une évaluation"
+                                 " entre-temps, les tables de classement ne contiennent plus la vôtre. Relancez"
+                                 " l'évaluation pour établir le fichier Presse."));
+        EXPECT_EQ(text, QString());
+        EXPECT_TRUE(files(base + QStringLiteral("/Vantrel Ablage/Richtext")).isEmpty());
+    }
+}
+
 } // namespace

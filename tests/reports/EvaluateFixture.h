@@ -148,6 +148,6 @@ protected:
     QString base;
     struct Press : PressDialog {
         std::function<void()> show;
-        void showPresse() override { show(); }
+        void showPresse(const evaluation::WorkTablesMark&) override { show(); }
     } press;
 };
