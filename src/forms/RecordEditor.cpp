@@ -286,6 +286,29 @@ void clsRecordEditor::FlagValidity()
     m_recordSaved = m_isValid;
 }
 
+namespace {
+
+// Another station changed the record since the dialog showed it: the rows as stored then and as
+// this save wrote them, before the write was taken back.
+struct ChangedElsewhere {
+    db::Row stored;
+    db::Row written;
+};
+
+// Whether two reads of one row hold the same values.
+bool sameRow(const db::Row& a, const db::Row& b)
+{
+    for (const QString& name : a.columnNames())
+        if (!b.has(name) || !db::sameStoredValue(a.value(name), b.value(name)))
+            return false;
+    return true;
+}
+
+const QString kChangingMeanwhile = QStringLiteral(
+    "Cet enregistrement est modifié sans cesse sur un autre poste pendant que vous l'enregistrez. Réessayez dans un instant.");
+
+} // namespace
+
 void clsRecordEditor::Update()
 {
     const bool isNew = isNewRecord();
@@ -297,42 +320,114 @@ void clsRecordEditor::Update()
         reportFailure(QStringLiteral("L'enregistrement affiché n'est plus accessible; fermez le dialogue avec \"&Cancel\"."));
         return;
     }
-    CheckChanges();
-    if (!m_fieldsChanged || !m_recordSaved) {
-        refreshWithoutWrite();
-        return;
-    }
     // Taken without reading the database: a failed write puts the record set back exactly so.
     const db::Recordset::Position before = m_rs->savePosition();
+    // Another station changed the record since it was shown: its changes come into the dialog
+    // before the checks, so that they and what the save decides from the screen see the record as
+    // it will be written. Where it cannot be learned now, the save below finds it again.
+    bool merged = false;
+    // Nothing of the dialog is left to write after it took another station's changes: the window
+    // shows the record as stored.
+    auto showStored = [this] {
+        try {
+            refreshAfterWrite(false, *m_shownKey);
+        } catch (const db::DbError& e) {
+            reportFailure(e.message());
+        }
+    };
+    if (!isNew && m_shown) {
+        std::optional<ChangedElsewhere> changed;
+        try {
+            const db::Row stored = storedNow();
+            if (!sameRow(stored, *m_shown)) {
+                db::Transaction learning(*gConnection);
+                writeRecord(false);
+                changed = ChangedElsewhere{stored, storedNow()};
+            }
+        } catch (const std::exception&) {
+        }
+        if (changed) {
+            m_rs->restorePosition(before);
+            m_rs->forgetRow();
+            if (!takeOtherStationsChanges(changed->stored, changed->written)) {
+                m_recordSaved = false;
+                return;
+            }
+            merged = true;
+        }
+    }
+    CheckChanges();
+    if (!m_fieldsChanged || !m_recordSaved) {
+        if (merged && m_recordSaved)
+            showStored();
+        else
+            refreshWithoutWrite();
+        return;
+    }
     qint64 id = 0;
-    try {
-        db::Transaction tx(*gConnection);
-        id = writeRecord(isNew);
-        tx.commit();
-    } catch (const std::exception& e) {
-        // Nothing of this save stays: the transaction rolled back; the record set stands where it
-        // stood, on the same record, and the dialog stays open with the user's input, to be tried
-        // again.
-        m_rs->restorePosition(before);
-        m_recordSaved = false;
-        auto* d = dynamic_cast<const db::DbError*>(&e);
-        if (d && d->recordGone()) {
-            recordVanished(*m_shownKey);
-            // Nothing is left to save: the dialog may go.
-            m_recordSaved = true;
-            m_fieldsChanged = false;
+    // Each round another station changed the record again while the person chose.
+    for (int round = 0;; ++round) {
+        try {
+            db::Transaction tx(*gConnection);
+            if (!isNew) {
+                // What the dialog shows is written only over the record it was shown with; a
+                // change of another station is taken into the dialog first.
+                const db::Row stored = storedNow();
+                if (m_shown && !sameRow(stored, *m_shown)) {
+                    writeRecord(false);
+                    throw ChangedElsewhere{stored, storedNow()};
+                }
+            }
+            id = writeRecord(isNew);
+            tx.commit();
+            break;
+        } catch (const ChangedElsewhere& changed) {
+            // The write is taken back; the record set stands where it stood.
+            m_rs->restorePosition(before);
+            m_rs->forgetRow();
+            if (round >= 3) {
+                m_recordSaved = false;
+                ui::Ui().beep();
+                reportFailure(kChangingMeanwhile);
+                return;
+            }
+            if (!takeOtherStationsChanges(changed.stored, changed.written)) {
+                m_recordSaved = false;
+                return;
+            }
+            // The record as it now stands in the dialog is checked as a typed one.
+            CheckChanges();
+            if (!m_recordSaved)
+                return;
+            if (!m_fieldsChanged) {
+                showStored();
+                return;
+            }
+        } catch (const std::exception& e) {
+            // Nothing of this save stays: the transaction rolled back; the record set stands where it
+            // stood, on the same record, and the dialog stays open with the user's input, to be tried
+            // again.
+            m_rs->restorePosition(before);
+            m_recordSaved = false;
+            auto* d = dynamic_cast<const db::DbError*>(&e);
+            if (d && d->recordGone()) {
+                recordVanished(*m_shownKey);
+                // Nothing is left to save: the dialog may go.
+                m_recordSaved = true;
+                m_fieldsChanged = false;
+                return;
+            }
+            QString text;
+            if (d)
+                text = d->message();
+            else if (auto* c = dynamic_cast<const ConversionError*>(&e))
+                text = c->message();
+            else
+                text = QString::fromUtf8(e.what());
+            ui::Ui().beep();
+            reportFailure(text);
             return;
         }
-        QString text;
-        if (d)
-            text = d->message();
-        else if (auto* c = dynamic_cast<const ConversionError*>(&e))
-            text = c->message();
-        else
-            text = QString::fromUtf8(e.what());
-        ui::Ui().beep();
-        reportFailure(text);
-        return;
     }
     afterCommit();
     // The dialog now shows this row as stored.
@@ -348,6 +443,114 @@ void clsRecordEditor::Update()
         // The record is saved; only the main window could not be brought up to date.
         reportFailure(e.message());
     }
+}
+
+bool clsRecordEditor::takeOtherStationsChanges(const db::Row& stored, const db::Row& written)
+{
+    const db::Row shown = *m_shown;
+    auto differ = [](const db::Row& a, const db::Row& b, const QString& name) {
+        return !db::sameStoredValue(a.value(name), b.value(name));
+    };
+    // The record as it will be saved: what another station changed, and what this dialog changed
+    // besides. A column the dialog does not show takes the stored value; the save derives it again.
+    db::Row merged = stored;
+    std::vector<const Field*> both;
+    FieldTable edited = m_def.fields;
+    edited.insert(edited.end(), m_def.ownFields.begin(), m_def.ownFields.end());
+    std::vector<std::pair<QString, db::Value>> mine;
+    QStringList seen;
+    for (const Field& f : edited) {
+        // A column shown by two controls (a pair of options) counts once.
+        if (seen.contains(f.column, Qt::CaseInsensitive))
+            continue;
+        seen << f.column;
+        if (!stored.has(f.column) || !written.has(f.column) || !differ(written, shown, f.column))
+            continue;
+        if (differ(stored, shown, f.column) && differ(written, stored, f.column))
+            both.push_back(&f);
+        else
+            mine.emplace_back(f.column, written.value(f.column));
+    }
+    bool keepMine = false;
+    if (!both.empty()) {
+        QString text = QStringLiteral("Cet enregistrement a été modifié sur un autre poste pendant que vous le traitiez.")
+                       + kCrLf + kCrLf;
+        for (const Field* f : both)
+            text += form().label(f->control) + QStringLiteral(": « ") + shownText(*f, stored.value(f->column))
+                    + QStringLiteral(" » sur l'autre poste, « ") + shownNow(*f) + QStringLiteral(" » ici") + kCrLf;
+        text += kCrLf + QStringLiteral("Oui: enregistrer vos valeurs.") + kCrLf
+                + QStringLiteral("Non: garder celles de l'autre poste.") + kCrLf
+                + QStringLiteral("Annuler: revenir au dialogue sans rien enregistrer.");
+        ui::Ui().beep();
+        const ui::Answer a = ui::Ui().msgBox(text, ui::Icon::Exclamation, ui::Buttons::YesNoCancel, ui::Answer::Cancel);
+        if (a != ui::Answer::Yes && a != ui::Answer::No)
+            return false;
+        keepMine = a == ui::Answer::Yes;
+    }
+    if (keepMine)
+        for (const Field* f : both)
+            mine.emplace_back(f->column, written.value(f->column));
+    {
+        std::vector<db::Value>& values = merged.values();
+        for (const auto& [name, value] : mine)
+            values[size_t(merged.indexOf(name))] = value;
+    }
+    // The other station's record is the base from now on: the dialog shows the record merged.
+    m_shown = stored;
+    showRow(merged);
+    return true;
+}
+
+void clsRecordEditor::showRow(const db::Row& row)
+{
+    const db::Row base = *m_shown;
+    m_shown = row;
+    try {
+        ReadFields();
+        form().setWindowTitle(recordCaption());
+    } catch (...) {
+        m_shown = base;
+        throw;
+    }
+    m_shown = base;
+}
+
+QString clsRecordEditor::shownText(const Field& f, const db::Value& value) const
+{
+    QString text;
+    const QWidget* w = control(f);
+    if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        // A list of ids finds the entry by its id, a list of texts by its text, a list of places by
+        // the place.
+        int i = -1;
+        if (c->count() > 0 && c->itemData(0).isValid())
+            i = c->findData(QVariant(qlonglong(value.isNullOrEmpty() ? 0 : value.toInt())));
+        else if (!value.isNullOrEmpty() && value.isNumber())
+            i = int(value.toInt()) < c->count() ? int(value.toInt()) : -1;
+        if (i < 0)
+            i = c->findText(NullToText(value));
+        text = i >= 0 ? c->itemText(i) : NullToText(value);
+    } else if (qobject_cast<const QAbstractButton*>(w)) {
+        text = value.toBool() ? QStringLiteral("oui") : QStringLiteral("non");
+    } else if (f.kind == FieldKind::Amount && !value.isNullOrEmpty()) {
+        text = FormatNumber(value.toDouble(), QStringLiteral("0.00"));
+    } else if (value.isDateTime()) {
+        text = value.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    } else {
+        text = NullToText(value);
+    }
+    return text.isEmpty() ? QStringLiteral("(vide)") : text;
+}
+
+QString clsRecordEditor::shownNow(const Field& f) const
+{
+    const QWidget* w = control(f);
+    QString text;
+    if (qobject_cast<const QAbstractButton*>(w))
+        text = ticked(w) ? QStringLiteral("oui") : QStringLiteral("non");
+    else
+        text = textOf(w);
+    return text.isEmpty() ? QStringLiteral("(vide)") : text;
 }
 
 qint64 clsRecordEditor::writeRecord(bool isNew)
@@ -438,38 +641,9 @@ db::Row clsRecordEditor::storedNow() const
     return m_rs->row();
 }
 
-bool clsRecordEditor::keepOtherStationsChanges(const db::Row& stored, qint64 id)
+db::Row clsRecordEditor::shownRow() const
 {
-    if (!m_shown)
-        return false;
-    // Only a column another station changed can be put back: none, nothing more is read.
-    QStringList changedElsewhere;
-    for (const QString& name : stored.columnNames())
-        if (m_shown->has(name) && !db::sameStoredValue(stored.value(name), m_shown->value(name)))
-            changedElsewhere << name;
-    if (changedElsewhere.isEmpty())
-        return false;
-    // The row as the save wrote it, read by the record set that shows it next.
-    reposition(id);
-    if (m_rs->eof())
-        return false;
-    const db::Row written = m_rs->row();
-    QStringList sets;
-    db::Params values;
-    // The names are the table's own columns, never data.
-    for (const QString& name : changedElsewhere)
-        if (written.has(name) && db::sameStoredValue(written.value(name), m_shown->value(name))) {
-            sets << QStringLiteral("\"%1\" = ?").arg(name);
-            values.push_back(stored.value(name));
-        }
-    if (sets.isEmpty())
-        return false;
-    values.emplace_back(id);
-    gConnection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                             .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn),
-                         values);
-    m_rs->forgetRow();
-    return true;
+    return m_shown ? *m_shown : m_rs->row();
 }
 
 const Field& clsRecordEditor::field(const QString& controlName) const
@@ -593,6 +767,31 @@ RecordDialog::RecordDialog(clsRecordEditor& record, const ControlTable& table)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     m_controls = buildControls(*this, table);
+    // A control's own caption; its frame's where it has none, or where another control has the
+    // same (the "PO" of each distance).
+    auto plain = [](QString caption) {
+        caption.remove(QLatin1Char('&'));
+        caption = caption.trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        return caption.trimmed();
+    };
+    std::map<QString, QString> captions;
+    std::map<QString, int> uses;
+    for (const ControlDef& c : table) {
+        captions[c.name] = plain(c.caption);
+        ++uses[captions[c.name]];
+    }
+    for (const ControlDef& c : table) {
+        const QString own = captions[c.name];
+        const QString frame = c.parent.isEmpty() ? QString() : captions[c.parent];
+        if (own.isEmpty())
+            m_labels[c.name] = frame;
+        else if (uses[own] > 1 && !frame.isEmpty())
+            m_labels[c.name] = frame + QStringLiteral(" - ") + own;
+        else
+            m_labels[c.name] = own;
+    }
     for (const ControlDef& c : table) {
         auto* b = qobject_cast<QAbstractButton*>(control(c.name));
         if (c.kind == Ctl::ExitButton)
@@ -606,6 +805,12 @@ QWidget* RecordDialog::control(const QString& name) const
 {
     auto it = m_controls.find(name);
     return it == m_controls.end() ? nullptr : it->second;
+}
+
+QString RecordDialog::label(const QString& name) const
+{
+    auto it = m_labels.find(name);
+    return it == m_labels.end() || it->second.isEmpty() ? name : it->second;
 }
 
 void RecordDialog::Form_Load()

@@ -58,6 +58,10 @@ struct RecordDef {
     // main window's lists are all read again.
     QString view = {};
     QString nodePrefix = {};
+    // The columns the dialog shows that the class reads and writes by code of its own, not by the
+    // steps of the field table: with `fields` they are what the person edits, and a change another
+    // station made to one of them is told by its control.
+    FieldTable ownFields = {};
 };
 
 // The failed rules of one closing: lines collected for one box, or a box of its own at once.
@@ -187,15 +191,12 @@ protected:
     // The stored value of a column of the record as it was shown (read when Display showed it).
     db::Value column(const QString& name) const;
     void stampEdit();
-    // Inside a save that writes every value: the shown record as stored now, read once through the
-    // record set; throws db::DbError (kRecordGone) when another station deleted it.
+    // The shown record as stored now, read once through the record set; throws db::DbError
+    // (kRecordGone) when another station deleted it.
     db::Row storedNow() const;
-    // After such a write of the row `id`: each column another station changed since the row was
-    // shown (`stored` differs from what was shown) and this save left as shown gets that station's
-    // value back. So two stations editing one row never lose each other's change to a field the
-    // other did not touch, and a field both changed keeps the value written last. True when a
-    // column was put back. When no other station changed the row, it reads and writes nothing.
-    bool keepOtherStationsChanges(const db::Row& stored, qint64 id);
+    // The record as the dialog shows it (read when Display showed it, or as another station's
+    // change was taken into the dialog).
+    db::Row shownRow() const;
     // Run after a save's transaction committed, before the main window's refresh.
     virtual void afterCommit() {}
 
@@ -204,6 +205,18 @@ protected:
     bool m_isValid = true;
 
 private:
+    // Another station changed the record since it was shown: the save learns what it would write
+    // (`written`, a write taken back) and the dialog takes that station's changes (`stored`) into
+    // every field the person left as it was shown. Where both changed one field the person is told,
+    // with both values, and chooses; false when he goes back to the dialog instead. The dialog
+    // then shows the record as it will be saved, and the save runs its checks on it again.
+    bool takeOtherStationsChanges(const db::Row& stored, const db::Row& written);
+    // Shows `row` in the dialog through ReadFields; what was shown before stays the base of the
+    // comparisons.
+    void showRow(const db::Row& row);
+    // What a control shows of a stored value, and what it shows now; "" shows as "(vide)".
+    QString shownText(const Field& f, const db::Value& value) const;
+    QString shownNow(const Field& f) const;
     // Reopens the record set on the row with this key (at its end when there is none).
     void positionOn(qint64 id);
     void reportFailure(const QString& message);
@@ -237,6 +250,9 @@ public:
     {
         return qobject_cast<T*>(control(name));
     }
+    // What the dialog calls a control: its label or caption, its frame's where it has none or
+    // shares it with another control.
+    QString label(const QString& name) const;
 
     // The load step: runs once, when the record class first touches the dialog (the record set
     // already stands on the record or at its end). It clears the cancel flag; dialogs add theirs.
@@ -258,6 +274,7 @@ protected:
 
 private:
     std::map<QString, QWidget*> m_controls;
+    std::map<QString, QString> m_labels;
     bool m_cancel = false;
     bool m_closed = false;
 };
@@ -307,9 +324,9 @@ void openEditor(std::shared_ptr<T>& current, std::optional<qint64> id)
 // record saved through the dialog and one saved by the service alone are checked and written
 // alike. The service repeats its rules inside its own write; a refusal there (the rows changed
 // since the dialog checked them) is shown like a failing write, and the dialog stays open. The
-// service writes every value; what another station changed meanwhile in a field this dialog left
-// as shown is put back (keepOtherStationsChanges), as the record set writes only changed fields.
-// The save's notice is told once the save is committed.
+// service writes every value: what another station changed meanwhile is taken into the dialog
+// before (clsRecordEditor::Update), so that the service checks and derives from the record as it
+// will stand. The save's notice is told once the save is committed.
 template <typename Values>
 class ServiceEditor : public clsRecordEditor {
 public:
@@ -324,26 +341,18 @@ protected:
     virtual QStringList serviceRules(const Values& values, qint64 ownId) = 0;
     // The service's write.
     virtual SaveResult serviceSave(const Values& values, qint64 ownId) = 0;
-    // After another station's columns were put back into the row: the columns the service derives
-    // from others are derived again from the row as it now stands, so that none keeps a value that
-    // fits neither station's row.
-    virtual void deriveAgain(qint64 /*id*/) {}
 
     void Validate(Failures& failures) override
     {
         for (const QString& line : serviceRules(dialogValues(), ownId()))
             failures.add(line);
     }
-    qint64 writeRecord(bool isNew) override
+    qint64 writeRecord(bool) override
     {
         m_notice.clear();
-        const std::optional<db::Row> stored = isNew ? std::nullopt : std::optional<db::Row>(storedNow());
         const SaveResult r = serviceSave(dialogValues(), ownId());
         if (!r.saved())
             throw std::runtime_error(r.text().toStdString());
-        // The service writes all values, not only the changed ones.
-        if (stored && keepOtherStationsChanges(*stored, r.id))
-            deriveAgain(r.id);
         m_notice = r.notice;
         reposition(r.id);
         return r.id;

@@ -45,7 +45,9 @@ const RecordDef& clsBargabenDetail::recordDef()
                                      {QStringLiteral("txtpreisgeld"), QStringLiteral("preisgeld"), FieldKind::Amount},
                                      {QStringLiteral("chkWeitere"), QStringLiteral("apply"), FieldKind::Tick},
                                  },
-                                 QStringLiteral("treZahlung"), SBar};
+                                 QStringLiteral("treZahlung"), SBar,
+                                 // Its entry's place in the list is the category.
+                                 {{QStringLiteral("cboKategorie"), QStringLiteral("kategorieID"), FieldKind::Whole}}};
     return def;
 }
 

@@ -50,7 +50,9 @@ const RecordDef& clsAltersstufe::recordDef()
             {QStringLiteral("chkPflicht"), QStringLiteral("pflicht"), FieldKind::Tick},
             {QStringLiteral("chkOffen"), QStringLiteral("offen"), FieldKind::Tick},
         },
-        QStringLiteral("lstAlter")};
+        QStringLiteral("lstAlter"),
+        {},
+        {{QStringLiteral("cboTyp"), QStringLiteral("sortiertyp"), FieldKind::Choice}}};
     return def;
 }
 
@@ -114,11 +116,6 @@ void clsAltersstufe::ReadFields()
 QStringList clsAltersstufe::serviceRules(const ages::AgeCategoryValues& values, qint64 ownId)
 {
     return ages::ageCategoryFailures(*gConnection, values, ownId);
-}
-
-void clsAltersstufe::deriveAgain(qint64 id)
-{
-    ages::deriveSortAbsolute(*gConnection, id);
 }
 
 SaveResult clsAltersstufe::serviceSave(const ages::AgeCategoryValues& values, qint64 ownId)

@@ -28,7 +28,6 @@ protected:
     void ReadFields() override;
     QStringList serviceRules(const ages::AgeCategoryValues& values, qint64 ownId) override;
     SaveResult serviceSave(const ages::AgeCategoryValues& values, qint64 ownId) override;
-    void deriveAgain(qint64 id) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     QString defaultCaption() const override;
     QString recordCaption() const override;

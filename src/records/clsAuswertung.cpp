@@ -98,6 +98,23 @@ const RecordDef& clsAuswertung::recordDef()
             {S("chkMännlich"), QStringLiteral("maennlich"), FieldKind::Tick},
             {QStringLiteral("chkTyp"), QStringLiteral("schtyp"), FieldKind::Tick},
             {QStringLiteral("chkTiefschuss"), QStringLiteral("tiefschuss"), FieldKind::Tick},
+        },
+        {},
+        {},
+        // The code lists and the texts whose reading and writing the class does itself.
+        {
+            {QStringLiteral("cboReport"), QStringLiteral("report"), FieldKind::Choice},
+            {QStringLiteral("cboSchuetzen"), QStringLiteral("schuetzen"), FieldKind::Text},
+            {QStringLiteral("cboSektion"), QStringLiteral("sektionID"), FieldKind::Choice},
+            {QStringLiteral("cboDivisor"), QStringLiteral("divisor"), FieldKind::Choice},
+            {QStringLiteral("cboKategorie"), QStringLiteral("kat"), FieldKind::Choice},
+            {QStringLiteral("cboTyp"), QStringLiteral("styp"), FieldKind::Text},
+            {QStringLiteral("cboPlatz"), QStringLiteral("splatzausw"), FieldKind::Text},
+            {QStringLiteral("txtAmt"), QStringLiteral("amt"), FieldKind::Text},
+            {QStringLiteral("txtKanton"), QStringLiteral("kanton"), FieldKind::Text},
+            {QStringLiteral("txtBezirk"), QStringLiteral("bezirk"), FieldKind::Text},
+            {QStringLiteral("cboAlter"), QStringLiteral("alterID"), FieldKind::Choice},
+            {QStringLiteral("cboAlterUnd"), QStringLiteral("alteridUnd"), FieldKind::Choice},
         }};
     return def;
 }
@@ -234,8 +251,10 @@ void clsAuswertung::CompareFields()
 void clsAuswertung::Validate(Failures& failures)
 {
     ServiceEditor::Validate(failures);
-    // Told before anything is written; the save itself drops the rules without a word.
-    if (!failures.any() && auswertung::changesReportType(*gConnection, dialogValues(), ownId()))
+    // Told before anything is written when the person changed the type shown; the save itself
+    // drops the rules without a word. (A type another station changed meanwhile is taken into the
+    // dialog before the save, which then changes nothing of it.)
+    if (!failures.any() && !isNewRecord() && dialogValues().report != storedCode(column(QStringLiteral("report"))))
         ui::Ui().msgBox(S("Attention, la définition du classement a été réduite!"), ui::Icon::Information);
 }
 

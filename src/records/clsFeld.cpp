@@ -82,7 +82,8 @@ const RecordDef& clsFeld::recordDef()
                                  QStringLiteral("Feldname"), false,
                                  {{QStringLiteral("txtFeld"), QStringLiteral("Feldname"), FieldKind::Text},
                                   {QStringLiteral("txtAnzahl"), QStringLiteral("anzahl"), FieldKind::Whole}},
-                                 QStringLiteral("treGruppen"), mainwindow::keys::Feld};
+                                 QStringLiteral("treGruppen"), mainwindow::keys::Feld,
+                                 {{QStringLiteral("cboAlter"), QStringLiteral("alterid"), FieldKind::Choice}}};
     return def;
 }
 

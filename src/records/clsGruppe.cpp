@@ -158,7 +158,8 @@ const RecordDef& clsGruppendef::recordDef()
     static const RecordDef def{QStringLiteral("gruppendefinition"), QStringLiteral("gruppendefid"),
                                  QStringLiteral("Définition du groupe"), QStringLiteral("userid"), false,
                                  {},
-                                 QStringLiteral("treGruppen"), mainwindow::keys::SubG};
+                                 QStringLiteral("treGruppen"), mainwindow::keys::SubG,
+                                 {{QStringLiteral("cboSchuetze"), QStringLiteral("userid"), FieldKind::Choice}}};
     return def;
 }
 

@@ -83,6 +83,14 @@ const RecordDef& clsSubAuswertung::recordDef()
             {QStringLiteral("Option3"), QStringLiteral("divmin"), FieldKind::Option, db::Value(true)},
             {QStringLiteral("Option4"), QStringLiteral("divNull"), FieldKind::Option},
             {QStringLiteral("chkSK"), QStringLiteral("sk"), FieldKind::Tick},
+        },
+        {},
+        {},
+        {
+            {QStringLiteral("cboUebung"), QStringLiteral("uebungID"), FieldKind::Choice},
+            {QStringLiteral("cboFeld"), QStringLiteral("feldID"), FieldKind::Choice},
+            {QStringLiteral("cboMerge"), QStringLiteral("faktorID"), FieldKind::Choice},
+            {QStringLiteral("cboMUebung"), QStringLiteral("mUebungID"), FieldKind::Choice},
         }};
     return def;
 }

@@ -63,9 +63,23 @@ QString dateText(const QDate& d)
 
 const RecordDef& clsUebung::recordDef()
 {
-    // The fields are read and written as the save service's values, not through this table.
+    // The fields are read and written as the save service's values, not through a field table.
     static const RecordDef def{QStringLiteral("uebungen"), QStringLiteral("uebungID"), kUebungTitle,
-                                 QStringLiteral("description"), true, {}};
+                                 QStringLiteral("description"), true, {}, {}, {},
+                                 {
+                                     {QStringLiteral("txtDatum"), QStringLiteral("Datum"), FieldKind::Text},
+                                     {QStringLiteral("cboProgramm"), QStringLiteral("progID"), FieldKind::Choice},
+                                     {QStringLiteral("txtDescription"), QStringLiteral("description"), FieldKind::Text},
+                                     {QStringLiteral("txtPlatz"), QStringLiteral("platz"), FieldKind::Text},
+                                     {QStringLiteral("cboVerteil"), QStringLiteral("vTabelle"), FieldKind::Choice},
+                                     {QStringLiteral("chkVerweigern"), QStringLiteral("verweigern"), FieldKind::Tick},
+                                     {QStringLiteral("chkMStandb"), QStringLiteral("mfach"), FieldKind::Tick},
+                                     {QStringLiteral("optIntern"), QStringLiteral("aktiv"), FieldKind::Option},
+                                     {QStringLiteral("optExtern"), QStringLiteral("fremd"), FieldKind::Option},
+                                     {QStringLiteral("cboFremd"), QStringLiteral("fremdUebungID"), FieldKind::Choice},
+                                     {QStringLiteral("cboVorlage"), QStringLiteral("fremdprogID"), FieldKind::Choice},
+                                     {QStringLiteral("cboVerfahren"), QStringLiteral("verfahren"), FieldKind::Text},
+                                 }};
     return def;
 }
 
@@ -131,17 +145,13 @@ void clsUebung::IsBlank()
 
 void clsUebung::CompareFields()
 {
-    const std::optional<ExerciseValues> stored = exercise::readExercise(*gConnection, ownId());
-    if (!stored) {
-        m_isChanged = true;
-        return;
-    }
+    const ExerciseValues stored = exercise::exerciseValues(shownRow());
     ExerciseValues shown = dialogValues();
     // The target counts only while an entry of its list is chosen.
     if (!shown.fremdUebungID)
-        shown.fremdUebungID = stored->fremdUebungID;
+        shown.fremdUebungID = stored.fremdUebungID;
     const frmUebung& f = dlg();
-    if (shown != *stored || (!shown.datum.isValid() && !f.txtDatum->text().isEmpty()))
+    if (shown != stored || (!shown.datum.isValid() && !f.txtDatum->text().isEmpty()))
         m_isChanged = true;
 }
 
@@ -165,10 +175,7 @@ void clsUebung::ClearFields()
 void clsUebung::ReadFields()
 {
     frmUebung& f = dlg();
-    const std::optional<ExerciseValues> stored = exercise::readExercise(*gConnection, ownId());
-    if (!stored)
-        throw db::DbError(QStringLiteral("Le programme de tir n'existe plus dans la base de données!"));
-    const ExerciseValues& v = *stored;
+    const ExerciseValues v = exercise::exerciseValues(shownRow());
     f.txtDatum->setText(dateText(v.datum));
     f.chooseStored(f.cboProgramm, v.progID, f.keptProgramm);
     f.chooseStored(f.cboVerteil, v.vTabelle, f.keptVerteil);

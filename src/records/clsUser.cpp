@@ -108,7 +108,10 @@ const RecordDef& clsUser::recordDef()
             tick("chkbeitragfs50m", "beitragfs50m"),
             tick("chkSubOf", "subof"),
             tick("chkOffen", "offen"),
-        }};
+        },
+        {},
+        {},
+        {text("txtField(2)", "geb")}};
     return def;
 }
 
@@ -229,11 +232,6 @@ void clsUser::Validate(Failures& failures)
 QStringList clsUser::serviceRules(const shooters::ShooterValues& values, qint64 ownId)
 {
     return shooters::checkShooter(*gConnection, values, context(), ownId).refusals;
-}
-
-void clsUser::deriveAgain(qint64 id)
-{
-    shooters::deriveAgeCategory(*gConnection, id, context());
 }
 
 SaveResult clsUser::serviceSave(const shooters::ShooterValues& values, qint64 ownId)

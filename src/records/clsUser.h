@@ -40,7 +40,6 @@ protected:
     void Validate(records::Failures& failures) override;
     QStringList serviceRules(const shooters::ShooterValues& values, qint64 ownId) override;
     SaveResult serviceSave(const shooters::ShooterValues& values, qint64 ownId) override;
-    void deriveAgain(qint64 id) override;
     std::unique_ptr<records::RecordDialog> createForm() override;
     void refreshAfterWrite(bool isNew, qint64 id) override;
 

@@ -88,15 +88,6 @@ QStringList ageCategoryFailures(db::Connection& conn, const AgeCategoryValues& v
     return lines;
 }
 
-void deriveSortAbsolute(db::Connection& conn, qint64 alterID)
-{
-    const std::optional<db::Row> row
-        = conn.queryOne(QStringLiteral("SELECT sortierwert, sortiertyp FROM altersstufen WHERE alterID = ?"), {alterID});
-    if (row)
-        conn.execute(QStringLiteral("UPDATE altersstufen SET sortabsolut = ? WHERE alterID = ?"),
-                     {sortAbsolute(row->at(0).toInt(), row->at(1).toInt()), alterID});
-}
-
 SaveResult saveAgeCategory(db::Connection& conn, const AgeCategoryValues& v, const QDateTime& now, qint64 id)
 {
     db::Transaction tx(conn);

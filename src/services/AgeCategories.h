@@ -30,9 +30,6 @@ const std::vector<qint64>& sortValues();
 // The stored absolute sort value: the sort value, its third digit raised to 1 for a descending type.
 qint64 sortAbsolute(qint64 sortierwert, qint64 sortiertyp);
 
-// Derives the stored absolute sort value of the category again from its sort value and type as stored.
-void deriveSortAbsolute(db::Connection& conn, qint64 alterID);
-
 // The failed rules of a category, in order; ownId is the category's id (-1 for a new one), which
 // its own open flag does not count against.
 QStringList ageCategoryFailures(db::Connection& conn, const AgeCategoryValues& values, qint64 ownId);

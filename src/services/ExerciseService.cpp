@@ -173,6 +173,27 @@ SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId
     return SaveResult::written(id);
 }
 
+ExerciseValues exerciseValues(const db::Row& r)
+{
+    ExerciseValues v;
+    const db::Value datum = r.value(u"Datum");
+    v.datum = datum.isNull() ? QDate() : datum.toDateTime().date();
+    v.progID = r.value(u"progID").toInt();
+    v.description = r.value(u"description").toString();
+    v.platz = r.value(u"platz").toString();
+    v.vTabelle = r.value(u"vTabelle").toInt();
+    v.verweigern = r.value(u"verweigern").toBool();
+    v.mfach = r.value(u"mfach").toBool();
+    v.aktiv = r.value(u"aktiv").toBool();
+    v.fremd = r.value(u"fremd").toBool();
+    const db::Value fremdUebung = r.value(u"fremdUebungID");
+    v.fremdUebungID = fremdUebung.isNull() ? -1 : fremdUebung.toInt();
+    const db::Value fremdprog = r.value(u"fremdprogID");
+    v.fremdprogID = fremdprog.isNull() ? -1 : fremdprog.toInt();
+    v.verfahren = r.value(u"verfahren").toString();
+    return v;
+}
+
 std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID)
 {
     const std::optional<db::Row> r = c.queryOne(
@@ -181,20 +202,7 @@ std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID)
         {uebungID});
     if (!r)
         return std::nullopt;
-    ExerciseValues v;
-    v.datum = r->at(0).isNull() ? QDate() : r->at(0).toDateTime().date();
-    v.progID = r->at(1).toInt();
-    v.description = r->at(2).toString();
-    v.platz = r->at(3).toString();
-    v.vTabelle = r->at(4).toInt();
-    v.verweigern = r->at(5).toBool();
-    v.mfach = r->at(6).toBool();
-    v.aktiv = r->at(7).toBool();
-    v.fremd = r->at(8).toBool();
-    v.fremdUebungID = r->at(9).isNull() ? -1 : r->at(9).toInt();
-    v.fremdprogID = r->at(10).isNull() ? -1 : r->at(10).toInt();
-    v.verfahren = r->at(11).toString();
-    return v;
+    return exerciseValues(*r);
 }
 
 // ---- shooting year

@@ -78,6 +78,8 @@ SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId
 
 // The stored exercise as values (the target as stored; -1 when none). None when there is no row.
 std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID);
+// A row of `uebungen` as values, likewise.
+ExerciseValues exerciseValues(const db::Row& row);
 
 // The shooting year after an exercise was saved: the earliest year of the exercises' dates (the
 // current year when no exercise has a date).

@@ -192,18 +192,6 @@ ShooterSaveResult checkShooter(db::Connection& conn, const ShooterValues& values
     return runChecks(conn, values, context, id).result;
 }
 
-void deriveAgeCategory(db::Connection& conn, qint64 userID, const SaveContext& context)
-{
-    const std::optional<db::Row> row
-        = conn.queryOne(QStringLiteral("SELECT geb, offen FROM schuetzen WHERE UserID = ?"), {userID});
-    if (!row || row->at(0).isNullOrEmpty())
-        return;
-    const int age = int(context.year - row->at(0).toDateTime().date().year());
-    const AgeChoice choice = chooseAgeCategory(ageCategories(conn), age, row->at(1).toBool(),
-                                               context.dbKind == QStringLiteral("FS"));
-    conn.execute(QStringLiteral("UPDATE schuetzen SET alterskatid = ? WHERE UserID = ?"), {choice.alterID, userID});
-}
-
 ShooterSaveResult saveShooter(db::Connection& conn, const ShooterValues& v, const SaveContext& context, qint64 id)
 {
     // The checks run inside the write's transaction: no other station can give the licence away

@@ -107,9 +107,6 @@ ShooterSaveResult checkShooter(db::Connection& conn, const ShooterValues& values
 // is checked again inside the transaction.
 ShooterSaveResult saveShooter(db::Connection& conn, const ShooterValues& values, const SaveContext& context,
                               qint64 id = -1);
-// Derives the shooter's age category again from his birth date and open flag as stored (0 when no
-// category fits).
-void deriveAgeCategory(db::Connection& conn, qint64 userID, const SaveContext& context);
 
 enum class DeleteOutcome { Deleted, HasResults, SheetOpen };
 inline const QString kHasResults = QStringLiteral("Suppression impossible.\r\nRésultats de tirs disponibles!");

@@ -206,4 +206,71 @@ TEST_F(AuswertungServiceTest, DialogsKeepAnotherStationsChangeToAFieldTheyLeftAs
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
 }
 
+// Another station changes the report type of a profile open here, enters its ranking rules for
+// that type and links a field. This dialog, opened before, changes only the description: its save
+// decides nothing from the type it showed (no "réduite" message, the rules and the field link
+// stay) and keeps that station's type. Where both changed the type the person is asked: taking
+// the other station's type keeps its rules; keeping his own drops them, as a type change does.
+TEST_F(AuswertungServiceTest, AProfileSavedFromAnOlderDialogKeepsTheRulesAnotherStationEntered)
+{
+    const auto other = db::Connection::open(gDBPath);
+    const QString stored = QStringLiteral(
+        "SELECT a.description, a.report, (SELECT count(*) FROM rangprofil r WHERE r.auswID = 1 AND r.typ1 = 'Total'),"
+        " (SELECT feldID FROM subauswertung WHERE subID = 1) FROM auswertung a WHERE a.auswID = 1");
+    auto otherStation = [&] {
+        other->execute(QStringLiteral("UPDATE auswertung SET report = 1 WHERE auswID = 1"));
+        other->execute(QStringLiteral("UPDATE rangprofil SET typ1 = 'Total' WHERE auswID = 1"));
+        other->execute(QStringLiteral("UPDATE subauswertung SET feldID = 5 WHERE subID = 1"));
+    };
+    auto reset = [&] {
+        other->execute(QStringLiteral("UPDATE auswertung SET report = 2, description = 'Profil' WHERE auswID = 1"));
+        other->execute(QStringLiteral("UPDATE rangprofil SET typ1 = '(Pas défini)' WHERE auswID = 1"));
+        other->execute(QStringLiteral("UPDATE subauswertung SET feldID = 0 WHERE subID = 1"));
+        reload();
+        selectNode(mainwindow::keys::Ausw, 1);
+        ui.clear();
+    };
+
+    reset();
+    onDialog<frmAuswertung>([&](frmAuswertung& f) {
+        otherStation();
+        f.txtdescription->setText(QStringLiteral("Changé ici"));
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuAuswertungEdit_Click();
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(rows(stored), QStringList{QStringLiteral("Changé ici|1|1|5")});
+
+    // Both changed the type.
+    const struct {
+        ui::Answer answer;
+        const char* stored;
+        bool reduced;
+    } cases[] = {{ui::Answer::No, "Profil|1|1|5", false}, {ui::Answer::Yes, "Profil|6|0|0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        reset();
+        ui.answer(c.answer);
+        if (c.reduced)
+            ui.answer(ui::Answer::OK);
+        onDialog<frmAuswertung>([&](frmAuswertung& f) {
+            otherStation();
+            f.cboReport->setCurrentIndex(f.cboReport->findData(6));
+            f.cmdUebernehmen->click();
+            EXPECT_TRUE(f.closed());
+        });
+        mnuAuswertungEdit_Click();
+        ASSERT_GE(ui.messageTexts().size(), 1);
+        EXPECT_TRUE(ui.messageTexts()[0].contains(QStringLiteral(
+            "Type de rapport: « Classement à colonnes multiples » sur l'autre poste, « Classement à colonnes multiples"
+            " simplement » ici")))
+            << ui.messageTexts()[0].toStdString();
+        EXPECT_EQ(ui.messageTexts().size(), c.reduced ? 2 : 1);
+        if (c.reduced)
+            EXPECT_EQ(ui.messageTexts()[1], QStringLiteral("Attention, la définition du classement a été réduite!"));
+        EXPECT_EQ(rows(stored), QStringList{QString::fromUtf8(c.stored)});
+    }
+}
+
 } // namespace auswertung

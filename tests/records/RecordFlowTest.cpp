@@ -104,34 +104,71 @@ TEST_F(RecordFlowTest, ABusyDatabaseOnANewRecordInsertsOnceOnTheRetry)
     EXPECT_EQ(window->lstwertung->topLevelItemCount(), 2);
 }
 
-// Two stations edit one programme: each writes only what its person changed.
-TEST_F(RecordFlowTest, TwoStationsEditingOneRowKeepBothChangesAndTheLastWriteOfACommonField)
+// Two stations edit one programme. The later save keeps the other station's change to a field its
+// person left as shown; a field both changed is not overwritten in silence: the person sees both
+// values and keeps his, takes the other station's, or goes back to his dialog with nothing saved.
+TEST_F(RecordFlowTest, TwoStationsEditingOneRowMergeTheirFieldsAndAskForACommonOne)
 {
     const qint64 prog = programmeId();
     selectProgramme();
     const QStringList before = rows(QStringLiteral("SELECT description, probe FROM programme WHERE progID = %1").arg(prog));
     ASSERT_EQ(before.size(), 1);
-    const QString probeBefore = before[0].section(u'|', 1);
-    onDialog<frmProgramm>([&](frmProgramm& f) {
-        EXPECT_EQ(f.txtProbe->text(), probeBefore);
-        // Station B saves first: the trial shots, and a note of its own in the description.
-        other->execute(QStringLiteral("UPDATE programme SET probe = 7, Description = 'B' WHERE progID = ?"), {prog});
-        // Station A changes only the description, then saves.
-        f.txtDescription->setText(QStringLiteral("Programme A"));
-        f.cmdUebernehmen->click();
-        EXPECT_TRUE(f.closed());
-    });
-    mnuProgEdit_Click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT description, probe, Edit FROM programme WHERE progID = %1").arg(prog)),
-              QStringList{"Programme A|7|2025-06-07 08:09:10"});
+    const struct {
+        ui::Answer answer;
+        bool closes;
+        const char* stored;
+    } cases[] = {
+        {ui::Answer::Yes, true, "Programme A|7|2025-06-07 08:09:10"},
+        {ui::Answer::No, true, "B|7|2024-01-02 03:04:05"},
+        {ui::Answer::Cancel, false, "B|7|2024-01-02 03:04:05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        other->execute(QStringLiteral("UPDATE programme SET Description = ?, probe = ? WHERE progID = ?"),
+                       {before[0].section(u'|', 0, 0), before[0].section(u'|', 1), prog});
+        ui.clear();
+        ui.answer(c.answer);
+        onDialog<frmProgramm>([&](frmProgramm& f) {
+            // Station B saves first: the trial shots, and a description of its own.
+            other->execute(QStringLiteral("UPDATE programme SET probe = 7, Description = 'B', Edit = '2024-01-02 03:04:05'"
+                                          " WHERE progID = ?"),
+                           {prog});
+            // Station A changes only the description, then saves.
+            f.txtDescription->setText(QStringLiteral("Programme A"));
+            f.cmdUebernehmen->click();
+            EXPECT_EQ(f.closed(), c.closes);
+            if (!f.closed()) {
+                // Back in the dialog as the person left it.
+                EXPECT_EQ(f.txtDescription->text(), QStringLiteral("Programme A"));
+                f.cmdVerwerfen->click();
+            }
+        });
+        mnuProgEdit_Click();
+        const std::vector<ui::UiCall> boxes = ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Cet enregistrement a été modifié sur un autre poste pendant que vous le"
+                                                " traitiez.\r\n\r\nDescriptif du programme: « B » sur l'autre poste,"
+                                                " « Programme A » ici\r\n\r\nOui: enregistrer vos valeurs.\r\nNon: garder"
+                                                " celles de l'autre poste.\r\nAnnuler: revenir au dialogue sans rien"
+                                                " enregistrer."));
+        EXPECT_EQ(boxes[0].buttons, ui::Buttons::YesNoCancel);
+        EXPECT_EQ(boxes[0].defaultButton, ui::Answer::Cancel);
+        EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+        EXPECT_EQ(rows(QStringLiteral("SELECT description, probe, Edit FROM programme WHERE progID = %1").arg(prog)),
+                  QStringList{QString::fromUtf8(c.stored)});
+    }
 
-    // The other way round: A changes only the trial shots while B changes the description.
+    // The other way round: A changes only the trial shots while B changes the description. Nothing
+    // is asked.
+    ui.clear();
     onDialog<frmProgramm>([&](frmProgramm& f) {
         other->execute(QStringLiteral("UPDATE programme SET Description = 'Programme B' WHERE progID = ?"), {prog});
         f.txtProbe->setText(QStringLiteral("3"));
         f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
     });
     mnuProgEdit_Click();
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT description, probe FROM programme WHERE progID = %1").arg(prog)),
               QStringList{"Programme B|3"});
 }

@@ -409,6 +409,35 @@ TEST_F(ShootersTest, TheAgeCategoryFollowsTheRowWhenAnotherStationsOpenFlagIsKep
               QStringList{QStringLiteral("2008-06-15 00:00:00|-1|%1").arg(openAt18)});
 }
 
+// One station moves a shooter to another section while another gives him a new licence, free in
+// his old section but another shooter's in the new one. The record merged of both is checked as a
+// typed one: the save is refused by the licence rule, nothing of it is written, and no two
+// shooters of a section share a licence (nor the barcode it makes, which a scanned sheet opens).
+TEST_F(ShootersTest, AShooterMergedOfTwoStationsIsCheckedAsATypedOne)
+{
+    const qint64 id = insert(QStringLiteral("Aebi"), 1, QStringLiteral("111111"));
+    insert(QStringLiteral("Zaugg"), 2, QStringLiteral("222222"));
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET barcode = CAST(lizenzNo AS INTEGER)"));
+    loadShooters();
+    select(window->lstSchuetzen, mainwindow::findItemByTag(window->lstSchuetzen, id));
+    const auto other = db::Connection::open(gDBPath);
+    onDialog<frmUser>([&](frmUser& f) {
+        other->execute(QStringLiteral("UPDATE schuetzen SET lizenzNo = '222222', barcode = 222222 WHERE UserID = ?"), {id});
+        chooseById(f.cboSektion, 2);
+        f.cmdUebernehmen->click();
+        EXPECT_FALSE(f.closed());
+        // The dialog shows the record as the two stations left it.
+        EXPECT_EQ(f.cboSektion->currentData().toLongLong(), 2);
+        f.cmdVerwerfen->click();
+    });
+    ui.answer(ui::Answer::OK);
+    mnuUserEdit_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{kLicenceTaken + QStringLiteral("\r\n")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT sektionID, lizenzNo, barcode FROM schuetzen WHERE UserID = %1").arg(id)),
+              QStringList{QStringLiteral("1|222222|222222")});
+    EXPECT_EQ(count(QStringLiteral("(SELECT sektionID, lizenzNo FROM schuetzen GROUP BY sektionID, lizenzNo HAVING count(*) > 1)")), 0);
+}
+
 TEST_F(ShootersTest, DeleteAndPurge)
 {
     const qint64 member = insert(QStringLiteral("Membre"), 1, QString());

@@ -238,8 +238,8 @@ TEST_F(WeaponsTest, AWeaponAnotherStationChangedOrDeletedMeanwhileKeepsThatStati
     EXPECT_EQ(rows(QStringLiteral("SELECT description, faktor FROM gewehr WHERE gewehrID = %1").arg(id)),
               QStringList{"Changée ici|77"});
 
-    // Reopened, it shows the other station's value; a field both stations changed keeps the value
-    // written last.
+    // Reopened, it shows the other station's value; a field both stations changed is not
+    // overwritten without a word: the person keeps his value here.
     onDialog<frmGewehr>([&](frmGewehr& f) {
         EXPECT_EQ(f.txtfaktor->text(), QStringLiteral("77"));
         other->execute(QStringLiteral("UPDATE gewehr SET description = 'Autre station', faktor = 66 WHERE gewehrID = ?"), {id});
@@ -247,7 +247,11 @@ TEST_F(WeaponsTest, AWeaponAnotherStationChangedOrDeletedMeanwhileKeepsThatStati
         f.cmdUebernehmen->click();
         EXPECT_TRUE(f.closed());
     });
+    ui.answer(ui::Answer::Yes);
     mnuGewehrEdit_Click();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts()[0].contains(QStringLiteral("« Autre station » sur l'autre poste, « Encore ici » ici")))
+        << ui.messageTexts()[0].toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT description, faktor FROM gewehr WHERE gewehrID = %1").arg(id)),
               QStringList{"Encore ici|66"});
 
