@@ -276,7 +276,8 @@ CREATE TABLE subprogramme (
     Edit                    DATETEXT
 );
 
--- The columns from sektion to sortd are working values of the section average.
+-- The columns from sektion to sortd are working values of the section average; sorta, the
+-- tie-break key, is a text of four-digit results and compares as text.
 CREATE TABLE uebungen (
     uebungID        INTEGER PRIMARY KEY AUTOINCREMENT,
     progID          INTEGER,
@@ -299,7 +300,7 @@ CREATE TABLE uebungen (
     sumNoPflicht    REAL,
     proNoPflicht    REAL,
     sk              INTEGER,
-    sorta           REAL,
+    sorta           TEXT COLLATE VANTREL_NOCASE,
     sortb           REAL,
     sortc           REAL,
     sortd           REAL,
@@ -630,7 +631,7 @@ CREATE TABLE sektionsrangliste (
     proNoPflicht    REAL,
     ak              INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
     sk              INTEGER,
-    sorta           REAL,
+    sorta           TEXT COLLATE VANTREL_NOCASE,
     sortb           REAL,
     sortc           REAL,
     sortd           REAL
@@ -842,7 +843,7 @@ CREATE TABLE sektionsrangliste_bschiessen (
     proNoPflicht    REAL,
     ak              INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
     sk              INTEGER,
-    sorta           REAL,
+    sorta           TEXT COLLATE VANTREL_NOCASE,
     sortb           REAL,
     sortc           REAL,
     sortd           REAL,

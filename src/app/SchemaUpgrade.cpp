@@ -6,6 +6,7 @@
 #include "platform/db/SchemaText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -50,6 +51,13 @@ struct Step {
     std::function<bool(Connection&)> needed;
     Action apply;
 };
+
+// The type a field is declared with ("REAL", "VARCHAR(2)"); empty when the table has no such field.
+QString declaredType(Connection& conn, const QString& table, const QString& field)
+{
+    return conn.scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, field})
+        .toString();
+}
 
 bool hasField(Connection& conn, const QString& table, const QString& field)
 {
@@ -192,6 +200,28 @@ void standSheetPrintRows(Connection& c)
                   {QStringLiteral("Für Standblattdruck"), k <= 1006 ? QStringLiteral("1") : QStringLiteral("0"), k});
 }
 
+// The tables that hold a section's tie-break key sorta.
+const char* const kTieBreakKeyTables[] = {"uebungen", "sektionsrangliste", "sektionsrangliste_bschiessen"};
+
+bool hasNumberTieBreakKey(Connection& c, const QString& table)
+{
+    return hasField(c, table, QStringLiteral("sorta"))
+           && declaredType(c, table, QStringLiteral("sorta")).compare(QLatin1String("TEXT"), Qt::CaseInsensitive) != 0;
+}
+
+void textTieBreakKeys(Connection& c)
+{
+    for (const char* t : kTieBreakKeyTables) {
+        const QString table = QString::fromLatin1(t);
+        if (!hasNumberTieBreakKey(c, table))
+            continue;
+        // A stored number cannot say how many leading zeros it lost: the key is a working value
+        // that the next evaluation writes again for every section it ranks.
+        c.execute(QStringLiteral("UPDATE %1 SET sorta = NULL WHERE typeof(sorta) <> 'text'").arg(table));
+        RetypeToText(c, table, QStringLiteral("sorta"));
+    }
+}
+
 const std::vector<Step>& steps()
 {
     using K = Kind;
@@ -301,6 +331,12 @@ const std::vector<Step>& steps()
         // The database's identity in the file itself, which a station judges the file under the
         // path by before it writes: once per database, when it is made or first opened.
         {69, [](Connection& c) { return !db::hasIdentity(c); }, db::giveIdentity},
+        // The sections' tie-break key is a text of four-digit results, compared as text: as a
+        // number it lost its leading zeros, ranked a longer key first and dropped digits from the
+        // fifth result on.
+        {70, [](Connection& c) { return std::ranges::any_of(kTieBreakKeyTables, [&c](const char* t) {
+             return hasNumberTieBreakKey(c, QString::fromLatin1(t)); }); },
+         textTieBreakKeys},
     };
     return all;
 }
@@ -340,33 +376,13 @@ bool UpgradeSchema()
     return true;
 }
 
-void RetypeTextField(Connection& conn, const QString& table, const QString& field, int size)
+namespace {
+
+// SQLite changes a declared type only by building the table anew: a new table beside the old one
+// with the changed field, the rows copied with their rowids, the old table dropped and the new one
+// renamed; the indexes, triggers and views that went with the old table are made again.
+void rebuildTable(Connection& conn, const QString& tableName, db::TableText text)
 {
-    const auto row = conn.queryOne(
-        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
-    if (!row)
-        throw db::DbError(QStringLiteral("no such table: ") + table);
-    const QString tableName = row->at(0).toString();
-    db::TableText text = db::parseCreateTable(row->at(1).toString());
-    const int item = text.columnItem(field);
-    if (item < 0)
-        throw db::DbError(QStringLiteral("no such column: ") + field);
-    const QString name = db::TableText::itemName(text.items[item]);
-    const QString definition = db::TableText::itemDefinition(text.items[item]);
-    const int length = declaredLength(definition);
-    if (length < 0 || length >= size)
-        return;
-
-    // The field's other constraints stay; the type and its collation become the program's text.
-    static const QRegularExpression typePart(QStringLiteral("^[A-Za-z_ ]+?\\s*\\(\\s*\\d+\\s*\\)"));
-    static const QRegularExpression collation(QStringLiteral("\\s*COLLATE\\s+\\S+"), QRegularExpression::CaseInsensitiveOption);
-    QString rest = QString(definition).remove(typePart).remove(collation).trimmed();
-    text.items[item] = db::quoteIdentifier(name) + QLatin1Char(' ') + declaration(Kind::Text)
-                       + (rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
-
-    // SQLite changes a declared type only by building the table anew: a new table beside the old one
-    // with the changed field, the rows copied with their rowids, the old table dropped and the new
-    // one renamed; the indexes, triggers and views that went with the old table are made again.
     db::Transaction t(conn);
     const std::vector<db::Row> dependents = conn.query(
         QStringLiteral("SELECT type, sql FROM sqlite_master WHERE sql IS NOT NULL AND"
@@ -396,6 +412,62 @@ void RetypeTextField(Connection& conn, const QString& table, const QString& fiel
     if (!counter.isNull())
         conn.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {counter, tableName});
     t.commit();
+}
+
+// The table's statement taken apart, with its name as the file spells it and the field's item.
+struct FieldOfTable {
+    QString tableName;
+    db::TableText text;
+    int item = -1;
+};
+
+FieldOfTable fieldOfTable(Connection& conn, const QString& table, const QString& field)
+{
+    const auto row = conn.queryOne(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+    if (!row)
+        throw db::DbError(QStringLiteral("no such table: ") + table);
+    FieldOfTable f{row->at(0).toString(), db::parseCreateTable(row->at(1).toString())};
+    f.item = f.text.columnItem(field);
+    if (f.item < 0)
+        throw db::DbError(QStringLiteral("no such column: ") + field);
+    return f;
+}
+
+// The item's definition with its type and collation taken off; its other constraints stay.
+QString constraintsOf(const QString& definition)
+{
+    static const QRegularExpression typePart(QStringLiteral("^[A-Za-z_ ]+?(\\s*\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?(?=\\s|$)"));
+    static const QRegularExpression collation(QStringLiteral("\\s*COLLATE\\s+\\S+"), QRegularExpression::CaseInsensitiveOption);
+    return QString(definition).remove(typePart).remove(collation).trimmed();
+}
+
+QString textItem(const QString& item)
+{
+    const QString rest = constraintsOf(db::TableText::itemDefinition(item));
+    return db::quoteIdentifier(db::TableText::itemName(item)) + QLatin1Char(' ') + declaration(Kind::Text)
+           + (rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
+}
+
+} // namespace
+
+void RetypeTextField(Connection& conn, const QString& table, const QString& field, int size)
+{
+    FieldOfTable f = fieldOfTable(conn, table, field);
+    const int length = declaredLength(db::TableText::itemDefinition(f.text.items[f.item]));
+    if (length < 0 || length >= size)
+        return;
+    f.text.items[f.item] = textItem(f.text.items[f.item]);
+    rebuildTable(conn, f.tableName, std::move(f.text));
+}
+
+void RetypeToText(Connection& conn, const QString& table, const QString& field)
+{
+    if (declaredType(conn, table, field).compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0)
+        return;
+    FieldOfTable f = fieldOfTable(conn, table, field);
+    f.text.items[f.item] = textItem(f.text.items[f.item]);
+    rebuildTable(conn, f.tableName, std::move(f.text));
 }
 
 void FillBarcodes(Connection& c)

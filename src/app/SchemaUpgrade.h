@@ -25,6 +25,10 @@ bool UpgradeSchema();
 // stay. A field without a declared length already takes any length and is left alone.
 void RetypeTextField(db::Connection& conn, const QString& table, const QString& field, int size);
 
+// Makes a field of another type the program's text field, in place and as RetypeTextField does;
+// each value stored in it becomes its text. A text field is left alone.
+void RetypeToText(db::Connection& conn, const QString& table, const QString& field);
+
 // Gives every shooter without a barcode one: the licence number when it is exactly six digits, else
 // the shooter's id.
 void FillBarcodes(db::Connection& conn);

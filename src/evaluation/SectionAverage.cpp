@@ -519,7 +519,6 @@ struct SectionAverageStatements::Statements {
                                 " ORDER BY skdefID")};
     Kept participants{QStringLiteral("SELECT teilnehmer, minimal FROM spezdef WHERE spezprofilID = ?"
                                      " AND teilnehmer IS NOT NULL ORDER BY spezdefID")};
-    // sorta is a number column: the sort text is stored as the number its digits make.
     Kept figures{QStringLiteral("UPDATE uebungen SET sektion = ?, anzschuetzen = ?, anzPflicht = ?, sumPflicht = ?,"
                                 " anzmin = ?, sumNoPflicht = ?, proNoPflicht = ?, sk = ?, sorta = ? WHERE uebungID = ?")};
     // One section's results: the section's shooters first, then their results, as a section is a
@@ -551,7 +550,7 @@ namespace {
 void writeFigures(db::Connection& conn, Kept& figures, int uebungID, const SectionFigures& f)
 {
     figures.run(conn, {f.sektion, f.anzschuetzen, f.anzPflicht, f.sumPflicht, f.anzmin, f.sumNoPflicht, f.proNoPflicht,
-                       f.sk, f.sorta.isEmpty() ? 0.0 : f.sorta.toDouble(), uebungID});
+                       f.sk, f.sorta, uebungID});
 }
 
 // A result row as the section's computation takes it, its columns from `from` on as resultColumns() gives them.

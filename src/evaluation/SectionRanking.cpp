@@ -103,4 +103,11 @@ void CreateSektionsrangliste(db::Connection& conn, AuswertungContext& ctx, Proto
     tx.commit();
 }
 
+QString sectionRankingOrder(const QString& table)
+{
+    return QStringLiteral("%1.sektion DESC, %1.sorta DESC, %1.sortb DESC, %1.sortc DESC, %1.sortd DESC, %1.sektionID,"
+                          " %1.uebungid")
+        .arg(table);
+}
+
 } // namespace evaluation

@@ -32,6 +32,12 @@ struct RankedSection {
 };
 std::vector<RankedSection> participatingSections(db::Connection& conn, int auswID, const LeadingExercise& lead);
 
+// The one order of the section rankings, wherever they are listed, paid, reported or exported:
+// the average, then the tie-break keys, each descending; the first key, a text of four-digit
+// results best first, compares as text, so that 97, 93 rank before 96, 95, 94. Rows equal in all
+// of them by section, then exercise. table names the ranking table (or its alias) in the statement.
+QString sectionRankingOrder(const QString& table);
+
 // Builds the section ranking table sektionsrangliste for the profile currentAuswID after its run
 // (in the run's transaction): one row per section that took part and per exercise of the profile,
 // with the figures CreateSektionsdurchschnitt computes for the section on the first exercise row;

@@ -1,6 +1,7 @@
 #include "reports/WriteRapportFST.h"
 
 #include "evaluation/EvaluationState.h"
+#include "evaluation/SectionRanking.h"
 #include "mainwindow/MainState.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
@@ -186,8 +187,8 @@ bool WriteRapportFST(db::Connection& conn, const evaluation::AuswertungContext& 
         QStringLiteral("<td colspan=\"3\"><hr size=\"1\"></td>"),
         QStringLiteral("</tr>"),
     });
-    const QString order = QStringLiteral(" ORDER BY sr.sektion DESC, sr.sorta DESC, sr.sortb DESC, sr.sortc DESC,"
-                                         " sr.sortd DESC, sr.sektionID LIMIT 1");
+    const QString order = QStringLiteral(" ORDER BY ") + evaluation::sectionRankingOrder(QStringLiteral("sr"))
+                          + QStringLiteral(" LIMIT 1");
     const QString best = QStringLiteral("SELECT sr.sektion, s.description FROM sektion s INNER JOIN sektionsrangliste sr"
                                         " ON s.sektionID = sr.sektionID WHERE ");
     struct GroupLine {

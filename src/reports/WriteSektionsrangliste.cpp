@@ -39,7 +39,7 @@ std::vector<Line> loadLines(db::Connection& conn)
         " LEFT JOIN liga lp ON lp.ligaID = s.ligaID LEFT JOIN liga ls ON ls.ligaID = s.ligaSekID"
         " LEFT JOIN meldungen m ON m.meldeID = (SELECT Min(meldeID) FROM meldungen"
         "  WHERE uebungID = sr.uebungid AND sektionID = sr.sektionID)"
-        " ORDER BY sr.sektion DESC, sr.sorta DESC, sr.sortb DESC, sr.sortc DESC, sr.sortd DESC, sr.sektionID"));
+        " ORDER BY ") + evaluation::sectionRankingOrder(QStringLiteral("sr")));
     std::vector<Line> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows) {

@@ -44,6 +44,10 @@ QString olderDatabase(const QString& version = QStringLiteral("1.009"))
     c.execute(QStringLiteral("DELETE FROM sqlite_sequence"));
     for (const auto& f : kLaterFields)
         c.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(f[0]), QLatin1String(f[1])));
+    // The sections' tie-break key was a number.
+    for (const char* t : {"uebungen", "sektionsrangliste", "sektionsrangliste_bschiessen"})
+        c.executeScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN sorta; ALTER TABLE %1 ADD COLUMN sorta REAL;")
+                            .arg(QLatin1String(t)));
     // The field test ignores case: a field spelled otherwise is there.
     c.execute(QStringLiteral("ALTER TABLE subauswertung RENAME COLUMN nokill TO NOKILL"));
     for (const char* t : kLaterTables)
@@ -60,7 +64,9 @@ QString olderDatabase(const QString& version = QStringLiteral("1.009"))
         "INSERT INTO subauswertung (subID, auswID) VALUES (1, 1), (2, 1);"
         "INSERT INTO auswertung (auswID, description) VALUES (1, 'Stich');"
         "INSERT INTO gewehr (gewehrID, description) VALUES (1, 'carabine'), (2, 'Fass 90');"
-        "INSERT INTO uebungen (uebungID, description) VALUES (1, 'Feld'), (2, 'Stand');"
+        "INSERT INTO uebungen (uebungID, description, sorta) VALUES (1, 'Feld', 970093), (2, 'Stand', NULL);"
+        "INSERT INTO sektionsrangliste (sektionID, sorta) VALUES (1, 969594);"
+        "INSERT INTO sektionsrangliste_bschiessen (sektionID, sorta) VALUES (1, 9.6959493e11);"
         "INSERT INTO altersstufen (alterID, description, von, bis) VALUES (1, 'E', 21, 45), (2, 'J', 17, 20),"
         " (3, 'U', 0, 16), (4, 'S', 46, 59), (5, 'V', 60, 150);"
         "INSERT INTO rangprofil (auswID, typ1, typ2) VALUES (1, 'Resultat', 'AD-J-SV-V-A');"
@@ -180,6 +186,11 @@ TEST_F(Upgrade, TheMigrationsFillTheNewFields)
           "1009|Für Standblattdruck|0", "1010|Für Standblattdruck|0"}},
         {"SELECT uebungID, gewehrID FROM ZugelasseneWaffen ORDER BY ZgWaffenid", {"1|1", "1|2", "2|1", "2|2"}},
         {"SELECT printbarcode FROM version", {"0"}},
+        // A number cannot say how many leading zeros its key lost: the next evaluation writes it anew.
+        {"SELECT typeof(sorta) FROM uebungen UNION ALL SELECT typeof(sorta) FROM sektionsrangliste"
+         " UNION ALL SELECT typeof(sorta) FROM sektionsrangliste_bschiessen",
+         {"null", "null", "null", "null"}},
+        {"SELECT uebungID, description FROM uebungen ORDER BY uebungID", {"1|Feld", "2|Stand"}},
         // A sheet marked twice keeps one mark, and from now on can be marked once only.
         {"SELECT userid, uebungid FROM checknetwork ORDER BY rowid", {"1|1", "1|2", "2|1"}},
     };

@@ -142,8 +142,9 @@ protected:
         EXPECT_DOUBLE_EQ(r->at(5).toDouble(), f.sumNoPflicht);
         EXPECT_DOUBLE_EQ(r->at(6).toDouble(), f.proNoPflicht);
         EXPECT_EQ(r->at(7).toInt(), f.sk);
-        // The column holds a number: the sort text's digits read as one.
-        EXPECT_DOUBLE_EQ(r->at(8).toDouble(), QString::fromLatin1(f.sorta).toDouble()) << f.sorta;
+        // The sort text as it stands, its leading zeros and every digit kept.
+        EXPECT_FALSE(r->at(8).isNull() || r->at(8).isNumber());
+        EXPECT_EQ(r->at(8).toString(), QString::fromLatin1(f.sorta));
     }
     // The shooters whose result counts, by their place in the fixture's list.
     std::vector<int> marked(const std::vector<int>& shooters)
@@ -234,7 +235,7 @@ TEST_F(SectionFixture, EverySectionStartsFromZero)
     average(x, true);
     conn->execute(QStringLiteral("UPDATE sektion SET durchschnitt = NULL WHERE sektionID = ?"), {y});
     average(y, true);
-    expectFigures({0, 0, 0, 0, 0, 0, 0, 0, "0"});
+    expectFigures({0, 0, 0, 0, 0, 0, 0, 0, ""});
     EXPECT_EQ(host.lines, QStringList{QStringLiteral("La section Les Mousquetaires n'a pas de moyenne de participants: "
                                                      "pas de classe de force!")});
     EXPECT_TRUE(marked(ys).empty());

@@ -70,7 +70,7 @@ protected:
         ctx.auswDescription = QStringLiteral("Liste des sections");
         currentAuswID = 2;
     }
-    void row(int sektion, int uebung, double average, int anzschuetzen, double sorta, bool ak = false, int sk = 1)
+    void row(int sektion, int uebung, double average, int anzschuetzen, const db::Value& sorta, bool ak = false, int sk = 1)
     {
         gConnection->execute(QStringLiteral("INSERT INTO sektionsrangliste (sektionID, uebungid, sektion, anzschuetzen,"
                                             " anzPflicht, sumPflicht, anzmin, sumNoPflicht, proNoPflicht, ak, sk, sorta)"
@@ -120,6 +120,21 @@ TEST_F(SectionList, RanksByAverageThenKeysThenSectionWithTheHorsConcoursApart)
     ASSERT_EQ(b[1].horsConcours.size(), 1u);
     EXPECT_EQ(b[1].horsConcours[0], (QStringList{"&nbsp;", "Hors concours", "2", "3", "3", "2", "2", "1234.500",
                                                  "17.250", "12.5%", "92.000"}));
+}
+
+// Equal averages: the best results decide, compared as the text of four-digit results: 97 and 93
+// before 96, 95 and 94, and a difference in the fifth result counts.
+TEST_F(SectionList, EqualAveragesRankByTheBestResults)
+{
+    row(1, 1, 91.5, 6, QStringLiteral("009600950094"));
+    row(2, 1, 91.5, 6, QStringLiteral("00970093"));
+    row(3, 1, 90, 6, QStringLiteral("00990098009700960094"));
+    row(5, 1, 90, 6, QStringLiteral("00990098009700960095"));
+    const std::vector<Block> b = write();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(names(b[0].ranked),
+              (QStringList{QStringLiteral("1 Tireurs du Lac"), QStringLiteral("2 Société de tir Müller &amp; Fils"),
+                           QStringLiteral("3 Les Tireurs"), QStringLiteral("4 Société des Carabiniers de la Haute...")}));
 }
 
 TEST_F(SectionList, AHorsConcoursSectionWithoutAverageShowsOnlyInStrengthClassGroups)

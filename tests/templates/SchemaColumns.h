@@ -52,7 +52,7 @@ inline constexpr TableColumns kTables[] = {
     {"uebungen",
      "uebungID:C progID:L description:T Datum:D platz:T aktiv:B fremd:B fremdUebungID:L "
      "fremdprogID:L verfahren:T vTabelle:L verweigern:B mfach:B sektion:N anzschuetzen:L "
-     "anzPflicht:L sumPflicht:N anzmin:L sumNoPflicht:N proNoPflicht:N sk:L sorta:N sortb:N "
+     "anzPflicht:L sumPflicht:N anzmin:L sumNoPflicht:N proNoPflicht:N sk:L sorta:T sortb:N "
      "sortc:N sortd:N Edit:D"},
     {"kranz", "kranzID:C progID:L kategorieID:L alterID:L kranz:N karte:N akarte:L Edit:D"},
     {"settingKranz", "namen:T kategorieID:L alterID:L kurz:T kranz:N karte:N akarte:L edit:D"},
@@ -104,7 +104,7 @@ inline constexpr TableColumns kTables[] = {
     {"stringSort", "sstring1:T sstring2:T sstring3:T sstring4:T"},
     {"sektionsrangliste",
      "sektionID:L uebungid:L sektion:N rang:L anzschuetzen:L anzPflicht:L sumPflicht:N anzmin:L "
-     "sumNoPflicht:N proNoPflicht:N ak:B sk:L sorta:N sortb:N sortc:N sortd:N"},
+     "sumNoPflicht:N proNoPflicht:N ak:B sk:L sorta:T sortb:N sortc:N sortd:N"},
     {"batchkarte", "Schuetze:T Verein:T Jahrgang:T Reusltat:T Distanz:T Datum:T"},
     // group competitions
     {"feld", "feldID:C uebungid:L Feldname:T anzahl:N alterid:L"},
@@ -139,7 +139,7 @@ inline constexpr TableColumns kTables[] = {
      "sort4:N sort5:N subWettID:L auszahlung:N"},
     {"sektionsrangliste_bschiessen",
      "sektionID:L uebungid:L sektion:N rang:L anzschuetzen:L anzPflicht:L sumPflicht:N anzmin:L "
-     "sumNoPflicht:N proNoPflicht:N ak:B sk:L sorta:N sortb:N sortc:N sortd:N subWettID:L "
+     "sumNoPflicht:N proNoPflicht:N ak:B sk:L sorta:T sortb:N sortc:N sortd:N subWettID:L "
      "auszahlung:N"},
     {"gruppen_bschiessen",
      "gruppenid:L resultat:N rang:L sort2:N sort3:N sort4:N sort5:N subWettID:L auszahlung:N"},

@@ -1,5 +1,7 @@
 #include "evaluation/competition/CompetitionTables.h"
 
+#include "evaluation/SectionRanking.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -102,9 +104,8 @@ void RankWettkampfSektionen(db::Connection& conn, qint64 subWettID)
     std::map<qint64, std::vector<qint64>> groups;
     for (const db::Row& r : conn.query(
              QStringLiteral("SELECT b.rowid, %1 FROM sektionsrangliste_bschiessen b LEFT JOIN sektion s ON b.sektionID = s.sektionID "
-                            "WHERE b.subWettID = ? AND b.ak = 0 ORDER BY b.sektion DESC, b.sorta DESC, b.sortb DESC, "
-                            "b.sortc DESC, b.sortd DESC, b.sektionID, b.uebungid")
-                 .arg(group),
+                            "WHERE b.subWettID = ? AND b.ak = 0 ORDER BY %2")
+                 .arg(group, sectionRankingOrder(QStringLiteral("b"))),
              {subWettID})) {
         // A class left empty, or a category no league names, gets no rank.
         if (r.at(1).isNull() || (byCategory && !byClass && !categories.count(r.at(1).toInt())))

@@ -108,4 +108,22 @@ TEST_F(WorkTables, SectionRanksPerRankingGroup)
     }
 }
 
+// Equal averages rank by the best results, compared as the text of four-digit results: 97 and 93
+// before 96, 95 and 94; a difference in the fifth result counts.
+TEST_F(WorkTables, EqualAveragesRankByTheBestResults)
+{
+    exec(QStringLiteral("INSERT INTO sektion (sektionID) VALUES (1), (2), (3), (4)"));
+    exec(QStringLiteral("INSERT INTO sektionsrangliste (sektionID, uebungid, sektion, ak, sorta) VALUES"
+                        " (1, 1, 91.5, 0, '009600950094'), (2, 1, 91.5, 0, '00970093'),"
+                        " (3, 1, 90, 0, '00990098009700960094'), (4, 1, 90, 0, '00990098009700960095')"));
+    exec(QStringLiteral("INSERT INTO auswertung (auswID, report) VALUES (1, 3)"));
+    exec(QStringLiteral("INSERT INTO subauswertung (subID, auswID, uebungID) VALUES (1, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO bargaben (bargabenID, katweise) VALUES (1, 0)"));
+    exec(QStringLiteral("INSERT INTO subwettkampf (subwettID, auswID, bargabenid) VALUES (1, 1, 1)"));
+    CopyWettkampfSektionen(*conn, 1);
+    RankWettkampfSektionen(*conn, 1);
+    EXPECT_EQ(list(QStringLiteral("SELECT sektionID, rang FROM sektionsrangliste_bschiessen ORDER BY rang")),
+              QStringList({"2|1", "1|2", "4|3", "3|4"}));
+}
+
 } // namespace evaluation::competition
