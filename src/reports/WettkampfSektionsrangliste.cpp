@@ -1,5 +1,6 @@
 #include "reports/WettkampfSektionsrangliste.h"
 
+#include "evaluation/SectionRanking.h"
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
 #include "reports/WriteEinzelrangliste.h"
@@ -16,6 +17,7 @@ namespace {
 // One section's row of the evaluation's section ranking with what the blocks show and select by.
 struct CompetitionLine {
     qint64 uebungID = 0;
+    db::Value rang; // the rank the payout gave the row; Null for a row it did not rank
     db::Value sektion, anzschuetzen, anzmin, anzPflicht, sumPflicht, sumNoPflicht, sk, auszahlung;
     bool tableAk = false;   // the work table's hors-concours flag
     bool sectionAk = false; // the section's own flag
@@ -40,13 +42,13 @@ std::vector<CompetitionLine> loadCompetitionLines(db::Connection& conn, qint64 s
              QStringLiteral(
                  "SELECT sr.uebungid, sr.sektion, sr.anzschuetzen, sr.anzmin, sr.anzPflicht, sr.sumPflicht,"
                  " sr.sumNoPflicht, sr.sk, sr.auszahlung, sr.ak, s.ak, s.description, lp.ligaID, lp.description,"
-                 " ls.ligaID, ls.description, m.anzahl"
+                 " ls.ligaID, ls.description, m.anzahl, sr.rang"
                  " FROM sektionsrangliste_bschiessen sr INNER JOIN sektion s ON s.sektionID = sr.sektionID"
                  " LEFT JOIN liga lp ON lp.ligaID = s.ligaID LEFT JOIN liga ls ON ls.ligaID = s.ligaSekID"
                  " LEFT JOIN meldungen m ON m.meldeID = (SELECT Min(meldeID) FROM meldungen"
                  "  WHERE uebungID = sr.uebungid AND sektionID = sr.sektionID)"
-                 " WHERE sr.subWettID = ?"
-                 " ORDER BY sr.sektion DESC, sr.sorta DESC, sr.sortb DESC, sr.sortc DESC, sr.sortd DESC, sr.sektionID"),
+                 " WHERE sr.subWettID = ? ORDER BY ")
+                 + evaluation::sectionRankingOrder(QStringLiteral("sr")),
              {subWettID})) {
         CompetitionLine l;
         l.uebungID = r.at(0).toInt();
@@ -70,6 +72,7 @@ std::vector<CompetitionLine> loadCompetitionLines(db::Connection& conn, qint64 s
             l.secondaryText = r.at(15).toString();
         }
         l.anzahl = r.at(16);
+        l.rang = r.at(17);
         out.push_back(std::move(l));
     }
     return out;
@@ -147,12 +150,13 @@ void writeCompetitionBlock(ReportFile& file, const CompetitionBlock& b, qint64 u
         });
     };
 
+    // Each section shows the rank its prize was paid by: the competition ranks the whole
+    // sub-competition (by category where it pays so), not each block on its own.
     RowColours colour(kRowWhite);
-    int number = 0;
     for (const CompetitionLine* l : ranked) {
         file.lines({QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
-                    QStringLiteral("<td class=\"Normal\" width=\"40\">") + QString::number(++number)
-                        + QStringLiteral("</td>")});
+                    QStringLiteral("<td class=\"Normal\" width=\"40\">")
+                        + (l->rang.isNullOrEmpty() ? QStringLiteral("&nbsp;") : Stored(l->rang)) + QStringLiteral("</td>")});
         figures(*l, true);
         colour.next();
     }

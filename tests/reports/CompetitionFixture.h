@@ -69,11 +69,11 @@ UPDATE punkte SET tiefschuss = 9 WHERE userID = 2 AND uebungID = 1;
 
 INSERT INTO sektionsrangliste_bschiessen (sektionID, uebungid, sektion, rang, anzschuetzen, anzPflicht, sumPflicht,
     anzmin, sumNoPflicht, proNoPflicht, ak, sk, sorta, sortb, sortc, sortd, subWettID, auszahlung) VALUES
-    (2, 1, 0, 3, 2, 0, 0, 2, 0, 20, 0, 2, 0, 0, 0, 0, 3, 0),
+    (2, 1, 0, 4, 2, 0, 0, 2, 0, 20, 0, 2, 0, 0, 0, 0, 3, 0),
     (1, 1, 45.5, 1, 2, 2, 91, 2, 0, 20, 0, 1, 47, 46, 0, 0, 3, 25),
     (7, 1, 41, 2, 1, 1, 41, 1, 0, 20, 0, 1, 41, 0, 0, 0, 3, 10.5),
     (6, 1, 44, 0, 3, 2, 88, 2, 0, 20, -1, 1, 44, 0, 0, 0, 3, 0),
-    (1, 2, 40.5, 1, 1, 1, 40.5, 1, 0, 20, 0, 1, 40.5, 0, 0, 0, 3, 6),
+    (1, 2, 40.5, 3, 1, 1, 40.5, 1, 0, 20, 0, 1, 40.5, 0, 0, 0, 3, 6),
     (2, 1, 0, 2, 2, 0, 0, 2, 0, 20, 0, 2, 0, 0, 0, 0, 4, 0),
     (1, 1, 45.5, 1, 2, 2, 91, 2, 0, 20, 0, 1, 47, 46, 0, 0, 4, 15),
     (6, 1, 0, 0, 3, 0, 0, 2, 0, 20, -1, 2, 0, 0, 0, 0, 4, 0);
