@@ -4,6 +4,7 @@
 #include "app/Ablage.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
+#include "evaluation/SectionRanking.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -30,13 +31,14 @@ RankingColumn col(const char* name, CellKind kind = CellKind::Value)
 }
 
 // "First" of the member sections is the section of the group's first entered member: the one
-// MIN() picks (SQLite takes the bare columns of a lone MIN() from that row).
+// MIN() picks (SQLite takes the bare columns of a lone MIN() from that row). Fully tied groups come
+// in the group ranking list's order, by id.
 const QString kGroupsByField = QStringLiteral(
     "SELECT programm, Feldname, gruppenname, resultat, sektionsname, sort1, sort2, sort3, sort4 FROM ("
     " SELECT uebungen.description AS programm, feld.Feldname AS Feldname, gruppen.gruppenname AS gruppenname,"
     " gruppen.resultatgrp AS resultat, sektion.description AS sektionsname, gruppen.sort1 AS sort1,"
     " gruppen.sort2 AS sort2, gruppen.sort3 AS sort3, gruppen.sort4 AS sort4,"
-    " MIN(gruppendefinition.gruppendefid) AS firstMember"
+    " gruppen.gruppenid AS gruppenid, MIN(gruppendefinition.gruppendefid) AS firstMember"
     " FROM uebungen INNER JOIN feld ON uebungen.uebungID = feld.uebungid"
     " INNER JOIN gruppen ON feld.feldID = gruppen.feldid"
     " INNER JOIN gruppendefinition ON gruppen.gruppenid = gruppendefinition.gruppenid"
@@ -45,7 +47,7 @@ const QString kGroupsByField = QStringLiteral(
     " GROUP BY uebungen.description, feld.Feldname, gruppen.gruppenname, gruppen.resultatgrp, gruppen.sort1,"
     " gruppen.sort2, gruppen.sort3, gruppen.sort4"
     " HAVING gruppen.resultatgrp > 0)"
-    " ORDER BY resultat DESC, sort1 DESC, sort2 DESC, sort3 DESC, sort4 DESC, firstMember");
+    " ORDER BY resultat DESC, sort1 DESC, sort2 DESC, sort3 DESC, sort4 DESC, gruppenid");
 
 // Equal places keep the order in which the evaluation ranked them.
 const QString kShooterRanking = QStringLiteral(
@@ -80,13 +82,14 @@ const QString kExcelSectionRanking = QStringLiteral(
     " INNER JOIN sektion ON sektion.sektionID = sektionsrangliste.sektionID"
     " INNER JOIN liga ON liga.ligaID = sektion.ligaID"
     " INNER JOIN uebungen ON uebungen.uebungID = sektionsrangliste.uebungid"
-    " ORDER BY sektionsrangliste.sektion DESC, sektionsrangliste.sorta DESC, sektionsrangliste.rowid");
+    " ORDER BY ") + evaluation::sectionRankingOrder(QStringLiteral("sektionsrangliste"));
 
-// Ranked groups are matched with the groups by name, as the group ranking names them.
+// Ranked groups are matched with the groups by name, as the group ranking names them; the groups
+// one name matches follow each other by id.
 const QString kGroupRanking = QStringLiteral(
     "SELECT rang, gruppenname, resultat, Feldname, sektionsname FROM ("
     " SELECT gruppenrang.rang AS rang, gruppen.gruppenname AS gruppenname, gruppenrang.resultat AS resultat,"
-    " feld.Feldname AS Feldname, sektion.description AS sektionsname,"
+    " feld.Feldname AS Feldname, sektion.description AS sektionsname, gruppen.gruppenid AS gruppenid,"
     " MIN(gruppendefinition.gruppendefid) AS firstMember"
     " FROM gruppenrang INNER JOIN gruppen ON gruppenrang.gruppenname = gruppen.gruppenname"
     " INNER JOIN feld ON feld.feldID = gruppen.feldid"
@@ -94,7 +97,7 @@ const QString kGroupRanking = QStringLiteral(
     " INNER JOIN schuetzen ON gruppendefinition.userid = schuetzen.UserID"
     " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
     " GROUP BY gruppenrang.rang, gruppen.gruppenname, gruppenrang.resultat, feld.Feldname)"
-    " ORDER BY rang, firstMember");
+    " ORDER BY rang, gruppenid");
 
 RankingSheet groupsByField()
 {

@@ -3,6 +3,10 @@
 #include "app/Converters.h"
 #include "app/Numbers.h"
 #include "evaluation/AuswertungContext.h"
+#include "evaluation/SectionRanking.h"
+
+#include <algorithm>
+#include <set>
 
 namespace printing {
 
@@ -20,9 +24,11 @@ QString pressFormatted(const db::Value& v, const QString& pattern)
 
 // ---- queries ---------------------------------------------------------------------------------
 
-// The groups of the profile's fields. The field comes from the profile's first sub-profile (the
-// lowest subID, so that the choice does not depend on how the database happens to return rows);
-// field 0 (or none) lists the groups of every field of the profile's exercises.
+// The groups of the profile's fields: name, result, first key, field and field name. The field
+// comes from the profile's first sub-profile (the lowest subID, so that the choice does not depend
+// on how the database happens to return rows); field 0 (or none) lists the groups of every field of
+// the profile's exercises. In the group ranking list's order: field by field by name, each field's
+// groups by result and keys, equal groups by id.
 std::vector<db::Row> groupRows(db::Connection& conn, const PressProfile& profile, const PressTextOptions& o)
 {
     const db::Value feld = conn.scalar(
@@ -30,7 +36,7 @@ std::vector<db::Row> groupRows(db::Connection& conn, const PressProfile& profile
     const qint64 feldID = feld.isNullOrEmpty() ? 0 : feld.toInt();
     // Each group once, also when two sub-profiles name the same exercise.
     QString sql = QStringLiteral(
-        "SELECT gruppen.gruppenname, gruppen.resultatgrp, gruppen.sort1"
+        "SELECT gruppen.gruppenname, gruppen.resultatgrp, gruppen.sort1, feld.feldID, feld.Feldname"
         " FROM uebungen INNER JOIN feld ON uebungen.uebungID = feld.uebungid"
         " INNER JOIN gruppen ON feld.feldID = gruppen.feldid"
         " WHERE uebungen.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)");
@@ -43,9 +49,35 @@ std::vector<db::Row> groupRows(db::Connection& conn, const PressProfile& profile
         sql += QStringLiteral(" AND feld.feldID = ?");
         params.emplace_back(feldID);
     }
-    sql += QStringLiteral(" ORDER BY gruppen.resultatgrp DESC, gruppen.sort1 DESC, gruppen.sort2 DESC,"
-                          " gruppen.sort3 DESC, gruppen.sort4 DESC");
+    sql += QStringLiteral(" ORDER BY feld.Feldname, feld.feldID, gruppen.resultatgrp DESC, gruppen.sort1 DESC,"
+                          " gruppen.sort2 DESC, gruppen.sort3 DESC, gruppen.sort4 DESC, gruppen.gruppenid");
     return conn.query(sql, params);
+}
+
+// The groups' entries field by field, numbered from 1 in each field as the group ranking list
+// numbers them; when the text covers several fields, each field's entries follow its name.
+// UpToRank takes the first groups of each field.
+QString groupEntries(const PressTextOptions& options, const std::vector<db::Row>& rows, const QString& resultFormat)
+{
+    std::set<qint64> fields;
+    for (const db::Row& r : rows)
+        fields.insert(r[3].toInt());
+    const qint64 limit = std::max<qint64>(options.RankLimit, 1);
+    QString entries;
+    std::optional<qint64> field;
+    qint64 position = 0;
+    for (const db::Row& r : rows) {
+        if (field != r[3].toInt()) {
+            field = r[3].toInt();
+            position = 0;
+            if (fields.size() > 1)
+                entries += NullToText(r[4]) + pressSeparator(options);
+        }
+        if (options.Selection == Sel::UpToRank && position >= limit)
+            continue;
+        entries += pressListEntry(options, ++position, r[0], r[1], resultFormat, r[2]);
+    }
+    return entries;
 }
 
 std::vector<db::Row> sectionRows(db::Connection& conn, const PressTextOptions& o)
@@ -58,8 +90,7 @@ std::vector<db::Row> sectionRows(db::Connection& conn, const PressTextOptions& o
         sql += QStringLiteral(" WHERE sektionsrangliste.sektion >= ?");
         params.emplace_back(o.MinPoints);
     }
-    sql += QStringLiteral(" ORDER BY sektionsrangliste.sektion DESC, sektionsrangliste.sorta DESC,"
-                          " sektionsrangliste.sortb DESC, sektionsrangliste.sortc DESC, sektionsrangliste.sortd DESC");
+    sql += QStringLiteral(" ORDER BY ") + evaluation::sectionRankingOrder(QStringLiteral("sektionsrangliste"));
     return conn.query(sql, params);
 }
 
@@ -249,12 +280,14 @@ std::optional<QString> ComposePressText(db::Connection& conn, const PressProfile
         break;
     }
 
+    if (family == PressFamily::Groups)
+        return assemblePressText(options, pressHeading(options, profile.description, ownSection),
+                                 groupEntries(options, rows, resultFormat));
     QString entries;
     qint64 position = 1;
     for (const db::Row& r : rows) {
         switch (family) {
         case PressFamily::Groups:
-            entries += pressListEntry(options, position, r[0], r[1], resultFormat, r[2]);
             break;
         case PressFamily::Sections:
             entries += pressListEntry(options, position, r[0], r[1], QStringLiteral("0.000"), r[2]);

@@ -13,8 +13,9 @@ namespace {
 
 // The work tables as an evaluation could leave them, over the festival's sections, shooters and
 // exercises: a shooter without section, a result with a missing weapon, a section row without
-// section and one without exercise, groups without members, with result 0, equal groups, two
-// groups of one name in two fields, a ranked group name that no group has.
+// section and one without exercise, groups without members, with result 0, equal groups (the
+// later group entered its first member earlier), two groups of one name in two fields, a ranked
+// group name that no group has; two sections of equal averages whose best results differ.
 const char* kWorkTables = R"sql(
 DELETE FROM rangierung; DELETE FROM resultat_auswertung; DELETE FROM sektionsrangliste; DELETE FROM gruppenrang;
 INSERT INTO liga (ligaID, description) VALUES (91, 'Ligue A'), (92, 'Ligue B');
@@ -31,14 +32,15 @@ INSERT INTO resultat_auswertung (zufall, uebungID, userID, gewehrID, resultatber
     (9, 1, 3, 92, 41.5, NULL, 0, -1), (9, 1, 60, 91, 30, NULL, 0, 0), (9, 1, 1, 99, 20, NULL, 0, 0);
 INSERT INTO sektionsrangliste (sektionID, uebungid, sk, sektion, anzschuetzen, anzPflicht, sumPflicht, anzmin,
                                sumNoPflicht, proNoPflicht, sorta) VALUES
-    (1, 1, 2, 88.5, 12, 6, 530.5, 2, 60, 40, 91), (2, 1, 1, 92.25, 8, 5, 470, 3, 50, 30, 95),
-    (2, 2, 1, 88.5, 8, 5, 440, 3, 50, 30, 93), (77, 1, 1, 99, 1, 1, 1, 1, 1, 1, 1), (1, 99, 1, 99, 1, 1, 1, 1, 1, 1, 1);
+    (1, 1, 2, 88.5, 12, 6, 530.5, 2, 60, 40, '00970093'), (2, 1, 1, 92.25, 8, 5, 470, 3, 50, 30, '0095'),
+    (2, 2, 1, 88.5, 8, 5, 440, 3, 50, 30, '009600950094'), (77, 1, 1, 99, 1, 1, 1, 1, 1, 1, '0001'),
+    (1, 99, 1, 99, 1, 1, 1, 1, 1, 1, '0001');
 INSERT INTO feld (feldID, uebungid, Feldname) VALUES (1, 1, 'Feld A'), (2, 2, 'Feld B');
 INSERT INTO gruppen (gruppenid, feldid, gruppenname, resultatgrp, sort1, sort2, sort3, sort4) VALUES
     (1, 1, 'Les Aigles', 180, 95, 0, 0, 0), (2, 1, 'Les Lynx', 190, 90, 0, 0, 0), (3, 2, 'Les Aigles', 175, 88, 1, 0, 0),
     (4, 2, 'Sans membres', 200, 0, 0, 0, 0), (5, 1, 'Zéro', 0, 0, 0, 0, 0), (6, 2, 'Les Ours', 180, 95, 0, 0, 0);
 INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES
-    (1, 1, 3), (2, 1, 1), (3, 2, 1), (4, 2, 4), (5, 3, 4), (6, 5, 1), (7, 6, 99), (8, 6, 4);
+    (9, 1, 3), (10, 1, 1), (3, 2, 1), (4, 2, 4), (5, 3, 4), (6, 5, 1), (7, 6, 99), (8, 6, 4);
 INSERT INTO gruppenrang (gruppenname, resultat, rang) VALUES ('Les Lynx', 190, 1), ('Les Aigles', 180, 2),
     ('Personne', 100, 3);
 )sql";
@@ -185,12 +187,13 @@ const std::vector<SheetCase>& sheetCases()
          header({"programm", "datum", "sektionsname", "sektionsnummer", "kategorie", "klasse", "JahrA", "JahrB", "JahrC",
                  "teilnehmerschnitt", "resultat", "anzschuetzen", "anzPflicht", "sumPflicht", "anzmin", "sumNoPflicht",
                  "proNoPflicht", "sorta"}),
+         // Equal averages: the best results decide, 97 and 93 before 96, 95 and 94.
          {row({"s:Tir de section", "s:12.05.2024", "s:Tireurs du Lac", "s:01VD0002", "s:Ligue B", "n:1", "n:8", "n:9",
-               "n:10", "", "n:92.25", "n:8", "n:5", "n:470", "n:3", "n:50", "n:30", "n:95"}),
-          row({"s:Cible \"Art\"", "s:13.05.2024", "s:Tireurs du Lac", "s:01VD0002", "s:Ligue B", "n:1", "n:8", "n:9",
-               "n:10", "", "n:88.5", "n:8", "n:5", "n:440", "n:3", "n:50", "n:30", "n:93"}),
+               "n:10", "", "n:92.25", "n:8", "n:5", "n:470", "n:3", "n:50", "n:30", "s:0095"}),
           row({"s:Tir de section", "s:12.05.2024", "s:Société de tir Müller & Fils", "s:01VD0001", "s:Ligue A", "n:2",
-               "n:20", "n:21", "", "n:88.25", "n:88.5", "n:12", "n:6", "n:530.5", "n:2", "n:60", "n:40", "n:91"})}},
+               "n:20", "n:21", "", "n:88.25", "n:88.5", "n:12", "n:6", "n:530.5", "n:2", "n:60", "n:40", "s:00970093"}),
+          row({"s:Cible \"Art\"", "s:13.05.2024", "s:Tireurs du Lac", "s:01VD0002", "s:Ligue B", "n:1", "n:8", "n:9",
+               "n:10", "", "n:88.5", "n:8", "n:5", "n:440", "n:3", "n:50", "n:30", "s:009600950094"})}},
         {"group ranking",
          {4},
          "Rangliste",

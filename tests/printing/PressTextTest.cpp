@@ -341,14 +341,16 @@ TEST_F(PressFamilies, GroupRankingByRank)
     EXPECT_EQ(lines(), QStringList({"Tir 2026", "1.Les Aigles 455.3/95"}));
 }
 
+// The groups as the group ranking list gives them: field by field by name, each numbered from 1,
+// fully tied groups by id.
 TEST_F(PressFamilies, GroupsOfTheProfilesFields)
 {
     exec("INSERT INTO programme (progID, description) VALUES (1, 'P')");
     exec("INSERT INTO uebungen (uebungID, progID, description) VALUES (5, 1, 'Groupes 300')");
-    exec("INSERT INTO feld (feldID, uebungid) VALUES (1, 5), (2, 5)");
+    exec("INSERT INTO feld (feldID, uebungid, Feldname) VALUES (1, 5, 'Ouest'), (2, 5, 'Est')");
     exec("INSERT INTO gruppen (gruppenid, feldid, gruppenname, resultatgrp, sort1, sort2) VALUES"
-         " (1, 1, 'Les Aigles', 455, 97, 1), (2, 1, 'Les Ours', 460, 96, 0), (3, 2, 'Les Loups', 455, 98, 0),"
-         " (4, 2, 'Les Lynx', 300, 90, 0)");
+         " (7, 1, 'Les Cerfs', 455, 97, 1), (1, 1, 'Les Aigles', 455, 97, 1), (2, 1, 'Les Ours', 460, 96, 0),"
+         " (3, 2, 'Les Loups', 455, 98, 0), (4, 2, 'Les Lynx', 300, 90, 0)");
     exec("INSERT INTO subauswertung (subID, auswID, uebungID, feldID) VALUES (10, 9, 5, 2)");
     profile.report = 0;
     profile.stellen = 0;
@@ -359,13 +361,18 @@ TEST_F(PressFamilies, GroupsOfTheProfilesFields)
     // Field 0 of the first sub-profile: every field of the exercise, each group once though two
     // sub-profiles name the exercise.
     exec("INSERT INTO subauswertung (subID, auswID, uebungID, feldID) VALUES (5, 9, 5, 0)");
-    EXPECT_EQ(lines(), QStringList({"Tir 2026", "1.Les Ours 460/96", "2.Les Loups 455/98", "3.Les Aigles 455/97",
-                                     "4.Les Lynx 300/90"}));
+    EXPECT_EQ(lines(), QStringList({"Tir 2026", "Est", "1.Les Loups 455/98", "2.Les Lynx 300/90", "Ouest",
+                                     "1.Les Ours 460/96", "2.Les Aigles 455/97", "3.Les Cerfs 455/97"}));
+    // Up to a rank: the first groups of each field.
+    options.Selection = Sel::UpToRank;
+    options.RankLimit = 1;
+    EXPECT_EQ(lines(), QStringList({"Tir 2026", "Est", "1.Les Loups 455/98", "Ouest", "1.Les Ours 460/96"}));
     options.Selection = Sel::FromPoints;
     options.MinPoints = 455;
     options.LinePerRank = false;
-    EXPECT_EQ(text(), QStringLiteral(
-                  "Tir 2026\r\n1.Les Ours 460/96. 2.Les Loups 455/98. 3.Les Aigles 455/97. ").toStdString());
+    EXPECT_EQ(text(), QStringLiteral("Tir 2026\r\nEst. 1.Les Loups 455/98. Ouest. 1.Les Ours 460/96. 2.Les Aigles 455/97. "
+                                     "3.Les Cerfs 455/97. ")
+                          .toStdString());
 }
 
 } // namespace
