@@ -4,6 +4,7 @@
 #include "app/Numbers.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StandblattGuard.h"
+#include "mainwindow/StatusTexts.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -688,6 +689,8 @@ void SheetWindow::moveToShooter(PendingMove move)
         if (n > 0) {
             const int i = list->indexOfTopLevelItem(mainwindow::selectedItem(list));
             list->setCurrentItem(list->topLevelItem(next ? (i + 1) % n : (i - 1 + n) % n));
+            // The status bar names the shooter chosen in the list, as a click there does.
+            ShowStatusSchuetze();
         }
     }
     grid->clearContents();

@@ -3,6 +3,7 @@
 
 #include "entry/frmEingabe.h"
 #include "mainwindow/StandblattGuard.h"
+#include "mainwindow/StatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -320,6 +321,8 @@ TEST_F(Eingabe, PlusOnTheLastShooterSavesAndOpensTheFirstAndOntoAHeldSheetCloses
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(sheet(2, 10).size(), 7);
     EXPECT_EQ(mainwindow::itemTag(mainwindow::selectedItem(window->lstSchuetzen)), 1);
+    // The status bar names the shooter now chosen, as a click in the list would.
+    EXPECT_EQ(window->stamirel->panel(QStringLiteral("user"))->text(), QStringLiteral("Muster Hans"));
     EXPECT_EQ(gUserID, 1);
     EXPECT_EQ(guards(), QStringList{"1|10"});
     EXPECT_EQ(w->cellText(2, 1), QString()) << "the first shooter's new sheet";
