@@ -192,11 +192,7 @@ void mnuDatDruck_Click(frmmirel& w)
                                               ui::Icon::Question, ui::Buttons::YesNo);
     if (answer != ui::Answer::Yes) {
         endBatch();
-        // A blank pane would print a blank page.
-        if (pane->address().isEmpty() || pane->address() == browser::ReportPane::kBlank) {
-            ui::Ui().msgBox(QStringLiteral("Aucun document n'est affiché: il n'y a rien à imprimer."), ui::Icon::Information);
-            return;
-        }
+        // Whatever the pane shows is printed, the blank page too.
         pane->setFocus();
         try {
             reportengine::printPaneWithDialog(*pane);

@@ -161,18 +161,21 @@ protected:
     std::unique_ptr<reportengine::TestPrinters> printers;
 };
 
-TEST_F(BatchPrint, NoWithNothingShownSaysSoAndPrintsNothing)
+// No prints what the pane shows through the printer dialog, the blank page too: one empty page.
+TEST_F(BatchPrint, NoWithNothingShownPrintsTheBlankPage)
 {
     frmmirel& w = window();
     ASSERT_EQ(pane().address(), QStringLiteral("about:blank"));
     gPrintAll = true;
     ui.answer(ui::Answer::No);
-    ui.answer(ui::Answer::OK);
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
     reports::mnuDatDruck_Click(w);
-    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("Tous les documents impriment?"),
-                                              QStringLiteral("Aucun document n'est affiché: il n'y a rien à imprimer.")}));
-    EXPECT_EQ(ui.messages()[1].icon, ui::Icon::Information);
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Tous les documents impriment?")});
     EXPECT_FALSE(gPrintAll);
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    EXPECT_EQ(printers->jobs()[0].printerName, QStringLiteral("Bureau"));
+    EXPECT_EQ(testenv::pdfPageSizes(printers->jobs()[0].pdfPath).size(), 1u);
+    EXPECT_TRUE(testenv::pdfWords(printers->jobs()[0].pdfPath).empty());
 }
 
 TEST_F(BatchPrint, NoPrintsTheShownDocumentThroughThePrinterDialog)
