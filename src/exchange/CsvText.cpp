@@ -101,6 +101,55 @@ bool isTextByte(uchar b)
     return b != 0x7f && b != 0x81 && b != 0x8d && b != 0x8f && b != 0x90 && b != 0x9d;
 }
 
+// The offset of the first byte that begins no well-formed UTF-8 sequence (a stray continuation
+// byte, a cut, overlong or surrogate sequence, a code point beyond U+10FFFF); -1 when there is none.
+qsizetype firstInvalidUtf8(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = uchar(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t cp = 0, least = 0;
+        if ((b & 0xE0) == 0xC0)
+            length = 2, cp = b & 0x1F, least = 0x80;
+        else if ((b & 0xF0) == 0xE0)
+            length = 3, cp = b & 0x0F, least = 0x800;
+        else if ((b & 0xF8) == 0xF0)
+            length = 4, cp = b & 0x07, least = 0x10000;
+        else
+            return i;
+        if (i + length > n)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            const uchar c = uchar(bytes[i + k]);
+            if ((c & 0xC0) != 0x80)
+                return i;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// The offset of the first byte that no text line holds, or -1: in a UTF-8 file a control byte or a
+// byte outside a well-formed sequence, otherwise any byte isTextByte refuses.
+qsizetype firstNonTextByte(const QByteArray& body, bool utf8)
+{
+    const qsizetype invalid = utf8 ? firstInvalidUtf8(body) : -1;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const uchar b = uchar(body[i]);
+        if (i == invalid || ((!utf8 || b < 0x80) && !isTextByte(b)))
+            return i;
+    }
+    return -1;
+}
+
 // The line (from 1) that holds the byte at `at`, counted as the lines are split: CR LF, LF or CR.
 int lineAt(const QByteArray& bytes, qsizetype at)
 {
@@ -125,21 +174,28 @@ QStringList readCsvFile(const QString& path, bool refuseUtf8)
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         throw CsvFileError(QStringLiteral("Le fichier %1 est codé en UTF-16. Veuillez l'enregistrer en ANSI (windows-1252).")
                                .arg(name));
-    if (refuseUtf8 && looksLikeUtf8(bytes))
+    const bool utf8 = looksLikeUtf8(bytes);
+    if (refuseUtf8 && utf8)
         throw CsvFileError(QStringLiteral("Le fichier %1 est codé en UTF-8. Veuillez l'enregistrer en ANSI (windows-1252).")
                                .arg(name));
-    // Older programs end a text file with Ctrl+Z; it is no part of the last line.
-    const QByteArray body = bytes.endsWith('\x1a') ? bytes.chopped(1) : bytes;
+    // The byte-order mark is no part of the first field.
+    QByteArray body = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    // Older programs end a text file with Ctrl+Z, some with a line end after it; it is no part of
+    // the last line.
+    for (const char* end : {"\x1a", "\x1a\r\n", "\x1a\n", "\x1a\r"})
+        if (body.endsWith(end)) {
+            body.chop(qsizetype(qstrlen(end)));
+            break;
+        }
     // A byte that no text holds (random bytes, a UTF-16 file without its mark, a run of NUL bytes)
     // would be read into names and numbers, or make every line miss the filter unseen.
-    for (qsizetype i = 0; i < body.size(); ++i)
-        if (!isTextByte(uchar(body[i])))
-            throw CsvFileError(QStringLiteral("Fichier %1, ligne %2: l'octet %3 n'est pas un caractère de texte. Ce fichier "
-                                              "n'est pas un fichier CSV.")
-                                   .arg(name)
-                                   .arg(lineAt(body, i))
-                                   .arg(QStringLiteral("%1").arg(uchar(body[i]), 2, 16, QLatin1Char('0')).toUpper()));
-    QString text = shell::fromWindows1252(body);
+    if (const qsizetype i = firstNonTextByte(body, utf8); i >= 0)
+        throw CsvFileError(QStringLiteral("Fichier %1, ligne %2: l'octet %3 n'est pas un caractère de texte. Ce fichier "
+                                          "n'est pas un fichier CSV.")
+                               .arg(name)
+                               .arg(lineAt(body, i))
+                               .arg(QStringLiteral("%1").arg(uchar(body[i]), 2, 16, QLatin1Char('0')).toUpper()));
+    QString text = utf8 ? QString::fromUtf8(body) : shell::fromWindows1252(body);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));

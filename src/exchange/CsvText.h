@@ -46,12 +46,13 @@ private:
     QString m_detail;
 };
 
-// The lines of a CSV file in windows-1252 (CR LF, LF or CR end a line; a Ctrl+Z ending the file is
-// dropped). A file that is no such text is refused: one with a UTF-16 byte-order mark, and one
-// holding a byte that no text line holds (a control character other than the tab, or a byte the
-// code page leaves unassigned), named with its line. With refuseUtf8, a file that begins with the
-// UTF-8 byte-order mark, or that is valid UTF-8 holding multi-byte sequences, is refused too: read
-// as windows-1252 its umlauts would be wrong. Throws CsvFileError naming the file.
+// The lines of a CSV file in windows-1252 (CR LF, LF or CR end a line; a Ctrl+Z ending the file,
+// alone or followed by a line end, is dropped). A file that is no such text is refused: one with a
+// UTF-16 byte-order mark, and one holding a byte that no text line holds (a control character
+// other than the tab, or a byte the code page leaves unassigned), named with its line. A file that
+// begins with the UTF-8 byte-order mark, or that is valid UTF-8 holding multi-byte sequences, is
+// read as UTF-8 (without its mark), or with refuseUtf8 refused: read as windows-1252 its umlauts
+// would be wrong. Throws CsvFileError naming the file.
 QStringList readCsvFile(const QString& path, bool refuseUtf8);
 
 // Whether the bytes are UTF-8 text (a byte-order mark, or valid UTF-8 with multi-byte sequences).

@@ -192,6 +192,81 @@ TEST_F(SectionCsvTest, ABadLineFiveChangesNothing)
     }
 }
 
+// What a CSV file reads as: windows-1252 or UTF-8 (its mark dropped), a Ctrl+Z at its end dropped
+// with the line end after it; a UTF-8 file with a byte outside its sequences is refused.
+TEST(CsvText, ReadsWindows1252AndUtf8AndDropsTheMarkAndAnEndingCtrlZ)
+{
+    const QString folder = testenv::freshDir(QStringLiteral("csvtext"));
+    const QString names = QStringLiteral("100;ÁÍÏÐÝ;Zürich");
+    const QByteArray utf8 = names.toUtf8() + "\r\n200;Société\r\n";
+    const QByteArray ansi = shell::toWindows1252(names + QStringLiteral("\r\n200;Société\r\n"), shell::Unmappable::QuestionMark);
+    const QStringList both = {names, QStringLiteral("200;Société")};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines; // empty: refused with `refused`
+        QString refused;
+    } cases[] = {
+        {"ansi", ansi, both, {}},
+        {"utf8", utf8, both, {}},
+        {"utf8 with its mark", "\xEF\xBB\xBF" + utf8, both, {}},
+        {"Ctrl+Z", ansi + "\x1a", both, {}},
+        {"Ctrl+Z CR LF", "\xEF\xBB\xBF" + utf8 + "\x1a\r\n", both, {}},
+        {"Ctrl+Z LF", ansi + "\x1a\n", both, {}},
+        {"Ctrl+Z inside", ansi + "\x1a" + "300;x\r\n", {},
+         QStringLiteral("Fichier f.csv, ligne 3: l'octet 1A n'est pas un caractère de texte. Ce fichier n'est pas un "
+                        "fichier CSV.")},
+        {"utf8 mark with a stray byte", "\xEF\xBB\xBF" + utf8 + "300;\xC3(\r\n", {},
+         QStringLiteral("Fichier f.csv, ligne 3: l'octet C3 n'est pas un caractère de texte. Ce fichier n'est pas un "
+                        "fichier CSV.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(folder).filePath(QStringLiteral("f.csv"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        if (c.lines.isEmpty()) {
+            try {
+                exchange::readCsvFile(file, false);
+                ADD_FAILURE() << "read";
+            } catch (const exchange::CsvFileError& e) {
+                EXPECT_EQ(e.detail(), c.refused);
+            }
+            continue;
+        }
+        EXPECT_EQ(exchange::readCsvFile(file, false), c.lines);
+    }
+}
+
+// Both imports take a UTF-8 file with its byte-order mark, names beyond Latin-1's lower half and
+// a Ctrl+Z and line end at its end: the club number of the first line is found.
+TEST_F(SectionCsvTest, BothImportsReadAUtf8File)
+{
+    const int g300 = int(exchange::distanceEntries().indexOf(QStringLiteral("Gewehr 300m")));
+    const auto utf8File = [this](const QString& name, const QStringList& lines) {
+        const QString p = QDir(folder).filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\x1a\r\n");
+        return p;
+    };
+    const QString categories = utf8File(QStringLiteral("kat.csv"),
+                                        {QStringLiteral("100;VD;Tir Á Í Ï Ð Ý;4;5;6;7;2"),
+                                         QStringLiteral("700;VD;Zürich;4;5;6;7;3")});
+    exchange::importSectionCategories(*gConnection, categories, g300, false);
+    EXPECT_EQ(rows("SELECT verein, ligaID, ssv FROM sektion WHERE sektionID IN (1, 8) ORDER BY sektionID"),
+              QStringList({"100|2|-1", "700|3|-1"}));
+
+    const QString averages = utf8File(QStringLiteral("moyenne.csv"), {QStringLiteral("100;;Tir Á Í Ï Ð Ý;1;2;3;4"),
+                                                                      QStringLiteral("700;;Zürich;5;6;7;8")});
+    exchange::importParticipantAverages(*gConnection, averages);
+    EXPECT_EQ(rows("SELECT verein, JahrA, JahrB, JahrC, durchschnitt FROM sektion WHERE sektionID IN (1, 8)"
+                   " ORDER BY sektionID"),
+              QStringList({"100|1|2|3|4", "700|5|6|7|8"}));
+}
+
 TEST_F(SectionCsvTest, TheAverageExportReadBackRestoresTheValues)
 {
     gConnection->executeScript(QStringLiteral("UPDATE sektion SET verein = '20' WHERE sektionID = 2;"));
