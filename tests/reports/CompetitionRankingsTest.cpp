@@ -1,6 +1,7 @@
 // The rankings of a competition report's evaluations: multi-column, group and section rankings.
 #include "CompetitionFixture.h"
 
+#include "evaluation/competition/CompetitionTables.h"
 #include "reports/WettkampfGruppenrangliste.h"
 #include "reports/WettkampfRangliste.h"
 #include "reports/WettkampfSektionsrangliste.h"
@@ -171,6 +172,25 @@ TEST_F(CompetitionRankings, SectionsAreRankedByAverageWithTheirPrize)
     EXPECT_EQ(rows.at(neu + 2), cell.arg(QString()));
     EXPECT_EQ(rows.at(neu + 9), cell.arg(QStringLiteral("10.50")));
     EXPECT_TRUE(ctx.auswDetail);
+}
+
+// The competition ranks the sections over all its exercises, and each block shows that rank, the
+// one the prize beside it was paid by: Müller's second exercise is the third result of all.
+TEST_F(CompetitionRankings, EachSectionShowsTheRankItsPrizeWasPaidBy)
+{
+    exec(QStringLiteral("UPDATE sektionsrangliste_bschiessen SET rang = NULL"));
+    evaluation::competition::RankWettkampfSektionen(*gConnection, 3);
+    const QStringList rows =
+        rowsOf([&](ReportFile& f) { WriteWettkampfSektionsrangliste(*gConnection, ctx, 3, 1, f, 12); });
+    QStringList ranked;
+    for (qsizetype i = 0; i + 2 < rows.size(); ++i)
+        if (rows[i].startsWith(QLatin1String("<tr bgcolor=")))
+            ranked << QString(rows[i + 1]).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) + QLatin1Char(' ')
+                          + QString(rows[i + 2]).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    // "Cible "Art"" first, then "Tir de section", then the same by category.
+    ASSERT_GE(ranked.size(), 4);
+    EXPECT_EQ(ranked.mid(0, 4), (QStringList{"3 Société de tir Müller &amp; Fils", "1 Société de tir Müller &amp; Fils",
+                                             "2 Nouveaux tireurs", "4 Tireurs du Lac"}));
 }
 
 } // namespace
