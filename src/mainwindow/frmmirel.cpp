@@ -634,7 +634,8 @@ QMargins frameMarginsOf(const QWidget& w)
 constexpr int kPlacingMs = 2000;
 
 // The height of the title bar, as tall as window managers draw it at the most: the window is placed
-// before it is framed, and a stored top of 0 under a top panel stays where it is.
+// before it is framed, and a stored top of 0 under a top panel stays where it is. Once framed, the
+// real title bar decides (placeByFrame).
 constexpr int kTitleBar = 40;
 
 } // namespace
@@ -699,11 +700,18 @@ void frmmirel::showEvent(QShowEvent* event)
     m_placing->start();
 }
 
+void frmmirel::placeByFrame(const QMargins& frame)
+{
+    m_wantedFrame = placeOnScreens(m_wantedFrame, availableAreas(), frame.top());
+    applyWantedFrame();
+}
+
 void frmmirel::placing_Timer()
 {
-    const bool framed = !frameMarginsOf(*this).isNull();
+    const QMargins frame = frameMarginsOf(*this);
+    const bool framed = !frame.isNull();
     if (framed)
-        applyWantedFrame();
+        placeByFrame(frame);
     if (framed || m_placingSince.elapsed() >= kPlacingMs) {
         m_placing->stop();
         m_wantedFrame = QRect();

@@ -130,6 +130,10 @@ public:
     // closed maximised comes back maximised on the screen of its frame.
     QRectF placementTwips() const;
     void setPlacementTwips(const QRectF& twips, bool maximised = false);
+    // Once the window manager has framed the window (shortly after it is shown), its placement is
+    // judged again by the frame's real title bar, the top of these margins: a frame placed by the
+    // tallest title bar of window managers may hold a shorter one wholly above the screen.
+    void placeByFrame(const QMargins& frame);
     // First start: keeps the placement set unless the menu bar, the tool-bar bands or the status
     // bar's panels need more width; then the window takes what they need, within the screen.
     void widenToContents();

@@ -322,6 +322,23 @@ TEST(ScreenPlacement, OnlyAFrameWhoseTitleBarIsOutOfReachIsMoved)
     EXPECT_EQ(screenAreaOf(QRect(9000, 100, 800, 600), {laptop, second}), laptop);
 }
 
+// Placed before the window manager framed it, by a title bar of 40 pixels, a frame stored 30 pixels
+// above the screen stays; framed with a title bar of 24 pixels, that bar would lie wholly above the
+// screen, and the frame comes down onto it. A real bar of 40 leaves it where it is.
+TEST_F(Startup, TheRealTitleBarDecidesWhetherAStoredFrameComesOntoTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect stored(screen.left() + 100, screen.top() - 30, 600, 400);
+    for (const int title : {24, 40}) {
+        SCOPED_TRACE(title);
+        frmmirel w;
+        w.setPlacementTwips(QRectF(stored.left() * 15, stored.top() * 15, stored.width() * 15, stored.height() * 15));
+        EXPECT_EQ(w.geometry(), stored);
+        w.placeByFrame(QMargins(1, title, 1, 1));
+        EXPECT_EQ(w.geometry(), title == 24 ? stored.translated(0, 30) : stored);
+    }
+}
+
 TEST_F(Startup, SplashClosesOnACharacterKeyOrAClickButNotOnAShiftKey)
 {
     struct Case {
