@@ -434,17 +434,12 @@ FieldOfTable fieldOfTable(Connection& conn, const QString& table, const QString&
     return f;
 }
 
-// The item's definition with its type and collation taken off; its other constraints stay.
-QString constraintsOf(const QString& definition)
+// The item as the program's text field: its type (the first typeLength characters of its
+// definition) and its collation give way; its other constraints stay.
+QString textItem(const QString& item, qsizetype typeLength)
 {
-    static const QRegularExpression typePart(QStringLiteral("^[A-Za-z_ ]+?(\\s*\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?(?=\\s|$)"));
     static const QRegularExpression collation(QStringLiteral("\\s*COLLATE\\s+\\S+"), QRegularExpression::CaseInsensitiveOption);
-    return QString(definition).remove(typePart).remove(collation).trimmed();
-}
-
-QString textItem(const QString& item)
-{
-    const QString rest = constraintsOf(db::TableText::itemDefinition(item));
+    const QString rest = db::TableText::itemDefinition(item).mid(typeLength).remove(collation).trimmed();
     return db::quoteIdentifier(db::TableText::itemName(item)) + QLatin1Char(' ') + declaration(Kind::Text)
            + (rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
 }
@@ -454,19 +449,23 @@ QString textItem(const QString& item)
 void RetypeTextField(Connection& conn, const QString& table, const QString& field, int size)
 {
     FieldOfTable f = fieldOfTable(conn, table, field);
-    const int length = declaredLength(db::TableText::itemDefinition(f.text.items[f.item]));
+    const QString definition = db::TableText::itemDefinition(f.text.items[f.item]);
+    const int length = declaredLength(definition);
     if (length < 0 || length >= size)
         return;
-    f.text.items[f.item] = textItem(f.text.items[f.item]);
+    static const QRegularExpression typePart(QStringLiteral("^[A-Za-z_ ]+?\\s*\\(\\s*\\d+\\s*\\)"));
+    f.text.items[f.item] = textItem(f.text.items[f.item], typePart.match(definition).capturedLength());
     rebuildTable(conn, f.tableName, std::move(f.text));
 }
 
 void RetypeToText(Connection& conn, const QString& table, const QString& field)
 {
-    if (declaredType(conn, table, field).compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0)
+    const QString type = declaredType(conn, table, field);
+    if (type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0)
         return;
     FieldOfTable f = fieldOfTable(conn, table, field);
-    f.text.items[f.item] = textItem(f.text.items[f.item]);
+    const QString definition = db::TableText::itemDefinition(f.text.items[f.item]);
+    f.text.items[f.item] = textItem(f.text.items[f.item], definition.startsWith(type, Qt::CaseInsensitive) ? type.size() : 0);
     rebuildTable(conn, f.tableName, std::move(f.text));
 }
 
