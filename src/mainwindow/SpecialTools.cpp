@@ -44,13 +44,15 @@ void MergeByLicence()
         ui::Ui().processEvents();
         db::Connection& conn = *gConnection;
         try {
-            // Only a shared exercise keeps a shooter apart here.
-            for (const duplicates::LicenceDuplicate& d : duplicates::licenceDuplicates(conn))
-                if (duplicates::mergeDuplicate(conn, d.kept, d.duplicate, duplicates::MergeChecks{})
-                    == duplicates::MergeOutcome::SharedExercise)
-                    mainwindow::addProtocolLine(w, QStringLiteral("Numéro de licence: ") + d.lizenzNo + QLatin1Char(' ')
-                                                       + d.keptNamen + QLatin1Char(' ') + d.keptVorname
-                                                       + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!"));
+            // The checks of the duplicates window: a result counted twice in a group, or typed on
+            // another station for a shooter who is gone, keeps the duplicate apart.
+            for (const duplicates::LicenceDuplicate& d : duplicates::licenceDuplicates(conn)) {
+                const QString line = duplicates::refusalLine(
+                    duplicates::mergeDuplicate(conn, d.kept, d.duplicate, duplicates::kEveryCheck),
+                    QStringLiteral("Numéro de licence: "), d.lizenzNo, d.keptNamen, d.keptVorname);
+                if (!line.isEmpty())
+                    mainwindow::addProtocolLine(w, line);
+            }
         } catch (const db::DbError& e) {
             // The shooter at hand stays as he was; those merged before stay merged.
             ui::Ui().msgBox(QStringLiteral("La réunion des tireurs a échoué!\r\n") + e.message(), ui::Icon::Critical);

@@ -160,7 +160,8 @@ void frmUserMerge::mnuZusammen_Click()
         }
         if (outcome == duplicates::MergeOutcome::Merged)
             merged = true;
-        const QString line = duplicates::refusalLine(outcome, item->text(5), item->text(0), item->text(1));
+        const QString line = duplicates::refusalLine(outcome, QStringLiteral("Licence-No.: "), item->text(5), item->text(0),
+                                                     item->text(1));
         if (!line.isEmpty())
             txtProtokoll->appendPlainText(line);
     }

@@ -1,5 +1,6 @@
 #include "services/ShooterDuplicates.h"
 
+#include "services/OpenSheets.h"
 #include "services/Shooters.h"
 
 namespace duplicates {
@@ -73,8 +74,7 @@ MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate,
                       {duplicate, kept}))
         return MergeOutcome::SharedGroups;
     // A stand sheet open on a station would save its results for a shooter that is gone.
-    if (checks.openSheet
-        && conn.queryOne(QStringLiteral("SELECT 1 FROM checknetwork WHERE userid IN (?, ?) LIMIT 1"), {kept, duplicate}))
+    if (checks.openSheet && opensheets::shooterSheetOpen(conn, {kept, duplicate}))
         return MergeOutcome::SheetOpen;
     conn.execute(QStringLiteral("UPDATE punkte SET userID = ? WHERE userID = ?"), {kept, duplicate});
     conn.execute(QStringLiteral("UPDATE gruppendefinition SET userid = ? WHERE userid = ?"), {kept, duplicate});
@@ -83,9 +83,10 @@ MergeOutcome mergeDuplicate(db::Connection& conn, qint64 kept, qint64 duplicate,
     return MergeOutcome::Merged;
 }
 
-QString refusalLine(MergeOutcome outcome, const QString& lizenzNo, const QString& namen, const QString& vorname)
+QString refusalLine(MergeOutcome outcome, const QString& label, const QString& lizenzNo, const QString& namen,
+                    const QString& vorname)
 {
-    const QString who = QStringLiteral("Licence-No.: ") + lizenzNo + QLatin1Char(' ') + namen + QLatin1Char(' ') + vorname;
+    const QString who = label + lizenzNo + QLatin1Char(' ') + namen + QLatin1Char(' ') + vorname;
     switch (outcome) {
     case MergeOutcome::SharedExercise:
         return who + QStringLiteral(" des résultats différents ont. Ne pas réunir possible!");

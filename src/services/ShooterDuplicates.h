@@ -38,8 +38,8 @@ enum class MergeOutcome {
     Gone,           // one of them no longer exists
 };
 
-// What a merge refuses besides a shared exercise, which every merge refuses. The duplicates window
-// takes both; the merge by licence number takes neither.
+// What a merge refuses besides a shared exercise, which every merge refuses. Both merges, the
+// duplicates window and the merge by licence number, take both.
 struct MergeChecks {
     bool sharedGroups = false; // both are members of groups of one exercise
     bool openSheet = false;    // a stand sheet of either of them is open on a station
@@ -62,7 +62,10 @@ struct LicenceDuplicate {
 // Every such shooter, by the kept shooter's name and first name, then by id.
 std::vector<LicenceDuplicate> licenceDuplicates(db::Connection& conn);
 
-// The protocol line of a duplicate that was not merged ("" for none).
-QString refusalLine(MergeOutcome outcome, const QString& lizenzNo, const QString& namen, const QString& vorname);
+// The protocol line of a duplicate that was not merged ("" for none): the label ("Licence-No.: " in
+// the duplicates window, "Numéro de licence: " in the merge by licence number), the licence number,
+// the name and first name, and the reason.
+QString refusalLine(MergeOutcome outcome, const QString& label, const QString& lizenzNo, const QString& namen,
+                    const QString& vorname);
 
 } // namespace duplicates

@@ -97,6 +97,32 @@ TEST_F(Merge, SharedLicencesMergeIntoTheLowestIdUnlessTheyShareAnExercise)
     EXPECT_TRUE(shownShooters().contains(1));
 }
 
+// The checks of the duplicates window: a duplicate in a group of an exercise where the kept shooter
+// is in a group too (here the same group: he would count twice in its total), or whose stand sheet
+// is open on a station, stays, and the protocol says why.
+TEST_F(Merge, GroupsOfOneExerciseAndAnOpenSheetKeepTheDuplicate)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO feld (feldID, uebungid, Feldname) VALUES (1, 11, 'F');"
+        "INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (5, 1, 'Gruppe A');"
+        "INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES (4, 5, 1);"
+        "INSERT INTO checknetwork (userid, uebungid, station) VALUES (9, 10, 'PC2');"));
+    ui.answer(ui::Answer::Yes);
+    MergeByLicence();
+    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(rows("SELECT UserID FROM schuetzen WHERE UserID IN (1, 2, 8, 9) ORDER BY UserID"),
+              (QStringList{"1", "2", "8", "9"}));
+    EXPECT_EQ(rows("SELECT gruppendefid, userid FROM gruppendefinition ORDER BY gruppendefid"),
+              (QStringList{"1|2", "2|9", "3|5", "4|1"}));
+    EXPECT_EQ(rows("SELECT userID FROM punkte WHERE uebungID = 11 ORDER BY punkte DESC"), (QStringList{"2", "5"}));
+    EXPECT_EQ(protocol(),
+              (QStringList{QStringLiteral("Numéro de licence: 123456 Aebi Anna des groupes différents ont. Ne pas réunir possible!"),
+                           QStringLiteral("Numéro de licence: 123456 Aebi Anna") + kConflict,
+                           QStringLiteral("Numéro de licence: 555555 Bach Dora") + kConflict,
+                           QStringLiteral("Numéro de licence: 12345 Fünf Stellen Cette feuille de stand est déjà ouverte "
+                                          "dans le réseau!")}));
+}
+
 TEST_F(Merge, NoLeavesEverythingAsItWas)
 {
     const QByteArray before = testenv::fileHash(m_path);
