@@ -526,6 +526,11 @@ bool SheetWindow::queryUnload()
         offerStoredSheet();
         return false;
     }
+    if (const QString gone = goneReason(result); !gone.isEmpty()) {
+        // The typed sheet stays on screen; it has nowhere to be saved.
+        m_move = PendingMove::None;
+        return saveFailed(kSaveFailed + gone, closing);
+    }
     if (m_move != PendingMove::None) {
         moveToShooter(m_move);
         return false;

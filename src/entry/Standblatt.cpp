@@ -500,6 +500,12 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         }
 
     db::Transaction t(conn);
+    // Rows under a shooter or an exercise that another station deleted or merged away meanwhile
+    // would show nowhere.
+    if (!db::exists(conn, QStringLiteral("SELECT 1 FROM schuetzen WHERE UserID = ?"), {sheet.shooter}))
+        return StoreResult::ShooterGone;
+    if (!db::exists(conn, QStringLiteral("SELECT 1 FROM uebungen WHERE uebungID = ?"), {sheet.exercise}))
+        return StoreResult::ExerciseGone;
     const bool flagComputed = figures::computesFlag(conn, sheet.exercise);
     // The sheet saved must be the one shown: a correction stored meanwhile by another station, or by
     // the other entry window, is not overwritten unseen.

@@ -146,7 +146,7 @@ struct StoreOptions {
     bool releaseGuard = true;
 };
 
-enum class StoreResult { Saved, Conflict };
+enum class StoreResult { Saved, Conflict, ShooterGone, ExerciseGone };
 
 // What a save leaves in the database: the ids of the rows it added, by grid row, and the sheet's
 // stored state after it, so that the window shows what is stored without building the sheet anew.
@@ -156,10 +156,11 @@ struct StoredSheet {
 };
 
 // Writes the sheet in one transaction: a line with a row id updates that row of the sheet, a line
-// without one adds a row. Nothing is written and Conflict returned when another station changed
-// the sheet meanwhile: its stored rows differ from those it was built from, a passage the sheet
-// shows holds a row the sheet does not know (an added line would double it) or a stored row is
-// gone. A failing statement rolls everything back and throws.
+// without one adds a row. Nothing is written and ShooterGone or ExerciseGone returned when the
+// sheet's shooter or exercise no longer exists, and Conflict when another station changed the
+// sheet meanwhile: its stored rows differ from those it was built from, a passage the sheet shows
+// holds a row the sheet does not know (an added line would double it) or a stored row is gone. A
+// failing statement rolls everything back and throws.
 StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const StoreOptions& options,
                        const QDateTime& now, StoredSheet* stored = nullptr);
 
@@ -174,6 +175,16 @@ inline const QString kConflictMessage
     = QStringLiteral("Réseau: la feuille de stand a été traitée par un autre client!\r\nL'enregistrement est interrompu!");
 // The database could not take the sheet; its reason follows.
 inline const QString kSaveFailed = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n");
+// Why a sheet whose shooter or exercise is gone is not saved (after kSaveFailed).
+inline const QString kShooterGone = QStringLiteral("Ce tireur n'existe plus!");
+inline const QString kExerciseGone = QStringLiteral("Ce programme de tir n'existe plus!");
+// The reason of a save refused for a gone shooter or exercise; "" for any other result.
+inline QString goneReason(StoreResult result)
+{
+    return result == StoreResult::ShooterGone ? kShooterGone
+         : result == StoreResult::ExerciseGone ? kExerciseGone
+                                                 : QString();
+}
 // Asked when a window is closed whose sheet could not be saved.
 inline const QString kCloseUnsaved
     = QStringLiteral("Fermer la fenêtre sans enregistrer la feuille de stand? Les points saisis seront perdus.");

@@ -414,11 +414,12 @@ void frmMStandblatt::SaveStandblatt()
     QStringList failed;
     SheetSpot spot;
     // A failure of the database, not of a rule: nothing was written.
-    auto failedInDatabase = [&](const db::DbError& e) {
+    auto notSaved = [&](const QString& reason) {
         bSaveOK = false;
         selectExerciseItem(iUebungIndex);
-        m_closeUnsaved = saveFailed(kSaveFailed + e.message(), m_closing);
+        m_closeUnsaved = saveFailed(kSaveFailed + reason, m_closing);
     };
+    auto failedInDatabase = [&](const db::DbError& e) { notSaved(e.message()); };
     try {
         std::optional<QString> otherExercise;
         if (gDBTemplate == QLatin1String("FS") && !stored) {
@@ -464,6 +465,10 @@ void frmMStandblatt::SaveStandblatt()
         bSaveOK = false;
         selectExerciseItem(iUebungIndex);
         offerStoredSheet();
+        return;
+    }
+    if (const QString gone = goneReason(result); !gone.isEmpty()) {
+        notSaved(gone);
         return;
     }
     // The grid now shows what is stored, as if it had been built anew.

@@ -342,6 +342,44 @@ TEST_F(Eingabe, PlusOnTheLastShooterSavesAndOpensTheFirstAndOntoAHeldSheetCloses
     EXPECT_EQ(rows(QStringLiteral("SELECT userid, uebungid, station FROM checknetwork")), QStringList{"2|10|Autre"});
 }
 
+// Another station merged the shooter away or deleted the exercise while the sheet was typed: the save
+// writes no row that nothing would show, says why and keeps the sheet; the window closes, releasing
+// its guard, only when the person leaves the sheet.
+TEST_F(Eingabe, ASheetWhoseShooterOrExerciseIsGoneIsNotSavedAndStaysUntilLeft)
+{
+    struct Case {
+        const char* row; // the row that goes
+        QString reason;
+    };
+    const Case cases[] = {{"schuetzen WHERE UserID = 1", kShooterGone}, {"uebungen WHERE uebungID = 10", kExerciseGone}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QString row = QString::fromLatin1(c.row);
+        auto w = open();
+        fillExercise10(*w, {"9", "10", "8", "7", "10", "9"}, QStringLiteral("85"));
+        gConnection->execute(QStringLiteral("CREATE TEMP TABLE gone AS SELECT * FROM ") + row);
+        gConnection->execute(QStringLiteral("DELETE FROM ") + row);
+        ui.clear();
+        ui.answer(ui::Answer::No);
+        w->cmdUebernehmen_Click();
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_EQ(ui.messageTexts(), QStringList{kSaveFailed + c.reason + QStringLiteral("\r\n\r\n") + kCloseUnsaved});
+        EXPECT_EQ(w->cellText(2, 1), QStringLiteral("9"));
+        EXPECT_TRUE(sheet(1, 10).isEmpty());
+        EXPECT_EQ(guards(), QStringList{"1|10"});
+
+        ui.answer(ui::Answer::Yes);
+        w->cmdUebernehmen_Click();
+        EXPECT_TRUE(w->isClosed());
+        EXPECT_TRUE(sheet(1, 10).isEmpty());
+        EXPECT_TRUE(guards().isEmpty());
+        w.reset();
+        gConnection->execute(QStringLiteral("INSERT INTO ") + row.section(u' ', 0, 0)
+                             + QStringLiteral(" SELECT * FROM temp.gone"));
+        gConnection->execute(QStringLiteral("DROP TABLE temp.gone"));
+    }
+}
+
 TEST_F(Eingabe, AFailedSaveDropsThePendingMoveSoTheNextExitCloses)
 {
     auto w = open();

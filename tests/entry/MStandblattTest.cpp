@@ -227,6 +227,30 @@ TEST_F(MStandblatt, ASheetStoredElsewhereMeanwhileIsRefusedAndShownOnlyWhenAsked
     other.reset();
 }
 
+// A shooter merged away on another station meanwhile: nothing is written under him, the typed sheet
+// and the shooter stay shown, and the window closes only when the person leaves the sheet.
+TEST_F(MStandblatt, ASheetWhoseShooterIsGoneIsNotSavedAndTheMoveDoesNotHappen)
+{
+    auto other = db::Connection::open(gDBPath);
+    auto w = open();
+    fillFigures(*w, QStringLiteral("8"));
+    w->chkKranz->setChecked(true);
+    other->execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID = 1"));
+    ui.answer(ui::Answer::OK);
+    w->cmdVorwaerts_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{kSaveFailed + kShooterGone});
+    EXPECT_FALSE(w->bSaveOK);
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w->cellText(2, 1), QStringLiteral("8"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1")), QStringList{"0"});
+
+    ui.answer(ui::Answer::Yes);
+    w->closeBox();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1")), QStringList{"0"});
+    other.reset();
+}
+
 // Single-sheet entry (F4) and multiple entry on the same stored sheet: neither writes over the
 // other's correction unseen.
 TEST_F(MStandblatt, ACorrectionStoredBySingleSheetEntryIsNotOverwrittenAndTheReverse)
