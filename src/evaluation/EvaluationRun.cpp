@@ -255,6 +255,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_host.clearProtocol();
     ui::runEvents();
     CheckAlterskategorie(m_conn, m_host);
+    CheckSektion(m_conn, m_host);
 
     fillContext(reportArgument);
     m_subProfiles = loadSubProfiles();
@@ -1880,21 +1881,47 @@ bool CreateRangierung(db::Connection& conn, int reportType, AuswertungContext& c
     return run.run(currentAuswID, reportType, gruppiertMode);
 }
 
-void CheckAlterskategorie(db::Connection& conn, Protocol& protocol)
+namespace {
+
+// One protocol line per shooter of the statement, whose first columns are the birth date, the name
+// and the first name: "Tireur", the names, the birth date, then what `rest` says of the row.
+void protocolShooters(db::Connection& conn, Protocol& protocol, const QString& sql,
+                      const std::function<QString(const db::Row&)>& rest)
 {
-    const std::vector<db::Row> rows = conn.query(QStringLiteral(
-        "SELECT s.geb, s.namen, s.vorname, sek.description FROM sektion sek INNER JOIN schuetzen s"
-        " ON s.sektionID = sek.sektionID WHERE s.geschossen <> 0 AND (s.alterskatid = 0 OR s.alterskatid IS NULL)"
-        " ORDER BY sek.description, s.namen, s.vorname, s.UserID"));
+    const std::vector<db::Row> rows = conn.query(sql);
     for (const db::Row& r : rows) {
         const QDateTime geb = r.at(0).toDateTime();
         protocol.addProtocolLine(QStringLiteral("Tireur ") + r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString()
                                  + QStringLiteral("  Date de naissance  ")
-                                 + (geb.isValid() ? geb.toString(QStringLiteral("dd.MM.yyyy")) : QString())
-                                 + QStringLiteral(" Section: ") + r.at(3).toString()
-                                 + QStringLiteral(", ne peut être attribué à aucune catégorie d'âge!"));
+                                 + (geb.isValid() ? geb.toString(QStringLiteral("dd.MM.yyyy")) : QString()) + rest(r));
         ui::runEvents();
     }
+}
+
+} // namespace
+
+void CheckAlterskategorie(db::Connection& conn, Protocol& protocol)
+{
+    protocolShooters(conn, protocol,
+                     QStringLiteral("SELECT s.geb, s.namen, s.vorname, sek.description FROM sektion sek INNER JOIN schuetzen s"
+                                    " ON s.sektionID = sek.sektionID WHERE s.geschossen <> 0 AND (s.alterskatid = 0 OR"
+                                    " s.alterskatid IS NULL) ORDER BY sek.description, s.namen, s.vorname, s.UserID"),
+                     [](const db::Row& r) {
+                         return QStringLiteral(" Section: ") + r.at(3).toString()
+                              + QStringLiteral(", ne peut être attribué à aucune catégorie d'âge!");
+                     });
+}
+
+void CheckSektion(db::Connection& conn, Protocol& protocol)
+{
+    protocolShooters(conn, protocol,
+                     QStringLiteral("SELECT s.geb, s.namen, s.vorname FROM schuetzen s WHERE s.geschossen <> 0"
+                                    " AND NOT EXISTS (SELECT 1 FROM sektion sek WHERE sek.sektionID = s.sektionID)"
+                                    " ORDER BY s.namen COLLATE VANTREL_SORT, s.vorname COLLATE VANTREL_SORT, s.UserID"),
+                     [](const db::Row&) {
+                         return QStringLiteral(", n'appartient à aucune section: ses résultats ne figurent dans aucun"
+                                               " classement!");
+                     });
 }
 
 } // namespace evaluation

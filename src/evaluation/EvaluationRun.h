@@ -385,5 +385,8 @@ bool CreateRangierung(db::Connection& conn, int reportType, AuswertungContext& c
 
 // Lists in the protocol every shooter marked as having shot who has no age category.
 void CheckAlterskategorie(db::Connection& conn, Protocol& protocol);
+// Lists in the protocol every shooter marked as having shot whose section does not exist: the run
+// leaves him out of every ranking.
+void CheckSektion(db::Connection& conn, Protocol& protocol);
 
 } // namespace evaluation

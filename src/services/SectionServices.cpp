@@ -37,6 +37,9 @@ QString sectionDeleteRefusal(db::Connection& conn, qint64 sektionID, const QStri
                               "schuetzen.UserID = gruppendefinition.userid WHERE schuetzen.sektionID = ?)"),
                {sektionID}))
         text += refused + QStringLiteral("En liaison avec tireurs et groupes!") + kCrLf;
+    // Shooters without results yet: without a section they would fall out of every ranking.
+    if (text.isEmpty() && exists(conn, QStringLiteral("SELECT 1 FROM schuetzen WHERE sektionID = ? LIMIT 1"), {sektionID}))
+        text += refused + QStringLiteral("En liaison avec des tireurs!") + kCrLf;
     if (exists(conn, QStringLiteral("SELECT sektionID FROM auswertung WHERE sektionID = ? LIMIT 1"), {sektionID}))
         text += refused + QStringLiteral("En liaison avec profils d'évaluation!");
     return text;
@@ -51,7 +54,6 @@ QString deleteSection(db::Connection& conn, qint64 sektionID, const QString& nam
         return refusal;
     }
     conn.execute(QStringLiteral("DELETE FROM meldungen WHERE sektionID = ?"), {sektionID});
-    conn.execute(QStringLiteral("UPDATE schuetzen SET sektionID = NULL WHERE sektionID = ?"), {sektionID});
     conn.execute(QStringLiteral("DELETE FROM sektion WHERE sektionID = ?"), {sektionID});
     tx.commit();
     return QString();

@@ -17,12 +17,12 @@ int addSectionRegistrations(db::Connection& conn, qint64 sektionID);
 bool clubNumberTaken(db::Connection& conn, const QString& verein, qint64 ownID);
 
 // Why a section cannot be deleted: the lines naming each link (results of its shooters, its
-// shooters in groups, evaluation profiles restricted to it), "" when it may go.
+// shooters in groups, else its shooters at all, evaluation profiles restricted to it), "" when it
+// may go.
 QString sectionDeleteRefusal(db::Connection& conn, qint64 sektionID, const QString& name);
 
-// Deletes a section with its registrations, checks repeated inside the transaction. Its shooters
-// (who then have neither results nor groups) stay, without a section. Returns the refusal text;
-// "" when the section is gone.
+// Deletes a section that has no shooters with its registrations, checks repeated inside the
+// transaction. Returns the refusal text; "" when the section is gone.
 QString deleteSection(db::Connection& conn, qint64 sektionID, const QString& name);
 
 // A typed number of registrations: the whole number, or the message that refuses the text.

@@ -184,8 +184,9 @@ TEST_F(SektionTest, FederationSectionKeepsItsDataLockedTypingIsCleaned)
     EXPECT_EQ(list()->topLevelItem(1)->text(3), QStringLiteral("Ja"));
 }
 
-// One section collects all three refusals in one box; another selected one goes with its
-// registrations, and its shooters stay without a section.
+// One section collects all three refusals in one box; another selected one is refused while it has
+// shooters (without a section their results would be in no ranking), and goes with its
+// registrations once it has none.
 TEST_F(SektionTest, DeleteRefusesLinkedSectionsAndDeletesTheOthers)
 {
     gConnection->execute(QStringLiteral("INSERT INTO meldungen (uebungID, sektionID, anzahl) VALUES (1, 10, 3), (1, 11, 4)"));
@@ -199,13 +200,24 @@ TEST_F(SektionTest, DeleteRefusesLinkedSectionsAndDeletesTheOthers)
     ui.answer(ui::Answer::OK);
     mnuExtSektionDel_Click();
     const QString refused = QStringLiteral("Aarau: Ne peut pas être supprimé!\r\n");
-    EXPECT_EQ(ui.messageTexts(), QStringList{refused + "En liaison avec les tireurs et les résultats!\r\n" + refused
-                                             + "En liaison avec tireurs et groupes!\r\n" + refused
-                                             + "En liaison avec profils d'évaluation!"});
+    const QString withShooters = QStringLiteral("Basel: Ne peut pas être supprimé!\r\nEn liaison avec des tireurs!\r\n");
+    EXPECT_EQ(ui.messageTexts(), (QStringList{refused + "En liaison avec les tireurs et les résultats!\r\n" + refused
+                                                  + "En liaison avec tireurs et groupes!\r\n" + refused
+                                                  + "En liaison avec profils d'évaluation!",
+                                              withShooters}));
     EXPECT_EQ(ui.beeps(), 0);
+    EXPECT_EQ(count(QStringLiteral("sektion")), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT UserID, sektionID FROM schuetzen ORDER BY UserID")), (QStringList{"1|10", "2|11"}));
+
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET sektionID = 10 WHERE UserID = 2"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        list()->topLevelItem(i)->setSelected(true);
+    mnuExtSektionDel_Click();
+    EXPECT_EQ(ui.messageTexts().size(), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT sektionID FROM sektion")), QStringList{"10"});
     EXPECT_EQ(rows(QStringLiteral("SELECT sektionID FROM meldungen")), QStringList{"10"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT UserID, sektionID FROM schuetzen ORDER BY UserID")), (QStringList{"1|10", "2|NULL"}));
     ASSERT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("Aarau"));
 }
@@ -218,22 +230,22 @@ TEST_F(SektionTest, EachLinkAloneRefusesWithItsText)
         QString text;
     };
     const QString refused = QStringLiteral("Basel: Ne peut pas être supprimé!\r\n");
+    const QString shooter = QStringLiteral("INSERT INTO schuetzen (UserID, namen, sektionID) VALUES (2, 'Keller', 11);");
     const Case cases[] = {
-        {"results", QStringLiteral("INSERT INTO punkte (userID, uebungID) VALUES (2, 1)"),
+        {"results", shooter + "INSERT INTO punkte (userID, uebungID) VALUES (2, 1)",
          refused + "En liaison avec les tireurs et les résultats!\r\n"},
-        {"groups", QStringLiteral("INSERT INTO gruppendefinition (userid, gruppenid) VALUES (2, 1)"),
+        {"groups", shooter + "INSERT INTO gruppendefinition (userid, gruppenid) VALUES (2, 1)",
          refused + "En liaison avec tireurs et groupes!\r\n"},
+        {"shooters without results", shooter, refused + "En liaison avec des tireurs!\r\n"},
         {"profile", QStringLiteral("INSERT INTO auswertung (description, sektionID) VALUES ('B', 11)"),
          refused + "En liaison avec profils d'évaluation!"},
     };
-    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, sektionID) VALUES (2, 'Keller', 11)"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.clear();
-        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
-        gConnection->execute(QStringLiteral("DELETE FROM gruppendefinition"));
-        gConnection->execute(QStringLiteral("DELETE FROM auswertung"));
-        gConnection->execute(c.setup);
+        gConnection->executeScript(QStringLiteral("DELETE FROM punkte; DELETE FROM gruppendefinition; DELETE FROM auswertung;"
+                                                  "DELETE FROM schuetzen;")
+                                   + c.setup);
         select(list(), list()->topLevelItem(1));
         ui.answer(ui::Answer::OK);
         mnuExtSektionDel_Click();
