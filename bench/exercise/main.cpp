@@ -5,6 +5,7 @@
 // The last line reads "copy_s=… delete_s=… floor_s=…".
 
 #include "platform/db/Connection.h"
+#include "platform/db/StationList.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/UiServices.h"
 #include "services/ExerciseCopy.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
             return 1;
         }
         t.restart();
-        if (exercise::deleteExercise(conn, copy) != exercise::DeleteRefusal::None) {
+        if (exercise::deleteExercise(conn, copy, db::StationList::localName()) != exercise::DeleteRefusal::None) {
             std::fprintf(stderr, "the delete was refused\n");
             return 1;
         }

@@ -10,6 +10,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
+#include "platform/db/StationList.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
 #include "records/PropertyWindows.h"
@@ -104,7 +105,7 @@ void mnuUebungDel_Click()
     db::Connection& c = *gConnection;
     bool go = false;
     const bool checked = guardedExercise([&] {
-        const exercise::DeleteRefusal refusal = exercise::deleteRefusal(c, id);
+        const exercise::DeleteRefusal refusal = exercise::deleteRefusal(c, id, db::StationList::localName());
         if (refusal != exercise::DeleteRefusal::None) {
             ui::tell(exercise::deleteRefusalMessage(refusal));
             return;
@@ -115,7 +116,7 @@ void mnuUebungDel_Click()
         return;
     if (ui::confirm(exercise::deleteQuestion(exercise::profilesTaking(c, id)))) {
         exercise::DeleteRefusal refusal = exercise::DeleteRefusal::None;
-        if (!guardedExercise([&] { refusal = exercise::deleteExercise(c, id); }))
+        if (!guardedExercise([&] { refusal = exercise::deleteExercise(c, id, db::StationList::localName()); }))
             return;
         if (refusal != exercise::DeleteRefusal::None) {
             ui::tell(exercise::deleteRefusalMessage(refusal));

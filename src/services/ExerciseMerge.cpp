@@ -3,6 +3,7 @@
 #include "app/Converters.h"
 #include "app/FigureTarget.h"
 #include "services/ExerciseService.h"
+#include "services/OpenSheets.h"
 
 #include <set>
 
@@ -190,18 +191,17 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
     const QStringList problems = problemLines(conn, r);
     if (!problems.isEmpty())
         return refused(QStringLiteral("Réunion impossible!") + kCrLf + kCrLf + withCrLf(problems));
-    // The source goes through the exercise delete: what refuses that refuses the merge.
-    if (const exercise::DeleteRefusal d = exercise::deleteRefusal(conn, r.source); d != exercise::DeleteRefusal::None)
-        return refused(exercise::deleteRefusalMessage(d));
-    if (exists(conn,
-               QStringLiteral("SELECT 1 FROM checknetwork WHERE uebungid IN (?, ?) AND coalesce(station, '') <> ? LIMIT 1"),
-               {r.source, r.target, ownStation}))
+    if (opensheets::exerciseSheetOpen(conn, {r.source, r.target}, ownStation))
         return refused(kSheetOpen);
+    // The source goes through the exercise delete: what refuses that refuses the merge.
+    if (const exercise::DeleteRefusal d = exercise::deleteRefusal(conn, r.source, ownStation);
+        d != exercise::DeleteRefusal::None)
+        return refused(exercise::deleteRefusalMessage(d));
     const bool hasResults = exists(conn, QStringLiteral("SELECT 1 FROM punkte WHERE uebungID = ? LIMIT 1"), {r.source});
     if (!hasResults) {
         if (!r.unattended)
             return {Status::NoResults, kNoResults, std::nullopt};
-        exercise::deleteExercise(conn, r.source);
+        exercise::deleteExercise(conn, r.source, ownStation);
         tx.commit();
         return {Status::NoResults, QString(), std::nullopt};
     }
@@ -270,7 +270,7 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
     // The rows moved keep their flag only where the target's programme can give it.
     figures::clearFlagsWithoutTarget(conn, r.target);
     // The source with what is left of it: admitted weapons, registrations, profile lines, fields left behind.
-    if (const exercise::DeleteRefusal d = exercise::deleteExercise(conn, r.source); d != exercise::DeleteRefusal::None)
+    if (const exercise::DeleteRefusal d = exercise::deleteExercise(conn, r.source, ownStation); d != exercise::DeleteRefusal::None)
         return refused(exercise::deleteRefusalMessage(d));
     tx.commit();
     return {Status::Merged, QString(), std::nullopt};

@@ -2,6 +2,7 @@
 
 #include "app/Converters.h"
 #include "services/GroupStructure.h"
+#include "services/OpenSheets.h"
 
 namespace exercise {
 
@@ -225,7 +226,7 @@ QString severalYearsMessage(qint64 year)
 
 // ---- delete
 
-DeleteRefusal deleteRefusal(db::Connection& c, qint64 uebungID)
+DeleteRefusal deleteRefusal(db::Connection& c, qint64 uebungID, const QString& ownStation)
 {
     if (exists(c, QStringLiteral("SELECT uebungID FROM uebungen WHERE fremd <> 0 AND fremdUebungID = ? LIMIT 1"), {uebungID}))
         return DeleteRefusal::ForeignTarget;
@@ -237,6 +238,9 @@ DeleteRefusal deleteRefusal(db::Connection& c, qint64 uebungID)
                                  "WHERE f.uebungid = ?1 AND (s.uebungID IS NULL OR s.uebungID <> ?1) LIMIT 1"),
                {uebungID}))
         return DeleteRefusal::FieldInProfile;
+    // That station's save would write results under an exercise that is gone.
+    if (opensheets::exerciseSheetOpen(c, {uebungID}, ownStation))
+        return DeleteRefusal::SheetOpen;
     return DeleteRefusal::None;
 }
 
@@ -253,6 +257,9 @@ QString deleteRefusalMessage(DeleteRefusal r)
     case DeleteRefusal::FieldInProfile:
         return QStringLiteral("Suppression impossible!\r\nUn champ de ce programme de tir est contenu dans un profil "
                               "d'évaluation d'un autre programme de tir!");
+    case DeleteRefusal::SheetOpen:
+        return QStringLiteral("Suppression impossible!\r\nUne feuille de stand de ce programme de tir est ouverte sur une "
+                              "autre station!");
     }
     return QString();
 }
@@ -279,10 +286,10 @@ QString deleteQuestion(const QStringList& profiles)
     return text + kCrLf + QStringLiteral("Supprimer vraiment?");
 }
 
-DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID)
+DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID, const QString& ownStation)
 {
     db::Transaction t(c);
-    if (const DeleteRefusal r = deleteRefusal(c, uebungID); r != DeleteRefusal::None)
+    if (const DeleteRefusal r = deleteRefusal(c, uebungID, ownStation); r != DeleteRefusal::None)
         return r;
     const db::Params id{uebungID};
     for (const char* sql : {"DELETE FROM ZugelasseneWaffen WHERE uebungID = ?", "DELETE FROM punkte WHERE uebungID = ?",

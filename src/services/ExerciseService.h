@@ -98,9 +98,10 @@ enum class DeleteRefusal {
     ForeignTarget,     // a foreign exercise names it as its target
     RankingDefinition, // a ranking definition of an evaluation profile names it
     FieldInProfile,    // an evaluation profile of another exercise names one of its fields
+    SheetOpen,         // a station other than ownStation holds a stand sheet of it
 };
 // The first reason that refuses the delete, checked in this order.
-DeleteRefusal deleteRefusal(db::Connection& c, qint64 uebungID);
+DeleteRefusal deleteRefusal(db::Connection& c, qint64 uebungID, const QString& ownStation);
 // The message of a refusal.
 QString deleteRefusalMessage(DeleteRefusal r);
 // The evaluation profiles that take the exercise, one per profile line, by description.
@@ -110,6 +111,6 @@ QString deleteQuestion(const QStringList& profiles);
 // Deletes the exercise with its admitted weapons, results, profile lines, registrations and fields
 // (with their weapons, groups and members), then its row, in one transaction; the checks are
 // repeated inside it, and a refusal deletes nothing.
-DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID);
+DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID, const QString& ownStation);
 
 } // namespace exercise

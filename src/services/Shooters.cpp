@@ -3,6 +3,7 @@
 #include "app/Converters.h"
 #include "app/DateInput.h"
 #include "app/Numbers.h"
+#include "services/OpenSheets.h"
 
 #include <QRegularExpression>
 
@@ -258,7 +259,7 @@ DeleteOutcome deleteShooter(db::Connection& conn, qint64 userID)
     if (conn.queryOne(QStringLiteral("SELECT userID FROM punkte WHERE userID = ? LIMIT 1"), {userID}))
         return DeleteOutcome::HasResults;
     // A stand sheet open on a station would save results for a shooter who is gone.
-    if (conn.queryOne(QStringLiteral("SELECT userid FROM checknetwork WHERE userid = ? LIMIT 1"), {userID}))
+    if (opensheets::shooterSheetOpen(conn, {userID}))
         return DeleteOutcome::SheetOpen;
     conn.execute(QStringLiteral("DELETE FROM gruppendefinition WHERE userid = ?"), {userID});
     conn.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID = ?"), {userID});

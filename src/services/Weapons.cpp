@@ -1,6 +1,8 @@
 #include "services/Weapons.h"
 
 #include "app/Numbers.h"
+#include "platform/db/StationList.h"
+#include "services/OpenSheets.h"
 #include "services/Rules.h"
 
 namespace weapons {
@@ -132,6 +134,9 @@ QStringList weaponReferences(db::Connection& conn, qint64 id)
         lines << QStringLiteral("Liaison avec tableau tireurs!");
     if (exists(conn, QStringLiteral("SELECT gewehrID FROM subpunktweise WHERE gewehrID = ? LIMIT 1"), {id}))
         lines << QStringLiteral("Liaison avec tableau de répartition!");
+    // A sheet open on another station offers the weapon; its save would name one that is gone.
+    if (opensheets::weaponSheetOpen(conn, id, db::StationList::localName()))
+        lines << QStringLiteral("Liaison avec une feuille de stand ouverte sur une autre station!");
     return lines;
 }
 

@@ -52,7 +52,8 @@ qint64 insertAmmunition(db::Connection& conn, const AmmunitionRow& row);
 SaveResult saveWeapon(db::Connection& conn, const WeaponValues& values, const QDateTime& now, qint64 id = -1);
 SaveResult saveAmmunition(db::Connection& conn, const AmmunitionValues& values, qint64 id = -1);
 
-// The rows that keep a weapon or ammunition: one line per kind of reference, in their order.
+// The rows that keep a weapon or ammunition: one line per kind of reference, in their order. A weapon
+// is also kept while another station has a stand sheet open whose exercise admits it.
 QStringList weaponReferences(db::Connection& conn, qint64 gewehrID);
 QStringList ammunitionReferences(db::Connection& conn, qint64 munID);
 

@@ -2,6 +2,7 @@
 
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ListHandling.h"
+#include "platform/db/StationList.h"
 #include "records/ExerciseCommands.h"
 #include "records/PropertyWindows.h"
 #include "records/clsUebung.h"
@@ -98,7 +99,19 @@ TEST_F(ExerciseCommandsTest, DeleteRefusalsComeInOrderAndChangeNothing)
     mnuUebungDel_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{"Suppression impossible!\r\nDans certains profils d'évaluation, ce programme "
                                              "de tir est contenu dans la définition des classements!"});
+
+    // A sheet of the exercise open on another station: its save would write under an exercise that
+    // is gone. This station's own mark (left by a run that ended) does not refuse.
+    gConnection->execute(QStringLiteral("DELETE FROM rangprofil"));
+    gConnection->execute(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (1, ?, 'PC2')"), {target});
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    mnuUebungDel_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Suppression impossible!\r\nUne feuille de stand de ce programme de tir est "
+                                             "ouverte sur une autre station!"});
+    EXPECT_EQ(exercise::deleteExercise(*gConnection, target, QStringLiteral("PC3")), exercise::DeleteRefusal::SheetOpen);
     EXPECT_EQ(count("uebungen"), 2);
+    EXPECT_EQ(exercise::deleteRefusal(*gConnection, target, QStringLiteral("PC2")), exercise::DeleteRefusal::None);
     EXPECT_EQ(window->lstUebung->topLevelItemCount(), 2);
 }
 
@@ -152,7 +165,7 @@ TEST_F(ExerciseCommandsTest, AFieldOfTheExerciseNamedByAnotherProfileLineRefuses
     const qint64 id = fullExercise();
     const qint64 field = gConnection->scalar(QStringLiteral("SELECT min(feldID) FROM feld")).toInt();
     gConnection->execute(QStringLiteral("INSERT INTO subauswertung (auswID, uebungID, feldID) VALUES (8, 999, ?)"), {field});
-    EXPECT_EQ(exercise::deleteExercise(*gConnection, id), exercise::DeleteRefusal::FieldInProfile);
+    EXPECT_EQ(exercise::deleteExercise(*gConnection, id, db::StationList::localName()), exercise::DeleteRefusal::FieldInProfile);
     EXPECT_EQ(rowsOf(kExerciseRows.front().second, id), 1);
     EXPECT_FALSE(groups::deleteFieldTree(*gConnection, field));
 }

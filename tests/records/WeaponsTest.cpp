@@ -335,6 +335,16 @@ TEST_F(WeaponsTest, DeleteWeapon)
     gConnection->execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 3), (2, 3), (1, 4)"));
     gConnection->execute(QStringLiteral("INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 3), (1, 4)"));
     selectWeapon(3);
+    // While another station has a sheet of exercise 2 open, its weapon list offers weapon 3.
+    gConnection->execute(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (1, 2, 'PC2')"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    mnuGewehrDel_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Suppression impossible!\r\n\r\nLiaison avec une feuille de stand ouverte sur "
+                                             "une autre station!\r\n"});
+    EXPECT_EQ(count(QStringLiteral("gewehr WHERE gewehrID = 3")), 1);
+    // A sheet of an exercise that does not admit it keeps nothing.
+    gConnection->execute(QStringLiteral("UPDATE checknetwork SET uebungid = 3"));
     ui.clear();
     ui.answer(ui::Answer::No);
     mnuGewehrDel_Click();
