@@ -198,13 +198,9 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
         d != exercise::DeleteRefusal::None)
         return refused(exercise::deleteRefusalMessage(d));
     const bool hasResults = exists(conn, QStringLiteral("SELECT 1 FROM punkte WHERE uebungID = ? LIMIT 1"), {r.source});
-    if (!hasResults) {
-        if (!r.unattended)
-            return {Status::NoResults, kNoResults, std::nullopt};
-        exercise::deleteExercise(conn, r.source, ownStation);
-        tx.commit();
-        return {Status::NoResults, QString(), std::nullopt};
-    }
+    // Unattended, a source without results still hands its registrations and groups to the target.
+    if (!hasResults && !r.unattended)
+        return {Status::NoResults, kNoResults, std::nullopt};
     if (r.translate) {
         const QStringList lines = translationLines(conn, r);
         if (!lines.isEmpty())
@@ -273,7 +269,7 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
     if (const exercise::DeleteRefusal d = exercise::deleteExercise(conn, r.source, ownStation); d != exercise::DeleteRefusal::None)
         return refused(exercise::deleteRefusalMessage(d));
     tx.commit();
-    return {Status::Merged, QString(), std::nullopt};
+    return {hasResults ? Status::Merged : Status::NoResults, QString(), std::nullopt};
 }
 
 } // namespace exmerge

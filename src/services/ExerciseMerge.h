@@ -77,8 +77,9 @@ struct Result {
 };
 
 // Runs the merge with the names chosen so far for clashing groups. Refused and Clash change
-// nothing. NoResults: unattended, the source is deleted; interactive, nothing changes. A stand sheet
-// of either exercise held by another station refuses it.
+// nothing. NoResults: unattended, the source's registrations and groups join the target as in a
+// merge and the source is deleted; interactive, nothing changes. A stand sheet of either exercise
+// held by another station refuses it.
 Result mergeExercises(db::Connection& conn, const Request& request, const std::map<qint64, QString>& renames,
                       const QString& ownStation);
 

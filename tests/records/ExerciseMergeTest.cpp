@@ -273,9 +273,12 @@ TEST_F(ExerciseMergeTest, TheNameDialogRefusesEmptyAndUnchangedNames)
     EXPECT_EQ(ui.messageTexts(), (QStringList{"Veuillez saisir un nouveau nom de groupe!", "Veuillez saisir un autre nom de groupe!"}));
 }
 
-TEST_F(ExerciseMergeTest, UnattendedWithoutResultsRemovesTheSourceWithAllItsRows)
+// The complete import's merge of an exercise without results: its registered groups, their members
+// and its registration counts go to the target as they do when it has results; then it is gone.
+TEST_F(ExerciseMergeTest, UnattendedWithoutResultsHandsItsGroupsAndCountsToTheTarget)
 {
-    field(2, 4, {1}, {"G"});
+    const qint64 f = field(2, 4, {1}, {"G"});
+    gConnection->execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) SELECT gruppenid, 1 FROM gruppen"));
     gConnection->execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (2, 1)"));
     LadenListen();
     gKomplettMode = true;
@@ -284,9 +287,14 @@ TEST_F(ExerciseMergeTest, UnattendedWithoutResultsRemovesTheSourceWithAllItsRows
     EXPECT_EQ(r.status, Status::NoResults);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     for (const char* sql : {"SELECT count(*) FROM uebungen WHERE uebungID = 2", "SELECT count(*) FROM meldungen WHERE uebungID = 2",
-                            "SELECT count(*) FROM feld WHERE uebungid = 2", "SELECT count(*) FROM gruppen",
+                            "SELECT count(*) FROM feld WHERE uebungid = 2",
                             "SELECT count(*) FROM ZugelasseneWaffen WHERE uebungID = 2"})
         EXPECT_EQ(rows(QString::fromUtf8(sql)), QStringList{"0"}) << sql;
+    EXPECT_EQ(rows(QStringLiteral("SELECT f.uebungid, g.gruppenname, d.userid FROM feld f JOIN gruppen g ON g.feldid = f.feldID "
+                                  "JOIN gruppendefinition d ON d.gruppenid = g.gruppenid WHERE f.feldID = %1")
+                       .arg(f)),
+              QStringList{"1|G|1"});
+    EXPECT_EQ(rows("SELECT sektionID, anzahl FROM meldungen"), QStringList{"7|8"});
     // A target the list does not offer: refused, told to the caller only.
     gConnection->execute(QStringLiteral("INSERT INTO uebungen (uebungID, progID, description) VALUES (3, 1, 'C')"));
     gZielUebungID = 42;
