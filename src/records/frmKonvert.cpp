@@ -10,6 +10,7 @@
 #include "platform/db/StationList.h"
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
+#include "services/ExerciseTools.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -176,6 +177,9 @@ void frmKonvert::Command1_Click()
         return;
     case conversion::Outcome::SheetOpen:
         ui::tell(conversion::kSheetOpen);
+        return;
+    case conversion::Outcome::ForeignTarget:
+        ui::tell(exercise::convertRefusalMessage(exercise::ConvertRefusal::ForeignTarget));
         return;
     case conversion::Outcome::Gone:
         ui::tell(QStringLiteral("Ce programme de tir n'existe plus!"));

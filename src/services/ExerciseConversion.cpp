@@ -2,6 +2,8 @@
 
 #include "app/Converters.h"
 #include "app/FigureTarget.h"
+#include "services/ExerciseTools.h"
+#include "services/OpenSheets.h"
 
 #include <set>
 
@@ -110,6 +112,10 @@ Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID,
     if (!conn.queryOne(QStringLiteral("SELECT 1 FROM uebungen WHERE uebungID = ?"), {uebungID})
         || !conn.queryOne(QStringLiteral("SELECT 1 FROM programme WHERE progID = ?"), {newProgID}))
         return Outcome::Gone;
+    // A foreign exercise counts its shots into a passage of this one: on another programme that
+    // passage would no longer be one of the exercise's.
+    if (exercise::convertRefusal(conn, uebungID) == exercise::ConvertRefusal::ForeignTarget)
+        return Outcome::ForeignTarget;
     std::vector<qint64> olds;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT s.subID FROM subprogramme s INNER JOIN uebungen u "
                                                       "ON u.progID = s.progID WHERE u.uebungID = ?"),
@@ -128,8 +134,7 @@ Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID,
         if (!conn.queryOne(QStringLiteral("SELECT 1 FROM subprogramme WHERE subID = ? AND progID = ?"),
                            {pairs.at(old), newProgID}))
             return Outcome::Unassigned;
-    if (conn.queryOne(QStringLiteral("SELECT 1 FROM checknetwork WHERE uebungid = ? AND coalesce(station, '') <> ? LIMIT 1"),
-                      {uebungID, ownStation}))
+    if (opensheets::exerciseSheetOpen(conn, {uebungID}, ownStation))
         return Outcome::SheetOpen;
     // One statement: a swap of two passages cannot put both into one.
     QString cases;
@@ -144,14 +149,13 @@ Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID,
     conn.execute(QStringLiteral("UPDATE punkte SET subID = CASE subID") + cases
                      + QStringLiteral(" ELSE subID END WHERE uebungID = ?"),
                  moveParams);
-    // The ranking rules' passage columns follow, for the profiles that take this exercise.
+    // A ranking rule's passage follows where the rule's exercise is this one; a rule of another
+    // exercise of the old programme names a passage of that exercise and stays.
     for (int i = 1; i <= 4; ++i) {
-        const QString col = QStringLiteral("subID%1").arg(i);
         db::Params p = params;
         p.push_back(uebungID);
-        conn.execute(QStringLiteral("UPDATE rangprofil SET %1 = CASE %1").arg(col) + cases
-                         + QStringLiteral(" ELSE %1 END WHERE auswID IN (SELECT auswID FROM subauswertung WHERE uebungID = ?)")
-                               .arg(col),
+        conn.execute(QStringLiteral("UPDATE rangprofil SET subID%1 = CASE subID%1").arg(i) + cases
+                         + QStringLiteral(" ELSE subID%1 END WHERE parent%1 = ?").arg(i),
                      p);
     }
     conn.execute(QStringLiteral("UPDATE uebungen SET progID = ? WHERE uebungID = ?"), {newProgID, uebungID});

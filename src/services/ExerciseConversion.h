@@ -48,10 +48,11 @@ enum class PairingProblem { None, Unassigned, TwoIntoOne };
 // one would put two sheet lines of one shooter into one passage.
 PairingProblem pairingProblem(const std::vector<qint64>& oldSubIDs, const std::map<qint64, qint64>& pairs);
 
-enum class Outcome { Converted, Unassigned, TwoIntoOne, SheetOpen, Gone };
-// Moves every result row of the exercise by its old passage in one statement, remaps the passage
-// columns of the ranking rules of the profiles taking the exercise, and attaches the exercise to
-// the new programme. Refused while a station other than this one holds a stand sheet of it.
+enum class Outcome { Converted, Unassigned, TwoIntoOne, SheetOpen, ForeignTarget, Gone };
+// Moves every result row of the exercise by its old passage in one statement, remaps the passages
+// of the ranking rules whose exercise it is, and attaches the exercise to the new programme.
+// Refused while a foreign exercise counts into it and while a station other than this one holds a
+// stand sheet of it.
 Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID, const std::map<qint64, qint64>& pairs,
                         const QString& ownStation);
 

@@ -113,16 +113,23 @@ TEST_F(KonvertTest, ASwapExchangesResultsAndTheListShowsTheProgramme)
     convert(QStringLiteral("Tir en campagne 300 m"), {"Feu de série", "Coup par coup", "Feu de vitesse"}, &closed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(results(), (QStringList{"1|2|3", "1|1|4", "2|2|2"}));
-    // Then to another programme; the ranking rules of the exercise's profiles follow.
-    gConnection->execute(QStringLiteral("UPDATE rangprofil SET subID1 = 2, subID2 = 3 WHERE auswID IN "
-                                        "(SELECT auswID FROM subauswertung WHERE uebungID = 1)"));
+    // Then to another programme. A ranking rule's passage follows where the rule's exercise is this
+    // one, also in a profile that does not take it; a rule of another exercise of the old programme
+    // keeps its passage.
+    gConnection->execute(QStringLiteral("UPDATE rangprofil SET parent1 = 1, subID1 = 2, parent2 = 1, subID2 = 3, parent3 = 2, "
+                                        "subID3 = 2 WHERE auswID IN (SELECT auswID FROM subauswertung WHERE uebungID = 1)"));
+    gConnection->execute(QStringLiteral("INSERT INTO auswertung (auswID, description) VALUES (99, 'Autre')"));
+    gConnection->execute(QStringLiteral("INSERT INTO rangprofil (auswID, parent1, subID1, parent2, subID2) VALUES "
+                                        "(99, 2, 3, 1, 1)"));
     convert(QStringLiteral("Nouveau"), {"A", "B", "C"}, &closed);
     EXPECT_TRUE(closed);
     const QStringList newIds = rows(QStringLiteral("SELECT subID FROM subprogramme WHERE progID = %1 ORDER BY description").arg(p));
     EXPECT_EQ(results(), (QStringList{"1|" + newIds[1] + "|3", "1|" + newIds[0] + "|4", "2|" + newIds[1] + "|2"}));
     EXPECT_EQ(rows("SELECT progID FROM uebungen WHERE uebungID = 1"), QStringList{QString::number(p)});
-    EXPECT_EQ(rows("SELECT subID1, subID2 FROM rangprofil WHERE auswID IN (SELECT auswID FROM subauswertung WHERE uebungID = 1)"),
-              QStringList{newIds[1] + "|" + newIds[2]});
+    EXPECT_EQ(rows("SELECT subID1, subID2, subID3 FROM rangprofil WHERE auswID IN "
+                   "(SELECT auswID FROM subauswertung WHERE uebungID = 1)"),
+              QStringList{newIds[1] + "|" + newIds[2] + "|2"});
+    EXPECT_EQ(rows("SELECT subID1, subID2 FROM rangprofil WHERE auswID = 99"), QStringList{"3|" + newIds[0]});
     // Another exercise's results stay.
     EXPECT_EQ(rows("SELECT subID FROM punkte WHERE uebungID = 2"), QStringList{"1"});
     EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 1)->text(2), QStringLiteral("Nouveau"));
@@ -182,6 +189,13 @@ TEST_F(KonvertTest, RefusalsChangeNothing)
     gConnection->execute(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (1, 1, 'PC2')"));
     std::map<qint64, qint64> pairs{{1, 2}, {2, 1}, {3, 3}};
     EXPECT_EQ(conversion::convertExercise(*gConnection, 1, 1, pairs, QStringLiteral("ICI")), conversion::Outcome::SheetOpen);
+    EXPECT_EQ(results(), before);
+    // A foreign exercise that counts its shots into a passage of it (linked since the window opened):
+    // on another programme that passage would no longer be the exercise's.
+    gConnection->execute(QStringLiteral("DELETE FROM checknetwork"));
+    gConnection->execute(QStringLiteral("INSERT INTO uebungen (progID, description, aktiv, fremd, fremdUebungID, fremdprogID) "
+                                        "VALUES (1, 'Etranger', 0, -1, 1, 2)"));
+    EXPECT_EQ(conversion::convertExercise(*gConnection, 1, 1, pairs, QStringLiteral("ICI")), conversion::Outcome::ForeignTarget);
     EXPECT_EQ(results(), before);
 }
 
