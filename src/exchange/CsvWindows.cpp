@@ -20,6 +20,7 @@
 #include "records/ShooterState.h"
 #include "records/clsGewehr.h"
 #include "services/AgeRecount.h"
+#include "services/ExerciseService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -308,7 +309,7 @@ void frmImportCSV::Form_Unload()
     if (!importGestartet)
         return;
     try {
-        RecountAltersstufen(*gConnection, ui::Ui().now().date().year());
+        RecountAltersstufen(*gConnection, exercise::shootingYearNow(*gConnection));
     } catch (const db::DbError& e) {
         plain(e.message());
     }

@@ -24,6 +24,7 @@
 #include "records/ExerciseState.h"
 #include "forms/RecordEditor.h"
 #include "records/clsUebung.h"
+#include "services/AgeRecount.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -305,7 +306,7 @@ void frmImportProgramme::cmdImport_Click()
     lblUebungIDNew->setText(s.uebungIdNew);
     gAnzDatensaetze = out.kept;
 
-    showImportedExercise(out.uebungID);
+    showImportedExercise(out.uebungID, !gKomplettMode);
     SaveLastPath(gImportDatei);
     if (out.errors.isEmpty()) {
         gImportDatei.clear();
@@ -404,12 +405,13 @@ void frmImportProgramme::cboVorlage_Click()
     fillList(cboSub, passageList(*gConnection, progID));
 }
 
-void showImportedExercise(qint64 uebungID)
+void showImportedExercise(qint64 uebungID, bool recount)
 {
     // The run saved its masters and the exercise without the main window: its lists are read again
     // once, and the new exercise is selected with its groups tree, as its editor's save selects it.
-    // The shooting year follows without its message and without a recount.
+    // The shooting year follows without its message.
     gImportMode = true;
+    const long yearBefore = gSchiessjahr;
     ReloadListen();
     if (gfrmmirel) {
         QTreeWidget* list = gfrmmirel->lstUebung;
@@ -422,6 +424,8 @@ void showImportedExercise(qint64 uebungID)
         MenuStateUebung();
     }
     ShootingYearAfterSave();
+    if (recount && gSchiessjahr != yearBefore)
+        RecountAltersstufen(*gConnection, gSchiessjahr);
     ShowStatusUebung();
 }
 

@@ -80,8 +80,10 @@ private:
 };
 
 // The main window after an import run wrote an exercise: its lists read again, the exercise
-// selected with its groups tree, the shooting year brought up to date without a message or recount.
-void showImportedExercise(qint64 uebungID);
+// selected with its groups tree, the shooting year brought up to date without a message; when
+// `recount` and the year moved, the age categories are recounted for it (the complete import
+// recounts once at its end instead).
+void showImportedExercise(qint64 uebungID, bool recount);
 
 // Shows the programme import as its callers do (the File menu, the complete import): loads it,
 // lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze; the

@@ -19,6 +19,7 @@
 #include "platform/widgets/CellGrid.h"
 #include "records/ExerciseState.h"
 #include "services/AgeRecount.h"
+#include "services/ExerciseService.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -201,7 +202,7 @@ void frmImportSchuetzen::Form_Unload()
     if (anzSchuetzen > 0 || anzSektionen > 0)
         ReloadListen();
     if (importGestartet)
-        RecountAltersstufen(*gConnection, ui::Ui().now().date().year());
+        RecountAltersstufen(*gConnection, exercise::shootingYearNow(*gConnection));
 }
 
 int showImportSchuetzen()

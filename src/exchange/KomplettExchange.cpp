@@ -400,8 +400,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
 
         host.refresh();
         try {
-            // The shooting year as the exercises give it now.
-            RecountAltersstufen(conn, exercise::shootingYear(conn, ui::Ui().now().date().year()).year);
+            RecountAltersstufen(conn, exercise::shootingYearNow(conn));
         } catch (const std::exception& e) {
             ui::tellTitled(QString::fromUtf8(e.what()));
         }

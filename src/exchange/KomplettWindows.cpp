@@ -41,7 +41,8 @@ public:
         done.records = gAnzDatensaetze;
         return done;
     }
-    void showImported(qint64 uebungID) override { showImportedExercise(uebungID); }
+    // The run recounts the categories once at its end.
+    void showImported(qint64 uebungID) override { showImportedExercise(uebungID, false); }
     bool mayMerge(qint64 sourceID, qint64 targetID) override
     {
         gZielUebungID = long(targetID);

@@ -99,7 +99,7 @@ QString vvaLine(int distance, int number, const QString& address, const QString&
     return csvLine(f);
 }
 
-QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int currentYear)
+QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int shootingYear)
 {
     std::vector<std::pair<qint64, QString>> sections; // id, file name
     try {
@@ -138,7 +138,7 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
             for (const db::Row& r : conn.query(kRowsSql, {choice.uebungID, sektionID})) {
                 const int year = birthYear(r.at(4));
                 // Without a birth date the age is unknown: such a shooter is no adult for the filter.
-                if (choice.adultsOnly && (year == 0 || currentYear - year < 20))
+                if (choice.adultsOnly && (year == 0 || shootingYear - year < 20))
                     continue;
                 lines << vvaLine(choice.distance, ++number,
                                  vvaAddressNumber(textOf(r.at(5)), textOf(r.at(8)), textOf(r.at(9)), textOf(r.at(10)), textOf(r.at(11))),

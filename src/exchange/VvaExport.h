@@ -30,7 +30,7 @@ QString vvaLine(int distance, int number, const QString& address, const QString&
 struct VvaChoice {
     qint64 uebungID = 0;
     int distance = Vva300m;
-    bool adultsOnly = false; // "Tireur >=20 années": shooters aged 20 or more this year
+    bool adultsOnly = false; // "Tireur >=20 années": shooters aged 20 or more in the shooting year
 };
 
 // A failure of the export: what failed, for the message.
@@ -48,6 +48,7 @@ private:
 // alike: the later file's name ends in "_" and its section id. A section whose name cleans to
 // nothing refuses the export before anything is removed or written. Returns the files written.
 // Throws VvaFailure; the files written so far stay.
-QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int currentYear);
+// shootingYear: the year the ages are counted for.
+QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int shootingYear);
 
 } // namespace exchange

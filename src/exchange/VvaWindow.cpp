@@ -10,6 +10,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UiServices.h"
+#include "services/ExerciseService.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -104,9 +105,11 @@ void frmVVA::cmdExport_Click()
     {
         const mainwindow::WaitCursor wait(true);
         try {
-            exchange::exportVva(*gConnection, choice, folder, ui::Ui().now().date().year());
+            exchange::exportVva(*gConnection, choice, folder, exercise::shootingYearNow(*gConnection));
         } catch (const exchange::VvaFailure& e) {
             failure = e.message();
+        } catch (const db::DbError& e) {
+            failure = QStringLiteral("Lecture de la banque de données: ") + e.message();
         }
     }
     if (!failure.isEmpty()) {

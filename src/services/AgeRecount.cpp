@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "platform/ui/UiServices.h"
+#include "services/Shooters.h"
 
 QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::function<void(int, int)>& progress)
 {
@@ -22,6 +23,13 @@ QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::f
         if (progress)
             progress(++done, total);
     }
+    // A shooter saved into the open category keeps it, as his editor gives it: where a category
+    // fits his age at all, outside field shooting.
+    const bool fieldShooting
+        = conn.scalar(QStringLiteral("SELECT dbTemplate FROM version LIMIT 1")).toString() == QLatin1String("FS");
+    if (!fieldShooting)
+        if (const std::optional<qint64> open = shooters::openCategory(shooters::ageCategories(conn)))
+            conn.execute(QStringLiteral("UPDATE schuetzen SET alterskatid = ? WHERE offen <> 0 AND alterskatid <> 0"), {*open});
     QStringList lines;
     // A shooter whose section is missing is not reported, as the join leaves him out.
     for (const db::Row& r : conn.query(QStringLiteral(

@@ -8,6 +8,8 @@
 // Recounts every shooter's age category for a shooting year, in one transaction: a shooter gets the
 // category whose range (von to bis, both included) holds his age in that year (the year minus his
 // birth year); where ranges overlap, the one with the highest von wins; a shooter without one gets 0.
+// A shooter marked for the open category gets it instead where he has one, as the editor gives it
+// (shooters::chooseAgeCategory).
 // One statement per category, in the order of von; progress(done, total) is told after each.
 // Returns the protocol lines of the shooters of a section left without a category, ordered by the
 // section's name.

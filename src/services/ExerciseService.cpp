@@ -1,6 +1,7 @@
 #include "services/ExerciseService.h"
 
 #include "app/Converters.h"
+#include "platform/ui/UiServices.h"
 #include "services/GroupStructure.h"
 #include "services/OpenSheets.h"
 
@@ -216,6 +217,11 @@ ShootingYear shootingYear(db::Connection& c, qint64 currentYear)
     if (years.empty())
         return {currentYear, false};
     return {years.front().at(0).toInt(), years.size() > 1};
+}
+
+qint64 shootingYearNow(db::Connection& c)
+{
+    return shootingYear(c, ui::Ui().now().date().year()).year;
 }
 
 QString severalYearsMessage(qint64 year)

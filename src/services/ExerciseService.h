@@ -88,6 +88,9 @@ struct ShootingYear {
     bool severalYears = false; // the exercises lie in more than one year
 };
 ShootingYear shootingYear(db::Connection& c, qint64 currentYear);
+// The shooting year as the exercises give it now (today's year without a dated exercise): the
+// year every age category is counted for.
+qint64 shootingYearNow(db::Connection& c);
 // The message of several years.
 QString severalYearsMessage(qint64 year);
 

@@ -38,6 +38,8 @@ bool licenceTaken(db::Connection& conn, const QString& licence, qint64 sektionID
         .has_value();
 }
 
+} // namespace
+
 std::vector<AgeCategory> ageCategories(db::Connection& conn)
 {
     std::vector<AgeCategory> all;
@@ -47,7 +49,14 @@ std::vector<AgeCategory> ageCategories(db::Connection& conn)
     return all;
 }
 
-} // namespace
+std::optional<qint64> openCategory(const std::vector<AgeCategory>& categories)
+{
+    std::optional<qint64> open;
+    for (const AgeCategory& c : categories)
+        if (c.offen && (!open || c.alterID < *open))
+            open = c.alterID;
+    return open;
+}
 
 std::optional<QDate> readBirthDate(const QString& text)
 {
@@ -84,12 +93,8 @@ AgeChoice chooseAgeCategory(const std::vector<AgeCategory>& categories, int age,
         return choice;
     choice.alterID = best->alterID;
     if (wantsOpen && !fieldShooting) {
-        const AgeCategory* open = nullptr;
-        for (const AgeCategory& c : categories)
-            if (c.offen && (!open || c.alterID < open->alterID))
-                open = &c;
-        if (open)
-            choice.alterID = open->alterID;
+        if (const std::optional<qint64> open = openCategory(categories))
+            choice.alterID = *open;
         else
             choice.openMissing = true;
     }

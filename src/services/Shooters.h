@@ -36,10 +36,15 @@ struct AgeChoice {
     // The shooter asked for the open category but there is none: the category of the age is taken.
     bool openMissing = false;
 };
+// The age categories as stored.
+std::vector<AgeCategory> ageCategories(db::Connection& conn);
+// The open category a shooter marked for it gets: the lowest alterID among those marked open; none
+// without one.
+std::optional<qint64> openCategory(const std::vector<AgeCategory>& categories);
 // The category of a shooter of this age: among those whose range holds the age (both bounds
 // included) the one with the greatest von, then the greatest alterID, as the recount chooses. A
-// shooter marked for the open category gets it (the lowest alterID among open ones) where one
-// fits his age at all, except in a field-shooting database.
+// shooter marked for the open category gets it where one fits his age at all, except in a
+// field-shooting database; the recount gives it likewise.
 AgeChoice chooseAgeCategory(const std::vector<AgeCategory>& categories, int age, bool wantsOpen, bool fieldShooting);
 
 // The licence number produced for a shooter without one: the date "ddMMyy", the time "hhmmss" and

@@ -505,6 +505,20 @@ TEST_F(FederationCsvTest, AUtf8FileIsRefusedTheSameFileInWindows1252ImportsMenAs
     EXPECT_EQ(rows("SELECT namen, mann, frau FROM schuetzen"), QStringList({"Muster|-1|0"}));
 }
 
+// The categories after the import are those of the shooting year (the earliest exercise's, 2027),
+// as everywhere else, not of the clock's (December 2026).
+TEST_F(FederationCsvTest, TheRecountAfterTheImportTakesTheShootingYear)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO uebungen (description, Datum) VALUES ('Fest', '2027-05-01 00:00:00')"));
+    ui.setNow(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    importFile(write(QStringLiteral("y.csv"), {exchange::kFederationHeader, line({{5, "100001"}, {10, "31.12.2006"}}),
+                                               line({{5, "100002"}, {10, "15.06.1967"}})}));
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(rows("SELECT s.lizenzNo, a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid "
+                   "ORDER BY s.lizenzNo"),
+              (QStringList{"100001|E", "100002|V"}));
+}
+
 // A file that is no CSV text is refused aloud, and nothing of it is stored: random bytes, a UTF-16
 // file, NUL bytes in a line. A Ctrl+Z that older programs put at the end is no part of the text.
 TEST_F(FederationCsvTest, AFileThatIsNoCsvTextIsRefusedAloudAndNothingIsStored)

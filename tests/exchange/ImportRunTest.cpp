@@ -16,6 +16,7 @@
 #include "records/ExerciseState.h"
 #include "records/ProgrammeState.h"
 #include "records/ShooterState.h"
+#include "services/AgeRecount.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
@@ -100,6 +101,8 @@ protected:
         gDBPath = testenv::emptyDatabase();
         gConnection = db::Connection::open(gDBPath);
         gConnection->executeScript(QStringLiteral("DELETE FROM munition; DELETE FROM gewehr;"));
+        // Opened without exercises: the shooting year is the clock's, that of the file's exercise.
+        gSchiessjahr = kImportNow.date().year();
         window = std::make_unique<frmmirel>();
         registerAllCommands(*window);
         // Empty mapping files in a program folder of the test's own (the templates are copied first).
@@ -225,6 +228,25 @@ TEST_F(ImportRunTest, RoundTripGivesTheSameExerciseAndASecondImportAddsOnlyAnExe
         const auto it = expected.find(table);
         EXPECT_EQ(added, it == expected.end() ? 0 : it->second) << table.toStdString();
     }
+}
+
+// The database was opened in December 2023 without exercises; the festival imported is of May 2024:
+// the shooters' categories follow the new shooting year at once, not at the next opening.
+TEST_F(ImportRunTest, AnImportThatMovesTheShootingYearRecountsTheCategories)
+{
+    importShooters();
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET geb = '2003-12-31 00:00:00' WHERE lizenzNo = '222222'"));
+    gSchiessjahr = 2023;
+    recountAgeCategories(*gConnection, 2023);
+    const QString category = QStringLiteral("SELECT a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid "
+                                            "WHERE s.lizenzNo = '222222'");
+    ASSERT_EQ(testenv::queryRows(gDBPath, category), QStringList{"J"});
+    // Two shooters of the file have no birth date: the recount says so.
+    ui.answer(ui::Answer::OK);
+    importCreating();
+    EXPECT_EQ(gSchiessjahr, 2024);
+    EXPECT_EQ(testenv::queryRows(gDBPath, category), QStringList{"E"});
+    EXPECT_EQ(ui.messageTexts(), QStringList{kAgeCategoryNotice});
 }
 
 // The run saves its masters through the save services on the connection it is given: it needs

@@ -388,6 +388,28 @@ TEST_F(ShooterImportTest, TheCompleteImportReadsItsFileAndImportsOnActivation)
     EXPECT_EQ(gAnzDatensaetze, 0);
 }
 
+// The recount after the import counts the ages for the shooting year (the earliest exercise's), as
+// the editor and the recount at opening do, not for the clock's year; a shooter saved into the open
+// category keeps it.
+TEST_F(ShooterImportTest, TheRecountAfterTheImportTakesTheShootingYearAndKeepsTheOpenCategory)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1');"
+        "INSERT INTO uebungen (description, Datum) VALUES ('Fest', '2027-05-01 00:00:00');"
+        "UPDATE altersstufen SET offen = -1 WHERE kurz = 'SV';"));
+    ui.setNow(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    const auto shooter = [](const char* licence, const char* namen, const QDate& geb, bool open) {
+        return shooterLine({{"lizenzNo", licence}, {"namen", namen}, {"verein", "1.1"}, {"gewehrID", 1}, {"geb", geb},
+                            {"offen", open}});
+    };
+    importAll(write(QStringLiteral("y.qxs"), {kAmmo, kWeapon, shooter("1", "Jung", QDate(2006, 12, 31), false),
+                                              shooter("2", "Alt", QDate(1967, 6, 15), false),
+                                              shooter("3", "Offen", QDate(1980, 1, 1), true)}));
+    EXPECT_EQ(rows("SELECT s.namen, a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid "
+                   "ORDER BY s.lizenzNo"),
+              (QStringList{"Jung|E", "Alt|V", "Offen|SV"}));
+}
+
 TEST_F(ShooterImportTest, AMissingMappingFileIsNamedAndTheWindowClosesWithoutAsking)
 {
     QFile::remove(QDir(programDir).filePath(exchange::kMapWaffen));

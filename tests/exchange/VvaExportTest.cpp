@@ -140,6 +140,15 @@ TEST_F(VvaExportTest, AdultsOnlyCountsWithoutGaps)
     EXPECT_EQ(shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1),
               QStringList({"1;;Berg;Ida;Biel;1990;;;;;90;;1", "2;123456;Muster;Hans;Bern;2005;;;;;80;;1",
                            "3;123456;Muster;Hans;Bern;2005;;;;;87;1;"}));
+
+    // The age is that of the shooting year (the earliest exercise's), not of the clock: in December
+    // 2025 for a festival of 2026, Eva Abt (2006) is 20.
+    gConnection->execute(QStringLiteral("UPDATE uebungen SET Datum = '2026-05-16 00:00:00'"));
+    ui.setNow(QDateTime(QDate(2025, 12, 20), QTime(8, 0)));
+    exportWith(0, true);
+    EXPECT_EQ(shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1),
+              QStringList({"1;756.1234.5678.97;Abt;Eva;Thun;2006;;;;;85;;1", "2;;Berg;Ida;Biel;1990;;;;;90;;1",
+                           "3;123456;Muster;Hans;Bern;2005;;;;;80;;1", "4;123456;Muster;Hans;Bern;2005;;;;;87;1;"}));
 }
 
 TEST_F(VvaExportTest, IncompleteChoicesAndANameThatCleansToNothing)

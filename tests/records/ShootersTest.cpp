@@ -185,23 +185,34 @@ TEST_F(ShootersTest, CategoriesAtRangeEdgesAndTheOpenCategory)
     EXPECT_EQ(saveShooter(*gConnection, v, context(QStringLiteral("FS"))).notice, QString());
 }
 
+// Every age, with and without "assigné dans la catégorie ouverte", in a festival database and in a
+// field-shooting one (where the open category is not given): the recount keeps what the save gave.
 TEST_F(ShootersTest, SavingAgreesWithTheRecountForEveryAge)
 {
-    // Overlapping ranges and two with the same von.
-    gConnection->execute(QStringLiteral("INSERT INTO altersstufen (alterID, description, kurz, von, bis) VALUES "
-                                        "(6, 'X', 'X', 20, 30), (7, 'Y', 'Y', 25, 27), (8, 'Z', 'Z', 25, 26)"));
-    for (int age = 0; age <= 100; ++age) {
-        ShooterValues v = valid();
-        v.namen = QStringLiteral("Age%1").arg(age);
-        v.geb = QStringLiteral("01.03.%1").arg(2026 - age);
-        saveShooter(*gConnection, v, context());
+    // Overlapping ranges, two with the same von, and two open categories (the lower id is taken).
+    gConnection->execute(QStringLiteral("INSERT INTO altersstufen (alterID, description, kurz, von, bis, offen) VALUES "
+                                        "(6, 'X', 'X', 20, 30, 0), (7, 'Y', 'Y', 25, 27, 0), (8, 'Z', 'Z', 25, 26, 0), "
+                                        "(10, 'Ouverte', 'O', 200, 200, -1), (9, 'Libre', 'L', 300, 300, -1)"));
+    for (const QString kind : {QString(), QStringLiteral("FS")}) {
+        SCOPED_TRACE(kind.toStdString());
+        gConnection->execute(QStringLiteral("DELETE FROM schuetzen"));
+        gConnection->execute(QStringLiteral("UPDATE version SET dbTemplate = ?"), {kind});
+        for (int age = 0; age <= 100; ++age)
+            for (const bool open : {false, true}) {
+                ShooterValues v = valid();
+                v.namen = QStringLiteral("Age%1%2").arg(age).arg(open ? QStringLiteral("o") : QString());
+                v.geb = QStringLiteral("01.03.%1").arg(2026 - age);
+                v.offen = open;
+                saveShooter(*gConnection, v, context(kind));
+            }
+        const QStringList saved = rows(QStringLiteral("SELECT namen, alterskatid FROM schuetzen ORDER BY UserID"));
+        recountAgeCategories(*gConnection, 2026);
+        EXPECT_EQ(rows(QStringLiteral("SELECT namen, alterskatid FROM schuetzen ORDER BY UserID")), saved);
+        // Ages outside every range are not saved at all; the recount gives them 0.
+        EXPECT_EQ(count(QStringLiteral("schuetzen WHERE namen = 'Age5'")), 0);
+        EXPECT_EQ(count(QStringLiteral("schuetzen WHERE namen = 'Age26' AND alterskatid = 8")), 1);
+        EXPECT_EQ(count(QStringLiteral("schuetzen WHERE namen = 'Age26o' AND alterskatid = %1").arg(kind.isEmpty() ? 9 : 8)), 1);
     }
-    const QStringList saved = rows(QStringLiteral("SELECT namen, alterskatid FROM schuetzen ORDER BY UserID"));
-    recountAgeCategories(*gConnection, 2026);
-    EXPECT_EQ(rows(QStringLiteral("SELECT namen, alterskatid FROM schuetzen ORDER BY UserID")), saved);
-    // Ages outside every range are not saved at all; the recount gives them 0.
-    EXPECT_EQ(count(QStringLiteral("schuetzen WHERE namen = 'Age5'")), 0);
-    EXPECT_EQ(count(QStringLiteral("schuetzen WHERE namen = 'Age26' AND alterskatid = 8")), 1);
 }
 
 TEST_F(ShootersTest, ProducedLicenceAndBarcode)
