@@ -44,11 +44,12 @@ QString sheetBarcode(const StandblattOptions& options, const QString& stored)
 
 std::array<QString, 5> ageCrosses(const QString& kurz)
 {
-    static const std::array<QString, 5> codes = {QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("SV"),
-                                                  QStringLiteral("J"), QStringLiteral("AD")};
+    static const std::array<QStringList, 5> codes = {QStringList{QStringLiteral("A"), QStringLiteral("E")},
+                                                     QStringList{QStringLiteral("V")}, QStringList{QStringLiteral("SV")},
+                                                     QStringList{QStringLiteral("J")}, QStringList{QStringLiteral("AD")}};
     std::array<QString, 5> out;
     for (size_t i = 0; i < codes.size(); ++i)
-        out[i] = kurz == codes[i] ? QStringLiteral("X") : QString();
+        out[i] = codes[i].contains(kurz, Qt::CaseSensitive) ? QStringLiteral("X") : QString();
     return out;
 }
 

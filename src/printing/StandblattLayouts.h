@@ -31,7 +31,8 @@ QString sheetBarcode(const StandblattOptions& options, const QString& stored);
 
 // The cross boxes of the age categories on the printed TEC sheets, in the order txtA, txtV,
 // txtSV, txtJ, txtJJ; "X" in the one whose code equals `kurz` exactly (case counts), "" in the
-// others: every box is written on every row.
+// others: every box is written on every row. The elite box txtA takes the sheet's own code "A" and
+// the code "E" that the database templates give the elite (21 to 59).
 inline const std::array<const char*, 5> kAgeBoxes = {"txtA", "txtV", "txtSV", "txtJ", "txtJJ"};
 std::array<QString, 5> ageCrosses(const QString& kurz);
 

@@ -442,10 +442,11 @@ TEST_F(StandblattLayouts, TecSheetsPrintEveryFieldAtItsPlace)
         }
 }
 
+// The templates' elite "E" is crossed in the elite box, as the sheet's own "A" is.
 TEST(StandblattAgeCrosses, ExactCodeOneBoxEveryBoxWritten)
 {
-    const std::pair<const char*, int> cases[] = {{"A", 0}, {"V", 1}, {"SV", 2}, {"J", 3}, {"AD", 4},
-                                                 {"a", -1}, {"JJ", -1}, {"E", -1}, {"", -1}};
+    const std::pair<const char*, int> cases[] = {{"A", 0}, {"E", 0}, {"V", 1}, {"SV", 2}, {"J", 3}, {"AD", 4},
+                                                 {"a", -1}, {"e", -1}, {"JJ", -1}, {"EE", -1}, {"", -1}};
     for (const auto& [kurz, box] : cases) {
         const auto crosses = ageCrosses(QString::fromLatin1(kurz));
         for (int i = 0; i < 5; ++i)
@@ -535,6 +536,18 @@ TEST_F(StandblattLayouts, TecNameLineAgeCrossesAndMissingValues)
     EXPECT_AT(zaugg[0], 7650, 3025);
     for (int page = 1; page <= 3; ++page)
         EXPECT_EQ(all(words, QStringLiteral("2012"), page).size(), 1u) << page;
+
+    // Muster in the template's elite category "E": his cross in the elite box on both sheets.
+    conn->execute(QStringLiteral("UPDATE schuetzen SET alterskatid = (SELECT alterID FROM altersstufen WHERE kurz = 'E') "
+                                 "WHERE UserID = 1"));
+    for (const auto& [type, left, top] : {std::tuple{Tec25, 7650, 2325}, std::tuple{Tec50, 7775, 2225}}) {
+        SCOPED_TRACE(type);
+        const auto elite = run(type, 1);
+        bool crossed = false;
+        for (const PdfWord* x : all(elite, QStringLiteral("X")))
+            crossed |= std::abs(x->left - left) < kSheetTol && std::abs(x->top - top) < kSheetTol;
+        EXPECT_TRUE(crossed);
+    }
 }
 
 TEST_F(StandblattLayouts, TecPrinterStoredDefaultBatchDialogAndCheckDigits)
