@@ -165,7 +165,7 @@ exchange::ProgrammeImportState mappedState(const QString& file)
     for (const exchange::AmmunitionRecord& a : m.ammunition)
         s.mun.push_back({QString::number(a.munID), a.description, a.kaliber, a.preis, QString::number(a.munID), a.description});
     for (const exchange::WeaponRecord& w : m.weapons)
-        s.waffen.push_back({QString::number(w.gewehrID), QString::number(w.kategorieID), QString::number(w.faktor),
+        s.waffen.push_back({QString::number(w.gewehrID), QString::number(w.kategorieID), exchange::decimalText(w.faktor),
                             w.description, QString::number(w.gewehrID), w.description, QString::number(w.munID)});
     for (const QStringList& w : m.wertungen)
         s.wertung.push_back({w[0], w[1], w[2], w[3], w[0], w[1], w[4]});

@@ -36,17 +36,18 @@ const QString kMembersWithoutResults = QStringLiteral(
     " LEFT JOIN punkte p ON p.userID = g.userid GROUP BY g.userid HAVING SUM(p.punkte) IS NULL");
 
 // The records of one query, formatted as the statement steps; returns their number.
-int appendRecords(db::Connection& conn, shell::EncodedLines& lines, int tag, const QString& sql,
+int appendRecords(db::Connection& conn, shell::EncodedLines& lines, RoundedValues* rounded, int tag, const QString& sql,
                   const db::Params& params = {})
 {
     db::Statement st(conn, sql);
     st.bindAll(params);
-    return writeRecords(tag, st, lines);
+    return writeRecords(tag, st, lines, rounded);
 }
 
 } // namespace
 
-int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::EncodedLines& lines)
+int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::EncodedLines& lines,
+                   RoundedValues* rounded)
 {
     // The shooter condition from fixed parts; every value is bound.
     QStringList parts;
@@ -77,29 +78,29 @@ int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::En
     int mainRecords = 0;
     // The sections of those shooters: each section asks its index of shooters for a first one, instead
     // of all shooters' rows being grouped by section.
-    appendRecords(conn, lines, 10,
+    appendRecords(conn, lines, rounded, 10,
                   QStringLiteral("SELECT ") + kSectionColumns
                       + QStringLiteral(" FROM sektion WHERE EXISTS (SELECT 1 FROM schuetzen") + joins
                       + QStringLiteral(" WHERE schuetzen.sektionID = sektion.sektionID")
                       + (parts.isEmpty() ? QString() : QStringLiteral(" AND ") + filter)
                       + QStringLiteral(") ORDER BY sektion.sektionID"),
                   params);
-    appendRecords(conn, lines, 10,
+    appendRecords(conn, lines, rounded, 10,
                   QStringLiteral("SELECT ") + kSectionColumns
                                  + QStringLiteral(" FROM sektion WHERE sektion.sektionID IN (SELECT m.sektionID FROM schuetzen m"
                                                   " WHERE m.UserID IN (")
                                  + kMembersWithoutResults + QStringLiteral(")) ORDER BY sektion.sektionID"));
-    appendRecords(conn, lines, 13,
+    appendRecords(conn, lines, rounded, 13,
                   QStringLiteral("SELECT munID, description, kaliber, preis FROM munition ORDER BY munID"));
-    appendRecords(conn, lines, 11,
+    appendRecords(conn, lines, rounded, 11,
                   QStringLiteral(
                       "SELECT gewehrID, description, kategorieID, faktor, munID FROM gewehr ORDER BY gewehrID"));
-    mainRecords = appendRecords(conn, lines, 12,
+    mainRecords = appendRecords(conn, lines, rounded, 12,
                                     QStringLiteral("SELECT ") + kShooterColumns + from + where
                                         + QStringLiteral(" ORDER BY schuetzen.UserID"),
                                     params);
     mainRecords += appendRecords(
-        conn, lines, 12,
+        conn, lines, rounded, 12,
         QStringLiteral("SELECT ") + kShooterColumns
             + QStringLiteral(" FROM schuetzen LEFT JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
                              " WHERE schuetzen.UserID IN (")
@@ -107,7 +108,8 @@ int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::En
     return mainRecords;
 }
 
-int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell::EncodedLines& lines)
+int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell::EncodedLines& lines,
+                     RoundedValues* rounded)
 {
     const bool one = c.sektionID != 0;
     db::Params byExercise{c.uebungID};
@@ -117,12 +119,11 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
     const QString shooterSection = one ? QStringLiteral(" AND schuetzen.sektionID = ?") : QString();
 
     int mainRecords = 0;
-    // Ammunition and weapons of the results: those the results were shot with, of shooters whose
-    // own weapon (and, for the ammunition, its ammunition) exists; then those of the fields'
-    // weapons not yet written.
-    // The pairs (weapon of the result, shooter's own weapon) are few: they are made distinct in one
-    // pass over the exercise's results, and the small weapon and ammunition tables are matched to
-    // them here.
+    // Ammunition and weapons of the results: every weapon a result was shot with and its ammunition,
+    // whatever the shooter's own weapon (the import refuses a file whose result names a weapon the
+    // file lacks); then those of the fields' weapons not yet written.
+    // The weapons of the results are few: they are made distinct in one pass over the exercise's
+    // results, and the small weapon and ammunition tables are matched to them here.
     std::map<qint64, db::Row> weaponById;
     for (db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description, kategorieID, faktor, munID FROM gewehr")))
         weaponById.emplace(r.at(0).toInt(), std::move(r));
@@ -139,18 +140,16 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
         return it == ammoById.end() ? nullptr : &it->second;
     };
     std::map<qint64, const db::Row*> usedWeapons, usedAmmo; // by id, so in the order of ids
-    for (const db::Row& pair :
-         conn.query(QStringLiteral("SELECT DISTINCT punkte.gewehrID, schuetzen.gewehrID FROM punkte"
+    for (const db::Row& used :
+         conn.query(QStringLiteral("SELECT DISTINCT punkte.gewehrID FROM punkte"
                                    " JOIN schuetzen ON schuetzen.UserID = punkte.userID WHERE punkte.uebungID = ?")
                         + shooterSection,
                     byChoice)) {
-        const db::Row* weapon = weaponOf(pair.at(0));
-        const db::Row* own = weaponOf(pair.at(1));
-        if (!weapon || !own)
+        const db::Row* weapon = weaponOf(used.at(0));
+        if (!weapon)
             continue;
         usedWeapons.emplace(weapon->at(0).toInt(), weapon);
-        const db::Row* ammo = ammoOf(weapon);
-        if (ammo && ammoOf(own))
+        if (const db::Row* ammo = ammoOf(weapon))
             usedAmmo.emplace(ammo->at(0).toInt(), ammo);
     }
     std::vector<db::Row> resultAmmo, resultWeapons;
@@ -171,39 +170,39 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
                        " JOIN gewehr ON gewehr.gewehrID = felddefinition.gewehrid"
                        " WHERE feld.uebungid = ? GROUP BY felddefinition.gewehrid ORDER BY felddefinition.gewehrid"),
         byExercise);
-    auto appendNew = [&lines](int tag, const std::vector<db::Row>& first, const std::vector<db::Row>& more,
-                            const QString& key) {
+    auto appendNew = [&lines, rounded](int tag, const std::vector<db::Row>& first, const std::vector<db::Row>& more,
+                                       const QString& key) {
         std::set<qint64> written;
         for (const db::Row& r : first) {
-            lines << writeRecord(tag, r);
+            lines << writeRecord(tag, r, rounded);
             written.insert(r.value(key).toInt());
         }
         for (const db::Row& r : more)
             if (written.insert(r.value(key).toInt()).second)
-                lines << writeRecord(tag, r);
+                lines << writeRecord(tag, r, rounded);
     };
     appendNew(13, resultAmmo, fieldAmmo, QStringLiteral("munID"));
     appendNew(11, resultWeapons, fieldWeapons, QStringLiteral("gewehrID"));
 
-    appendRecords(conn, lines, 21,
+    appendRecords(conn, lines, rounded, 21,
                   QStringLiteral("SELECT wertung.wertungID, wertung.description, wertung.wertung, wertung.scheibe,"
                                             " wertung.figur FROM uebungen JOIN subprogramme ON subprogramme.progID = uebungen.progID"
                                             " JOIN wertung ON wertung.wertungID = subprogramme.wertungID"
                                             " WHERE uebungen.uebungID = ? GROUP BY wertung.wertungID ORDER BY wertung.wertungID"),
                              byExercise);
-    appendRecords(conn, lines, 22,
+    appendRecords(conn, lines, rounded, 22,
                   QStringLiteral("SELECT programme.progID, programme.description, programme.nopflicht, programme.probe"
                                             " FROM programme JOIN uebungen ON uebungen.progID = programme.progID"
                                             " WHERE uebungen.uebungID = ?"),
                              byExercise);
-    appendRecords(conn, lines, 23,
+    appendRecords(conn, lines, rounded, 23,
                   QStringLiteral("SELECT subprogramme.* FROM uebungen"
                                             " JOIN subprogramme ON subprogramme.progID = uebungen.progID"
                                             " WHERE uebungen.uebungID = ? ORDER BY subprogramme.subID"),
                              byExercise);
     const auto exercise = conn.queryOne(QStringLiteral("SELECT * FROM uebungen WHERE uebungID = ?"), byExercise);
     if (exercise)
-        lines << writeRecord(24, *exercise);
+        lines << writeRecord(24, *exercise, rounded);
     // A result without a place of its own carries the exercise's place.
     const db::Value place = exercise ? exercise->value(u"platz") : db::Value();
     // The exercise's row ids come sorted from its index and the rows are visited in that order, so
@@ -212,7 +211,7 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
     if (one)
         resultParams.push_back(c.sektionID);
     mainRecords = appendRecords(
-        conn, lines, 25,
+        conn, lines, rounded, 25,
         QStringLiteral("SELECT punkte.uebungID, punkte.subID, schuetzen.lizenzNo, punkte.gewehrID, punkte.pos,"
                        " punkte.punkte, punkte.beide, punkte.kranz, punkte.karte, sektion.verein,"
                        " sektion.description AS sektion, punkte.tiefschuss, punkte.afigur, punkte.oldwert,"
@@ -222,7 +221,7 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
                        " WHERE punkte.punktID IN (SELECT punktID FROM punkte WHERE uebungID = ?)")
             + shooterSection + QStringLiteral(" ORDER BY punkte.punktID"),
         resultParams);
-    appendRecords(conn, lines, 26,
+    appendRecords(conn, lines, rounded, 26,
                   QStringLiteral("SELECT meldungen.uebungID, sektion.verein, meldungen.anzahl,"
                                             " sektion.description AS sektion FROM meldungen"
                                             " JOIN sektion ON sektion.sektionID = meldungen.sektionID WHERE meldungen.uebungID = ?")
@@ -253,19 +252,19 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
         byExercise);
     for (const db::Row& f : fields) {
         const qint64 feldID = f.value(u"feldID").toInt();
-        lines << writeRecord(27, f);
+        lines << writeRecord(27, f, rounded);
         for (const db::Row& w : weapons)
             if (w.value(u"feldid").toInt() == feldID)
-                lines << writeRecord(28, w);
+                lines << writeRecord(28, w, rounded);
         for (const db::Row& g : groups) {
             if (g.value(u"feldid").toInt() != feldID)
                 continue;
-            lines << writeRecord(29, g);
+            lines << writeRecord(29, g, rounded);
             const qint64 gruppenID = g.value(u"gruppenid").toInt();
             auto first = std::lower_bound(members.begin(), members.end(), gruppenID,
                                           [](const db::Row& m, qint64 id) { return m.value(u"gruppenid").toInt() < id; });
             for (auto m = first; m != members.end() && m->value(u"gruppenid").toInt() == gruppenID; ++m)
-                lines << writeRecord(30, *m);
+                lines << writeRecord(30, *m, rounded);
         }
     }
     return mainRecords;
@@ -302,21 +301,50 @@ int writeOrRemove(const QString& path, Records&& records)
 
 } // namespace
 
-int exportShooters(db::Connection& conn, const ShooterExportChoice& choice, const QString& path)
+int exportShooters(db::Connection& conn, const ShooterExportChoice& choice, const QString& path, RoundedValues* rounded)
 {
-    return writeOrRemove(path, [&](shell::EncodedLines& lines) { return shooterRecords(conn, choice, lines); });
+    return writeOrRemove(path, [&](shell::EncodedLines& lines) { return shooterRecords(conn, choice, lines, rounded); });
 }
 
-int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, const QString& path)
+int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, const QString& path,
+                    RoundedValues* rounded)
 {
-    return writeOrRemove(path, [&](shell::EncodedLines& lines) { return programmeRecords(conn, choice, lines); });
+    return writeOrRemove(path, [&](shell::EncodedLines& lines) { return programmeRecords(conn, choice, lines, rounded); });
 }
 
-int exportAndTell(const std::function<int()>& write, const QString& path)
+QString roundedMessage(const RoundedValues& rounded, const QString& path)
+{
+    QStringList lines;
+    int more = 0;
+    for (const RoundedValue& r : rounded) {
+        // The exercise's figures of its last evaluation: no import takes them, an evaluation makes them anew.
+        if (r.tag == 24)
+            continue;
+        if (lines.size() == 20) {
+            ++more;
+            continue;
+        }
+        lines << QStringLiteral("    %1+ %2: %3 écrit %4").arg(r.tag).arg(r.field, valueText(r.value),
+                                                                  valueText(r.written.trimmed().toDouble()));
+    }
+    if (lines.isEmpty())
+        return QString();
+    if (more > 0)
+        lines << QStringLiteral("    ... et %1 autre(s)").arg(more);
+    return QStringLiteral("Le fichier %1 a été écrit, mais ces valeurs n'avaient pas la place pour toutes leurs "
+                          "décimales et ont été arrondies:\n%2")
+        .arg(QFileInfo(path).fileName(), lines.join(QLatin1Char('\n')));
+}
+
+int exportAndTell(const std::function<int(RoundedValues*)>& write, const QString& path)
 {
     QString failure;
     try {
-        return write();
+        RoundedValues rounded;
+        const int n = write(&rounded);
+        if (const QString message = n > 0 ? roundedMessage(rounded, path) : QString(); !message.isEmpty())
+            ui::Ui().msgBox(message, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+        return n;
     } catch (const ExchangeError& e) {
         failure = e.message();
     } catch (const db::DbError& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ExchangeFormat.h"
 #include "platform/shell/TextFile.h"
 
 #include <QString>
@@ -33,10 +34,13 @@ struct ExportLines {
 };
 
 // The lines of the shooter file (.qxs): sections, sections of group members without results,
-// ammunition, weapons, shooters, group members without results. Returns the main records.
-int shooterRecords(db::Connection& conn, const ShooterExportChoice& choice, shell::EncodedLines& lines);
+// ammunition, weapons, shooters, group members without results. Returns the main records. The
+// values written with fewer decimals than they have go to `rounded` when it is given.
+int shooterRecords(db::Connection& conn, const ShooterExportChoice& choice, shell::EncodedLines& lines,
+                   RoundedValues* rounded = nullptr);
 // The lines of the programme file (.qxp) of one exercise. Returns the main records.
-int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& choice, shell::EncodedLines& lines);
+int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& choice, shell::EncodedLines& lines,
+                     RoundedValues* rounded = nullptr);
 // The same, kept in memory.
 ExportLines shooterFileLines(db::Connection& conn, const ShooterExportChoice& choice);
 ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice& choice);
@@ -44,12 +48,18 @@ ExportLines programmeFileLines(db::Connection& conn, const ProgrammeExportChoice
 // Writes the file (through a temporary name, so a failure leaves no half file) and returns the
 // number of main records. When there is none the file is not kept: a file of that name is removed.
 // Throws db::DbError, exchange::ExchangeError or shell::FileError.
-int exportShooters(db::Connection& conn, const ShooterExportChoice& choice, const QString& path);
-int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, const QString& path);
+int exportShooters(db::Connection& conn, const ShooterExportChoice& choice, const QString& path,
+                   RoundedValues* rounded = nullptr);
+int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, const QString& path,
+                    RoundedValues* rounded = nullptr);
 
-// Runs one of the two exports above; a failure is told ("L'export dans … a échoué") and leaves no
-// file behind. The count of main records, 0 after a failure.
-int exportAndTell(const std::function<int()>& write, const QString& path);
+// Runs one of the two exports above, handing it where to note rounded values; a failure is told
+// ("L'export dans … a échoué") and leaves no file behind; a file written with values that an import
+// takes back rounded to fit their fields is told with those values. The count of main records, 0
+// after a failure.
+int exportAndTell(const std::function<int(RoundedValues*)>& write, const QString& path);
+// The message for the rounded values of a file written to path; "" when none matters to an import.
+QString roundedMessage(const RoundedValues& rounded, const QString& path);
 
 // The entries of the exercise lists of both export windows: every exercise that is not a foreign
 // one, as its description, a blank and its date, in the order of that text.

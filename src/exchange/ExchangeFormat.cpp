@@ -26,11 +26,11 @@ std::map<int, Layout> makeLayouts()
     auto add = [&m](Layout l) { m.emplace(l.tag, std::move(l)); };
     add({10, QStringLiteral("section"),
          {{"sektionID", 12, K::Number}, {"ligaID", 12, K::Number}, {"description", 60, K::TextCut},
-          {"verein", 20, K::TextCut}, {"ssv", 4, K::Flag}, {"durchschnitt", 12, K::Number},
-          {"JahrA", 12, K::Number}, {"JahrB", 12, K::Number}, {"JahrC", 12, K::Number},
+          {"verein", 20, K::TextCut}, {"ssv", 4, K::Flag}, {"durchschnitt", 12, K::DecimalOrBlank},
+          {"JahrA", 12, K::DecimalOrBlank}, {"JahrB", 12, K::DecimalOrBlank}, {"JahrC", 12, K::DecimalOrBlank},
           {"ligaSekID", 12, K::Number}}});
     add({11, QStringLiteral("arme"),
-         {{"gewehrID", 12, K::Number}, {"kategorieID", 12, K::Number}, {"faktor", 5, K::Number},
+         {{"gewehrID", 12, K::Number}, {"kategorieID", 12, K::Number}, {"faktor", 5, K::Decimal},
           {"description", 40, K::TextCut}, {"munID", 12, K::Number}}});
     add({12, QStringLiteral("tireur"),
          {{"lizenzNo", 20, K::Text},         {"namen", 30, K::TextCut},        {"vorname", 30, K::TextCut},
@@ -50,35 +50,35 @@ std::map<int, Layout> makeLayouts()
          {{"munID", 12, K::Number}, {"kaliber", 12, K::ValueText}, {"preis", 12, K::ValueText},
           {"description", 30, K::TextCut}}});
     add({21, QStringLiteral("profil de valeur"),
-         {{"wertungID", 12, K::Number}, {"description", 40, K::TextCut}, {"wertung", 12, K::Number},
-          {"scheibe", 30, K::TextCut}, {"figur", 12, K::Number}}});
+         {{"wertungID", 12, K::Number}, {"description", 40, K::TextCut}, {"wertung", 12, K::Decimal},
+          {"scheibe", 30, K::TextCut}, {"figur", 12, K::Decimal}}});
     add({22, QStringLiteral("programme"),
-         {{"progID", 12, K::Number}, {"description", 40, K::TextCut}, {"nopflicht", 12, K::Number},
-          {"probe", 12, K::Number}}});
+         {{"progID", 12, K::Number}, {"description", 40, K::TextCut}, {"nopflicht", 12, K::Decimal},
+          {"probe", 12, K::Decimal}}});
     add({23, QStringLiteral("passe"),
          {{"subID", 12, K::Number},          {"progID", 12, K::Number},          {"wertungID", 12, K::Number},
-          {"res", 4, K::Flag},               {"total", 12, K::Number},           {"detail", 4, K::Flag},
-          {"schuesse", 12, K::Number},       {"unbegrenzt", 4, K::Flag},         {"auswerten_alle", 4, K::Flag},
-          {"auswerten_kriterien", 4, K::Flag}, {"kriterum_Schuss", 12, K::NumberOrBlank},
-          {"kriterium_typ", 40, K::Text},    {"description", 40, K::TextCut},    {"resschuesse", 12, K::Number}}});
+          {"res", 4, K::Flag},               {"total", 12, K::Decimal},          {"detail", 4, K::Flag},
+          {"schuesse", 12, K::Decimal},      {"unbegrenzt", 4, K::Flag},         {"auswerten_alle", 4, K::Flag},
+          {"auswerten_kriterien", 4, K::Flag}, {"kriterum_Schuss", 12, K::DecimalOrBlank},
+          {"kriterium_typ", 40, K::Text},    {"description", 40, K::TextCut},    {"resschuesse", 12, K::Decimal}}});
     add({24, QStringLiteral("exercice"),
          {{"uebungID", 12, K::Number},       {"Datum", 10, K::Date},            {"progID", 12, K::Number},
           {"aktiv", 4, K::Flag},             {"fremd", 4, K::Flag},             {"fremdUebungID", 13, K::Number},
           {"fremdprogID", 13, K::Number},    {"verfahren", 30, K::Text},        {"description", 40, K::TextCut},
-          {"sektion", 12, K::Number},        {"anzschuetzen", 12, K::Number},   {"anzPflicht", 12, K::Number},
-          {"sumPflicht", 12, K::Number},     {"anzmin", 12, K::Number},         {"sumNoPflicht", 12, K::Number},
-          {"proNoPflicht", 12, K::Number},   {"platz", 40, K::TextCut}}});
+          {"sektion", 12, K::Decimal},       {"anzschuetzen", 12, K::Number},   {"anzPflicht", 12, K::Number},
+          {"sumPflicht", 12, K::Decimal},    {"anzmin", 12, K::Number},         {"sumNoPflicht", 12, K::Decimal},
+          {"proNoPflicht", 12, K::Decimal},  {"platz", 40, K::TextCut}}});
     add({25, QStringLiteral("résultat"),
          {{"uebungID", 12, K::Number},   {"subID", 12, K::Number},        {"lizenzNo", 20, K::Text},
-          {"gewehrID", 12, K::Number},   {"pos", 12, K::Number},          {"punkte", 12, K::Number},
+          {"gewehrID", 12, K::Number},   {"pos", 12, K::Number},          {"punkte", 12, K::Decimal},
           {"beide", 4, K::Flag},         {"kranz", 4, K::Flag},           {"karte", 4, K::Flag},
-          {"verein", 30, K::TextCut},    {"sektion", 60, K::TextCut},     {"tiefschuss", 12, K::Number},
-          {"afigur", 4, K::Flag},        {"oldwert", 12, K::Number},      {"splatz", 40, K::TextCut}}});
+          {"verein", 30, K::TextCut},    {"sektion", 60, K::TextCut},     {"tiefschuss", 12, K::DecimalOrBlank},
+          {"afigur", 4, K::Flag},        {"oldwert", 12, K::DecimalOrBlank},     {"splatz", 40, K::TextCut}}});
     add({26, QStringLiteral("inscription"),
-         {{"uebungID", 12, K::Number}, {"verein", 30, K::TextCut}, {"anzahl", 12, K::Number},
+         {{"uebungID", 12, K::Number}, {"verein", 30, K::TextCut}, {"anzahl", 12, K::DecimalOrBlank},
           {"sektion", 60, K::TextCut}}});
     add({27, QStringLiteral("champ"),
-         {{"feldID", 12, K::Number}, {"uebungid", 12, K::Number}, {"anzahl", 5, K::Number},
+         {{"feldID", 12, K::Number}, {"uebungid", 12, K::Number}, {"anzahl", 5, K::Decimal},
           {"Feldname", 0, K::TextToEnd}}});
     add({28, QStringLiteral("arme du champ"),
          {{"felddefid", 12, K::Number}, {"feldid", 12, K::Number}, {"gewehrid", 12, K::Number}}});
@@ -123,22 +123,46 @@ int startColumn(const Layout& l, size_t index)
                             .arg(found, expected));
 }
 
+// A decimal field's fraction as the writer writes it: a sign, digits, "." and digits.
+bool isDecimalText(QStringView t)
+{
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    int digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] == u'.' && !point)
+            point = true;
+        else if (t[i] >= u'0' && t[i] <= u'9')
+            ++digits;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
 // Read from a view of the line: only what a value keeps is copied.
 db::Value readField(const Layout& l, const Field& f, int column, QStringView raw)
 {
     const QStringView t = raw.trimmed();
     switch (f.kind) {
     case K::Number:
-    case K::NumberOrBlank: {
+    case K::Decimal:
+    case K::DecimalOrBlank: {
         if (t.isEmpty())
             return {};
         bool ok = false;
         const qint64 n = t.toLongLong(&ok);
-        if (!ok)
-            unreadable(l, column, raw.toString(), QStringLiteral("un nombre entier"));
-        return db::Value(n);
+        if (ok)
+            return db::Value(n);
+        const bool decimal = f.kind != K::Number;
+        if (decimal && isDecimalText(t))
+            return db::Value(t.toDouble());
+        unreadable(l, column, raw.toString(), decimal ? QStringLiteral("un nombre") : QStringLiteral("un nombre entier"));
     }
     case K::Flag:
+        // A blank field is none: a reader keeps what it has.
+        if (t.isEmpty())
+            return {};
         return db::Value(t == QLatin1String("Ja") ? -1 : 0);
     case K::Date: {
         if (t.isEmpty())
@@ -265,6 +289,42 @@ void appendNumber(std::string& out, const Layout& l, const Field& f, const db::V
     appendDigits(out, l, f, v < 0 && fraction != "0", std::string_view(fraction.constData(), size_t(fraction.size())));
 }
 
+// A decimal field: a whole value as a number; a fraction as its decimal text with "." (the value as
+// the program shows numbers, to 15 significant digits), zero-padded. When the field has no room for
+// every decimal, as many as fit are written, rounded a half away from zero, and the value is noted.
+void appendDecimal(std::string& out, const Layout& l, const Field& f, double v, RoundedValues* rounded)
+{
+    if (std::trunc(v) == v && std::fabs(v) < 1e15)
+        return appendWhole(out, l, f, qint64(v));
+    const double a = std::fabs(v);
+    char buf[64];
+    const auto r15 = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::general, 15);
+    double shown = a;
+    std::from_chars(buf, r15.ptr, shown);
+    const auto r = std::to_chars(buf, buf + sizeof buf, shown, std::chars_format::fixed);
+    std::string text(buf, r.ptr);
+    const bool negative = v < 0;
+    const int room = negative ? f.width - 1 : f.width;
+    if (qsizetype(text.size()) > room) {
+        const size_t point = text.find('.');
+        const int decimals = point == std::string::npos ? 0 : room - int(point) - 1;
+        text = FormatNumber(a, decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0"))
+                   .toStdString();
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0')
+                text.pop_back();
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        const size_t from = out.size();
+        appendDigits(out, l, f, negative && text != "0", text);
+        if (rounded)
+            rounded->push_back({l.tag, f.name, v, decoded(std::string_view(out).substr(from))});
+        return;
+    }
+    appendDigits(out, l, f, negative, text);
+}
+
 void appendFlag(std::string& out, bool set)
 {
     out += set ? std::string_view("  Ja") : std::string_view("Nein");
@@ -328,12 +388,14 @@ void placeText(std::string& out, size_t from, const Layout& l, const Field& f)
     }
 }
 
-// A field without a value: zeros for a number, "Nein" for a flag, blanks over the rest (nothing for a
-// text to the end of the line).
+// A field without a value: zeros for a number, "Nein" for a flag, blanks over the rest, a decimal
+// field that keeps an empty value among them, which so reads back empty (nothing for a text to the
+// end of the line).
 void appendMissing(std::string& out, const Layout& l, const Field& f)
 {
     switch (f.kind) {
     case K::Number:
+    case K::Decimal:
         appendWhole(out, l, f, 0);
         return;
     case K::Flag:
@@ -348,14 +410,17 @@ void appendMissing(std::string& out, const Layout& l, const Field& f)
 }
 
 // Appends one field from a value.
-void appendField(std::string& out, const Layout& l, const Field& f, const db::Value& value)
+void appendField(std::string& out, const Layout& l, const Field& f, const db::Value& value, RoundedValues* rounded)
 {
     if (f.kind == K::Blank || value.isNullOrEmpty() || (value.isText() && value.toString().isEmpty()))
         return appendMissing(out, l, f);
     switch (f.kind) {
     case K::Number:
-    case K::NumberOrBlank:
         appendNumber(out, l, f, value);
+        return;
+    case K::Decimal:
+    case K::DecimalOrBlank:
+        appendDecimal(out, l, f, value.toDouble(), rounded);
         return;
     case K::Flag:
         appendFlag(out, value.toDouble() != 0);
@@ -422,7 +487,8 @@ bool storedDate(QByteArrayView t, int& year, int& month, int& day)
 
 // Appends one field from the statement's column as SQLite holds it: whole numbers, texts in UTF-8 and
 // stored dates are written without a value between. Any other form goes through the value.
-void appendColumn(std::string& out, const Layout& l, const Field& f, const db::Statement& st, int c)
+void appendColumn(std::string& out, const Layout& l, const Field& f, const db::Statement& st, int c,
+                  RoundedValues* rounded)
 {
     using T = db::Statement::ColumnType;
     const db::Statement::StoredColumn v = st.stored(c);
@@ -430,9 +496,15 @@ void appendColumn(std::string& out, const Layout& l, const Field& f, const db::S
         return appendMissing(out, l, f);
     switch (f.kind) {
     case K::Number:
-    case K::NumberOrBlank:
         if (v.type == T::Int)
             return appendWhole(out, l, f, v.whole);
+        break;
+    case K::Decimal:
+    case K::DecimalOrBlank:
+        if (v.type == T::Int)
+            return appendWhole(out, l, f, v.whole);
+        if (v.type == T::Double)
+            return appendDecimal(out, l, f, v.real, rounded);
         break;
     case K::Flag:
         if (v.type == T::Int)
@@ -460,7 +532,7 @@ void appendColumn(std::string& out, const Layout& l, const Field& f, const db::S
     case K::Blank:
         return appendMissing(out, l, f);
     }
-    appendField(out, l, f, st.column(c));
+    appendField(out, l, f, st.column(c), rounded);
 }
 
 std::string tagBytes(int tag)
@@ -470,27 +542,27 @@ std::string tagBytes(int tag)
 
 } // namespace
 
-QString formatField(const Layout& l, const Field& f, const db::Value& value)
+QString formatField(const Layout& l, const Field& f, const db::Value& value, RoundedValues* rounded)
 {
     std::string out;
-    appendField(out, l, f, value);
+    appendField(out, l, f, value, rounded);
     return decoded(out);
 }
 
-QString writeRecord(int tag, const std::vector<db::Value>& values)
+QString writeRecord(int tag, const std::vector<db::Value>& values, RoundedValues* rounded)
 {
     const Layout* l = layoutOf(tag);
     if (!l || values.size() != l->fields.size())
         throw std::invalid_argument("exchange record: unknown tag or wrong number of values");
     std::string line = tagBytes(tag);
     for (size_t i = 0; i < values.size(); ++i)
-        appendField(line, *l, l->fields[i], values[i]);
+        appendField(line, *l, l->fields[i], values[i], rounded);
     return decoded(line);
 }
 
-QString writeRecord(int tag, const db::Row& row)
+QString writeRecord(int tag, const db::Row& row, RoundedValues* rounded)
 {
-    return writeRecords(tag, {row}).value(0);
+    return writeRecords(tag, {row}, rounded).value(0);
 }
 
 namespace {
@@ -514,7 +586,7 @@ void formatLine(std::string& line, const Layout& l, const std::string& tagPart, 
     line.assign(tagPart);
     for (size_t i = 0; i < l.fields.size(); ++i) {
         if (columns[i] < 0)
-            appendField(line, l, l.fields[i], none);
+            appendField(line, l, l.fields[i], none, nullptr);
         else
             appendColumnAt(line, l.fields[i], columns[i]);
     }
@@ -530,7 +602,7 @@ const Layout& requireLayout(int tag)
 
 } // namespace
 
-QStringList writeRecords(int tag, const std::vector<db::Row>& rows)
+QStringList writeRecords(int tag, const std::vector<db::Row>& rows, RoundedValues* rounded)
 {
     const Layout& l = requireLayout(tag);
     QStringList lines;
@@ -543,13 +615,13 @@ QStringList writeRecords(int tag, const std::vector<db::Row>& rows)
     std::string line;
     for (const db::Row& row : rows) {
         formatLine(line, l, tagPart, columns,
-                   [&](std::string& out, const Field& f, int c) { appendField(out, l, f, row.at(c)); });
+                   [&](std::string& out, const Field& f, int c) { appendField(out, l, f, row.at(c), rounded); });
         lines << decoded(line);
     }
     return lines;
 }
 
-int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines)
+int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines, RoundedValues* rounded)
 {
     const Layout& l = requireLayout(tag);
     const std::vector<int> columns = fieldColumns(l, [&st](const QString& n) { return st.columnIndex(n); });
@@ -559,7 +631,7 @@ int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines)
     line.reserve(size_t(l.length()) + 8);
     while (st.step()) {
         formatLine(line, l, tagPart, columns,
-                   [&](std::string& out, const Field& f, int c) { appendColumn(out, l, f, st, c); });
+                   [&](std::string& out, const Field& f, int c) { appendColumn(out, l, f, st, c, rounded); });
         lines.addEncoded(QByteArrayView(line.data(), qsizetype(line.size())));
         ++count;
     }
@@ -651,6 +723,18 @@ db::Value fieldValue(int tag, const std::vector<db::Value>& values, const QStrin
         if (l->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return values[i];
     return {};
+}
+
+QString decimalText(const db::Value& v)
+{
+    if (v.isNullOrEmpty())
+        return QString();
+    if (!v.isNumber())
+        return v.toString();
+    const double d = v.toDouble();
+    if (d == std::floor(d) && std::fabs(d) < 9e15)
+        return QString::number(qint64(d));
+    return valueText(d);
 }
 
 QString textOf(const db::Value& v)

@@ -23,7 +23,8 @@ namespace exchange {
 
 enum class Kind {
     Number,        // whole number, zero-padded; a negative one as "-" and width - 1 digits
-    NumberOrBlank, // the same, but a missing value is blanks
+    Decimal,       // the same for a whole value; a fraction with "." zero-padded
+    DecimalOrBlank, // the same, but a missing value is blanks (a reader keeps it empty)
     Text,          // right-aligned; refused when longer than the field
     TextCut,       // right-aligned, cut to the field
     ValueText,     // a decimal number in its shortest plain form with ".", right-aligned
@@ -62,25 +63,36 @@ private:
     QString m_message;
 };
 
+// A fraction written with fewer decimals than it has: its field had no room for them. The writers
+// note each one where the caller asks for it.
+struct RoundedValue {
+    int tag;
+    QString field;
+    double value;
+    QString written; // the field as the file holds it
+};
+using RoundedValues = std::vector<RoundedValue>;
+
 // One field as the file holds it, exactly `width` characters (TextToEnd: the text itself). Texts
 // are first reduced to windows-1252 ("?" for what it cannot hold), so one character is one column.
 // Throws ExchangeError for a value that does not fit (a text that is not cut, a number with too
 // many digits, a value text longer than the field).
-QString formatField(const Layout& layout, const Field& field, const db::Value& value);
+QString formatField(const Layout& layout, const Field& field, const db::Value& value, RoundedValues* rounded = nullptr);
 
 // The record line (without line end) from the values of the row, taken by field name.
-QString writeRecord(int tag, const db::Row& row);
+QString writeRecord(int tag, const db::Row& row, RoundedValues* rounded = nullptr);
 // The record lines of the rows of one query.
-QStringList writeRecords(int tag, const std::vector<db::Row>& rows);
+QStringList writeRecords(int tag, const std::vector<db::Row>& rows, RoundedValues* rounded = nullptr);
 // The record lines of the rows a prepared statement steps through, appended; returns their number.
-int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines);
+int writeRecords(int tag, db::Statement& st, shell::EncodedLines& lines, RoundedValues* rounded = nullptr);
 // The record line from the values in the order of the record's fields.
-QString writeRecord(int tag, const std::vector<db::Value>& values);
+QString writeRecord(int tag, const std::vector<db::Value>& values, RoundedValues* rounded = nullptr);
 
 // The tag of the line: its first two characters as a number; -1 when they are none.
 int tagOf(const QString& line);
 
-// The values of a record line in the order of its fields: numbers as whole numbers, flags as -1/0,
+// The values of a record line in the order of its fields: numbers as whole numbers (a decimal field's
+// fraction as a real), flags as -1/0 (none when blank),
 // dates as dates, value texts as numbers (as text when they are none), texts trimmed; a blank field
 // or one beyond the end of the line is Null. Short section and shooter records, the two places of
 // the AHV number and the widths of the exercise record's foreign ids follow the readers' rules.
@@ -98,5 +110,7 @@ QString foldedKey(const QString& text);
 
 // The shortest plain decimal text with "." that reads back as the same number ("0.45", "12").
 QString valueText(double value);
+// A number as the import grids hold it: "" for none, a whole number without decimals, else valueText.
+QString decimalText(const db::Value& v);
 
 } // namespace exchange

@@ -57,13 +57,14 @@ QString askExportFile(const QString& filter)
     return a == ui::Answer::Yes ? file : QString();
 }
 
-// Runs one export under the hourglass; a failure is told after it and leaves no file behind.
-int runExport(const std::function<int()>& write, const QString& path)
+// Runs one export under the hourglass; a failure or a rounded value is told after it, and a failure
+// leaves no file behind.
+int runExport(const std::function<int(exchange::RoundedValues*)>& write, const QString& path)
 {
     return exchange::exportAndTell(
-        [&write] {
+        [&write](exchange::RoundedValues* rounded) {
             const mainwindow::WaitCursor wait(true);
-            return write();
+            return write(rounded);
         },
         path);
 }
@@ -155,7 +156,8 @@ void frmExportSchuetzen::cmdExport_Click()
     choice.aktiv = chkAktiv->isChecked();
     choice.lizenz = chkLizenz->isChecked();
     const QString path = comExportFileName;
-    gAnzDatensaetze = runExport([&] { return exchange::exportShooters(*gConnection, choice, path); }, path);
+    gAnzDatensaetze = runExport(
+        [&](exchange::RoundedValues* rounded) { return exchange::exportShooters(*gConnection, choice, path, rounded); }, path);
     SaveLastPath(path);
     accept();
 }
@@ -241,7 +243,9 @@ void frmExportProgramme::cmdExport_Click()
     // The first entry, all sections, by its position.
     choice.sektionID = cboSektion->currentIndex() == 0 ? 0 : cboSektion->currentData().toLongLong();
     const QString path = comExportFileName;
-    gAnzDatensaetze = runExport([&] { return exchange::exportProgramme(*gConnection, choice, path); }, path);
+    gAnzDatensaetze = runExport(
+        [&](exchange::RoundedValues* rounded) { return exchange::exportProgramme(*gConnection, choice, path, rounded); },
+        path);
     SaveLastPath(path);
     accept();
 }

@@ -1,5 +1,6 @@
 #include "exchange/ImportPrefill.h"
 
+#include "exchange/ExchangeFormat.h"
 #include "exchange/ProgrammeImport.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
@@ -27,7 +28,7 @@ QStringList ammunitionRow(const AmmunitionRecord& a)
 
 QStringList weaponRow(const WeaponRecord& w)
 {
-    return {QString::number(w.gewehrID), QString::number(w.kategorieID), QString::number(w.faktor), w.description,
+    return {QString::number(w.gewehrID), QString::number(w.kategorieID), decimalText(w.faktor), w.description,
             QString(), QString(), QString::number(w.munID)};
 }
 

@@ -5,21 +5,8 @@
 #include "exchange/RecordLine.h"
 #include "platform/shell/TextFile.h"
 
-#include <cmath>
 
 namespace exchange {
-
-QString dbNumberText(const db::Value& v)
-{
-    if (v.isNullOrEmpty())
-        return QString();
-    if (!v.isNumber())
-        return v.toString();
-    const double d = v.toDouble();
-    if (d == std::floor(d) && std::fabs(d) < 9e15)
-        return QString::number(qint64(d));
-    return valueText(d);
-}
 
 ProgrammeFileMasters readProgrammeMasters(const QString& path)
 {
@@ -36,6 +23,10 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
         auto num = [&](const std::vector<db::Value>& v, const char* name) {
             return QString::number(in.number(tag, v, QString::fromLatin1(name)));
         };
+        // A decimal field as its number's text; "" when it is blank.
+        auto dec = [&](const std::vector<db::Value>& v, const char* name) {
+            return decimalText(fieldValue(tag, v, QString::fromLatin1(name)));
+        };
         auto trimmed = [&](const char* name) { return in.raw(tag, QString::fromLatin1(name)).trimmed(); };
         switch (tag) {
         case 11:
@@ -46,8 +37,8 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
             break;
         case 21: {
             const auto v = in.record();
-            m.wertungen.push_back({num(v, "wertungID"), trimmed("description"), num(v, "wertung"), trimmed("scheibe"),
-                                   num(v, "figur")});
+            m.wertungen.push_back({num(v, "wertungID"), trimmed("description"), dec(v, "wertung"), trimmed("scheibe"),
+                                   dec(v, "figur")});
             break;
         }
         case 22: {
@@ -55,22 +46,20 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
             m.hasProgramme = true;
             m.progId = num(v, "progID");
             m.vorlage = trimmed("description");
-            m.noPflicht = num(v, "nopflicht");
-            m.probe = num(v, "probe");
+            m.noPflicht = dec(v, "nopflicht");
+            m.probe = dec(v, "probe");
             break;
         }
         case 23: {
-            // The last field is taken as it stands, a text included: the record reads it as zeros.
+            // The last field is taken as it stands, a text included: the record reads it as blanks.
             QString line = lines[i];
             const int rs = fieldColumn(23, QStringLiteral("resschuesse"));
             if (line.size() >= rs)
-                line = line.left(rs - 1) + QString(line.size() - rs + 1 > 12 ? line.size() - rs + 1 : 12, QLatin1Char('0'));
+                line = line.left(rs - 1);
             const auto v = in.record(line);
-            const QString kriterium = trimmed("kriterum_Schuss");
-            m.passages.push_back({num(v, "subID"), num(v, "progID"), num(v, "wertungID"), trimmed("res"), num(v, "total"),
-                                  trimmed("detail"), num(v, "schuesse"), trimmed("unbegrenzt"), trimmed("auswerten_alle"),
-                                  trimmed("auswerten_kriterien"),
-                                  kriterium.isEmpty() ? QString() : num(v, "kriterum_Schuss"), trimmed("kriterium_typ"),
+            m.passages.push_back({num(v, "subID"), num(v, "progID"), num(v, "wertungID"), trimmed("res"), dec(v, "total"),
+                                  trimmed("detail"), dec(v, "schuesse"), trimmed("unbegrenzt"), trimmed("auswerten_alle"),
+                                  trimmed("auswerten_kriterien"), dec(v, "kriterum_Schuss"), trimmed("kriterium_typ"),
                                   trimmed("description"), QString(), QString(), trimmed("resschuesse")});
             break;
         }
@@ -82,7 +71,7 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
                                textOf(fieldValue(24, v, QStringLiteral("verfahren"))),
                                textOf(fieldValue(24, v, QStringLiteral("description")))};
             for (const char* n : {"sektion", "anzschuetzen", "anzPflicht", "sumPflicht", "anzmin", "sumNoPflicht", "proNoPflicht"})
-                row << num(v, n);
+                row << dec(v, n);
             row << textOf(fieldValue(24, v, QStringLiteral("platz")));
             m.exercise = row;
             break;
@@ -100,11 +89,11 @@ QStringList passageRuleFailures(const FilePassage& file, const DbPassage& db)
     if (file.res != (db.res ? QStringLiteral("Ja") : QStringLiteral("Nein")))
         out << QStringLiteral("Type de document Sub pas identique!");
     // A value the database lacks compares as "": a file value differs from it.
-    if (db.res && file.total != dbNumberText(db.total))
+    if (db.res && file.total != decimalText(db.total))
         out << QStringLiteral("Max. total de points profil de résultat pas identique!");
-    if (file.schuesse != dbNumberText(db.schuesse))
+    if (file.schuesse != decimalText(db.schuesse))
         out << QStringLiteral("Nombre de coups pas identique!");
-    if (!db.res && file.wertung != dbNumberText(db.wertung))
+    if (!db.res && file.wertung != decimalText(db.wertung))
         out << QStringLiteral("Evaluation du profil détaillé pas identique!");
     return out;
 }

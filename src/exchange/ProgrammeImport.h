@@ -30,10 +30,6 @@ struct ProgrammeFileMasters {
 // ImportFailure naming the file, the line and the field.
 ProgrammeFileMasters readProgrammeMasters(const QString& path);
 
-// A number of the database as the mapping rules compare it: "" for none, a whole number without
-// decimals.
-QString dbNumberText(const db::Value& v);
-
 // The rules a passage of the file must meet to be mapped to a passage of the database, in order;
 // the messages of the rules that fail, empty when it may be mapped.
 struct FilePassage {

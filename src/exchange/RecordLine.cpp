@@ -38,7 +38,7 @@ WeaponRecord readWeaponRecord(const RecordLine& in)
     WeaponRecord w;
     w.gewehrID = in.number(11, v, QStringLiteral("gewehrID"));
     w.kategorieID = in.number(11, v, QStringLiteral("kategorieID"));
-    w.faktor = in.number(11, v, QStringLiteral("faktor"));
+    w.faktor = fieldValue(11, v, QStringLiteral("faktor"));
     w.description = leftTrimmed(in.raw(11, QStringLiteral("description")));
     w.munID = in.number(11, v, QStringLiteral("munID"));
     return w;

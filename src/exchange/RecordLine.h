@@ -37,7 +37,7 @@ private:
 struct WeaponRecord {
     qint64 gewehrID = 0;
     qint64 kategorieID = 0;
-    qint64 faktor = 0;
+    db::Value faktor; // none when the field is blank
     QString description; // leading blanks removed
     qint64 munID = 0;
 };

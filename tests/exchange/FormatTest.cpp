@@ -51,13 +51,24 @@ TEST(ExchangeFormat, FieldsTakeTheirFormsAndWidths)
         {12, "mann", 0, QStringLiteral("Nein")},
         {11, "faktor", 100, QStringLiteral("00100")},
         {10, "sektionID", 7, QStringLiteral("000000000007")},
-        {24, "sektion", 91.5, QStringLiteral("000000000092")},
-        {24, "sektion", 90.5, QStringLiteral("000000000091")},
+        // A fraction in a decimal field is written with its decimals; a missing value is blanks.
+        {24, "sektion", 91.5, QStringLiteral("0000000091.5")},
+        {25, "punkte", 90.5, QStringLiteral("0000000090.5")},
+        {10, "durchschnitt", 87.25, QStringLiteral("000000087.25")},
+        {11, "faktor", 12.5, QStringLiteral("012.5")},
+        {25, "oldwert", 4.0, QStringLiteral("000000000004")},
+        {25, "tiefschuss", 0.1 + 0.2, QStringLiteral("0000000000.3")},
+        // No room for every decimal: as many as fit.
+        {11, "faktor", 100.0 / 3, QStringLiteral("33.33")},
+        {25, "punkte", 1.0 / 3, QStringLiteral("0.3333333333")},
+        {25, "punkte", -2.0 / 3, QStringLiteral("-0.666666667")},
         {24, "fremdUebungID", -1, QStringLiteral("-000000000001")},
         {24, "fremdprogID", 5, QStringLiteral("0000000000005")},
-        {10, "durchschnitt", {}, QStringLiteral("000000000000")},
+        {10, "durchschnitt", {}, blanks(12)},
+        {26, "anzahl", {}, blanks(12)},
+        {10, "sektionID", {}, QStringLiteral("000000000000")},
         {25, "punkte", -5, QStringLiteral("-00000000005")},
-        {25, "punkte", -0.4, QStringLiteral("000000000000")},
+        {25, "punkte", -0.4, QStringLiteral("-000000000.4")},
         {12, "geb", {}, blanks(10)},
         {12, "geb", QDate(1970, 3, 5), QStringLiteral("05.03.1970")},
         {23, "kriterum_Schuss", {}, blanks(12)},
@@ -79,6 +90,38 @@ TEST(ExchangeFormat, FieldsTakeTheirFormsAndWidths)
     for (const Case& c : cases)
         EXPECT_EQ(field(c.tag, QString::fromLatin1(c.field), c.value), c.expected)
             << c.tag << "+ " << c.field << " " << c.value.toString().toStdString();
+}
+
+// Each value written with fewer decimals than it has is noted with what its field holds; a value
+// that fits is not, and a whole number is never a fraction.
+TEST(ExchangeFormat, ValuesRoundedToFitTheirFieldAreNoted)
+{
+    const exchange::Layout& l = *exchange::layoutOf(25);
+    exchange::RoundedValues rounded;
+    std::vector<db::Value> v = nulls(25);
+    v[5] = 1.0 / 3;  // punkte
+    v[11] = 85.5;    // tiefschuss: fits
+    v[13] = 1e11;    // oldwert: a whole number of twelve digits
+    const QString line = exchange::writeRecord(25, v, &rounded);
+    ASSERT_EQ(rounded.size(), 1u);
+    EXPECT_EQ(rounded[0].tag, 25);
+    EXPECT_EQ(rounded[0].field, QStringLiteral("punkte"));
+    EXPECT_DOUBLE_EQ(rounded[0].value, 1.0 / 3);
+    EXPECT_EQ(rounded[0].written, QStringLiteral("0.3333333333"));
+    EXPECT_EQ(line.mid(71, 12), QStringLiteral("0.3333333333"));
+    EXPECT_EQ(line.size(), l.length());
+    // What the statement road writes, it notes alike.
+    db::Connection c(testenv::freshDir(QStringLiteral("rounded")) + QStringLiteral("/t.db"),
+                     db::Connection::Mode::ReadWriteCreate);
+    c.executeScript(QStringLiteral("CREATE TABLE w (gewehrID, kategorieID, faktor, description, munID);"
+                                   "INSERT INTO w VALUES (1, 1, 12.5, 'A', 1), (2, 1, 100.0 / 3, 'B', 1), (3, 1, NULL, 'C', 1);"));
+    shell::EncodedLines out;
+    db::Statement st(c, QStringLiteral("SELECT * FROM w ORDER BY gewehrID"));
+    exchange::RoundedValues weapons;
+    exchange::writeRecords(11, st, out, &weapons);
+    ASSERT_EQ(weapons.size(), 1u);
+    EXPECT_EQ(weapons[0].written, QStringLiteral("33.33"));
+    EXPECT_TRUE(out.bytes().contains("012.5")) << out.bytes().toStdString();
 }
 
 TEST(ExchangeFormat, ValuesTheRecordCannotCarryAreRefusedNamingRecordAndField)
@@ -130,18 +173,18 @@ TEST(ExchangeFormat, EveryRecordReadsBackAsWritten)
 {
     const db::Value J = -1, N = 0;
     const std::map<int, std::vector<db::Value>> records = {
-        {10, {3, 1, "Müller & Söhne", "1.23.4567", J, 18, 20, 21, 19, 2}},
-        {11, {7, 4, 100, "Fass 90", 2}},
+        {10, {3, 1, "Müller & Söhne", "1.23.4567", J, 87.25, 20.5, {}, 19, 2}},
+        {11, {7, 4, 12.5, "Fass 90", 2}},
         {12, {"123456", "Muster", "Hans", "Bahnhofstr. 1", "Zürich", QDate(1970, 3, 5), J, N, J, N, J, J, N, 7, 3,
               "1.23.4567", J, N, "Vétéran", {}, {}, {}, {}, "Zug 3", "Wm", J, N, J, N, J, N, J, N, J, J, "756", "1234",
               "5678", "97"}},
         {13, {2, 7.5, 0.45, "GP 11"}},
-        {21, {1, "Cible A10", 10, "A10", 9}},
+        {21, {1, "Cible A10", 10.9, "A10", 9}},
         {22, {4, "Tir en campagne", 50, 2}},
-        {23, {5, 4, 1, N, 0, J, 6, N, J, J, 3, "Meilleurs coups", "Coups 1-6", 0}},
-        {24, {9, QDate(2024, 5, 12), 4, J, N, -1, -1, {}, "Tir en campagne", 92, 14, 8, 700, 6, 210, 30, "Stand Ost"}},
-        {25, {9, 5, "123456", 7, 1, -5, N, J, J, "1.23.4567", "Müller & Söhne", 0, N, 0, "Stand Ost"}},
-        {26, {9, "1.23.4567", 12, "Müller & Söhne"}},
+        {23, {5, 4, 1, N, 0, J, 6.5, N, J, J, {}, "Meilleurs coups", "Coups 1-6", 0}},
+        {24, {9, QDate(2024, 5, 12), 4, J, N, -1, -1, {}, "Tir en campagne", 91.5, 14, 8, 700, 6, 210.75, 30, "Stand Ost"}},
+        {25, {9, 5, "123456", 7, 1, 9.7, N, J, J, "1.23.4567", "Müller & Söhne", {}, N, -0.25, "Stand Ost"}},
+        {26, {9, "1.23.4567", {}, "Müller & Söhne"}},
         {27, {1, 9, 3, "Feld A"}},
         {28, {1, 1, 7}},
         {29, {6, 1, "ZH", "Die Drei"}},
@@ -156,7 +199,9 @@ TEST(ExchangeFormat, EveryRecordReadsBackAsWritten)
             if (want.isDateTime())
                 EXPECT_EQ(back[i].toDateTime().date(), want.toDateTime().date()) << tag << " field " << i;
             else if (want.isNumber())
-                EXPECT_DOUBLE_EQ(back[i].toDouble(), want.toDouble()) << tag << " field " << i;
+                EXPECT_EQ(back[i].toDouble(), want.toDouble()) << tag << " field " << i;
+            else if (want.isNull())
+                EXPECT_TRUE(back[i].isNull()) << tag << " field " << i << ": " << back[i].toString().toStdString();
             else
                 EXPECT_EQ(back[i].toString(), want.toString()) << tag << " field " << i;
         }

@@ -110,7 +110,7 @@ TEST_F(ProgrammeImportTest, TheGoldenFileFillsEveryGridAndThePrefillUsesTheFiveM
     EXPECT_EQ(rowOf(f.flexVorlage, 2), QStringList({"2", "1", "2", "Nein", "0", "Ja", "5", "Nein", "Nein", "Ja", "3",
                                                     "Meilleurs coups", "Série", "1", "Serie", "000000000000"}));
     EXPECT_EQ(rowOf(f.flexSchiess, 0),
-              QStringList({"1", "12.05.2024", "1", "Ja", "Nein", "-1", "-1", "", "Tir en campagne", "92", "14", "0", "0",
+              QStringList({"1", "12.05.2024", "1", "Ja", "Nein", "-1", "-1", "", "Tir en campagne", "91.5", "14", "0", "0",
                            "0", "0", "0", "Stand Ost", ""}));
     EXPECT_EQ(f.lblVorlage->text(), QStringLiteral("Programme fédéral en campagne 300m"));
     EXPECT_EQ(f.lblSchiess->text(), QStringLiteral("Tir en campagne"));
@@ -139,7 +139,7 @@ TEST_F(ProgrammeImportTest, AnExerciseWithAForeignLinkIsReadAtItsOwnWidths)
     f.Form_Load();
     ASSERT_TRUE(f.loaded());
     EXPECT_EQ(rowOf(f.flexSchiess, 0),
-              QStringList({"1", "12.05.2024", "1", "Ja", "Nein", "5", "7", "", "Tir en campagne", "92", "14", "0", "0",
+              QStringList({"1", "12.05.2024", "1", "Ja", "Nein", "5", "7", "", "Tir en campagne", "91.5", "14", "0", "0",
                            "0", "0", "0", "Stand Ost", ""}));
 }
 
