@@ -1,6 +1,9 @@
 #include "exchange/ImportDialog.h"
 
 #include "exchange/ExchangeState.h"
+#include "exchange/KomplettExchange.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/frmmirel.h"
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
@@ -46,6 +49,21 @@ void runImportDialog(ImportDialog& dialog)
 void info(const QString& text)
 {
     ui::Ui().msgBox(text, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+}
+
+void tellReplaced(const QStringList& replaced)
+{
+    if (replaced.isEmpty())
+        return;
+    const int shown = 25;
+    QStringList lines = replaced.mid(0, shown);
+    if (replaced.size() > shown)
+        lines << QStringLiteral("... et %1 autre(s)").arg(replaced.size() - shown);
+    const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Le fichier a remplacé des valeurs saisies de ces tireurs:\r\n")
+                                             + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nImprimer la liste?"),
+                                         ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
+    if (a == ui::Answer::Yes)
+        printProtokoll(QStringLiteral("Protocole d'importation"), replaced.join(QStringLiteral("\r\n")), gfrmmirel);
 }
 
 ui::CellGrid* addGrid(QGroupBox* frame, const char* name, int minWidth, int minHeight, int maxHeight)

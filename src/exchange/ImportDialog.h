@@ -53,6 +53,9 @@ void runImportDialog(ImportDialog& dialog);
 
 // A message titled with the application's title.
 void info(const QString& text);
+// The shooters whose stored values an import replaced, one line each, to the person (the first of
+// them, when they are many), with the offer to print them all. Nothing when there is none.
+void tellReplaced(const QStringList& replaced);
 
 // A mapping grid in its frame, hidden until a file is read.
 ui::CellGrid* addGrid(QGroupBox* frame, const char* name, int minWidth, int minHeight, int maxHeight = -1);

@@ -8,6 +8,7 @@
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/ImportPrefill.h"
+#include "exchange/KomplettExchange.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
@@ -189,9 +190,13 @@ void frmImportSchuetzen::cmdImport_Click()
     anzSektionen = result.sections;
     anzSchuetzen = result.shooters;
     gAnzDatensaetze = result.shooters;
+    m_replaced = result.replaced;
     SaveLastPath(comImportFileName);
     ui::Ui().processEvents();
     close(QDialog::Accepted);
+    // The complete import writes them into its protocol.
+    if (!gKomplettMode)
+        exchange::tellReplaced(m_replaced);
 }
 
 void frmImportSchuetzen::Form_Unload()
@@ -205,10 +210,15 @@ void frmImportSchuetzen::Form_Unload()
         RecountAltersstufen(*gConnection, exercise::shootingYearNow(*gConnection));
 }
 
-int showImportSchuetzen()
+int showImportSchuetzen(exchange::HandImport* outcome)
 {
     frmImportSchuetzen f(gfrmmirel);
     runImportDialog(f);
+    if (outcome) {
+        outcome->imported = f.importGestartet && f.closed() && f.result() == QDialog::Accepted;
+        outcome->records = outcome->imported ? f.anzSchuetzen : 0;
+        outcome->notes = f.replaced();
+    }
     return f.anzSchuetzen;
 }
 

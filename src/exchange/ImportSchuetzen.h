@@ -1,9 +1,11 @@
 #pragma once
 
 #include "exchange/ImportDialog.h"
+#include "exchange/KomplettExchange.h"
 #include "exchange/ShooterImport.h"
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QGroupBox;
@@ -44,13 +46,18 @@ public:
     // The database weapon (column 4) of the first weapon row whose file number (column 0) is wert.
     long findID(const QString& wert) const;
 
+    // The shooters whose stored values the import replaced, one line each.
+    QStringList replaced() const { return m_replaced; }
+
 private:
     exchange::ShooterFile m_file;
+    QStringList m_replaced;
 };
 
 // Shows the shooter import as its callers do (the File menu, the complete import): loads it, lets
-// it activate, shows it while it stays open, runs its closing. Returns the shooters imported.
-int showImportSchuetzen();
+// it activate, shows it while it stays open, runs its closing. Returns the shooters imported; what
+// the window did with its file goes to outcome.
+int showImportSchuetzen(exchange::HandImport* outcome = nullptr);
 
 // "&Import tireurs Vantrel": the shooter import, then barcodes for shooters without one.
 void mnuExtImpSchuetzen_Click();

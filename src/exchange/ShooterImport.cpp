@@ -8,41 +8,72 @@
 #include "services/SectionServices.h"
 #include "services/Weapons.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace exchange {
 
 namespace {
 
 // The shooter columns: written always, only from a line longer than 254, only from one longer
-// than 351 characters. Flags are -1/0 from the reader already.
+// than 351 characters; each with the name the shooter's editor gives it, for the protocol. Flags
+// are -1/0 from the reader already (none for a blank field).
 enum class Conv { Text, TextOrNull, Flag, Date };
 struct ShooterColumn {
     const char* name;
     Conv conv;
     int fromLength; // written when the line is longer than this
+    const char* label;
 };
 const std::vector<ShooterColumn>& shooterColumns()
 {
     static const std::vector<ShooterColumn> cols = {
-        {"lizenzNo", Conv::Text, 0},        {"namen", Conv::Text, 0},           {"vorname", Conv::Text, 0},
-        {"adresse", Conv::TextOrNull, 0},   {"Ort", Conv::TextOrNull, 0},       {"geb", Conv::Date, 0},
-        {"mann", Conv::Flag, 0},            {"frau", Conv::Flag, 0},            {"lizenz", Conv::Flag, 0},
-        {"club", Conv::Flag, 0},            {"jung", Conv::Flag, 0},            {"aktiv", Conv::Flag, 0},
-        {"passiv", Conv::Flag, 0},          {"ssv", Conv::Flag, 0},             {"b", Conv::Flag, 0},
-        {"typ", Conv::TextOrNull, 0},             {"AHVA", Conv::TextOrNull, 254},    {"AHVB", Conv::TextOrNull, 254},
-        {"AHVC", Conv::TextOrNull, 254},    {"AHVD", Conv::TextOrNull, 254},    {"einteilung", Conv::TextOrNull, 254},
-        {"grade", Conv::TextOrNull, 254},   {"pflichtig300m", Conv::Flag, 254}, {"beitragop300m", Conv::Flag, 254},
-        {"beitragfs300m", Conv::Flag, 254}, {"pflichtig25m", Conv::Flag, 254},  {"beitragop25m", Conv::Flag, 254},
-        {"beitragfs25m", Conv::Flag, 254},  {"subof", Conv::Flag, 254},         {"beitragop50m", Conv::Flag, 254},
-        {"beitragfs50m", Conv::Flag, 254},  {"offen", Conv::Flag, 351},
+        {"lizenzNo", Conv::Text, 0, "Numéro license"},
+        {"namen", Conv::Text, 0, "Nom"},
+        {"vorname", Conv::Text, 0, "Prénom"},
+        {"adresse", Conv::TextOrNull, 0, "Adresse"},
+        {"Ort", Conv::TextOrNull, 0, "Localité"},
+        {"geb", Conv::Date, 0, "Date de naissance"},
+        {"mann", Conv::Flag, 0, "Masculin"},
+        {"frau", Conv::Flag, 0, "Féminin"},
+        {"lizenz", Conv::Flag, 0, "Licencié"},
+        {"club", Conv::Flag, 0, "Membre de société"},
+        {"jung", Conv::Flag, 0, "Jeune tireur"},
+        {"aktiv", Conv::Flag, 0, "Actif"},
+        {"passiv", Conv::Flag, 0, "Passif"},
+        {"ssv", Conv::Flag, 0, "SSV"},
+        {"b", Conv::Flag, 0, "B"},
+        {"typ", Conv::TextOrNull, 0, "Option"},
+        {"AHVA", Conv::TextOrNull, 254, "Numéro AVS 1"},
+        {"AHVB", Conv::TextOrNull, 254, "Numéro AVS 2"},
+        {"AHVC", Conv::TextOrNull, 254, "Numéro AVS 3"},
+        {"AHVD", Conv::TextOrNull, 254, "Numéro AVS 4"},
+        {"einteilung", Conv::TextOrNull, 254, "Incorporation"},
+        {"grade", Conv::TextOrNull, 254, "Grade"},
+        {"pflichtig300m", Conv::Flag, 254, "Astreint au tir 300m"},
+        {"beitragop300m", Conv::Flag, 254, "PO 300m"},
+        {"beitragfs300m", Conv::Flag, 254, "TEC 300m"},
+        {"pflichtig25m", Conv::Flag, 254, "Astreint au tir 25m"},
+        {"beitragop25m", Conv::Flag, 254, "PO 25m"},
+        {"beitragfs25m", Conv::Flag, 254, "TEC 25m"},
+        {"subof", Conv::Flag, 254, "Of sub"},
+        {"beitragop50m", Conv::Flag, 254, "PO 50m"},
+        {"beitragfs50m", Conv::Flag, 254, "TEC 50m"},
+        {"offen", Conv::Flag, 351, "Catégorie ouverte"},
     };
     return cols;
 }
 
+bool blank(const db::Value& v)
+{
+    return v.isNullOrEmpty() || (v.isText() && v.toString().isEmpty());
+}
+
+// The value a new shooter takes from a field of the file.
 db::Value convert(Conv conv, const db::Value& v)
 {
     switch (conv) {
@@ -55,6 +86,36 @@ db::Value convert(Conv conv, const db::Value& v)
         return db::Value(!v.isNullOrEmpty() && v.toInt() != 0);
     }
     return {};
+}
+
+// A stored birth date as "yyyy-MM-dd"; "" for none.
+QString dateKey(const db::Value& v)
+{
+    if (blank(v))
+        return QString();
+    const QDateTime dt = v.isDateTime() ? v.toDateTime() : db::Value::parseDateTime(v.toString());
+    return dt.isValid() ? dt.date().toString(Qt::ISODate) : v.toString();
+}
+
+bool sameValue(Conv conv, const db::Value& stored, const db::Value& file)
+{
+    return conv == Conv::Date ? dateKey(stored) == dateKey(file) : db::sameStoredValue(stored, file);
+}
+
+// A value as the protocol shows it.
+QString shownValue(Conv conv, const db::Value& v)
+{
+    switch (conv) {
+    case Conv::Flag:
+        return v.toBool() ? QStringLiteral("Oui") : QStringLiteral("Non");
+    case Conv::Date: {
+        const QString key = dateKey(v);
+        const QDate d = QDate::fromString(key, Qt::ISODate);
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : key;
+    }
+    default:
+        return textOf(v);
+    }
 }
 
 // 0: the columns written always; 1: and those of a line over 254; 2: and offen.
@@ -72,6 +133,65 @@ std::vector<const ShooterColumn*> shooterColumnsOf(int set)
             out.push_back(&c);
     return out;
 }
+
+// Who a shooter is within his section: his licence number, or, without one, his name, first name
+// and birth date. Texts as the database compares them.
+struct Person {
+    qint64 sektionID = 0;
+    QString licence, namen, vorname, geb;
+    bool named() const { return !namen.isEmpty() || !vorname.isEmpty(); }
+};
+
+// The shooters of the database (and those the import adds) by licence number and by person, the
+// first of each.
+class ShooterIndex {
+public:
+    // A file record's shooter: by licence number within the section; without a licence number, by
+    // name, first name and birth date. A record with a licence number that none has also finds the
+    // same person typed without a licence. 0 when none.
+    qint64 find(const Person& p) const
+    {
+        if (!p.licence.isEmpty()) {
+            if (const auto it = m_licence.find({p.sektionID, p.licence}); it != m_licence.end())
+                return it->second;
+            if (const auto it = m_unlicensed.find(personKey(p)); p.named() && it != m_unlicensed.end())
+                return it->second;
+            return 0;
+        }
+        const auto it = m_person.find(personKey(p));
+        return p.named() && it != m_person.end() ? it->second : 0;
+    }
+    // The shooter as he is now stored (the keys he had before are forgotten).
+    void set(qint64 id, const Person& p)
+    {
+        if (const auto old = m_of.find(id); old != m_of.end()) {
+            eraseIf(m_licence, std::pair{old->second.sektionID, old->second.licence}, id);
+            eraseIf(m_person, personKey(old->second), id);
+            eraseIf(m_unlicensed, personKey(old->second), id);
+        }
+        m_of[id] = p;
+        if (!p.licence.isEmpty())
+            m_licence.try_emplace({p.sektionID, p.licence}, id);
+        if (p.named()) {
+            m_person.try_emplace(personKey(p), id);
+            if (p.licence.isEmpty())
+                m_unlicensed.try_emplace(personKey(p), id);
+        }
+    }
+
+private:
+    using PersonKey = std::tuple<qint64, QString, QString, QString>;
+    static PersonKey personKey(const Person& p) { return {p.sektionID, p.namen, p.vorname, p.geb}; }
+    template <typename Map, typename Key>
+    static void eraseIf(Map& m, const Key& k, qint64 id)
+    {
+        if (const auto it = m.find(k); it != m.end() && it->second == id)
+            m.erase(it);
+    }
+    std::map<qint64, Person> m_of;
+    std::map<std::pair<qint64, QString>, qint64> m_licence;
+    std::map<PersonKey, qint64> m_person, m_unlicensed;
+};
 
 } // namespace
 
@@ -210,12 +330,29 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
         return 0;
     };
 
-    // Shooters by section and licence number; a licence never set matches nothing.
-    std::map<std::pair<qint64, QString>, qint64> shooters;
-    for (const db::Row& r : conn.query(QStringLiteral(
-             "SELECT UserID, sektionID, lizenzNo FROM schuetzen WHERE lizenzNo IS NOT NULL AND sektionID IS NOT NULL "
-             "ORDER BY UserID")))
-        shooters.emplace(std::make_pair(r.at(1).toInt(), foldedKey(r.at(2).toString())), r.at(0).toInt());
+    // Every column the import may write, of every shooter: an existing shooter keeps what the file
+    // leaves empty, and the protocol names what it replaces.
+    const std::vector<const ShooterColumn*> all = shooterColumnsOf(2);
+    QStringList allNames;
+    for (const ShooterColumn* c : all)
+        allNames << QString::fromLatin1(c->name);
+    std::map<qint64, std::vector<db::Value>> stored; // by UserID: the columns of `all`, then gewehrID
+    ShooterIndex index;
+    auto personOf = [](qint64 sektionID, const db::Value& licence, const db::Value& namen, const db::Value& vorname,
+                       const db::Value& geb) {
+        return Person{sektionID, foldedKey(textOf(licence).trimmed()), foldedKey(textOf(namen).trimmed()),
+                      foldedKey(textOf(vorname).trimmed()), dateKey(geb)};
+    };
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT UserID, sektionID, %1, gewehrID FROM schuetzen"
+                                                      " WHERE sektionID IS NOT NULL ORDER BY UserID")
+                                           .arg(allNames.join(QStringLiteral(", "))))) {
+        std::vector<db::Value> values(r.values().begin() + 2, r.values().end());
+        index.set(r.at(0).toInt(), personOf(r.at(1).toInt(), values[0], values[1], values[2], values[5]));
+        stored.emplace(r.at(0).toInt(), std::move(values));
+    }
+    std::map<qint64, QString> weaponNames;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
+        weaponNames.emplace(r.at(0).toInt(), textOf(r.at(1)));
 
     std::map<int, db::Statement> inserts, updates;
     for (int set = 0; set < 3; ++set) {
@@ -237,18 +374,13 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
                 return i;
         throw std::logic_error("shooter record without the column");
     };
-    std::map<int, std::vector<std::pair<Conv, size_t>>> places;
-    for (int set = 0; set < 3; ++set)
-        for (const ShooterColumn* c : shooterColumnsOf(set))
-            places[set].push_back({c->conv, indexOf(QString::fromLatin1(c->name))});
-    const size_t vereinAt = indexOf(QStringLiteral("verein")), gewehrAt = indexOf(QStringLiteral("gewehrID")),
-                 lizenzAt = indexOf(QStringLiteral("lizenzNo"));
+    std::vector<size_t> places;
+    for (const ShooterColumn* c : all)
+        places.push_back(indexOf(QString::fromLatin1(c->name)));
+    const size_t vereinAt = indexOf(QStringLiteral("verein")), gewehrAt = indexOf(QStringLiteral("gewehrID"));
     for (const ShooterRecord& s : file.shooters) {
         const int set = columnSet(s.length);
-        db::Params params;
-        params.reserve(36);
-        for (const auto& [conv, at] : places[set])
-            params.push_back(convert(conv, s.values[at]));
+        const size_t written = shooterColumnsOf(set).size(); // the first columns of `all`
         // The file was checked against the sections when it was read; another station may have
         // removed one since.
         const QString club = textOf(s.values[vereinAt]);
@@ -256,15 +388,80 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
         if (section == sections.end())
             throw ImportFailure(QStringLiteral("Ligne %1: aucune section n'a le numéro de club « %2 ».").arg(s.line).arg(club));
         const qint64 sektionID = section->second;
-        params.push_back(sektionID);
-        params.push_back(weaponOf(s.values[gewehrAt].toInt()));
-        const auto k = std::make_pair(sektionID, foldedKey(textOf(s.values[lizenzAt])));
-        if (const auto it = shooters.find(k); it != shooters.end()) {
-            params.push_back(it->second);
-            updates.at(set).execute(params);
-        } else {
+        const qint64 gewehrID = weaponOf(s.values[gewehrAt].toInt());
+        std::vector<db::Value> file;
+        file.reserve(written);
+        for (size_t k = 0; k < written; ++k)
+            file.push_back(s.values[places[k]]);
+        const Person person = personOf(sektionID, file[0], file[1], file[2], file[5]);
+        const qint64 found = index.find(person);
+        db::Params params;
+        params.reserve(written + 3);
+        if (found == 0) {
+            for (size_t k = 0; k < written; ++k)
+                params.push_back(convert(all[k]->conv, file[k]));
+            params.push_back(sektionID);
+            params.push_back(gewehrID);
             inserts.at(set).execute(params);
-            shooters.emplace(k, conn.lastInsertId());
+            const qint64 id = conn.lastInsertId();
+            std::vector<db::Value> now(params.begin(), params.end() - 2);
+            now.resize(all.size());
+            now.push_back(gewehrID);
+            index.set(id, personOf(sektionID, now[0], now[1], now[2], now[5]));
+            stored[id] = std::move(now);
+            ++result.shooters;
+            continue;
+        }
+        // An existing shooter: a field the file leaves empty keeps its value; a value the file gives
+        // replaces his, and the protocol names a typed value it replaced.
+        std::vector<db::Value>& his = stored[found];
+        his.resize(all.size() + 1);
+        QStringList replaced;
+        // A flag that is not set may never have been touched: only a set one counts as typed.
+        auto take = [&](const QString& label, Conv conv, db::Value& mine, const db::Value& theirs, const QString& shownMine,
+                        const QString& shownTheirs) {
+            if (sameValue(conv, mine, theirs))
+                return;
+            if (!blank(mine) && (conv != Conv::Flag || mine.toBool()))
+                replaced << QStringLiteral("%1 « %2 » remplacé par « %3 »").arg(label, shownMine, shownTheirs);
+            mine = theirs;
+        };
+        for (size_t k = 0; k < written; ++k) {
+            if (blank(file[k]))
+                continue;
+            const db::Value value = convert(all[k]->conv, file[k]);
+            take(QString::fromUtf8(all[k]->label), all[k]->conv, his[k], value, shownValue(all[k]->conv, his[k]),
+                 shownValue(all[k]->conv, value));
+        }
+        // A weapon the file does not name (0) keeps his; his 0 is no weapon either.
+        db::Value& weapon = his[all.size()];
+        if (gewehrID != 0) {
+            if (weapon.toInt() == 0)
+                weapon = db::Value();
+            const auto name = [&weaponNames](const db::Value& id) {
+                const auto it = weaponNames.find(id.toInt());
+                return it == weaponNames.end() ? textOf(id) : it->second;
+            };
+            const db::Value theirs(gewehrID);
+            take(QStringLiteral("Arme Standard"), Conv::Text, weapon, theirs, name(weapon), name(theirs));
+        }
+        for (size_t k = 0; k < written; ++k)
+            params.push_back(his[k]);
+        params.push_back(sektionID);
+        params.push_back(weapon);
+        params.push_back(found);
+        updates.at(set).execute(params);
+        index.set(found, personOf(sektionID, his[0], his[1], his[2], his[5]));
+        if (!replaced.isEmpty()) {
+            QStringList who;
+            for (const db::Value& v : {his[1], his[2]})
+                if (!textOf(v).isEmpty())
+                    who << textOf(v);
+            result.replaced << QStringLiteral("%1 (%2): %3.")
+                                   .arg(who.join(u' '),
+                                        textOf(his[0]).isEmpty() ? QStringLiteral("sans licence")
+                                                                 : QStringLiteral("licence %1").arg(textOf(his[0])),
+                                        replaced.join(QStringLiteral("; ")));
         }
         ++result.shooters;
     }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace db {
@@ -53,15 +54,22 @@ struct ShooterImportMapping {
 struct ShooterImportResult {
     int sections = 0;  // sections created (each with its registrations)
     int shooters = 0;  // shooter records written
+    // One line per existing shooter whose stored values the file replaced: who, and each value
+    // before and after. A field the file leaves empty replaces nothing.
+    QStringList replaced;
     // The id each weapon and ammunition record ends with (the new row's id where one was created).
     std::vector<qint64> weaponIds;
     std::vector<qint64> ammunitionIds;
 };
 
 // Writes the file in one transaction: the missing sections with a registration for every exercise,
-// the ammunition and weapons mapped to 0, then every shooter record, updating the shooter of the
-// same licence number in the same section or adding one. On any failure nothing is written and the
-// error (db::DbError, or ImportFailure for a section gone since the reading) goes to the caller. `now` stamps the new weapons.
+// the ammunition and weapons mapped to 0, then every shooter record, updating the shooter it names
+// in its section or adding one. A record names a shooter by his licence number; one without a
+// licence number by name, first name and birth date (an empty licence number is nobody's); one
+// whose licence number none has also the same person typed without one. An existing shooter keeps
+// every value whose field the file leaves empty. On any failure nothing is written and the error
+// (db::DbError, or ImportFailure for a section gone since the reading) goes to the caller. `now`
+// stamps the new weapons.
 ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& file,
                                       const ShooterImportMapping& mapping, const QDateTime& now);
 

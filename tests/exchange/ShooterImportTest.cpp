@@ -173,8 +173,8 @@ TEST_F(ShooterImportTest, TheGoldenFileGivesBackItsSectionsAmmunitionWeaponsAndS
     EXPECT_EQ(importAll(golden), 5);
     for (const char* sql : {kSections, kAmmunition, kWeapons, kShooters})
         EXPECT_EQ(rows(sql), testenv::queryRows(source, QString::fromLatin1(sql))) << sql;
-    // The file carries the participant average as a whole number.
-    EXPECT_EQ(rows("SELECT durchschnitt FROM sektion ORDER BY verein"), QStringList({"0", "92"}));
+    // The file carries the participant average with its fraction, and none as none.
+    EXPECT_EQ(rows("SELECT durchschnitt FROM sektion ORDER BY verein"), QStringList({"NULL", "91.5"}));
     // Every new section is registered for every exercise: none here.
     EXPECT_EQ(settings::get(setting::LastPath), QFileInfo(golden).absolutePath() + QStringLiteral("/"));
 
@@ -238,16 +238,73 @@ TEST_F(ShooterImportTest, ShootersAreUpdatedByLicenceAndSectionAndAddedOtherwise
     EXPECT_EQ(result.shooters, 4);
     const qint64 weapon = result.weaponIds.at(0);
     // The other section's licence gives a new shooter; ours keep id, barcode, age category and stamp;
-    // the second record's values win; an empty address clears the stored one; a line of 254
+    // the second record's values win; an empty address keeps the stored one; a line of 254
     // characters leaves AHV ... offen as they were.
     EXPECT_EQ(rows("SELECT UserID, namen, sektionID, gewehrID, barcode, alterskatid, Edit, adresse, AHVA, einteilung, offen, mann "
                    "FROM schuetzen ORDER BY UserID"),
-              QStringList({QStringLiteral("10|Zweit|1|%1|4711|3|2020-01-01 10:00:00|NULL|111|Zug 9|0|-1").arg(weapon),
-                           QStringLiteral("20|Kurz neu|1|%1|4712|2|2020-01-02 10:00:00|NULL|756|Zug 2|-1|-1").arg(weapon),
+              QStringList({QStringLiteral("10|Zweit|1|%1|4711|3|2020-01-01 10:00:00|Weg 1|111|Zug 9|0|-1").arg(weapon),
+                           QStringLiteral("20|Kurz neu|1|%1|4712|2|2020-01-02 10:00:00|Weg 2|756|Zug 2|-1|-1").arg(weapon),
                            QStringLiteral("21|Andere Sektion|2|%1|NULL|NULL|NULL|NULL|111|Zug 9|0|-1").arg(weapon)}));
+    // Each typed value replaced is named (a flag that was not set counts as none).
+    EXPECT_EQ(result.replaced,
+              QStringList({"Erst (licence 500): Nom « Alt » remplacé par « Erst »; Numéro AVS 1 « 756 » remplacé par « 111 »; "
+                           "Incorporation « Zug 1 » remplacé par « Zug 9 »; Catégorie ouverte « Oui » remplacé par « Non ».",
+                           "Zweit (licence 500): Nom « Erst » remplacé par « Zweit ».",
+                           "Kurz neu (licence 600): Nom « Kurz » remplacé par « Kurz neu »."}));
     // The new weapon points at the ammunition created with it and carries the time of the import.
     EXPECT_EQ(rows("SELECT g.description, m.description, g.Edit FROM gewehr g JOIN munition m ON m.munID = g.munID"),
               QStringList({"Fass 90|GP 90|2024-05-01 08:30:00"}));
+}
+
+// A record without licence number names its shooter by name, first name and birth date within his
+// section: four people without a licence stay four, the member typed by hand among them keeps his
+// row, a record with a licence number none has finds the same person typed without one, and a
+// field the file leaves empty keeps what was typed.
+TEST_F(ShooterImportTest, ShootersWithoutLicenceAreFoundByNameFirstNameAndBirthDate)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO sektion (sektionID, description, verein) VALUES (1, 'Eins', '1.1'), (2, 'Zwei', '2.2');"
+        "INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, geb, sektionID, adresse, Ort, barcode) VALUES"
+        " (10, '', 'Hand', 'Typed', '1980-01-02 00:00:00', 1, 'Weg 1', 'Bern', 4711),"
+        " (11, NULL, 'Noch', 'Einer', NULL, 1, NULL, 'Thun', 4712),"
+        " (12, NULL, 'Hand', 'Typed', '1980-01-02 00:00:00', 2, NULL, NULL, 4713);"));
+    auto person = [](const char* licence, const char* namen, const char* vorname, const db::Value& geb, const char* ort) {
+        return shooterLine({{"lizenzNo", licence}, {"namen", namen}, {"vorname", vorname}, {"geb", geb}, {"Ort", ort},
+                            {"verein", "1.1"}, {"gewehrID", 1}});
+    };
+    const QString p = write(QStringLiteral("ohne.qxs"),
+                            {kAmmo, kWeapon, person("", "Anders", "Anna", QDate(1990, 5, 6), "Uster"),
+                             person("", "Anders", "Berta", QDate(1990, 5, 6), "Uster"),
+                             person("", "Anders", "Anna", QDate(1991, 5, 6), "Uster"),
+                             person("", "HAND", "typed", QDate(1980, 1, 2), ""),
+                             person("777", "Noch", "Einer", {}, "Spiez")});
+    const auto result =
+        exchange::importShooterFile(*gConnection, exchange::readShooterFile(*gConnection, p), {{0}, {0}}, {});
+    EXPECT_EQ(result.shooters, 5);
+    EXPECT_EQ(rows("SELECT UserID, lizenzNo, namen, vorname, substr(geb, 1, 10), adresse, Ort, sektionID, barcode "
+                   "FROM schuetzen ORDER BY UserID"),
+              QStringList({"10||HAND|typed|1980-01-02|Weg 1|Bern|1|4711", "11|777|Noch|Einer|NULL|NULL|Spiez|1|4712",
+                           "12|NULL|Hand|Typed|1980-01-02|NULL|NULL|2|4713", "13||Anders|Anna|1990-05-06|NULL|Uster|1|NULL",
+                           "14||Anders|Berta|1990-05-06|NULL|Uster|1|NULL", "15||Anders|Anna|1991-05-06|NULL|Uster|1|NULL"}));
+    EXPECT_EQ(result.replaced, QStringList({"HAND typed (sans licence): Nom « Hand » remplacé par « HAND »; Prénom « Typed » "
+                                            "remplacé par « typed ».",
+                                            "Noch Einer (licence 777): Localité « Thun » remplacé par « Spiez »."}));
+
+    // Through the window the person is told, and may print the list.
+    ui.answerFile(p);
+    ui.onModal([](QDialog& d) {
+        static_cast<frmImportSchuetzen&>(d).cmdImport_Click();
+        return 1;
+    });
+    ui.answer(ui::Answer::No);
+    ui.answer(ui::Answer::OK); // the recount: shooters without birth date
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET Ort = 'Thun' WHERE UserID = 11"));
+    mnuExtImpSchuetzen_Click();
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Le fichier a remplacé des valeurs saisies de ces tireurs:\r\n"
+                                                    "Noch Einer (licence 777): Localité « Thun » remplacé par « Spiez »."
+                                                    "\r\n\r\nImprimer la liste?"));
+    EXPECT_EQ(rows("SELECT count(*) FROM schuetzen"), QStringList{"6"});
 }
 
 TEST_F(ShooterImportTest, ASectionRemovedAfterTheReadingRefusesTheWholeImport)
