@@ -6,6 +6,7 @@
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "exchange/FederationCsv.h"
+#include "exchange/ImportDialog.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/Loaders.h"
@@ -289,6 +290,7 @@ void frmImportCSV::cmdImport_Click()
     ui::Ui().processEvents();
     if (!result.report.isEmpty())
         ui::tellTitled(result.report);
+    exchange::tellReplaced(result.replaced);
     SaveLastPath(comImportFileName);
     FillBarcodes(*gConnection);
     gForceRecount = true;

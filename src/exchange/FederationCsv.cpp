@@ -263,30 +263,87 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
             ++result.sections;
         }
 
-        std::map<std::pair<qint64, QString>, qint64> known; // (section, licence) -> shooter, the first of each
+        // The shooters with a licence number: by section and licence, and by licence alone (a licence
+        // is the person's: a shooter who changed society is found in his old section), the first of
+        // each; and what each holds of the columns the import writes.
+        struct Stored {
+            qint64 sektionID = 0;
+            db::Value namen, vorname, ort, geb;
+            bool mann = false;
+        };
+        std::map<std::pair<qint64, QString>, qint64> known;
+        std::map<QString, qint64> byLicence;
+        std::map<qint64, Stored> stored;
         for (const db::Row& r : conn.query(QStringLiteral(
-                 "SELECT UserID, sektionID, lizenzNo FROM schuetzen WHERE lizenzNo IS NOT NULL AND sektionID IS NOT NULL "
-                 "ORDER BY UserID")))
-            known.emplace(std::make_pair(r.at(1).toInt(), foldedKey(r.at(2).toString())), r.at(0).toInt());
-        // An existing shooter keeps his address, weapon, membership and type.
+                 "SELECT UserID, sektionID, lizenzNo, namen, vorname, Ort, geb, mann FROM schuetzen"
+                 " WHERE Trim(lizenzNo) <> '' AND sektionID IS NOT NULL ORDER BY UserID"))) {
+            const qint64 id = r.at(0).toInt();
+            known.emplace(std::make_pair(r.at(1).toInt(), foldedKey(r.at(2).toString())), id);
+            byLicence.emplace(foldedKey(r.at(2).toString()), id);
+            stored[id] = {r.at(1).toInt(), r.at(3), r.at(4), r.at(5), r.at(6), r.at(7).toBool()};
+        }
+        std::map<qint64, QString> sectionNames;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT sektionID, description FROM sektion")))
+            sectionNames.emplace(r.at(0).toInt(), textOf(r.at(1)));
+        // An existing shooter keeps his address, weapon, membership and type, and his place when the
+        // file has none.
         db::Statement update = conn.prepare(QStringLiteral(
-            "UPDATE schuetzen SET lizenz = -1, lizenzNo = ?, namen = ?, vorname = ?, Ort = ?, geb = ?, mann = ?, frau = ?, "
-            "sektionID = ?, ssv = ? WHERE UserID = ?"));
+            "UPDATE schuetzen SET lizenz = -1, lizenzNo = ?, namen = ?, vorname = ?, Ort = coalesce(?, Ort), geb = ?, "
+            "mann = ?, frau = ?, sektionID = ?, ssv = ? WHERE UserID = ?"));
         db::Statement insert = conn.prepare(QStringLiteral(
             "INSERT INTO schuetzen (lizenz, lizenzNo, namen, vorname, adresse, Ort, geb, mann, frau, sektionID, ssv, "
             "gewehrID, club, aktiv, typ) VALUES (-1, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Typ A')"));
+        auto sex = [](bool mann) { return mann ? QStringLiteral("Masculin") : QStringLiteral("Féminin"); };
+        auto date = [](const db::Value& v) {
+            const QDateTime dt = v.isDateTime() ? v.toDateTime() : db::Value::parseDateTime(textOf(v));
+            return dt.isValid() ? dt.date() : QDate();
+        };
         for (const ShooterPlan& s : shooters) {
             const qint64 sektionID = plans[s.section].sektionID;
             const db::Value ssv(s.lizenzNo.size() == 6);
             const auto k = std::make_pair(sektionID, foldedKey(s.lizenzNo));
-            if (const auto it = known.find(k); it != known.end()) {
-                update.execute({s.lizenzNo, s.namen, s.vorname, s.ort, s.geb, db::Value(s.mann), db::Value(!s.mann), sektionID,
-                                ssv, it->second});
-            } else {
+            qint64 id = 0;
+            if (const auto it = known.find(k); it != known.end())
+                id = it->second;
+            else if (const auto other = byLicence.find(foldedKey(s.lizenzNo)); other != byLicence.end())
+                id = other->second;
+            if (id == 0) {
                 insert.execute({s.lizenzNo, s.namen, s.vorname, s.ort, s.geb, db::Value(s.mann), db::Value(!s.mann), sektionID,
                                 ssv, options.gewehrID, db::Value(options.club), db::Value(options.club)});
-                known.emplace(k, conn.lastInsertId());
+                id = conn.lastInsertId();
+                known.emplace(k, id);
+                byLicence.emplace(foldedKey(s.lizenzNo), id);
+                stored[id] = {sektionID, s.namen, s.vorname, s.ort, s.geb, s.mann};
+                ++result.shooters;
+                continue;
             }
+            // What the file replaces of what was stored; an empty place replaces nothing.
+            Stored& his = stored[id];
+            QStringList replaced;
+            auto note = [&replaced](const QString& label, const QString& mine, const QString& theirs) {
+                if (!mine.isEmpty() && mine != theirs)
+                    replaced << QStringLiteral("%1 « %2 » remplacé par « %3 »").arg(label, mine, theirs);
+            };
+            note(QStringLiteral("Nom"), textOf(his.namen), s.namen);
+            note(QStringLiteral("Prénom"), textOf(his.vorname), s.vorname);
+            if (!s.ort.isNullOrEmpty())
+                note(QStringLiteral("Localité"), textOf(his.ort), s.ort.toString());
+            if (const QDate mine = date(his.geb); mine.isValid() && mine != s.geb)
+                note(QStringLiteral("Date de naissance"), mine.toString(QStringLiteral("dd.MM.yyyy")),
+                     s.geb.toString(QStringLiteral("dd.MM.yyyy")));
+            if (his.mann != s.mann)
+                note(QStringLiteral("Sexe"), sex(his.mann), sex(s.mann));
+            if (his.sektionID != sektionID) {
+                note(QStringLiteral("Section"), sectionNames[his.sektionID], plans[s.section].description);
+                known.erase(std::make_pair(his.sektionID, foldedKey(s.lizenzNo)));
+                known.emplace(k, id);
+            }
+            update.execute({s.lizenzNo, s.namen, s.vorname, s.ort, s.geb, db::Value(s.mann), db::Value(!s.mann), sektionID,
+                            ssv, id});
+            his = {sektionID, s.namen, s.vorname, s.ort.isNullOrEmpty() ? his.ort : s.ort, s.geb, s.mann};
+            if (!replaced.isEmpty())
+                result.replaced << QStringLiteral("Tireur %1 %2 (licence %3): %4.")
+                                       .arg(s.namen, s.vorname, s.lizenzNo, replaced.join(QStringLiteral("; ")));
             ++result.shooters;
         }
     }

@@ -58,6 +58,9 @@ struct FederationImportResult {
     int sections = 0;       // sections created
     int shooters = 0;       // shooters written (added or rewritten)
     QString report;         // the rejected lines, each ended by CR LF
+    // One line per existing shooter whose stored values the file replaced (a shooter who changed
+    // society among them: found by his licence number, he moves to his new section).
+    QStringList replaced;
 };
 
 // The question for a line without category: true stops the import.
@@ -66,7 +69,8 @@ using AbandonQuestion = std::function<bool(const QString& question)>;
 // Reads and checks the whole file (a UTF-8 file, a category that is no whole number or names no
 // section category: CsvFileError naming the file and the line; nothing written), asking `abandon`
 // for each kept line without category; then writes the sections with their registrations and the
-// shooters in one transaction (db::DbError: nothing written).
+// shooters in one transaction (db::DbError: nothing written). A shooter is found by his licence
+// number in his section, else in any section; an empty place in the file keeps the stored one.
 FederationImportResult importFederationFile(db::Connection& conn, const QString& path,
                                             const FederationImportOptions& options, const AbandonQuestion& abandon);
 

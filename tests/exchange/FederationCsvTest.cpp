@@ -311,15 +311,54 @@ TEST_F(FederationCsvTest, TheExportReadBackGivesEveryLicensedShooterWithTheKnown
     EXPECT_TRUE(gForceRecount);
     EXPECT_EQ(settings::get(setting::LastPath), QDir(folder).absolutePath() + QStringLiteral("/"));
 
-    // Again, after the club typed an address and changed the weapon: nothing added, both kept.
+    // Again, after the club typed an address and changed the weapon: nothing added, both kept; the
+    // place the file gives replaces the one typed, and the person is told.
     gConnection->executeScript(QStringLiteral(
         "UPDATE schuetzen SET adresse = 'Bahnhofstr. 3', gewehrID = 99, typ = 'Typ C', Ort = 'x' WHERE lizenzNo = '111111';"));
+    ui.clear();
     ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
     importFile(file, [](frmImportCSV& f) { f.chkClub->setChecked(false); });
+    ASSERT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_EQ(ui.messageTexts()[1], QStringLiteral("Le fichier a remplacé des valeurs saisies de ces tireurs:\r\n"
+                                                   "Tireur Müller Jürg (licence 111111): Localité « x » remplacé par "
+                                                   "« 8000 Zürich ».\r\n\r\nImprimer la liste?"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM schuetzen"), QStringList({"3"}));
     EXPECT_EQ(rows("SELECT adresse, Ort, gewehrID, typ, club FROM schuetzen WHERE lizenzNo = '111111'"),
               QStringList({"Bahnhofstr. 3|8000 Zürich|99|Typ C|-1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM meldungen"), QStringList({"6"}));
+}
+
+// A licence number is the person's: a shooter who changed society is found in his old section and
+// moves to his new one, his results with him. An empty place in the file keeps the stored one;
+// each typed value the file replaces is named.
+TEST_F(FederationCsvTest, AShooterWhoChangedSocietyMovesAndReplacedValuesAreNamed)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO sektion (sektionID, description, verein, ligaID, ligaSekID, ssv) VALUES"
+        " (1, 'Alt', '1.01.2.03.004', 2, 5, -1), (2, 'Neu', '1.01.2.03.005', 2, 5, -1);"
+        "INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, Ort, geb, mann, frau, lizenz, sektionID, gewehrID, barcode)"
+        " VALUES (10, '123456', 'Muster', 'Hans', 'Thun', '1980-03-05 00:00:00', -1, 0, -1, 1, 1, 4711),"
+        " (11, '654321', 'Keller', 'Anna', 'Uster', '1985-01-01 00:00:00', 0, -1, -1, 1, 1, 4712);"
+        "INSERT INTO punkte (userID, uebungID, subID, pos, punkte) VALUES (10, 1, 1, 1, 9);"));
+    const QString file = write(QStringLiteral("wechsel.csv"),
+                               {line({{1, "1.01.2.03.005"}, {2, "Bern"}, {3, "Neu"}, {8, ""}, {9, ""}}),
+                                line({{5, "654321"}, {6, "Keller"}, {7, "Anna"}, {8, "8610"}, {9, "Uster"},
+                                      {10, "01.01.1985"}, {11, "weiblich"}})});
+    exchange::FederationImportOptions o;
+    o.filter.kanton = QStringLiteral("01");
+    o.gewehrID = 1;
+    const auto r = importDirect(file, o);
+    EXPECT_EQ(r.shooters, 2);
+    EXPECT_EQ(rows("SELECT UserID, lizenzNo, sektionID, Ort, barcode FROM schuetzen ORDER BY UserID"),
+              QStringList({"10|123456|2|Thun|4711", "11|654321|1|8610 Uster|4712"}));
+    EXPECT_EQ(rows("SELECT userID FROM punkte"), QStringList{"10"});
+    EXPECT_EQ(r.replaced.join("\n").toStdString(),
+              "Tireur Muster Hans (licence 123456): Section « Zürich SG » remplacé par « Bern Neu ».\n"
+              "Tireur Keller Anna (licence 654321): Localité « Uster » remplacé par « 8610 Uster ».");
+    // Once more: he is found in his new section, and nothing is replaced.
+    EXPECT_TRUE(importDirect(file, o).replaced.isEmpty());
+    EXPECT_EQ(rows("SELECT count(*) FROM schuetzen"), QStringList{"2"});
 }
 
 TEST_F(FederationCsvTest, FiltersYearsAndTheRejectedLines)
