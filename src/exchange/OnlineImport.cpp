@@ -309,7 +309,7 @@ public:
         , m_result(result)
         , m_fieldShooting(main.scalar(QStringLiteral("SELECT dbTemplate FROM version")).toString() == QLatin1String("FS"))
         // By the shooter's index: the exercise's would walk every row of the exercise.
-        , m_hasRows(main, QStringLiteral("SELECT 1 FROM punkte WHERE +uebungID = ? AND userID = ? LIMIT 1"))
+        , m_hasRows(main, QStringLiteral("SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
         , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
                                         " beide, tiefschuss) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1"
@@ -406,26 +406,43 @@ private:
                 m_log.both(QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode));
             return;
         }
+        std::vector<RowToWrite> rows;
+        const SeriesOutcome outcome = rowsOfSeries(shots, passages, row.du, rows);
+        std::vector<RowToWrite> his;
+        m_hasRows.bindAll({row.uebungID, shooter->userID});
+        while (m_hasRows.step())
+            his.push_back({m_hasRows.column(0).toInt(), m_hasRows.column(1).toDouble()});
+        m_hasRows.reset();
+        if (!his.empty()) {
+            // The series' own rows, written by a tick that could not mark it: it is marked now.
+            const auto same = [](const RowToWrite& a, const RowToWrite& b) { return a.subID == b.subID && a.punkte == b.punkte; };
+            if (outcome == SeriesOutcome::Rows && std::equal(his.begin(), his.end(), rows.begin(), rows.end(), same)) {
+                m_handled = true;
+                return;
+            }
+            // His results of the exercise stay as they are, and so does the series: it waits, named in
+            // the log once, until his rows are gone (then it is transferred) or a new start clears it.
+            if (m_online.execute(QStringLiteral("INSERT OR IGNORE INTO wartend (barcodeID, stichID, UebungID) VALUES (?, ?, ?)"),
+                                 {barcode, stich, row.uebungID})
+                > 0)
+                m_log.both(QStringLiteral("Schütze %1 %2: a déjà des résultats dans %3, la série n'est pas transférée!")
+                               .arg(shooter->namen, shooter->vorname, row.description));
+            return;
+        }
         m_online.execute(QStringLiteral("DELETE FROM wartend WHERE barcodeID = ? AND stichID = ? AND UebungID = ?"),
                          {barcode, stich, row.uebungID});
-        m_hasRows.bindAll({row.uebungID, shooter->userID});
-        const bool hasRows = m_hasRows.step();
-        m_hasRows.reset();
-        if (!hasRows) {
-            std::vector<RowToWrite> rows;
-            switch (rowsOfSeries(shots, passages, row.du, rows)) {
-            case SeriesOutcome::RunsOut:
-                m_log.both(QStringLiteral("Schütze %1 %2: la série du %3 n'a pas assez de coups!")
-                               .arg(shooter->namen, shooter->vorname, row.description));
-                break;
-            case SeriesOutcome::Limit:
-                m_log.both(QStringLiteral("Schütze %1 %2 hat Wertebereich beim %3 überschritten!")
-                               .arg(shooter->namen, shooter->vorname, row.description));
-                break;
-            case SeriesOutcome::Rows:
-                write(row, *shooter, rows, lowShot(shots, row.basDu, row.basAu));
-                break;
-            }
+        switch (outcome) {
+        case SeriesOutcome::RunsOut:
+            m_log.both(QStringLiteral("Schütze %1 %2: la série du %3 n'a pas assez de coups!")
+                           .arg(shooter->namen, shooter->vorname, row.description));
+            break;
+        case SeriesOutcome::Limit:
+            m_log.both(QStringLiteral("Schütze %1 %2 hat Wertebereich beim %3 überschritten!")
+                           .arg(shooter->namen, shooter->vorname, row.description));
+            break;
+        case SeriesOutcome::Rows:
+            write(row, *shooter, rows, lowShot(shots, row.basDu, row.basAu));
+            break;
         }
         m_handled = true;
     }

@@ -264,32 +264,25 @@ TEST_F(OnlineTest, SeriesThatCannotBeWrittenAreLoggedAndLeaveNoRows)
     struct Case {
         const char* name;
         std::vector<int> values;
-        int existingRow; // a result row the shooter already has
         const char* logLine;
     };
     const Case cases[] = {
-        {"a shot above its limit", {9, 10, 11, 9, 9, 9, 9, 9, 9, 9}, 0,
+        {"a shot above its limit", {9, 10, 11, 9, 9, 9, 9, 9, 9, 9},
          "Schütze Muster Hans hat Wertebereich beim A Feld überschritten!"},
-        {"a total above its limit", {9, 9, 9, 9, 9, 9, 10, 10, 10, 11}, 0,
+        {"a total above its limit", {9, 9, 9, 9, 9, 9, 10, 10, 10, 11},
          "Schütze Muster Hans hat Wertebereich beim A Feld überschritten!"},
-        {"a result row typed in before", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
         onlineDb->execute(QStringLiteral("DELETE FROM online"));
         host.box.clear();
-        if (c.existingRow)
-            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, pos, punkte) VALUES (1, 1, 101, 1, 5)"));
         writeShots(series(1001, 1, c.values));
         onlineDb->execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
         tick();
-        EXPECT_EQ(results(1, 1).size(), c.existingRow);
+        EXPECT_TRUE(results(1, 1).isEmpty());
         EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
-        if (c.logLine)
-            EXPECT_TRUE(host.box.contains(QString::fromUtf8(c.logLine))) << host.box.join('\n').toStdString();
-        else
-            EXPECT_EQ(host.box.size(), 2); // start and end only
+        EXPECT_TRUE(host.box.contains(QString::fromUtf8(c.logLine))) << host.box.join('\n').toStdString();
     }
     // A total exactly at its limit is written.
     gConnection->execute(QStringLiteral("DELETE FROM punkte"));
@@ -297,6 +290,28 @@ TEST_F(OnlineTest, SeriesThatCannotBeWrittenAreLoggedAndLeaveNoRows)
     onlineDb->execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
     tick();
     EXPECT_EQ(results(2, 1).last().section(QLatin1Char('|'), 2, 2), "40");
+}
+
+// A shooter who already has results in the exercise keeps them, and his series is not lost: it waits
+// untransferred, named in the log once, and comes in when his rows are gone.
+TEST_F(OnlineTest, ASeriesOfAShooterWithResultsWaitsNamedInTheLogOnce)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, pos, punkte) VALUES (1, 1, 101, 1, 5)"));
+    writeShots(series(1001, 1, std::vector<int>(10, 9)));
+    tick();
+    tick();
+    ASSERT_EQ(results(1, 1).size(), 1);
+    EXPECT_EQ(results(1, 1).first().section(QLatin1Char('|'), 2, 2), "5");
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 10);
+    EXPECT_EQ(logText().count(QStringLiteral("Schütze Muster Hans: a déjà des résultats dans A Feld, la série n'est pas "
+                                             "transférée!")),
+              1)
+        << logText().toStdString();
+    gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+    tick();
+    EXPECT_EQ(results(1, 1).size(), 7);
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
+    EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM wartend")).toInt(), 0);
 }
 
 TEST_F(OnlineTest, ASeriesTooShortForItsPassagesWritesNothing)
