@@ -4,9 +4,11 @@
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
+#include "exchange/ExchangeFormat.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/ImportPrefill.h"
+#include "exchange/KomplettExchange.h"
 #include "exchange/ProgrammeImport.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
@@ -283,6 +285,13 @@ void frmImportProgramme::cmdImport_Click()
         info(message);
         return;
     }
+    if (const auto holding = exchange::declinedAsImported(*gConnection, s)) {
+        // The complete import goes on with its next file; by hand the person may cancel.
+        m_alreadyIn = exchange::holdingExerciseText(*holding);
+        if (gKomplettMode)
+            close(QDialog::Rejected);
+        return;
+    }
     exchange::ProgrammeImportOutcome out;
     gAnzDatensaetze = 0;
     try {
@@ -298,6 +307,9 @@ void frmImportProgramme::cmdImport_Click()
         return;
     }
     m_imported = true;
+    m_alreadyIn.clear();
+    m_records = out.kept;
+    m_notFound = out.errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     writeIds(flexMun, s.mun, 4);
     writeIds(flexWaffen, s.waffen, 4);
     writeIds(flexWertung, s.wertung, 4);
@@ -331,7 +343,7 @@ void frmImportProgramme::chooseWertung(int row, int index)
     if (index > 0) {
         const auto r = gConnection->queryOne(QStringLiteral("SELECT wertung FROM wertung WHERE wertungID = ?"),
                                              {cboWertung->itemData(index).toLongLong()});
-        const QString dbValue = r ? exchange::dbNumberText(r->at(0)) : QString();
+        const QString dbValue = r ? exchange::decimalText(r->at(0)) : QString();
         if (flexWertung->textArray(faIndexWertung(row, 2)) != dbValue) {
             flexWertung->setTextArray(faIndexWertung(row, 4), QString());
             flexWertung->setTextArray(faIndexWertung(row, 5), QString());
@@ -429,12 +441,17 @@ void showImportedExercise(qint64 uebungID, bool recount)
     ShowStatusUebung();
 }
 
-int showImportProgramme(qint64* newProgramme)
+int showImportProgramme(exchange::HandImport* outcome)
 {
     frmImportProgramme f(gfrmmirel);
     runImportDialog(f);
-    if (newProgramme)
-        *newProgramme = f.lblProgIdNew->text().toLongLong();
+    if (outcome) {
+        outcome->imported = f.imported();
+        outcome->records = f.imported() ? f.records() : 0;
+        outcome->newProgramme = f.lblProgIdNew->text().toLongLong();
+        outcome->alreadyIn = f.imported() ? QString() : f.alreadyIn();
+        outcome->notes = f.notFound();
+    }
     return gAnzDatensaetze;
 }
 
@@ -442,5 +459,8 @@ void mnuDatImpSchiess_Click()
 {
     if (!gConnection)
         return;
-    showImportProgramme();
+    exchange::HandImport outcome;
+    showImportProgramme(&outcome);
+    if (outcome.newProgramme != 0)
+        exchange::tellLimitsStillZero(*gConnection, {outcome.newProgramme});
 }

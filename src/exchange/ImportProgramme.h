@@ -1,9 +1,11 @@
 #pragma once
 
 #include "exchange/ImportDialog.h"
+#include "exchange/KomplettExchange.h"
 #include "exchange/ProgrammeImportRun.h"
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QGroupBox;
@@ -70,13 +72,21 @@ public:
     long faIndexWertung(int row, int col) const;
     long faIndexVorlage(int row, int col) const;
 
-    // Whether an import run wrote anything.
+    // Whether an import run wrote anything; the result rows it kept; the lines of the shooters it
+    // did not find.
     bool imported() const { return m_imported; }
+    int records() const { return m_records; }
+    QStringList notFound() const { return m_notFound; }
+    // The exercise that already holds the file's results, when the person declined a second import.
+    QString alreadyIn() const { return m_alreadyIn; }
 
 private:
     void chooseWertung(int row, int index);
     void chooseSub(int row, int index);
     bool m_imported = false;
+    int m_records = 0;
+    QStringList m_notFound;
+    QString m_alreadyIn;
 };
 
 // The main window after an import run wrote an exercise: its lists read again, the exercise
@@ -86,9 +96,9 @@ private:
 void showImportedExercise(qint64 uebungID, bool recount);
 
 // Shows the programme import as its callers do (the File menu, the complete import): loads it,
-// lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze; the
-// programme its run created goes to newProgramme (0 when none).
-int showImportProgramme(qint64* newProgramme = nullptr);
+// lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze; what
+// the window did with its file goes to outcome.
+int showImportProgramme(exchange::HandImport* outcome = nullptr);
 
-// "Import Pro&gramme de tir Vantrel".
+// "Import Pro&gramme de tir Vantrel"; a programme it created without crown and card limits is named.
 void mnuDatImpSchiess_Click();

@@ -167,7 +167,8 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
             lastPlace = place;
             // Every section, with the group competition; the shooters of the exercise, of every section.
             const QString programmeFile = dir.filePath(QStringLiteral("Résultats ") + key + QStringLiteral(".qxp"));
-            const int results = exportAndTell([&] { return exportProgramme(conn, {id, 0}, programmeFile); }, programmeFile);
+            const int results = exportAndTell(
+                [&](RoundedValues* rounded) { return exportProgramme(conn, {id, 0}, programmeFile, rounded); }, programmeFile);
             const QString head = description + QStringLiteral(" Place de tir: ") + padLeft(place, 10) + QStringLiteral("  ");
             QString line = head + padLeft(QString::number(results), 5) + QStringLiteral(" Resultat(e)/Einzelschüsse exportiert");
             p.lines << line;
@@ -176,7 +177,8 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
             ShooterExportChoice choice;
             choice.uebungID = id;
             const QString shooterFile = dir.filePath(QStringLiteral("Tireurs ") + key + QStringLiteral(".qxs"));
-            const int shooters = exportAndTell([&] { return exportShooters(conn, choice, shooterFile); }, shooterFile);
+            const int shooters = exportAndTell(
+                [&](RoundedValues* rounded) { return exportShooters(conn, choice, shooterFile, rounded); }, shooterFile);
             line = head + padLeft(QString::number(shooters), 5) + QStringLiteral(" Schütze(n) exportiert");
             p.lines << line;
             p.reportText += line + kCrLf;
@@ -234,44 +236,54 @@ auto readTelling(Read&& read) -> std::optional<decltype(read())>
 }
 
 // A shooter file on the connection when every weapon and ammunition maps by name; else by hand.
-int importShooters(db::Connection& conn, KomplettHost& host, const QString& path)
+HandImport importShooters(db::Connection& conn, KomplettHost& host, const QString& path)
 {
     const std::optional<ShooterImportPrefill> read =
         readTelling([&] { return prefillShooterImport(conn, readShooterMappingFiles(), path); });
     if (!read)
-        return 0;
+        return {};
     const ShooterImportPrefill& p = *read;
     if (!p.complete())
-        return host.importByHand(ExchangeFileKind::Shooters, path).records;
+        return host.importByHand(ExchangeFileKind::Shooters, path);
     try {
-        return importShooterFile(conn, p.file, p.mapping(), ui::Ui().now()).shooters;
+        const ShooterImportResult r = importShooterFile(conn, p.file, p.mapping(), ui::Ui().now());
+        HandImport done;
+        done.imported = true;
+        done.records = r.shooters;
+        done.notes = r.replaced;
+        return done;
     } catch (const ImportFailure&) {
     } catch (const db::DbError&) {
     }
     // Nothing was written: the window shows why and lets the person correct it.
-    return host.importByHand(ExchangeFileKind::Shooters, path).records;
+    return host.importByHand(ExchangeFileKind::Shooters, path);
 }
 
 // A programme file on the connection when its rows and programme map by name and its checks pass;
 // else by hand. The exercise it created, through newExercise; a programme it created is added to
 // newProgrammes.
-int importProgramme(db::Connection& conn, KomplettHost& host, const QString& path, qint64& newExercise,
-                    std::vector<qint64>& newProgrammes)
+HandImport importProgramme(db::Connection& conn, KomplettHost& host, const QString& path, qint64& newExercise,
+                           std::vector<qint64>& newProgrammes)
 {
     auto byHand = [&] {
         const HandImport done = host.importByHand(ExchangeFileKind::Programme, path);
         if (done.newProgramme != 0)
             newProgrammes.push_back(done.newProgramme);
-        return done.records;
+        return done;
     };
     std::optional<ProgrammeImportPrefill> read = readTelling(
         [&] { return prefillProgrammeImport(conn, readProgrammeMappingFiles(), path, savedMinimumTotal()); });
     if (!read)
-        return 0;
+        return {};
     ProgrammeImportPrefill& p = *read;
     keepMinimumTotal(p.state.resultat);
     if (!importCheckMessage(p.state).isEmpty())
         return byHand();
+    HandImport done;
+    if (const std::optional<HoldingExercise> holding = declinedAsImported(conn, p.state)) {
+        done.alreadyIn = holdingExerciseText(*holding);
+        return done;
+    }
     ProgrammeImportOutcome out;
     try {
         out = runProgrammeImport(conn, p.state, ui::Ui().now());
@@ -285,12 +297,14 @@ int importProgramme(db::Connection& conn, KomplettHost& host, const QString& pat
     // The shooters not found, as the window lists them.
     if (!out.errors.isEmpty())
         ui::tellTitled(out.errors);
-    return out.kept;
+    done.imported = true;
+    done.records = out.kept;
+    done.notes = out.errors.split(kCrLf, Qt::SkipEmptyParts);
+    return done;
 }
 
-// The programmes among those given whose crown rows all still hold crown and card limits of 0 (an
-// exchange file carries no limits), with the request to set them: a total of at least 0 reaches
-// such a limit, so a ranking would grant every crown and card wished for. "" when there is none.
+} // namespace
+
 QString limitsStillZeroMessage(db::Connection& conn, const std::vector<qint64>& programmes)
 {
     QStringList names;
@@ -312,7 +326,15 @@ QString limitsStillZeroMessage(db::Connection& conn, const std::vector<qint64>& 
                             "souhaitée sera attribuée, quel que soit le résultat.");
 }
 
-} // namespace
+void tellLimitsStillZero(db::Connection& conn, const std::vector<qint64>& programmes)
+{
+    try {
+        if (const QString limits = limitsStillZeroMessage(conn, programmes); !limits.isEmpty())
+            ui::Ui().msgBox(limits, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+    } catch (const db::DbError& e) {
+        ui::tellTitled(e.message());
+    }
+}
 
 KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
 {
@@ -334,15 +356,32 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         p.lines << line;
         p.reportText += line + kCrLf;
     };
+    QStringList failed;
+    int archived = 0;
+    // A file's line and its notes; an imported file (or one whose results an exercise already holds)
+    // goes into the archive, one that failed or was cancelled stays in the Import folder.
+    auto done = [&](const QString& name, const HandImport& outcome, const QString& counted) {
+        add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(outcome.records), 5) + counted);
+        for (const QString& note : outcome.notes)
+            add(QStringLiteral("    ") + note);
+        if (!outcome.alreadyIn.isEmpty()) {
+            add(QStringLiteral("    Pas importé: ses résultats se trouvent déjà dans l'exercice ") + outcome.alreadyIn +
+                QStringLiteral("."));
+        } else if (!outcome.imported) {
+            add(QStringLiteral("    Pas importé: le fichier reste dans le dossier Import."));
+            failed << name;
+            return;
+        }
+        archive(dir, name, archiveFolder);
+        ++archived;
+    };
     {
         const mainwindow::WaitCursor wait(true);
         // Shooter files first: the results of the programme files name their shooters.
         for (const QString& name : filesOfKind(dir, QStringLiteral("qxs"))) {
-            const int n = importShooters(conn, host, dir.filePath(name));
-            add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(n), 5) +
-                QStringLiteral(" tireurs importe"));
-            shooterTotal += n;
-            archive(dir, name, archiveFolder);
+            const HandImport outcome = importShooters(conn, host, dir.filePath(name));
+            shooterTotal += outcome.records;
+            done(name, outcome, QStringLiteral(" tireurs importe"));
         }
         try {
             FillBarcodes(conn);
@@ -351,11 +390,9 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         }
         qint64 newExercise = 0;
         for (const QString& name : filesOfKind(dir, QStringLiteral("qxp"))) {
-            const int n = importProgramme(conn, host, dir.filePath(name), newExercise, newProgrammes);
-            add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(n), 5) +
-                QStringLiteral(" Résultat(s)/Coup individuel importe"));
-            resultTotal += n;
-            archive(dir, name, archiveFolder);
+            const HandImport outcome = importProgramme(conn, host, dir.filePath(name), newExercise, newProgrammes);
+            resultTotal += outcome.records;
+            done(name, outcome, QStringLiteral(" Résultat(s)/Coup individuel importe"));
         }
         if (newExercise != 0)
             host.showImported(newExercise);
@@ -407,13 +444,18 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         writeProtocol(p.file, p.lines);
     }
 
-    try {
-        if (const QString limits = limitsStillZeroMessage(conn, newProgrammes); !limits.isEmpty())
-            ui::Ui().msgBox(limits, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
-    } catch (const db::DbError& e) {
-        ui::tellTitled(e.message());
-    }
-    if (shooterTotal > 0 || resultTotal > 0) {
+    tellLimitsStillZero(conn, newProgrammes);
+    if (!failed.isEmpty()) {
+        const ui::Answer a = ui::Ui().msgBox(
+            QStringLiteral("Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:") + kCrLf +
+                QStringLiteral("    ") + failed.join(kCrLf + QStringLiteral("    ")) + kCrLf +
+                (archived > 0 ? QStringLiteral("Les autres fichiers ont été importés.") + kCrLf
+                                                     : QString()) +
+                QStringLiteral("Imprimer un protocole?"),
+            ui::Icon::Exclamation, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
+        if (a == ui::Answer::Yes)
+            printProtokoll(QStringLiteral("Protocole d'importation"), p.reportText, host.owner());
+    } else if (archived > 0) {
         const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Importation exporté avec succès!") + kCrLf +
                                                  QStringLiteral("Imprimer un protocole?"),
                                              ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);

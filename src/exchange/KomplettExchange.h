@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -20,11 +21,16 @@ namespace exchange {
 
 enum class ExchangeFileKind { Shooters, Programme };
 
-// What the person imported by hand: the records (0 when none), and the programme the import
-// created for a programme file (0 when none).
+// What an import window did with its file: whether the import ran (else nothing of the file was
+// written: it failed or the person cancelled it), the records, the programme it created for a
+// programme file (0 when none), the exercise that already held the results of a programme file the
+// person did not import again, and the protocol's lines on the file.
 struct HandImport {
+    bool imported = false;
     int records = 0;
     qint64 newProgramme = 0;
+    QString alreadyIn;
+    QStringList notes;
 };
 
 // What a complete run asks of the program around it. The main window lends one (its import windows,
@@ -65,12 +71,20 @@ struct KomplettProtocol {
 KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host);
 
 // The complete import of the Import folder: shooter files first, then programme files, each moved
-// into the run's archive folder; a file whose rows all map by name is imported on the connection,
-// any other by the person. Then the merges of the multiple-entry exercises, the refresh of the
-// main window and the recount of the age categories; the programmes the run created whose crown
-// and card limits are still 0 (the exchange files carry none), in one message; the closing
-// question or message.
+// into the run's archive folder once imported (a file that failed or was cancelled stays where it
+// was, and the protocol and the closing message name it); a file whose rows all map by name is
+// imported on the connection, any other by the person. Then the merges of the multiple-entry
+// exercises, the refresh of the main window and the recount of the age categories; the programmes
+// the run created whose crown and card limits are still 0 (the exchange files carry none), in one
+// message; the closing question or message.
 KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host);
+
+// The programmes among those given whose crown rows all still hold crown and card limits of 0 (an
+// exchange file carries no limits), with the request to set them: a total of at least 0 reaches
+// such a limit, so a ranking would grant every crown and card wished for. "" when there is none.
+QString limitsStillZeroMessage(db::Connection& conn, const std::vector<qint64>& programmes);
+// Tells that message, when there is one.
+void tellLimitsStillZero(db::Connection& conn, const std::vector<qint64>& programmes);
 
 // Both on the open database, lent the main window's host.
 KomplettProtocol runKomplettExport();

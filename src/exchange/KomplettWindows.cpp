@@ -33,12 +33,11 @@ public:
         gAnzDatensaetze = 0;
         HandImport done;
         if (kind == ExchangeFileKind::Shooters)
-            showImportSchuetzen();
+            showImportSchuetzen(&done);
         else
-            showImportProgramme(&done.newProgramme);
+            showImportProgramme(&done);
         gImportDatei.clear();
         gKomplettMode = false;
-        done.records = gAnzDatensaetze;
         return done;
     }
     // The run recounts the categories once at its end.

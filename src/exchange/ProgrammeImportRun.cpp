@@ -9,6 +9,7 @@
 #include "exchange/RecordLine.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
+#include "platform/ui/UiServices.h"
 #include "records/clsUebung.h"
 #include "services/ExerciseService.h"
 #include "services/ProgrammeServices.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <map>
+#include <set>
 
 namespace exchange {
 
@@ -103,29 +105,21 @@ struct ShooterRef {
 
 // A result line (25+), kept lean: what its row takes, its texts as indexes into the file's tables.
 struct ResultLine {
+    int line = 0; // in the file
     int passageRow = -1;
     int weaponRow = -1; // -1: weapon 0 (none)
     int shooter = -1;
     int place = -1; // -1: blank, the exercise's place
-    qint64 pos = 0, punkte = 0;
-    std::optional<qint64> tiefschuss, oldwert;
+    qint64 pos = 0;
+    double punkte = 0;
+    db::Value tiefschuss, oldwert; // none when the field is blank
     bool beide = false, kranz = false, karte = false, afigur = false;
 };
-
-// A whole-number field that may be blank.
-std::optional<qint64> importOptionalNumber(const db::Value& v)
-{
-    return v.isNullOrEmpty() ? std::nullopt : std::optional<qint64>(v.toInt());
-}
-
-db::Value valueOf(const std::optional<qint64>& n)
-{
-    return n ? db::Value(*n) : db::Value();
-}
 
 // Any other line of the second pass (26+ to 30+), with its values.
 struct OtherLine {
     int tag = 0;
+    int line = 0; // in the file
     std::vector<db::Value> v;
     int weaponRow = -1; // 28
     int shooter = -1;   // 30
@@ -228,13 +222,16 @@ PassLines readPassLines(const ProgrammeImportState& s)
         };
         if (tag == 25) {
             ResultLine r;
+            r.line = i + 1;
             const qint64 sub = required("subID");
             r.passageRow = rowOf(passageRows, sub);
             if (r.passageRow < 0)
                 in().fail(QStringLiteral("le passage %1 n'a pas de ligne dans le tableau des documents Sub.").arg(sub));
             r.weaponRow = weapon("gewehrID");
             r.pos = required("pos");
-            r.punkte = required("punkte");
+            if (fieldOf(tag, v, "punkte").isNullOrEmpty())
+                required("punkte");
+            r.punkte = fieldOf(tag, v, "punkte").toDouble();
             r.shooter = shooterOf(tag, v);
             if (const QString place = trimmedText(fieldOf(tag, v, "splatz")); !place.isEmpty()) {
                 auto it = placeIndex.constFind(place);
@@ -244,8 +241,8 @@ PassLines readPassLines(const ProgrammeImportState& s)
                 }
                 r.place = it.value();
             }
-            r.tiefschuss = importOptionalNumber(fieldOf(tag, v, "tiefschuss"));
-            r.oldwert = importOptionalNumber(fieldOf(tag, v, "oldwert"));
+            r.tiefschuss = fieldOf(tag, v, "tiefschuss");
+            r.oldwert = fieldOf(tag, v, "oldwert");
             r.beide = fieldOf(tag, v, "beide").toBool();
             r.kranz = fieldOf(tag, v, "kranz").toBool();
             r.karte = fieldOf(tag, v, "karte").toBool();
@@ -256,12 +253,9 @@ PassLines readPassLines(const ProgrammeImportState& s)
         }
         OtherLine o;
         o.tag = tag;
+        o.line = i + 1;
         switch (tag) {
-        case 26:
-            required("anzahl");
-            break;
         case 27:
-            required("anzahl");
             field = true;
             break;
         case 28:
@@ -401,6 +395,25 @@ void createMasters(db::Connection& c, ProgrammeImportState& s, QString& exercise
     s.uebungIdNew = QString::number(saved(exercise::saveExercise(c, v, -1, now), QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8))));
 }
 
+// The shooter of each naming of the file, by club number and licence, read once; the first of a
+// pair counts. An empty licence number names nobody: the lines of a shooter without one carry
+// nothing else that tells him from the other shooters of his section without one.
+std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLines& lines)
+{
+    std::map<std::pair<QString, QString>, qint64> byKey;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT schuetzen.UserID, sektion.verein, schuetzen.lizenzNo FROM sektion "
+                                                   "INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID "
+                                                   "WHERE Trim(schuetzen.lizenzNo) <> '' ORDER BY schuetzen.UserID")))
+        byKey.emplace(std::pair{key(trimmedText(r[1])), key(trimmedText(r[2]))}, r[0].toInt());
+    std::vector<std::optional<qint64>> shooterIds;
+    shooterIds.reserve(lines.shooters.size());
+    for (const ShooterRef& ref : lines.shooters) {
+        const auto it = ref.lizenzNo.isEmpty() ? byKey.end() : byKey.find({key(ref.verein), key(ref.lizenzNo)});
+        shooterIds.push_back(it == byKey.end() ? std::nullopt : std::optional<qint64>(it->second));
+    }
+    return shooterIds;
+}
+
 struct SecondPass {
     int written = 0;
     QString errors;
@@ -410,19 +423,19 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
 {
     SecondPass out;
     const qint64 uebungID = s.uebungIdNew.toLongLong();
-    // The shooters by club number and licence, read once; the first of a pair counts. Each naming
-    // of the file is looked up once.
-    std::map<std::pair<QString, QString>, qint64> byKey;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT schuetzen.UserID, sektion.verein, schuetzen.lizenzNo FROM sektion "
-                                                   "INNER JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID "
-                                                   "ORDER BY schuetzen.UserID")))
-        byKey.emplace(std::pair{key(trimmedText(r[1])), key(trimmedText(r[2]))}, r[0].toInt());
-    std::vector<std::optional<qint64>> shooterIds;
-    shooterIds.reserve(lines.shooters.size());
-    for (const ShooterRef& ref : lines.shooters) {
-        const auto it = byKey.find({key(ref.verein), key(ref.lizenzNo)});
-        shooterIds.push_back(it == byKey.end() ? std::nullopt : std::optional<qint64>(it->second));
-    }
+    const std::vector<std::optional<qint64>> shooterIds = findShooters(c, lines);
+    // The line of the error text for a line whose shooter is not found; one without a licence number
+    // is named by its line in the file.
+    auto notFound = [&lines](const QString& what, int shooter, int line) {
+        const ShooterRef& ref = lines.shooters[size_t(shooter)];
+        if (ref.lizenzNo.isEmpty())
+            return QStringLiteral("%1: tireur sans numéro de license dans la section %2 (ligne %3 du fichier) "
+                                  "n'a pas pu être importé!\r\n")
+                .arg(what, ref.sektion)
+                .arg(line);
+        return QStringLiteral("%1: tireurs avec numéro de license %2 dans la section %3 n'a pas pu être importé!\r\n")
+            .arg(what, ref.lizenzNo, ref.sektion);
+    };
     // The database ids of the grids' rows, as the masters left them.
     std::vector<db::Value> passageIds, weaponIds;
     for (const QStringList& row : s.vorlage)
@@ -456,10 +469,7 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
             const ResultLine& r = lines.results[size_t(e.index)];
             const std::optional<qint64>& user = shooterIds[size_t(r.shooter)];
             if (!user) {
-                const ShooterRef& ref = lines.shooters[size_t(r.shooter)];
-                out.errors += QStringLiteral("Résultats des tirs: tireurs avec numéro de license %1 dans la section %2 "
-                                             "n'a pas pu être importé!\r\n")
-                                  .arg(ref.lizenzNo, ref.sektion);
+                out.errors += notFound(QStringLiteral("Résultats des tirs"), r.shooter, r.line);
                 continue;
             }
             // Bound one by one: no list of values made per row.
@@ -473,9 +483,9 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
             result.bind(7, flag(r.beide));
             result.bind(8, flag(r.kranz));
             result.bind(9, flag(r.karte));
-            result.bind(10, valueOf(r.tiefschuss));
+            result.bind(10, r.tiefschuss);
             result.bind(11, flag(r.afigur));
-            result.bind(12, valueOf(r.oldwert));
+            result.bind(12, r.oldwert);
             result.bind(13, r.place < 0 ? exercisePlace : places[size_t(r.place)]);
             while (result.step()) {
             }
@@ -501,10 +511,7 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
         case 30: {
             const std::optional<qint64>& user = shooterIds[size_t(p.shooter)];
             if (!user) {
-                const ShooterRef& ref = lines.shooters[size_t(p.shooter)];
-                out.errors += QStringLiteral("Attribution de groupes: tireurs avec numéro de license %1 dans la section "
-                                             "%2 n'a pas pu être importé!\r\n")
-                                  .arg(ref.lizenzNo, ref.sektion);
+                out.errors += notFound(QStringLiteral("Attribution de groupes"), p.shooter, p.line);
                 break;
             }
             member.execute({currentGroup, *user});
@@ -516,6 +523,88 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
 }
 
 } // namespace
+
+std::optional<HoldingExercise> exerciseHoldingResults(db::Connection& c, const ProgrammeImportState& s)
+{
+    const std::optional<double> minimum = numberOrNone(s.resultat);
+    PassLines lines;
+    try {
+        lines = readPassLines(s);
+    } catch (const ImportFailure&) {
+        return std::nullopt; // the run tells what is wrong with the file
+    }
+    const std::vector<std::optional<qint64>> shooterIds = findShooters(c, lines);
+    // A row as the import writes it: shooter, line of the sheet, points and, into a programme of
+    // this database, the passage.
+    const bool samePassages = s.vorlageIndex > 0;
+    auto rowKey = [samePassages](qint64 user, const db::Value& sub, qint64 pos, double punkte) {
+        return QStringLiteral("%1|%2|%3|%4").arg(user).arg(samePassages ? sub.toInt() : 0).arg(pos).arg(valueText(punkte));
+    };
+    // The shooters whose lines the minimum total keeps.
+    std::map<qint64, double> totals;
+    for (const ResultLine& r : lines.results)
+        if (const auto& user = shooterIds[size_t(r.shooter)])
+            totals[*user] += r.punkte;
+    QStringList wanted;
+    for (const ResultLine& r : lines.results) {
+        const auto& user = shooterIds[size_t(r.shooter)];
+        if (!user || (minimum && totals[*user] < *minimum))
+            continue;
+        wanted << rowKey(*user, db::Value(s.vorlage[size_t(r.passageRow)].value(13).toLongLong()), r.pos, r.punkte);
+    }
+    if (wanted.isEmpty())
+        return std::nullopt;
+    // The exercises of the programme chosen, or, for a programme to create, of those of its name (an
+    // earlier import of the file created one).
+    std::map<qint64, std::multiset<QString>> held;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT p.uebungID, p.userID, p.subID, p.pos, p.punkte FROM punkte p"
+                                                   " JOIN uebungen u ON u.uebungID = p.uebungID"
+                                                   " WHERE u.progID IN (SELECT progID FROM programme WHERE progID = ?"
+                                                   " OR description = ?)"),
+                                    {samePassages ? s.vorlageProgId : 0,
+                                     samePassages ? db::Value() : db::Value(s.vorlageText)}))
+        held[r.at(0).toInt()].insert(rowKey(r.at(1).toInt(), r.at(2), r.at(3).toInt(), r.at(4).toDouble()));
+    for (auto& [uebungID, rows] : held) {
+        bool all = true;
+        for (const QString& k : wanted) {
+            const auto it = rows.find(k);
+            if (it == rows.end()) {
+                all = false;
+                break;
+            }
+            rows.erase(it);
+        }
+        if (!all)
+            continue;
+        const std::optional<db::Row> e = c.queryOne(QStringLiteral("SELECT description, Datum FROM uebungen WHERE uebungID = ?"),
+                                                     {uebungID});
+        HoldingExercise h;
+        h.uebungID = uebungID;
+        if (e) {
+            h.description = trimmedText(e->at(0));
+            h.datum = e->at(1).toDateTime().date();
+        }
+        return h;
+    }
+    return std::nullopt;
+}
+
+QString holdingExerciseText(const HoldingExercise& e)
+{
+    return QStringLiteral("« %1 » du %2").arg(e.description, e.datum.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+std::optional<HoldingExercise> declinedAsImported(db::Connection& c, const ProgrammeImportState& s)
+{
+    const std::optional<HoldingExercise> holding = exerciseHoldingResults(c, s);
+    if (!holding)
+        return std::nullopt;
+    const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Les résultats de ce fichier se trouvent déjà dans l'exercice %1.\r\n"
+                                                        "Les importer une seconde fois, dans un nouvel exercice?")
+                                             .arg(holdingExerciseText(*holding)),
+                                         ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
+    return a == ui::Answer::Yes ? std::nullopt : holding;
+}
 
 ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& state, const QDateTime& now)
 {

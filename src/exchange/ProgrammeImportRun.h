@@ -2,9 +2,11 @@
 
 #include "platform/db/Value.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -62,6 +64,23 @@ private:
     QString m_message;
     QString m_refusals;
 };
+
+// An exercise of this database that already holds the file's results: every result line whose
+// shooter is found (and whose shooter's total reaches the minimum) has its row there, with the same
+// shooter, line of the sheet, points and, into a programme of this database, passage. Looked for
+// among the exercises of the programme chosen, or of the programmes of the file programme's name
+// when it is to be created. None when no line's shooter is found or the file does not read.
+struct HoldingExercise {
+    qint64 uebungID = 0;
+    QString description;
+    QDate datum;
+};
+std::optional<HoldingExercise> exerciseHoldingResults(db::Connection& c, const ProgrammeImportState& s);
+// Asks before a second import of results that an exercise already holds: the exercise when the
+// person declines it, none when the import may go on.
+std::optional<HoldingExercise> declinedAsImported(db::Connection& c, const ProgrammeImportState& s);
+// How the protocol names such an exercise: « description » du dd.mm.yyyy.
+QString holdingExerciseText(const HoldingExercise& e);
 
 // The run after the checks passed: reads and checks the file's result, registration, field and
 // group lines, then writes everything in one transaction. On success the state holds the database

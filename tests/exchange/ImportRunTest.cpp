@@ -205,13 +205,25 @@ TEST_F(ImportRunTest, RoundTripGivesTheSameExerciseAndASecondImportAddsOnlyAnExe
     EXPECT_TRUE(gImportMode);
     EXPECT_TRUE(gImportDatei.isEmpty());
 
-    // Again, every master found by its name: only the exercise and its rows are new.
+    // Again, every master found by its name. The exercise that holds the results is named first:
+    // No imports nothing, Yes adds only the exercise and its rows.
     QStringList before = tableCounts(gDBPath);
     auto f = load(file("programme.qxp"));
     EXPECT_EQ(f->cboVorlage->currentIndex(), 1);
     for (ui::CellGrid* g : {f->flexMun, f->flexWaffen, f->flexWertung})
         for (int r = 1; r < g->rowCount(); ++r)
             EXPECT_NE(g->textMatrix(r, 4), QStringLiteral("0"));
+    const QString question = QStringLiteral("Les résultats de ce fichier se trouvent déjà dans l'exercice « Tir en campagne "
+                                            "Stand Ost » du 12.05.2024.\r\nLes importer une seconde fois, dans un nouvel "
+                                            "exercice?");
+    ui.answer(ui::Answer::No);
+    f->cmdImport_Click();
+    EXPECT_FALSE(f->closed());
+    EXPECT_EQ(tableCounts(gDBPath), before);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages().back().text, question);
+    EXPECT_EQ(ui.messages().back().defaultButton, ui::Answer::No);
+    ui.answer(ui::Answer::Yes);
     f->cmdImport_Click();
     ASSERT_TRUE(f->closed());
     const qint64 second = f->lblUebungIDNew->text().toLongLong();
@@ -335,8 +347,12 @@ TEST_F(ImportRunTest, TheAllFiguresFlagComesInOnlyWhereAFigureTargetCanGiveIt)
         const char* figur; // of the file's first profile (the second has none)
         QStringList flags;
     } cases[] = {{"3", {"-1"}}, {"0", {"0"}}};
+    bool first = true;
     for (const auto& k : cases) {
         const QString name = QStringLiteral("figur%1.qxp").arg(QLatin1String(k.figur));
+        // The same results again: imported a second time.
+        if (!std::exchange(first, false))
+            ui.answer(ui::Answer::Yes);
         {
             db::Connection src(source);
             src.execute(QStringLiteral("UPDATE wertung SET figur = ? WHERE wertungID = 1"), {QString::fromLatin1(k.figur)});
@@ -504,7 +520,7 @@ TEST_F(ImportRunTest, BadLinesAreRefusedBeforeAnyWrite)
     }
 }
 
-TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindow)
+TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)
 {
     importShooters();
     gConnection->execute(QStringLiteral("INSERT INTO programme (description) VALUES ('P')"));
@@ -520,7 +536,110 @@ TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindow)
         }
         return int(d.result());
     });
+    ui.answer(ui::Answer::OK);
     window->runCommand(QStringLiteral("mnuDatImpSchiess"));
     EXPECT_EQ(gAnzDatensaetze, 4);
     EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"4"});
+    // The file carries no crown or card limits: the programme it created is named, as the complete
+    // import names it.
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(
+        QStringLiteral("L'importation a créé ces programmes de tir; leurs limites de couronne et de carte sont encore à 0:"
+                       "\r\n    Programme fédéral en campagne 300m\r\n")))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
+
+    // Into a programme of the database, whose limits are its own: nothing is said.
+    ui.clear();
+    ui.answerFile(file("programme.qxp"));
+    ui.answer(ui::Answer::Yes); // the results are there already: imported a second time
+    ui.onModal([](QDialog& d) {
+        auto& f = static_cast<frmImportProgramme&>(d);
+        EXPECT_GT(f.cboVorlage->currentIndex(), 0);
+        f.cmdImport->click();
+        return int(d.result());
+    });
+    window->runCommand(QStringLiteral("mnuDatImpSchiess"));
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"8"});
+    EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+// Every fraction and every empty value of a field the imports take back comes back as it was
+// through the shooter and the programme file.
+TEST_F(ImportRunTest, FractionsAndEmptyValuesComeBackThroughBothFiles)
+{
+    {
+        db::Connection src(source);
+        src.executeScript(QStringLiteral(
+            "UPDATE punkte SET punkte = 3.5, tiefschuss = 85.5, oldwert = 4.25 WHERE punktID = 2;"
+            "UPDATE punkte SET punkte = 9.75, tiefschuss = NULL, oldwert = NULL WHERE punktID = 3;"
+            "UPDATE meldungen SET anzahl = NULL WHERE meldeID = 2;"
+            "UPDATE meldungen SET anzahl = 12.5 WHERE meldeID = 1;"
+            "UPDATE gewehr SET faktor = 12.5 WHERE gewehrID = 2;"
+            "UPDATE sektion SET durchschnitt = 87.25, JahrA = 20.5, JahrB = NULL WHERE sektionID = 1;"));
+        exchange::exportShooters(src, {}, file("tireurs.qxs"));
+        exchange::exportProgramme(src, {1, 0}, file("programme.qxp"));
+    }
+    importShooters();
+    const qint64 id = importCreating();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(dump(gDBPath, id), dump(source, 1));
+    const QString sections = QStringLiteral("SELECT verein, durchschnitt, JahrA, JahrB, JahrC FROM sektion ORDER BY verein");
+    EXPECT_EQ(testenv::queryRows(gDBPath, sections), testenv::queryRows(source, sections));
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT punkte, tiefschuss, oldwert FROM punkte ORDER BY punkte")),
+              QStringList({"3.5|85.5|4.25", "4|0|0", "9|1|0", "9.75|NULL|NULL"}));
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT description, faktor FROM gewehr WHERE faktor <> 100")),
+              QStringList({"Fass 90|12.5", "Standardgewehr|95"}));
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+}
+
+// A result line of a shooter without licence number names nobody: it is listed as not found, by its
+// line in the file, and given to none of the shooters of the section without one.
+TEST_F(ImportRunTest, ResultsOfShootersWithoutLicenceAreListedNotGivenToAnother)
+{
+    importShooters();
+    importCreating();
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO schuetzen (namen, vorname, lizenzNo, sektionID) SELECT 'Ohne', 'Lizenz', '', sektionID FROM sektion "
+        "WHERE verein = '1.23.4567';"
+        "INSERT INTO schuetzen (namen, vorname, lizenzNo, sektionID) SELECT 'Auch', 'Ohne', NULL, sektionID FROM sektion "
+        "WHERE verein = '1.23.4567';"));
+    auto f = load(withResults("ohne.qxp", {resultLine("", "1.23.4567", 7, 1), resultLine("", "1.23.4567", 8, 1),
+                                           resultLine("111111", "1.23.4567", 4, 1)}));
+    ui.answer(ui::Answer::Yes); // 111111's line is in the first exercise already
+    f->cmdImport_Click();
+    EXPECT_FALSE(f->closed());
+    const qint64 id = f->lblUebungIDNew->text().toLongLong();
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT s.lizenzNo, p.punkte FROM punkte p JOIN schuetzen s "
+                                                         "ON s.UserID = p.userID WHERE p.uebungID = %1")
+                                              .arg(id)),
+              QStringList{"111111|4"});
+    EXPECT_EQ(f->txtError->toPlainText(),
+              QStringLiteral("Résultats des tirs: tireur sans numéro de license dans la section Müller & Söhne (ligne 13 du "
+                             "fichier) n'a pas pu être importé!\nRésultats des tirs: tireur sans numéro de license dans la "
+                             "section Müller & Söhne (ligne 14 du fichier) n'a pas pu être importé!\n"));
+}
+
+// A shooter without a registered weapon who shot with a weapon no other result and no field uses:
+// the file carries that weapon, and the whole file comes in.
+TEST_F(ImportRunTest, TheWeaponOfEveryResultIsExported)
+{
+    {
+        db::Connection src(source);
+        src.executeScript(QStringLiteral(
+            "INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES (5, 'Fass 57', 1, 3, 100);"
+            "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES (5, 1, 1, 5, 1, 3);"));
+        exchange::exportShooters(src, {}, file("tireurs.qxs"));
+        exchange::exportProgramme(src, {1, 0}, file("programme.qxp"));
+    }
+    EXPECT_EQ(shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252).filter(QStringLiteral("Fass 57")).size(), 1);
+    importShooters();
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (namen, lizenzNo, sektionID) SELECT 'Ohne', '555555', "
+                                        "sektionID FROM sektion WHERE verein = '1.23.4567'"));
+    const qint64 id = importCreating();
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT s.lizenzNo, g.description FROM punkte p JOIN schuetzen s "
+                                                         "ON s.UserID = p.userID JOIN gewehr g ON g.gewehrID = p.gewehrID "
+                                                         "WHERE p.uebungID = %1 AND s.lizenzNo = '555555'")
+                                              .arg(id)),
+              QStringList{"555555|Fass 57"});
 }

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -441,8 +442,10 @@ TEST_F(KomplettTest, ExportAndImportRunOnAConnectionAloneWithoutAnyWindow)
     EXPECT_EQ(settings::get(setting::LastPath), kLastPath);
 }
 
-// A file whose rows no name maps goes to the person, through the host.
-TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonThroughTheHost)
+// A file whose rows no name maps goes to the person, through the host. A file the person does not
+// import (here: none) is not archived: it stays in the Import folder for the next run, and the
+// protocol and the closing message name it.
+TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonAndStaysWhenNotImported)
 {
     RecordingHost host;
     exportAlone(host);
@@ -453,14 +456,26 @@ TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonThroughTheHost)
                                         "DELETE FROM programme;"));
     mappingFiles();
     fillImportFolder();
+    const QStringList files = filesIn(folder("Import")).filter(QRegularExpression("\\.qx[ps]$"));
+    // In the order of the run: shooter files first.
+    const QStringList order = files.filter(".qxs") + files.filter(".qxp");
+    ASSERT_FALSE(files.filter(".qxs").isEmpty());
+    ASSERT_FALSE(files.filter(".qxp").isEmpty());
     ui.clear();
-    ui.answer(ui::Answer::OK);
+    ui.answer(ui::Answer::No);
     const exchange::KomplettProtocol p = exchange::runKomplettImport(target, host);
     QStringList byHand = host.calls.filter("by hand ");
-    EXPECT_EQ(byHand.size(), filesIn(folder("Archiv/010624100005")).size()) << host.calls.join(" | ").toStdString();
+    EXPECT_EQ(byHand.size(), files.size()) << host.calls.join(" | ").toStdString();
     EXPECT_EQ(host.calls.last(), "refresh");
     EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM schuetzen"), QStringList{"0"});
     EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM uebungen"), QStringList{"0"});
+    EXPECT_TRUE(filesIn(folder("Archiv/010624100005")).isEmpty());
+    EXPECT_EQ(filesIn(folder("Import")).filter(QRegularExpression("\\.qx[ps]$")), files);
+    EXPECT_EQ(p.lines.filter("Pas importé: le fichier reste dans le dossier Import.").size(), files.size());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:\r\n    "
+                                         + order.join("\r\n    ") + "\r\nImprimer un protocole?");
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
 }
 
 // The exchange files carry no crown or card limits, so a programme the import creates has limits of
@@ -506,16 +521,31 @@ TEST_F(KomplettTest, TheProgrammesTheImportCreatesAreNamedWithTheirLimitsStillZe
     EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("Importation exporté avec succès!\r\nImprimer un protocole?"));
 
     // The same files once more: their programmes are those of the database now, nothing is created
-    // and nothing named.
+    // and nothing named. Each file's results are in the exercise its first import made: the person
+    // is asked, says No, and the protocol names that exercise; the file goes into the archive.
     QDir().mkpath(folder("Import"));
     for (const QString& name : filesIn(folder("Export")))
         if (name.endsWith(".qxp"))
             QFile::copy(QDir(folder("Export")).filePath(name), QDir(folder("Import")).filePath(name));
+    const auto counts = [&targetPath] {
+        return testenv::queryRows(targetPath, "SELECT (SELECT count(*) FROM uebungen), (SELECT count(*) FROM punkte)");
+    };
+    const QStringList before = counts();
     ui.clear();
+    for (int i = 0; i < 3; ++i)
+        ui.answer(ui::Answer::No);
     ui.answer(ui::Answer::OK);
     ui.answer(ui::Answer::No);
-    exchange::runKomplettImport(target, host);
-    EXPECT_EQ(ui.messageTexts().size(), 2) << ui.messageTexts().join(" | ").toStdString();
+    const exchange::KomplettProtocol again = exchange::runKomplettImport(target, host);
+    EXPECT_EQ(ui.messageTexts().filter("se trouvent déjà dans l'exercice").size(), 3)
+        << ui.messageTexts().join(" | ").toStdString();
     EXPECT_TRUE(ui.messageTexts().filter("limites de couronne").isEmpty());
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("Importation exporté avec succès!\r\nImprimer un protocole?"));
     EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM programme"), QStringList{"2"});
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(again.lines.filter("    Pas importé: ses résultats se trouvent déjà dans l'exercice « Art Stand Ost » du "
+                                 "20.05.2024.").size(),
+              1)
+        << again.lines.join("\n").toStdString();
+    EXPECT_TRUE(filesIn(folder("Import")).filter(".qxp").isEmpty());
 }
