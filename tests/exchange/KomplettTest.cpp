@@ -456,26 +456,59 @@ TEST_F(KomplettTest, AFileTheNamesDoNotMapIsLeftToThePersonAndStaysWhenNotImport
                                         "DELETE FROM programme;"));
     mappingFiles();
     fillImportFolder();
+    // And a file that does not read: its failure is told.
+    shell::writeLines(QDir(folder("Import")).filePath("kaputt.qxs"), {"zz"});
     const QStringList files = filesIn(folder("Import")).filter(QRegularExpression("\\.qx[ps]$"));
     // In the order of the run: shooter files first.
     const QStringList order = files.filter(".qxs") + files.filter(".qxp");
     ASSERT_FALSE(files.filter(".qxs").isEmpty());
     ASSERT_FALSE(files.filter(".qxp").isEmpty());
     ui.clear();
+    ui.answer(ui::Answer::OK);
     ui.answer(ui::Answer::No);
     const exchange::KomplettProtocol p = exchange::runKomplettImport(target, host);
     QStringList byHand = host.calls.filter("by hand ");
-    EXPECT_EQ(byHand.size(), files.size()) << host.calls.join(" | ").toStdString();
+    EXPECT_EQ(byHand.size(), files.size() - 1) << host.calls.join(" | ").toStdString();
     EXPECT_EQ(host.calls.last(), "refresh");
     EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM schuetzen"), QStringList{"0"});
     EXPECT_EQ(testenv::queryRows(targetPath, "SELECT count(*) FROM uebungen"), QStringList{"0"});
     EXPECT_TRUE(filesIn(folder("Archiv/010624100005")).isEmpty());
     EXPECT_EQ(filesIn(folder("Import")).filter(QRegularExpression("\\.qx[ps]$")), files);
     EXPECT_EQ(p.lines.filter("Pas importé: le fichier reste dans le dossier Import.").size(), files.size());
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, "Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:\r\n    "
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(exchange::kImportFailed + "\r\nFichier kaputt.qxs, ligne 1"))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(ui.messages()[1].text, "Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:\r\n    "
                                          + order.join("\r\n    ") + "\r\nImprimer un protocole?");
-    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(ui.messages()[1].icon, ui::Icon::Exclamation);
+}
+
+// The protocol names, under each file, what its import replaced of the values typed here and the
+// result lines whose shooter it did not find.
+TEST_F(KomplettTest, TheProtocolNamesReplacedValuesAndShootersNotFound)
+{
+    RecordingHost host;
+    exportAlone(host, QStringLiteral("UPDATE schuetzen SET lizenzNo = '' WHERE UserID = 3;"));
+    const QString targetPath = testenv::emptyDatabase();
+    db::Connection target(targetPath);
+    target.executeScript(collectingInstallation() +
+                         QStringLiteral("INSERT INTO schuetzen (lizenzNo, namen, vorname, Ort, sektionID) "
+                                        "VALUES ('111111', 'Muster', 'Hans', 'Bern', 1);"));
+    mappingFiles();
+    fillImportFolder();
+    ui.clear();
+    ui.answer(ui::Answer::OK); // the shooter without licence's line, not found
+    ui.answer(ui::Answer::OK); // the recount
+    ui.answer(ui::Answer::No);
+    const exchange::KomplettProtocol p = exchange::runKomplettImport(target, host);
+    EXPECT_TRUE(p.lines.contains("    Muster Hans (licence 111111): Localité « Bern » remplacé par « Zürich »."))
+        << p.lines.join("\n").toStdString();
+    EXPECT_EQ(p.lines.filter(QRegularExpression("^    Résultats des tirs: tireur sans numéro de license dans la section "
+                                                "Tell Altdorf \\(ligne \\d+ du fichier\\) n'a pas pu être importé!$"))
+                  .size(),
+              1)
+        << p.lines.join("\n").toStdString();
+    EXPECT_EQ(shell::readLines(p.file, shell::Encoding::Windows1252), p.lines);
 }
 
 // The exchange files carry no crown or card limits, so a programme the import creates has limits of
