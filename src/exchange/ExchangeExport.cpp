@@ -324,8 +324,11 @@ QString roundedMessage(const RoundedValues& rounded, const QString& path)
             ++more;
             continue;
         }
-        lines << QStringLiteral("    %1+ %2: %3 écrit %4").arg(r.tag).arg(r.field, valueText(r.value),
-                                                                  valueText(r.written.trimmed().toDouble()));
+        // The value as the program shows numbers, to 15 significant digits.
+        lines << QStringLiteral("    %1+ (%2), champ %3: %4 écrit %5")
+                     .arg(r.tag)
+                     .arg(layoutOf(r.tag)->record, r.field, QString::number(r.value, 'g', 15),
+                          valueText(r.written.trimmed().toDouble()));
     }
     if (lines.isEmpty())
         return QString();
