@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+// What libFuzzer (or the plain driver of the normal build) calls: Initialize once, in FuzzSupport,
+// then each target's TestOneInput for every input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 namespace fuzz {
 
 using pngfixtures::contentOf;

@@ -4,12 +4,16 @@
 
 namespace groups {
 
+namespace {
+
 // A birth date as the tree shows it; "" when there is none.
 QString memberDate(const db::Value& v)
 {
     const QDateTime dt = v.toDateTime();
     return dt.isValid() ? ShortDate(dt.date()) : QString();
 }
+
+} // namespace
 
 QString memberText(const db::Value& namen, const db::Value& vorname, const db::Value& geb)
 {

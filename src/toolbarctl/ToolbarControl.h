@@ -17,6 +17,10 @@ class QToolBar;
 class QWidget;
 class QWidgetAction;
 
+// The library's one export, through which the designer creates the control (looked up by name).
+extern "C" __attribute__((visibility("default"))) com::HRESULT DllGetClassObject(const com::CLSID& rclsid,
+                                                                                 const com::IID& riid, void** ppv);
+
 // The control's objects: the control with its window and event point, its bands, their tools.
 // Bands and tools keep a plain pointer to the control, cleared when the control goes, so that a
 // band or tool a client still holds answers E_FAIL instead of reaching a control that is gone.

@@ -36,7 +36,8 @@ PassageRule passage(bool alle, std::optional<double> count, int subID = 1)
 
 } // namespace
 
-void PrintTo(const CountedShot& c, std::ostream* os)
+// In the shot's own namespace, where the test framework's printer looks for it.
+static void PrintTo(const CountedShot& c, std::ostream* os)
 {
     *os << "(" << c.gewehrID << ": " << c.punkte << ")";
 }

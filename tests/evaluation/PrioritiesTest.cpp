@@ -29,12 +29,8 @@ struct CriterionCase {
     const char16_t* criterion;
     Side first;
     Side second;
+    friend void PrintTo(const CriterionCase& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const CriterionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 Side with(std::function<void(Side&)> f)
 {

@@ -48,3 +48,6 @@ PaneEngine* createPaneEngine(QWidget* parent, QString* error);
 void setEngineLibraryForTests(const QString& path);
 
 } // namespace browser
+
+// The engine library's entry point of that name, defined there and looked up by it.
+extern "C" Q_DECL_EXPORT browser::PaneEngine* vantrel_create_pane_engine(QWidget* parent);
