@@ -185,6 +185,7 @@ bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
         // some 60 MB (40,000 shooters or so).
         m_conn.widenCacheForTransaction();
         stages(auswID, reportArgument, grouped);
+        ui::runEvents();
         tx.commit();
         return true;
     } catch (const ui::RunCancelled&) {
@@ -283,6 +284,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     ui::runEvents();
     denseNumbersStage();
     ranksStage();
+    ui::runEvents();
     if (m_ctx.auswReport == 0 || m_ctx.auswReport == 4)
         groupFieldFilter();
     if (m_ctx.auswKehren)

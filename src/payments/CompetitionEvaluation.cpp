@@ -468,6 +468,9 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
                     end = RunEnd::Protocol;
                 }
             }
+            // The last moment a Cancel takes the run back: once its report is written the run goes
+            // through.
+            ui::lastCancelPoint();
             // The report of the settled competition, inside the run: a report that fails takes
             // the run back with it.
             if (end == RunEnd::Done) {

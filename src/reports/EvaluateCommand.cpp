@@ -541,6 +541,9 @@ bool Evaluate(frmmirel& w, bool* runMade, const std::function<void(db::Connectio
                     if (dispatch->sectionTable != SectionTable::None)
                         evaluation::CreateSektionsrangliste(conn, w.auswContext, host,
                                                             dispatch->sectionTable == SectionTable::WithCount);
+                    // The last moment a Cancel takes the run back: once its report is written the
+                    // run goes through.
+                    ui::lastCancelPoint();
                     done = takesRun ? dispatch->runWriter(conn, w.auswContext,
                                                           {&run->results(), run->tieBreakValues(), &run->leastLowShots(),
                                                            &run->oldwertFree()})

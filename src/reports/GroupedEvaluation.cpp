@@ -97,6 +97,9 @@ bool EvaluateGrouped(frmmirel& w)
             const ui::LockedRun locked(evaluation::kRunningText);
             db::Transaction tx(conn);
             if (evaluation::CreateRangierung(conn, kSingleProgramme, w.auswContext, host)) {
+                // The last moment a Cancel takes the run back: once its reports are written the
+                // run goes through.
+                ui::lastCancelPoint();
                 done = statistik ? writers->writeSektionsstatistik(conn, w.auswContext)
                                  : writers->writeSektionsberichte(conn, w.auswContext);
                 if (done && host.protocolCount() == 0 && !w.auswContext.auswStatistik && gPressDialog)

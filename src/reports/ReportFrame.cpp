@@ -240,7 +240,7 @@ void FinishReport(ReportFile& file)
 {
     file.lines({QStringLiteral("</body>"), QStringLiteral("</html>")});
     file.save();
-    ui::runEvents();
+    ui::Ui().processEvents();
     ShowReport(file.path(), true);
 }
 

@@ -297,7 +297,7 @@ bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungConte
         file.save();
         last = file.path();
     }
-    ui::runEvents();
+    ui::Ui().processEvents();
     ShowReport(last, true);
     return true;
 }

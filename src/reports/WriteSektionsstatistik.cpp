@@ -68,7 +68,7 @@ bool WriteSektionsstatistik(db::Connection& conn, const evaluation::AuswertungCo
         file.save();
         last = file.path();
     }
-    ui::runEvents();
+    ui::Ui().processEvents();
     ShowReport(last, true);
     return true;
 }

@@ -92,7 +92,7 @@ bool WriteTageslisteSektionsstatistik(db::Connection& conn, const evaluation::Au
         file.save();
         last = file.path();
     }
-    ui::runEvents();
+    ui::Ui().processEvents();
     ShowReport(last, true);
     return true;
 }

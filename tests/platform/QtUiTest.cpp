@@ -149,7 +149,7 @@ TEST(QtUiFontDialog, AFaceOfTheTableOpensOnItsStandInAndComesBackUnchanged)
 // While a run holds the database's write lock the station takes no input but the run's Cancel:
 // neither a click, a shortcut nor the close box of a window that was open reaches it; a window the
 // run opens itself (a message) takes its clicks. The run's window comes after a moment, modal, and
-// its Cancel is heard; with it gone, the station works as before.
+// its Cancel is heard until the run's last look at it; with it gone, the station works as before.
 TEST(QtUiProgress, ARunThatHoldsTheLockTakesNoInputButItsCancel)
 {
     QWidget main;
@@ -202,6 +202,9 @@ TEST(QtUiProgress, ARunThatHoldsTheLockTakesNoInputButItsCancel)
         EXPECT_FALSE(run->wasCanceled());
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_TRUE(run->wasCanceled());
+        // Past its last look at the Cancel, the run offers none.
+        run->endCancel();
+        EXPECT_FALSE(cancel->isEnabled());
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::mouseClick(edit, Qt::LeftButton);

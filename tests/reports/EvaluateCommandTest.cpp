@@ -341,33 +341,57 @@ TEST_F(EvaluateTest, TheMenuEntryAndTheToolBarButtonRunTheCommand)
 } // namespace
 
 // While the run holds the write lock the station shows its window (one, although the run nests in
-// the command's) and takes no input but Cancel; a Cancel ends the run at its next look at events,
-// nothing of it stays: the work tables and the reports are as they were, no press question.
+// the command's) and takes no input but Cancel. A Cancel pressed at any of the run's looks at
+// events ends it at the next look until its report is being written: nothing of it stays (the
+// work tables and the reports as they were, no press question). Pressed later, the run goes
+// through whole. Never half.
 TEST_F(EvaluateTest, ACancelledRunLeavesTheWorkTablesAndReportsAsTheyWere)
 {
+    // How often a run looks at events while it holds the lock.
+    int looks = 0;
+    ui.onProcessEvents([&looks] {
+        if (gConnection->inTransaction())
+            ++looks;
+    });
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    ASSERT_GT(looks, 1);
     const QStringList reportsBefore = files(reportsDir());
-    exec(QStringLiteral("UPDATE rangierung SET resultat = -1"));
     int shown = 0;
     installPress([&shown] { ++shown; });
-    ui.clear();
-    ui.onProcessEvents([this] {
-        if (gConnection->inTransaction())
-            ui.cancelProgress();
-    });
-    ui.answer(ui::Answer::OK);
-    EXPECT_FALSE(evaluate(QStringLiteral("Ausw1")));
-    int windows = 0;
-    for (const ui::UiCall& c : ui.calls())
-        if (c.kind == QLatin1String("progress")) {
-            ++windows;
-            EXPECT_EQ(c.text, QStringLiteral("Évaluation en cours..."));
+    int cancelled = 0;
+    for (int at = 1; at <= looks; ++at) {
+        SCOPED_TRACE(at);
+        exec(QStringLiteral("UPDATE rangierung SET resultat = -1"));
+        ui.clear();
+        int seen = 0;
+        ui.onProcessEvents([&] {
+            if (gConnection->inTransaction() && ++seen == at)
+                ui.cancelProgress();
+        });
+        ui.answer(ui::Answer::OK);
+        const bool done = evaluate(QStringLiteral("Ausw1"));
+        int windows = 0;
+        for (const ui::UiCall& c : ui.calls())
+            if (c.kind == QLatin1String("progress")) {
+                ++windows;
+                EXPECT_EQ(c.text, QStringLiteral("Évaluation en cours..."));
+            }
+        EXPECT_EQ(windows, 1);
+        if (!done) {
+            ++cancelled;
+            EXPECT_EQ(ui.messageTexts(),
+                      QStringList{QStringLiteral("Le rapport n'a pas pu être établi: Annulé: rien n'a été modifié.")});
+            EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE resultat <> -1")), 0);
+            EXPECT_GT(count(QStringLiteral("SELECT Count(*) FROM rangierung")), 0);
+            EXPECT_EQ(shown, 0);
+        } else {
+            EXPECT_EQ(ui.messageTexts(), QStringList{kPress});
+            EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE resultat = -1")), 0);
         }
-    EXPECT_EQ(windows, 1);
-    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Le rapport n'a pas pu être établi: Annulé: rien n'a été modifié.")});
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE resultat <> -1")), 0);
-    EXPECT_GT(count(QStringLiteral("SELECT Count(*) FROM rangierung")), 0);
-    EXPECT_EQ(files(reportsDir()), reportsBefore);
-    EXPECT_EQ(shown, 0);
-    EXPECT_FALSE(gConnection->inTransaction());
+        EXPECT_EQ(files(reportsDir()), reportsBefore);
+        EXPECT_FALSE(gConnection->inTransaction());
+        shown = 0;
+    }
+    // Every look of the run's own work hears the Cancel; only those of its report writer do not.
+    EXPECT_GE(cancelled, looks - 1);
 }

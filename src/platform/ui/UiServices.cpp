@@ -75,14 +75,29 @@ LockedRun::~LockedRun()
     s_lockedRun = m_outer;
 }
 
+LockedRun* LockedRun::outermost()
+{
+    LockedRun* run = s_lockedRun;
+    while (run && run->m_outer)
+        run = run->m_outer;
+    return run;
+}
+
 void runEvents()
 {
     Ui().processEvents();
-    LockedRun* outermost = s_lockedRun;
-    while (outermost && outermost->m_outer)
-        outermost = outermost->m_outer;
-    if (outermost && outermost->m_progress && outermost->m_progress->wasCanceled())
+    const LockedRun* run = LockedRun::outermost();
+    if (run && run->m_progress && !run->m_goesThrough && run->m_progress->wasCanceled())
         throw RunCancelled();
+}
+
+void lastCancelPoint()
+{
+    runEvents();
+    if (LockedRun* run = LockedRun::outermost(); run && run->m_progress) {
+        run->m_goesThrough = true;
+        run->m_progress->endCancel();
+    }
 }
 
 } // namespace ui

@@ -50,6 +50,8 @@ public:
     virtual void setText(const QString& text) = 0;
     // True once the person asked to stop.
     virtual bool wasCanceled() const = 0;
+    // From now on the work goes through whole: its Cancel is no longer offered.
+    virtual void endCancel() {}
 };
 
 // Everything by which the logic reaches a person. The program installs QtUi; tests install
@@ -152,15 +154,23 @@ public:
     LockedRun& operator=(const LockedRun&) = delete;
 
 private:
+    // The run whose window offers the Cancel: the outermost one; none outside a run.
+    static LockedRun* outermost();
+
     std::unique_ptr<Progress> m_progress; // none in a nested run
     LockedRun* m_outer = nullptr;
+    bool m_goesThrough = false; // past its last look at the Cancel
     friend void runEvents();
+    friend void lastCancelPoint();
 };
 
 // Lets pending events run, as processEvents; inside a LockedRun whose Cancel was pressed it throws
 // RunCancelled instead of letting the run go on. The code of a run calls this, never the
 // services' processEvents itself.
 void runEvents();
+// The run's last look at its Cancel, before what cannot be taken back (its report is written):
+// as runEvents, and from then on the run goes through whole and offers no Cancel any more.
+void lastCancelPoint();
 
 // The boxes many commands show: a notice with OK, under the default title or the program's, and a
 // question under the program's title answered Yes or No, No by default.

@@ -95,6 +95,11 @@ public:
     void setValue(int value) override { m_dialog.setValue(value); }
     void setText(const QString& text) override { m_dialog.setLabelText(text); }
     bool wasCanceled() const override { return m_dialog.wasCanceled(); }
+    void endCancel() override
+    {
+        if (auto* cancel = m_dialog.findChild<QPushButton*>())
+            cancel->setEnabled(false);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
