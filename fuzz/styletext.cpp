@@ -1,5 +1,6 @@
 // Style text: the scanner and the parser over any text, and the writer over what they made; the
-// written text is read again, and a family text must come back from it as it was.
+// written text is read again: every property must come back from it as it was written, and a
+// family text to the character.
 #include "FuzzSupport.h"
 
 #include "designer/stylesheet/CStyleSheetRule.h"
@@ -28,6 +29,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.Parse(written.toQString(), again);
     FWString twice;
     again.ToText(&twice);
+
+    // Every value the writer wrote reads back to the same cell: the second declaration holds the
+    // same properties with the same values, and so writes the same text.
+    const FPtrArray* order = again.orderList();
+    const int count = declaration.orderList() ? declaration.orderList()->GetSize() : 0;
+    fuzz::check((order ? order->GetSize() : 0) == count, "every property written reads back");
+    StyleDeclaration thrice;
+    parser.Parse(twice.toQString(), thrice);
+    for (int i = 0; order && i < order->GetSize(); ++i) {
+        const int property = int(order->GetAt(i));
+        StyleValue second, third;
+        again.GetValue(property, &second);
+        thrice.GetValue(property, &third);
+        fuzz::check(second == third, "a written value reads back to the same cell");
+    }
+    fuzz::check(twice.toQString() == written.toQString(), "the written text reads back to the same text");
 
     // A family text comes back from its written form to the character (and so writes the same).
     StyleValue family, familyAgain;

@@ -1,11 +1,12 @@
 // Style text writer: declarations against their text, and the text read back: every form the
-// writer writes comes back from the parser as the same cell, except the forms listed.
+// writer writes of a value text can give comes back from the parser as the same cell.
 #include "StyleFixtures.h"
 #include "designer/stylesheet/StyleDeclaration.h"
 #include "designer/stylesheet/StyleTextParser.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace sarvik2 {
@@ -290,38 +291,33 @@ TEST(StyleRoundTrip, EveryFormComesBack)
     }
 }
 
-// Kept as they are: the writer writes these, the parser does not give the same cell back.
-TEST(StyleRoundTrip, FormsThatDoNotComeBack)
+// The forms that once did not come back: several keywords in one value, the designer's own
+// settings and the parts of shorthands by their own names, and the units the scanner has no
+// keyword for.
+TEST(StyleRoundTrip, SeveralKeywordsSettingsAndPartsComeBack)
 {
     const Form forms[] = {
-        {prop::TextDecoration, keyword(5)},  // underline line-through
-        {prop::Azimuth, keyword(130)},       // left behind
-        {prop::Marks, keyword(3)},           // crop cross
+        {prop::TextDecoration, keyword(5)},   // underline line-through
+        {prop::TextDecoration, keyword(15)},  // all four
+        {prop::Azimuth, keyword(130)},        // left behind
+        {prop::Marks, keyword(3)},            // crop cross
         {prop::PlayDuringFlags, keyword(3)},  // mix repeat
-        {prop::BorderTopStyle, keyword(7)},  // a code without a keyword: nothing after the colon
         {prop::ZkoLineColor, cell(kind::Color, 0, 0xFF)},
         {prop::ZkoLineWeight, cell(kind::Integer, 0, 2)},
-        {prop::ZkoLineStyle, keyword(1)},
         {prop::ZkoMultiLine, cell(kind::Integer, 0, 1)},
         {prop::ZkoCanGrow, cell(kind::Integer, 0, 1)},
         {prop::ZkoCanShrink, cell(kind::Integer, 0, 0)},
         {prop::BackgroundXPosition, keyword(100)},
         {prop::BackgroundYPosition, keyword(50)},
+        {prop::BackgroundYPosition, cell(kind::Percent, 0.25f)},
         {prop::BorderXSpacing, cell(kind::Pixel, 2)},
         {prop::BorderYSpacing, cell(kind::Pixel, 3)},
         {prop::ClipTop, cell(kind::Pixel, 1)},
         {prop::SizeWidth, cell(kind::Centimetre, 21)},
         {prop::SizeHeight, keyword(1)},
-        {prop::QuotesOpen, cell(kind::String, 0, 0, QStringLiteral("<"))},
         {prop::TextShadowX, cell(kind::Pixel, 1)},
-        {prop::ZkoCharSet, cell(kind::String, 0, 0, QStringLiteral("ANSI"))},
-        // attr(), counter() and counters(): style text has no such values.
-        {prop::Content, cell(kind::Attr, 0, 0, QStringLiteral("title"))},
-        {prop::Content, cell(kind::Counter, 0, 0, QStringLiteral("kapitel"))},
-        {prop::Content, cell(kind::Counters, 0, 0, QStringLiteral("punkt"))},
-        // A counter is written with its number (0 for a number not given), which a single value is not.
-        {prop::CounterReset, cell(kind::String, 0, 0, QStringLiteral("kapitel"))},
-        // Units the scanner has no name for.
+        {prop::QuotesOpen, cell(kind::String, 0, 0, QStringLiteral("'<'"))},
+        {prop::ZkoCharSet, cell(kind::String, 0, 0, QStringLiteral("'ANSI'"))},
         {prop::MarginLeft, cell(kind::Foot, 1)},
         {prop::MarginLeft, cell(kind::Mile, 1)},
         {prop::MarginLeft, cell(kind::Metre, 1)},
@@ -330,12 +326,94 @@ TEST(StyleRoundTrip, FormsThatDoNotComeBack)
         {prop::MarginLeft, cell(kind::Cicero, 1)},
         {prop::MarginLeft, cell(kind::En, 1)},
         {prop::MarginLeft, cell(kind::CapHeight, 1)},
-        // A string is written without quotes, so another word than a family name is not a string.
+    };
+    for (const Form& f : forms) {
+        const Trip t = roundTrip(f);
+        EXPECT_TRUE(t.read) << t.text;
+        EXPECT_EQ(t.back, f.value) << t.text << " came back as kind " << t.back.kind();
+    }
+}
+
+// Kept as they are: cells that no style text makes (only a stream or the program can), which the
+// writer writes in a form text has no value for.
+TEST(StyleRoundTrip, FormsThatDoNotComeBack)
+{
+    const Form forms[] = {
+        {prop::BorderTopStyle, keyword(7)},  // a code without a keyword: nothing after the colon
+        {prop::ZkoLineStyle, keyword(1)},    // the line styles have no keywords either
+        {prop::QuotesOpen, cell(kind::String, 0, 0, QStringLiteral("<"))},  // a string without its quotes
+        {prop::ZkoCharSet, cell(kind::String, 0, 0, QStringLiteral("ANSI"))},
+        // attr(), counter() and counters(): style text has no such values.
+        {prop::Content, cell(kind::Attr, 0, 0, QStringLiteral("title"))},
+        {prop::Content, cell(kind::Counter, 0, 0, QStringLiteral("kapitel"))},
+        {prop::Content, cell(kind::Counters, 0, 0, QStringLiteral("punkt"))},
+        // A counter is written with its number (0 for a number not given), which a single value is not.
+        {prop::CounterReset, cell(kind::String, 0, 0, QStringLiteral("kapitel"))},
         {prop::Content, cell(kind::String, 0, 0, QStringLiteral("Seite"))},
     };
     for (const Form& f : forms) {
         const Trip t = roundTrip(f);
         EXPECT_FALSE(t.read && t.back == f.value) << t.text << " comes back";
+    }
+}
+
+// Every property, every value its text can give: each form of the keyword table (alone and two
+// together), the plain keywords, and numbers, lengths, colours, addresses and strings. What the
+// parser stores, the writer writes, and that text reads back to the same cells.
+TEST(StyleRoundTrip, EveryValueOfEveryPropertyReadsBackFromItsText)
+{
+    const QStringList general = {
+        "inherit", "auto", "none", "normal", "0", "7", "-3", "1.5", "25%", "10.5pt", "3px", "2cm", "1.25in",
+        "2ft", "1cap", "#336699", "rgb(1,2,3)", "red", "buttonface", "url(a.png)", "'x'", "\"y z\"", "30deg",
+        "2khz", "20ms", "Arial", "Times New Roman", "my page", "rect(1px, auto, 2px, 3px)", "url(a.wav) mix repeat",
+        "2px 3px", "1px solid red", "italic bold 12pt/1.5 'Arial'", "left top"};
+    const NameTableHold names;
+    std::set<int> covered;
+    int read = 0;
+    for (int property = 0; property < kPropertyCount; ++property) {
+        const QString name = PropertyName(property);
+        QStringList values = general;
+        QStringList words;
+        for (const KeywordPair* pair = KeywordTable(property); pair && pair->keyword >= 0; ++pair)
+            words << KeywordName(pair->keyword);
+        values << words;
+        for (const QString& first : words)
+            for (const QString& second : words)
+                if (first != second)
+                    values << first + " " + second;
+        for (const QString& value : values) {
+            const QString text = name + ": " + value;
+            StyleDeclaration first;
+            StyleTextParser().Parse(text, first);
+            const FPtrArray* order = first.orderList();
+            if (!order || order->GetSize() == 0)
+                continue;
+            ++read;
+            FWString written;
+            first.ToText(&written);
+            StyleDeclaration second;
+            StyleTextParser().Parse(written.toQString(), second);
+            ASSERT_NE(second.orderList(), nullptr) << text.toStdString() << " -> " << written.toQString().toStdString();
+            EXPECT_EQ(second.orderList()->GetSize(), order->GetSize())
+                << text.toStdString() << " -> " << written.toQString().toStdString();
+            for (int i = 0; i < order->GetSize(); ++i) {
+                const int part = int(order->GetAt(i));
+                covered.insert(part);
+                StyleValue a, b;
+                first.GetValue(part, &a);
+                second.GetValue(part, &b);
+                EXPECT_EQ(a, b) << text.toStdString() << " -> " << written.toQString().toStdString() << " ("
+                                << PropertyName(part).toStdString() << ")";
+            }
+        }
+    }
+    EXPECT_GT(read, 1000);
+    // Every property that holds a value was reached from text.
+    for (int property = 0; property < kPropertyCount; ++property) {
+        StyleDeclaration d;
+        if (SUCCEEDED(d.SetValue(property, StyleValue(kind::Inherit))) && d.orderList() && d.orderList()->GetSize() > 0) {
+            EXPECT_TRUE(covered.count(property)) << PropertyName(property).toStdString();
+        }
     }
 }
 

@@ -136,7 +136,7 @@ unsigned formsOf(int property)
     case BorderXSpacing: case BorderYSpacing:
         return FInherit | FLength;
     case ClipTop: case ClipRight: case ClipBottom: case ClipLeft:
-        return FAuto | FLength;
+        return FAuto | FInherit | FLength;
     case SizeWidth: case SizeHeight:
         return FAuto | FInherit | FLength | FKeyword;
     case PlayDuring:
@@ -145,28 +145,26 @@ unsigned formsOf(int property)
         return FKeyword;
     case Content:
         return FInherit;
-    case CounterIncrement: case CounterReset: case QuotesOpen: case TextShadowX:
+    case CounterIncrement: case CounterReset:
         return FInherit | FNone;
+    // The single values of quotes and text-shadow, by their own names.
+    case QuotesOpen: case QuotesClose:
+        return FInherit | FNone | FString;
+    case TextShadowX: case TextShadowY: case TextShadowRadius:
+        return FInherit | FNone | FLength;
+    case TextShadowColor:
+        return FInherit | FNone | FColor;
     case Cursor:
         return FAuto | FInherit | FKeyword;
+    // The designer's own settings, which its styles and the writer carry in text too.
+    case ZkoLineColor:
+        return FInherit | FColor;
+    case ZkoLineWeight: case ZkoMultiLine: case ZkoCanGrow: case ZkoCanShrink:
+        return FInherit | FInteger;
+    case ZkoLineStyle:
+        return FInherit | FKeyword;
     default:
         return 0;
-    }
-}
-
-// Properties that text cannot set: the line and growth settings, and the parts of shorthands.
-bool notInText(int property)
-{
-    using namespace prop;
-    switch (property) {
-    case ZkoLineColor: case ZkoLineWeight: case ZkoLineStyle: case ZkoMultiLine: case ZkoCanGrow:
-    case ZkoCanShrink: case BackgroundXPosition: case BackgroundYPosition: case BorderXSpacing:
-    case BorderYSpacing: case ClipTop: case ClipRight: case ClipBottom: case ClipLeft: case PlayDuringFlags:
-    case QuotesOpen: case QuotesClose: case SizeWidth: case SizeHeight: case TextShadowColor: case TextShadowX:
-    case TextShadowY: case TextShadowRadius:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -184,6 +182,10 @@ constexpr Unit kUnits[] = {
     {kw::Pt, kind::Point, FLength},     {kw::Px, kind::Pixel, FLength},      {kw::Rad, kind::Radian, FAngle},
     {kw::S, kind::Second, FTime},
 };
+
+// Lengths the writer writes whose units are no keywords of the tables: read by their unit texts.
+constexpr int kMoreLengths[] = {kind::Foot,       kind::Mile,   kind::Metre, kind::Kilometre,
+                                kind::DidotPoint, kind::Cicero, kind::En,    kind::CapHeight};
 
 // Keyword codes of the background positions as parsed, and as stored (percent of the room).
 constexpr int kPosCenter = 1, kPosTop = 2, kPosBottom = 4, kPosLeft = 8, kPosRight = 16;
@@ -207,6 +209,17 @@ StyleValue percentValue(float fraction)
     return v;
 }
 
+// Whether a value of the grammar may be that keyword.
+bool takesKeyword(const StyleGrammar& grammar, int id)
+{
+    if (id < 0)
+        return false;
+    const unsigned forms = grammar.forms;
+    return (id == kw::Auto && (forms & FAuto)) || (id == kw::Inherit && (forms & FInherit))
+        || (id == kw::None && (forms & FNone)) || (id == kw::Normal && (forms & FNormal))
+        || ((forms & FKeyword) && KeywordCode(id, grammar.keywords).has_value());
+}
+
 bool sameText(const QString& a, const char16_t* b)
 {
     return compareNamesNoCase(a, QStringView(b)) == 0;
@@ -224,6 +237,7 @@ bool StyleTextParser::Parse(const QString& text, StyleDeclaration& declaration)
     m_scanner.SetInput(text);
     m_reuse = false;
     m_haveToken = false;
+    m_rest.reset();
     for (;;) {
         if (!GetToken(true))
             return true;
@@ -243,6 +257,12 @@ bool StyleTextParser::GetToken(bool skipWhitespace)
         if (!(skipWhitespace && m_token.type == StyleToken::Whitespace))
             return true;
     }
+    if (m_rest) {
+        m_token = std::move(*m_rest);
+        m_rest.reset();
+        m_haveToken = true;
+        return true;
+    }
     for (;;) {
         m_haveToken = m_scanner.Next(m_token);
         if (!m_haveToken)
@@ -255,6 +275,28 @@ bool StyleTextParser::GetToken(bool skipWhitespace)
 void StyleTextParser::UngetToken()
 {
     m_reuse = true;
+}
+
+bool StyleTextParser::splitWords()
+{
+    if (m_token.type != StyleToken::Identifier)
+        return false;
+    const QString text = m_token.text.toQString();
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return false;
+    const QString rest = text.mid(blank).trimmed();
+    if (rest.isEmpty())
+        return false;
+    StyleToken next;
+    next.type = StyleToken::Identifier;
+    next.text = FWString(reinterpret_cast<const OLECHAR*>(rest.utf16()), int(rest.size()));
+    // A blank after the last word stays with it, as the scanner gave it.
+    if (text.endsWith(QLatin1Char(' ')))
+        next.text.AppendChar(u' ');
+    m_token.text = FWString(reinterpret_cast<const OLECHAR*>(text.utf16()), int(blank));
+    m_rest = std::move(next);
+    return true;
 }
 
 bool StyleTextParser::ExpectSymbol(char16_t symbol, bool skipWhitespace)
@@ -407,7 +449,7 @@ bool StyleTextParser::parsePropertyValue(int property)
     case Content: case CounterIncrement: case CounterReset: case Cursor: case Quotes: case TextShadow:
         return parseListProperty(property);
     default:
-        return !notInText(property) && parseSingleProperty(property);
+        return parseSingleProperty(property);
     }
 }
 
@@ -420,9 +462,20 @@ bool StyleTextParser::parseSingleProperty(int property)
         switch (property) {
         case prop::Azimuth:
         case prop::Marks:
+        case prop::PlayDuringFlags:
             if (!parseFollowingKeywords(property, 1, &value))
                 return false;
             break;
+        case prop::BackgroundXPosition:
+        case prop::BackgroundYPosition: {
+            // Stored as the share of the room, as the background shorthands store it.
+            const int code = value.integer();
+            const bool across = property == prop::BackgroundXPosition;
+            if (code == (across ? kPosTop : kPosLeft) || code == (across ? kPosBottom : kPosRight))
+                return false;
+            value = keywordValue(positionPercent(code));
+            break;
+        }
         case prop::TextDecoration:
             if (!parseFollowingKeywords(property, 3, &value))
                 return false;
@@ -449,6 +502,7 @@ bool StyleTextParser::parseFollowingKeywords(int property, int maxMore, StyleVal
             UngetToken();
             break;
         }
+        splitWords();
         const std::optional<int> more = KeywordCode(KeywordId(m_token.text.toQString()), table);
         if (!more)
             return false;
@@ -504,6 +558,12 @@ bool StyleTextParser::parseValue(const StyleGrammar& grammar, StyleValue* value)
         return false;
     const StyleToken& t = m_token;
     if (t.type == StyleToken::Identifier && (forms & kAnyKeyword)) {
+        // Several keywords in one identifier ("underline line-through", "crop cross"): the first
+        // is this value, the others follow it. A name of several words that is no keyword (a
+        // page's name) stays whole.
+        const QString whole = t.text.toQString();
+        if (!takesKeyword(grammar, KeywordId(whole)) && takesKeyword(grammar, KeywordId(whole.section(QLatin1Char(' '), 0, 0))))
+            splitWords();
         const int id = KeywordId(t.text.toQString());
         if (id == kw::Auto && (forms & FAuto)) {
             value->setAuto();
@@ -598,11 +658,18 @@ bool StyleTextParser::parseUnit(const StyleGrammar& grammar, StyleValue* value)
             }
         }
     } else {
-        const int id = KeywordId(m_token.text.toQString());
+        const QString text = m_token.text.toQString();
+        const int id = KeywordId(text);
         for (const Unit& unit : kUnits) {
             if (unit.keyword == id) {
                 unitKind = unit.kind;
                 unitForm = unit.form;
+            }
+        }
+        for (const int k : kMoreLengths) {
+            if (unitKind == kind::Null && text.compare(UnitText(k), Qt::CaseInsensitive) == 0) {
+                unitKind = k;
+                unitForm = FLength;
             }
         }
     }
@@ -1051,7 +1118,8 @@ bool StyleTextParser::parseClip()
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 ExpectSymbol(u',');
-            if (!parseOneValue(kSides[i], &cells[i]))
+            // Inside rect() a side is auto or a length.
+            if (!parseValue(StyleGrammar{FAuto | FLength, nullptr}, &cells[i]))
                 return false;
         }
         if (!ExpectSymbol(u')'))
@@ -1127,7 +1195,10 @@ bool StyleTextParser::parseListProperty(int property)
     else if (property == prop::TextShadow)
         target = prop::TextShadowX;
     StyleValue value;
-    if (!parseOneValue(target, &value) || !ExpectEndProperty())
+    // A list of quotes or shadows stores only none or inherit.
+    const bool listOfPairs = target != property;
+    if (!(listOfPairs ? parseValue(StyleGrammar{FInherit | FNone, nullptr}, &value) : parseOneValue(target, &value))
+        || !ExpectEndProperty())
         return false;
     return setIfChanged(target, value);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace sarvik2 {
 
@@ -28,6 +29,10 @@ public:
 private:
     bool GetToken(bool skipWhitespace);
     void UngetToken();
+    // The scanner keeps the blanks inside an identifier ("underline line-through" is one token):
+    // the current identifier becomes its first word and the words after it the next token.
+    // False when it is one word.
+    bool splitWords();
     bool ExpectSymbol(char16_t symbol, bool skipWhitespace = true);
     bool ExpectEndProperty();
     bool SkipDeclaration(bool braces);
@@ -69,6 +74,8 @@ private:
     NameTableHold m_names;
     StyleScanner m_scanner;
     StyleToken m_token;
+    // The words after the first of an identifier that was split, read before the scanner's next.
+    std::optional<StyleToken> m_rest;
     bool m_reuse = false;
     bool m_haveToken = false;
     StyleDeclaration* m_declaration = nullptr;

@@ -5,6 +5,18 @@ namespace sarvik2 {
 
 namespace {
 
+bool isColourProperty(int property)
+{
+    using namespace prop;
+    switch (property) {
+    case Color: case BackgroundColor: case BorderTopColor: case BorderRightColor: case BorderBottomColor:
+    case BorderLeftColor: case OutlineColor: case TextShadowColor: case ZkoLineColor:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void append(FWString* text, const QString& part)
 {
     text->Append(reinterpret_cast<const OLECHAR*>(part.utf16()));
@@ -70,7 +82,8 @@ void StyleDeclaration::ToText(FWString* text) const
             continue;
         append(text, PropertyName(property));
         text->Append(u": ");
-        if (property == prop::FontFamily)
+        // A voice's family list is read as a font's is, so it is written so too.
+        if (property == prop::FontFamily || property == prop::VoiceFamily)
             appendQuoted(text, value);
         else
             text->Append(value.text());
@@ -83,7 +96,10 @@ bool StyleDeclaration::GetValueText(int property, FWString* text) const
     const auto writeValue = [&](const StyleValueList& entry) { return AppendValueText(property, entry.value, text); };
     const auto writeCounter = [&](const StylePairList& entry) {
         const bool any = AppendValueText(property, entry.first, text);
-        if (!entry.second.isNull()) {
+        // A number goes with a counter's name only: "none" and "inherit" stand alone, as they are
+        // read.
+        const bool named = isTextKind(entry.first.kind());
+        if (named && !entry.second.isNull()) {
             text->AppendChar(u' ');
             text->AppendInt(entry.second.integer());
         }
@@ -114,7 +130,8 @@ bool StyleDeclaration::GetValueText(int property, FWString* text) const
         GetValue(prop::PlayDuring, &sound);
         GetValue(prop::PlayDuringFlags, &flags);
         const bool any = AppendValueText(prop::PlayDuring, sound, text);
-        if (!flags.isNull()) {
+        // The flags follow a sound's address only ("url(a.wav) mix"), as they are read.
+        if (sound.kind() == kind::Url && flags.kind() == kind::Keyword) {
             text->AppendChar(u' ');
             AppendValueText(prop::PlayDuringFlags, flags, text);
         }
@@ -149,7 +166,8 @@ bool StyleDeclaration::AppendValueText(int property, const StyleValue& value, FW
     }
     if (k == kind::Integer) {
         QString name;
-        if ((property == prop::Color || property == prop::BackgroundColor) && SystemColorName(value.integer(), &name))
+        // Every colour the parser reads a system colour's keyword for is written by that keyword.
+        if (isColourProperty(property) && SystemColorName(value.integer(), &name))
             append(text, name);
         else
             text->AppendInt(value.integer());
