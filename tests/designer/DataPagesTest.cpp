@@ -153,6 +153,40 @@ TEST_F(DataPagesTest, DaoPageLoadsAppliesEveryPropertyAndWritesAnEmptyPasswordAs
     dao->Release();
 }
 
+// Every field is written back at Apply: texts outside windows-1252 (a connection string, SQL text,
+// path or password) show and come back whole, on the OLE DB and the XML page alike.
+TEST_F(DataPagesTest, TextsBeyondTheWesternCodePageComeBackWhole)
+{
+    const QString connection = QStringLiteral("Provider=SQLOLEDB;Data Source=\u6771\u4EAC;Password=\u03A9\u20AC");
+    const QString sql = QStringLiteral("SELECT * FROM \u0428\u04AF\u0442\u0446\u044D\u043D WHERE city = '\u0141\u00F3d\u017A'");
+    auto* oledb = new Oledb;
+    oledb->put_ConnectionString(BStr(connection).get());
+    oledb->put_Source(BStr(sql).get());
+    oledb->put_Password(BStr(QStringLiteral("p\u00E4ss\u2603")).get());
+    open(&COledbPage::create, oledb);
+    EXPECT_EQ(text(1064), connection);
+    EXPECT_EQ(text(1074), sql);
+    setText(1072, QStringLiteral("\u00C5sa \u674E"));
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(oledb->value("ConnectionString"), connection);
+    EXPECT_EQ(oledb->value("Source"), sql);
+    EXPECT_EQ(oledb->value("Password"), QStringLiteral("p\u00E4ss\u2603"));
+    EXPECT_EQ(oledb->value("UserID"), QStringLiteral("\u00C5sa \u674E"));
+    oledb->Release();
+
+    auto* xml = new Xml;
+    const QString path = QStringLiteral("/daten/\u0417\u0430\u043F\u0438\u0441\u0438.xml");
+    xml->put_FileName(BStr(path).get());
+    pagefakes::dropPage(page);
+    open(&CXMLPage::create, xml);
+    EXPECT_EQ(text(5003), path);
+    setText(5004, QStringLiteral("//\u6210\u7EE9"));
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(xml->value("FileName"), path);
+    EXPECT_EQ(xml->value("RecordsetPattern"), QStringLiteral("//\u6210\u7EE9"));
+    xml->Release();
+}
+
 TEST_F(DataPagesTest, DaoDatabaseChooserFollowsTheConnectType)
 {
     auto* dao = new Dao;

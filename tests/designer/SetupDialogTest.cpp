@@ -556,6 +556,29 @@ TEST_F(SetupDialogTest, AStylesPageWithoutTheReportsSheetOrAFailedSaveHandsBackN
         },
         &stream);
     EXPECT_EQ(stream, untouched);
+
+    // A family that the stream's windows-1252 texts cannot hold: the person is told, the dialog
+    // stays open and nothing is written, neither the styles nor the opened margins page.
+    report.log.clear();
+    bool stayed = false;
+    run(
+        [&](CSetupDialog& dialog, QDialog& d) {
+            dialog.ShowPage(CSetupDialog::MarginsPage);
+            dialog.ShowPage(CSetupDialog::StylesPage);
+            CStyleSheetRule* rule = nullptr;
+            static_cast<CPrefStyles*>(dialog.page(CSetupDialog::StylesPage))->styleSheet().GetRule(0, &rule);
+            EXPECT_EQ(rule->SetStyleText(BStr(QStringLiteral("font-family: '思源黑体'")).get()), S_OK);
+            ui.answer(ui::Answer::OK);
+            click(d, IDOK);
+            stayed = d.isVisible();
+            return click(d, IDCANCEL);
+        },
+        &stream);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts()[0].startsWith(QStringLiteral("The styles cannot be kept"))) << ui.messageTexts()[0].toStdString();
+    EXPECT_EQ(stream, untouched);
+    EXPECT_EQ(report.log, Log{});
 }
 
 TEST_F(SetupDialogTest, WithoutPageSettingsTheRecordKeepsItsDefaultsAndOkWritesNothing)

@@ -347,6 +347,19 @@ TEST_F(StylesPageTest, EachRowStoresItsPropertyInTheStylesCodes)
     rule->GetFontFamily(&family);
     EXPECT_EQ(family.toQString(), "Liberation Serif");
     EXPECT_TRUE(box.itemChecked(1));
+
+    // A face whose name windows-1252 cannot hold, chosen in the row's list: kept whole in the
+    // row and in the style.
+    const QString wenQuanYi = QStringLiteral("\u6587\u6CC9\u9A7F\u5FAE\u7C73\u9ED1");
+    auto* faces = static_cast<ZkCombobox2*>(box.FindRow(1)->control);
+    faces->AddString(reinterpret_cast<const OLECHAR*>(wenQuanYi.utf16()), 0);
+    faces->SetCurSel(faces->GetCount() - 1);
+    page->OnItemChanged(1);
+    rule->GetFontFamily(&family);
+    EXPECT_EQ(family.toQString(), wenQuanYi);
+    BStr shown;
+    box.GetItemText(1, &shown);
+    EXPECT_EQ(shown.toQString(), wenQuanYi);
     EXPECT_EQ(snapshot(report), reportBefore);
 }
 

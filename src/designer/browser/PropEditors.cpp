@@ -46,12 +46,12 @@ bool textOf(const VARIANT& value, QString* text)
 QString toolText(ILightTool* tool)
 {
     const char* text = tool->GetText();
-    return text ? fromAnsi(text) : QString();
+    return text ? fromToolText(text) : QString();
 }
 
 void setToolText(ILightTool* tool, const QString& text)
 {
-    tool->SetText(toAnsi(text).constData());
+    tool->SetText(toToolText(text).constData());
 }
 
 bool isTrue(const VARIANT& value)
@@ -344,9 +344,9 @@ void fontDialog(IPropEditorSite& site, CPropNode* row)
     FFontDialog dialog(initial, FALSE, screen ? &*screen : nullptr);
     if (dialog.DoModal(window)) {
         LOGFONTA chosen = dialog.LogFont();
-        chosen.lfCharSet = PropEditors::charsetOfFace(fromAnsi(chosen.lfFaceName));
-        ComPtr<IDispatch> font = ComPtr<IDispatch>::attach(
-            PropEditors::fontFromLogFont(chosen, screen ? screen->dpiY() : 96, dialog.PointSize()));
+        chosen.lfCharSet = PropEditors::charsetOfFace(dialog.FaceName());
+        ComPtr<IDispatch> font = ComPtr<IDispatch>::attach(PropEditors::fontFromLogFont(
+            chosen, screen ? screen->dpiY() : 96, dialog.PointSize(), dialog.FaceName()));
         if (font) {
             const VARIANT v = Variant::fromDispatch(font.get());
             row->setValue(v);
@@ -684,9 +684,9 @@ LONGLONG PropEditors::fontSizeOfHeight(LONG height, int dpiY)
     return (product + divisor / 2) / divisor;
 }
 
-IDispatch* PropEditors::fontFromLogFont(const LOGFONTA& logFont, int dpiY, INT pointSize)
+IDispatch* PropEditors::fontFromLogFont(const LOGFONTA& logFont, int dpiY, INT pointSize, const QString& faceName)
 {
-    const QString face = fromAnsi(logFont.lfFaceName);
+    const QString face = faceName.isEmpty() ? fromAnsi(logFont.lfFaceName) : faceName;
     FONTDESC desc;
     desc.lpstrName = const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(face.utf16()));
     desc.cySize.int64 = pointSize > 0 ? LONGLONG(pointSize) * 1000 : fontSizeOfHeight(logFont.lfHeight, dpiY);

@@ -5,6 +5,8 @@
 #include "designer/browser/UIProxy.h"
 #include "platform/com/LogFont.h"
 
+#include <QString>
+
 // The in-place editors of the property list: which tools a row gets, how its value shows in them,
 // and how the tools' events become new property values (the owner may veto, the property is
 // written to every selected object and read back, the owner is told). The list hosts the tools
@@ -63,7 +65,9 @@ public:
     static LONGLONG fontSizeOfHeight(LONG height, int dpiY);
     // The font the font dialog's choice describes, as an IDispatch (one reference); null on failure.
     // Its size is the point size chosen (tenths) when given, else that of the height.
-    static IDispatch* fontFromLogFont(const LOGFONTA& logFont, int dpiY, INT pointSize = 0);
+    // The face is the LOGFONTA's unless `faceName` gives it whole.
+    static IDispatch* fontFromLogFont(const LOGFONTA& logFont, int dpiY, INT pointSize = 0,
+                                      const QString& faceName = QString());
     // The character set a face is made for (ANSI_CHARSET for Latin faces).
     static BYTE charsetOfFace(const QString& face);
     // A picture from a file; null when the file cannot be read as one.

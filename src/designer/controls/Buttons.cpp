@@ -51,7 +51,7 @@ void DrawToolText(HDC dc, const char* text, RECT* r, UINT flags, COLORREF color)
 {
     if (!dc || !text || !r)
         return;
-    const QString s = fromAnsi(text);
+    const QString s = fromToolText(text);
     QPainter* p = dc->painter();
     if (flags & DT_CALCRECT) {
         const QFontMetrics fm(dc->font() ? *dc->font() : (p ? p->font() : QFont()));

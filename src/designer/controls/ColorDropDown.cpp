@@ -28,7 +28,7 @@ SIZE ZkColorDropDown::textSize(const char* text) const
 {
     const QFont f = font() ? *font() : (hWnd() ? hWnd()->font() : QApplication::font());
     const QFontMetrics m(f);
-    return SIZE{m.horizontalAdvance(fromAnsi(text)), m.height()};
+    return SIZE{m.horizontalAdvance(fromToolText(text)), m.height()};
 }
 
 void ZkColorDropDown::GetSize(SIZE* size)
@@ -63,7 +63,7 @@ void ZkColorDropDown::PaintContent(HDC dc, const RECT* client)
 
     RECT def{inner.left, inner.top, inner.right, inner.top + textHeight + 2};
     m_hit[kDefaultEntry] = def;
-    p->drawText(toQRect(def), Qt::AlignCenter | Qt::TextSingleLine, fromAnsi(m_defaultText));
+    p->drawText(toQRect(def), Qt::AlignCenter | Qt::TextSingleLine, fromToolText(m_defaultText));
     RECT frame = def;
     InflateRect(&frame, 2, 2);
     frameEntry(dc, frame, kDefaultEntry);
@@ -87,7 +87,7 @@ void ZkColorDropDown::PaintContent(HDC dc, const RECT* client)
 
     RECT more{inner.left, inner.bottom - textHeight, inner.right, inner.bottom};
     m_hit[kMoreEntry] = more;
-    p->drawText(toQRect(more), Qt::AlignCenter | Qt::TextSingleLine, fromAnsi(m_moreText));
+    p->drawText(toQRect(more), Qt::AlignCenter | Qt::TextSingleLine, fromToolText(m_moreText));
     frame = more;
     InflateRect(&frame, 1, 1);
     frameEntry(dc, frame, kMoreEntry);

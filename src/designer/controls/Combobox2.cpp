@@ -206,10 +206,10 @@ void ZkCombobox2::SetCurSel(int index)
     if (index == -1) {
         SetText("");
     } else {
-        ILightTool::SetText(toAnsi(m_holder.list().entryText(index)).constData());
+        ILightTool::SetText(toToolText(m_holder.list().entryText(index)).constData());
         if (m_editable)
             if (QLineEdit* edit = editWindow())
-                edit->setText(fromAnsi(GetText()));
+                edit->setText(fromToolText(GetText()));
     }
     m_holder.list().SetCurSel(index);
 }
@@ -226,7 +226,7 @@ BOOL ZkCombobox2::SetText(const char* text)
     const BOOL done = ILightTool::SetText(text);
     if (m_editable)
         if (QLineEdit* edit = editWindow())
-            edit->setText(fromAnsi(GetText()));
+            edit->setText(fromToolText(GetText()));
     m_selectionAtDrop = -1;
     return done;
 }
@@ -257,7 +257,7 @@ BOOL ZkCombobox2::Activate(BOOL show)
         QWidget* w = hWnd();
         m_shownAt.start();
         m_justShown = true;
-        w->setWindowTitle(fromAnsi(GetText()));
+        w->setWindowTitle(fromToolText(GetText()));
         w->setGeometry(toQRect(m_rect));
         w->show();
         w->raise();
@@ -266,7 +266,7 @@ BOOL ZkCombobox2::Activate(BOOL show)
                 const int h = m_rect.bottom - m_rect.top;
                 edit->setGeometry(0, 1, (m_rect.right - arrowWidth() - 3) - m_rect.left - 8, h - 3);
                 edit->show();
-                edit->setText(fromAnsi(GetText()));
+                edit->setText(fromToolText(GetText()));
                 m_editSync = true;
             }
     } else {
@@ -277,7 +277,7 @@ BOOL ZkCombobox2::Activate(BOOL show)
             w->hide();
         const int selected = m_holder.list().GetCurSel();
         if (selected >= 0)
-            ILightTool::SetText(toAnsi(m_holder.list().entryText(selected)).constData());
+            ILightTool::SetText(toToolText(m_holder.list().entryText(selected)).constData());
         m_arrowPressed = false;
     }
     m_activating = false;
@@ -289,7 +289,7 @@ void ZkCombobox2::commitEdit()
     QLineEdit* edit = m_editable ? editWindow() : nullptr;
     if (!edit)
         return;
-    const QByteArray typed = toAnsi(edit->text());
+    const QByteArray typed = toToolText(edit->text());
     if (GetText() && typed != QByteArray(GetText())) {
         SetText(typed.constData());
         if (m_host)
@@ -496,7 +496,7 @@ BOOL ZkCombobox2::Draw(HDC dc, const RECT* r)
         p->setClipRect(toQRect(z.text));
         QTextOption option(Qt::AlignLeft | Qt::AlignTop);
         option.setWrapMode(QTextOption::NoWrap);
-        p->drawText(QRectF(toQRect(z.text)), fromAnsi(m_text), option);
+        p->drawText(QRectF(toQRect(z.text)), fromToolText(m_text), option);
         p->restore();
     }
     if (m_font)

@@ -98,7 +98,7 @@ QString loaded(UINT id)
 {
     FString s;
     s.LoadString(id);
-    return fromAnsi(s);
+    return fromToolText(s);
 }
 
 } // namespace

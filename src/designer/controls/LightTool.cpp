@@ -1,6 +1,7 @@
 #include "designer/controls/LightTool.h"
 
 #include "designer/framework/FPtrArray.h"
+#include "designer/framework/TextConvert.h"
 #include "designer/framework/Utilities.h"
 #include "designer/server/Module.h"
 
@@ -452,9 +453,11 @@ BOOL FString::LoadString(UINT id)
 {
     std::free(m_text);
     m_text = nullptr;
-    QByteArray text;
-    if (!LoadAnsiString(id, 512, &text))
-        text.clear();
+    QByteArray ansi;
+    if (!LoadAnsiString(id, 512, &ansi))
+        ansi.clear();
+    // A resource's text in the code of the tools' texts.
+    const QByteArray text = toToolText(fromAnsi(ansi.constData(), ansi.size()));
     m_text = static_cast<char*>(std::malloc(std::size_t(text.size()) + 1));
     if (!m_text)
         return 0;

@@ -186,7 +186,8 @@ PreTranslateClient* FindPreTranslateClient(QWidget* window);
 void InitPreTranslateRegistry();
 void ClearPreTranslateRegistry();
 
-// An ANSI text of the library's own: one heap text, null when empty.
+// A text of the library's own in the code of the tools' texts (UTF-8, see toToolText): one heap
+// text, null when empty.
 class FString {
 public:
     FString() = default;

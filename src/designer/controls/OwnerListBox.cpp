@@ -1,7 +1,6 @@
 #include "designer/controls/OwnerListBox.h"
 
 #include "designer/controls/LightTool.h"
-#include "designer/framework/TextConvert.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -386,7 +385,7 @@ void ZkOwnerListBox::DrawEntry(HDC dc, const Entry* e, const RECT* r, BOOL disab
     const QFontMetrics metrics(p->font());
     // The text's top at top + 3, as the text-out cell is placed.
     p->drawText(QPoint(textLeft, r->top + 3 + metrics.ascent()),
-                fromAnsi(toAnsi(QString::fromUtf16(e->text ? e->text : u"")).constData()));
+                QString::fromUtf16(e->text ? e->text : u""));
     p->restore();
 }
 

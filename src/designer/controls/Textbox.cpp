@@ -95,7 +95,7 @@ BOOL ZkTextbox::SetFocus(BOOL focus)
         return 0;
     edit = editWindow();
     edit->setReadOnly(m_readOnly);
-    edit->setText(m_text ? fromAnsi(m_text) : QString());
+    edit->setText(m_text ? fromToolText(m_text) : QString());
     m_startText = edit->text();
     m_started = true;
     edit->setGeometry(m_rect.left, m_rect.top + 2, m_rect.right - m_rect.left, m_rect.bottom - (m_rect.top + 2));
@@ -131,9 +131,9 @@ void ZkTextbox::readBack()
         m_text = nullptr;
         return;
     }
-    const QByteArray ansi = toAnsi(text);
-    if (!m_text || ansi != m_text)
-        ILightTool::SetText(ansi.constData());
+    const QByteArray typed = toToolText(text);
+    if (!m_text || typed != m_text)
+        ILightTool::SetText(typed.constData());
 }
 
 const char* ZkTextbox::GetText()

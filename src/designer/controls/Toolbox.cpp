@@ -56,8 +56,8 @@ BOOL ZkCategory::Layout(HDC, const RECT* available, RECT* out, BOOL store)
     int header;
     int captionWidth = 0;
     if (m_text && *m_text) {
-        const QRect measured = fm.boundingRect(fromAnsi(m_text));
-        captionWidth = fm.horizontalAdvance(fromAnsi(m_text));
+        const QRect measured = fm.boundingRect(fromToolText(m_text));
+        captionWidth = fm.horizontalAdvance(fromToolText(m_text));
         header = std::max(measured.height() > 0 ? int(fm.height()) : 12, minimum) + 2;
     } else {
         header = std::max(int(fm.height() + fm.leading()), minimum);

@@ -214,7 +214,7 @@ void ZkUBToolBox::SetItemText(short id, const char* text)
 void ZkUBToolBox::SetItemTextW(short id, const wchar_t* text)
 {
     const QString s = text ? QString::fromWCharArray(text) : QString();
-    SetItemText(id, toAnsi(s).constData());
+    SetItemText(id, toToolText(s).constData());
 }
 
 void ZkUBToolBox::SetItemValue(short id, int value)
@@ -318,13 +318,13 @@ void ZkUBToolBox::GetItemText(short id, BSTR* text)
     switch (row->type) {
     case UBT_TEXT: {
         const char* t = row->control->GetText();
-        *text = t ? bstrFromQString(fromAnsi(t)) : nullptr;
+        *text = t ? bstrFromQString(fromToolText(t)) : nullptr;
         break;
     }
     case UBT_LIST:
     case UBT_EDITLIST: {
         const char* t = row->control->GetText();
-        *text = bstrFromQString(t ? fromAnsi(t) : QStringLiteral(""));
+        *text = bstrFromQString(t ? fromToolText(t) : QStringLiteral(""));
         break;
     }
     default:

@@ -50,7 +50,7 @@ void showFamily(CStyleSheetRule& rule, ZkUBToolBox& box, short id)
 {
     BStr family;
     rule.GetFontFamily(&family);
-    box.SetItemText(id, toAnsi(family.get()).constData());
+    box.SetItemText(id, toToolText(family.toQString()).constData());
 }
 
 void showSize(CStyleSheetRule& rule, ZkUBToolBox& box, short id)

@@ -9,6 +9,8 @@
 #include "designer/pages/DesignerSettings.h"
 #include "designer/server/EngineInterfaces.h"
 #include "designer/stylesheet/CStyleSheet.h"
+#include "designer/stylesheet/StyleStream.h"
+#include "platform/ui/UiServices.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +19,7 @@
 #include <QWidget>
 
 #include <new>
+#include <utility>
 
 namespace sarvik2 {
 
@@ -362,14 +365,27 @@ void CSetupDialog::OnOK()
     if (tellRefusal())
         return;
     const OpenedPages opened{m_opened[MarginsPage], m_opened[PrinterPage], m_opened[GridPage]};
-    if (WritePageSettings(m_report, m_record, opened) && m_opened[StylesPage] && m_styleStream) {
+    // The styles are saved first: a value their stream cannot hold keeps the dialog open, with
+    // nothing written.
+    IUnknown* stream = nullptr;
+    if (m_opened[StylesPage] && m_styleStream) {
         auto* styles = static_cast<CPrefStyles*>(m_pages[StylesPage]);
         // A page that got no style sheet has nothing to hand back: an empty sheet would take
         // the place of the report's styles.
-        IUnknown* stream = nullptr;
-        if (styles && styles->hasStyleSheet() && SUCCEEDED(SaveStyleStream(styles->styleSheet(), &stream)))
-            *m_styleStream = stream;
+        if (styles && styles->hasStyleSheet()
+            && SaveStyleStream(styles->styleSheet(), &stream) == E_STYLE_TEXT_UNMAPPABLE) {
+            ui::Ui().msgBox(QStringLiteral("The styles cannot be kept: a style's value holds characters that the "
+                                           "styles' stored form (windows-1252) cannot hold.\n\nChange that value "
+                                           "on the Styles page, then choose OK again."),
+                            ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None,
+                            QStringLiteral("Report Settings"));
+            return;
+        }
     }
+    if (WritePageSettings(m_report, m_record, opened) && stream)
+        *m_styleStream = std::exchange(stream, nullptr);
+    if (stream)
+        stream->Release();
     EndDialog(IDOK);
 }
 

@@ -1,7 +1,6 @@
 #include "designer/dialogs/StyleListWin.h"
 
 #include "designer/controls/LightTool.h"
-#include "designer/framework/TextConvert.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -73,7 +72,7 @@ void CStyleListWin::DrawEntry(HDC dc, const Entry* e, const RECT* r, BOOL disabl
     if (dc->font())
         p->setFont(*dc->font());
     const QFontMetrics metrics(p->font());
-    const QString name = fromAnsi(toAnsi(e->text).constData());
+    const QString name = QString::fromUtf16(e->text ? e->text : u"");
     const int x = r->left + 15;
     const int y = r->top + (m_entryHeight - metrics.height() + 1) / 2;
     if (highlighted)

@@ -17,6 +17,7 @@ FFontDialog::FFontDialog(const HFONT& font, BOOL printerFonts, HDC dc)
 {
     const QFont start = font ? *font : QGuiApplication::font();
     m_logFont = logFontFromQFont(start, dpiY());
+    m_face = start.family();
     // The dialog shows the font's own size, not the whole pixels of its height (16 points are
     // 21 pixels at 96 per inch, which would read back as 15.75).
     if (start.pointSizeF() > 0)
@@ -32,7 +33,7 @@ BOOL FFontDialog::DoModal(HWND)
 {
     const QFont start = qFontFromLogFont(m_logFont, dpiY());
     ui::FontChoice choice;
-    choice.name = start.family();
+    choice.name = m_face.isEmpty() ? start.family() : m_face;
     choice.size = m_pointSize > 0 ? m_pointSize / 10.0 : start.pointSizeF();
     choice.bold = m_logFont.lfWeight >= 600;
     choice.italic = m_logFont.lfItalic != 0;
@@ -46,6 +47,7 @@ BOOL FFontDialog::DoModal(HWND)
     m_logFont.lfItalic = choice.italic ? 1 : 0;
     m_logFont.lfUnderline = choice.underline ? 1 : 0;
     m_logFont.lfStrikeOut = choice.strikeOut ? 1 : 0;
+    m_face = choice.name;
     std::memset(m_logFont.lfFaceName, 0, sizeof m_logFont.lfFaceName);
     const QByteArray face = toAnsi(choice.name).left(LF_FACESIZE - 1);
     std::memcpy(m_logFont.lfFaceName, face.constData(), std::size_t(face.size()));

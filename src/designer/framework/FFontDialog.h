@@ -4,6 +4,8 @@
 #include "platform/com/Handles.h"
 #include "platform/com/LogFont.h"
 
+#include <QString>
+
 namespace sarvik2 {
 
 // The font dialog on a font's LOGFONTA, shown through the user-interface services; the chosen
@@ -16,11 +18,15 @@ public:
     const LOGFONTA& LogFont() const { return m_logFont; }
     // The size the dialog starts from (the font's own) and, after OK, the one chosen.
     INT PointSize() const { return m_pointSize; }
+    // The face the dialog starts from and, after OK, the one chosen, whole: the LOGFONTA's face
+    // holds only what windows-1252 can.
+    const QString& FaceName() const { return m_face; }
 
 private:
     int dpiY() const;
     LOGFONTA m_logFont{};
     INT m_pointSize = 0; // tenths of a point
+    QString m_face;
     BOOL m_printerFonts;
     HDC m_dc;
 };

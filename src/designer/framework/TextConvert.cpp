@@ -13,6 +13,14 @@ QByteArray toAnsi(QStringView text)
     return shell::toWindows1252(text.toString(), shell::Unmappable::QuestionMark);
 }
 
+bool fitsAnsi(QStringView text)
+{
+    for (const char32_t ch : text.toUcs4())
+        if (!shell::inWindows1252(ch))
+            return false;
+    return true;
+}
+
 QByteArray toAnsi(const OLECHAR* text)
 {
     return toAnsi(QStringView(text, qsizetype(olestrlen(text))));
@@ -29,6 +37,16 @@ QString fromAnsi(const char* text, qsizetype length)
         return QString();
     const QString s = shell::fromWindows1252(QByteArray(text, length));
     return s.isNull() ? QString(QLatin1String("")) : s;
+}
+
+QByteArray toToolText(QStringView text)
+{
+    return text.toUtf8();
+}
+
+QString fromToolText(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
 }
 
 char* FTextConvert::buffer(std::size_t bytes)

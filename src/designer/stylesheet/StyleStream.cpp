@@ -419,6 +419,11 @@ void StyleStreamWriter::putText16(BSTR text)
 
 void StyleStreamWriter::putText8(const QString& text)
 {
+    if (!fitsAnsi(text)) {
+        if (SUCCEEDED(m_hr))
+            m_hr = E_STYLE_TEXT_UNMAPPABLE;
+        return;
+    }
     const QByteArray bytes = toAnsi(text);
     if (bytes.isEmpty()) {
         put32(0);

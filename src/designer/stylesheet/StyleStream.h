@@ -26,6 +26,11 @@ class StyleValue;
 // an unknown value kind. A failing stream call keeps its own code.
 inline constexpr HRESULT E_STYLE_STREAM = HRESULT_FROM_WIN32(13);
 
+// A value's text holds a character that the stream's 8-bit texts (windows-1252) cannot hold: the
+// stream is not written rather than keep a "?" in its place (the Windows "No mapping for the
+// Unicode character exists in the target multi-byte code page", 0x80070459).
+inline constexpr HRESULT E_STYLE_TEXT_UNMAPPABLE = HRESULT_FROM_WIN32(1113);
+
 // A 16-bit text count is read signed: a text takes at most this many bytes, its zero included.
 inline constexpr int kMaxText16Bytes = 32767;
 // Whether the text (null: none) fits its 16-bit count.
@@ -43,7 +48,8 @@ public:
     void put32(std::uint32_t value);
     // Count 0 for no text; otherwise 2 × (characters + 1) bytes of UTF-16LE with the final zero.
     void putText16(BSTR text);
-    // Count 0 for the empty text; otherwise the windows-1252 bytes and a terminating zero.
+    // Count 0 for the empty text; otherwise the windows-1252 bytes and a terminating zero. A text
+    // that windows-1252 cannot hold fails the writer with E_STYLE_TEXT_UNMAPPABLE.
     void putText8(const QString& text);
     void putCell(const StyleValue& cell);
     HRESULT flush();

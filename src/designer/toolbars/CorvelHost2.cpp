@@ -817,7 +817,7 @@ HRESULT CCorvelHost2::FillFontSizes()
 {
     if (!m_fontNameCombo || !m_fontSizeCombo)
         return E_FAIL;
-    const QString face = fromAnsi(m_fontNameCombo->GetText());
+    const QString face = fromToolText(m_fontNameCombo->GetText());
     QList<int> sizes;
     if (!face.isEmpty()) {
         // A face of a report made elsewhere ("Arial") is found under the name of the face that
@@ -849,8 +849,8 @@ HRESULT CCorvelHost2::SetFontName(BSTR name)
         return S_OK;
     if (m_fontNameCombo) {
         const char* current = m_fontNameCombo->GetText();
-        if (!current || fromAnsi(current).compare(bstrToQString(name), Qt::CaseInsensitive) != 0) {
-            m_fontNameCombo->SetText(toAnsi(name).constData());
+        if (!current || fromToolText(current).compare(bstrToQString(name), Qt::CaseInsensitive) != 0) {
+            m_fontNameCombo->SetText(toToolText(bstrToQString(name)).constData());
             FillFontSizes();
         }
         return S_OK;
@@ -872,7 +872,7 @@ HRESULT CCorvelHost2::SetFontSize(CY size)
     BStr text;
     SizeToText(size, &text);
     if (m_fontSizeCombo) {
-        m_fontSizeCombo->SetText(toAnsi(text.get()).constData());
+        m_fontSizeCombo->SetText(toToolText(text.toQString()).constData());
         return S_OK;
     }
     return SetToolText(kFontSizeTool, text.get());
@@ -1008,7 +1008,7 @@ HRESULT CCorvelHost2::SetToolCaption(int id, BSTR caption)
 HRESULT CCorvelHost2::SetToolText(int id, BSTR text)
 {
     if (ZkCombobox2* combo = comboFor(id)) {
-        combo->SetText(toAnsi(text).constData());
+        combo->SetText(toToolText(bstrToQString(text)).constData());
         return S_OK;
     }
     if (ITool* tool = toolById(id)) {
@@ -1025,7 +1025,7 @@ HRESULT CCorvelHost2::GetToolText(int id, BSTR* text)
     *text = nullptr;
     if (ZkCombobox2* combo = comboFor(id)) {
         if (const char* t = combo->GetText())
-            *text = bstrFromQString(fromAnsi(t));
+            *text = bstrFromQString(fromToolText(t));
         return S_OK;
     }
     if (ITool* tool = toolById(id)) {
