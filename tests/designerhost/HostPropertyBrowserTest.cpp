@@ -112,7 +112,7 @@ protected:
         sarvik2::CPropNode* row = sheet->visibleRow(rowNamed(name));
         sarvik2::UIProxy* editor = row ? row->editor() : nullptr;
         const char* text = editor && editor->valueTool() ? editor->valueTool()->GetText() : nullptr;
-        return text ? sarvik2::fromAnsi(text) : QString();
+        return text ? sarvik2::fromToolText(text) : QString();
     }
     // A click on the grid's view button with that command.
     void clickView(int command)
@@ -342,7 +342,7 @@ TEST_F(HostBrowserTest, ARenamedControlIsNamedEverywhereAndADuplicateNameIsRefus
 
     rename(QStringLiteral("lblHeading"));
     EXPECT_EQ(label.Name, QStringLiteral("lblHeading"));
-    EXPECT_EQ(sarvik2::fromAnsi(grid->selector()->GetText()), QStringLiteral("lblHeading"));
+    EXPECT_EQ(sarvik2::fromToolText(grid->selector()->GetText()), QStringLiteral("lblHeading"));
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Selected: lblHeading"));
 
     // The other control clicked is the one the grid shows and edits.
@@ -350,7 +350,7 @@ TEST_F(HostBrowserTest, ARenamedControlIsNamedEverywhereAndADuplicateNameIsRefus
     click(*window, field);
     QApplication::processEvents();
     EXPECT_EQ(cellText(QStringLiteral("DataField")), QStringLiteral("name"));
-    EXPECT_EQ(sarvik2::fromAnsi(grid->selector()->GetText()), QStringLiteral("txtName"));
+    EXPECT_EQ(sarvik2::fromToolText(grid->selector()->GetText()), QStringLiteral("txtName"));
     // A new selection describes no property until one is chosen.
     EXPECT_TRUE(grid->descriptionTitle().isEmpty()) << grid->descriptionTitle().toStdString();
 }
@@ -409,7 +409,7 @@ TEST_F(HostBrowserTest, TheObjectSelectorListsTheReportUnderItsTitle)
     ASSERT_GE(report, 0);
     grid->OnToolEvent(selector, sarvik2::TOOL_SELCHANGE, report, 0);
     QApplication::processEvents();
-    EXPECT_EQ(sarvik2::fromAnsi(selector->GetText()), QStringLiteral("Sarvik2 sample"));
+    EXPECT_EQ(sarvik2::fromToolText(selector->GetText()), QStringLiteral("Sarvik2 sample"));
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Selected: the report"));
 
     clickValue(QStringLiteral("Title"));
@@ -420,7 +420,7 @@ TEST_F(HostBrowserTest, TheObjectSelectorListsTheReportUnderItsTitle)
     QTest::keyClick(edit, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(window->report().Title, QStringLiteral("Club ranking"));
-    EXPECT_EQ(sarvik2::fromAnsi(selector->GetText()), QStringLiteral("Club ranking"));
+    EXPECT_EQ(sarvik2::fromToolText(selector->GetText()), QStringLiteral("Club ranking"));
     EXPECT_EQ(entries.entryText(report), QStringLiteral("Club ranking"));
 }
 
