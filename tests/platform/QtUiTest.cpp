@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -209,6 +211,49 @@ TEST(QtUiProgress, ARunThatHoldsTheLockTakesNoInputButItsCancel)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+}
+
+// OK takes the size its box shows: a size erased key by key ("72", two Backspaces) is answered
+// with a message and the focus back in the box, never written as the "7" it passed; a size typed
+// then is what comes back.
+TEST(QtUiFontDialog, OkTakesTheSizeTheBoxShowsAndRefusesAnEmptyOne)
+{
+    ui::setLanguage(ui::Language::English);
+    QStringList told;
+    bool stayed = false;
+    bool focusBack = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QLineEdit* size = nullptr;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text() == QFontDialog::tr("&Size"))
+                size = qobject_cast<QLineEdit*>(label->buddy());
+        ASSERT_NE(size, nullptr);
+        size->setFocus();
+        size->selectAll();
+        QTest::keyClicks(size, QStringLiteral("72"));
+        QTest::keyClick(size, Qt::Key_Backspace);
+        QTest::keyClick(size, Qt::Key_Backspace);
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told << box->text();
+                box->accept();
+            }
+        });
+        dialog->accept();
+        stayed = dialog->isVisible();
+        focusBack = dialog->focusWidget() == size;
+        QTest::keyClicks(size, QStringLiteral("14"));
+        dialog->accept();
+    });
+    ui::QtUi qt;
+    ui::FontChoice font{QStringLiteral("DejaVu Sans"), 10, false, false, false, false};
+    ASSERT_TRUE(qt.chooseFont(font));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Size must be a number between 1 and 1638.")});
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(focusBack);
+    EXPECT_EQ(font.size, 14);
 }
 
 } // namespace

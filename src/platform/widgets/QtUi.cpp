@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -389,6 +390,48 @@ QString styleOf(const QString& family, bool bold, bool italic)
     return best;
 }
 
+// The font dialog whose OK takes the size its box shows: a box left empty (a "72" erased key by
+// key) or 0 is answered with a message and the focus back in the box, as the sizes typed on the
+// way ("7") are no choice of the person's.
+class SizeCheckedFontDialog final : public QFontDialog {
+public:
+    SizeCheckedFontDialog(const QFont& initial, QWidget* parent, QtUi& ui)
+        : QFontDialog(initial, parent)
+        , m_ui(ui)
+    {
+    }
+
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted)
+            if (QLineEdit* size = sizeEdit()) {
+                bool ok = false;
+                const double points = size->text().trimmed().toDouble(&ok);
+                if (!ok || !(points >= 1 && points <= 1638)) {
+                    m_ui.msgBox(say("La taille doit \u00eatre un nombre entre 1 et 1638.",
+                                    "Size must be a number between 1 and 1638."),
+                                Icon::Exclamation, Buttons::OK, Answer::None, say("Police", "Font"));
+                    size->setFocus(Qt::OtherFocusReason);
+                    size->selectAll();
+                    return;
+                }
+            }
+        QFontDialog::done(result);
+    }
+
+private:
+    // The box the size label leads to (the dialog names none of its boxes).
+    QLineEdit* sizeEdit() const
+    {
+        for (QLabel* label : findChildren<QLabel*>())
+            if (label->buddy() && label->text() == QFontDialog::tr("&Size"))
+                return qobject_cast<QLineEdit*>(label->buddy());
+        return nullptr;
+    }
+
+    QtUi& m_ui;
+};
+
 } // namespace
 
 bool QtUi::chooseFont(FontChoice& font)
@@ -406,10 +449,10 @@ bool QtUi::chooseFont(FontChoice& font)
     start.setStrikeOut(font.strikeOut);
     if (const QString style = styleOf(family, font.bold, font.italic); !style.isEmpty())
         start.setStyleName(style);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
-    if (!ok)
+    SizeCheckedFontDialog dialog(start, QApplication::activeWindow(), *this);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
+    const QFont chosen = dialog.selectedFont();
     FontChoice picked;
     picked.name = chosen.family().compare(family, Qt::CaseInsensitive) == 0 ? font.name : chosen.family();
     // The dialog offers whole sizes: the size it showed rounded comes back as it was.
