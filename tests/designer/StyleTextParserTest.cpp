@@ -125,6 +125,10 @@ TEST(StyleTextParser, SingleValues)
         {"min-width: none", {}},
         {"line-height: 1.5", {"line-height=91:1.5"}},
         {"line-height: 0", {"line-height=300:0"}},
+        // Beyond what a float holds: no value, as nothing could be written back for it.
+        {"line-height: 1000000000000000000000000000000000000000000000000000", {}},
+        {"width: 1000000000000000000000000000000000000000000000000000px", {}},
+        {"opacity: 1000000000000000000000000000000000000000000000000000%", {}},
         {"z-index: 3", {"z-index=50:3"}},
         {"z-index: 3.5", {}},
         {"orphans: 2", {"orphans=50:2"}},

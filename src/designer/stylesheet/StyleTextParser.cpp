@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -587,6 +588,13 @@ bool StyleTextParser::parseValue(const StyleGrammar& grammar, StyleValue* value)
                 return true;
             }
         }
+    }
+    // A number too large for its float (seventy digits) has no text to write back.
+    const bool numeric = t.type == StyleToken::Number || t.type == StyleToken::Percentage
+        || t.type == StyleToken::Dimension;
+    if (numeric && !std::isfinite(t.number)) {
+        UngetToken();
+        return false;
     }
     const bool nonNegative = forms & FNonNegative;
     if ((forms & kAnyUnit)
