@@ -229,9 +229,10 @@ PassLines readPassLines(const ProgrammeImportState& s)
                 in().fail(QStringLiteral("le passage %1 n'a pas de ligne dans le tableau des documents Sub.").arg(sub));
             r.weaponRow = weapon("gewehrID");
             r.pos = required("pos");
-            if (fieldOf(tag, v, "punkte").isNullOrEmpty())
-                required("punkte");
-            r.punkte = fieldOf(tag, v, "punkte").toDouble();
+            const db::Value punkte = fieldOf(tag, v, "punkte");
+            if (punkte.isNullOrEmpty())
+                required("punkte"); // names what is missing
+            r.punkte = punkte.toDouble();
             r.shooter = shooterOf(tag, v);
             if (const QString place = trimmedText(fieldOf(tag, v, "splatz")); !place.isEmpty()) {
                 auto it = placeIndex.constFind(place);

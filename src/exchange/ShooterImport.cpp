@@ -378,9 +378,13 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
     for (const ShooterColumn* c : all)
         places.push_back(indexOf(QString::fromLatin1(c->name)));
     const size_t vereinAt = indexOf(QStringLiteral("verein")), gewehrAt = indexOf(QStringLiteral("gewehrID"));
+    // The columns each set writes: the first ones of `all`.
+    const size_t writtenOf[3] = {shooterColumnsOf(0).size(), shooterColumnsOf(1).size(), all.size()};
+    std::vector<db::Value> fields;
+    fields.reserve(all.size());
     for (const ShooterRecord& s : file.shooters) {
         const int set = columnSet(s.length);
-        const size_t written = shooterColumnsOf(set).size(); // the first columns of `all`
+        const size_t written = writtenOf[set];
         // The file was checked against the sections when it was read; another station may have
         // removed one since.
         const QString club = textOf(s.values[vereinAt]);
@@ -389,17 +393,16 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
             throw ImportFailure(QStringLiteral("Ligne %1: aucune section n'a le numéro de club « %2 ».").arg(s.line).arg(club));
         const qint64 sektionID = section->second;
         const qint64 gewehrID = weaponOf(s.values[gewehrAt].toInt());
-        std::vector<db::Value> file;
-        file.reserve(written);
+        fields.clear();
         for (size_t k = 0; k < written; ++k)
-            file.push_back(s.values[places[k]]);
-        const Person person = personOf(sektionID, file[0], file[1], file[2], file[5]);
+            fields.push_back(s.values[places[k]]);
+        const Person person = personOf(sektionID, fields[0], fields[1], fields[2], fields[5]);
         const qint64 found = index.find(person);
         db::Params params;
         params.reserve(written + 3);
         if (found == 0) {
             for (size_t k = 0; k < written; ++k)
-                params.push_back(convert(all[k]->conv, file[k]));
+                params.push_back(convert(all[k]->conv, fields[k]));
             params.push_back(sektionID);
             params.push_back(gewehrID);
             inserts.at(set).execute(params);
@@ -407,7 +410,7 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
             std::vector<db::Value> now(params.begin(), params.end() - 2);
             now.resize(all.size());
             now.push_back(gewehrID);
-            index.set(id, personOf(sektionID, now[0], now[1], now[2], now[5]));
+            index.set(id, person);
             stored[id] = std::move(now);
             ++result.shooters;
             continue;
@@ -427,9 +430,9 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
             mine = theirs;
         };
         for (size_t k = 0; k < written; ++k) {
-            if (blank(file[k]))
+            if (blank(fields[k]))
                 continue;
-            const db::Value value = convert(all[k]->conv, file[k]);
+            const db::Value value = convert(all[k]->conv, fields[k]);
             take(QString::fromUtf8(all[k]->label), all[k]->conv, his[k], value, shownValue(all[k]->conv, his[k]),
                  shownValue(all[k]->conv, value));
         }
