@@ -322,6 +322,15 @@ void clsRecordEditor::Update()
     }
     // Taken without reading the database: a failed write puts the record set back exactly so.
     const db::Recordset::Position before = m_rs->savePosition();
+    // Inside a write transaction: another station's change to the record since it was shown, with
+    // what this save writes over it (a write the caller takes back).
+    auto changedElsewhere = [this]() -> std::optional<ChangedElsewhere> {
+        const db::Row stored = storedNow();
+        if (!m_shown || sameRow(stored, *m_shown))
+            return std::nullopt;
+        writeRecord(false);
+        return ChangedElsewhere{stored, storedNow()};
+    };
     // Another station changed the record since it was shown: its changes come into the dialog
     // before the checks, so that they and what the save decides from the screen see the record as
     // it will be written. Where it cannot be learned now, the save below finds it again.
@@ -338,11 +347,10 @@ void clsRecordEditor::Update()
     if (!isNew && m_shown) {
         std::optional<ChangedElsewhere> changed;
         try {
-            const db::Row stored = storedNow();
-            if (!sameRow(stored, *m_shown)) {
+            // A first look without the write lock: mostly nobody changed it.
+            if (!sameRow(storedNow(), *m_shown)) {
                 db::Transaction learning(*gConnection);
-                writeRecord(false);
-                changed = ChangedElsewhere{stored, storedNow()};
+                changed = changedElsewhere();
             }
         } catch (const std::exception&) {
         }
@@ -369,15 +377,11 @@ void clsRecordEditor::Update()
     for (int round = 0;; ++round) {
         try {
             db::Transaction tx(*gConnection);
-            if (!isNew) {
-                // What the dialog shows is written only over the record it was shown with; a
-                // change of another station is taken into the dialog first.
-                const db::Row stored = storedNow();
-                if (m_shown && !sameRow(stored, *m_shown)) {
-                    writeRecord(false);
-                    throw ChangedElsewhere{stored, storedNow()};
-                }
-            }
+            // What the dialog shows is written only over the record it was shown with; a change of
+            // another station is taken into the dialog first.
+            if (!isNew)
+                if (std::optional<ChangedElsewhere> changed = changedElsewhere())
+                    throw *changed;
             id = writeRecord(isNew);
             tx.commit();
             break;

@@ -173,6 +173,26 @@ TEST_F(RecordFlowTest, TwoStationsEditingOneRowMergeTheirFieldsAndAskForACommonO
               QStringList{"Programme B|3"});
 }
 
+// The other station saves again while the person reads the question: his save takes that change
+// too, and writes his own value over the field he chose to keep.
+TEST_F(RecordFlowTest, AChangeMadeWhileThePersonChoosesIsTakenIntoTheSaveToo)
+{
+    const qint64 prog = programmeId();
+    selectProgramme();
+    ui.answer(ui::Answer::Yes);
+    ui.whileNextMessage([&] { other->execute(QStringLiteral("UPDATE programme SET probe = 9 WHERE progID = ?"), {prog}); });
+    onDialog<frmProgramm>([&](frmProgramm& f) {
+        other->execute(QStringLiteral("UPDATE programme SET Description = 'B' WHERE progID = ?"), {prog});
+        f.txtDescription->setText(QStringLiteral("Programme A"));
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuProgEdit_Click();
+    EXPECT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT description, probe FROM programme WHERE progID = %1").arg(prog)),
+              QStringList{"Programme A|9"});
+}
+
 TEST_F(RecordFlowTest, AChangeToARowAnotherStationDeletedIsToldInFrenchAndTheListDropsIt)
 {
     LoadWertung();
