@@ -348,10 +348,9 @@ void frmPresse::Command3_Click()
             } else if (gConnection) {
                 // The run's tables, checked and read in one read: no other run can take their place
                 // between the two.
-                std::optional<QString> text;
                 db::Transaction read(*gConnection, db::Transaction::Kind::Deferred);
                 checkRun();
-                text = ComposePressText(*gConnection, m_profile, *options);
+                const std::optional<QString> text = ComposePressText(*gConnection, m_profile, *options);
                 read.commit();
                 if (text)
                     setRichText(*text);
