@@ -468,7 +468,11 @@ bool clsRecordEditor::takeOtherStationsChanges(const db::Row& stored, const db::
         if (seen.contains(f.column, Qt::CaseInsensitive))
             continue;
         seen << f.column;
-        if (!stored.has(f.column) || !written.has(f.column) || !differ(written, shown, f.column))
+        // Only a field the dialog shows changed is this station's: what the save derived for a field
+        // left as shown (a produced licence) gives way to the stored value and is derived again from
+        // the merged record.
+        if (!stored.has(f.column) || !written.has(f.column) || !differ(written, shown, f.column)
+            || !differs(f, shown.value(f.column)))
             continue;
         if (differ(stored, shown, f.column) && differ(written, stored, f.column))
             both.push_back(&f);

@@ -449,6 +449,42 @@ TEST_F(ShootersTest, AShooterMergedOfTwoStationsIsCheckedAsATypedOne)
     EXPECT_EQ(count(QStringLiteral("(SELECT sektionID, lizenzNo FROM schuetzen GROUP BY sektionID, lizenzNo HAVING count(*) > 1)")), 0);
 }
 
+// Two stations save a shooter without licence: each save produces one, at its own time. The later
+// save asks only about the field both people changed, and the licence the other station produced
+// stands, whatever the answer: nobody typed a licence here, and the save makes none over it.
+TEST_F(ShootersTest, ALicenceAnotherStationProducedIsNoFieldOfTheLaterSave)
+{
+    const qint64 id = insert(QStringLiteral("Aebi"), 1, QString());
+    loadShooters();
+    const auto other = db::Connection::open(gDBPath);
+    const struct {
+        ui::Answer answer;
+        const char* stored;
+    } cases[] = {{ui::Answer::Yes, "Bienne|101226090000456"}, {ui::Answer::No, "Berne|101226090000456"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        gConnection->execute(QStringLiteral("UPDATE schuetzen SET Ort = NULL, lizenzNo = NULL WHERE UserID = ?"), {id});
+        select(window->lstSchuetzen, mainwindow::findItemByTag(window->lstSchuetzen, id));
+        ui.clear();
+        ui.answer(c.answer);
+        onDialog<frmUser>([&](frmUser& f) {
+            other->execute(QStringLiteral("UPDATE schuetzen SET Ort = 'Berne', lizenzNo = '101226090000456' WHERE UserID = ?"),
+                           {id});
+            f.txtField[4]->setText(QStringLiteral("Bienne"));
+            f.cmdUebernehmen->click();
+            EXPECT_TRUE(f.closed());
+        });
+        mnuUserEdit_Click();
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList{QStringLiteral("Cet enregistrement a été modifié sur un autre poste pendant que vous le traitiez."
+                                             "\r\n\r\nLocalité: « Berne » sur l'autre poste, « Bienne » ici\r\n\r\nOui:"
+                                             " enregistrer vos valeurs.\r\nNon: garder celles de l'autre poste.\r\nAnnuler:"
+                                             " revenir au dialogue sans rien enregistrer.")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT Ort, lizenzNo FROM schuetzen WHERE UserID = %1").arg(id)),
+                  QStringList{QString::fromUtf8(c.stored)});
+    }
+}
+
 TEST_F(ShootersTest, DeleteAndPurge)
 {
     const qint64 member = insert(QStringLiteral("Membre"), 1, QString());
