@@ -232,30 +232,35 @@ TEST_F(ColorTest, TheDialogSelectsOnlyExactWebSafeColoursAndTheKeysStayInside)
 }
 
 // A person who chooses by keyboard gets the colour the keys outline: the sample follows the
-// outline, and OK returns it.
+// outline, and OK returns it, clicked or as the default button of Enter on the page.
 TEST_F(ColorTest, TheColourChosenByKeysIsTheOneReturned)
 {
-    CDlgColors dialog;
-    dialog.SetColor(WebSafeColor(0));
-    COLORREF sampled = 0;
-    ui.onModal([&](QDialog& d) {
-        d.show();
-        QApplication::setActiveWindow(&d);
-        QWidget* page = dialog.webSafe().hWnd();
-        page->setFocus(Qt::TabFocusReason);
-        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left})
-            QTest::keyClick(page, key);
-        EXPECT_EQ(dialog.webSafe().selection(), 13);
-        sampled = dialog.display().newColor();
-        auto* ok = d.findChild<QPushButton*>(QStringLiteral("1"));
-        EXPECT_NE(ok, nullptr);
-        if (ok)
-            ok->click();
-        return d.result();
-    });
-    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
-    EXPECT_EQ(sampled, WebSafeColor(13));
-    EXPECT_EQ(dialog.color(), WebSafeColor(13));
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter on the page" : "OK clicked");
+        CDlgColors dialog;
+        dialog.SetColor(WebSafeColor(0));
+        COLORREF sampled = 0;
+        ui.onModal([&](QDialog& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            QWidget* page = dialog.webSafe().hWnd();
+            page->setFocus(Qt::TabFocusReason);
+            for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left})
+                QTest::keyClick(page, key);
+            EXPECT_EQ(dialog.webSafe().selection(), 13);
+            sampled = dialog.display().newColor();
+            auto* ok = d.findChild<QPushButton*>(QStringLiteral("1"));
+            EXPECT_NE(ok, nullptr);
+            if (enter)
+                QTest::keyClick(page, Qt::Key_Return);
+            else if (ok)
+                ok->click();
+            return d.result();
+        });
+        EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+        EXPECT_EQ(sampled, WebSafeColor(13));
+        EXPECT_EQ(dialog.color(), WebSafeColor(13));
+    }
 }
 
 TEST_F(ColorTest, TypedValuesAreClampedAndTheOtherFieldsFollow)

@@ -270,7 +270,9 @@ bool CWebSafeColors::WindowProc(QObject* target, QEvent* event)
         case Qt::Key_Enter:
             SendWndMessage(w->parentWidget(), WM_COMMAND, MAKEWPARAM(kEnterCommandId, kEnterNotification),
                            LPARAM(m_selection >= 0 ? WebSafeColor(m_selection) : 0));
-            return true;
+            // The tab control does nothing with the command: the key goes on to the dialog, whose
+            // default button takes the colour the keys outlined, as Enter does in any dialog.
+            return false;
         default:
             return false;
         }
