@@ -221,6 +221,14 @@ TEST_F(ServerTest, StaticTextsAccessKeysMoveTheFocusToTheControlAfterThem)
     }
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialogItem(&d, 20))->selectedText(), QStringLiteral("1440"))
         << "an edit reached by its key has its text chosen, to type over";
+    // Also where the focus already was: the key chooses the text again, so typing replaces it.
+    auto* top = qobject_cast<QLineEdit*>(dialogItem(&d, 20));
+    top->end(false);
+    ASSERT_TRUE(top->hasFocus());
+    ASSERT_FALSE(top->hasSelectedText());
+    QTest::keyClick(top, Qt::Key_T, Qt::AltModifier);
+    QTest::keyClicks(top, QStringLiteral("720"));
+    EXPECT_EQ(top->text(), QStringLiteral("720"));
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(dialogItem(&d, 13))->isChecked()) << "a label's key clicks nothing";
 }
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/CaptionFit.h"
 #include "platform/widgets/Placement.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -108,11 +109,24 @@ protected:
         if (QWidget* target = controlAfter()) {
             target->setFocus(Qt::ShortcutFocusReason);
             window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            // A field reached by its access key is selected whole, even where the focus already
+            // was, so that what is typed next replaces it, as a dialog does.
+            selectWhole(target);
         }
         return true;
     }
 
 private:
+    static void selectWhole(QWidget* target)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(target))
+            edit->selectAll();
+        else if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(target))
+            spin->selectAll();
+    }
+
     static QWidget* takesFocus(QWidget* w, const QWidget* dialog)
     {
         if (!w || !w->isEnabled() || !w->isVisibleTo(dialog))
