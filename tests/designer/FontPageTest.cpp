@@ -483,6 +483,18 @@ TEST_F(FontPageTest, OkWritesTheSizeTheBoxShowsAndNeverAKeystrokeOnTheWay)
             EXPECT_EQ(edit->selectedText(), QStringLiteral("1abc"));
             okRefused("1abc");
 
+            if (!alone) {
+                // Left for another page, the size is not told there, behind that page; OK brings
+                // the font page back to the front with the focus in the box.
+                const int before = int(ui.messageTexts().size());
+                frame->tabs()->setCurrentIndex(0);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(ui.messageTexts().size(), before) << "nothing told behind another page";
+                okRefused("1abc behind another page");
+                EXPECT_EQ(frame->tabs()->currentIndex(), index);
+                EXPECT_TRUE(edit->isVisible());
+            }
+
             // A size the box shows is what OK writes: a half-typed "1" of "12" is not.
             typeInto("12");
             EXPECT_EQ(edit->text(), QStringLiteral("12"));

@@ -639,6 +639,16 @@ bool CFontPage::checkTypedSize()
     return false;
 }
 
+bool CFontPage::stillInFront(bool& checkDue) const
+{
+    // Left for another page of the frame, the page is not told behind it: OK or Apply tells, and
+    // the frame brings the page back to the front for it.
+    if (m_size->isVisible())
+        return true;
+    checkDue = false;
+    return false;
+}
+
 void CFontPage::followTypedSize()
 {
     const QString typed = m_size->editText().trimmed();
@@ -696,7 +706,7 @@ void CFontPage::command(int id, unsigned code)
         if (m_sizeTyped && !typedSize() && !m_sizeCheckDue) {
             m_sizeCheckDue = true;
             QTimer::singleShot(0, hWnd(), [this] {
-                if (m_sizeCheckDue)
+                if (m_sizeCheckDue && stillInFront(m_sizeCheckDue))
                     checkTypedSize();
             });
         }
@@ -712,7 +722,7 @@ void CFontPage::command(int id, unsigned code)
             // Told once the focus has arrived where the key sent it, and brought back from there.
             m_faceCheckDue = true;
             QTimer::singleShot(0, hWnd(), [this] {
-                if (m_faceCheckDue)
+                if (m_faceCheckDue && stillInFront(m_faceCheckDue))
                     checkTypedFace();
             });
         }

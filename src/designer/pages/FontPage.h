@@ -135,6 +135,9 @@ private:
     // list); otherwise the person is told, as a font dialog tells, and the focus goes back into
     // the box. False then.
     bool checkTypedFace();
+    // Whether the page is still the one shown when a check left with Tab comes due; if not, the
+    // check is dropped (checkDue cleared) and left to OK or Apply.
+    bool stillInFront(bool& checkDue) const;
 
     std::vector<std::unique_ptr<PropertyEntry>> m_entries;
     PropertyEntry* m_current = nullptr;

@@ -139,12 +139,23 @@ HRESULT PropertyFrame::applyPages()
     for (const Page& p : m_pages)
         if (p.page->IsPageDirty() == S_OK) {
             const HRESULT hr = p.page->Apply();
-            if (FAILED(hr) && SUCCEEDED(first))
+            if (FAILED(hr) && SUCCEEDED(first)) {
                 first = hr;
+                showRefusingPage(p.host);
+            }
         }
     if (SUCCEEDED(first))
         m_apply->setEnabled(false);
     return first;
+}
+
+void PropertyFrame::showRefusingPage(QWidget* host)
+{
+    // The page that refused its values is brought to the front with the focus where it put it
+    // (the field to mend), instead of in a page that is hidden behind another one.
+    m_tabs->setCurrentWidget(host);
+    if (QWidget* field = host->focusWidget(); field && !field->hasFocus())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 void PropertyFrame::statusChanged(DWORD flags)

@@ -104,7 +104,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* applyButton() const { return m_apply; }
 
-    // Applies every dirty page; the first failure is the answer (the other pages are still applied).
+    // Applies every dirty page; the first failure is the answer (the other pages are still applied)
+    // and its page comes to the front.
     HRESULT applyPages();
 
 protected:
@@ -118,6 +119,7 @@ private:
     };
     void statusChanged(DWORD flags);
     void okClicked();
+    void showRefusingPage(QWidget* host);
 
     HRESULT m_status = S_OK;
     QPoint m_origin;
