@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
+#include "evaluation/AwardLimitTable.h"
 #include "evaluation/BulkInsert.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/Room.h"
@@ -31,46 +32,6 @@ std::optional<QString> optText(const db::Value& v)
 int toInt(const db::Value& v)
 {
     return v.type() == db::Value::Type::Double ? CLng(v.toDouble()) : int(v.toInt());
-}
-
-// The sum of the counted rows of each shooter and weapon, by shooter and weapon id; each sum adds
-// its rows in their order.
-std::vector<std::pair<std::pair<int, int>, double>> sumsByShooterAndWeapon(const std::vector<CountedRow>& rows)
-{
-    std::vector<std::pair<std::pair<int, int>, double>> out;
-    const auto byShooter = [](const CountedRow& a, const CountedRow& b) { return a.userID < b.userID; };
-    if (std::is_sorted(rows.begin(), rows.end(), byShooter)) {
-        // Rows counted shooter by shooter: each shooter's few weapons are summed on the spot.
-        size_t shooters = 0;
-        for (size_t i = 0; i < rows.size(); ++i)
-            shooters += i == 0 || rows[i].userID != rows[i - 1].userID;
-        out.reserve(shooters);
-        for (size_t i = 0; i < rows.size();) {
-            const int userID = rows[i].userID;
-            const size_t first = out.size();
-            for (; i < rows.size() && rows[i].userID == userID; ++i) {
-                auto sum = std::find_if(out.begin() + qsizetype(first), out.end(),
-                                        [&](const auto& s) { return s.first.second == rows[i].gewehrID; });
-                if (sum == out.end()) {
-                    out.push_back({{userID, rows[i].gewehrID}, 0.0});
-                    sum = out.end() - 1;
-                }
-                sum->second += rows[i].punkte;
-            }
-            std::sort(out.begin() + qsizetype(first), out.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-        }
-        return out;
-    }
-    std::unordered_map<quint64, double> sums;
-    sums.reserve(rows.size() / 4 + 16);
-    for (const CountedRow& r : rows)
-        sums[(quint64(quint32(r.userID)) << 32) | quint32(r.gewehrID)] += r.punkte;
-    out.reserve(sums.size());
-    for (const auto& [key, sum] : sums)
-        out.push_back({{int(qint32(quint32(key >> 32))), int(qint32(quint32(key)))}, sum});
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return out;
 }
 
 // The run's result rows and their sub-profiles by shooter, each shooter's in the order they were
@@ -785,26 +746,6 @@ EvaluationRun::Exercise EvaluationRun::loadExercise(int uebungID)
     return {uebungID, int(row->at(1).toInt()), row->at(2).toString(), row->at(3).toString()};
 }
 
-void EvaluationRun::setForeignLinks(int uebungID)
-{
-    m_ctx.auswFremdUebungID = -1;
-    m_ctx.auswFremdProgID = -1;
-    m_ctx.auswFremdSubID = -1;
-    const auto link = m_conn.queryOne(
-        QStringLiteral("SELECT uebungID, fremdprogID FROM uebungen WHERE fremdUebungID = ? ORDER BY uebungID LIMIT 1"),
-        {uebungID});
-    if (!link)
-        return;
-    m_ctx.auswFremdUebungID = int(link->at(0).toInt());
-    m_ctx.auswFremdProgID = link->at(1).isNull() ? -1 : int(link->at(1).toInt());
-    const db::Value first = m_conn.scalar(
-        QStringLiteral("SELECT sp.subID FROM uebungen u INNER JOIN programme p ON p.progID = u.progID"
-                       " INNER JOIN subprogramme sp ON sp.progID = p.progID WHERE u.uebungID = ?"
-                       " ORDER BY sp.subID LIMIT 1"),
-        {m_ctx.auswFremdUebungID});
-    m_ctx.auswFremdSubID = first.isNull() ? -1 : int(first.toInt());
-}
-
 void EvaluationRun::markShootingPlaces(const SubProfile& sp)
 {
     if (m_ctx.auswSplatz.isEmpty() || m_ctx.auswSplatz == kAllPlaces)
@@ -928,15 +869,10 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
                                              bool zeroRowInEmptySwap, bool checksOnly, bool* swapFree)
 {
     const Exercise ex = loadExercise(uebungID);
-    setForeignLinks(uebungID);
-
-    std::vector<PassageRule> passages;
-    for (const db::Row& r : m_conn.query(
-             QStringLiteral("SELECT subID, res, detail, auswerten_alle, kriterum_Schuss FROM subprogramme"
-                            " WHERE progID = ? ORDER BY subID"),
-             {ex.progID}))
-        passages.push_back({int(r.at(0).toInt()), r.at(1).toBool(), r.at(2).toBool(), r.at(3).toBool(),
-                            optDouble(r.at(4))});
+    const ExerciseRules rules = readExerciseRules(m_conn, uebungID, ex.progID);
+    m_ctx.auswFremdUebungID = rules.fremdUebungID;
+    m_ctx.auswFremdProgID = rules.fremdProgID;
+    m_ctx.auswFremdSubID = rules.fremdSubID;
 
     using Loaded = LoadedShot;
     // The stand-sheet wishes come with the rows: the first of each shooter's distinct
@@ -1012,27 +948,15 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
         return out;
     };
 
-    // Each passage's kind and checks first, in passage order.
-    struct Plan {
-        PassageKind kind;
-        int bestOf = 0;
-        Cursor own;
-        Cursor foreign;
-    };
-    std::vector<Plan> plans;
-    for (const PassageRule& passage : passages) {
-        Plan plan{passageKind(passage, m_ctx.auswFremdProgID), 0, {}, {}};
-        if (plan.kind == PassageKind::BestShots && !passage.kriterumSchuss)
+    // Each passage's checks first, in passage order.
+    for (size_t p = 0; p < rules.passages.size(); ++p)
+        if (rules.kinds[p] == PassageKind::BestShots && !rules.passages[p].kriterumSchuss)
             protocol(QStringLiteral("Passe %1 du document %2 sans nombre de coups à évaluer: tous les coups comptent.")
-                         .arg(passage.subID)
+                         .arg(rules.passages[p].subID)
                          .arg(ex.programme));
-        if (plan.kind == PassageKind::BestShots && passage.kriterumSchuss && !shooters.empty())
-            plan.bestOf = shotCount(*passage.kriterumSchuss);
-        plans.push_back(plan);
-    }
 
     if (swapFree)
-        *swapFree = std::none_of(plans.begin(), plans.end(), [](const Plan& p) { return p.kind == PassageKind::Swap; });
+        *swapFree = !rules.hasSwap();
     if (checksOnly)
         return {};
 
@@ -1047,22 +971,9 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
         : m_priorityExercises.count(uebungID)                ? m_loaded.emplace(uebungID, std::move(read)).first->second
                                                              : read;
     LoadedRows foreign;
-    PassageRule foreignPassage;
-    const bool swapping = m_ctx.auswFremdProgID != -1;
-    if (swapping && m_ctx.auswFremdSubID != -1) {
-        foreign.rows = load(m_ctx.auswFremdUebungID, m_ctx.auswFremdSubID);
-        if (const auto r = m_conn.queryOne(
-                QStringLiteral("SELECT subID, res, detail, auswerten_alle, kriterum_Schuss FROM subprogramme"
-                               " WHERE subID = ?"),
-                {m_ctx.auswFremdSubID}))
-            foreignPassage = {int(r->at(0).toInt()), r->at(1).toBool(), r->at(2).toBool(), r->at(3).toBool(),
-                              optDouble(r->at(4))};
-    }
-
-    for (Plan& plan : plans) {
-        plan.own.rows = &own;
-        plan.foreign.rows = &foreign;
-    }
+    const bool swapping = rules.hasSwap() && rules.fremdSubID != -1;
+    if (swapping)
+        foreign.rows = load(rules.fremdUebungID, rules.fremdSubID);
 
     // The rows in the order they are written: by shooter id, each shooter's passages in order
     // (a shooter listed twice: each passage of every listing before the next passage).
@@ -1081,37 +992,26 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
     std::vector<CountedRow> out = std::move(m_spareCounted);
     out.clear();
     reserveRoom(out, own.size() + shooters.size());
-    std::vector<ShotRow> ownRows;
+    // A cursor per passage; each shooter's rows of every passage are at hand before any counts,
+    // as a passage he left empty takes the weapon of his others.
+    std::vector<Cursor> cursors(rules.passages.size(), Cursor{&own, 0});
+    Cursor foreignCursor{&foreign, 0};
+    std::vector<std::vector<ShotRow>> ownRows(rules.passages.size());
     std::vector<ShotRow> foreignRows;
+    std::vector<int> registered;
     for (size_t first = 0; first < byId.size();) {
         size_t end = first + 1;
         while (end < byId.size() && byId[end].userID == byId[first].userID)
             ++end;
         const int userID = byId[first].userID;
-        for (size_t p = 0; p < passages.size(); ++p) {
-            const PassageRule& passage = passages[p];
-            Plan& plan = plans[p];
-            const std::vector<ShotRow>& rows = rowsOf(plan.own, passage.subID, userID, ownRows);
-            for (size_t k = first; k < end; ++k) {
-                const int gewehrID = byId[k].gewehrID;
-                std::vector<CountedShot> counted;
-                switch (plan.kind) {
-                case PassageKind::Swap:
-                    counted = countSwap(rows, rowsOf(plan.foreign, m_ctx.auswFremdSubID, userID, foreignRows), passage,
-                                        foreignPassage, gewehrID, zeroRowInEmptySwap);
-                    break;
-                case PassageKind::AllRows:
-                    counted = countAllRows(rows, auswKat, gewehrID);
-                    break;
-                case PassageKind::BestShots:
-                    counted = passage.kriterumSchuss ? countBestShots(rows, plan.bestOf, gewehrID)
-                                                     : countAllRows(rows, 0, gewehrID);
-                    break;
-                }
-                for (const CountedShot& c : counted)
-                    out.push_back({passage.subID, userID, c.gewehrID, c.punkte});
-            }
-        }
+        registered.clear();
+        for (size_t k = first; k < end; ++k)
+            registered.push_back(byId[k].gewehrID);
+        for (size_t p = 0; p < rules.passages.size(); ++p)
+            rowsOf(cursors[p], rules.passages[p].subID, userID, ownRows[p]);
+        if (swapping)
+            rowsOf(foreignCursor, rules.fremdSubID, userID, foreignRows);
+        countShooter(rules, ownRows, foreignRows, userID, registered, auswKat, zeroRowInEmptySwap, out);
         first = end;
     }
     if (read.rows.capacity() != 0)
@@ -1152,17 +1052,17 @@ void EvaluationRun::HeldCounts::write(db::Connection& conn)
 
 void EvaluationRun::addSums(int uebungID, const std::vector<CountedRow>& rows)
 {
-    const auto sums = sumsByShooterAndWeapon(rows);
+    const std::vector<WeaponResult> sums = sumByShooterAndWeapon(rows);
     // Room for this exercise's rows and, at the first, as many for every other sub-profile.
     if (m_results.capacity() < m_results.size() + sums.size())
         reserveRoom(m_results, m_results.size() + sums.size() * std::max<size_t>(1, m_subProfiles.size()));
-    for (const auto& [key, sum] : sums) {
+    for (const WeaponResult& sum : sums) {
         ResultRow row;
         row.zufall = runZufall;
         row.uebungID = uebungID;
-        row.userID = key.first;
-        row.gewehrID = key.second;
-        row.resultat = sum;
+        row.userID = sum.userID;
+        row.gewehrID = sum.gewehrID;
+        row.resultat = sum.resultat;
         m_results.push_back(row);
     }
 }
@@ -1315,39 +1215,11 @@ void EvaluationRun::weigh(const SubProfile& sp, const Exercise& ex)
 
 void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
 {
-    const auto prog = m_conn.queryOne(
-        QStringLiteral("SELECT p.auszeich, p.progID FROM programme p INNER JOIN uebungen u ON u.progID = p.progID"
-                       " WHERE u.uebungID = ?"),
-        {uebungID});
-    if (!auswkranz || !prog)
+    if (!auswkranz)
         return;
-    const bool byType = prog->at(0).toBool();
-    const int progID = int(prog->at(1).toInt());
-
-    struct Limit {
-        std::optional<int> kategorieID;
-        QString kategorie;
-        std::optional<int> alterID;
-        AwardLimits limits;
-    };
-    std::vector<Limit> limits;
-    for (const db::Row& r : m_conn.query(
-             QStringLiteral("SELECT kr.kategorieID, k.kategorie, kr.alterID, kr.kranz, kr.karte, kr.akarte, k.KategorieID"
-                            " FROM kranz kr LEFT JOIN kategorie k ON k.KategorieID = kr.kategorieID"
-                            " WHERE kr.progID = ? ORDER BY kr.kranzID"),
-             {progID})) {
-        Limit l;
-        if (!r.at(0).isNull())
-            l.kategorieID = int(r.at(0).toInt());
-        if (!r.at(6).isNull())
-            l.kategorie = r.at(1).toString();
-        if (!r.at(2).isNull())
-            l.alterID = int(r.at(2).toInt());
-        l.limits = {optDouble(r.at(3)), optDouble(r.at(4)), optDouble(r.at(5))};
-        if (byType && r.at(6).isNull())
-            continue; // the type is matched against an existing category's name
-        limits.push_back(l);
-    }
+    const AwardLimitTable limits(m_conn, uebungID);
+    if (!limits.exists())
+        return;
 
     // The wishes of the first stand-sheet row group of each shooter (read with the counted shots
     // for the evaluated exercises).
@@ -1371,30 +1243,20 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
         if (shooter == m_shooters.end())
             continue;
         std::optional<int> kategorieID;
-        if (!byType) {
+        if (!limits.byType()) {
             const auto weapon = m_weapons.find(row.gewehrID);
             if (weapon == m_weapons.end())
                 continue;
             kategorieID = weapon->second.kategorieID;
         }
-        const Limit* found = nullptr;
-        for (const Limit& l : limits) {
-            if (l.alterID != shooter->second.alterskatid)
-                continue;
-            const bool match = byType ? db::compareNoCase(l.kategorie, shooter->second.typ) == 0
-                                      : (kategorieID && l.kategorieID == kategorieID);
-            if (match) {
-                found = &l;
-                break;
-            }
-        }
+        const AwardLimits* found = limits.find(shooter->second.alterskatid, kategorieID, shooter->second.typ);
         if (!found)
             continue;
         const WishKey* w = wishes.find(row.userID);
         if (!w)
             continue;
         AwardFlags flags{row.kranz, row.karte, row.akarte};
-        applyAwards(flags, w->wishes(), found->limits, row.resultat);
+        applyAwards(flags, w->wishes(), *found, row.resultat);
         row.kranz = flags.kranz;
         row.karte = flags.karte;
         row.akarte = flags.akarte;
@@ -1431,37 +1293,40 @@ void EvaluationRun::CheckDoppelteProgramme(int mUebungID)
 
 void EvaluationRun::FillResultatAuswertung(int mUebungID)
 {
-    std::set<int> admitted;
+    // The shooters of the run with rows in the merged exercise, whose rows count there as its own
+    // programme counts them (the profile's category filter in the passages that count every row),
+    // so that a passage counting the best shots does not bring all of them along.
+    if (!m_conn.queryOne(QStringLiteral("SELECT 1 FROM uebungen WHERE uebungID = ?"), {mUebungID}))
+        return;
+    std::set<int> shot;
+    db::Statement st = m_conn.prepare(QStringLiteral("SELECT DISTINCT userID FROM punkte WHERE uebungID = ?"));
+    st.bindAll({mUebungID});
+    while (st.step())
+        shot.insert(int(st.column(0).toInt()));
+    std::vector<RunShooter> merged;
     for (const RunShooter& s : runShooters())
-        admitted.insert(s.userID);
-
-    const CategoryFilter filter = categoryFilter(m_ctx.auswKat);
-    QString sql = QStringLiteral("SELECT p.userID, p.gewehrID, Sum(p.punkte) FROM punkte p");
-    db::Params params;
-    if (filter.mode != CategoryFilter::None)
-        sql += QStringLiteral(" INNER JOIN gewehr g ON g.gewehrID = p.gewehrID"
-                              " INNER JOIN kategorie k ON k.KategorieID = g.kategorieID");
-    sql += QStringLiteral(" WHERE p.uebungID = ?");
-    params.emplace_back(mUebungID);
-    if (filter.mode != CategoryFilter::None) {
-        sql += filter.mode == CategoryFilter::Only ? QStringLiteral(" AND k.KategorieID = ?")
-                                                   : QStringLiteral(" AND k.KategorieID <> ?");
-        params.emplace_back(filter.kategorieID);
-    }
-    sql += QStringLiteral(" GROUP BY p.userID, p.gewehrID ORDER BY p.userID, p.gewehrID");
-    for (const db::Row& r : m_conn.query(sql, params)) {
-        const int userID = int(r.at(0).toInt());
-        if (!admitted.count(userID))
-            continue;
+        if (shot.count(s.userID))
+            merged.push_back(s);
+    // The swap links stay those of the evaluated exercise.
+    const int fremdUebungID = m_ctx.auswFremdUebungID;
+    const int fremdProgID = m_ctx.auswFremdProgID;
+    const int fremdSubID = m_ctx.auswFremdSubID;
+    std::vector<CountedRow> counted = count(mUebungID, merged, m_ctx.auswKat, true, false, nullptr);
+    m_ctx.auswFremdUebungID = fremdUebungID;
+    m_ctx.auswFremdProgID = fremdProgID;
+    m_ctx.auswFremdSubID = fremdSubID;
+    for (const WeaponResult& sum : sumByShooterAndWeapon(counted)) {
         ResultRow row;
         row.zufall = runZufall;
         row.uebungID = mUebungID;
-        row.userID = userID;
-        row.gewehrID = int(r.at(1).toInt());
-        row.resultat = optDouble(r.at(2));
+        row.userID = sum.userID;
+        row.gewehrID = sum.gewehrID;
+        row.resultat = sum.resultat;
         row.resultatber = row.resultat;
         m_results.push_back(row);
     }
+    if (counted.capacity() != 0)
+        m_spareCounted = std::move(counted);
 }
 
 void EvaluationRun::ConvertFaktor(int faktorID, int mUebungID, int uebungID)
@@ -1668,8 +1533,8 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
 
     BulkInsert out(m_conn, QStringLiteral("resultat_rang"),
                    QStringLiteral("zufall uebungID userID gewehrID resultat").split(QLatin1Char(' ')));
-    for (const auto& [key, sum] : sumsByShooterAndWeapon(counted))
-        out.whole(runZufall).whole(uebungID).whole(key.first).whole(key.second).number(sum);
+    for (const WeaponResult& sum : sumByShooterAndWeapon(counted))
+        out.whole(runZufall).whole(uebungID).whole(sum.userID).whole(sum.gewehrID).number(sum.resultat);
     out.finish();
 
     m_tieBreak->setCounted(uebungID, counted);

@@ -2,6 +2,7 @@
 
 #include "evaluation/AuswertungContext.h"
 #include "evaluation/Counting.h"
+#include "evaluation/ExerciseCount.h"
 #include "evaluation/RankingPriorities.h"
 #include "evaluation/RunHost.h"
 #include "evaluation/SectionAverage.h"
@@ -176,7 +177,6 @@ private:
     void loadMasterData();
     std::vector<SubProfile> loadSubProfiles();
     Exercise loadExercise(int uebungID);
-    void setForeignLinks(int uebungID);
     void markShootingPlaces(const SubProfile& sp);
     const std::vector<RunShooter>& runShooters();
     std::optional<int> categoryOf(int gewehrID) const;

@@ -202,6 +202,30 @@ TEST_F(StageTest, MergedProgrammeIsCheckedAddedOnceAndTranslated)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM resultat_auswertung WHERE uebungID = ?"), {annex}), 0);
 }
 
+// The merged exercise's rows count as its own programme counts them: of a passage counting its best
+// two shots only those come along.
+TEST_F(StageTest, MergedProgrammeCountsItsBestShots)
+{
+    std::vector<int> p;
+    std::vector<int> q;
+    const int ex = exercise(programme("Principal", {{}}, &p), "Principal");
+    const int annex = exercise(programme("Annexe", {{false, 2}}, &q), "Annexe");
+    const int table = insert(QStringLiteral("faktorprofil"), {{"description", "Traduction"}});
+    insert(QStringLiteral("SubFaktor"), {{"faktorID", table}, {"alt", 87}, {"neu", 92}});
+    const int a = shooter("Amrein");
+    shots(a, annex, q[0], kFass57, {40, 10, 47});
+    const int ausw = profile();
+    sub(ausw, ex, {{"mUebungID", annex}, {"faktorID", table}});
+    ASSERT_TRUE(run(ausw));
+    const auto moved = conn->queryOne(
+        QStringLiteral("SELECT uebungID, gewehrID, resultat, oldwert FROM resultat_auswertung WHERE userID = ?"), {a});
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->at(0).toInt(), ex) << "87 of the best two shots is translated";
+    EXPECT_EQ(moved->at(1).toInt(), kFass57);
+    EXPECT_EQ(moved->at(2).toDouble(), 92);
+    EXPECT_EQ(moved->at(3).toDouble(), 87);
+}
+
 TEST_F(StageTest, GroupFieldRemovesMembersOfOtherFieldsAndReversalRenumbers)
 {
     std::vector<int> p;
@@ -305,22 +329,66 @@ TEST_F(StageTest, WeaponCategoryPassFillsMissingExercises)
               QStringLiteral("B"));
 }
 
-TEST_F(StageTest, ShooterWithTwoWeaponsHasTwoResults)
+// A passage left empty (or a best-of passage not filled up) gives zero rows under the weapon the
+// shooter shot the exercise with: one result per exercise, so that a drop takes a real result. Only
+// rows of two weapons give two results.
+TEST_F(StageTest, ZeroRowsTakeTheWeaponOfTheShootersOtherRows)
 {
     std::vector<int> p;
-    const int ex = exercise(programme("Prog", {{}, {}}, &p), "Ex");
-    const int a = shooter("Amrein");
-    shots(a, ex, p[0], kFass57, {9, 8});
-    // The second passage left empty: its zero row carries the registered weapon.
-    const int ausw = profile();
-    sub(ausw, ex);
+    const int prog = programme("Prog", {{}, {false, 3}}, &p);
+    const int e1 = exercise(prog, "Un");
+    const int e2 = exercise(prog, "Deux");
+    const int e3 = exercise(prog, "Trois");
+    // The same results, with the registered weapon and with a borrowed one; each leaves the second
+    // passage empty in the first exercise and shoots two of its three counted shots in the others.
+    const int own = shooter("Amrein");
+    const int borrowed = shooter("Bieri");
+    for (const auto& [user, weapon] : {std::pair{own, kFusil}, std::pair{borrowed, kFass57}}) {
+        shots(user, e1, p[0], weapon, {80});
+        shots(user, e2, p[0], weapon, {75});
+        shots(user, e2, p[1], weapon, {5, 5});
+        shots(user, e3, p[0], weapon, {80});
+        shots(user, e3, p[1], weapon, {5, 5});
+    }
+    // Rows of two weapons, the registered one not among them: two results, the zero rows with the
+    // weapon of the first row.
+    const int two = shooter("Conrad");
+    shots(two, e1, p[0], kMousq, {40});
+    shots(two, e1, p[0], kFass57, {41});
+    const int ausw = profile({{"streich", 1}});
+    sub(ausw, e1);
+    sub(ausw, e2);
+    sub(ausw, e3);
     ASSERT_TRUE(run(ausw));
-    const auto got = rows(QStringLiteral("SELECT gewehrID, resultat, kategorie FROM resultat_auswertung ORDER BY gewehrID"));
+
+    for (const int user : {own, borrowed}) {
+        const auto results = rows(QStringLiteral("SELECT uebungID, gewehrID, resultat, streich FROM resultat_auswertung"
+                                                 " WHERE userID = ? ORDER BY uebungID"),
+                                  {user});
+        ASSERT_EQ(results.size(), 3u) << user;
+        for (const db::Row& r : results)
+            EXPECT_EQ(r.at(1).toInt(), user == own ? kFusil : kFass57) << user;
+        EXPECT_EQ(results[0].at(3).toInt(), -1) << "the 80 is dropped, not a 0";
+        // 80, 85 and 90 with one result dropped.
+        const auto r = conn->queryOne(QStringLiteral("SELECT total, subTotal FROM rangierung WHERE UserID = ?"), {user});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->at(0).toDouble(), 255) << user;
+        EXPECT_EQ(r->at(1).toDouble(), 175) << user;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM punkte_ausgewertet WHERE userID = ? AND gewehrID <> ?"),
+                         {user, user == own ? kFusil : kFass57}),
+                  0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT resultat FROM rangierung WHERE UserID = ?"), {borrowed}),
+              scalar(QStringLiteral("SELECT resultat FROM rangierung WHERE UserID = ?"), {own}));
+
+    const auto got = rows(QStringLiteral("SELECT gewehrID, resultat, kategorie FROM resultat_auswertung"
+                                         " WHERE userID = ? AND uebungID = ? ORDER BY gewehrID"),
+                          {two, e1});
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].at(0).toInt(), kFusil);
-    EXPECT_EQ(got[0].at(1).toDouble(), 0);
+    EXPECT_EQ(got[0].at(0).toInt(), kMousq);
+    EXPECT_EQ(got[0].at(1).toDouble(), 40);
     EXPECT_EQ(got[1].at(0).toInt(), kFass57);
-    EXPECT_EQ(got[1].at(1).toDouble(), 17);
+    EXPECT_EQ(got[1].at(1).toDouble(), 41);
     EXPECT_EQ(got[1].at(2).toString(), QStringLiteral("D"));
 }
 
@@ -542,6 +610,61 @@ TEST_F(StageTest, ReadingAheadOrByIndexGivesTheSameTablesAndFlags)
     crowd();
     ASSERT_TRUE(run(ausw));
     EXPECT_EQ(snapshot(), changed);
+}
+
+// What the outputs count outside a run is what the run counts: the same counted rows and the same
+// result per shooter and weapon, for all-rows, best-shots and swap passages, a borrowed weapon, an
+// empty passage and decimal shots (added in the same order).
+TEST_F(StageTest, OutputsCountAsTheRunCounts)
+{
+    std::vector<int> p;
+    const int prog = programme("Prog", {{}, {false, 3}, {true, std::nullopt, true}}, &p);
+    const int ex = exercise(prog, "Ex");
+    std::vector<int> f;
+    const int foreign = exercise(programme("Étranger", {{}}, &f), "Ex étranger",
+                                 {{"fremd", -1}, {"aktiv", 0}, {"fremdUebungID", ex}, {"fremdprogID", p[0]}});
+    const int a = shooter("Amrein");
+    const int b = shooter("Bieri");
+    const int c = shooter("Conrad");
+    shots(a, ex, p[0], kFusil, {6, 8.1, 9.7});
+    shots(a, ex, p[1], kFusil, {9.9, 10.1, 8.3, 9.4, 7.2});
+    shots(a, ex, p[2], kFusil, {87.3});
+    shots(a, foreign, f[0], kFusil, {10});
+    shots(b, ex, p[1], kFass57, {10, 9}); // borrowed, two passages left empty
+    shots(c, ex, p[0], kMousq, {5});
+    shots(c, ex, p[2], kFass57, {70});
+    const int ausw = profile();
+    sub(ausw, ex);
+    ASSERT_TRUE(run(ausw));
+
+    const evaluation::ExerciseCount count(*conn, ex);
+    std::vector<evaluation::WeaponResult> ran;
+    for (const db::Row& r : rows(QStringLiteral("SELECT userID, gewehrID, resultat FROM resultat_auswertung"
+                                                " ORDER BY userID, gewehrID")))
+        ran.push_back({int(r.at(0).toInt()), int(r.at(1).toInt()), r.at(2).toDouble()});
+    EXPECT_EQ(count.results(), ran);
+    ASSERT_EQ(count.resultsOf(b).size(), 1u);
+    EXPECT_EQ(count.resultsOf(b)[0].resultat, 19);
+    QStringList counted;
+    for (const db::Row& r : rows(QStringLiteral("SELECT userID, subID, gewehrID, punkte FROM punkte_ausgewertet"
+                                                " ORDER BY rowid")))
+        counted << r.at(0).toString() + u'/' + r.at(1).toString() + u'/' + r.at(2).toString() + u'/' + r.at(3).toString();
+    QStringList outside;
+    for (const evaluation::CountedRow& r : count.rows())
+        outside << QStringLiteral("%1/%2/%3/%4").arg(r.userID).arg(r.subID).arg(r.gewehrID).arg(Value(r.punkte).toString());
+    EXPECT_EQ(outside, counted);
+    EXPECT_TRUE(count.entered(b, p[1]));
+    EXPECT_FALSE(count.entered(b, p[0])) << "a zero row stands for the empty passage";
+    EXPECT_EQ(count.firstRow(c, kFass57), qint64(rows(QStringLiteral("SELECT Min(punktID) FROM punkte WHERE userID = ?"
+                                                                     " AND gewehrID = ?"), {c, kFass57})[0].at(0).toInt()));
+    EXPECT_FALSE(count.firstRow(c, kFusil));
+
+    // One shooter alone, and an exercise that does not exist.
+    const std::vector<int> one{a};
+    const evaluation::ExerciseCount alone(*conn, ex, &one);
+    ASSERT_EQ(alone.results().size(), 1u);
+    EXPECT_EQ(alone.results()[0], ran[0]);
+    EXPECT_TRUE(evaluation::ExerciseCount(*conn, 9999).results().empty());
 }
 
 } // namespace enginetest
