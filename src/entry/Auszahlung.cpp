@@ -3,70 +3,69 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
+#include "entry/ShooterResult.h"
 #include "entry/frmMStandblatt.h"
+#include "evaluation/AwardLimitTable.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
 
 namespace entry {
 
-namespace {
-
-// The shooter's groups of rows in one exercise; Min(punktID) alone among the aggregates makes the
-// wish of the special card that of the group's first row.
-const char* const kResult =
-    "SELECT Sum(punkte.punkte) AS Resultat, Min(punkte.punktID), punkte.beide, punkte.gewehrID, gewehr.description,"
-    " gewehr.kategorieID, schuetzen.alterskatid"
-    " FROM ((punkte INNER JOIN gewehr ON punkte.gewehrID = gewehr.gewehrID)"
-    " INNER JOIN schuetzen ON punkte.userID = schuetzen.UserID)"
-    " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID"
-    " WHERE punkte.uebungID = ? AND punkte.userID = ?"
-    " GROUP BY punkte.uebungID, punkte.userID, gewehr.kategorieID, schuetzen.alterskatid, schuetzen.namen,"
-    " schuetzen.vorname, schuetzen.geb, punkte.gewehrID, gewehr.description, punkte.kranz, punkte.karte"
-    " ORDER BY punkte.gewehrID, punkte.kranz, punkte.karte LIMIT 1";
-
-} // namespace
-
 std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
 {
     std::vector<Payout> out;
-    const std::optional<db::Row> shooter = conn.queryOne(QStringLiteral("SELECT mann FROM schuetzen WHERE UserID = ?"), {userId});
+    // A shooter without a section has no result here.
+    const std::optional<db::Row> shooter = conn.queryOne(
+        QStringLiteral("SELECT schuetzen.mann, schuetzen.alterskatid, schuetzen.typ FROM schuetzen INNER JOIN sektion"
+                       " ON sektion.sektionID = schuetzen.sektionID WHERE schuetzen.UserID = ?"),
+        {userId});
     if (!shooter)
         return out;
     const bool mann = (*shooter)[0].toBool();
+    const db::Value ageCategory = (*shooter)[1];
     const auto exercises = conn.query(QStringLiteral(
         "SELECT uebungID, description, Datum, vTabelle, progID FROM uebungen WHERE mfach <> 0 AND vTabelle <> 0"
         " ORDER BY description COLLATE VANTREL_SORT, uebungID"));
     for (const db::Row& e : exercises) {
         const qint64 exercise = e[0].toInt();
-        const std::optional<db::Row> result = conn.queryOne(QString::fromLatin1(kResult), {exercise, userId});
+        // Paid as the competition's point-wise payout pays: on the result as the ranking counts it.
+        const std::optional<ShooterResult> result = shooterResult(conn, exercise, userId, ResultChoice::LowestWeapon);
         if (!result)
             continue;
         const std::optional<db::Row> table =
             conn.queryOne(QStringLiteral("SELECT punktweise, akarte FROM bargaben WHERE bargabenID = ?"), {e[3]});
         if (!table)
             continue;
-        const qint32 points = CLng((*result)[0].toDouble());
+        const double points = result->resultat;
         std::optional<db::Row> prize;
         if ((*table)[0].toBool()) {
             prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ? AND punkte <= ?"
                                                  " AND bis >= ? AND gewehrID = ? ORDER BY punktwID LIMIT 1"),
-                                  {e[3], points, points, (*result)[3]});
+                                  {e[3], points, points, result->gewehrID});
         } else if ((*table)[1].toBool()) {
-            // Paid only to a shooter who did not wish the special card.
-            const db::Value beide = (*result)[2];
+            // Paid only to a shooter who did not wish the special card (the wish of his first line
+            // with the weapon).
+            const db::Value beide = conn.scalar(
+                QStringLiteral("SELECT beide FROM punkte WHERE uebungID = ? AND userID = ? AND gewehrID = ?"
+                               " ORDER BY kranz, karte, punktID LIMIT 1"),
+                {exercise, userId, result->gewehrID});
             if (beide.isNull() || beide.toBool())
                 continue;
-            prize = conn.queryOne(QStringLiteral("SELECT subpunktweise.preis FROM subpunktweise, kranz"
-                                                 " WHERE subpunktweise.bargabenID = ? AND kranz.progID = ?"
-                                                 " AND kranz.akarte <= ? AND kranz.alterID = ? AND kranz.kategorieID = ?"
-                                                 " ORDER BY subpunktweise.punktwID, kranz.kranzID LIMIT 1"),
-                                  {e[3], e[4], points, (*result)[6], (*result)[5]});
+            const evaluation::AwardLimitTable limits(conn, exercise);
+            const evaluation::AwardLimits* row = ageCategory.isNull()
+                ? nullptr
+                : limits.find(int(ageCategory.toInt()), result->kategorieID, (*shooter)[2].toString());
+            if (!row || !row->akarte || *row->akarte > points)
+                continue;
+            prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ?"
+                                                 " ORDER BY punktwID LIMIT 1"),
+                                  {e[3]});
         } else {
             prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ? AND punkte <= ?"
                                                  " AND bis >= ? AND gewehrID = ? AND ")
                                       + (mann ? QStringLiteral("mann <> 0") : QStringLiteral("frau <> 0"))
                                       + QStringLiteral(" ORDER BY punktwID LIMIT 1"),
-                                  {e[3], points, points, (*result)[6]});
+                                  {e[3], points, points, ageCategory});
         }
         if (!prize)
             continue;
@@ -74,8 +73,8 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
         p.uebungID = exercise;
         p.uebung = NullToText(e[1]);
         p.datum = e[2];
-        p.punkte = points;
-        p.waffe = NullToText((*result)[4]);
+        p.punkte = CLng(points);
+        p.waffe = result->description;
         p.cents = Cents((*prize)[0].toDouble());
         out.push_back(p);
     }

@@ -16,14 +16,15 @@ struct Payout {
     qint64 uebungID = 0;
     QString uebung;    // the exercise's description
     db::Value datum;   // the exercise's date
-    qint32 punkte = 0; // the result, rounded to a whole number
+    qint32 punkte = 0; // the result as the receipt prints it, rounded to a whole number
     QString waffe;     // the weapon's description
     qint64 cents = 0;  // the prize
 };
 
 // What the point-wise prize tables pay the shooter: at most one prize per exercise open to multiple
-// entry with a table, in the order of the exercises' descriptions. Of several result groups (two
-// weapons, differing wishes) the one of the lowest weapon id, then of the wishes, counts.
+// entry with a table, in the order of the exercises' descriptions. His result is the ranking's
+// (the counted shots, unrounded, as the competition pays); of results with several weapons the one
+// of the lowest weapon id counts.
 std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId);
 
 // "Fr. 12.50": an amount as receipts and messages show it.

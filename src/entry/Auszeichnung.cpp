@@ -3,6 +3,8 @@
 #include "app/Converters.h"
 #include "app/Numbers.h"
 #include "entry/EntryState.h"
+#include "entry/ShooterResult.h"
+#include "evaluation/AwardLimitTable.h"
 #include "platform/ui/UiServices.h"
 
 #include <cmath>
@@ -56,28 +58,20 @@ AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shoot
         {exercise});
     if (!exerciseRow)
         return check;
-    const bool byCourseType = (*exerciseRow)[0].toBool();
-    const qint64 programme = (*exerciseRow)[1].toInt();
-
-    // The shooter's total per category, age category and wishes; the group of the earliest row.
-    const QString categoryKey = byCourseType ? QStringLiteral("schuetzen.typ") : QStringLiteral("gewehr.kategorieID");
-    const std::optional<db::Row> total = conn.queryOne(
-        QStringLiteral("SELECT Sum(punkte.punkte) AS Resultat, schuetzen.alterskatid, gewehr.kategorieID, schuetzen.typ"
-                       " FROM ((punkte INNER JOIN gewehr ON punkte.gewehrID = gewehr.gewehrID)"
-                       " INNER JOIN schuetzen ON punkte.userID = schuetzen.UserID)"
-                       " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID"
-                       " WHERE punkte.uebungID = ? AND punkte.userID = ?"
-                       " GROUP BY punkte.uebungID, punkte.userID, ")
-            + categoryKey
-            + QStringLiteral(", schuetzen.alterskatid, schuetzen.namen, schuetzen.vorname, schuetzen.geb,"
-                             " sektion.description, punkte.beide, punkte.kranz, punkte.karte"
-                             " ORDER BY Min(punkte.punktID) LIMIT 1"),
-        {exercise, shooter});
-    if (!total)
+    // The shooter's result as the ranking counts it, with the weapon of his earliest row (of a
+    // weapon that exists); he must have a section.
+    const std::optional<db::Row> who = conn.queryOne(
+        QStringLiteral("SELECT schuetzen.alterskatid, schuetzen.typ FROM schuetzen INNER JOIN sektion"
+                       " ON schuetzen.sektionID = sektion.sektionID WHERE schuetzen.UserID = ?"),
+        {shooter});
+    if (!who)
+        return check;
+    const std::optional<ShooterResult> result = shooterResult(conn, exercise, shooter, ResultChoice::EarliestRow);
+    if (!result)
         return check;
     check.hasResults = true;
-    check.total = (*total)[0].toDouble();
-    const db::Value ageCategory = (*total)[1];
+    check.total = result->resultat;
+    const db::Value ageCategory = (*who)[0];
 
     if (ageCategory.toInt() == 0 && !ageCategory.isNull()) {
         check.ageCategoryMissing = true;
@@ -86,20 +80,11 @@ AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shoot
             gAuszeichnungOK = false;
         }
     }
-    gAuszeichnungResultat += numberText((*total)[0]) + QStringLiteral("  ");
+    gAuszeichnungResultat += numberText(db::Value(check.total)) + QStringLiteral("  ");
 
-    std::optional<db::Row> limits;
-    if (byCourseType)
-        limits = conn.queryOne(
-            QStringLiteral("SELECT kranz.kranz, kranz.karte, kranz.akarte FROM kranz INNER JOIN kategorie"
-                           " ON kranz.kategorieID = kategorie.KategorieID WHERE kranz.progID = ? AND kranz.alterID = ?"
-                           " AND kategorie.kategorie = ? ORDER BY kranz.kranzID LIMIT 1"),
-            {programme, ageCategory, (*total)[3]});
-    else
-        limits = conn.queryOne(QStringLiteral("SELECT kranz.kranz, kranz.karte, kranz.akarte FROM kranz"
-                                              " WHERE kranz.progID = ? AND kranz.alterID = ? AND kranz.kategorieID = ?"
-                                              " ORDER BY kranz.kranzID LIMIT 1"),
-                               {programme, ageCategory, (*total)[2]});
+    const evaluation::AwardLimitTable table(conn, exercise);
+    const evaluation::AwardLimits* limits =
+        ageCategory.isNull() ? nullptr : table.find(int(ageCategory.toInt()), result->kategorieID, (*who)[1].toString());
 
     const QString digits = DigitsOnly((*exerciseRow)[2].toString());
     if (!digits.isEmpty())
@@ -115,7 +100,7 @@ AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shoot
     AwardWishes wishes;
     if (wishRow)
         wishes = {(*wishRow)[0].toBool(), (*wishRow)[1].toBool(), (*wishRow)[2].toBool(), (*wishRow)[3].toBool()};
-    check.awards = decideAwards(check.total, {optDouble((*limits)[0]), optDouble((*limits)[1]), optDouble((*limits)[2])}, wishes);
+    check.awards = decideAwards(check.total, {limits->kranz, limits->karte, limits->akarte}, wishes);
     if (check.awards.kranz)
         addOne(gAnzKranz);
     if (check.awards.karte)

@@ -48,7 +48,8 @@ struct AwardCheck {
 // the counters of what he reached, his total and two blanks to gAuszeichnungResultat, and
 // gAuszeichnungOK False when he has no age category (then, outside a batch, a message says so).
 // It writes into no window: the award-card windows put `distance` into their distance box.
-// Where his rows differ (weapon category, wishes), the earliest entered row decides.
+// His total is his result as the ranking counts it; where he shot with several weapons, the weapon
+// of his earliest row decides, and the wishes are those of his earliest row.
 AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shooter, bool batch);
 
 // A stored number as the program shows it: a whole number without decimals, else with "." .

@@ -3,6 +3,9 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "entry/Auszeichnung.h"
+#include "entry/ShooterResult.h"
+#include "evaluation/AwardLimitTable.h"
+#include "evaluation/ExerciseCount.h"
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/WaitCursor.h"
 #include "platform/db/Functions.h"
@@ -28,22 +31,10 @@ namespace entry {
 
 namespace {
 
-// The shooter's group of rows in the exercise; of several groups (two weapons, differing wishes)
-// the one of the lowest weapon, then of the wishes, counts.
-const char* const kTotal =
-    "SELECT Sum(punkte.punkte) AS Resultat, gewehr.kategorieID, schuetzen.alterskatid"
-    " FROM ((punkte INNER JOIN gewehr ON punkte.gewehrID = gewehr.gewehrID)"
-    " INNER JOIN schuetzen ON punkte.userID = schuetzen.UserID)"
-    " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID"
-    " WHERE punkte.uebungID = ? AND punkte.userID = ?"
-    " GROUP BY punkte.uebungID, punkte.userID, gewehr.kategorieID, schuetzen.alterskatid, schuetzen.namen,"
-    " schuetzen.vorname, schuetzen.geb, punkte.beide, punkte.kranz, punkte.karte, sektion.description"
-    " ORDER BY Min(punkte.gewehrID), punkte.beide, punkte.kranz, punkte.karte LIMIT 1";
-
-const char* const kLimits =
-    "SELECT kranz.kranz, kranz.karte FROM (kranz INNER JOIN programme ON kranz.progID = programme.progID)"
-    " INNER JOIN uebungen ON programme.progID = uebungen.progID"
-    " WHERE uebungen.uebungID = ? AND kranz.alterID = ? AND kranz.kategorieID = ? ORDER BY kranz.kranzID LIMIT 1";
+// The shooter of a pair judged on its own: his result needs his section.
+const char* const kShooter =
+    "SELECT schuetzen.alterskatid, schuetzen.typ FROM schuetzen"
+    " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID WHERE schuetzen.UserID = ?";
 
 const char* const kWishes =
     "SELECT beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
@@ -69,19 +60,6 @@ std::optional<db::Row> firstRow(db::Statement& st, const db::Params& params)
 
 } // namespace
 
-namespace {
-
-struct ValueKey {
-    int type = 0;
-    qint64 whole = 0;
-    QString text;
-    bool operator<(const ValueKey& o) const
-    {
-        return std::tie(type, whole, text) < std::tie(o.type, o.whole, o.text);
-    }
-};
-
-} // namespace
 
 struct KranzKarteCheck::Known {
     using Pair = std::pair<qint64, qint64>; // exercise, shooter
@@ -91,29 +69,27 @@ struct KranzKarteCheck::Known {
             return size_t(quint64(p.first) * 0x9E3779B97F4A7C15ull ^ quint64(p.second) * 0xC2B2AE3D27D4EB4Full);
         }
     };
-    // The first group of a pair: its wishes, and its total, weapon category and age category (none
-    // where no group has a weapon, its category and a shooter with a section).
+    // What a pair is judged on: the wishes of its first group, and the shooter's result as the
+    // ranking counts it, with its weapon's category, his age category and course type (none where
+    // he has no result with a weapon that exists, or no section).
+    struct Total {
+        double points = 0;
+        std::optional<int> kategorieID;
+        db::Value alterskatid;
+        QString typ;
+    };
     struct First {
         AwardWishes wishes;
-        std::optional<std::array<db::Value, 3>> total;
+        std::optional<Total> total;
     };
     std::unordered_map<Pair, First, PairHash> pairs;
     // The pairs of the list in its order: the check meets them one after the other.
     std::vector<const std::pair<const Pair, First>*> inOrder;
-    // The limits of an exercise, age and weapon category, as read once.
-    std::map<std::tuple<qint64, ValueKey, ValueKey>, std::optional<std::array<db::Value, 2>>> limits;
+    // The award limits of each exercise, as read once.
+    std::unordered_map<qint64, std::unique_ptr<evaluation::AwardLimitTable>> limits;
 };
 
 namespace {
-
-// A value as a key that keeps Null, numbers and texts apart; a whole number is its own key,
-// any other value its text.
-ValueKey controlKeyOf(const db::Value& v)
-{
-    if (v.type() == db::Value::Type::Int)
-        return {int(v.type()), v.toInt(), QString()};
-    return {int(v.type()), 0, v.toString()};
-}
 
 // A column as a whole number, as Value::toInt reads it, without building a value for a number.
 qint64 wholeOf(const db::Statement& st, int i, const db::Statement::StoredColumn& c)
@@ -179,7 +155,7 @@ struct UnprintedSums {
     struct Pair {
         qint64 user = 0;
         qint64 exercise = 0;
-        bool summed = false; // a number was added (Sum of only Nulls is Null)
+        bool summed = false; // a row counts (none in an exercise without passages)
         double sum = 0;
         const std::pair<const KranzKarteCheck::Known::Pair, KranzKarteCheck::Known::First>* judged = nullptr;
     };
@@ -200,16 +176,18 @@ struct UnprintedSums {
 
 const char* const kResultRows =
     "SELECT uebungID, userID, gewehrID, CAST(punkte AS REAL), beide, kranz, karte, aFigur, printabloesung = 0,"
-    " punktID FROM punkte";
+    " punktID, subID FROM punkte";
 
 // Result rows as the pass takes them: runs of rows that follow each other and agree in all but
-// their points and ids (the rows of one sheet), and the points and ids of the rows in their order.
+// their points and ids (the rows of one passage of a sheet), and the points and ids of the rows in
+// their order.
 struct ResultRuns {
-    // Shooter and exercise (whole numbers where `whole`), weapon, wishes, and whether the rows
-    // are unprinted; its rows end before `end`.
+    // Shooter and exercise (whole numbers where `whole`), passage, weapon, wishes, and whether the
+    // rows are unprinted; its rows end before `end`.
     struct Run {
         qint64 exercise = 0;
         qint64 user = 0;
+        qint64 passage = 0;
         qint64 weapon = 0;
         qint64 beide = 0;
         qint64 kranz = 0;
@@ -221,7 +199,8 @@ struct ResultRuns {
         size_t end = 0;
         bool sameRows(const Run& o) const
         {
-            return exercise == o.exercise && user == o.user && weapon == o.weapon && beide == o.beide && kranz == o.kranz
+            return exercise == o.exercise && user == o.user && passage == o.passage && weapon == o.weapon
+                   && beide == o.beide && kranz == o.kranz
                    && karte == o.karte && figur == o.figur && whole == o.whole && hasWeapon == o.hasWeapon
                    && listed == o.listed;
         }
@@ -236,7 +215,7 @@ struct ResultRuns {
     void add(const db::Statement& rows)
     {
         using Type = db::Statement::ColumnType;
-        std::array<db::Statement::StoredColumn, 10> c;
+        std::array<db::Statement::StoredColumn, 11> c;
         for (int i = 0; i < int(c.size()); ++i)
             c[size_t(i)] = rows.stored(i);
         Run r;
@@ -245,6 +224,7 @@ struct ResultRuns {
         if (r.whole) {
             r.exercise = c[0].whole;
             r.user = c[1].whole;
+            r.passage = wholeOf(rows, 10, c[10]);
             r.hasWeapon = c[2].type != Type::Null;
             r.weapon = wholeOf(rows, 2, c[2]);
             r.beide = wholeOf(rows, 4, c[4]);
@@ -461,14 +441,12 @@ private:
 };
 
 // One pass over the result rows in the order of their ids: what the crown and card check needs of
-// every shooter with unprinted rows, and where `sums` is given the unprinted rows summed per
-// shooter and exercise. The check's two reads are made from the rows of those shooters: per pair
-// the groups are ranked as the single reads rank them, so that the first group of a pair is the
-// one its single read gives. A shooter has one name, birth date, age category and section, and a
-// weapon one category, so the groups of the total are those of the weapon category and the
-// wishes; a row counts towards them only where its weapon, its shooter and the shooter's section
-// exist. The pairs without unprinted rows are never asked for. Points are summed as SQL's Sum
-// sums the column, in the order of the rows.
+// every shooter with unprinted rows, and where `sums` is given the unprinted rows of each shooter
+// and exercise counted. A pair's result is counted from its rows as the ranking counts them (see
+// evaluation::ExerciseCount): the list's column counts the unprinted rows, the check all of them.
+// The check judges the result with the lowest weapon that exists, where the shooter has a section,
+// with the wishes of the pair's first group of rows (the lowest weapon, then the wishes), as the
+// single read ranks them. The pairs without unprinted rows are never asked for.
 template <class Parts>
 std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, UnprintedSums* sums, Parts&& forEachPart)
 {
@@ -480,13 +458,15 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
         bool hasSection = false;
         bool unprinted = false;
         db::Value alterskatid;
-        int pairs = -1; // the first of his pairs met
+        QString typ;
+        int gewehrID = 0; // the registered weapon
+        int pairs = -1;   // the first of his pairs met
     };
     std::unordered_map<qint64, Shooter> shooters;
     for (const db::Row& r : conn.query(QStringLiteral(
-             "SELECT schuetzen.UserID, schuetzen.alterskatid FROM schuetzen"
+             "SELECT schuetzen.UserID, schuetzen.alterskatid, schuetzen.typ, schuetzen.gewehrID FROM schuetzen"
              " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID")))
-        shooters.try_emplace(r.at(0).toInt(), Shooter{true, false, r.at(1), -1});
+        shooters.try_emplace(r.at(0).toInt(), Shooter{true, false, r.at(1), r.at(2).toString(), int(r.at(3).toInt()), -1});
 
     // A group's sort key: the lowest weapon (none below every weapon), then the wishes.
     using Rank = std::tuple<bool, qint64, qint64, qint64, qint64, qint64>;
@@ -496,18 +476,8 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             std::get<1>(rank) = weapon;
         }
     };
-    // A pair's groups are few; each kind is kept in one list for all pairs, a pair's own linked
+    // A pair's wish groups are few; they are kept in one list for all pairs, a pair's own linked
     // from it (no two groups of a pair rank alike, so their order plays no part).
-    struct TotalGroup {
-        std::tuple<bool, qint64, qint64, qint64, qint64> key; // category, wishes
-        Rank rank;
-        bool summed = false; // a number was added (Sum of only Nulls is Null)
-        double sum = 0;
-        // In the tables of weapons and shooters above.
-        const db::Value* kategorieID = nullptr;
-        const db::Value* alterskatid = nullptr;
-        int next = -1;
-    };
     struct WishGroup {
         std::tuple<qint64, qint64, qint64, qint64> key;
         Rank rank;
@@ -518,26 +488,29 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
         qint64 exercise = 0;
         Shooter* shooter = nullptr;
         int next = -1; // the shooter's next pair
-        int totals = -1;
         int wishes = -1;
         bool unprinted = false;
+        bool printed = false;
         UnprintedSums::Pair listed;
     };
-    std::vector<TotalGroup> totals;
     std::vector<WishGroup> wishes;
     std::vector<PairGroups> pairs;
+    // Every row of the pairs: its pair, passage and shot (a Null point reads as 0, as the ranking
+    // reads it), and whether it is unprinted.
+    struct PairRow {
+        int pair;
+        bool unprinted;
+        evaluation::EnteredRow row;
+    };
+    std::vector<PairRow> pairRows;
 
-    // The rows of one sheet follow each other: the pair, weapon and groups of the row before are
-    // tried first.
+    // The rows of one sheet follow each other: the pair and group of the row before are tried
+    // first.
     int pairAt = -1;
     Shooter* shooter = nullptr;
     qint64 lastUser = 0;
     qint64 lastExercise = 0;
-    bool weaponKnown = false;
-    qint64 lastWeapon = 0;
-    const db::Value* category = nullptr;
     int wishAt = -1;
-    int totalAt = -1;
     forEachPart([&](const ResultRuns& part) {
         size_t from = 0;
         for (const ResultRuns::Run& run : part.runs) {
@@ -545,7 +518,7 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             const size_t end = from = run.end;
             const bool listed = run.listed;
             // A row whose shooter or exercise is no whole number is left to the single reads (and
-            // makes the list read its sums with SQL).
+            // makes the list read its rows with SQL).
             if (!run.whole) {
                 if (listed && sums)
                     sums->whole = false;
@@ -559,14 +532,6 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             const qint64 kranz = run.kranz;
             const qint64 karte = run.karte;
             const qint64 figur = run.figur;
-            // The points of the run's rows added to a sum in their order.
-            auto addPoints = [&](bool& summed, double& sum) {
-                for (size_t i = begin; i < end; ++i)
-                    if (!std::isnan(part.points[i])) {
-                        sum += part.points[i];
-                        summed = true;
-                    }
-            };
             if (pairAt < 0 || user != lastUser || exercise != lastExercise) {
                 if (!shooter || user != lastUser)
                     shooter = &shooters.try_emplace(user).first->second;
@@ -585,19 +550,26 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 lastUser = user;
                 lastExercise = exercise;
                 wishAt = -1;
-                totalAt = -1;
             }
             PairGroups& pair = pairs[size_t(pairAt)];
             if (listed) {
                 pair.shooter->unprinted = true;
                 pair.unprinted = true;
-                addPoints(pair.listed.summed, pair.listed.sum);
                 if (sums) {
                     sums->ids.insert(sums->ids.end(), part.ids.begin() + qsizetype(begin), part.ids.begin() + qsizetype(end));
                     if (sums->idRuns.empty() || sums->idRuns.back().user != user || sums->idRuns.back().exercise != exercise)
                         sums->idRuns.push_back({user, exercise, 0});
                     sums->idRuns.back().end = sums->ids.size();
                 }
+            } else {
+                pair.printed = true;
+            }
+            for (size_t i = begin; i < end; ++i) {
+                PairRow r{pairAt, listed, {int(user), int(run.passage), {}}};
+                r.row.shot.punktID = part.ids[i];
+                r.row.shot.gewehrID = int(weapon);
+                r.row.shot.punkte = std::isnan(part.points[i]) ? 0.0 : part.points[i];
+                pairRows.push_back(r);
             }
 
             const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
@@ -612,48 +584,67 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 }
             }
             lower(wishes[size_t(wishAt)].rank, hasWeapon, weapon);
-
-            if (!hasWeapon)
-                continue;
-            if (!weaponKnown || weapon != lastWeapon) {
-                const auto found = weaponCategory.find(weapon);
-                category = found == weaponCategory.end() ? nullptr : &found->second;
-                weaponKnown = true;
-                lastWeapon = weapon;
-                totalAt = -1;
-            }
-            if (!category || !pair.shooter->hasSection)
-                continue;
-            const db::Value& k = *category;
-            const std::tuple<bool, qint64, qint64, qint64, qint64> totalKey{!k.isNull(), k.toInt(), beide, kranz, karte};
-            if (totalAt < 0 || totals[size_t(totalAt)].key != totalKey) {
-                totalAt = pair.totals;
-                while (totalAt >= 0 && totals[size_t(totalAt)].key != totalKey)
-                    totalAt = totals[size_t(totalAt)].next;
-                if (totalAt < 0) {
-                    totals.push_back({totalKey, {false, 0, beide, kranz, karte, 0}, false, 0, &k,
-                                      &pair.shooter->alterskatid, pair.totals});
-                    totalAt = pair.totals = int(totals.size() - 1);
-                }
-            }
-            TotalGroup& t = totals[size_t(totalAt)];
-            lower(t.rank, true, weapon);
-            addPoints(t.summed, t.sum);
         }
     });
-    // Every pair of a shooter with unprinted rows is judged: its first group of each kind.
+
+    // Each pair's rows together, in the order of their ids.
+    std::vector<size_t> rowsFrom(pairs.size() + 1, 0);
+    for (const PairRow& r : pairRows)
+        ++rowsFrom[size_t(r.pair) + 1];
+    for (size_t i = 1; i < rowsFrom.size(); ++i)
+        rowsFrom[i] += rowsFrom[i - 1];
+    std::vector<const PairRow*> byPair(pairRows.size());
+    {
+        std::vector<size_t> next(rowsFrom.begin(), rowsFrom.end() - 1);
+        for (const PairRow& r : pairRows)
+            byPair[next[size_t(r.pair)]++] = &r;
+    }
+    std::unordered_map<qint64, std::optional<evaluation::ExerciseRules>> rules;
+    auto rulesOf = [&](qint64 exercise) -> const std::optional<evaluation::ExerciseRules>& {
+        auto [it, added] = rules.try_emplace(exercise);
+        if (added)
+            it->second = evaluation::readExerciseRules(conn, int(exercise));
+        return it->second;
+    };
+    // The counted rows of a pair, of its unprinted rows only or of all.
+    auto count = [&](size_t p, bool unprintedOnly) {
+        const PairGroups& pair = pairs[p];
+        const std::optional<evaluation::ExerciseRules>& exercise = rulesOf(pair.exercise);
+        if (!exercise)
+            return std::vector<evaluation::CountedRow>();
+        std::vector<evaluation::EnteredRow> own;
+        for (size_t i = rowsFrom[p]; i < rowsFrom[p + 1]; ++i)
+            if (!unprintedOnly || byPair[i]->unprinted)
+                own.push_back(byPair[i]->row);
+        // The shots of the foreign exercise's passage, for a swap.
+        std::vector<evaluation::ShotRow> foreign;
+        if (exercise->hasSwap())
+            for (int f = pair.shooter->pairs; f >= 0; f = pairs[size_t(f)].next)
+                if (pairs[size_t(f)].exercise == exercise->fremdUebungID)
+                    for (size_t i = rowsFrom[size_t(f)]; i < rowsFrom[size_t(f) + 1]; ++i)
+                        if (byPair[i]->row.subID == exercise->fremdSubID)
+                            foreign.push_back(byPair[i]->row.shot);
+        return evaluation::countRowsOf(*exercise, int(pair.listed.user), pair.shooter->gewehrID, std::move(own), foreign);
+    };
+
+    // Every pair of a shooter with unprinted rows is judged.
     known->pairs.reserve(pairs.size());
-    for (const PairGroups& groups : pairs) {
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        PairGroups& groups = pairs[p];
         if (!groups.shooter->unprinted)
             continue;
+        const std::vector<evaluation::CountedRow> counted = count(p, false);
         KranzKarteCheck::Known::First first;
-        const TotalGroup* firstTotal = nullptr;
-        for (int i = groups.totals; i >= 0; i = totals[size_t(i)].next)
-            if (!firstTotal || totals[size_t(i)].rank < firstTotal->rank)
-                firstTotal = &totals[size_t(i)];
-        if (firstTotal)
-            first.total = std::array<db::Value, 3>{firstTotal->summed ? db::Value(firstTotal->sum) : db::Value(),
-                                                   *firstTotal->kategorieID, *firstTotal->alterskatid};
+        if (groups.shooter->hasSection)
+            for (const evaluation::WeaponResult& r : evaluation::sumByShooterAndWeapon(counted)) {
+                const auto category = weaponCategory.find(r.gewehrID);
+                if (category == weaponCategory.end())
+                    continue;
+                first.total = KranzKarteCheck::Known::Total{
+                    r.resultat, category->second.isNull() ? std::nullopt : std::optional<int>(int(category->second.toInt())),
+                    groups.shooter->alterskatid, groups.shooter->typ};
+                break;
+            }
         const WishGroup* firstWish = nullptr;
         for (int i = groups.wishes; i >= 0; i = wishes[size_t(i)].next)
             if (!firstWish || wishes[size_t(i)].rank < firstWish->rank)
@@ -662,6 +653,12 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             first.wishes = firstWish->wishes;
         const auto judged = known->pairs.try_emplace({groups.exercise, groups.listed.user}, std::move(first)).first;
         if (sums && groups.unprinted) {
+            // The column: the unprinted rows counted (all of them where none is printed).
+            const std::vector<evaluation::CountedRow> listed = groups.printed ? count(p, true) : counted;
+            for (const evaluation::CountedRow& r : listed) {
+                groups.listed.sum += r.punkte;
+                groups.listed.summed = true;
+            }
             sums->pairs.push_back(groups.listed);
             sums->pairs.back().judged = &*judged;
         }
@@ -673,8 +670,7 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
 
 KranzKarteCheck::KranzKarteCheck(db::Connection& conn)
     : m_conn(conn)
-    , m_total(conn.prepare(QString::fromLatin1(kTotal)))
-    , m_limits(conn.prepare(QString::fromLatin1(kLimits)))
+    , m_shooter(conn.prepare(QString::fromLatin1(kShooter)))
     , m_wishes(conn.prepare(QString::fromLatin1(kWishes)))
 {
 }
@@ -701,35 +697,33 @@ KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
         if (found != m_known->pairs.end())
             known = &*found;
     }
-    std::optional<std::array<db::Value, 3>> read;
-    const std::optional<std::array<db::Value, 3>>* total = &read;
+    std::optional<Known::Total> read;
+    const std::optional<Known::Total>* total = &read;
     AwardWishes wishes;
     if (known) {
         // Every pair with unprinted rows has its wishes; its total is missing only where the single
         // read finds none either (no weapon or section).
         total = &known->second.total;
         wishes = known->second.wishes;
-    } else {
-        const std::optional<db::Row> row = firstRow(m_total, {exercise, shooter});
-        if (row)
-            read = std::array<db::Value, 3>{(*row)[0], (*row)[1], (*row)[2]};
+    } else if (const std::optional<db::Row> who = firstRow(m_shooter, {shooter})) {
+        if (const std::optional<ShooterResult> result = shooterResult(m_conn, exercise, shooter, ResultChoice::LowestWeapon))
+            read = Known::Total{result->resultat, result->kategorieID, (*who)[0], (*who)[1].toString()};
         if (read)
             if (const std::optional<db::Row> w = firstRow(m_wishes, {exercise, shooter}))
                 wishes = wishesOf((*w)[1], (*w)[2], (*w)[3]);
     }
     Result r;
-    if (!*total)
+    if (!*total || (*total)->alterskatid.isNull())
         return r;
-    const auto& [points, weaponCategory, ageCategory] = **total;
-    auto [limits, unread] = m_known->limits.try_emplace({exercise, controlKeyOf(ageCategory), controlKeyOf(weaponCategory)});
-    if (unread)
-        if (const std::optional<db::Row> row = firstRow(m_limits, {exercise, ageCategory, weaponCategory}))
-            limits->second = std::array<db::Value, 2>{(*row)[0], (*row)[1]};
-    if (!limits->second)
+    const Known::Total& t = **total;
+    std::unique_ptr<evaluation::AwardLimitTable>& table = m_known->limits[exercise];
+    if (!table)
+        table = std::make_unique<evaluation::AwardLimitTable>(m_conn, exercise);
+    const evaluation::AwardLimits* limits = table->find(int(t.alterskatid.toInt()), t.kategorieID, t.typ);
+    if (!limits)
         return r;
-    const auto& [kranzLimit, karteLimit] = *limits->second;
     // The special card plays no part in the list.
-    const Awards a = decideAwards(points.toDouble(), {optDouble(kranzLimit), optDouble(karteLimit), std::nullopt}, wishes);
+    const Awards a = decideAwards(t.points, {limits->kranz, limits->karte, std::nullopt}, wishes);
     r.kranz = a.kranz;
     r.karte = a.karte;
     return r;
@@ -862,7 +856,9 @@ ControlList readControlList(db::Connection& conn)
         idsFrom = run.end;
     }
     if (!sums.whole) {
-        // A row that names its shooter or exercise otherwise: the list as SQL joins and sums it.
+        // A row that names its shooter or exercise otherwise: the list as SQL joins it, each
+        // listed pair's result counted by the pass (only whole numbers meet a shooter and an
+        // exercise).
         list.rows = conn.query(QStringLiteral(
             "SELECT summen.userID AS userID, summen.uebungID AS uebungID, schuetzen.namen AS namen,"
             " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
@@ -875,6 +871,13 @@ ControlList readControlList(db::Connection& conn)
             " INNER JOIN uebungen ON uebungen.uebungID = summen.uebungID"
             " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
             " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, summen.userID, summen.uebungID"));
+        std::map<std::pair<qint64, qint64>, const UnprintedSums::Pair*> counted;
+        for (const UnprintedSums::Pair& p : sums.pairs)
+            counted.emplace(std::make_pair(p.user, p.exercise), &p);
+        for (db::Row& r : list.rows) {
+            const auto p = counted.find({r.at(0).toInt(), r.at(1).toInt()});
+            r.values()[7] = p != counted.end() && p->second->summed ? db::Value(p->second->sum) : db::Value();
+        }
         list.punktIds.clear();
         db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
         while (ids.step())

@@ -12,10 +12,10 @@ class frmMStandblatt;
 struct ControlList;
 
 // Whether a shooter earned the crown and the card he wished in one exercise (the award rule of
-// the award check without the special card). The totals and wishes of every shooter and exercise
-// with unprinted results are read in one pass over the result rows (by the first check, or with
-// the control list), so a list of thousands of rows asks nothing per row; any other pair is read
-// on its own, on statements prepared once.
+// the award check without the special card), on his result as the ranking counts it and the limits
+// row the ranking takes. The results and wishes of every shooter and exercise with unprinted
+// results are read in one pass over the result rows (by the first check, or with the control list),
+// so a list of thousands of rows asks nothing per row; any other pair is read on its own.
 class KranzKarteCheck {
 public:
     explicit KranzKarteCheck(db::Connection& conn);
@@ -33,8 +33,7 @@ public:
 
 private:
     db::Connection& m_conn;
-    db::Statement m_total;
-    db::Statement m_limits;
+    db::Statement m_shooter;
     db::Statement m_wishes;
     std::shared_ptr<Known> m_known;
     size_t m_next = 0; // the list's pair the check expects next

@@ -30,12 +30,14 @@ namespace {
 
 class Auszeichnung : public EntryTest {
 protected:
-    // One result row of shooter 1: points, weapon and the wishes of the sheet.
+    // One result row of shooter 1 in the exercise's passage that counts every row: points, weapon
+    // and the wishes of the sheet.
     void result(qint64 exercise, double points, bool kranz, bool karte, bool beide, bool figur = false, qint64 weapon = 6)
     {
+        const qint64 sub = exercise == 10 ? 12 : exercise == 30 ? 31 : 21;
         gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte,"
-                                            " beide, aFigur) VALUES (1, ?, 0, ?, 2, ?, ?, ?, ?, ?)"),
-                             {exercise, weapon, points, kranz, karte, beide, figur});
+                                            " beide, aFigur) VALUES (1, ?, ?, ?, 2, ?, ?, ?, ?, ?)"),
+                             {exercise, sub, weapon, points, kranz, karte, beide, figur});
     }
 };
 

@@ -23,12 +23,13 @@ namespace printing {
 
 namespace {
 
-// Three multiple-entry exercises of one programme (crown 85, card 80, special card 95 for Fass 90
+// Three multiple-entry exercises of one programme of one total passage (crown 85, card 80, special card 95 for Fass 90
 // in age category 2) and one ordinary exercise. Sections: 1 Aarau, 2 Brugg.
 // Shooters: 1 Muster Hans (Aarau), 2 Beispiel Anna (Brugg), 3 Ohne Kat (Aarau, no age category),
 // 4 Zaugg Urs (Brugg, no results), 5 Dupont Marc (Brugg).
 const char* const kFixture = R"(
 INSERT INTO programme (progID, description, auszeich) VALUES (1, 'Feld', 0);
+INSERT INTO subprogramme (subID, progID, description, res, detail, total) VALUES (1, 1, 'Total', -1, 0, 100);
 INSERT INTO uebungen (uebungID, progID, description, Datum, mfach) VALUES
     (10, 1, 'Tir 300 m', '2024-05-01 00:00:00', -1), (20, 1, 'Tir 50 m', '2024-05-02 00:00:00', -1),
     (30, 1, 'Tir 25 m', '2024-05-03 00:00:00', -1), (40, 1, 'Ordinaire', '2024-05-04 00:00:00', 0);
@@ -79,7 +80,7 @@ protected:
     static void result(qint64 user, qint64 exercise, double points, bool kranz, bool karte, bool beide = false)
     {
         gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
-                                            " karte, beide, aFigur) VALUES (?, ?, 0, 6, 1, ?, ?, ?, ?, 0)"),
+                                            " karte, beide, aFigur) VALUES (?, ?, 1, 6, 1, ?, ?, ?, ?, 0)"),
                              {user, exercise, points, kranz, karte, beide});
     }
     QString column(const char* sql) const
