@@ -2,14 +2,19 @@
 
 #include "app/Converters.h"
 #include "exchange/CsvText.h"
+#include "evaluation/ExerciseCount.h"
 #include "exchange/ExchangeFormat.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace exchange {
@@ -31,15 +36,14 @@ const QString kSectionsSql = QStringLiteral(
     "WHERE punkte.uebungID = ? GROUP BY sektion.sektionID, sektion.description "
     "ORDER BY sektion.description COLLATE VANTREL_SORT, sektion.sektionID");
 
+// The section's shooters with rows in the exercise; their results come from the exercise's count.
 const QString kRowsSql = QStringLiteral(
-    "SELECT Sum(punkte.punkte) AS Resultat, schuetzen.namen, schuetzen.vorname, schuetzen.Ort, schuetzen.geb, "
-    "schuetzen.lizenzNo, altersstufen.kurz, gewehr.description, schuetzen.AHVA, schuetzen.AHVB, schuetzen.AHVC, "
-    "schuetzen.AHVD FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID "
-    "INNER JOIN punkte ON schuetzen.UserID = punkte.userID INNER JOIN gewehr ON gewehr.gewehrID = punkte.gewehrID "
-    "WHERE punkte.uebungID = ? AND schuetzen.sektionID = ? "
-    "GROUP BY schuetzen.namen, schuetzen.vorname, schuetzen.Ort, schuetzen.geb, schuetzen.lizenzNo, altersstufen.kurz, "
-    "gewehr.description, schuetzen.AHVA, schuetzen.AHVB, schuetzen.AHVC, schuetzen.AHVD "
-    "ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb");
+    "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.Ort, schuetzen.geb, "
+    "schuetzen.lizenzNo, altersstufen.kurz, schuetzen.AHVA, schuetzen.AHVB, schuetzen.AHVC, schuetzen.AHVD "
+    "FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID "
+    "WHERE schuetzen.sektionID = ? AND schuetzen.UserID IN (SELECT userID FROM punkte WHERE uebungID = ?) "
+    "ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb, "
+    "schuetzen.UserID");
 
 } // namespace
 
@@ -130,20 +134,44 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
         if (!QFile::remove(old.absoluteFilePath()))
             throw VvaFailure(QStringLiteral("Le fichier %1 ne peut pas être supprimé.").arg(old.absoluteFilePath()));
 
+    // Each shooter's result with each weapon as the ranking counts it (the best shots of a passage
+    // that counts only those), for one line per shooter and weapon.
+    std::optional<evaluation::ExerciseCount> counted;
+    std::map<int, db::Value> weapons; // the descriptions of the weapons that exist
+    try {
+        counted.emplace(conn, int(choice.uebungID));
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, description FROM gewehr")))
+            weapons.emplace(int(r.at(0).toInt()), r.at(1));
+    } catch (const db::DbError& e) {
+        throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());
+    }
+
     QStringList written;
     for (const auto& [sektionID, fileName] : sections) {
         QStringList lines = {vvaHeader(choice.distance)};
         try {
             int number = 0;
-            for (const db::Row& r : conn.query(kRowsSql, {choice.uebungID, sektionID})) {
+            for (const db::Row& r : conn.query(kRowsSql, {sektionID, choice.uebungID})) {
                 const int year = birthYear(r.at(4));
                 // Without a birth date the age is unknown: such a shooter is no adult for the filter.
                 if (choice.adultsOnly && (year == 0 || shootingYear - year < 20))
                     continue;
-                lines << vvaLine(choice.distance, ++number,
-                                 vvaAddressNumber(textOf(r.at(5)), textOf(r.at(8)), textOf(r.at(9)), textOf(r.at(10)), textOf(r.at(11))),
-                                 textOf(r.at(1)), textOf(r.at(2)), textOf(r.at(3)), year ? QString::number(year) : QString(),
-                                 r.at(0).isNullOrEmpty() ? QString() : valueText(r.at(0).toDouble()), textOf(r.at(7)));
+                // A shooter's weapons by their descriptions.
+                std::vector<std::pair<evaluation::WeaponResult, db::Value>> results;
+                for (const evaluation::WeaponResult& w : counted->resultsOf(int(r.at(0).toInt())))
+                    if (const auto weapon = weapons.find(w.gewehrID); weapon != weapons.end())
+                        results.emplace_back(w, weapon->second);
+                std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
+                    return a.second.isNull() != b.second.isNull()
+                        ? a.second.isNull()
+                        : db::compareNoCase(a.second.toString(), b.second.toString()) < 0;
+                });
+                for (const auto& [result, weapon] : results)
+                    lines << vvaLine(choice.distance, ++number,
+                                     vvaAddressNumber(textOf(r.at(5)), textOf(r.at(7)), textOf(r.at(8)), textOf(r.at(9)),
+                                                      textOf(r.at(10))),
+                                     textOf(r.at(1)), textOf(r.at(2)), textOf(r.at(3)), year ? QString::number(year) : QString(),
+                                     valueText(result.resultat), textOf(weapon));
             }
         } catch (const db::DbError& e) {
             throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());

@@ -1,6 +1,7 @@
 #include "reports/WriteRanglistePassen.h"
 
 #include "evaluation/EvaluationState.h"
+#include "evaluation/ExerciseCount.h"
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
@@ -155,11 +156,13 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
                             " WHERE f.uebungid = ? ORDER BY f.feldID, g.gruppenid"),
              {uebungID}))
         groupOf.emplace(r.at(0).toInt(), r.at(1).toString());
-    std::map<std::pair<qint64, int>, db::Value> points;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, subID, Sum(punkte) FROM punkte WHERE uebungID = ?"
-                                                      " GROUP BY userID, subID"),
-                                       {uebungID}))
-        points[{r.at(0).toInt(), int(r.at(1).toInt())}] = r.at(2);
+    // The points are those that count, as the ranking counts them (the best shots of a passage that
+    // counts only those); a passage without rows of the shooter has no cell.
+    const evaluation::ExerciseCount counted(conn, int(uebungID.toInt()), nullptr, ctx.auswKat);
+    std::map<std::pair<qint64, int>, double> points;
+    for (const evaluation::CountedRow& r : counted.rows())
+        if (counted.entered(r.userID, r.subID))
+            points[{r.userID, r.subID}] += r.punkte;
 
     const QString nullwert = ctx.auswNullwert ? QStringLiteral(" AND r.resultat > 0") : QString();
     db::Statement rows = conn.prepare(
@@ -194,7 +197,7 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
             if (h.uebungID == uebungID.toInt()) {
                 const auto p = points.find({user, h.subID});
                 if (p != points.end())
-                    value = Stored(p->second);
+                    value = NumberText(p->second);
             }
             file.line(cell45(value));
         }
@@ -222,32 +225,29 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
         for (const db::Row& r : conn.query(QStringLiteral("SELECT UserID, rang FROM rangierung")))
             rankOf.emplace(r.at(0).toInt(), r.at(1).toInt());
         for (const PassageRun& run : passageRuns(passages)) {
-            QStringList marks;
-            db::Params params{uebungID};
-            for (int subID : run.subIDs) {
-                marks << QStringLiteral("?");
-                params.emplace_back(subID);
-            }
+            // The counted points of the run's passages of every ranked shooter with rows in them.
+            std::map<qint64, std::pair<double, bool>> sums; // shooter: points, rows entered
+            for (const evaluation::CountedRow& r : counted.rows())
+                if (std::find(run.subIDs.begin(), run.subIDs.end(), r.subID) != run.subIDs.end()) {
+                    auto& [total, entered] = sums[r.userID];
+                    total += r.punkte;
+                    entered = entered || counted.entered(r.userID, r.subID);
+                }
             // Most points first, equal sums by overall rank; ranked shooters only.
             struct Best {
                 qint64 userID;
-                db::Value total;
+                double total;
                 qint64 rang;
             };
             std::vector<Best> best;
-            for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, Sum(punkte) FROM punkte"
-                                                              " WHERE uebungID = ? AND subID IN (")
-                                                   + marks.join(QLatin1Char(','))
-                                                   + QStringLiteral(") GROUP BY userID"),
-                                               params)) {
-                const auto rank = rankOf.find(r.at(0).toInt());
-                if (rank != rankOf.end())
-                    best.push_back({r.at(0).toInt(), r.at(1), rank->second});
+            for (const auto& [user, sum] : sums) {
+                const auto rank = rankOf.find(user);
+                if (sum.second && rank != rankOf.end())
+                    best.push_back({user, sum.first, rank->second});
             }
             const size_t shown = std::min<size_t>(3, best.size());
             std::partial_sort(best.begin(), best.begin() + qsizetype(shown), best.end(), [](const Best& a, const Best& b) {
-                const double x = a.total.toDouble(), y = b.total.toDouble();
-                return x != y ? x > y : a.rang < b.rang;
+                return a.total != b.total ? a.total > b.total : a.rang < b.rang;
             });
             best.resize(shown);
             file.line(QStringLiteral("<tr class=\"Normal\"><td colspan=\"5\" height=\"25\" class=\"NormalFett\">")
@@ -271,7 +271,7 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
                         ? QStringLiteral("<td width=\"100\"></td>")
                         : QStringLiteral("<td width=\"100\"><div align=\"left\">") + Html(group->second)
                               + QStringLiteral("</div></td>"),
-                    QStringLiteral("<td width=\"45\" class=\"NormalFett\"><div align=\"center\">") + Stored(b.total)
+                    QStringLiteral("<td width=\"45\" class=\"NormalFett\"><div align=\"center\">") + NumberText(b.total)
                         + QStringLiteral("</div></td>"),
                     QStringLiteral("</tr>"),
                 });

@@ -1,6 +1,7 @@
 #include "reports/WriteRanglisteSummen.h"
 
 #include "evaluation/EvaluationState.h"
+#include "evaluation/ExerciseCount.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
 
@@ -162,13 +163,17 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
             listed[it->second].lines.push_back({r.at(1).toInt(), r.at(2).toInt(), r.at(3).toString(), r.at(4),
                                                 IsTrue(r.at(5)), IsTrue(r.at(6)), IsTrue(r.at(7)), IsTrue(r.at(8))});
         }
-        std::map<std::tuple<qint64, qint64, int>, db::Value> points; // exercise, shooter, passage
-        for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT p.uebungID, p.userID, p.subID, Sum(p.punkte) FROM punkte p"
-                                " WHERE p.uebungID IN (SELECT uebungID FROM resultat_auswertung)"
-                                " AND p.userID IN (SELECT UserID FROM rangierung)"
-                                " GROUP BY p.uebungID, p.userID, p.subID")))
-            points[{r.at(0).toInt(), r.at(1).toInt(), int(r.at(2).toInt())}] = r.at(3);
+        // The points that count in each passage, as the ranking counts them (the best shots of a
+        // passage that counts only those).
+        std::map<std::tuple<qint64, qint64, int>, double> points; // exercise, shooter, passage
+        std::vector<int> shooters;
+        for (const auto& [user, at] : listedIndex)
+            shooters.push_back(int(user));
+        for (const db::Row& e : conn.query(QStringLiteral("SELECT DISTINCT uebungID FROM resultat_auswertung"))) {
+            const evaluation::ExerciseCount counted(conn, int(e.at(0).toInt()), &shooters, ctx.auswKat);
+            for (const evaluation::CountedRow& r : counted.rows())
+                points[{e.at(0).toInt(), r.userID, r.subID}] += r.punkte;
+        }
         // An exercise that two rows of one group name counts once in it.
         for (const db::Row& r : conn.query(
                  QStringLiteral("SELECT g.first, ra.userID, Sum(ra.resultatber), Count(ra.resultatber)"
@@ -218,7 +223,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
                 // without points, nothing under another programme's.
                 for (const SumHead& h : heads) {
                     const auto p = points.find({l.uebungID, s.userID, h.subID});
-                    file.line(cell50(p != points.end()       ? Stored(p->second)
+                    file.line(cell50(p != points.end()       ? NumberText(p->second)
                                      : h.progID == l.progID ? QStringLiteral("0")
                                                             : QString()));
                 }

@@ -17,11 +17,13 @@ namespace {
 
 // Section "Tir Nord": a 6-character licence; AHV parts of 13 and of 14 characters; a shooter with two
 // weapons; ages 19 and 20 in 2025; no birth date; a weapon without description. "Tir Nord." cleans
-// to the same file name; "Zug" has no results.
+// to the same file name; "Zug" has no results. The programme's one passage counts every row.
 const char* kVvaRows = R"sql(
 DELETE FROM gewehr; DELETE FROM sektion; DELETE FROM schuetzen; DELETE FROM punkte; DELETE FROM uebungen;
 DELETE FROM altersstufen;
 INSERT INTO altersstufen (alterID, description, kurz, von, bis) VALUES (1, 'Junior', 'J', 0, 19), (2, 'Senior', 'S', 20, 150);
+INSERT INTO programme (progID, description) VALUES (1, 'Feld');
+INSERT INTO subprogramme (subID, progID, description, res, detail, total) VALUES (1, 1, 'Total', -1, 0, 100);
 INSERT INTO uebungen (uebungID, progID, description) VALUES (1, 1, 'Feldschiessen 300m'), (2, 1, 'Feldschiessen 2025 300m'),
     (3, 1, 'Vide 25m');
 INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (1, 'Stgw 57', 1, 100), (2, 'Stgw 90', 1, 100),
@@ -149,6 +151,18 @@ TEST_F(VvaExportTest, AdultsOnlyCountsWithoutGaps)
     EXPECT_EQ(shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1),
               QStringList({"1;756.1234.5678.97;Abt;Eva;Thun;2006;;;;;85;;1", "2;;Berg;Ida;Biel;1990;;;;;90;;1",
                            "3;123456;Muster;Hans;Bern;2005;;;;;80;;1", "4;123456;Muster;Hans;Bern;2005;;;;;87;1;"}));
+}
+
+// A passage that counts the best shot only: each line sends the counted result, and a weapon none of
+// whose shots count has no line.
+TEST_F(VvaExportTest, ABestShotPassageSendsTheCountedResult)
+{
+    gConnection->execute(QStringLiteral(
+        "UPDATE subprogramme SET res = 0, detail = -1, auswerten_alle = 0, kriterum_Schuss = 1 WHERE subID = 1"));
+    exportWith(0, false);
+    EXPECT_EQ(shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1),
+              QStringList({"1;756.1234.5678.97;Abt;Eva;Thun;2006;;;;;45;;1", "2;;Berg;Ida;Biel;1990;;;;;90;;1",
+                           "3;123456;Muster;Hans;Bern;2005;;;;;80;;1", "4;;Zeller;Urs;;;;;;;70;;1"}));
 }
 
 TEST_F(VvaExportTest, IncompleteChoicesAndANameThatCleansToNothing)

@@ -105,6 +105,43 @@ TEST_F(PassageList, EachPassageValueStandsUnderItsOwnHead)
         QStringLiteral("<td class=\"NormalFett\" width=\"50\"><div align=\"right\">88.0 / 70</div></td>")));
 }
 
+// P2 counts its best two shots: the passage cells, the best three of a kind and the programme
+// columns show what counts, as the result beside them does.
+TEST_F(PassageList, ABestShotsPassageShowsTheShotsThatCount)
+{
+    exec(QStringLiteral("UPDATE subprogramme SET auswerten_alle = 0, kriterum_Schuss = 2 WHERE subID = 4"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw6")));
+    const QString cell = QStringLiteral("<td class=\"Normal\" width=\"45\"><div align=\"center\">%1</div></td>");
+    const QStringList row = block(kPasses, QStringLiteral(">Brunner Beat<"), QStringLiteral("</tr>"));
+    ASSERT_EQ(row.size(), 11) << row.join(u'\n').toStdString();
+    EXPECT_EQ(row.mid(3, 6), (QStringList{cell.arg(16), cell.arg(16), cell.arg(QString()), cell.arg(17),
+                                          QStringLiteral("<td class=\"Normal\" width=\"30\"><div align=\"center\">"
+                                                         "</div></td>"),
+                                          QStringLiteral("<td class=\"NormalFett\" width=\"50\"><div align=\"right\">"
+                                                         "49.0</div></td>")}));
+    // Serie: P2's best two and P3.
+    const QStringList serie = block(kPasses, QStringLiteral(">Serie</td></tr>"), QStringLiteral("</table>"));
+    QStringList best;
+    for (qsizetype i = 1; i < serie.size() && !serie[i].contains(QStringLiteral("height=\"25\"")); ++i)
+        if (serie[i].startsWith(QStringLiteral("<td width=\"130\">")) || serie[i].startsWith(QStringLiteral("<td width=\"45\"")))
+            best << serie[i];
+    const QString name = QStringLiteral("<td width=\"130\">%1</td>");
+    const QString points = QStringLiteral("<td width=\"45\" class=\"NormalFett\"><div align=\"center\">%1</div></td>");
+    EXPECT_EQ(best, (QStringList{name.arg(QStringLiteral("Aebi Anna")), points.arg(47),
+                                 name.arg(QStringLiteral("Müller &amp; &lt;Fils&gt; Jean")), points.arg(45),
+                                 name.arg(QStringLiteral("Caduff-Rüegsegger Ca...")), points.arg(44)}))
+        << serie.join(u'\n').toStdString();
+
+    exec(QStringLiteral("UPDATE auswertung SET showsum = 0 WHERE auswID = 7"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw7")));
+    const QStringList brunner = block(kProgrammes, QStringLiteral(">Brunner Beat<"), QStringLiteral("</table></td>"));
+    const qsizetype line = brunner.indexOf(QStringLiteral("<td width=\"60\" class=\"Normal\">Passes &amp; &lt;Cie&gt;</td>"));
+    ASSERT_GE(line, 0) << brunner.join(u'\n').toStdString();
+    const QString c = QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\">%1</div></td>");
+    EXPECT_EQ(brunner.mid(line + 2, 7),
+              (QStringList{c.arg(QString()), c.arg(QString()), c.arg(16), c.arg(16), c.arg(0), c.arg(17), c.arg(49)}));
+}
+
 TEST_F(PassageList, AShortPassageDescriptionStopsTheDetailedListBeforeAnyFile)
 {
     exec(QStringLiteral("UPDATE subprogramme SET description = 'ab' WHERE subID = 5"));
