@@ -186,38 +186,101 @@ ExerciseCount::ExerciseCount(db::Connection& conn, int uebungID, const std::vect
             return;
     }
     const bool few = shooters && wanted.size() <= 32;
-    auto read = [&](int exercise, std::optional<int> passage, auto&& take) {
-        QString sql = QStringLiteral(
-            "SELECT p.punktID, p.subID, p.userID, p.gewehrID, p.punkte, k.KategorieID, s.gewehrID FROM punkte p"
-            " INNER JOIN schuetzen s ON s.UserID = p.userID LEFT JOIN gewehr g ON g.gewehrID = p.gewehrID"
-            " LEFT JOIN kategorie k ON k.KategorieID = g.kategorieID WHERE p.uebungID = ?");
+    QString only;
+    db::Params onlyParams;
+    if (few) {
+        QStringList marks;
+        for (const int userID : wanted) {
+            marks << QStringLiteral("?");
+            onlyParams.emplace_back(userID);
+        }
+        only = QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    auto wantedShooter = [&](int userID) {
+        return !shooters || few || std::binary_search(wanted.begin(), wanted.end(), userID);
+    };
+    // The small tables once: the weapons' categories (where weapon and category exist) and the
+    // shooters' registered weapons.
+    std::unordered_map<int, std::optional<int>> categories;
+    for (const db::Row& r : conn.query(QStringLiteral(
+             "SELECT g.gewehrID, k.KategorieID FROM gewehr g LEFT JOIN kategorie k ON k.KategorieID = g.kategorieID")))
+        categories.emplace(int(r.at(0).toInt()),
+                           r.at(1).isNull() ? std::nullopt : std::optional<int>(int(r.at(1).toInt())));
+    std::unordered_map<int, int> registered;
+    {
+        db::Statement st = conn.prepare(QStringLiteral("SELECT UserID, gewehrID FROM schuetzen")
+                                        + (few ? QStringLiteral(" WHERE UserID") + only : QString()));
+        st.bindAll(onlyParams);
+        while (st.step())
+            registered.emplace(int(st.column(0).toInt()), int(st.column(1).toInt()));
+    }
+    // The rows of shooters who exist, as the ranking reads them (a Null reads as 0), put in shooter
+    // and row order here: the exercise's index gives them by passage.
+    auto read = [&](int exercise, std::optional<int> passage) {
+        // One pass over every row costs less than looking up each of the exercise's rows through its
+        // index once they are a good part of them (the span of row ids bounds their number).
+        bool scan = false;
+        if (!few && !passage) {
+            const qint64 n =
+                conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {exercise}).toInt();
+            const qint64 span = conn.scalar(QStringLiteral("SELECT (SELECT Max(punktID) FROM punkte)"
+                                                           " - (SELECT Min(punktID) FROM punkte) + 1"))
+                                    .toInt();
+            scan = n > 0 && n * 4 >= span;
+        }
+        QString sql = QStringLiteral("SELECT punktID, subID, userID, gewehrID, punkte FROM punkte")
+            + (scan ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE uebungID = ?");
         db::Params params{exercise};
         if (passage) {
-            sql += QStringLiteral(" AND p.subID = ?");
+            sql += QStringLiteral(" AND subID = ?");
             params.emplace_back(*passage);
         }
         if (few) {
-            QStringList marks;
-            for (const int userID : wanted) {
-                marks << QStringLiteral("?");
-                params.emplace_back(userID);
-            }
-            sql += QStringLiteral(" AND p.userID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            sql += QStringLiteral(" AND userID") + only;
+            params.insert(params.end(), onlyParams.begin(), onlyParams.end());
         }
-        for (const db::Row& r : conn.query(sql + QStringLiteral(" ORDER BY p.userID, p.punktID"), params)) {
-            const int userID = int(r.at(2).toInt());
-            if (shooters && !few && !std::binary_search(wanted.begin(), wanted.end(), userID))
-                continue;
+        db::Statement st = conn.prepare(sql);
+        st.bindAll(params);
+        std::vector<EnteredRow> rows;
+        // A shooter's rows of a passage follow each other, mostly with one weapon.
+        int lastUser = 0;
+        bool lastWanted = false;
+        int lastWeapon = 0;
+        std::optional<int> lastCategory;
+        bool categoryKnown = false;
+        auto whole = [&st](int i) {
+            const db::Statement::StoredColumn c = st.stored(i);
+            return c.type == db::Statement::ColumnType::Int ? c.whole : st.column(i).toInt();
+        };
+        while (st.step()) {
             EnteredRow e;
-            e.userID = userID;
-            e.subID = int(r.at(1).toInt());
-            e.shot.punktID = r.at(0).toInt();
-            e.shot.gewehrID = int(r.at(3).toInt());
-            e.shot.punkte = r.at(4).toDouble();
-            if (!r.at(5).isNull())
-                e.shot.kategorieID = int(r.at(5).toInt());
-            take(e, int(r.at(6).toInt()));
+            e.userID = int(whole(2));
+            if (rows.empty() || e.userID != lastUser) {
+                lastUser = e.userID;
+                lastWanted = registered.count(e.userID) && wantedShooter(e.userID);
+            }
+            if (!lastWanted)
+                continue;
+            e.subID = int(whole(1));
+            e.shot.punktID = whole(0);
+            e.shot.gewehrID = int(whole(3));
+            const db::Statement::StoredColumn points = st.stored(4);
+            e.shot.punkte = points.type == db::Statement::ColumnType::Double ? points.real
+                : points.type == db::Statement::ColumnType::Int             ? double(points.whole)
+                                                                             : st.column(4).toDouble();
+            if (!categoryKnown || e.shot.gewehrID != lastWeapon) {
+                const auto c = categories.find(e.shot.gewehrID);
+                lastCategory = c != categories.end() ? c->second : std::nullopt;
+                lastWeapon = e.shot.gewehrID;
+                categoryKnown = true;
+            }
+            e.shot.kategorieID = lastCategory;
+            rows.push_back(e);
         }
+        std::sort(rows.begin(), rows.end(), [](const EnteredRow& a, const EnteredRow& b) {
+            return a.userID != b.userID ? a.userID < b.userID : a.shot.punktID < b.shot.punktID;
+        });
+        return rows;
     };
 
     struct Shooter {
@@ -227,19 +290,19 @@ ExerciseCount::ExerciseCount(db::Connection& conn, int uebungID, const std::vect
         std::vector<ShotRow> foreign;
     };
     std::vector<Shooter> list;
-    read(uebungID, std::nullopt, [&](const EnteredRow& e, int registered) {
+    for (const EnteredRow& e : read(uebungID, std::nullopt)) {
         if (list.empty() || list.back().userID != e.userID)
-            list.push_back({e.userID, registered, {}, {}});
+            list.push_back({e.userID, registered.at(e.userID), {}, {}});
         list.back().own.push_back(e);
-    });
+    }
     if (rules->hasSwap() && rules->fremdSubID != -1 && !list.empty()) {
         size_t at = 0;
-        read(rules->fremdUebungID, rules->fremdSubID, [&](const EnteredRow& e, int) {
+        for (const EnteredRow& e : read(rules->fremdUebungID, rules->fremdSubID)) {
             while (at < list.size() && list[at].userID < e.userID)
                 ++at;
             if (at < list.size() && list[at].userID == e.userID)
                 list[at].foreign.push_back(e.shot);
-        });
+        }
     }
 
     for (Shooter& s : list) {
