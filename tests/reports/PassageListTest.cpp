@@ -81,11 +81,26 @@ TEST(ResultWithOldwert, TheValueBeforeTranslationFollowsOnlyWhenThereIsOne)
                   QString::fromUtf8(c.text));
 }
 
-class PassageList : public RankingFestivalTest {
-};
-
 const QString kPasses = QStringLiteral("Passes2024.html");
 const QString kProgrammes = QStringLiteral("Programmes2024.html");
+
+class PassageList : public RankingFestivalTest {
+protected:
+    // The passage cells and the total of Brunner's line of the passage programme in the programme
+    // list, as their values.
+    QStringList brunnersPassageLine()
+    {
+        const QStringList brunner = block(kProgrammes, QStringLiteral(">Brunner Beat<"), QStringLiteral("</table></td>"));
+        const qsizetype line =
+            brunner.indexOf(QStringLiteral("<td width=\"60\" class=\"Normal\">Passes &amp; &lt;Cie&gt;</td>"));
+        EXPECT_GE(line, 0) << brunner.join(u'\n').toStdString();
+        const QString cell = QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\">");
+        QStringList values;
+        for (const QString& l : brunner.mid(line + 2, 7))
+            values << (l.startsWith(cell) ? l.mid(cell.size()).section(u'<', 0, 0) : l);
+        return values;
+    }
+};
 
 TEST_F(PassageList, MatchesItsGoldenFile)
 {
@@ -134,12 +149,7 @@ TEST_F(PassageList, ABestShotsPassageShowsTheShotsThatCount)
 
     exec(QStringLiteral("UPDATE auswertung SET showsum = 0 WHERE auswID = 7"));
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw7")));
-    const QStringList brunner = block(kProgrammes, QStringLiteral(">Brunner Beat<"), QStringLiteral("</table></td>"));
-    const qsizetype line = brunner.indexOf(QStringLiteral("<td width=\"60\" class=\"Normal\">Passes &amp; &lt;Cie&gt;</td>"));
-    ASSERT_GE(line, 0) << brunner.join(u'\n').toStdString();
-    const QString c = QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\">%1</div></td>");
-    EXPECT_EQ(brunner.mid(line + 2, 7),
-              (QStringList{c.arg(QString()), c.arg(QString()), c.arg(16), c.arg(16), c.arg(0), c.arg(17), c.arg(49)}));
+    EXPECT_EQ(brunnersPassageLine(), (QStringList{"", "", "16", "16", "0", "17", "49"}));
 }
 
 TEST_F(PassageList, AShortPassageDescriptionStopsTheDetailedListBeforeAnyFile)
@@ -184,12 +194,7 @@ TEST_F(PassageList, EachSummaryValueStandsUnderItsOwnHead)
     // Aebi keeps both results: 46 under "Section", 89 under the other group.
     EXPECT_EQ(summary("Aebi Anna"), (QStringList{right.arg(46), right.arg(89), right.arg(135)}));
     // Brunner's line of the passage programme: 0 under P3, nothing under the other programmes.
-    const QStringList brunner = block(kProgrammes, QStringLiteral(">Brunner Beat<"), QStringLiteral("</table></td>"));
-    const qsizetype line = brunner.indexOf(QStringLiteral("<td width=\"60\" class=\"Normal\">Passes &amp; &lt;Cie&gt;</td>"));
-    ASSERT_GE(line, 0) << brunner.join(u'\n').toStdString();
-    const QString c = QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\">%1</div></td>");
-    EXPECT_EQ(brunner.mid(line + 2, 7),
-              (QStringList{c.arg(QString()), c.arg(QString()), c.arg(16), c.arg(24), c.arg(0), c.arg(17), c.arg(57)}));
+    EXPECT_EQ(brunnersPassageLine(), (QStringList{"", "", "16", "24", "0", "17", "57"}));
 }
 
 } // namespace
