@@ -6,6 +6,11 @@
 #include "entry/Auszeichnung.h"
 #include "entry/Kontrollliste.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace entry {
 
 namespace {
@@ -114,6 +119,53 @@ TEST_F(BestOf, UnprintedRowsWeaponsAndCourseTypes)
     KranzKarteCheck byType(*gConnection);
     EXPECT_TRUE(byType.check(60, 1).kranz);
     EXPECT_TRUE(byType.check(60, 1).karte);
+}
+
+// The window's buttons judge and pay the same result: "&Distinction" shows the 72 counted with the
+// card only, "&Paiement direct" pays nothing on it; once the passage counts every shot, the 90 of all
+// ten earns the crown, the card and the prize, as before.
+TEST_F(BestOf, TheWindowsButtonsJudgeAndPayTheCountedResult)
+{
+    sheet(1, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+    auto w = openWindow();
+    ASSERT_TRUE(w->cmdKarte->isEnabled() && w->cmdSofort->isEnabled());
+    struct Shown {
+        QString results, crown, card;
+    };
+    auto distinction = [&] {
+        Shown shown;
+        ui.onModal([&](QDialog& d) {
+            shown.results = d.findChild<QLineEdit*>(QStringLiteral("txtResultat"))->text();
+            for (auto* box : d.findChildren<QCheckBox*>())
+                if (box->isChecked())
+                    (box->objectName().startsWith(QStringLiteral("chkKranz")) ? shown.crown : shown.card) += box->text();
+            return int(QDialog::Rejected);
+        });
+        w->cmdKarte->click();
+        return shown;
+    };
+    const Shown counted = distinction();
+    EXPECT_EQ(counted.results, QStringLiteral("72  "));
+    EXPECT_EQ(counted.crown, QString());
+    EXPECT_EQ(counted.card, QStringLiteral("Carte simple (1)"));
+    ui.answer(ui::Answer::OK);
+    w->cmdSofort->click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Pas de paiement atteint!"});
+    EXPECT_TRUE(printers->jobs().empty());
+
+    ui.clear();
+    gConnection->execute(QStringLiteral("UPDATE subprogramme SET kriterum_Schuss = NULL WHERE subID = 51"));
+    const Shown all = distinction();
+    EXPECT_EQ(all.results, QStringLiteral("90  *"));
+    EXPECT_EQ(all.crown, QStringLiteral("Couronne simple (1)"));
+    EXPECT_EQ(all.card, QStringLiteral("Carte simple (1)"));
+    ui.answerPrintDialog(QStringLiteral("Bureau"));
+    ui.answer(ui::Answer::OK);
+    w->cmdSofort->click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Ce sont Fr. 10.00 payé!"});
+    ASSERT_EQ(printers->jobs().size(), 1u);
+    EXPECT_TRUE(testenv::pdfPageText(testenv::pdfWords(printers->jobs()[0].pdfPath), 1)
+                    .contains(QStringLiteral("Points obtenus: 90")));
 }
 
 } // namespace entry
