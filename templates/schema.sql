@@ -21,11 +21,16 @@
 --                      (a file without id may hold another number there: it means nothing)
 --   file change counter (offset 24) SQLite's own, never written by the program: it grows with every
 --                      write and never goes back while the same file lives
--- Before a write a station reads them and the compaction history below, and writes only into the
--- database it has worked on: same id; the same compactions and a change counter not below the one
--- it last saw; or more compactions, the first of them made from a file whose change counter was
--- not below that one. Another database, an older copy of this one, or a file that is no database
--- in the database's place is refused.
+-- Every write transaction of the program also leaves a random mark under the next number in the
+-- table writemarks below; the last few thousand are kept.
+-- Before a write, under the write lock, and before a read a station reads them, the compaction
+-- history and the write marks from the file itself (never from its own page cache), and writes only
+-- into the database it has worked on: same id; the same compactions and a change counter not below
+-- the one it last saw; or more compactions, the first of them made from a file whose change counter
+-- was not below that one; and the newest mark it has seen, under its number. Another database, an
+-- older copy of this one, a copy that went on by itself (another mark under that number), or a file
+-- that is no database in the database's place is refused. A station whose newest mark is older than
+-- the oldest the file keeps is judged by the rest alone.
 
 ------------------------------------------------------------------------------------------------
 -- Identity and auxiliary tables
@@ -90,6 +95,15 @@ CREATE TABLE compactions (
     compaction      INTEGER,
     changeCounter   INTEGER,
     made            DATETEXT
+);
+
+-- The write marks: one row per write transaction of the program, number counting up from 1 (the
+-- newest is the highest), mark a random number other than 0. Compaction and repair keep them; a
+-- copy made as a database of its own (a shooting place's) starts without. The oldest go once a few
+-- thousand are kept.
+CREATE TABLE writemarks (
+    number          INTEGER,
+    mark            INTEGER
 );
 
 ------------------------------------------------------------------------------------------------
@@ -905,6 +919,9 @@ CREATE INDEX resultat_auswertung_lauf ON resultat_auswertung (zufall, userID);
 CREATE INDEX rangierung_lauf ON rangierung (zufall, UserID);
 CREATE INDEX resultat_bschiessen_teil ON resultat_bschiessen (subWettID, userID);
 CREATE INDEX rangierung_bschiessen_teil ON rangierung_bschiessen (subWettID, UserID);
+
+-- The write marks by number.
+CREATE UNIQUE INDEX writemarks_number ON writemarks (number);
 
 -- Join columns the lists, trees and checks follow from a parent to its rows.
 CREATE INDEX schuetzen_sektion ON schuetzen (sektionID);

@@ -75,6 +75,10 @@ void buildTemplate(const QDir& source, const QDir& out, const TemplateSpec& spec
             if (!spec.ownSchema)
                 conn.execute(QStringLiteral("UPDATE version SET dbTemplate = ?"), {spec.dbTemplate});
             t.commit();
+            // A template carries no write of its own: each database made from it starts without
+            // marks (a script is not marked).
+            if (!spec.ownSchema)
+                conn.executeScript(QStringLiteral("DELETE FROM writemarks"));
         }
         if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
             throw std::runtime_error(QStringLiteral("cannot write %1").arg(target).toStdString());

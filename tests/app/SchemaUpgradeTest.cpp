@@ -30,7 +30,7 @@ const char* const kLaterFields[][2] = {
     {"resultat_bschiessen", "akarte"}, {"bargaben", "akarte"}, {"subwettkampf", "zaehlen"},
     {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
     {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}, {"version", "aFigurBereinigt"}};
-const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations", "compactions"};
+const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations", "compactions", "writemarks"};
 
 // A database in the shape of an older version, with rows for the migrations to work on.
 QString olderDatabase(const QString& version = QStringLiteral("1.009"))
@@ -207,18 +207,24 @@ TEST_F(Upgrade, ASecondRunChangesNothing)
     EXPECT_EQ(testenv::fileHash(path), once);
 
     // A database made from a current template gets its identity and nothing else: its pages are as
-    // they were but for the header fields that hold the identity and count the writes.
+    // they were but for the header fields that hold the identity and count the writes, and the
+    // mark that write left.
     const QString current = testenv::emptyDatabase();
     const QByteArray before = fileBytes(current);
     ASSERT_TRUE(upgrade(current));
     const QByteArray after = fileBytes(current);
     ASSERT_EQ(after.size(), before.size());
-    const auto blank = [](QByteArray bytes) {
+    const QStringList markPages = rows(current, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = 'writemarks'"));
+    ASSERT_EQ(markPages.size(), 2) << "the table and its index, one page each";
+    const auto blank = [&markPages](QByteArray bytes) {
         for (const int offset : {24, 60, 68, 92}) // change counter, user version, application id, version-valid-for
             bytes.replace(offset, 4, QByteArray(4, '\0'));
+        for (const QString& page : markPages)
+            bytes.replace((page.toInt() - 1) * 4096, 4096, QByteArray(4096, '\0'));
         return bytes;
     };
     EXPECT_TRUE(blank(after) == blank(before));
+    EXPECT_EQ(rows(current, QStringLiteral("SELECT count(*) FROM writemarks")), QStringList{"1"});
     EXPECT_NE(after.mid(68, 4), QByteArray(4, '\0'));
 }
 

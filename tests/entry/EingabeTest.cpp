@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <unistd.h>
+
 namespace entry {
 
 namespace {
@@ -412,6 +414,9 @@ TEST_F(Eingabe, ASheetTypedBeforeAnotherStationsCompactionIsSavedIntoTheNewFile)
     select(2, 10);
     auto other = open();
     fillExercise10(*other, {"9", "10", "8", "7", "10", "9"}, QStringLiteral("85"));
+    // The file the station has stays reachable under a name of its own.
+    const QString kept = gDBPath + QStringLiteral(".kept");
+    ASSERT_EQ(::link(QFile::encodeName(gDBPath).constData(), QFile::encodeName(kept).constData()), 0);
     replaceDatabaseByNoDatabase();
     ui.answer(ui::Answer::Yes);
     other->cmdUebernehmen_Click();
@@ -421,7 +426,14 @@ TEST_F(Eingabe, ASheetTypedBeforeAnotherStationsCompactionIsSavedIntoTheNewFile)
         " est écrit tant que la banque de données n'est pas rouverte.")))
         << ui.messageTexts().front().toStdString();
     EXPECT_TRUE(other->isClosed());
-    EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 2")).toInt(), 0);
+    EXPECT_EQ(testenv::queryRows(kept, QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 2")), QStringList{"0"});
+    // A read names the file in the database's place too.
+    try {
+        gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte"));
+        ADD_FAILURE() << "read from a file that is no database";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::kFileNoDatabase);
+    }
 }
 
 } // namespace entry

@@ -9,9 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QThread>
+
+#include <atomic>
+#include <exception>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <memory>
@@ -188,6 +194,7 @@ TEST(Repair, ACorruptedPageIsSalvagedAroundAndTheDamagedFileKept)
                           : QByteArray(which) == "middle" ? leaves[leaves.size() / 2]
                                                           : leaves.back();
         QStringList expected = rowsOf(path, kAllShooters);
+        const int marks = rowsOf(path, QStringLiteral("SELECT count(*) FROM writemarks")).value(0).toInt();
         expected.erase(expected.begin() + leaf.firstRow - 1, expected.begin() + leaf.firstRow - 1 + leaf.cells);
         corruptPage(path, leaf.page);
         const QByteArray damagedHash = testenv::fileHash(path);
@@ -205,7 +212,7 @@ TEST(Repair, ACorruptedPageIsSalvagedAroundAndTheDamagedFileKept)
         EXPECT_EQ(r.damagedCopy, dir + QStringLiteral("/club_damaged.mdb"));
         EXPECT_EQ(testenv::fileHash(r.damagedCopy), damagedHash);
         EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/club.repair.mdb")));
-        EXPECT_EQ(r.rowsSaved, total - leaf.cells + 11);
+        EXPECT_EQ(r.rowsSaved, total - leaf.cells + 11 + marks);
         const QStringList repaired = rowsOf(path, kAllShooters);
         EXPECT_EQ(repaired.size(), expected.size());
         EXPECT_TRUE(repaired == expected);
@@ -339,7 +346,7 @@ namespace {
 // of a busy handler counted and, the first time, an action run before it: a test sees whether a
 // look waited for another station's lock, and can end that lock in the middle of the wait.
 sqlite3_vfs* g_systemFiles = nullptr;
-int g_busySleeps = 0;
+std::atomic<int> g_busySleeps = 0;
 std::function<void()> g_atFirstSleep;
 
 class CountedSleeps {
@@ -439,10 +446,10 @@ TEST(Compaction, AStationKilledInTheMiddleOfAWriteOnTheCompactedFileIsRolledBack
 
 // Any other file in the database's place, copied over it or renamed into place, is not followed nor
 // written (a file that is no database, another database, an older copy of this one, the compaction of
-// an older copy, an older copy of the compacted file): the connection reads on from the file it has
-// where it still has it, and a write is refused with a message that says what happened and where, so
-// that nothing written since goes into the wrong file. A damaged file in place is told as such.
-TEST(Compaction, AFileThatIsNotTheDatabaseSeenIsNeverWrittenAndAWriteSaysWhatHappened)
+// an older copy, an older copy of the compacted file): the next read and every write are refused with
+// a message that says what happened and where, so that nothing of the wrong file is shown and nothing
+// written since goes into it. A damaged file in place is told as such.
+TEST(Compaction, AFileThatIsNotTheDatabaseSeenIsNeverWrittenAndAReadOrWriteSaysWhatHappened)
 {
     constexpr int kDamaged = 11; // SQLite's code of a damaged file
     const auto renamed = [](const QString& from, const QString& path) { db::replaceFile(from, path); };
@@ -518,25 +525,325 @@ TEST(Compaction, AFileThatIsNotTheDatabaseSeenIsNeverWrittenAndAWriteSaysWhatHap
         Connection suspended(path);
         writeRow(suspended, QStringLiteral("Vorher"));
         const QString put = k.make(path, copy, suspended);
-        const int seen = suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt();
         k.put(put, path);
         const QByteArray inPlace = testenv::fileHash(path);
 
-        if (suspended.fileReplacedOnDisk()) { // renamed: reads go on from the file this connection has
-            EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), seen);
-        }
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        // The next read names it before anything of that file is shown; every write is refused.
+        const auto expectRefusal = [&](const std::function<void()>& act, const char* what) {
             try {
-                writeRow(suspended, QStringLiteral("Nachher"));
-                FAIL() << "written to a file that is not the one opened";
+                act();
+                ADD_FAILURE() << what << " a file that is not the one opened";
             } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), k.code) << e.message().toStdString();
+                EXPECT_EQ(e.code(), k.code) << what << ": " << e.message().toStdString();
                 EXPECT_EQ(e.needsReopen(), k.code != kDamaged);
                 EXPECT_EQ(e.message(), db::DbError::sentenceFor(k.code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
             }
+        };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            expectRefusal([&] { suspended.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")); }, "read");
+            expectRefusal([&] { writeRow(suspended, QStringLiteral("Nachher")); }, "written to");
         }
         EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not touched";
     }
+}
+
+namespace {
+
+// What two stations on one file do, step by step, and what each step must give: a backup of the
+// file is taken and put back in between.
+enum class Act { AWrites, BWrites, AReads, BReads, Backup, PutBack };
+struct Step {
+    Act act;
+    int refusal = 0; // the DbError code the step must give; 0: it goes through
+};
+
+} // namespace
+
+// A backup put back over the file at any moment between two stations' writes (copied over it, or
+// renamed into place): a station that saw more than the file holds is refused at its next read and
+// write, one that saw no more writes into it, and no row a station was told was saved is lost
+// (a station's page cache is never taken for the file, whose change counter may be the one it saw).
+// Station A saves in transactions, B writes outside one, as the station list's renewal does.
+TEST(WriteMarks, ABackupPutBackBetweenTwoStationsWritesLosesNoSavedRow)
+{
+    using A = Act;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"taken between B's and A's writes, put back after A's",
+         {{A::BWrites}, {A::Backup}, {A::AWrites}, {A::PutBack}, {A::BWrites}, {A::AWrites, db::kFileOtherCopy},
+          {A::AReads, db::kFileOtherCopy}, {A::BReads}}},
+        {"the same, B having read A's row before it was put back",
+         {{A::BWrites}, {A::Backup}, {A::AWrites}, {A::BReads}, {A::PutBack}, {A::BWrites, db::kFileOlderCopy},
+          {A::AWrites, db::kFileOlderCopy}, {A::AReads, db::kFileOlderCopy}, {A::BReads, db::kFileOlderCopy}}},
+        {"taken after both wrote, put back after A wrote again",
+         {{A::AWrites}, {A::BWrites}, {A::Backup}, {A::AWrites}, {A::PutBack}, {A::AReads, db::kFileOlderCopy},
+          {A::BWrites}, {A::AWrites, db::kFileOtherCopy}}},
+        {"put back as it was taken",
+         {{A::AWrites}, {A::BWrites}, {A::Backup}, {A::PutBack}, {A::BWrites}, {A::AWrites}, {A::AReads}, {A::BReads}}},
+    };
+    for (const bool renamed : {false, true}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(renamed ? "renamed, " : "copied, ") + k.what);
+            const QString path = makeDatabase(50);
+            const QString backup = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+            Connection a(path);
+            Connection b(path);
+            // The rows the file under the path must hold: a backup put back holds those saved
+            // before it was taken.
+            QStringList saved;
+            QStringList inBackup;
+            int n = 0;
+            for (const Step& step : k.steps) {
+                const QString row = QStringLiteral("Zeile %1").arg(++n);
+                SCOPED_TRACE(row.toStdString());
+                try {
+                    switch (step.act) {
+                    case Act::AWrites:
+                        writeRow(a, row);
+                        break;
+                    case Act::BWrites:
+                        b.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"), {row});
+                        break;
+                    case Act::AReads:
+                        a.scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
+                        break;
+                    case Act::BReads:
+                        b.scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
+                        break;
+                    case Act::Backup:
+                        QFile::remove(backup);
+                        ASSERT_TRUE(QFile::copy(path, backup));
+                        inBackup = saved;
+                        break;
+                    case Act::PutBack:
+                        if (renamed)
+                            db::replaceFile(backup, path);
+                        else
+                            testenv::copyOver(backup, path);
+                        saved = inBackup;
+                        break;
+                    }
+                    EXPECT_EQ(step.refusal, 0) << "not refused";
+                    if (step.act == Act::AWrites || step.act == Act::BWrites)
+                        saved << row;
+                } catch (const db::DbError& e) {
+                    EXPECT_EQ(e.code(), step.refusal) << e.message().toStdString();
+                    EXPECT_TRUE(e.message().endsWith(QDir::toNativeSeparators(path))) << e.message().toStdString();
+                }
+            }
+            // Every row saved into the file in place is there, and the file is sound.
+            EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE namen LIKE 'Zeile%' ORDER BY UserID")),
+                      saved);
+            Connection check(path, Connection::Mode::ReadOnly);
+            EXPECT_TRUE(db::integrityProblems(check).isEmpty());
+        }
+    }
+}
+
+// A copy of the database that went on by itself (a laptop typed results into it, or last year's
+// file was copied to start this year's festival) has a change counter above what the stations saw,
+// but not their marks: copied over the file or renamed into place, it is named at every station's
+// next read and refused at its next write, and nothing is written into it.
+TEST(WriteMarks, ACopyThatWentOnByItselfIsRefusedByEveryStation)
+{
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed" : "copied");
+        const QString path = makeDatabase(50);
+        const QString laptop = QFileInfo(path).dir().filePath(QStringLiteral("Laptop.mdb"));
+        ASSERT_TRUE(QFile::copy(path, laptop));
+        Connection a(path);
+        Connection b(path);
+        writeRow(a, QStringLiteral("Station A"));
+        b.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Station B')"));
+        {
+            Connection elsewhere(laptop);
+            for (const char* name : {"Laptop 1", "Laptop 2", "Laptop 3"})
+                writeRow(elsewhere, QString::fromLatin1(name));
+        }
+        if (renamed)
+            db::replaceFile(laptop, path);
+        else
+            testenv::copyOver(laptop, path);
+        const QByteArray inPlace = testenv::fileHash(path);
+        for (Connection* station : {&a, &b}) {
+            for (const bool write : {false, true}) {
+                try {
+                    if (write)
+                        writeRow(*station, QStringLiteral("Nachher"));
+                    else
+                        station->scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
+                    ADD_FAILURE() << (write ? "written" : "read");
+                } catch (const db::DbError& e) {
+                    EXPECT_EQ(e.code(), db::kFileOtherCopy) << e.message().toStdString();
+                    EXPECT_TRUE(e.needsReopen());
+                }
+            }
+        }
+        EXPECT_EQ(testenv::fileHash(path), inPlace);
+    }
+}
+
+// A station idle while thousands of writes went by no longer finds its newest mark in the file,
+// which keeps only the last few thousand: it is judged by the change counter as before and writes.
+TEST(WriteMarks, AStationWhoseMarkTheFileNoLongerKeepsIsJudgedByTheCounter)
+{
+    const QString path = makeDatabase(50);
+    Connection idle(path);
+    writeRow(idle, QStringLiteral("Vorher"));
+    Connection busy(path);
+    {
+        db::Transaction t(busy);
+        busy.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                                    " INSERT INTO writemarks (number, mark) SELECT (SELECT max(number) FROM writemarks) + i, i FROM n"),
+                     {db::kWriteMarksKept + 600});
+        t.commit();
+    }
+    // The next write lets the oldest go.
+    writeRow(busy, QStringLiteral("Dazwischen"));
+    const QStringList kept = rowsOf(path, QStringLiteral("SELECT count(*), min(number) FROM writemarks"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_LE(kept[0].section(QLatin1Char('|'), 0, 0).toLongLong(), db::kWriteMarksKept + 512);
+    EXPECT_GT(kept[0].section(QLatin1Char('|'), 1, 1).toLongLong(), 2);
+
+    writeRow(idle, QStringLiteral("Nachher"));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50 ORDER BY UserID")),
+              (QStringList{"Vorher", "Dazwischen", "Nachher"}));
+}
+
+// A file that holds a station's newest mark and a newer one, with the very change counter, page
+// count and free list the station's page cache was read under (a copy of the file put back once
+// more, say): SQLite keeps that cache, whose pages are not the file's. The save reads every page
+// anew and lands on top of the other station's row instead of writing the old pages back.
+TEST(WriteMarks, AStationsPageCacheIsNeverWrittenBackOverTheFile)
+{
+    const QString path = makeDatabase(50);
+    Connection station(path);
+    writeRow(station, QStringLiteral("Vorher"));
+    const QByteArray seenHeader = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.read(100);
+    }();
+    const QString later = QFileInfo(path).dir().filePath(QStringLiteral("later.mdb"));
+    ASSERT_TRUE(QFile::copy(path, later));
+    {
+        Connection other(later);
+        // On the page the station's next row goes to.
+        other.execute(QStringLiteral("UPDATE schuetzen SET namen = 'Anderswo' WHERE namen = 'Vorher'"));
+    }
+    QFile f(later);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.mid(28, 12), seenHeader.mid(28, 12)) << "page count and free list as the station saw them";
+    // The change counter, and the counter the header's page count is valid for.
+    bytes.replace(24, 4, seenHeader.mid(24, 4));
+    bytes.replace(92, 4, seenHeader.mid(92, 4));
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    testenv::copyOver(later, path);
+
+    writeRow(station, QStringLiteral("Nachher"));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50 ORDER BY UserID")),
+              (QStringList{"Anderswo", "Nachher"}));
+    Connection check(path, Connection::Mode::ReadOnly);
+    EXPECT_TRUE(db::integrityProblems(check).isEmpty());
+}
+
+// A save that began while another station compacted the file waits for the compaction's lock and
+// gets it on the old file, which the compaction has just replaced: it goes into the compacted file,
+// once, in a transaction as outside one.
+TEST(Compaction, ASaveThatWaitsOutACompactionGoesIntoTheCompactedFileOnce)
+{
+    // Declared first: every handle below is opened on it and closed before it goes.
+    CountedSleeps sleeps;
+    for (const bool inTransaction : {true, false}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside one");
+        const QString path = makeDatabase(50);
+        Connection station(path);
+        writeRow(station, QStringLiteral("Vorher"));
+        std::thread save;
+        std::exception_ptr failure;
+        CompactOptions options{compactionTemp(path), {}, [&](CompactOptions::Step s) {
+                                   if (s != CompactOptions::Step::Copy)
+                                       return;
+                                   g_busySleeps = 0;
+                                   save = std::thread([&] {
+                                       try {
+                                           if (inTransaction)
+                                               writeRow(station, QStringLiteral("Nachher"));
+                                           else
+                                               station.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
+                                       } catch (...) {
+                                           failure = std::current_exception();
+                                       }
+                                   });
+                                   // The compaction goes on once the save waits for its lock.
+                                   for (int i = 0; i < 1000 && g_busySleeps == 0; ++i)
+                                       QThread::msleep(2);
+                               }};
+        db::compactDatabase(path, options);
+        save.join();
+        EXPECT_GT(g_busySleeps, 0) << "the save did not wait for the compaction";
+        try {
+            if (failure)
+                std::rethrow_exception(failure);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        EXPECT_FALSE(station.fileReplacedOnDisk());
+        EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")), (QStringList{"Vorher", "Nachher"}));
+        Connection reader(path, Connection::Mode::ReadOnly);
+        EXPECT_EQ(reader.fileIdentity().compactions, 1u);
+    }
+}
+
+namespace {
+
+// Whether another process finds the file's write lock taken (SQLite's reserved byte). Only another
+// process can tell: this one's own locks never stand in its way.
+bool writeLockedForOthers(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.constData(), O_RDWR);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000001;
+        probe.l_len = 1;
+        const bool taken = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(taken ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// The repair holds the database's write lock from its start until the repaired file stands in
+// place: keeping the damaged file does not open it a second time, which would let the lock go.
+TEST(Repair, HoldsItsWriteLockUntilTheRepairedFileStandsInPlace)
+{
+    const QString path = makeDatabase(2000);
+    const std::vector<Leaf> leaves = shooterLeaves(path);
+    ASSERT_GT(leaves.size(), 10u);
+    corruptPage(path, leaves[leaves.size() / 2].page);
+    const QByteArray damaged = testenv::fileHash(path);
+    const QString dir = QFileInfo(path).absolutePath();
+    using Step = db::RepairOptions::Step;
+    std::map<Step, bool> locked;
+    db::RepairOptions options{dir + QStringLiteral("/club.repair.mdb"), dir + QStringLiteral("/club_damaged.mdb"), {},
+                              [&](Step s) { locked[s] = writeLockedForOthers(path); }};
+    const db::RepairResult r = db::repairDatabase(path, options);
+    ASSERT_TRUE(r.wasDamaged);
+    for (const Step s : {Step::Guard, Step::Check, Step::Salvage, Step::KeepDamaged, Step::Replace})
+        EXPECT_TRUE(locked[s]) << "no write lock before step " << int(s);
+    EXPECT_EQ(testenv::fileHash(r.damagedCopy), damaged);
+    EXPECT_FALSE(writeLockedForOthers(path)) << "the lock is let go at the end";
 }
 
 // The rule by which a station judges the file under the path, from what it last saw there.
@@ -575,6 +882,36 @@ TEST(FileIdentity, TheRuleTellsTheDatabaseFromOtherFiles)
     };
     for (const auto& k : cases)
         EXPECT_EQ(db::judgeFile(k.seen, k.now), k.verdict) << k.what;
+
+    // The write marks: the file holds the newest the station saw, under its number.
+    using db::WriteMark;
+    const auto marked = [](db::FileIdentity f, std::optional<WriteMark> newest, qint64 oldest = 1,
+                           std::optional<WriteMark> asked = std::nullopt) {
+        f.newest = newest;
+        f.oldestMark = oldest;
+        f.asked = asked;
+        return f;
+    };
+    const db::FileIdentity sawMark = marked(seen, WriteMark{12, 111});
+    const WriteMark itsMark{12, 111};
+    const struct {
+        const char* what;
+        db::FileIdentity now;
+        V verdict;
+    } markCases[] = {
+        {"holds the mark seen as its newest", marked(file(7, 0, 40), itsMark, 1, itsMark), V::Same},
+        {"written since", marked(file(7, 0, 45), WriteMark{14, 5}, 1, itsMark), V::Same},
+        {"compacted since", marked(file(7, 1, 2, {{1, 41}}), WriteMark{13, 4}, 1, itsMark), V::Compacted},
+        {"went on by itself", marked(file(7, 0, 60), WriteMark{15, 9}, 1, WriteMark{12, 222}), V::OtherCopy},
+        {"put back and written once more", marked(file(7, 0, 40), WriteMark{12, 333}, 1, WriteMark{12, 333}), V::OtherCopy},
+        {"ends before the mark seen", marked(file(7, 0, 41), WriteMark{11, 7}), V::OlderCopy},
+        {"holds no mark", file(7, 0, 41), V::OlderCopy},
+        {"another database", marked(file(8, 0, 99), WriteMark{12, 111}, 1, itsMark), V::OtherDatabase},
+        {"keeps no mark as old: the counter decides", marked(file(7, 0, 45), WriteMark{5000, 1}, 900), V::Same},
+        {"keeps no mark as old, and the counter went back", marked(file(7, 0, 39), WriteMark{5000, 1}, 900), V::OlderCopy},
+    };
+    for (const auto& k : markCases)
+        EXPECT_EQ(db::judgeFile(sawMark, k.now), k.verdict) << k.what;
 }
 
 // A file that cannot take a write says why, before anything is written, and takes writes again once

@@ -19,6 +19,7 @@ inline constexpr TableColumns kTables[] = {
     {"sektionkonv", "Description:T kurz:T"},
     {"stations", "station:T pid:L opened:D lastSeen:D"},
     {"compactions", "compaction:L changeCounter:L made:D"},
+    {"writemarks", "number:L mark:L"},
     // shooters and sections
     {"schuetzen",
      "UserID:C namen:T vorname:T adresse:T Ort:T geb:D mann:B frau:B lizenz:B lizenzNo:T club:B "

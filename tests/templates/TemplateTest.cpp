@@ -40,6 +40,9 @@ qint64 count(Connection& c, const char* sql, const db::Params& params = {})
 // The rows the program relies on in every database.
 void expectCommonRows(Connection& c, const TemplateCase& t)
 {
+    // No write of the template's making is a write of the database made from it (the check below
+    // writes one of its own).
+    EXPECT_EQ(count(c, "SELECT count(*) FROM writemarks"), 0);
     ASSERT_EQ(count(c, "SELECT count(*) FROM version"), 1);
     const auto version = c.queryOne(QStringLiteral("SELECT * FROM version"));
     EXPECT_EQ(version->value(u"Version").toString().toStdString(), "1.009");

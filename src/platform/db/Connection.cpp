@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
 
@@ -25,8 +28,8 @@ DbError::DbError(const QString& message, int code)
 
 bool DbError::needsReopen() const
 {
-    return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileOtherDatabase
-           || m_code == kFileOlderCopy || m_code == kFileNoDatabase || m_code == SQLITE_READONLY_DBMOVED;
+    return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileOtherDatabase || m_code == kFileOlderCopy
+           || m_code == kFileNoDatabase || m_code == kFileOtherCopy || m_code == SQLITE_READONLY_DBMOVED;
 }
 
 QString DbError::sentenceFor(int code)
@@ -47,6 +50,11 @@ QString DbError::sentenceFor(int code)
         return QStringLiteral("Le fichier de la banque de données contient maintenant une copie plus ancienne de la même"
                               " banque de données, copiée ou déplacée à sa place (ce qui a été enregistré depuis cette copie"
                               " n'y est pas): rien n'y est écrit tant que la banque de données n'est pas rouverte.");
+    case kFileOtherCopy:
+        return QStringLiteral("Le fichier de la banque de données contient maintenant une autre copie de la même banque de"
+                              " données, modifiée ailleurs et copiée ou déplacée à sa place (ce que cette station y a vu"
+                              " ou enregistré n'y est pas): rien n'y est écrit tant que la banque de données n'est pas"
+                              " rouverte.");
     case kFileNoDatabase:
         return QStringLiteral("Le fichier de la banque de données a été remplacé par un fichier qui n'est pas une banque de"
                               " données: rien n'y est écrit tant que la banque de données n'est pas rouverte.");
@@ -127,33 +135,12 @@ const QStringList& Row::columnNames() const
 Statement::Statement(Connection& conn, const QString& sql)
     : m_conn(&conn)
 {
-    conn.followReplacedFile();
     const QByteArray text = sql.toUtf8();
     int rc = sqlite3_prepare_v2(conn.handle(), text.constData(), int(text.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
         conn.throwError(QStringLiteral("prepare"), rc);
     if (!m_stmt)
         throw DbError(QStringLiteral("Empty SQL statement"));
-    // A write outside a transaction is its own transaction: the file must take it.
-    if (!sqlite3_stmt_readonly(m_stmt) && !conn.inTransaction()) {
-        sqlite3* const preparedOn = conn.handle();
-        try {
-            conn.checkWritable();
-        } catch (...) {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw;
-        }
-        // The check may have followed the compacted file (the look before the statement found it
-        // locked): the write goes into that file, not into the old one.
-        if (conn.handle() != preparedOn) {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            rc = sqlite3_prepare_v2(conn.handle(), text.constData(), int(text.size()), &m_stmt, nullptr);
-            if (rc != SQLITE_OK)
-                conn.throwError(QStringLiteral("prepare"), rc);
-        }
-    }
     const int n = sqlite3_column_count(m_stmt);
     m_dateColumns.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
@@ -166,6 +153,7 @@ Statement::~Statement()
 {
     if (m_stmt)
         sqlite3_finalize(m_stmt);
+    rollBackOwnTransaction();
 }
 
 Statement::Statement(Statement&& other) noexcept
@@ -173,6 +161,7 @@ Statement::Statement(Statement&& other) noexcept
     , m_stmt(other.m_stmt)
     , m_names(std::move(other.m_names))
     , m_dateColumns(std::move(other.m_dateColumns))
+    , m_ownTransaction(std::exchange(other.m_ownTransaction, false))
 {
     other.m_stmt = nullptr;
 }
@@ -240,17 +229,92 @@ void Statement::bindAll(const Params& params)
         bind(int(i) + 1, params[i]);
 }
 
+namespace {
+
+// Statements that are no write of their own: those that begin or end a transaction, and VACUUM,
+// which SQLite runs outside any transaction (writing a file of its own, or the whole file anew).
+// They are looked at as reads.
+bool controlsTransactions(sqlite3_stmt* statement)
+{
+    const QByteArray sql = QByteArray(sqlite3_sql(statement)).trimmed();
+    const QByteArray word = sql.left(int(std::find_if(sql.begin(), sql.end(), [](char c) { return !std::isalpha(uchar(c)); }) - sql.begin()));
+    for (const char* control : {"VACUUM", "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+        if (word.compare(control, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Statement::beginRun()
+{
+    m_conn->m_changesShown.reset();
+    if (sqlite3_db_handle(m_stmt) != m_conn->handle())
+        prepareAgain();
+    if (m_conn->inTransaction())
+        return;
+    sqlite3* const before = m_conn->handle();
+    if (!sqlite3_stmt_readonly(m_stmt) && m_conn->judgesFile() && !controlsTransactions(m_stmt)) {
+        m_conn->beginWrite();
+        m_ownTransaction = true;
+    } else {
+        m_conn->lookBeforeRead();
+    }
+    // The look may have followed the compacted file: the statement runs on that file.
+    if (m_conn->handle() != before) {
+        try {
+            prepareAgain();
+        } catch (...) {
+            rollBackOwnTransaction();
+            throw;
+        }
+    }
+}
+
+void Statement::prepareAgain()
+{
+    const QByteArray text(sqlite3_sql(m_stmt));
+    sqlite3_stmt* fresh = nullptr;
+    const int rc = sqlite3_prepare_v2(m_conn->handle(), text.constData(), int(text.size()), &fresh, nullptr);
+    if (rc != SQLITE_OK)
+        m_conn->throwError(QStringLiteral("prepare"), rc);
+    sqlite3_transfer_bindings(m_stmt, fresh);
+    sqlite3_finalize(m_stmt);
+    m_stmt = fresh;
+}
+
+void Statement::commitOwnTransaction()
+{
+    if (!m_ownTransaction)
+        return;
+    m_ownTransaction = false;
+    try {
+        m_conn->commitWrite();
+    } catch (...) {
+        m_conn->rollBackQuietly();
+        throw;
+    }
+}
+
+void Statement::rollBackOwnTransaction()
+{
+    if (std::exchange(m_ownTransaction, false))
+        m_conn->rollBackQuietly();
+}
+
 bool Statement::step()
 {
+    if (!sqlite3_stmt_busy(m_stmt))
+        beginRun();
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
-        if (!sqlite3_stmt_readonly(m_stmt) && !m_conn->inTransaction())
-            m_conn->noteOwnWrite();
+        commitOwnTransaction();
         return false;
     }
     sqlite3_reset(m_stmt);
+    rollBackOwnTransaction();
     m_conn->throwError(QStringLiteral("step"), rc);
 }
 
@@ -258,11 +322,13 @@ void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    rollBackOwnTransaction();
 }
 
 void Statement::rewind()
 {
     sqlite3_reset(m_stmt);
+    rollBackOwnTransaction();
 }
 
 int Statement::execute(const Params& params)
@@ -553,6 +619,8 @@ int refusalFor(FileVerdict verdict)
         return kFileOtherDatabase;
     case FileVerdict::OlderCopy:
         return kFileOlderCopy;
+    case FileVerdict::OtherCopy:
+        return kFileOtherCopy;
     }
     return kFileReplaced;
 }
@@ -564,11 +632,17 @@ bool definiteFailure(int code)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// The refusal of a file whose identity gave a definite failure.
+int refusalForFailure(int code)
+{
+    return (code & 0xff) == SQLITE_NOTADB ? kFileNoDatabase : (code & 0xff);
+}
+
 // The identity of the file under a path, read on a handle of its own that changes nothing in it
 // (another database's file is not ours to touch): read-only, or, when a station killed in the
 // middle of a write left its journal, read-write, so that SQLite rolls the file back as it does for
 // any reader.
-FileIdentity identityUnderPath(const QString& path, int busyTimeout)
+FileIdentity identityUnderPath(const QString& path, int busyTimeout, std::optional<qint64> askedMark)
 {
     for (const int access : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
         sqlite3* look = nullptr;
@@ -583,7 +657,7 @@ FileIdentity identityUnderPath(const QString& path, int busyTimeout)
         sqlite3_busy_timeout(look, busyTimeout);
         registerFunctions(look);
         try {
-            return readFileIdentity(look);
+            return readFileIdentity(look, askedMark);
         } catch (const DbError& e) {
             if (access != SQLITE_OPEN_READONLY || e.code() != SQLITE_READONLY_ROLLBACK)
                 throw;
@@ -626,12 +700,12 @@ bool Connection::followFile(bool forWrite)
     if (device == m_fileId->device && inode == m_fileId->inode)
         return false;
     if (!forWrite && m_refusedFile && m_refusedFile->device == device && m_refusedFile->inode == inode)
-        return false;
+        throwFileProblem(m_refusedAs);
     // A look at the file under the path: before a write with this connection's busy timeout; before
     // a read without waiting for another station's lock (the read goes on from the file it has).
     int refusal = 0;
     try {
-        const FileIdentity now = identityUnderPath(m_path, forWrite ? m_busyTimeout : 0);
+        const FileIdentity now = identityUnderPath(m_path, forWrite ? m_busyTimeout : 0, askedMark());
         refusal = m_seen ? refusalFor(judgeFile(*m_seen, now)) : 0;
         if (refusal == 0) {
             std::optional<FileId> candidateId;
@@ -649,6 +723,7 @@ bool Connection::followFile(bool forWrite)
                 throw;
             }
             // Statements still open on the old handle keep it alive until they are finalized.
+            m_look.reset();
             sqlite3_close_v2(m_db);
             m_db = candidate;
             m_fileId = candidateId;
@@ -663,13 +738,16 @@ bool Connection::followFile(bool forWrite)
                 throwFileProblem(e.code());
             return false;
         }
-        refusal = (e.code() & 0xff) == SQLITE_NOTADB ? kFileNoDatabase : (e.code() & 0xff);
+        refusal = refusalForFailure(e.code());
     }
     m_refusedFile = FileId{device, inode};
     m_refusedAs = refusal;
-    if (forWrite)
-        throwFileProblem(refusal);
-    return false;
+    throwFileProblem(refusal);
+}
+
+std::optional<qint64> Connection::askedMark() const
+{
+    return m_seen && m_seen->newest ? std::optional<qint64>(m_seen->newest->number) : std::nullopt;
 }
 
 FileIdentity Connection::fileIdentity()
@@ -677,37 +755,204 @@ FileIdentity Connection::fileIdentity()
     return readFileIdentity(m_db);
 }
 
-void Connection::noteOwnWrite()
+FileIdentity Connection::lookAtOpenFile(int busyTimeout)
 {
-    if (!m_fileId || !m_seen || m_mode == Mode::ReadOnly)
-        return;
-    // Another station may hold the lock now: this look does not wait for it.
-    sqlite3_busy_timeout(m_db, 0);
-    try {
-        const FileIdentity now = readFileIdentity(m_db);
-        if (judgeFile(*m_seen, now) == FileVerdict::Same)
-            m_seen = now;
-    } catch (const DbError&) {
-        // What was seen before the write stays; the next write judges the file anew.
+    if (!m_look) {
+        auto look = std::make_unique<FileLook>(m_path);
+        // The handle must have the file this connection has: another one under the path is judged
+        // by followFile.
+        quint64 device = 0, inode = 0;
+        if (!statPath(m_path, device, inode) || device != m_fileId->device || inode != m_fileId->inode)
+            throw DbError(QStringLiteral("the file under the path changed"), SQLITE_BUSY);
+        m_look = std::move(look);
     }
-    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    return m_look->read(askedMark(), busyTimeout, m_seen ? m_seen->id : 0);
 }
 
-void Connection::judgeOpenFile()
+void Connection::lookBeforeRead()
 {
-    if (!m_fileId || m_mode == Mode::ReadOnly)
+    if (!judgesFile())
         return;
+    if (followFile(false) || fileReplacedOnDisk())
+        return; // the read goes on from the file followed, or from the one it has
     FileIdentity now;
     try {
-        now = readFileIdentity(m_db);
+        now = lookAtOpenFile(0);
     } catch (const DbError& e) {
-        const int primary = e.code() & 0xff;
-        throwFileProblem(primary == SQLITE_NOTADB ? kFileNoDatabase : definiteFailure(e.code()) ? primary : e.code());
+        // A file that is no database any more is named; busy, a damaged page or an I/O error leave
+        // the read to find what it finds.
+        if ((e.code() & 0xff) == SQLITE_NOTADB)
+            throwFileProblem(kFileNoDatabase);
+        return;
     }
     if (m_seen)
         if (const int refusal = refusalFor(judgeFile(*m_seen, now)))
             throwFileProblem(refusal);
     m_seen = now;
+}
+
+void Connection::noteOwnWrite()
+{
+    if (!judgesFile() || !m_seen)
+        return;
+    // Another station may hold the lock now: this look does not wait for it.
+    try {
+        const FileIdentity now = lookAtOpenFile(0);
+        if (refusalFor(judgeFile(*m_seen, now)) == 0)
+            m_seen = now;
+    } catch (const DbError&) {
+        // What was seen before the write stays; the next write judges the file anew.
+    }
+}
+
+bool Connection::judgeUnderLock()
+{
+    m_judged = false;
+    if (!judgesFile())
+        return true;
+    const auto refuse = [this](const DbError& e) {
+        rollBackQuietly();
+        if (const int problem = fileProblem())
+            throwFileProblem(problem);
+        throwFileProblem(definiteFailure(e.code()) ? refusalForFailure(e.code()) : e.code());
+    };
+    FileIdentity now;
+    try {
+        now = lookAtOpenFile(m_busyTimeout);
+    } catch (const DbError& e) {
+        refuse(e);
+    }
+    if (m_seen)
+        if (const int refusal = refusalFor(judgeFile(*m_seen, now))) {
+            rollBackQuietly();
+            throwFileProblem(refusal);
+        }
+    // SQLite keeps this connection's pages while the file's change counter is the one it read them
+    // under, which a copy put back over the file and written once more can have: pages that do not
+    // hold the file's newest mark are not the file's, and nothing is written from them.
+    std::optional<WriteMark> cached;
+    try {
+        cached = newestWriteMark(m_db);
+    } catch (const DbError& e) {
+        if (!definiteFailure(e.code()))
+            refuse(e);
+        // Pages that do not read as a database are not the file's either.
+        return false;
+    }
+    if (cached != now.newest)
+        return false;
+    now.asked.reset();
+    m_seen = now;
+    m_judged = true;
+    return true;
+}
+
+void Connection::beginWrite()
+{
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        followFile(true);
+        if (const int problem = fileProblem())
+            throwFileProblem(problem);
+        try {
+            runScript(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const DbError& e) {
+            throwFailure(e.detail(), e.code());
+        }
+        // The lock was waited out while another station's compaction put its file in place: it is
+        // a lock on the old file, which takes no write. The new file is judged and followed.
+        if (fileReplacedOnDisk() && attempt < kAttempts) {
+            rollBackQuietly();
+            continue;
+        }
+        if (judgeUnderLock())
+            return;
+        rollBackQuietly();
+        if (attempt == kAttempts)
+            throwFileProblem(kFileOtherCopy);
+        // Every page read again from the file.
+        sqlite3_db_release_memory(m_db);
+    }
+}
+
+void Connection::commitWrite()
+{
+    std::optional<WriteMark> mine;
+    // The journal is open once the transaction changed a page: only then does it leave a mark.
+    sqlite3_file* journal = nullptr;
+    if (judgesFile() && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK
+        && journal && journal->pMethods) {
+        const sqlite3_int64 lastId = sqlite3_last_insert_rowid(m_db);
+        const int changed = sqlite3_changes(m_db);
+        try {
+            mine = leaveWriteMark(m_db, m_judged ? m_seen->oldestMark : 0);
+        } catch (const DbError& e) {
+            throwFailure(e.detail(), e.code());
+        }
+        // The caller's row id and count stay those of its own statement.
+        sqlite3_set_last_insert_rowid(m_db, lastId);
+        m_changesShown = changed;
+    }
+    // Whether the transaction gave the file another identity (made it a database of its own, say).
+    const bool judged = m_judged;
+    bool identityChanged = false;
+    if (judged && mine) {
+        sqlite3_stmt* header = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT (SELECT * FROM pragma_application_id), (SELECT * FROM pragma_user_version)", -1,
+                               &header, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(header) == SQLITE_ROW) {
+            const auto id = quint32(sqlite3_column_int64(header, 0));
+            const quint32 compactions = id == 0 ? 0 : quint32(sqlite3_column_int64(header, 1));
+            identityChanged = id != m_seen->id || compactions != m_seen->compactions;
+        }
+        sqlite3_finalize(header);
+    }
+    try {
+        runScript(m_db, QStringLiteral("COMMIT"));
+    } catch (const DbError& e) {
+        throwFailure(e.detail(), e.code());
+    }
+    m_judged = false;
+    if (!mine)
+        return;
+    if (judged && !identityChanged) {
+        // The file holds what this connection saw under the lock, and the write on top of it.
+        m_seen->newest = mine;
+        m_seen->changeCounter += 1;
+        return;
+    }
+    if (judged) {
+        // What this connection made of the file is what it saw last.
+        try {
+            m_seen = readFileIdentity(m_db);
+        } catch (const DbError&) {
+            m_seen.reset();
+        }
+        return;
+    }
+    noteOwnWrite();
+}
+
+void Connection::rollBack()
+{
+    m_judged = false;
+    if (!inTransaction())
+        return;
+    try {
+        runScript(m_db, QStringLiteral("ROLLBACK"));
+    } catch (const DbError& e) {
+        throwFailure(e.detail(), e.code());
+    }
+}
+
+void Connection::rollBackQuietly() noexcept
+{
+    try {
+        rollBack();
+    } catch (const DbError&) {
+        // Nothing was written; what failed before is what the person reads.
+    }
 }
 
 int Connection::fileProblem() const
@@ -737,15 +982,6 @@ int Connection::fileProblem() const
 void Connection::throwFileProblem(int code) const
 {
     throw DbError(QDir::toNativeSeparators(m_path), code);
-}
-
-void Connection::checkWritable()
-{
-    followFile(true);
-    if (const int problem = fileProblem())
-        throwFileProblem(problem);
-    if (!inTransaction())
-        judgeOpenFile();
 }
 
 void Connection::throwFailure(const QString& message, int code) const
@@ -795,37 +1031,28 @@ int Connection::execute(const QString& sql, const Params& params)
 void Connection::executeScript(const QString& sql)
 {
     followReplacedFile();
+    m_changesShown.reset();
     try {
         runScript(m_db, sql);
     } catch (const DbError& e) {
         throwFailure(e.detail(), e.code());
     }
-    // A transaction's end, or statements outside one.
+    // Statements outside a transaction.
     if (!inTransaction())
         noteOwnWrite();
 }
 
 void Connection::begin(bool immediate)
 {
-    if (!immediate) {
-        executeScript(QStringLiteral("BEGIN"));
+    if (immediate) {
+        beginWrite();
         return;
     }
-    followFile(true);
-    if (const int problem = fileProblem())
-        throwFileProblem(problem);
-    executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-    // Under the write lock nobody else writes the file until this transaction ends: judged now,
-    // the file written is the file judged.
+    followReplacedFile();
     try {
-        judgeOpenFile();
-    } catch (...) {
-        try {
-            runScript(m_db, QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
-            // Nothing was written; the refusal is what the person reads.
-        }
-        throw;
+        runScript(m_db, QStringLiteral("BEGIN"));
+    } catch (const DbError& e) {
+        throwFailure(e.detail(), e.code());
     }
 }
 
@@ -920,7 +1147,7 @@ qint64 Connection::lastInsertId() const
 
 int Connection::changes() const
 {
-    return sqlite3_changes(m_db);
+    return m_changesShown.value_or(sqlite3_changes(m_db));
 }
 
 bool Connection::inTransaction() const
@@ -981,8 +1208,10 @@ void Transaction::commit()
 {
     if (!m_open)
         return;
-    m_conn.executeScript(m_savepoint.isEmpty() ? QStringLiteral("COMMIT")
-                                               : QStringLiteral("RELEASE ") + m_savepoint);
+    if (m_savepoint.isEmpty())
+        m_conn.commitWrite();
+    else
+        m_conn.executeScript(QStringLiteral("RELEASE ") + m_savepoint);
     m_open = false;
     if (m_savepoint.isEmpty())
         m_conn.narrowCache();
@@ -994,8 +1223,7 @@ void Transaction::rollback()
         return;
     m_open = false;
     if (m_savepoint.isEmpty()) {
-        if (m_conn.inTransaction())
-            m_conn.executeScript(QStringLiteral("ROLLBACK"));
+        m_conn.rollBack();
         m_conn.narrowCache();
     } else {
         m_conn.executeScript(QStringLiteral("ROLLBACK TO ") + m_savepoint + QStringLiteral("; RELEASE ")

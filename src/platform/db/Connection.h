@@ -25,9 +25,10 @@ inline constexpr int kRecordGone = 0x10000;
 // Codes of a DbError raised when the file under the connection's path cannot take a write: the file
 // was deleted or moved away; another file was put in its place (found in the middle of a write);
 // the file, or its folder, is write-protected (the owner's write permission is clear, which holds
-// for the administrator too); another database, an older copy of the same database, or a file that
-// is no database was copied over it or renamed into its place. The detail of each is the file's
-// path. (A damaged file in place keeps SQLite's code, with the path.)
+// for the administrator too); another database, an older copy of the same database, a file that is
+// no database, or a copy of the same database that went on by itself (written elsewhere, without
+// what this station saw) was copied over it or renamed into its place. The detail of each is the
+// file's path. (A damaged file in place keeps SQLite's code, with the path.)
 inline constexpr int kFileGone = 0x10001;
 inline constexpr int kFileReplaced = 0x10002;
 inline constexpr int kFileWriteProtected = 0x10004;
@@ -35,6 +36,7 @@ inline constexpr int kFolderWriteProtected = 0x10005;
 inline constexpr int kFileOtherDatabase = 0x10006;
 inline constexpr int kFileOlderCopy = 0x10007;
 inline constexpr int kFileNoDatabase = 0x10008;
+inline constexpr int kFileOtherCopy = 0x10009;
 
 // Every SQLite failure surfaces as this exception, carrying SQLite's code and own message.
 class DbError : public std::runtime_error {
@@ -131,10 +133,21 @@ public:
     StoredColumn stored(int i) const;
 
 private:
+    // A run begins: a write outside a transaction becomes a write transaction of its own (judged,
+    // and marked when it ends); a read outside one looks at the file first.
+    void beginRun();
+    // Prepared again on the connection's handle (it followed a compacted file), bindings kept.
+    void prepareAgain();
+    // The statement's own write transaction ends with its run: committed when it ran through,
+    // rolled back when it failed or was left in the middle.
+    void commitOwnTransaction();
+    void rollBackOwnTransaction();
+
     Connection* m_conn;
     sqlite3_stmt* m_stmt = nullptr;
     mutable std::shared_ptr<const QStringList> m_names;
     std::vector<bool> m_dateColumns;
+    bool m_ownTransaction = false;
 };
 
 class Connection {
@@ -187,30 +200,34 @@ public:
     // Another station's compaction puts a new file in the place of the one this connection opened
     // (one rename), while this connection would go on with the old, deleted one: after a station
     // was suspended for minutes, say. And a person may copy another file over the database, or
-    // rename one into its place. The connection keeps what it last saw of the file's identity
-    // (FileIdentity: the database's id, its compactions and its change counter, read from the file
-    // itself) and judges the file under the path by it (judgeFile), only on a definite answer:
+    // rename one into its place, or put back a backup. The connection keeps what it last saw of the
+    // file's identity (FileIdentity: the database's id, its compactions, its change counter and the
+    // newest write mark, read from the file itself) and judges the file under the path by it
+    // (judgeFile), only on a definite answer:
     // - outside a transaction every statement first looks whether another file than the one opened
     //   lies under the path and, when the file is this database compacted since, opens it in place
     //   of the old one; a write does so before it begins, with the busy timeout (a read does not
     //   wait for another station's lock: it goes on from the file it has);
-    // - a write transaction, once it holds the write lock, and a write outside a transaction read
-    //   the identity of the file they are about to write (a copy over the file keeps the file the
-    //   connection has open, with another content).
-    // Another database, an older copy of this one, or a file that is no database is never followed
-    // nor written: reads go on from the file the connection has, and a write fails with a DbError
-    // that says what happened (needsReopen()). A look that gets no definite answer (busy, locked,
-    // an I/O error) judges nothing: a write fails with that error and the next one looks again.
+    // - every write transaction (a write outside a transaction is one of its own), once it holds
+    //   the write lock, reads the identity of the file it is about to write through a handle of its
+    //   own whose cache is emptied first (FileLook): a copy over the file keeps the file the
+    //   connection has open, with another content, and SQLite keeps its page cache while the change
+    //   counter is as it was. When this connection's cache does not hold the file's newest mark,
+    //   the cache is dropped before anything is written. A lock waited out while another station's
+    //   compaction put its file in place is taken again on that file. The transaction leaves a new
+    //   mark when it changed the file (leaveWriteMark);
+    // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
+    //   newest mark it finds as seen.
+    // Another database, an older copy of this one, a copy that went on without what this station
+    // saw, or a file that is no database is never followed nor written: reads and writes fail with
+    // a DbError that says what happened (needsReopen()), and nothing is written. A look that gets no
+    // definite answer (busy, locked, an I/O error) judges nothing: a write fails with that error and
+    // the next one looks again; a read goes on.
     // Whether another file than the one opened lies under the path.
     bool fileReplacedOnDisk() const;
     // Opens the file under the path in place of the old one when it is this database compacted
     // since and no transaction is open; true when it did. Never throws.
     bool followReplacedFile();
-    // Throws the DbError that says why the file under the path cannot take a write now (see the
-    // codes above); returns when it can: it is the database this connection works on, and the file
-    // system lets it be written. A database in memory is not checked. Runs before every write
-    // outside a transaction; a write transaction checks the same when it begins.
-    void checkWritable();
 
     // The identity of the file this connection has open, read under a read lock (the write
     // transaction's, when one is open). Throws DbError when there is no definite answer.
@@ -230,24 +247,42 @@ private:
     sqlite3* openHandle(bool mayCreate, std::optional<FileId>& id);
     // The cache back at its usual size once a widened transaction ended.
     void narrowCache();
-    // A transaction begins (BEGIN IMMEDIATE checks that the file takes writes first).
+    // A transaction begins: a deferred one as SQLite's BEGIN; a write transaction as described above
+    // (beginWrite).
     void begin(bool immediate);
+    void beginWrite();
+    // The outermost transaction ends: committed with this station's mark when it changed the file,
+    // or rolled back. rollBackQuietly leaves what failed before it as the error to tell.
+    void commitWrite();
+    void rollBack();
+    void rollBackQuietly() noexcept;
     // A failure of a write that the file under the path explains (gone, replaced, write-protected)
     // becomes the DbError that says so; any other failure keeps SQLite's code and text.
     [[noreturn]] void throwFailure(const QString& message, int code) const;
     // Why the file under the path cannot take a write; 0 when nothing the file system tells stops it.
     int fileProblem() const;
     // Takes the file under the path in place of the one opened when it is another file and the
-    // verdict lets it; true when it did. forWrite: a refusal or a look without a definite answer
-    // throws; otherwise the connection just stays on the file it has.
+    // verdict lets it; true when it did. A refusal throws; a look without a definite answer throws
+    // before a write (forWrite), otherwise the connection just stays on the file it has.
     bool followFile(bool forWrite);
-    // Judges the file this connection has open by its identity before a write (see above): throws
-    // when it is not the database this connection works on, or when its identity cannot be read.
-    void judgeOpenFile();
-    // After a write of this connection ended (outside a transaction): the change counter it raised
-    // is what this connection saw last, so that a copy made before that write counts as older.
-    // Taken only when the file is still judged the same, and only when it can be read at once.
+    // Judges the file this connection has open, under the write lock just taken: throws (the
+    // transaction rolled back) when it is not the database this connection works on or its identity
+    // cannot be read; false when this connection's page cache is not the file's.
+    bool judgeUnderLock();
+    // Before a read outside a transaction: follows a compacted file, and throws the refusal of a file
+    // under the path that is not the database this connection works on.
+    void lookBeforeRead();
+    // The identity of the file this connection has open, through the handle of its own, asking for
+    // the newest mark seen.
+    FileIdentity lookAtOpenFile(int busyTimeout);
+    // The number of the newest mark this connection has seen, to ask a file for.
+    std::optional<qint64> askedMark() const;
+    // After a write that was not judged under the write lock (a script outside a transaction, a
+    // deferred transaction): what the file holds now is what this connection saw last, when it is
+    // still judged the same. Taken only when it can be read at once.
     void noteOwnWrite();
+    // Whether writes on this connection are judged and marked: a database file opened to be written.
+    bool judgesFile() const { return m_fileId.has_value() && m_mode != Mode::ReadOnly; }
     // The DbError of a file problem: the sentence of the code, and the path.
     [[noreturn]] void throwFileProblem(int code) const;
     friend class Transaction;
@@ -262,6 +297,13 @@ private:
     std::optional<FileId> m_fileId;
     // What this connection last saw of the database's identity, on a definite answer: none before.
     std::optional<FileIdentity> m_seen;
+    // The handle that reads the open file past this connection's page cache; opened at the first
+    // look, on the file this connection has open.
+    std::unique_ptr<FileLook> m_look;
+    // The open write transaction was judged when it began: m_seen is the file it writes.
+    bool m_judged = false;
+    // The changed rows of the last statement, when the mark left after it counted rows of its own.
+    std::optional<int> m_changesShown;
     // The file last found under the path in place of the one opened and refused, and why: reads
     // do not look at it again (a write does).
     std::optional<FileId> m_refusedFile;

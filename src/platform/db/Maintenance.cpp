@@ -49,18 +49,20 @@ private:
 };
 
 // The copy is sound and holds as many rows per table as the original (but for the compaction
-// history, which the copy has one row more of).
+// history and the write marks, which the copy has one row more of).
 void checkCopy(Connection& original, const QString& copyPath)
 {
     Connection copy(copyPath, Connection::Mode::ReadOnly);
     const QStringList problems = integrityProblems(copy, 10);
     if (!problems.isEmpty())
         throw DbError(QStringLiteral("La copie n'est pas intègre: ") + problems.join(QStringLiteral("; ")));
-    const QString history = QString::fromLatin1(kCompactionTable);
+    const QStringList grown{QString::fromLatin1(kCompactionTable), QString::fromLatin1(kWriteMarkTable)};
     QStringList tables = original.tableNames();
-    tables.removeAll(history);
     QStringList copied = copy.tableNames();
-    copied.removeAll(history);
+    for (const QString& t : grown) {
+        tables.removeAll(t);
+        copied.removeAll(t);
+    }
     if (copied != tables)
         throw DbError(QStringLiteral("La copie n'a pas les mêmes tables que l'original"));
     for (const QString& t : tables) {
@@ -68,6 +70,38 @@ void checkCopy(Connection& original, const QString& copyPath)
         if (original.scalar(sql).toInt() != copy.scalar(sql).toInt())
             throw DbError(QStringLiteral("La copie de la table %1 n'est pas complète").arg(t));
     }
+}
+
+// Keeps the database file under another name without opening it a second time: a second
+// descriptor of this process, once closed, would drop every lock the process holds on the file
+// (POSIX), the repair's write lock too. A hard link keeps the file itself under the new name, where
+// it stays when the repaired file replaces it; a file system without links gets a copy read through
+// SQLite's own descriptor of it.
+void keepUnderName(Connection& reader, const QString& path, const QString& kept)
+{
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return;
+    const auto failed = [&] {
+        QFile::remove(kept);
+        return DbError(QStringLiteral("%1 ne peut pas être gardé comme %2")
+                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
+    };
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(reader.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        throw failed();
+    sqlite3_int64 size = 0;
+    QFile out(kept);
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || !out.open(QIODevice::WriteOnly))
+        throw failed();
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size; at += chunk.size()) {
+        const int n = int(std::min<sqlite3_int64>(chunk.size(), size - at));
+        if (file->pMethods->xRead(file, chunk.data(), n, at) != SQLITE_OK || out.write(chunk.constData(), n) != n)
+            throw failed();
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        throw failed();
 }
 
 QString freePath(const QString& wanted)
@@ -434,11 +468,17 @@ void compactDatabase(const QString& path, const CompactOptions& options)
 
 RepairResult repairDatabase(const QString& path, const RepairOptions& options)
 {
+    using Step = RepairOptions::Step;
+    const auto step = [&](Step s) {
+        if (options.beforeStep)
+            options.beforeStep(s);
+    };
     RepairResult result;
     if (!QFileInfo::exists(path))
         throw DbError(QStringLiteral("%1 n'existe pas").arg(QDir::toNativeSeparators(path)));
 
-    // Hold the write lock where the damage allows it.
+    // Hold the write lock where the damage allows it, until the repaired file stands in place.
+    step(Step::Lock);
     std::optional<Connection> locked;
     std::optional<Transaction> lock;
     try {
@@ -452,6 +492,7 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
     }
 
     // As compaction: never while another station works on the file, sound or not.
+    step(Step::Guard);
     if (options.guard) {
         try {
             if (locked) {
@@ -466,6 +507,7 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
         }
     }
 
+    step(Step::Check);
     Connection source(path, Connection::Mode::ReadOnly);
     result.problems = integrityProblems(source);
     if (result.problems.isEmpty())
@@ -481,6 +523,7 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
             throw;
     }
 
+    step(Step::Salvage);
     removeIfExists(options.tempPath);
     TempFile temp(options.tempPath);
     {
@@ -531,12 +574,15 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
     QFile::setPermissions(options.tempPath, QFile::permissions(path));
     syncFile(options.tempPath);
 
+    step(Step::KeepDamaged);
     result.damagedCopy = freePath(options.damagedPath);
-    if (!QFile::copy(path, result.damagedCopy))
-        throw DbError(QStringLiteral("%1 ne peut pas être gardé comme %2")
-                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(result.damagedCopy)));
+    keepUnderName(source, path, result.damagedCopy);
+    TempFile damaged(result.damagedCopy);
+
+    step(Step::Replace);
     replaceFile(options.tempPath, path);
     temp.keep();
+    damaged.keep();
     return result;
 }
 

@@ -41,12 +41,17 @@ void compactDatabase(const QString& path, const CompactOptions& options);
 // integrity check decides; a sound file is left alone. From a damaged file every table
 // is salvaged by rowid ranges into a new file beside it (rows on unreadable pages are skipped), the
 // indexes, views and triggers are made anew, the new file gets the identity as a compaction's copy
-// does, it is checked, the damaged file is kept as a
-// copy beside it (damagedPath), and the new file replaces the database by one rename.
+// does, it is checked, the damaged file is kept beside it (damagedPath: the file itself under a
+// second name, or a copy where the file system has no links), and the new file replaces the
+// database by one rename. The write lock taken at the start, where the damage allows it, is held
+// until then: the database file is never opened a second time in a way that would drop it.
 struct RepairOptions {
     QString tempPath;
     QString damagedPath; // where the damaged file is kept; a number is added when it exists
     ReplaceGuard guard;
+    enum class Step { Lock, Guard, Check, Salvage, KeepDamaged, Replace };
+    // Runs before each step; a test looks at the file between them.
+    std::function<void(Step)> beforeStep = {};
 };
 struct RepairResult {
     bool wasDamaged = false;
