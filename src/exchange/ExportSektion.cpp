@@ -11,6 +11,7 @@
 #include "mainwindow/WaitCursor.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/db/Maintenance.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
@@ -62,6 +63,9 @@ void exportShootingPlace(db::Connection& open, const QString& target, const Shoo
                                      " (SELECT 1 FROM schuetzen WHERE schuetzen.UserID = gruppendefinition.userid)"));
             WriteKennwort(c, copy.password.toLower());
             c.execute(QStringLiteral("UPDATE uebungen SET platz = ?"), {copy.place});
+            // The shooting place's database is a database of its own, not a copy of the festival's
+            // that a festival station could take for its own file.
+            db::giveNewIdentity(c);
             t.commit();
             c.execute(QStringLiteral("VACUUM"));
             const QStringList problems = db::integrityProblems(c, 10);

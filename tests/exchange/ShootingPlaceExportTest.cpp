@@ -7,6 +7,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
@@ -81,6 +82,37 @@ TEST_F(ShootingPlaceExportTest, TheCopyIsStrippedAndTheOpenDatabaseStaysAsItWas)
     EXPECT_EQ(rows(gDBPath, QStringLiteral("SELECT Count(*) FROM punkte")), QStringList{"2"});
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains(QStringLiteral("platz.mdb")));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The shooting place's database is a database of its own: put in the festival file's place, a
+// festival station names it as another database, not as an older copy of its own.
+TEST_F(ShootingPlaceExportTest, TheCopyIsADatabaseOfItsOwn)
+{
+    {
+        db::Transaction t(*gConnection);
+        db::giveIdentity(*gConnection);
+        t.commit();
+        // A compaction's history and a few writes, which the copy does not carry on.
+        gConnection->execute(QStringLiteral("INSERT INTO compactions (compaction, changeCounter) VALUES (1, 7)"));
+        gConnection->execute(QStringLiteral("UPDATE sektion SET description = 'Arau' WHERE sektionID = 11"));
+    }
+    exchange::exportShootingPlace(*gConnection, target, {QStringLiteral("Ort"), QString(), {}});
+    const db::FileIdentity festival = gConnection->fileIdentity();
+    db::Connection copy(target, db::Connection::Mode::ReadOnly);
+    const db::FileIdentity place = copy.fileIdentity();
+    EXPECT_NE(place.id, 0u);
+    EXPECT_NE(place.id, festival.id);
+    EXPECT_EQ(place.compactions, 0u);
+    EXPECT_EQ(rows(target, QStringLiteral("SELECT count(*) FROM compactions")), QStringList{"0"});
+    EXPECT_LE(rows(target, QStringLiteral("SELECT count(*) FROM writemarks")).value(0).toInt(), 1);
+
+    testenv::copyOver(target, gDBPath);
+    try {
+        gConnection->execute(QStringLiteral("UPDATE sektion SET description = 'Aarau' WHERE sektionID = 11"));
+        ADD_FAILURE() << "written into the shooting place's database";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::kFileOtherDatabase) << e.message().toStdString();
+    }
 }
 
 TEST_F(ShootingPlaceExportTest, TheOpenFileIsRefusedAsTarget)
