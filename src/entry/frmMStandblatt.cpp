@@ -633,9 +633,25 @@ void frmMStandblatt::showFound(const Lookup& found, QLineEdit* box)
     box->clear();
 }
 
+bool frmMStandblatt::lookUp(QLineEdit* box, const std::function<void()>& lookup)
+{
+    try {
+        lookup();
+        return true;
+    } catch (const db::DbError& e) {
+        const SheetInput sheet = readSheet();
+        if (bKeinBlatt || (!anyStoredLine(sheet) && !anyPoints(sheet)))
+            throw;
+        bSaveOK = false;
+        saveFailed(kSaveFailed + e.message(), false);
+        box->selectAll();
+        return false;
+    }
+}
+
 void frmMStandblatt::txtLizenz_Enter()
 {
-    showFound(findByLicence(*gConnection, section(), txtLizenz->text()), txtLizenz);
+    lookUp(txtLizenz, [this] { showFound(findByLicence(*gConnection, section(), txtLizenz->text()), txtLizenz); });
 }
 
 void frmMStandblatt::txtName_Enter()
@@ -644,7 +660,9 @@ void frmMStandblatt::txtName_Enter()
         tellGuarded(QStringLiteral("Veuillez entrer un nom!"));
         return;
     }
-    const std::vector<db::Row> hits = findRowsByName(*gConnection, section(), txtName->text());
+    std::vector<db::Row> hits;
+    if (!lookUp(txtName, [this, &hits] { hits = findRowsByName(*gConnection, section(), txtName->text()); }))
+        return;
     if (hits.empty()) {
         tellGuarded(QStringLiteral("Aucun tireur trouvé!"));
         return;
@@ -715,7 +733,9 @@ void frmMStandblatt::cmdEditSchuetzeM_Click()
 
 void frmMStandblatt::txtBarcode_Enter()
 {
-    showFound(findByBarcode(*gConnection, section(), txtBarcode->text(), barcodeCheckDigits(*gConnection)), txtBarcode);
+    lookUp(txtBarcode, [this] {
+        showFound(findByBarcode(*gConnection, section(), txtBarcode->text(), barcodeCheckDigits(*gConnection)), txtBarcode);
+    });
 }
 
 void frmMStandblatt::mnuReadBarcode_Click()

@@ -117,6 +117,10 @@ private:
     // The sheet of a shooter found by the number typed or scanned into `box`; a box whose sheet
     // was refused keeps its number selected, for Enter once the sheet is mended.
     void showFound(const Lookup& found, QLineEdit* box);
+    // Runs a lookup typed or scanned into `box`; false when the database failed it. The sheet shown
+    // is not saved then either: with something to save, the failure is told as its save's refusal,
+    // and the box keeps its text selected, as after a refused save.
+    bool lookUp(QLineEdit* box, const std::function<void()>& lookup);
     void openNavigation();
     void showNavigationLabel();
     void moveAndShow(int position);

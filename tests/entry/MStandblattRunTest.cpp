@@ -433,11 +433,12 @@ TEST_F(MStandblattRun, AfterARefusalTheFocusIsWhereTheRefusalPoints)
 }
 
 // Another process holds the database: Enter in each lookup box says it is busy, the window and the
-// typed sheet stay, and once the database is free the same Enter goes on.
+// typed sheet stay, and once the database is free the same Enter goes on. Whether the lookup or the
+// save of the sheet found the database busy, the sheet was not saved, and the box says so first.
 TEST_F(MStandblattRun, EnterInTheLookupBoxesUnderABusyDatabaseKeepsTheSheet)
 {
-    const QString busy
-        = QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.");
+    const QString busy = QStringLiteral("La feuille de stand n'a pas pu être enregistrée!\r\n"
+                                        "La base de données est occupée par une autre station. Veuillez réessayer dans un instant.");
     gConnection->setBusyTimeout(100);
     frmMStandblatt w(*window);
     w.show();
@@ -451,12 +452,11 @@ TEST_F(MStandblattRun, EnterInTheLookupBoxesUnderABusyDatabaseKeepsTheSheet)
         const char* lock;
         QLineEdit* box;
         const char* typed;
-        const char* failure; // how the message begins
     } cases[] = {
-        {"BEGIN EXCLUSIVE", w.txtBarcode, "1000004234", ""},
-        {"BEGIN EXCLUSIVE", w.txtLizenz, "0815", ""},
-        {"BEGIN EXCLUSIVE", w.txtName, "beis", ""},
-        {"BEGIN IMMEDIATE", w.txtBarcode, "1000004234", "La feuille de stand n'a pas pu être enregistrée!\r\n"},
+        {"BEGIN EXCLUSIVE", w.txtBarcode, "1000004234"}, // the lookup finds it busy
+        {"BEGIN EXCLUSIVE", w.txtLizenz, "0815"},
+        {"BEGIN EXCLUSIVE", w.txtName, "beis"},
+        {"BEGIN IMMEDIATE", w.txtBarcode, "1000004234"}, // the save finds it busy
     };
     auto other = db::Connection::open(gDBPath);
     for (const auto& c : cases) {
@@ -469,7 +469,7 @@ TEST_F(MStandblattRun, EnterInTheLookupBoxesUnderABusyDatabaseKeepsTheSheet)
         keys(QString::fromLatin1(c.typed) + QLatin1Char('\r'));
         other->execute(QStringLiteral("ROLLBACK"));
         ASSERT_EQ(ui.messageTexts().size(), 1);
-        EXPECT_TRUE(ui.messageTexts().front().startsWith(QString::fromUtf8(c.failure) + busy))
+        EXPECT_TRUE(ui.messageTexts().front().startsWith(busy))
             << ui.messageTexts().front().toStdString();
         EXPECT_TRUE(ui.messages().front().keyGuarded);
         EXPECT_EQ(gUserID, 1);

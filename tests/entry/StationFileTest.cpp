@@ -91,6 +91,7 @@ protected:
             db::Transaction t(*gConnection);
             gConnection->executeScript(QString::fromUtf8(kFestival));
             gConnection->execute(QStringLiteral("UPDATE uebungen SET mfach = -1 WHERE uebungID = 20"));
+            gConnection->execute(QStringLiteral("UPDATE schuetzen SET barcode = UserID"));
             db::giveIdentity(*gConnection);
             t.commit();
         }
@@ -280,6 +281,30 @@ TEST_F(StationFile, MultipleEntrySaysWhyKeepsTheSheetAndClosesWhenThePersonLeave
         EXPECT_FALSE(w.bSaveOK);
         EXPECT_EQ(gUserID, 1);
         EXPECT_TRUE(shown(w));
+
+        closeLeavingTheSheet(w, s.sentence, inPlace);
+    }
+}
+
+// The next shooter's number scanned in multiple entry: whether the lookup finds the file unfit to
+// read or the save to write, the box says first that the sheet was not saved; the sheet stays and
+// the number waits in its box.
+TEST_F(StationFile, AScanInMultipleEntrySaysTheSheetWasNotSaved)
+{
+    for (const Spoiler& s : spoilers) {
+        SCOPED_TRACE(s.what);
+        const QString backup = freshDatabase();
+        frmMStandblatt w(*window);
+        fill(w, w.chkKranz);
+        s.spoil(backup);
+        const QByteArray inPlace = testenv::fileHash(gDBPath);
+
+        w.txtBarcode->setText(QStringLiteral("2"));
+        w.txtBarcode_Enter();
+        expectRefusal(s.sentence, false);
+        EXPECT_EQ(gUserID, 1);
+        EXPECT_TRUE(shown(w));
+        EXPECT_EQ(w.txtBarcode->text(), QStringLiteral("2"));
 
         closeLeavingTheSheet(w, s.sentence, inPlace);
     }
