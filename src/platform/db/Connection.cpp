@@ -724,6 +724,7 @@ bool Connection::followFile(bool forWrite)
             }
             // Statements still open on the old handle keep it alive until they are finalized.
             m_look.reset();
+            m_lookedHeader.reset();
             sqlite3_close_v2(m_db);
             m_db = candidate;
             m_fileId = candidateId;
@@ -773,8 +774,31 @@ void Connection::lookBeforeRead()
 {
     if (!judgesFile())
         return;
-    if (followFile(false) || fileReplacedOnDisk())
-        return; // the read goes on from the file followed, or from the one it has
+    quint64 device = 0, inode = 0;
+    // No file under the path (a moment in a rename, or moved away): the read goes on from the file
+    // the connection has.
+    if (!statPath(m_path, device, inode))
+        return;
+    if (device != m_fileId->device || inode != m_fileId->inode) {
+        // Another file: followed when it is this database compacted, refused when it is not; a
+        // look without an answer leaves the read on the file the connection has.
+        followFile(false);
+        return;
+    }
+    // The whole look costs a few dozen microseconds, too much for every statement of a list. The
+    // file's header changes with every write of any station and with any other file copied over
+    // it: while it is as the last look found it, a look at least every second is enough (a copy
+    // whose header is the very one this station saw is refused at the next write anyway).
+    FileHeader header{};
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
+        const int rc = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            return;
+    }
+    if (m_lookedHeader == header && m_lookedAt.isValid() && !m_lookedAt.hasExpired(kLookEveryMs))
+        return;
+    m_lookedHeader.reset();
     FileIdentity now;
     try {
         now = lookAtOpenFile(0);
@@ -789,6 +813,8 @@ void Connection::lookBeforeRead()
         if (const int refusal = refusalFor(judgeFile(*m_seen, now)))
             throwFileProblem(refusal);
     m_seen = now;
+    m_lookedHeader = header;
+    m_lookedAt.start();
 }
 
 void Connection::noteOwnWrite()

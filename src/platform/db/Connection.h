@@ -4,8 +4,10 @@
 #include "platform/db/Value.h"
 
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -217,7 +219,8 @@ public:
     //   compaction put its file in place is taken again on that file. The transaction leaves a new
     //   mark when it changed the file (leaveWriteMark);
     // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
-    //   newest mark it finds as seen.
+    //   newest mark it finds as seen; it looks again once the file's header changed (any write,
+    //   any file copied over it), or a second after its last look.
     // Another database, an older copy of this one, a copy that went on without what this station
     // saw, or a file that is no database is never followed nor written: reads and writes fail with
     // a DbError that says what happened (needsReopen()), and nothing is written. A look that gets no
@@ -304,6 +307,12 @@ private:
     bool m_judged = false;
     // The changed rows of the last statement, when the mark left after it counted rows of its own.
     std::optional<int> m_changesShown;
+    // The file's header as the last look before a read found it, and when: reads look again once
+    // it changed, or a second later.
+    using FileHeader = std::array<unsigned char, 100>;
+    static constexpr qint64 kLookEveryMs = 1000;
+    std::optional<FileHeader> m_lookedHeader;
+    QElapsedTimer m_lookedAt;
     // The file last found under the path in place of the one opened and refused, and why: reads
     // do not look at it again (a write does).
     std::optional<FileId> m_refusedFile;
