@@ -11,6 +11,7 @@
 #include "platform/db/FileIdentity.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 
 namespace entry {
 
