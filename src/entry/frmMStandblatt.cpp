@@ -563,30 +563,26 @@ void frmMStandblatt::moveAndShow(int position)
 {
     if (m_nav.empty())
         return;
+    // The sheet shown is saved before the position moves: a refusal, and the box that tells it,
+    // leave the position and the number on the sheet shown, so that the next move goes to the
+    // shooter this one was meant for.
+    if (bKeinBlatt)
+        bSaveOK = true;
+    else
+        SaveStandblatt();
+    if (!bSaveOK)
+        return;
     const int shownPos = m_navPos;
     const QString shownId = txtUserID->text();
     m_navPos = std::clamp(position, 0, int(m_nav.size()) - 1);
     showNavigationLabel();
     txtUserID->setText(QString::number(m_nav.at(size_t(m_navPos))));
-    if (bKeinBlatt)
-        bSaveOK = true;
-    else
-        SaveStandblatt();
-    // A move that did not happen leaves the position on the sheet shown, so that the next move
-    // goes to the shooter this one was meant for.
-    auto stayOnShownSheet = [&] {
-        m_navPos = shownPos;
-        showNavigationLabel();
-        txtUserID->setText(shownId);
-    };
-    if (!bSaveOK) {
-        stayOnShownSheet();
-        return;
-    }
     try {
         showShooter(false);
     } catch (const db::DbError&) {
-        stayOnShownSheet();
+        m_navPos = shownPos;
+        showNavigationLabel();
+        txtUserID->setText(shownId);
         throw;
     }
 }

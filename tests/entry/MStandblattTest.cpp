@@ -195,11 +195,15 @@ TEST_F(MStandblatt, ASheetStoredElsewhereMeanwhileIsRefusedAndShownOnlyWhenAsked
     other->execute(QStringLiteral("INSERT INTO punkte (punktID, userID, uebungID, subID, gewehrID, pos, punkte)"
                                   " VALUES (700, 1, 20, 21, 6, 2, 5)"));
     ui.answer(ui::Answer::No);
+    // While the refusal is read, the position is still the sheet's.
+    QString shownWhileTold;
+    ui.whileNextMessage([&] { shownWhileTold = w->lblNavigation->text(); });
     w->cmdVorwaerts_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{conflict});
     EXPECT_TRUE(ui.messages().front().keyGuarded);
     EXPECT_FALSE(w->bSaveOK) << "the move does not happen";
     EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(shownWhileTold, QStringLiteral("Tireur 2 de 3"));
     EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
     EXPECT_EQ(w->cellText(2, 1), QStringLiteral("8"));
     EXPECT_EQ(sheet(1, 20), QStringList{"21|2|5|6"});
