@@ -82,6 +82,8 @@ TEST(StyleScanner, TextsGiveTheirTokens)
         {"#;", {"hash []", "sym ;"}},
         {"@media x", {"at [media x]"}},
         {"@1; b", {"str @[@1]", "sym ;", "ws [ ]", "id [b]"}},
+        {QString::fromUtf8("@\0x;", 4), {"at [x]", "sym ;"}},
+        {QString::fromUtf8("@\0 1", 5), {"str @[@ 1]"}},
         {"<!-- a -->", {"cd [<!--]", "ws [ ]", "id [a --]", "sym >"}},
         {"<!--\t-->", {"cd [<!--]", "ws [\t]", "cd [-->]"}},
         {"<!x", {"sym <", "sym !", "id [x]"}},

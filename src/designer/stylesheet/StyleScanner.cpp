@@ -342,6 +342,10 @@ bool StyleScanner::Next(StyleToken& token)
             return true;
         }
     } else if (c == '@') {
+        // A zero adds no character to a text, so it cannot part the at-sign from a name either:
+        // "@", zero, "x" must read as "@x" does, which is how its text is written back.
+        while (peek() == 0)
+            read();
         if (isIdentStart(peek())) {
             readIdentifierBody(read(), token.text);
             token.type = StyleToken::AtKeyword;
