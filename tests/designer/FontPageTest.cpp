@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace sarvik2 {
@@ -109,6 +110,44 @@ protected:
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IQnDesign, reinterpret_cast<void**>(&design)), S_OK);
         factory->Release();
         return design;
+    }
+    // An Arial 10 pt control's font page in both frames it shows in, the font sheet alone and a
+    // control's property pages, in front: `drive` works it and gives the frame's result, `check`
+    // then looks at the control.
+    void inBothFrames(const std::function<int(PropertyFrame*, CFontPage*, FontControl*, bool alone)>& drive,
+                      const std::function<void(FontControl&)>& check)
+    {
+        IQnDesign* design = designer();
+        ASSERT_NE(design, nullptr);
+        const CLSID pagesOfAField[] = {*pageClassEntry("BorderPage")->clsid, *pageClassEntry("ZkQnFontPage")->clsid};
+        for (const bool alone : {true, false}) {
+            SCOPED_TRACE(alone ? "the font sheet" : "the property pages");
+            ui.clear();
+            auto* control = new FontControl(desc(u"Arial", 100000, 400));
+            IUnknown* objects[] = {control};
+            bool driven = false;
+            ui.onModal([&](QDialog& dialog) {
+                auto* frame = qobject_cast<PropertyFrame*>(&dialog);
+                if (!frame)
+                    return 0;
+                const int index = frame->pageCount() - 1;
+                frame->tabs()->setCurrentIndex(index);
+                frame->show();
+                QApplication::setActiveWindow(frame);
+                driven = true;
+                return drive(frame, static_cast<CFontPage*>(static_cast<IPropertyPage2*>(frame->page(index))), control,
+                             alone);
+            });
+            const HRESULT hr = alone ? design->FontPropSheet(nullptr, 1, objects)
+                                     : OleCreatePropertyFrame(nullptr, 0, 0, u"Field", 1, objects, 2, pagesOfAField, 0,
+                                                              0, nullptr);
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_TRUE(driven);
+            check(*control);
+            EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QLatin1Char('\n')).toStdString();
+            control->Release();
+        }
+        design->Release();
     }
     // A choice in a list, as the user clicks it.
     static void choose(SpecialCombo* combo, const QString& text)
@@ -287,25 +326,8 @@ TEST_F(FontPageTest, FontPropSheetShowsTheFontPageInAFrameAndWritesTheControlsFo
 // frames the page shows in: the font sheet alone and a control's property pages.
 TEST_F(FontPageTest, ASizeOrFaceTypedAndLeftWithTabIsWhatOkWrites)
 {
-    IQnDesign* design = designer();
-    ASSERT_NE(design, nullptr);
-    const CLSID fontPage = *pageClassEntry("ZkQnFontPage")->clsid;
-    const CLSID pagesOfAField[] = {*pageClassEntry("BorderPage")->clsid, fontPage};
-    for (const bool alone : {true, false}) {
-        SCOPED_TRACE(alone ? "the font sheet" : "the property pages");
-        ui.clear();
-        auto* control = new FontControl(desc(u"Arial", 100000, 400));
-        IUnknown* objects[] = {control};
-        bool driven = false;
-        ui.onModal([&](QDialog& dialog) {
-            auto* frame = qobject_cast<PropertyFrame*>(&dialog);
-            if (!frame)
-                return 0;
-            const int index = frame->pageCount() - 1;
-            frame->tabs()->setCurrentIndex(index);
-            frame->show();
-            QApplication::setActiveWindow(frame);
-            auto* fontSheet = static_cast<CFontPage*>(static_cast<IPropertyPage2*>(frame->page(index)));
+    inBothFrames(
+        [&](PropertyFrame* frame, CFontPage* fontSheet, FontControl* control, bool) {
             auto typeAndTab = [](SpecialCombo* combo, const char* text) {
                 combo->edit()->setFocus(Qt::MouseFocusReason);
                 combo->edit()->selectAll();
@@ -349,23 +371,15 @@ TEST_F(FontPageTest, ASizeOrFaceTypedAndLeftWithTabIsWhatOkWrites)
             EXPECT_EQ(face->currentIndex(), 1);
             EXPECT_EQ(ui.messageTexts().size(), 2);
             EXPECT_EQ(size->editText(), QStringLiteral("14")) << "the face's sizes keep the typed one";
-            driven = true;
             frame->okButton()->click();
             return frame->result();
+        },
+        [](FontControl& control) {
+            BStr name;
+            control.font->get_Name(&name);
+            EXPECT_EQ(name.toQString(), QStringLiteral("Courier New"));
+            EXPECT_EQ(control.size().int64, 140000);
         });
-        const HRESULT hr = alone ? design->FontPropSheet(nullptr, 1, objects)
-                                 : OleCreatePropertyFrame(nullptr, 0, 0, u"Field", 1, objects, 2, pagesOfAField, 0, 0,
-                                                          nullptr);
-        EXPECT_EQ(hr, S_OK);
-        EXPECT_TRUE(driven);
-        BStr name;
-        control->font->get_Name(&name);
-        EXPECT_EQ(name.toQString(), QStringLiteral("Courier New"));
-        EXPECT_EQ(control->size().int64, 140000);
-        EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QLatin1Char('\n')).toStdString();
-        control->Release();
-    }
-    design->Release();
 }
 
 // Over several controls each field edited reaches every control and nothing else does: a face
@@ -418,25 +432,10 @@ TEST_F(FontPageTest, SeveralControlsGetOnlyTheFieldsThatWereEdited)
 // and nothing written, by Tab as by OK. Real keys, in both frames the page shows in.
 TEST_F(FontPageTest, OkWritesTheSizeTheBoxShowsAndNeverAKeystrokeOnTheWay)
 {
-    IQnDesign* design = designer();
-    ASSERT_NE(design, nullptr);
-    const CLSID pagesOfAField[] = {*pageClassEntry("BorderPage")->clsid, *pageClassEntry("ZkQnFontPage")->clsid};
     const QString refused = QStringLiteral("Size must be a number between 1 and 1638.");
-    for (const bool alone : {true, false}) {
-        SCOPED_TRACE(alone ? "the font sheet" : "the property pages");
-        ui.clear();
-        auto* control = new FontControl(desc(u"Arial", 100000, 400));
-        IUnknown* objects[] = {control};
-        bool driven = false;
-        ui.onModal([&](QDialog& dialog) {
-            auto* frame = qobject_cast<PropertyFrame*>(&dialog);
-            if (!frame)
-                return 0;
-            const int index = frame->pageCount() - 1;
-            frame->tabs()->setCurrentIndex(index);
-            frame->show();
-            QApplication::setActiveWindow(frame);
-            auto* fontSheet = static_cast<CFontPage*>(static_cast<IPropertyPage2*>(frame->page(index)));
+    inBothFrames(
+        [&](PropertyFrame* frame, CFontPage* fontSheet, FontControl* control, bool alone) {
+            const int index = frame->tabs()->currentIndex();
             SpecialCombo* size = fontSheet->sizeCombo();
             QLineEdit* edit = size->edit();
             auto typeInto = [&](const char* text) {
@@ -498,20 +497,10 @@ TEST_F(FontPageTest, OkWritesTheSizeTheBoxShowsAndNeverAKeystrokeOnTheWay)
             // A size the box shows is what OK writes: a half-typed "1" of "12" is not.
             typeInto("12");
             EXPECT_EQ(edit->text(), QStringLiteral("12"));
-            driven = true;
             frame->okButton()->click();
             return frame->result();
-        });
-        const HRESULT hr = alone ? design->FontPropSheet(nullptr, 1, objects)
-                                 : OleCreatePropertyFrame(nullptr, 0, 0, u"Field", 1, objects, 2, pagesOfAField, 0, 0,
-                                                          nullptr);
-        EXPECT_EQ(hr, S_OK);
-        EXPECT_TRUE(driven);
-        EXPECT_EQ(control->size().int64, 120000);
-        EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QLatin1Char('\n')).toStdString();
-        control->Release();
-    }
-    design->Release();
+        },
+        [](FontControl& control) { EXPECT_EQ(control.size().int64, 120000); });
 }
 
 // The labels' access keys reach their boxes: Alt+S the size, Alt+F the face, Alt+Y the style.
