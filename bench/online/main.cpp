@@ -1,6 +1,6 @@
-// Times one tick of the online import: a shot-data file of 200,000 lines (10,000 shooters, 20 shots)
-// already read and transferred, then 2,000 new lines completing 100 series. The last line reads
-// "tick_s=…", in seconds of wall time.
+// Times ticks of the online import: a shot-data file of 200,000 lines (10,000 shooters, 20 shots)
+// already read and transferred, then 2,000 new lines completing 100 series, then 20,000 more
+// completing 1,000 series. The last line reads "tick_s=… tick1000_s=…", in seconds of wall time.
 
 #include "exchange/OnlineImport.h"
 #include "platform/db/Connection.h"
@@ -19,6 +19,7 @@ namespace {
 constexpr int kShooters = 10000;
 constexpr int kShots = 20;
 constexpr int kNewSeries = 100;
+constexpr int kManySeries = 1000;
 
 class QuietHost : public online::TickHost {
 public:
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
             "INSERT INTO programme (progID, description) VALUES (901, 'Fest'), (902, 'Stich');"
             "INSERT INTO subprogramme (subID, progID, description, detail, schuesse, wertungID) VALUES"
             " (901, 901, 'Coups', -1, 20, 901), (902, 902, 'Coups', -1, 20, 901);"
-            "INSERT INTO uebungen (uebungID, progID, description) VALUES (901, 901, 'Fest'), (902, 902, 'Stich');"));
+            "INSERT INTO uebungen (uebungID, progID, description) VALUES (901, 901, 'Fest'), (902, 902, 'Stich');"
+            "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (901, 1), (902, 1);"));
         db::Statement shooter(main, QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
                                                    " VALUES (?, ?, 'V', ?, 1)"));
         for (int u = 1; u <= kShooters; ++u)
@@ -96,19 +98,28 @@ int main(int argc, char** argv)
         appendSeries(f, 100001, kShooters, 1);
     }
     online::runTick(onlineDb, main, setup, host);
-    {
-        QFile f(setup.shotFile);
-        f.open(QIODevice::WriteOnly | QIODevice::Append);
-        appendSeries(f, 100001, kNewSeries, 2);
-    }
-    QElapsedTimer timer;
-    timer.start();
-    const online::TickResult r = online::runTick(onlineDb, main, setup, host);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (r.linesRead != kNewSeries * kShots || r.seriesWritten != kNewSeries) {
-        std::fprintf(stderr, "bench_online: read %d lines and wrote %d series\n", r.linesRead, r.seriesWritten);
+    // Appends `count` series from the barcode `first` on and times the tick that takes them; -1
+    // when the tick did not read and write them all.
+    const auto timedTick = [&](int first, int count) {
+        {
+            QFile f(setup.shotFile);
+            f.open(QIODevice::WriteOnly | QIODevice::Append);
+            appendSeries(f, first, count, 2);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const online::TickResult r = online::runTick(onlineDb, main, setup, host);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (r.linesRead != count * kShots || r.seriesWritten != count) {
+            std::fprintf(stderr, "bench_online: read %d lines and wrote %d series\n", r.linesRead, r.seriesWritten);
+            return -1.0;
+        }
+        return seconds;
+    };
+    const double seconds = timedTick(100001, kNewSeries);
+    const double manySeconds = seconds < 0 ? -1.0 : timedTick(100001 + kNewSeries, kManySeries);
+    if (manySeconds < 0)
         return 1;
-    }
-    std::printf("tick_s=%.3f\n", seconds);
+    std::printf("tick_s=%.3f tick1000_s=%.3f\n", seconds, manySeconds);
     return 0;
 }
