@@ -67,20 +67,28 @@ SheetRow line(const QString& label, const QString& maximum, qint64 subId)
     return row;
 }
 
-// A number as the checks take it: a whole number (a half to even); none for a text that is no
-// number or too large.
+// A value as the checks take it: a whole number (a half to even); none when too large for one.
+std::optional<qint64> wholePoints(double value)
+{
+    const double v = Round(value);
+    if (!std::isfinite(v) || std::fabs(v) > 9e15)
+        return std::nullopt;
+    return qint64(v);
+}
+
+// A text as the checks take it: none for a text that is no number or too large.
 std::optional<qint64> sheetWholeNumber(const QString& text)
 {
-    if (!IsNumeric(text))
-        return std::nullopt;
-    try {
-        const double v = Round(ParseNumber(text));
-        if (!std::isfinite(v) || std::fabs(v) > 9e15)
-            return std::nullopt;
-        return qint64(v);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
+    const std::optional<double> v = numberOrNone(text);
+    return v ? wholePoints(*v) : std::nullopt;
+}
+
+// A line whose points exceed its maximum; a line without a numeric maximum has none.
+bool lineAboveMaximum(const SheetRow& row)
+{
+    const std::optional<double> points = numberOrNone(row.text);
+    const std::optional<double> maximum = numberOrNone(row.maximum);
+    return points && maximum && pointsAboveMaximum(*points, *maximum);
 }
 
 db::Value numberValue(const QString& text)
@@ -103,6 +111,15 @@ bool listed(const std::vector<qint64>& weapons, qint64 id)
 }
 
 } // namespace
+
+bool pointsAboveMaximum(double points, double maximum)
+{
+    const std::optional<qint64> limit = wholePoints(maximum);
+    if (!limit)
+        return false;
+    const std::optional<qint64> whole = wholePoints(points);
+    return !whole || *whole > *limit;
+}
 
 std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise)
 {
@@ -301,8 +318,7 @@ QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group
             fail(QStringLiteral("Points en ligne ") + n + QString::fromUtf16(texts.pointsMissing), SheetSpot::Kind::Line, int(r));
             continue;
         }
-        const std::optional<qint64> maximum = sheetWholeNumber(row.maximum);
-        if (maximum && *points > *maximum)
+        if (lineAboveMaximum(row))
             fail(QString::fromUtf16(texts.pointsTooHigh) + n + QStringLiteral(" est avec ") + row.maximum
                      + QStringLiteral(" déterminé!"),
                  SheetSpot::Kind::Line, int(r));
@@ -417,9 +433,7 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
         if (row.kind != RowKind::Line || row.text.trimmed().isEmpty())
             continue;
         ++filled;
-        const std::optional<qint64> points = sheetWholeNumber(row.text);
-        const std::optional<qint64> maximum = sheetWholeNumber(row.maximum);
-        if (points && maximum && *points > *maximum) {
+        if (lineAboveMaximum(row)) {
             if (first && failures.isEmpty())
                 *first = {SheetSpot::Kind::Line, int(r)};
             failures << QStringLiteral("Max de points en ligne ") + lineName(sheet.rows, r) + QStringLiteral(" est avec ")

@@ -66,6 +66,12 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
 // The weapons admitted for the exercise, in the order of their description: id and description.
 std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise);
 
+// Whether points exceed a line's maximum, as every check of a sheet judges them, and the online
+// import the shots and passage totals of a series: both taken as whole numbers, a half to the even
+// number, equal passing; so 10.4 stays within 10 and 11.0 does not. Points too large for a whole
+// number exceed any maximum; a maximum too large for one limits nothing.
+bool pointsAboveMaximum(double points, double maximum);
+
 // What is saved: the sheet as typed.
 struct SheetInput {
     qint64 exercise = 0;

@@ -1,6 +1,7 @@
 #include "exchange/OnlineImport.h"
 
 #include "app/Converters.h"
+#include "entry/Standblatt.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
@@ -251,7 +252,8 @@ struct RowToWrite {
 
 enum class SeriesOutcome { Rows, Limit, RunsOut };
 
-// The rows of one series: the passages in order, each taking its shots after the skipped ones.
+// The rows of one series: the passages in order, each taking its shots after the skipped ones. A
+// shot or a passage total is judged against its maximum as a typed sheet's line is.
 SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<OnlinePassage>& passages, int du,
                            std::vector<RowToWrite>& rows)
 {
@@ -263,7 +265,7 @@ SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<Onl
                 if (next >= shots.size())
                     return SeriesOutcome::RunsOut;
                 const double v = shots[next++].punkte;
-                if (!p.wertung.isNullOrEmpty() && v <= p.wertung.toDouble())
+                if (!p.wertung.isNullOrEmpty() && !entry::pointsAboveMaximum(v, p.wertung.toDouble()))
                     rows.push_back({p.subID, v});
                 else
                     limit = true;
@@ -275,7 +277,7 @@ SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<Onl
                     return SeriesOutcome::RunsOut;
                 sum = roundEven(sum + shots[next++].punkte);
             }
-            if (!p.total.isNullOrEmpty() && sum <= p.total.toDouble())
+            if (!p.total.isNullOrEmpty() && !entry::pointsAboveMaximum(sum, p.total.toDouble()))
                 rows.push_back({p.subID, double(sum)});
             else
                 limit = true;

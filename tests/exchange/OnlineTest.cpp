@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
+#include "entry/Standblatt.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/OnlineImport.h"
 #include "exchange/frmOnline.h"
@@ -49,6 +50,15 @@ QString shotLine(const QString& startnr, const QString& primary, const QString& 
     f[16] = insdel;
     f[21] = logtype;
     return f.join(QLatin1Char(';'));
+}
+
+// A series of shot values as the scoring system writes them ("10.4"), secondary value 80 + i.
+QStringList seriesOf(int barcode, int code, const QStringList& values)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        lines << shotLine(QString::number(barcode), values[i], QString::number(80 + i), QString::number(code));
+    return lines;
 }
 
 // A series: the given shot values, secondary value 80 + i unless given.
@@ -127,6 +137,16 @@ protected:
         return out;
     }
     online::TickResult tick() { return online::runTick(*onlineDb, *gConnection, setup, host); }
+    // A tick over a new shot-data file, with no result, shot or waiting series left from before.
+    void tickAnew(const QStringList& lines)
+    {
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        onlineDb->executeScript(QStringLiteral("DELETE FROM online; DELETE FROM wartend;"
+                                               " UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = '';"));
+        host.box.clear();
+        writeShots(lines);
+        tick();
+    }
     QStringList results(int user, int exercise)
     {
         return testenv::queryRows(gConnection->path(),
@@ -581,6 +601,40 @@ TEST_F(OnlineWindowTest, StartArmsStopDisarmsAndClosingWaitsForTheTick)
     EXPECT_FALSE(gOnlineConnection);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/compactsh.mdb")));
     EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"6"});
+}
+
+// One rule judges a shot against its maximum: the tick as a typed sheet's check, which takes both
+// as whole numbers.
+TEST_F(OnlineTest, AShotIsJudgedByItsMaximumAsATypedSheetJudgesIt)
+{
+    const struct {
+        const char* value;
+        bool accepted;
+    } cases[] = {{"10", true}, {"10.4", true}, {"10.5", true}, {"10.6", false}, {"11.0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        entry::SheetInput sheet;
+        sheet.weapon = 7;
+        sheet.kranz = true;
+        sheet.tief = QStringLiteral("0");
+        entry::SheetRow line;
+        line.label = QStringLiteral("1. Coup");
+        line.text = QString::fromLatin1(c.value);
+        line.maximum = QStringLiteral("10");
+        sheet.rows = {line};
+        EXPECT_EQ(entry::limitedFailures(sheet, {}).isEmpty(), c.accepted);
+        EXPECT_EQ(entry::unlimitedFailures(sheet, {}).isEmpty(), c.accepted);
+
+        tickAnew(seriesOf(1001, 2, QStringList{QString::fromLatin1(c.value), "9", "9", "9", "9", "9"}));
+        const QStringList rows = results(1, 2);
+        if (c.accepted) {
+            ASSERT_EQ(rows.size(), 6);
+            EXPECT_EQ(rows.first().section(QLatin1Char('|'), 2, 2).toDouble(), QString::fromLatin1(c.value).toDouble());
+        } else {
+            EXPECT_TRUE(rows.isEmpty());
+            EXPECT_TRUE(host.box.contains(QStringLiteral("Schütze Muster Hans hat Wertebereich beim B Kurz überschritten!")));
+        }
+    }
 }
 
 } // namespace
