@@ -1,6 +1,7 @@
 #include "exchange/OnlineImport.h"
 
 #include "app/Converters.h"
+#include "app/Numbers.h"
 #include "entry/Standblatt.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
@@ -245,6 +246,15 @@ std::vector<OnlinePassage> passagesOf(db::Connection& main, qint64 uebungID)
     return out;
 }
 
+// Whether the exercise keeps whole points: every maximum of its passages (the value per shot, the
+// passage total) is a whole number, as on a sheet where points are typed digit by digit.
+bool keepsWholePoints(const std::vector<OnlinePassage>& passages)
+{
+    const auto whole = [](const db::Value& v) { return v.isNullOrEmpty() || v.toDouble() == std::floor(v.toDouble()); };
+    return std::all_of(passages.begin(), passages.end(),
+                       [&](const OnlinePassage& p) { return whole(p.wertung) && whole(p.total); });
+}
+
 struct RowToWrite {
     qint64 subID;
     double punkte;
@@ -253,9 +263,11 @@ struct RowToWrite {
 enum class SeriesOutcome { Rows, Limit, RunsOut };
 
 // The rows of one series: the passages in order, each taking its shots after the skipped ones. A
-// shot or a passage total is judged against its maximum as a typed sheet's line is.
+// shot or a passage total is judged against its maximum as a typed sheet's line is. A passage total
+// is the exact sum of its shots; where the exercise keeps whole points it is rounded once, as a
+// typed total holds a whole number.
 SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<OnlinePassage>& passages, int du,
-                           std::vector<RowToWrite>& rows)
+                           bool wholePoints, std::vector<RowToWrite>& rows)
 {
     size_t next = size_t(std::max(0, du - 1));
     bool limit = false;
@@ -271,14 +283,16 @@ SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<Onl
                     limit = true;
             }
         } else {
-            int sum = 0;
+            double sum = 0;
             for (int i = 0; i < p.resschuesse; ++i) {
                 if (next >= shots.size())
                     return SeriesOutcome::RunsOut;
-                sum = roundEven(sum + shots[next++].punkte);
+                sum += shots[next++].punkte;
             }
+            // Shot values carry a decimal or two; six drop the binary noise of adding them up.
+            sum = wholePoints ? Round(sum) : Round(sum, 6);
             if (!p.total.isNullOrEmpty() && !entry::pointsAboveMaximum(sum, p.total.toDouble()))
-                rows.push_back({p.subID, double(sum)});
+                rows.push_back({p.subID, sum});
             else
                 limit = true;
         }
@@ -343,6 +357,7 @@ private:
     void exercise(const PassageRow& row, int n, double step)
     {
         const std::vector<OnlinePassage> passages = passagesOf(m_main, row.uebungID);
+        const bool wholePoints = keepsWholePoints(passages);
         int length = 0;
         for (const PassageRow& r : m_setup.rows)
             if (r.code == row.code)
@@ -375,7 +390,7 @@ private:
             int k = 0;
             for (const QString& code : complete) {
                 ++k;
-                if (guardedImport(m_log, [&] { oneSeries(row, code, series[code], passages); }) && m_handled)
+                if (guardedImport(m_log, [&] { oneSeries(row, code, series[code], passages, wholePoints); }) && m_handled)
                     handled.push_back(code);
                 const double value = (n - 1) * step + step / double(complete.size()) * k + 2;
                 m_host.progress(std::min(100, int(value)));
@@ -395,7 +410,7 @@ private:
 
     // Sets m_handled when the series may be marked as transferred.
     void oneSeries(const PassageRow& row, const QString& barcode, const std::vector<Shot>& shots,
-                   const std::vector<OnlinePassage>& passages)
+                   const std::vector<OnlinePassage>& passages, bool wholePoints)
     {
         m_handled = false;
         const db::Value stich = row.code.toLongLong();
@@ -409,7 +424,7 @@ private:
             return;
         }
         std::vector<RowToWrite> rows;
-        const SeriesOutcome outcome = rowsOfSeries(shots, passages, row.du, rows);
+        const SeriesOutcome outcome = rowsOfSeries(shots, passages, row.du, wholePoints, rows);
         std::vector<RowToWrite> his;
         m_hasRows.bindAll({row.uebungID, shooter->userID});
         while (m_hasRows.step())

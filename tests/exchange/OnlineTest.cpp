@@ -637,4 +637,31 @@ TEST_F(OnlineTest, AShotIsJudgedByItsMaximumAsATypedSheetJudgesIt)
     }
 }
 
+// A passage scored as a total holds the sum of its shots; an exercise of whole points rounds it once.
+TEST_F(OnlineTest, APassageTotalIsTheSumOfItsShotsRoundedOnceWherePointsAreWhole)
+{
+    const struct {
+        const char* name;
+        const char* maxima; // the value per shot and the passage total
+        QStringList shots;  // the four shots of the total
+        double total;
+    } cases[] = {
+        {"whole points", "UPDATE wertung SET wertung = 10; UPDATE subprogramme SET total = 40 WHERE subID = 102;",
+         {"9.5", "9.5", "9.5", "9.5"}, 38},
+        {"whole points, a half", "", {"9.5", "9.5", "9.5", "10"}, 38},
+        {"tenths", "UPDATE wertung SET wertung = 10.9; UPDATE subprogramme SET total = 43.6 WHERE subID = 102;",
+         {"9.5", "9.5", "9.5", "10"}, 38.5},
+        {"tenths, without the noise of adding them", "", {"10.1", "10.2", "10.3", "10.1"}, 40.7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConnection->executeScript(QString::fromLatin1(c.maxima));
+        tickAnew(seriesOf(1001, 1, QStringList{"9", "9", "9", "9", "9", "9"} + c.shots));
+        const QStringList rows = results(1, 1);
+        ASSERT_EQ(rows.size(), 7) << host.box.join('\n').toStdString();
+        EXPECT_EQ(rows.last().section(QLatin1Char('|'), 0, 1), QStringLiteral("102|8"));
+        EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT punkte FROM punkte WHERE subID = 102")).toDouble(), c.total);
+    }
+}
+
 } // namespace
