@@ -327,7 +327,7 @@ public:
         // By the shooter's index: the exercise's would walk every row of the exercise.
         , m_hasRows(main, QStringLiteral("SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
         , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
-                                        " beide, tiefschuss) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                                        " beide, tiefschuss, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1"
                                           " WHERE stichID = ? AND barcodeID = ? AND UebungID = ? AND transferiert = 0"))
     {
@@ -483,10 +483,12 @@ private:
         const bool kranz = m_fieldShooting || s.ka;
         const bool karte = m_fieldShooting || s.kk;
         const bool beide = !m_fieldShooting && s.ak;
+        // Stamped as a typed sheet's rows are: the day lists find the day by it.
+        const db::Value stamp(ui::Ui().now());
         db::Transaction t(m_main); // a savepoint: the shooter's rows stand or fall together
         int pos = 2;
         for (const RowToWrite& r : rows)
-            m_insert.execute({row.uebungID, r.subID, s.userID, s.gewehrID, pos++, r.punkte, kranz, karte, beide, tief});
+            m_insert.execute({row.uebungID, r.subID, s.userID, s.gewehrID, pos++, r.punkte, kranz, karte, beide, tief, stamp});
         t.commit();
         ++m_result.seriesWritten;
     }

@@ -1,0 +1,101 @@
+// A series of the electronic scoring system, imported by the online interface's tick, counts in the
+// day lists as a typed stand sheet does.
+#include "EvaluateFixture.h"
+
+#include "exchange/OnlineImport.h"
+#include "reports/frmTagesliste.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class NoWindowTick : public online::TickHost {
+public:
+    void boxLine(const QString&) override {}
+    void progress(int) override {}
+    void passed(int) override {}
+    void events() override {}
+};
+
+// Müller's sheet of "Tir de section" (five shots, crown 44, card 42) comes from the scoring system:
+// start number 4711, passage code 1.
+class ImportedSeries : public EvaluateTest {
+protected:
+    void SetUp() override
+    {
+        EvaluateTest::SetUp();
+        exec(QStringLiteral("DELETE FROM punkte WHERE userID = 1 AND uebungID = 1;"
+                            "UPDATE schuetzen SET barcode = 4711, ka = 0, kk = 0, ak = 0 WHERE UserID = 1;"
+                            "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 1);"));
+        const QString folder = base + QStringLiteral("/Vantrel Ablage");
+        QDir().mkpath(folder);
+        const QString onlinePath = folder + QLatin1Char('/') + online::kParameterFile;
+        QFile::copy(QDir(testenv::templateDir()).filePath(online::kParameterFile), onlinePath);
+        QFile(onlinePath).setPermissions(QFile(onlinePath).permissions() | QFileDevice::WriteOwner);
+        onlineDb = std::make_unique<db::Connection>(onlinePath);
+        setup.shotFile = folder + QStringLiteral("/schuss.csv");
+        setup.logPath = folder + QStringLiteral("/Online.log");
+        setup.rows = {{1, QStringLiteral("Tir de section"), QStringLiteral("1"), 1, 5, 1, 5, 5}};
+    }
+    void TearDown() override
+    {
+        onlineDb.reset();
+        EvaluateTest::TearDown();
+    }
+    // One tick over his five shots.
+    void importShots(const std::vector<int>& shots)
+    {
+        QFile f(setup.shotFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int shot : shots) {
+            // The fields at the interface's default numbers: start number, value, match shot, low-shot
+            // value, passage code.
+            QStringList fields(28);
+            fields[0] = QStringLiteral("4711");
+            fields[1] = QString::number(shot);
+            fields[2] = QStringLiteral("1");
+            fields[4] = QStringLiteral("85");
+            fields[27] = QStringLiteral("1");
+            f.write(fields.join(QLatin1Char(';')).toLatin1() + "\r\n");
+        }
+        f.close();
+        NoWindowTick host;
+        online::runTick(*onlineDb, *gConnection, setup, host);
+        ASSERT_EQ(count(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = 1 AND uebungID = 1")), 5);
+    }
+
+    std::unique_ptr<db::Connection> onlineDb;
+    online::TickSetup setup;
+};
+
+TEST_F(ImportedSeries, IsInTheDaysOfTheDayListsAndInEachListOfItsDay)
+{
+    ui.setNow(QDateTime(QDate(2024, 6, 2), QTime(14, 5, 30)));
+    importShots({9, 9, 10, 9, 9});
+    // The typed sheets of the festival carry no stamp: the imported day is the only one.
+    for (bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "statistics" : "ranking");
+        exec(QStringLiteral("UPDATE auswertung SET statistik = %1 WHERE auswID = 2").arg(statistics ? -1 : 0));
+        select(QStringLiteral("Ausw2"));
+        frmTagesliste f(window());
+        ASSERT_EQ(f.lstDatum->count(), 2);
+        EXPECT_EQ(f.lstDatum->item(1)->text(), QStringLiteral("02.06.2024"));
+        f.cmdAuswerten_Click();
+        ASSERT_TRUE(f.cmdListe->isEnabled()) << ui.messageTexts().join(u'|').toStdString();
+        f.lstDatum->setCurrentRow(1);
+        for (bool bySection : {false, true}) {
+            SCOPED_TRACE(bySection ? "by section" : "all sections");
+            f.chkGruppiert->setChecked(bySection);
+            exec(QStringLiteral("UPDATE rangierung SET zufall = 7"));
+            f.cmdListe_Click();
+            // The list's shooters are those its writer marked.
+            EXPECT_EQ(testenv::queryRows(gConnection->path(), QStringLiteral("SELECT UserID FROM rangierung WHERE zufall = 1200")),
+                      QStringList{QStringLiteral("1")});
+            EXPECT_FALSE(files(reportsDir()).isEmpty());
+        }
+    }
+}
+
+} // namespace
