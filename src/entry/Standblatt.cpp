@@ -121,6 +121,19 @@ bool pointsAboveMaximum(double points, double maximum)
     return !whole || *whole > *limit;
 }
 
+std::optional<AwardWishes> readDefaultWishes(db::Connection& conn)
+{
+    const std::optional<db::Row> r
+        = conn.queryOne(QStringLiteral("SELECT kok, ka, kk FROM settingstandblatt ORDER BY rowid LIMIT 1"));
+    if (!r)
+        return std::nullopt;
+    AwardWishes wishes;
+    wishes.beide = (*r)[0].toBool();
+    wishes.kranz = (*r)[1].toBool();
+    wishes.karte = (*r)[2].toBool();
+    return wishes;
+}
+
 std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise)
 {
     std::vector<std::pair<qint64, QString>> weapons;
@@ -160,9 +173,7 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
         = conn.scalar(QStringLiteral("SELECT gewehrID FROM schuetzen WHERE UserID = ?"), {shooter}).toInt();
 
     sheet.figurComputed = !unlimited && flagComputed;
-    const std::optional<db::Row> defaults
-        = unlimited ? std::nullopt
-                    : conn.queryOne(QStringLiteral("SELECT kok, ka, kk FROM settingstandblatt ORDER BY rowid LIMIT 1"));
+    const std::optional<AwardWishes> defaults = unlimited ? std::nullopt : readDefaultWishes(conn);
 
     for (const Passage& p : passages) {
         sheet.rows.push_back(titleRow(p));
@@ -178,9 +189,9 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
                 for (qint64 n = 1; n <= count; ++n)
                     sheet.rows.push_back(line(labelFor(n), maximum, p.subId));
                 if (defaults) {
-                    sheet.beide = (*defaults)[0].toBool();
-                    sheet.kranz = (*defaults)[1].toBool();
-                    sheet.karte = (*defaults)[2].toBool();
+                    sheet.beide = defaults->beide;
+                    sheet.kranz = defaults->kranz;
+                    sheet.karte = defaults->karte;
                 }
             }
         } else {

@@ -127,7 +127,7 @@ struct OnlineShooter {
     QString namen;
     QString vorname;
     db::Value gewehrID;
-    bool ka = false, kk = false, ak = false;
+    entry::AwardWishes wishes; // his standing wishes (ka, kk, ak)
 };
 
 int roundEven(double v)
@@ -469,28 +469,53 @@ private:
     {
         if (!m_shootersRead) {
             for (const db::Row& r : m_main.query(QStringLiteral("SELECT UserID, namen, vorname, gewehrID, ka, kk, ak, barcode"
-                                                                " FROM schuetzen WHERE barcode IS NOT NULL ORDER BY UserID")))
+                                                                " FROM schuetzen WHERE barcode IS NOT NULL ORDER BY UserID"))) {
+                entry::AwardWishes wishes;
+                wishes.kranz = r.at(4).toBool();
+                wishes.karte = r.at(5).toBool();
+                wishes.beide = r.at(6).toBool();
                 m_shooters.try_emplace(r.at(7).toString(), OnlineShooter{r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(),
-                                                                   r.at(3), r.at(4).toBool(), r.at(5).toBool(), r.at(6).toBool()});
+                                                                         r.at(3), wishes});
+            }
             m_shootersRead = true;
         }
         const auto it = m_shooters.find(barcode);
         return it == m_shooters.end() ? nullptr : &it->second;
     }
 
+    // The wishes of the sheet: his standing ones, else those a new typed sheet starts with; field
+    // shooting has its fixed ones.
+    entry::AwardWishes wishesOf(const OnlineShooter& s)
+    {
+        entry::AwardWishes w;
+        if (m_fieldShooting) {
+            w.kranz = w.karte = true;
+            return w;
+        }
+        if (s.wishes.beide || s.wishes.kranz || s.wishes.karte)
+            return s.wishes;
+        if (!m_defaultsRead) {
+            m_defaults = entry::readDefaultWishes(m_main).value_or(entry::AwardWishes{});
+            m_defaultsRead = true;
+        }
+        return m_defaults;
+    }
+
     void write(const PassageRow& row, const OnlineShooter& s, const std::vector<RowToWrite>& rows, int tief)
     {
-        const bool kranz = m_fieldShooting || s.ka;
-        const bool karte = m_fieldShooting || s.kk;
-        const bool beide = !m_fieldShooting && s.ak;
+        const entry::AwardWishes w = wishesOf(s);
         // Stamped as a typed sheet's rows are: the day lists find the day by it.
         const db::Value stamp(ui::Ui().now());
         db::Transaction t(m_main); // a savepoint: the shooter's rows stand or fall together
         int pos = 2;
         for (const RowToWrite& r : rows)
-            m_insert.execute({row.uebungID, r.subID, s.userID, s.gewehrID, pos++, r.punkte, kranz, karte, beide, tief, stamp});
+            m_insert.execute({row.uebungID, r.subID, s.userID, s.gewehrID, pos++, r.punkte, w.kranz, w.karte, w.beide, tief, stamp});
         t.commit();
         ++m_result.seriesWritten;
+        // No distinction can be counted for him until a wish is set on his sheet.
+        if (!w.beide && !w.kranz && !w.karte)
+            m_log.both(QStringLiteral("Schütze %1 %2: la série du %3 est importée sans distinction souhaitée!")
+                           .arg(s.namen, s.vorname, row.description));
     }
 
     db::Connection& m_online;
@@ -503,6 +528,8 @@ private:
     std::unordered_map<QString, OnlineShooter> m_shooters;
     bool m_shootersRead = false;
     bool m_handled = false;
+    entry::AwardWishes m_defaults;
+    bool m_defaultsRead = false;
     db::Statement m_hasRows;
     db::Statement m_insert;
     db::Statement m_mark;

@@ -664,4 +664,35 @@ TEST_F(OnlineTest, APassageTotalIsTheSumOfItsShotsRoundedOnceWherePointsAreWhole
     }
 }
 
+// The wishes of a series: the shooter's own, else those a new typed sheet starts with; with neither,
+// the series is written and the log names him.
+TEST_F(OnlineTest, WishesComeFromTheShooterElseFromTheSheetDefaults)
+{
+    const struct {
+        const char* name;
+        const char* shooter; // ka, kk, ak
+        const char* defaults; // kok, ka, kk
+        const char* wishes;   // kranz, karte, beide
+        bool logged;
+    } cases[] = {
+        {"his own", "ka = -1, kk = 0, ak = 0", "kok = -1, ka = 0, kk = -1", "-1|0|0", false},
+        {"the defaults", "ka = 0, kk = 0, ak = 0", "kok = 0, ka = -1, kk = -1", "-1|-1|0", false},
+        {"none", "ka = 0, kk = 0, ak = 0", "kok = 0, ka = 0, kk = 0", "0|0|0", true},
+    };
+    const QString line = QStringLiteral("Schütze Muster Hans: la série du B Kurz est importée sans distinction souhaitée!");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(setup.logPath);
+        gConnection->execute(QStringLiteral("UPDATE schuetzen SET %1 WHERE UserID = 1").arg(QString::fromLatin1(c.shooter)));
+        gConnection->execute(QStringLiteral("UPDATE settingstandblatt SET %1").arg(QString::fromLatin1(c.defaults)));
+        tickAnew(series(1001, 2, std::vector<int>(6, 9)));
+        tick();
+        const QStringList rows = results(1, 2);
+        ASSERT_EQ(rows.size(), 6);
+        for (const QString& r : rows)
+            EXPECT_EQ(r.section(QLatin1Char('|'), 5, 7), QString::fromLatin1(c.wishes));
+        EXPECT_EQ(logText().count(line), c.logged ? 1 : 0) << logText().toStdString();
+    }
+}
+
 } // namespace

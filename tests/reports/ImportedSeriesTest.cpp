@@ -1,7 +1,8 @@
 // A series of the electronic scoring system, imported by the online interface's tick, counts in the
-// day lists as a typed stand sheet does.
+// day lists and the distinctions as a typed stand sheet does.
 #include "EvaluateFixture.h"
 
+#include "entry/Auszeichnung.h"
 #include "exchange/OnlineImport.h"
 #include "reports/frmTagesliste.h"
 
@@ -96,6 +97,18 @@ TEST_F(ImportedSeries, IsInTheDaysOfTheDayListsAndInEachListOfItsDay)
             EXPECT_FALSE(files(reportsDir()).isEmpty());
         }
     }
+}
+
+TEST_F(ImportedSeries, TakesTheDefaultWishesOfANewSheetAndReachesCrownAndCard)
+{
+    exec(QStringLiteral("UPDATE settingstandblatt SET kok = 0, ka = -1, kk = -1"));
+    importShots({9, 9, 10, 9, 9}); // 46: crown 44 and card 42 reached, the special card not wished
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    EXPECT_EQ(testenv::queryRows(gConnection->path(), QStringLiteral("SELECT resultat, kranz, karte, akarte FROM resultat_auswertung"
+                                                                     " WHERE userID = 1 AND uebungID = 1")),
+              QStringList{QStringLiteral("46|-1|-1|0")});
+    const entry::AwardCheck check = entry::CheckAuszeichnung(*gConnection, 1, 1, true);
+    EXPECT_EQ(check.awards, (entry::Awards{true, true, false}));
 }
 
 } // namespace
