@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace online {
@@ -127,6 +128,7 @@ struct OnlineShooter {
     QString namen;
     QString vorname;
     db::Value gewehrID;
+    QString weapon; // the weapon's description
     entry::AwardWishes wishes; // his standing wishes (ka, kk, ak)
 };
 
@@ -330,6 +332,10 @@ public:
                                         " beide, tiefschuss, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1"
                                           " WHERE stichID = ? AND barcodeID = ? AND UebungID = ? AND transferiert = 0"))
+        // A waiting series is named again only when its reason changes.
+        , m_wait(onlineDb, QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID, grund) VALUES (?, ?, ?, ?)"
+                                          " ON CONFLICT (barcodeID, stichID, UebungID) DO UPDATE SET grund = excluded.grund"
+                                          " WHERE grund IS NOT excluded.grund"))
     {
     }
 
@@ -358,6 +364,9 @@ private:
     {
         const std::vector<OnlinePassage> passages = passagesOf(m_main, row.uebungID);
         const bool wholePoints = keepsWholePoints(passages);
+        m_admitted.clear();
+        for (const auto& [id, description] : entry::admittedWeapons(m_main, row.uebungID))
+            m_admitted.insert(id);
         int length = 0;
         for (const PassageRow& r : m_setup.rows)
             if (r.code == row.code)
@@ -414,13 +423,15 @@ private:
     {
         m_handled = false;
         const db::Value stich = row.code.toLongLong();
+        // The series stays untransferred for a later tick; the log says why, once for each reason.
+        const auto holdBack = [&](const QString& line) {
+            if (m_wait.execute({barcode, stich, row.uebungID, line}) > 0)
+                m_log.both(line);
+        };
         const OnlineShooter* shooter = find(barcode);
         if (!shooter) {
-            // Kept for the shooter who may be added later; named in the log once.
-            if (m_online.execute(QStringLiteral("INSERT OR IGNORE INTO wartend (barcodeID, stichID, UebungID) VALUES (?, ?, ?)"),
-                                 {barcode, stich, row.uebungID})
-                > 0)
-                m_log.both(QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode));
+            // Kept for the shooter who may be added later.
+            holdBack(QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode));
             return;
         }
         std::vector<RowToWrite> rows;
@@ -437,13 +448,25 @@ private:
                 m_handled = true;
                 return;
             }
-            // His results of the exercise stay as they are, and so does the series: it waits, named in
-            // the log once, until his rows are gone (then it is transferred) or a new start clears it.
-            if (m_online.execute(QStringLiteral("INSERT OR IGNORE INTO wartend (barcodeID, stichID, UebungID) VALUES (?, ?, ?)"),
-                                 {barcode, stich, row.uebungID})
-                > 0)
-                m_log.both(QStringLiteral("Schütze %1 %2: a déjà des résultats dans %3, la série n'est pas transférée!")
-                               .arg(shooter->namen, shooter->vorname, row.description));
+            // His results of the exercise stay as they are, and so does the series: it waits until his
+            // rows are gone (then it is transferred) or a new start clears it.
+            holdBack(QStringLiteral("Schütze %1 %2: a déjà des résultats dans %3, la série n'est pas transférée!")
+                     .arg(shooter->namen, shooter->vorname, row.description));
+            return;
+        }
+        // The weapon as the entry windows admit it: one the exercise admits, and for a group member one
+        // his group's field admits. Otherwise the series waits until his weapon or the admissions change.
+        const qint64 weapon = shooter->gewehrID.toInt();
+        const QString weaponText = shooter->weapon.isEmpty() ? QStringLiteral("(aucune)") : shooter->weapon;
+        if (!m_admitted.count(weapon)) {
+            holdBack(QStringLiteral("Schütze %1 %2: l'arme %3 n'est pas admise dans %4, la série n'est pas transférée!")
+                     .arg(shooter->namen, shooter->vorname, weaponText, row.description));
+            return;
+        }
+        const entry::GroupRule group = entry::readGroupRule(m_main, row.uebungID, shooter->userID, weapon);
+        if (group.member && !group.weaponAdmitted) {
+            holdBack(QStringLiteral("Schütze %1 %2: l'arme %3 est interdite dans son groupe du %4, la série n'est pas transférée!")
+                     .arg(shooter->namen, shooter->vorname, weaponText, row.description));
             return;
         }
         m_online.execute(QStringLiteral("DELETE FROM wartend WHERE barcodeID = ? AND stichID = ? AND UebungID = ?"),
@@ -468,14 +491,16 @@ private:
     const OnlineShooter* find(const QString& barcode)
     {
         if (!m_shootersRead) {
-            for (const db::Row& r : m_main.query(QStringLiteral("SELECT UserID, namen, vorname, gewehrID, ka, kk, ak, barcode"
-                                                                " FROM schuetzen WHERE barcode IS NOT NULL ORDER BY UserID"))) {
+            for (const db::Row& r : m_main.query(
+                     QStringLiteral("SELECT s.UserID, s.namen, s.vorname, s.gewehrID, s.ka, s.kk, s.ak, s.barcode, g.description"
+                                    " FROM schuetzen s LEFT JOIN gewehr g ON g.gewehrID = s.gewehrID"
+                                    " WHERE s.barcode IS NOT NULL ORDER BY s.UserID"))) {
                 entry::AwardWishes wishes;
                 wishes.kranz = r.at(4).toBool();
                 wishes.karte = r.at(5).toBool();
                 wishes.beide = r.at(6).toBool();
                 m_shooters.try_emplace(r.at(7).toString(), OnlineShooter{r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(),
-                                                                         r.at(3), wishes});
+                                                                         r.at(3), r.at(8).toString(), wishes});
             }
             m_shootersRead = true;
         }
@@ -528,11 +553,13 @@ private:
     std::unordered_map<QString, OnlineShooter> m_shooters;
     bool m_shootersRead = false;
     bool m_handled = false;
+    std::set<qint64> m_admitted; // the weapons the exercise in hand admits
     entry::AwardWishes m_defaults;
     bool m_defaultsRead = false;
     db::Statement m_hasRows;
     db::Statement m_insert;
     db::Statement m_mark;
+    db::Statement m_wait;
 };
 
 } // namespace
@@ -623,6 +650,12 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps)
         rows.push_back({r[0].toLongLong(), r[1], r[2], shotCell(r[3]), shotCell(r[4]), shotCell(r[5]), shotCell(r[6]), shotCell(r[7])});
     }
     return rows;
+}
+
+void upgradeParameterDatabase(db::Connection& onlineDb)
+{
+    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('wartend') WHERE name = 'grund'")))
+        onlineDb.execute(QStringLiteral("ALTER TABLE wartend ADD COLUMN grund TEXT"));
 }
 
 void startAnew(db::Connection& onlineDb, const QString& logPath)

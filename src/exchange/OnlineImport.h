@@ -63,6 +63,9 @@ QStringList startRuleLines(const MapTexts& maps, const QString& startliste, cons
 ColumnMap columnMapOf(const MapTexts& maps);
 std::vector<PassageRow> passageRowsOf(const MapTexts& maps);
 
+// Brings a parameter database made by an earlier version up to date; call once it is opened.
+void upgradeParameterDatabase(db::Connection& onlineDb);
+
 // Start answered Yes: no shot kept, reading starts at the first line, the log is emptied.
 void startAnew(db::Connection& onlineDb, const QString& logPath);
 

@@ -324,6 +324,7 @@ bool frmOnline::Form_Load()
     try {
         gOnlineConnection = db::Connection::open(working);
         gOnlineConnection->scalar(QStringLiteral("SELECT Count(*) FROM online"));
+        online::upgradeParameterDatabase(*gOnlineConnection);
     } catch (const db::DbError& e) {
         gOnlineConnection.reset();
         ui::tellTitled(e.message(), ui::Icon::Critical);

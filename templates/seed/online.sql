@@ -20,11 +20,13 @@ CREATE TABLE parameter (
 );
 INSERT INTO parameter (Anzahl, Versatz, Pruefsumme) VALUES (1, 0, '');
 
--- Complete series whose start number matched no shooter yet: they wait for the shooter, and the
--- log names each of them once.
+-- Complete series that wait untransferred (a start number that matched no shooter yet, a shooter
+-- with results in the exercise, a weapon not admitted): grund is the log line that named the
+-- series, so that the log names it once for each reason.
 CREATE TABLE wartend (
     barcodeID       NUMERIC NOT NULL,
     stichID         INTEGER NOT NULL,
     UebungID        INTEGER NOT NULL,
+    grund           TEXT,
     PRIMARY KEY (barcodeID, stichID, UebungID)
 );

@@ -24,7 +24,8 @@
 namespace {
 
 // Exercise 1 "A Feld": six shots scored one by one (limit 10), then four as a total (limit 40).
-// Exercise 2 "B Kurz": six shots one by one. Two shooters with barcodes 1001 and 1002.
+// Exercise 2 "B Kurz": six shots one by one. Two shooters with barcodes 1001 and 1002; both
+// exercises admit their weapons.
 const char* kOnlineRows = R"sql(
 INSERT INTO wertung (wertungID, description, wertung) VALUES (101, 'A10', 10);
 INSERT INTO programme (progID, description) VALUES (101, 'Feld'), (102, 'Kurz');
@@ -34,6 +35,8 @@ INSERT INTO subprogramme (subID, progID, description, detail, schuesse, resschue
 INSERT INTO uebungen (uebungID, progID, description) VALUES (1, 101, 'A Feld'), (2, 102, 'B Kurz');
 INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID, ka, kk, ak) VALUES
     (1, 'Muster', 'Hans', 1001, 7, -1, 0, 0), (2, 'Meier', 'Anna', 1002, 8, 0, -1, 0);
+INSERT INTO gewehr (gewehrID, description, kategorieID) VALUES (7, 'Fusil A', 1), (8, 'Fusil B', 1), (9, 'Fusil C', 1);
+INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 7), (1, 8), (1, 9), (2, 7), (2, 8), (2, 9);
 )sql";
 
 // A shot-data line with the default field numbers; every other field empty.
@@ -664,6 +667,54 @@ TEST_F(OnlineTest, APassageTotalIsTheSumOfItsShotsRoundedOnceWherePointsAreWhole
     }
 }
 
+// A series is written with the shooter's weapon only where an entry window would take it; otherwise
+// it waits, named in the log once, until the admissions or his weapon change.
+TEST_F(OnlineTest, ASeriesWhoseWeaponIsNotAdmittedWaitsNamedWithItsReason)
+{
+    const struct {
+        const char* name;
+        const char* refuse;
+        const char* logLine;
+        const char* admit;
+    } cases[] = {
+        {"the exercise admits another weapon", "DELETE FROM ZugelasseneWaffen WHERE uebungID = 2 AND gewehrID = 7;",
+         "Schütze Muster Hans: l'arme Fusil A n'est pas admise dans B Kurz, la série n'est pas transférée!",
+         "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (2, 7);"},
+        {"his group's field admits another weapon",
+         "INSERT INTO feld (feldID, uebungid, Feldname) VALUES (1, 2, 'Feld');"
+         "INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 8);"
+         "INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (1, 1, 'Gruppe');"
+         "INSERT INTO gruppendefinition (gruppenid, userid) VALUES (1, 1);",
+         "Schütze Muster Hans: l'arme Fusil A est interdite dans son groupe du B Kurz, la série n'est pas transférée!",
+         "INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 7);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(setup.logPath);
+        gConnection->executeScript(QString::fromUtf8(c.refuse));
+        tickAnew(series(1001, 2, std::vector<int>(6, 9)));
+        tick();
+        EXPECT_TRUE(results(1, 2).isEmpty());
+        EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 6);
+        EXPECT_EQ(logText().count(QString::fromUtf8(c.logLine)), 1) << logText().toStdString();
+        gConnection->executeScript(QString::fromUtf8(c.admit));
+        tick();
+        EXPECT_EQ(results(1, 2).size(), 6);
+        EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
+    }
+    // A shooter added for a waiting start number, with a weapon the exercise does not admit: the log
+    // names the new reason.
+    tickAnew(series(1003, 2, std::vector<int>(6, 9)));
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (3, 'Neu', 'Eva', 1003, 1)"));
+    tick();
+    tick();
+    EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1);
+    EXPECT_EQ(logText().count(QStringLiteral("Schütze Neu Eva: l'arme Fusil standard n'est pas admise dans B Kurz, la série n'est pas "
+                                             "transférée!")),
+              1);
+    EXPECT_TRUE(results(3, 2).isEmpty());
+}
+
 // The wishes of a series: the shooter's own, else those a new typed sheet starts with; with neither,
 // the series is written and the log names him.
 TEST_F(OnlineTest, WishesComeFromTheShooterElseFromTheSheetDefaults)
@@ -693,6 +744,18 @@ TEST_F(OnlineTest, WishesComeFromTheShooterElseFromTheSheetDefaults)
             EXPECT_EQ(r.section(QLatin1Char('|'), 5, 7), QString::fromLatin1(c.wishes));
         EXPECT_EQ(logText().count(line), c.logged ? 1 : 0) << logText().toStdString();
     }
+}
+
+// A parameter database of an earlier version gains what the waiting series need.
+TEST_F(OnlineTest, AnOlderParameterDatabaseIsUpgraded)
+{
+    onlineDb->execute(QStringLiteral("ALTER TABLE wartend DROP COLUMN grund"));
+    online::upgradeParameterDatabase(*onlineDb);
+    online::upgradeParameterDatabase(*onlineDb);
+    writeShots(series(1003, 2, std::vector<int>(6, 8)));
+    tick();
+    tick();
+    EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1);
 }
 
 } // namespace
