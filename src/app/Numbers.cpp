@@ -1,5 +1,7 @@
 #include "app/Numbers.h"
 
+#include "platform/db/Functions.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -14,46 +16,6 @@ ConversionError::ConversionError(const QString& message)
 }
 
 namespace {
-
-// The magnitude of value rounded to `decimals` decimals, a half away from zero, after taking the
-// value to 15 significant digits: the digits of |value| * 10^decimals as a whole number.
-QByteArray roundedDigits(double value, int decimals)
-{
-    if (value == 0.0)
-        return QByteArrayLiteral("0");
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde[+-]xx
-    QByteArray digits;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits.append(*p);
-    const int exponent = std::atoi(p + 1);
-    const int keep = exponent + 1 + decimals; // digits up to the last decimal place kept
-    if (keep < 0)
-        return QByteArrayLiteral("0");
-    QByteArray kept;
-    if (keep >= digits.size()) {
-        kept = digits + QByteArray(keep - digits.size(), '0');
-    } else {
-        kept = digits.left(keep);
-        if (digits[keep] >= '5') {
-            int i = int(kept.size()) - 1;
-            while (i >= 0 && kept[i] == '9')
-                kept[i--] = '0';
-            if (i >= 0)
-                ++kept[i];
-            else
-                kept.prepend('1');
-        }
-    }
-    int lead = 0;
-    while (lead < kept.size() - 1 && kept[lead] == '0')
-        ++lead;
-    kept = kept.mid(lead);
-    return kept.isEmpty() ? QByteArrayLiteral("0") : kept;
-}
 
 // The value taken to 15 significant digits (removes the binary noise of decimal fractions).
 double fifteenDigits(double value)
@@ -165,7 +127,7 @@ QString FormatNumber(double value, const QString& pattern)
     if (!std::isfinite(value))
         return QString::number(value);
 
-    QByteArray n = roundedDigits(value, decimals);
+    QByteArray n = db::patternRoundedDigits(value, decimals);
     if (n.size() < decimals + 1)
         n.prepend(QByteArray(decimals + 1 - n.size(), '0'));
     QByteArray whole = n.left(n.size() - decimals);
@@ -191,6 +153,6 @@ qint64 Cents(double amount)
 {
     if (!std::isfinite(amount) || std::fabs(amount) > 1e15)
         throw ConversionError(kOverflow);
-    const qint64 c = roundedDigits(amount, 2).toLongLong();
+    const qint64 c = db::patternRoundedDigits(amount, 2).toLongLong();
     return amount < 0 ? -c : c;
 }

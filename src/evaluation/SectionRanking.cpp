@@ -105,7 +105,7 @@ void CreateSektionsrangliste(db::Connection& conn, AuswertungContext& ctx, Proto
 
 QString sectionRankingOrder(const QString& table)
 {
-    return QStringLiteral("%1.sektion DESC, %1.sorta DESC, %1.sortb DESC, %1.sortc DESC, %1.sortd DESC, %1.sektionID,"
+    return QStringLiteral("PATTERNROUND(%1.sektion, 3) DESC, %1.sorta DESC, %1.sortb DESC, %1.sortc DESC, %1.sortd DESC, %1.sektionID,"
                           " %1.uebungid")
         .arg(table);
 }

@@ -33,9 +33,11 @@ struct RankedSection {
 std::vector<RankedSection> participatingSections(db::Connection& conn, int auswID, const LeadingExercise& lead);
 
 // The one order of the section rankings, wherever they are listed, paid, reported or exported:
-// the average, then the tie-break keys, each descending; the first key, a text of four-digit
-// results best first, compares as text, so that 97, 93 rank before 96, 95, 94. Rows equal in all
-// of them by section, then exercise. table names the ranking table (or its alias) in the statement.
+// the average as it is printed (three decimals), then the tie-break keys, each descending; the
+// first key, a text of four-digit results best first, compares as text, so that 97, 93 rank
+// before 96, 95, 94. Averages printed alike are equal here: an average of 120.2 worked out as
+// 87 + 166 x 20 % is one of 120.19999999999999 in a double. Rows equal in all of them by section,
+// then exercise. table names the ranking table (or its alias) in the statement.
 QString sectionRankingOrder(const QString& table);
 
 // Builds the section ranking table sektionsrangliste for the profile currentAuswID after its run

@@ -1,6 +1,9 @@
 #include "app/Numbers.h"
+#include "platform/db/Connection.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(Numbers, WholeNumberConversionsRoundHalfToEven)
 {
@@ -107,4 +110,32 @@ TEST(Numbers, MoneyInCents)
     EXPECT_EQ(Cents(10), 1000);
     // Sums of prices that differ in the last bit compare equal in cents.
     EXPECT_EQ(Cents(0.1 * 3), Cents(0.3));
+}
+
+// A statement compares numbers as a pattern prints them: PATTERNROUND gives the printed value. An
+// average of 120.2 worked out as 87 + 166 x 20 % lies a little below 120.2 in a double, and
+// 6.1745 a little below the half; both are rounded as "0.000" prints them.
+TEST(Numbers, StatementsRoundAsPatternsPrint)
+{
+    db::Connection conn(QStringLiteral(":memory:"));
+    struct Case {
+        double in;
+        const char* pattern;
+        const char* printed;
+    } cases[] = {
+        {166.0 / 100 * 20 + 87, "0.000", "120.200"}, {171.0 / 100 * 20 + 86, "0.000", "120.200"},
+        {120.2004, "0.000", "120.200"},              {120.2006, "0.000", "120.201"},
+        {6.1745, "0.000", "6.175"},                  {-6.1745, "0.000", "-6.175"},
+        {99.9996, "0.000", "100.000"},               {0.0, "0.000", "0.000"},
+        {6.175, "0.00", "6.18"},                     {2.5, "0", "3"},
+    };
+    for (const Case& c : cases) {
+        const QString pattern = QString::fromLatin1(c.pattern);
+        const int decimals = std::max(0, int(pattern.size()) - 2);
+        SCOPED_TRACE(c.printed);
+        ASSERT_EQ(FormatNumber(c.in, pattern), QString::fromLatin1(c.printed));
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT PATTERNROUND(?, ?)"), {c.in, decimals}).toDouble(),
+                  ParseNumber(QString::fromLatin1(c.printed)));
+    }
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT PATTERNROUND(NULL, 3)")).isNull());
 }

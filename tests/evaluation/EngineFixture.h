@@ -95,6 +95,23 @@ protected:
         }
     }
 
+    // Section averages of the programme by the method 2003 in league 1: one compulsory result from
+    // 1 to 10 participants and one more for every 10 above, of either kind of weapon; the weapons
+    // of category 1 are those of the programme.
+    void oneCompulsoryResult(int progID)
+    {
+        const int pflicht = insert(QStringLiteral("profilPflicht"), {{"description", "Un"}, {"art", 1}});
+        for (int flag : {-1, 0}) {
+            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", -1}, {"start", 1}, {"ende", 10},
+                                                       {"anzahl", 1}, {"flag", flag}});
+            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", 0}, {"startschritt", 11},
+                                                       {"schritt", 10}, {"zusatz", 1}, {"flag", flag}});
+        }
+        insert(QStringLiteral("linkPflicht"), {{"progID", progID}, {"ligaID", 1}, {"pflichtid", pflicht}});
+        insert(QStringLiteral("minpflicht"), {{"progID", progID}, {"ligaID", 1}, {"anzahl", 1}});
+        insert(QStringLiteral("durch"), {{"progID", progID}, {"kategorieID", 1}, {"zwingend", -1}});
+    }
+
     // An individual ranking of every shooter, without decimals, drops or filters.
     int profile(const Fields& extra = {})
     {

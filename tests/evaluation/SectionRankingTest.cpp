@@ -21,16 +21,7 @@ protected:
         for (int* ex : {&ex1, &ex2, &outside})
             *ex = insert(QStringLiteral("uebungen"), {{"progID", prog}, {"description", "Ex"}, {"aktiv", -1}});
         // One compulsory result for 1 to 10 participants of either kind of weapon.
-        const int pflicht = insert(QStringLiteral("profilPflicht"), {{"description", "Un"}, {"art", 1}});
-        for (int flag : {-1, 0}) {
-            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", -1}, {"start", 1}, {"ende", 10},
-                                                       {"anzahl", 1}, {"flag", flag}});
-            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", 0}, {"startschritt", 11},
-                                                       {"schritt", 10}, {"zusatz", 1}, {"flag", flag}});
-        }
-        insert(QStringLiteral("linkPflicht"), {{"progID", prog}, {"ligaID", 1}, {"pflichtid", pflicht}});
-        insert(QStringLiteral("minpflicht"), {{"progID", prog}, {"ligaID", 1}, {"anzahl", 1}});
-        insert(QStringLiteral("durch"), {{"progID", prog}, {"kategorieID", 1}, {"zwingend", -1}});
+        oneCompulsoryResult(prog);
         a = insert(QStringLiteral("sektion"), {{"description", "A"}, {"ligaID", 1}, {"durchschnitt", 40}});
         b = insert(QStringLiteral("sektion"), {{"description", "B"}, {"ligaID", 1}, {"ak", -1}, {"durchschnitt", 40}});
         c = insert(QStringLiteral("sektion"), {{"description", "C"}, {"ligaID", 1}, {"durchschnitt", 40}});

@@ -48,16 +48,7 @@ protected:
                                                                 {"auswerten_alle", -1}});
         for (int* ex : {&ex1, &ex2, &ex3})
             *ex = insert(QStringLiteral("uebungen"), {{"progID", prog}, {"description", "Ex"}, {"aktiv", -1}});
-        const int pflicht = insert(QStringLiteral("profilPflicht"), {{"description", "Un"}, {"art", 1}});
-        for (int flag : {-1, 0}) {
-            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", -1}, {"start", 1}, {"ende", 10},
-                                                       {"anzahl", 1}, {"flag", flag}});
-            insert(QStringLiteral("settingPflicht"), {{"pflichtid", pflicht}, {"bereich", 0}, {"startschritt", 11},
-                                                       {"schritt", 10}, {"zusatz", 1}, {"flag", flag}});
-        }
-        insert(QStringLiteral("linkPflicht"), {{"progID", prog}, {"ligaID", 1}, {"pflichtid", pflicht}});
-        insert(QStringLiteral("minpflicht"), {{"progID", prog}, {"ligaID", 1}, {"anzahl", 1}});
-        insert(QStringLiteral("durch"), {{"progID", prog}, {"kategorieID", 1}, {"zwingend", -1}});
+        oneCompulsoryResult(prog);
         weapon = insert(QStringLiteral("gewehr"), {{"description", "Fass"}, {"kategorieID", 1}, {"faktor", 100}});
         const int a = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}, {"durchschnitt", 40}});
         const int b = insert(QStringLiteral("sektion"), {{"description", "Baden"}, {"ligaID", 1}, {"durchschnitt", 40}});

@@ -137,6 +137,26 @@ TEST_F(SectionList, EqualAveragesRankByTheBestResults)
                            QStringLiteral("3 Les Tireurs"), QStringLiteral("4 Société des Carabiniers de la Haute...")}));
 }
 
+// Averages that print alike are equal: 87 + 166 x 20 % is 120.19999999999999 in a double and
+// 86 + 171 x 20 % is 120.2; the best results decide, 87 before 86, whichever section that is.
+TEST_F(SectionList, AveragesThatPrintAlikeRankByTheBestResults)
+{
+    const QString lac = QStringLiteral("Tireurs du Lac"), mueller = QStringLiteral("Société de tir Müller &amp; Fils");
+    for (const bool lacFirst : {true, false}) {
+        SCOPED_TRACE(lacFirst ? "the lake's 87 + 166" : "Müller's 87 + 166");
+        gConnection->execute(QStringLiteral("DELETE FROM sektionsrangliste"));
+        row(lacFirst ? 2 : 1, 1, 166.0 / 100 * 20 + 87, 6, QStringLiteral("00870083"));
+        row(lacFirst ? 1 : 2, 1, 171.0 / 100 * 20 + 86, 6, QStringLiteral("00860085"));
+        const std::vector<Block> b = write();
+        ASSERT_EQ(b.size(), 1u);
+        ASSERT_EQ(b[0].ranked.size(), 2u);
+        EXPECT_EQ(b[0].ranked[0][1], lacFirst ? lac : mueller);
+        EXPECT_EQ(b[0].ranked[1][1], lacFirst ? mueller : lac);
+        EXPECT_EQ(b[0].ranked[0][10], QStringLiteral("120.200"));
+        EXPECT_EQ(b[0].ranked[1][10], QStringLiteral("120.200"));
+    }
+}
+
 TEST_F(SectionList, AHorsConcoursSectionWithoutAverageShowsOnlyInStrengthClassGroups)
 {
     exec(QStringLiteral("UPDATE subauswertung SET sk = -1 WHERE subID = 3"));

@@ -3,6 +3,11 @@
 #include <QDate>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/db/Value.h"
 
 namespace db {
@@ -100,6 +105,25 @@ void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         escape = e.at(0);
     }
     sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+// PATTERNROUND(x, decimals): x as a number pattern with that many decimals prints it, so that
+// values printed alike compare equal; Null for Null.
+void patternRoundFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double value = sqlite3_value_double(argv[0]);
+    const int decimals = std::clamp(sqlite3_value_int(argv[1]), 0, 15);
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) {
+        sqlite3_result_double(ctx, value);
+        return;
+    }
+    const QByteArray text = patternRoundedDigits(value, decimals) + 'e' + QByteArray::number(-decimals);
+    const double rounded = std::strtod(text.constData(), nullptr);
+    sqlite3_result_double(ctx, value < 0 ? -rounded : rounded);
 }
 
 // Date parts of a stored date-time text; Null for Null or a text that is no date.
@@ -247,6 +271,44 @@ QString likePrefix(const QString& text)
     return out + QLatin1Char('%');
 }
 
+QByteArray patternRoundedDigits(double value, int decimals)
+{
+    if (value == 0.0)
+        return QByteArrayLiteral("0");
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf: d.dddddddddddddde[+-]xx
+    QByteArray digits;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.append(*p);
+    const int exponent = std::atoi(p + 1);
+    const int keep = exponent + 1 + decimals; // digits up to the last decimal place kept
+    if (keep < 0)
+        return QByteArrayLiteral("0");
+    QByteArray kept;
+    if (keep >= digits.size()) {
+        kept = digits + QByteArray(keep - digits.size(), '0');
+    } else {
+        kept = digits.left(keep);
+        if (digits[keep] >= '5') {
+            int i = int(kept.size()) - 1;
+            while (i >= 0 && kept[i] == '9')
+                kept[i--] = '0';
+            if (i >= 0)
+                ++kept[i];
+            else
+                kept.prepend('1');
+        }
+    }
+    int lead = 0;
+    while (lead < kept.size() - 1 && kept[lead] == '0')
+        ++lead;
+    kept = kept.mid(lead);
+    return kept.isEmpty() ? QByteArrayLiteral("0") : kept;
+}
+
 void registerFunctions(sqlite3* db)
 {
     const int utf8 = SQLITE_UTF8;
@@ -258,6 +320,7 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "YEAR", 1, det, nullptr, datePartFunc<0>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "MONTH", 1, det, nullptr, datePartFunc<1>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "DAY", 1, det, nullptr, datePartFunc<2>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "PATTERNROUND", 2, det, nullptr, patternRoundFunc, nullptr, nullptr, nullptr);
 }
 
 } // namespace db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -9,6 +10,12 @@ namespace db {
 // Registers the collations VANTREL_NOCASE and VANTREL_SORT, the LIKE rule and the small SQL
 // functions the program's statements use. Every connection calls it.
 void registerFunctions(sqlite3* db);
+
+// The magnitude of value rounded to `decimals` decimals as the program's number patterns round it:
+// taken to 15 significant digits, then a half away from zero. The digits of |value| * 10^decimals
+// as a whole number. The SQL function PATTERNROUND(x, decimals) gives the number so rounded, so that
+// a statement compares values as they are printed.
+QByteArray patternRoundedDigits(double value, int decimals);
 
 // Text comparison as the database compares it: equal without regard to case, accents kept apart.
 int compareNoCase(const QString& a, const QString& b);

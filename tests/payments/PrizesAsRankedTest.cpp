@@ -1,0 +1,124 @@
+// What the competition pays and what the receipt at the range pays, against the ranking: sections
+// whose averages print alike.
+#include "../evaluation/EngineFixture.h"
+#include "ReportWriters.h"
+
+#include "app/Numbers.h"
+#include "app/SettingsKeys.h"
+#include "entry/Auszahlung.h"
+#include "platform/settings/Settings.h"
+
+#include <QDate>
+
+namespace evaluation::competition {
+
+namespace {
+
+using testenv::U;
+
+class PrizesAsRanked : public enginetest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        settings::set(setting::Ablageverzeichnis, testenv::freshDir(QStringLiteral("base")));
+        target = insert(QStringLiteral("wertung"), {{"description", "A100"}, {"wertung", 100}});
+        conn->execute(QStringLiteral("INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 10)"));
+    }
+
+    // An exercise of a programme of one result passage, open to multiple entry; the programme's id
+    // is left in prog, its passage in sub.
+    int exercise(const enginetest::Fields& programme = {})
+    {
+        prog = insert(QStringLiteral("programme"), enginetest::merged({{"description", "Passe"}}, programme));
+        sub = insert(QStringLiteral("subprogramme"), {{"progID", prog}, {"res", -1}, {"wertungID", target},
+                                                      {"resschuesse", 10}, {"auswerten_alle", -1}});
+        return insert(QStringLiteral("uebungen"), {{"progID", prog}, {"description", "Passe"}, {"aktiv", -1},
+                                                   {"mfach", -1}, {"Datum", QDate(2024, 5, 12)}});
+    }
+    int shooter(const QString& name, int sektion, int uebung, double result, const QString& typ = QString())
+    {
+        const int id = insert(QStringLiteral("schuetzen"), {{"namen", name}, {"vorname", "X"}, {"sektionID", sektion},
+                                                            {"gewehrID", enginetest::kFusil}, {"alterskatid", 3},
+                                                            {"mann", -1}, {"typ", typ}, {"geb", QDate(1980, 5, 17)}});
+        shots(id, uebung, sub, enginetest::kFusil, {result}, {{"beide", 0}});
+        return id;
+    }
+    // A profile over the exercise and a competition that pays it with the table: ranks with the
+    // factor (every rank guaranteed), points without it.
+    void competition(int wettkampf, int uebung, int report, int table, bool ranks)
+    {
+        const int ausw = profile({{"description", "Profil"}, {"report", report}, {"abbrechen", 99999}});
+        insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", uebung}, {"gewehr", -1},
+                                                 {"auswkranz", -1}, {"namesumme", "Default"}, {"auswsektion", -1}});
+        insert(QStringLiteral("wettkampf"), {{"wettkampfID", wettkampf}, {"description", "Fête"},
+                                             {"AuszeichnungMehrfach", 3}});
+        insert(QStringLiteral("subwettkampf"),
+               {{"subwettID", wettkampf}, {"wettkampfid", wettkampf}, {"auswID", ausw}, {"bargabenid", table},
+                {"doppelID", 1}, {"munition", 0}, {"sponsor", 0}, {"anwendf", ranks ? -1 : 0}, {"proanw", 100},
+                {"prorang", 100}, {"prodoppel", 100}, {"wettlink", 0}, {"reihe", 1}, {"rangliste", 99999},
+                {"plotten", -1}, {"abrplot", -1}, {"zaehlen", 0}});
+    }
+    // Runs the competition evaluation; it ends, told, for want of a report, after the settlement.
+    void evaluate(int wettkampf)
+    {
+        ui.answer(ui::Answer::OK);
+        EXPECT_EQ(payments::EvaluateCompetition(*conn, ctx, runHost, wettkampf), payments::RunEnd::NoReport);
+        EXPECT_TRUE(runHost.lines.isEmpty()) << runHost.lines.join(u'\n').toStdString();
+    }
+    // What the competition paid each shooter's result, and what the receipt pays him, in francs.
+    QString paid(int wettkampf, int user)
+    {
+        const db::Value c = conn->scalar(
+            QStringLiteral("SELECT auszahlung FROM resultat_bschiessen WHERE subWettID = ? AND userID = ?"), {wettkampf, user});
+        QStringList receipt;
+        for (const entry::Payout& p : entry::shooterPayouts(*conn, user))
+            receipt << entry::centsText(p.cents);
+        return (c.isNull() ? QStringLiteral("-") : entry::centsText(Cents(c.toDouble()))) + QStringLiteral(" / ")
+               + (receipt.isEmpty() ? QStringLiteral("-") : receipt.join(u' '));
+    }
+
+    TestCompetitionHost runHost;
+    int target = 0, prog = 0, sub = 0;
+};
+
+} // namespace
+
+// 87 + 166 x 20 % and 86 + 171 x 20 % are both 120.2 and print "120.200", though the first is
+// 120.19999999999999 in a double: the best results decide, 87 before 86, whichever section came
+// first, and the first prize goes with the first rank.
+TEST_F(PrizesAsRanked, SectionsWhoseAveragesPrintAlikeRankByTheirBestResults)
+{
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (1, 'Rangs', 0, 0, 0, 0);"
+        "INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 100, 0), (1, 0, 2, 50, 0);"));
+    for (const bool noisyFirst : {true, false}) {
+        SCOPED_TRACE(noisyFirst ? "87 + 166 first" : "86 + 171 first");
+        const int uebung = exercise({{"nopflicht", 20}});
+        oneCompulsoryResult(prog);
+        const struct {
+            const char* name;
+            std::initializer_list<double> results;
+        } noisy{"Aarau", {87, 83, 83}}, exact{"Baden", {86, 86, 85}};
+        for (const auto& s : noisyFirst ? std::vector{noisy, exact} : std::vector{exact, noisy}) {
+            const int sektion = insert(QStringLiteral("sektion"), {{"description", s.name}, {"ligaID", 1}});
+            for (double r : s.results)
+                shooter(QString::fromLatin1(s.name), sektion, uebung, r);
+        }
+        const int wettkampf = noisyFirst ? 1 : 2;
+        competition(wettkampf, uebung, 3, 1, true);
+        evaluate(wettkampf);
+        QStringList ranked;
+        for (const db::Row& r : conn->query(
+                 QStringLiteral("SELECT k.description, b.sektion, b.rang, b.auszahlung FROM sektionsrangliste_bschiessen b"
+                                " INNER JOIN sektion k ON k.sektionID = b.sektionID ORDER BY b.rang")))
+            ranked << r.at(0).toString() + QLatin1Char(' ') + FormatNumber(r.at(1).toDouble(), QStringLiteral("0.000"))
+                          + QLatin1Char(' ') + r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString();
+        EXPECT_EQ(ranked, (QStringList{"Aarau 120.200 1 100", "Baden 120.200 2 50"}));
+        // The fixture holds the noise it is about.
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(DISTINCT sektion) FROM sektionsrangliste_bschiessen")).toInt(), 2);
+    }
+}
+
+} // namespace evaluation::competition
