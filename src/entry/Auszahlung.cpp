@@ -6,10 +6,30 @@
 #include "entry/ShooterResult.h"
 #include "entry/frmMStandblatt.h"
 #include "evaluation/AwardLimitTable.h"
+#include "evaluation/competition/Payout.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
 
 namespace entry {
+
+namespace {
+
+// The prize row a result takes among the table's rows that the condition keeps (bound after the
+// table), by the competition's rule.
+std::optional<db::Row> pointPrize(db::Connection& conn, const QString& condition, const db::Params& params, double points)
+{
+    std::vector<db::Row> rows = conn.query(QStringLiteral("SELECT preis, punktwID, punkte, bis FROM subpunktweise"
+                                                          " WHERE bargabenID = ? AND ")
+                                               + condition + QStringLiteral(" ORDER BY punktwID"),
+                                           params);
+    std::vector<evaluation::competition::PointPrize> ranges;
+    for (size_t i = 0; i < rows.size(); ++i)
+        ranges.push_back({qint64(i), rows[i][2].toDouble(), rows[i][3].toDouble()});
+    const evaluation::competition::PointPrize* found = evaluation::competition::pointPrizeFor(ranges, points);
+    return found ? std::optional(std::move(rows[size_t(found->id)])) : std::nullopt;
+}
+
+} // namespace
 
 std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
 {
@@ -39,9 +59,7 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
         const double points = result->resultat;
         std::optional<db::Row> prize;
         if ((*table)[0].toBool()) {
-            prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ? AND punkte <= ?"
-                                                 " AND bis >= ? AND gewehrID = ? ORDER BY punktwID LIMIT 1"),
-                                  {e[3], points, points, result->gewehrID});
+            prize = pointPrize(conn, QStringLiteral("gewehrID = ?"), {e[3], result->gewehrID}, points);
         } else if ((*table)[1].toBool()) {
             // Paid only to a shooter who did not wish the special card (the wish of his first line
             // with the weapon).
@@ -61,11 +79,8 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
                                                  " ORDER BY punktwID LIMIT 1"),
                                   {e[3]});
         } else {
-            prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ? AND punkte <= ?"
-                                                 " AND bis >= ? AND gewehrID = ? AND ")
-                                      + (mann ? QStringLiteral("mann <> 0") : QStringLiteral("frau <> 0"))
-                                      + QStringLiteral(" ORDER BY punktwID LIMIT 1"),
-                                  {e[3], points, points, ageCategory});
+            prize = pointPrize(conn, QStringLiteral("gewehrID = ? AND ") + (mann ? QStringLiteral("mann <> 0") : QStringLiteral("frau <> 0")),
+                               {e[3], ageCategory}, points);
         }
         if (!prize)
             continue;

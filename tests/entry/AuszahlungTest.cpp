@@ -54,9 +54,9 @@ TEST_F(Auszahlung, EachTableModePaysByItsRule)
     } cases[] = {
         {1, 80, false, true, "10:80:10.50"},  // lower end of the range
         {1, 89, false, true, "10:89:10.50"},  // upper end
-        // Looked up unrounded, as the competition pays: 89.5 lies in neither range; the receipt
-        // prints the points rounded to the even neighbour.
-        {1, 89.5, false, true, ""},
+        // Looked up unrounded, as the competition pays: 89.5, between the two ranges, is paid from
+        // the lower one; the receipt prints the points rounded to the even neighbour.
+        {1, 89.5, false, true, "10:90:10.50"},
         {1, 88.5, false, true, "10:88:10.50"},
         {1, 79, false, true, ""},
         {2, 95, false, true, "10:95:25.00"},  // the special-card limit reached

@@ -1,5 +1,5 @@
 // What the competition pays and what the receipt at the range pays, against the ranking: sections
-// whose averages print alike.
+// whose averages print alike, a fraction between two point ranges.
 #include "../evaluation/EngineFixture.h"
 #include "ReportWriters.h"
 
@@ -119,6 +119,35 @@ TEST_F(PrizesAsRanked, SectionsWhoseAveragesPrintAlikeRankByTheirBestResults)
         // The fixture holds the noise it is about.
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(DISTINCT sektion) FROM sektionsrangliste_bschiessen")).toInt(), 2);
     }
+}
+
+// Point ranges 60-69, 80-89 and 90-100: 89.5 falls between two of them and is paid from the lower
+// one, at the range and in the competition alike, as is 69.5; 88.5 and 90 as before; below the
+// first range, past the last and in the gap the table leaves, nothing.
+TEST_F(PrizesAsRanked, AFractionBetweenTwoRangesIsPaidFromTheRangeBelow)
+{
+    const int uebung = exercise();
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (2, 'Points', 0, -1, 0, 0);"
+        "INSERT INTO subpunktweise (bargabenID, punkte, bis, gewehrID, preis, mann, frau, anzahl) VALUES"
+        " (2, 60, 69, 1, 2, 0, 0, 0), (2, 80, 89, 1, 10.5, 0, 0, 0), (2, 90, 100, 1, 20, 0, 0, 0);"));
+    conn->execute(QStringLiteral("UPDATE uebungen SET vTabelle = 2 WHERE uebungID = ?"), {uebung});
+    const int sektion = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}});
+    const struct {
+        double result;
+        const char* paid;
+    } cases[] = {
+        {89.5, "10.50 / 10.50"}, {88.5, "10.50 / 10.50"}, {90, "20.00 / 20.00"}, {89, "10.50 / 10.50"},
+        {79.5, "- / -"},         {100.5, "- / -"},        {75.5, "- / -"},       {69.5, "2.00 / 2.00"},
+    };
+    std::vector<int> users;
+    for (const auto& c : cases)
+        users.push_back(shooter(QStringLiteral("T"), sektion, uebung, c.result));
+    competition(1, uebung, 2, 2, false);
+    evaluate(1);
+    for (size_t i = 0; i < users.size(); ++i)
+        EXPECT_EQ(paid(1, users[i]), QString::fromLatin1(cases[i].paid)) << cases[i].result;
 }
 
 } // namespace evaluation::competition

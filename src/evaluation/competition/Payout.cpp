@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace evaluation::competition {
 
@@ -124,35 +125,61 @@ void payByCategory(const PayoutInput& in, PayoutResult& out)
         }
 }
 
-bool matches(const PayoutInput& in, const ResultRow& r, const PointPrize& p)
-{
-    switch (in.mode) {
-    case PayoutMode::PointsWeapon:
-        return p.punkte <= r.resultat && p.bis >= r.resultat && p.gewehrID == r.gewehrID;
-    case PayoutMode::PointsAge:
-        return p.punkte <= r.resultat && p.bis >= r.resultat && p.gewehrID == r.alterID && (r.male ? p.mann : p.frau);
-    case PayoutMode::SpecialCard:
-        return !r.specialCard && r.specialCardLimit && *r.specialCardLimit <= r.resultat;
-    default:
-        return false;
-    }
-}
-
 void payPoints(const PayoutInput& in, PayoutResult& out)
 {
     for (const PointPrize& p : in.pointPrizes)
         out.counts[p.id] = 0;
-    for (const ResultRow& r : in.results)
-        for (const PointPrize& p : in.pointPrizes)
-            if (matches(in, r, p)) {
-                out.prizes[r.key] = p.cents;
-                out.total += p.cents;
-                ++out.counts[p.id];
-                break;
+    const bool byAge = in.mode == PayoutMode::PointsAge;
+    // The rows a result chooses among, gathered once for each weapon, or age category and sex.
+    std::map<std::pair<int, bool>, std::vector<PointPrize>> rowsOf;
+    for (const ResultRow& r : in.results) {
+        const PointPrize* p = nullptr;
+        if (in.mode == PayoutMode::SpecialCard) {
+            if (!r.specialCard && r.specialCardLimit && *r.specialCardLimit <= r.resultat && !in.pointPrizes.empty())
+                p = &in.pointPrizes.front();
+        } else {
+            const std::pair<int, bool> key = byAge ? std::pair(r.alterID, r.male) : std::pair(r.gewehrID, false);
+            auto rows = rowsOf.find(key);
+            if (rows == rowsOf.end()) {
+                std::vector<PointPrize> own;
+                for (const PointPrize& q : in.pointPrizes)
+                    if (byAge ? q.gewehrID == r.alterID && (r.male ? q.mann : q.frau) : q.gewehrID == r.gewehrID)
+                        own.push_back(q);
+                rows = rowsOf.emplace(key, std::move(own)).first;
             }
+            p = pointPrizeFor(rows->second, r.resultat);
+        }
+        if (p) {
+            out.prizes[r.key] = p->cents;
+            out.total += p->cents;
+            ++out.counts[p->id];
+        }
+    }
 }
 
 } // namespace
+
+const PointPrize* pointPrizeFor(const std::vector<PointPrize>& rows, double result)
+{
+    for (const PointPrize& p : rows)
+        if (p.punkte <= result && p.bis >= result)
+            return &p;
+    // Ranges are written in whole points: a fraction past the end of one range, short of the
+    // whole point where the next begins, belongs to the lower one. A gap the table leaves between
+    // its ranges, or the end of its last range, pays nothing.
+    const double whole = std::floor(result);
+    if (result == whole)
+        return nullptr;
+    const PointPrize* below = nullptr;
+    bool above = false;
+    for (const PointPrize& p : rows) {
+        if (p.punkte > result)
+            above = true;
+        else if (p.bis >= whole && (!below || p.punkte > below->punkte))
+            below = &p;
+    }
+    return above ? below : nullptr;
+}
 
 PayoutResult computePayout(const PayoutInput& in)
 {

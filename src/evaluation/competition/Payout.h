@@ -78,6 +78,13 @@ struct PointPrize {
     bool frau = false;
 };
 
+// The prize row that pays a result among the rows of its weapon, or of its age category and sex,
+// given in the order of their key: the first whose range holds the result; for a result with a
+// fraction that falls between two ranges of whole points (89.5 between 80-89 and 90-100), the row
+// below it, the highest whose lower bound it reaches. None when no row pays. The receipt at the
+// range and the competition look a prize up alike.
+const PointPrize* pointPrizeFor(const std::vector<PointPrize>& rows, double result);
+
 struct PayoutInput {
     PayoutMode mode = PayoutMode::PlainRank;
     double prorang = 0;    // percent of the participants that get a prize whatever the money

@@ -135,6 +135,29 @@ TEST(Payout, PointRanges)
     EXPECT_EQ(r.counts, (std::map<qint64, qint64>{{9, 1}}));
 }
 
+// A fraction that falls between two ranges of whole points takes the range below it: of the ranges
+// whose whole points it passed, the one that begins highest, whatever their order; a gap the table
+// leaves and the end of its last range pay nothing, and every result a range holds keeps its row.
+TEST(Payout, AFractionBetweenRangesTakesTheRangeBelow)
+{
+    const std::vector<PointPrize> rows = {
+        {1, 90, 100, 5, 2000}, {2, 80, 85, 5, 500}, {3, 80, 89, 5, 1050}, {4, 60, 69, 5, 200}, {5, 70, 89, 5, 700},
+    };
+    const struct {
+        double result;
+        qint64 row; // 0: none
+    } cases[] = {
+        {89.5, 3}, {88.5, 3}, {90, 1}, {89, 3}, {85.5, 3}, {69.5, 4}, {69, 4}, {69.99, 4}, {59.5, 0}, {100.5, 0}, {100, 1},
+    };
+    for (const auto& c : cases) {
+        const PointPrize* p = pointPrizeFor(rows, c.result);
+        EXPECT_EQ(p ? p->id : 0, c.row) << c.result;
+    }
+    // A gap: 75 is no range's, nor is 75.5; without a range above, 89.5 is past the last one.
+    EXPECT_EQ(pointPrizeFor({{1, 60, 69}, {2, 80, 89}}, 75.5), nullptr);
+    EXPECT_EQ(pointPrizeFor({{1, 80, 89}}, 89.5), nullptr);
+}
+
 // Which table pays in which mode for which report type; every other pair is the mismatch.
 TEST(Payout, TablesAndReportTypes)
 {
