@@ -1,5 +1,5 @@
 // What the competition pays and what the receipt at the range pays, against the ranking: sections
-// whose averages print alike, a fraction between two point ranges.
+// whose averages print alike, a fraction between two point ranges, the special card by course type.
 #include "../evaluation/EngineFixture.h"
 #include "ReportWriters.h"
 
@@ -148,6 +148,36 @@ TEST_F(PrizesAsRanked, AFractionBetweenTwoRangesIsPaidFromTheRangeBelow)
     evaluate(1);
     for (size_t i = 0; i < users.size(); ++i)
         EXPECT_EQ(paid(1, users[i]), QString::fromLatin1(cases[i].paid)) << cases[i].result;
+}
+
+// A programme that awards by course type: a "Cours 2" shooter (limit 95) with 90 is paid the
+// special-card cash neither in the competition nor at the range, though his weapon's category has
+// the limit 80; with 95 he is paid in both. A programme by weapon category takes 80.
+TEST_F(PrizesAsRanked, TheSpecialCardCashTakesTheLimitTheRankingTakes)
+{
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (3, 'Carte spéciale', 0, 0, 0, -1);"
+        "INSERT INTO subpunktweise (bargabenID, punkte, bis, gewehrID, preis, mann, frau, anzahl) VALUES"
+        " (3, 0, 0, 0, 20, 0, 0, 0);"));
+    for (const bool byType : {true, false}) {
+        SCOPED_TRACE(byType ? "by course type" : "by weapon category");
+        const int uebung = exercise({{"auszeich", byType ? -1 : 0}});
+        conn->execute(QStringLiteral("UPDATE uebungen SET vTabelle = 3 WHERE uebungID = ?"), {uebung});
+        // Category 9 is "Cours 2", category 1 the Fusil standard's.
+        conn->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+                                     " (?1, 1, 3, 85, 80, 80), (?1, 9, 3, 85, 80, 95)"),
+                      {prog});
+        const int sektion = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}});
+        const int ninety = shooter(QStringLiteral("Cours"), sektion, uebung, 90, QStringLiteral("Cours 2"));
+        const int ninetyFive = shooter(QStringLiteral("Cours"), sektion, uebung, 95, QStringLiteral("Cours 2"));
+        const int wettkampf = byType ? 1 : 2;
+        competition(wettkampf, uebung, 2, 3, false);
+        evaluate(wettkampf);
+        EXPECT_EQ(paid(wettkampf, ninety), byType ? QStringLiteral("- / -") : QStringLiteral("20.00 / 20.00"));
+        EXPECT_EQ(paid(wettkampf, ninetyFive), QStringLiteral("20.00 / 20.00"));
+        conn->execute(QStringLiteral("UPDATE uebungen SET mfach = 0 WHERE uebungID = ?"), {uebung});
+    }
 }
 
 } // namespace evaluation::competition

@@ -62,8 +62,8 @@ struct ResultRow {
     int alterID = 0;      // the shooter's age category
     bool male = false;    // the shooter's mann flag
     bool specialCard = false; // the result's akarte flag
-    // The lowest special-card limit of the result's programme, weapon category and age category;
-    // none when there is no crown-limit row for them.
+    // The special-card limit the ranking judges the result by (the limits row of the shooter's age
+    // category and of his weapon's category, or of his course type); none without such a row.
     std::optional<double> specialCardLimit{};
 };
 

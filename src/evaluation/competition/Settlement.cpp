@@ -1,6 +1,7 @@
 #include "evaluation/competition/Settlement.h"
 
 #include "app/Numbers.h"
+#include "evaluation/AwardLimitTable.h"
 #include "evaluation/competition/CompetitionTables.h"
 
 #include <algorithm>
@@ -260,21 +261,16 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
 {
     // The evaluation's rows in the table's order, ordered by row below.
     const RowSpan span = evaluationRows(conn, QStringLiteral("resultat_bschiessen"), subWettID);
-    // The lowest special-card limit per exercise, weapon and age category, read once.
-    std::map<std::tuple<qint64, qint64, qint64>, double> limits;
-    if (in.mode == PayoutMode::SpecialCard)
-        for (const db::Row& r : conn.query(QStringLiteral(
-                 "SELECT uebungen.uebungID, gewehr.gewehrID, kranz.alterID, MIN(kranz.akarte) FROM kranz "
-                 "INNER JOIN kategorie ON kategorie.KategorieID = kranz.kategorieID "
-                 "INNER JOIN gewehr ON gewehr.kategorieID = kategorie.KategorieID "
-                 "INNER JOIN uebungen ON uebungen.progID = kranz.progID "
-                 "WHERE EXISTS (SELECT 1 FROM subprogramme WHERE subprogramme.progID = kranz.progID) "
-                 "AND uebungen.uebungID IN (SELECT DISTINCT uebungID FROM resultat_bschiessen WHERE subWettID = ?) "
-                 "GROUP BY uebungen.uebungID, gewehr.gewehrID, kranz.alterID"),
-                 {subWettID}))
-            limits[{r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt()}] = r.at(3).toDouble();
+    // The special-card limit as the ranking takes it, from each exercise's limits row; the
+    // weapons' categories read once.
+    const bool specialCard = in.mode == PayoutMode::SpecialCard;
+    std::map<qint64, AwardLimitTable> limits;
+    std::map<qint64, std::optional<int>> categories;
+    if (specialCard)
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
+            categories[r.at(0).toInt()] = r.at(1).isNull() ? std::nullopt : std::optional(int(r.at(1).toInt()));
     for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT r.rowid, r.uebungID, r.gewehrID, r.resultat, r.akarte, s.alterskatid, s.mann "
+             QStringLiteral("SELECT r.rowid, r.uebungID, r.gewehrID, r.resultat, r.akarte, s.alterskatid, s.mann, s.typ "
                             "FROM resultat_bschiessen r LEFT JOIN schuetzen s ON s.UserID = r.userID "
                             "WHERE +r.subWettID = ? AND r.rowid BETWEEN ? AND ?"),
              {subWettID, span.first, span.last})) {
@@ -286,9 +282,16 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
         row.specialCard = r.at(4).toBool();
         row.alterID = int(r.at(5).toInt());
         row.male = r.at(6).toBool();
-        const auto limit = limits.find({row.uebungID, row.gewehrID, row.alterID});
-        if (limit != limits.end())
-            row.specialCardLimit = limit->second;
+        if (specialCard && !r.at(5).isNull()) {
+            auto table = limits.find(row.uebungID);
+            if (table == limits.end())
+                table = limits.emplace(row.uebungID, AwardLimitTable(conn, row.uebungID)).first;
+            const auto category = categories.find(row.gewehrID);
+            const AwardLimits* found = table->second.find(
+                row.alterID, category == categories.end() ? std::nullopt : category->second, r.at(7).toString());
+            if (found && found->akarte)
+                row.specialCardLimit = *found->akarte;
+        }
         in.results.push_back(row);
     }
     // In the order of the rows (each row once).
