@@ -678,6 +678,11 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
          riff(anih(1, 5000) + riffChunk("seq ", le32(0) + QByteArray(4 * 4999, '\5')) + frames), FALSE, 0},
         {"three steps over two frames", riff(anih(2, 3) + riffList("fram", riffChunk("icon", icon) + riffChunk("icon", icon))),
          FALSE, 0},
+        // Steps the header counts are refused when it counts no frames, or frames of another kind
+        // than icon and cursor files: none of them would get a frame.
+        {"1000 steps, the header counting no frames", riff(anih(0, 1000) + frames), FALSE, 0},
+        {"1000 steps whose frames are no icon files", riff(anih(1, 1000, 6, 0) + frames), FALSE, 0},
+        {"no steps, frames of another kind", riff(anih(1, 0, 6, 0) + frames), TRUE, 0},
         {"chunk larger than the RIFF", riff(anih(1, 1) + "icon" + le32(0x7FFFFFFF)), FALSE, 0},
         {"icon chunk larger than its list",
          riff(anih(1, 1) + riffChunk("LIST", "fram" + lit("icon") + le32(5000) + icon)), FALSE, 0},
@@ -691,7 +696,13 @@ TEST(AniCursor, MalformedCursorsEndWithoutCrash)
         AniCursor cursor;
         EXPECT_EQ(c.read, cursor.ReadAni(streamOver(c.bytes).get())) << c.name;
         EXPECT_EQ(c.steps, cursor.steps().size()) << c.name;
+        EXPECT_LE(cursor.header().steps, cursor.steps().size()) << c.name << ": a header counting steps not held";
     }
+    // A cursor without a header of its own counts none, whatever the cursor read before it counted.
+    AniCursor reused;
+    ASSERT_TRUE(reused.ReadAni(streamOver(riff(anih(1, 1) + frames)).get()));
+    ASSERT_TRUE(reused.ReadAni(streamOver(riff(frames)).get()));
+    EXPECT_EQ(0u, reused.header().steps);
     // A damaged directory reads as a frame without a picture, which draws nothing.
     AniCursor cursor;
     ASSERT_TRUE(cursor.ReadAni(streamOver(riff(anih(1, 1) + riffList("fram", riffChunk("icon", badOffset)))).get()));

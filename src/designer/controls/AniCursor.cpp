@@ -263,6 +263,8 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
     m_title.clear();
     m_artist.clear();
     ClearSteps();
+    // A cursor without its own header counts no steps, whatever one read before it counted.
+    m_header = Header();
     // Every chunk lies inside the RIFF: the loop never reads past its size, so records that follow
     // the cursor in a stream stay where they are.
     const DWORD riffSize = le32(riff + 4);
@@ -440,8 +442,11 @@ BOOL AniCursor::ReadAni(IStream* stream, DecodeBudget* budget)
     // cursor does not hold, or fewer frames than the steps need, refuses the cursor as a header
     // that counts more steps than its bytes can hold does.
     const bool stepWithoutFrame = haveTables && std::find(frames.begin(), frames.end(), nullptr) != frames.end();
+    // A header that counts steps but no frames, or frames that are no icon or cursor files, gives
+    // its steps nothing to show: as many steps without a frame.
+    const bool stepsWithoutFrames = !haveTables && m_header.steps != 0;
 
-    if (overpromised || stepWithoutFrame || budget->exceeded() || !placed) {
+    if (overpromised || stepWithoutFrame || stepsWithoutFrames || budget->exceeded() || !placed) {
         // Steps it does not hold, pictures beyond what the load may decode, or a stream that
         // cannot be put past the cursor: the cursor is refused whole.
         for (AniFrame* f : frames)

@@ -97,7 +97,8 @@ public:
     ~AniCursor() { ClearSteps(); }
 
     // FALSE when the stream holds no RIFF "ACON", when a step its header counts gets no frame (its
-    // sequence names a frame the cursor does not hold), when its frames' pictures need more than
+    // sequence names a frame the cursor does not hold, or its header counts no frames, or frames
+    // that are no icon or cursor files), when its frames' pictures need more than
     // the budget (one of its own when none is given) has left, or when the stream cannot be put
     // where the cursor ends: the cursor is then empty. Otherwise what was read before the first bad
     // chunk is kept. The stream is left at the end of the RIFF, or at its own end when that comes
