@@ -882,6 +882,47 @@ TEST_F(SetupDialogTest, CtrlTabAndCtrlPageKeysTurnThePagesRoundAndTakeTheFocus)
     });
 }
 
+// Escape is Cancel wherever the focus is: on every stop of every page (the style list too, which
+// tells its page of the key first), reached with Tab as a person reaches it; nothing is written,
+// and no key after it goes into a page.
+TEST_F(SetupDialogTest, EscapeCancelsTheDialogFromEveryStopOfEveryPage)
+{
+    for (int n = 0; n < CSetupDialog::PageCount; ++n) {
+        bool more = true;
+        int tried = 0;
+        for (int stop = 0; more && stop < 20; ++stop) {
+            QString where;
+            bool ended = false;
+            const int result = run([&](CSetupDialog& dialog, QDialog& d) {
+                QApplication::setActiveWindow(&d);
+                dialog.ShowPage(n);
+                dialog.TurnPage(&d, 0);
+                QWidget* page = dialog.page(n) ? dialog.page(n)->hWnd() : nullptr;
+                for (int i = 0; i < stop && QApplication::focusWidget(); ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* focus = QApplication::focusWidget();
+                if (!page || !focus || !page->isAncestorOf(focus)) {
+                    // Tab has left the page: every stop of it was tried.
+                    more = false;
+                    return click(d, IDCANCEL);
+                }
+                where = QStringLiteral("%1 %2").arg(QString::fromLatin1(focus->metaObject()->className()),
+                                                    focus->objectName());
+                QTest::keyClick(focus, Qt::Key_Escape);
+                ended = !d.isVisible();
+                return ended ? d.result() : click(d, IDCANCEL);
+            });
+            if (!more)
+                break;
+            ++tried;
+            EXPECT_TRUE(ended) << "page " << n << ", stop " << stop << ": " << where.toStdString();
+            EXPECT_EQ(result, IDCANCEL) << "page " << n << ", stop " << stop;
+            EXPECT_EQ(report.log, Log{});
+        }
+        EXPECT_GT(tried, 0) << "page " << n;
+    }
+}
+
 TEST_F(SetupDialogTest, TheDialogOpensCentredThenWhereItWasClosed)
 {
     QWidget owner;

@@ -406,8 +406,9 @@ bool ZkOwnerListBox::WindowProc(QObject* target, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
-            notify(LBN_CANCEL);
-            return true; // a list has nothing more to do with Escape
+            // A list that stays after its owner heard the key leaves Escape to the window around
+            // it: in a dialog page it cancels the dialog.
+            return !notify(LBN_CANCEL);
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (!notify(LBN_ACCEPT))
