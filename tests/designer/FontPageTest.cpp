@@ -174,14 +174,16 @@ protected:
     pagefakes::Site site;
 };
 
-TEST_F(FontPageTest, HalfPointSizeShowsRoundedAndStaysUnlessTheSizeIsChosen)
+TEST_F(FontPageTest, HalfPointSizeShowsAsItIsAndStaysUnlessTheSizeIsChosen)
 {
     auto* control = new FontControl(desc(u"Arial", 105000, 400));
     open(control);
     EXPECT_EQ(rows(page->faceCombo()), (QStringList{"Arial", "Courier New", "Fixed"}));
     EXPECT_EQ(page->faceCombo()->editText(), QStringLiteral("Arial"));
-    EXPECT_EQ(page->sizeCombo()->editText(), QStringLiteral("11"));
-    EXPECT_EQ(page->sizeCombo()->currentIndex(), 3);
+    EXPECT_EQ(page->sizeCombo()->editText(), QStringLiteral("10.5"));
+    EXPECT_EQ(page->sizeCombo()->currentIndex(), -1) << "no row is 10.5";
+    EXPECT_EQ(page->hWnd()->findChild<QLabel*>(QStringLiteral("1092"))->font().pointSizeF(), 10.5)
+        << "the sample at the size shown";
     EXPECT_EQ(page->styleCombo()->editText(), QStringLiteral("Regular"));
     EXPECT_EQ(page->IsPageDirty(), S_FALSE);
 
@@ -566,6 +568,34 @@ TEST_F(FontPageTest, TheFontSheetOpensWhereAskedAsFarAsTheScreenAllows)
     EXPECT_EQ(at.x(), std::min(asked.x(), area.right() + 1 - shown.width() - 16));
     design->Release();
     control->Release();
+}
+
+// The size box shows the control's own size, never a row that only begins with it (a 2 pt font
+// shown as 20); a row is chosen only when it is that size. Nothing is written unless the size is
+// edited, and a face chosen keeps the size shown.
+TEST_F(FontPageTest, TheSizeShownIsTheControlsOwnAndStaysUnlessEdited)
+{
+    const struct {
+        LONGLONG size;
+        const char* shown;
+        int row;
+    } cases[] = {{10000, "1", -1}, {20000, "2", -1}, {30000, "3", -1}, {80000, "8", 0}, {120000, "12", 4}, {112500, "11.25", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto* control = new FontControl(desc(u"Arial", c.size, 400));
+        open(control);
+        EXPECT_EQ(page->sizeCombo()->editText(), QLatin1String(c.shown));
+        EXPECT_EQ(page->sizeCombo()->currentIndex(), c.row);
+        choose(page->styleCombo(), QStringLiteral("Bold"));
+        choose(page->faceCombo(), QStringLiteral("Courier New"));
+        EXPECT_EQ(page->sizeCombo()->editText(), QLatin1String(c.shown)) << "the new face's sizes keep it";
+        EXPECT_EQ(page->sizeCombo()->currentIndex(), c.row);
+        ASSERT_EQ(page->Apply(), S_OK);
+        EXPECT_EQ(control->size().int64, c.size);
+        EXPECT_TRUE(control->flag(&IFont::get_Bold));
+        pagefakes::dropPage(page);
+        control->Release();
+    }
 }
 
 } // namespace

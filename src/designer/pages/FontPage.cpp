@@ -363,7 +363,8 @@ void CFontPage::refillStylesAndSizes()
         for (int points : kStandardSizes)
             addSize(points, mulDiv(m_pixelsPerInch, points, 72));
     }
-    const int row = size.isEmpty() ? -1 : m_size->findPrefix(size);
+    // The size whole: a row that only begins with it ("20" for "2") is another size.
+    const int row = size.isEmpty() ? -1 : m_size->findText(size.trimmed(), Qt::CaseSensitive);
     m_size->setCurrentIndex(row);
     if (row < 0)
         m_size->setEditText(size);
@@ -382,10 +383,11 @@ int CFontPage::sizeInPixels() const
     const int row = m_size->currentIndex();
     if (row >= 0)
         return m_size->itemData(row).toInt();
-    const int points = m_size->editText().toInt();
-    if (points <= 0)
+    bool ok = false;
+    const double points = m_size->editText().trimmed().toDouble(&ok);
+    if (!ok || !(points > 0))
         return m_size->itemData(0).toInt();
-    return mulDiv(m_pixelsPerInch, points, 72);
+    return int(std::lround(m_pixelsPerInch * points / 72));
 }
 
 QString CFontPage::styleText() const
@@ -508,8 +510,10 @@ void CFontPage::showEntry()
         m_face->setCurrentIndex(face);
         takeSelectedFace();
     }
-    const QString size = QString::number((e.size.int64 + 5000) / 10000);
-    const int sizeRow = m_size->findPrefix(size);
+    // The control's own size, to its fraction of a point: a row is chosen only when it is that
+    // size, never one that merely begins with it ("20" for a 2 pt font).
+    const QString size = QString::number(double(e.size.int64) / 10000, 'g', 12);
+    const int sizeRow = m_size->findText(size, Qt::CaseSensitive);
     m_size->setCurrentIndex(sizeRow);
     if (sizeRow < 0)
         m_size->setEditText(size);
