@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sarvik2 {
 
@@ -111,11 +112,12 @@ protected:
         factory->Release();
         return design;
     }
-    // An Arial 10 pt control's font page in both frames it shows in, the font sheet alone and a
-    // control's property pages, in front: `drive` works it and gives the frame's result, `check`
-    // then looks at the control.
+    // The font page of controls (one Arial 10 pt control unless others are given) in both frames
+    // it shows in, the font sheet alone and the controls' property pages, in front: `drive` works
+    // it and gives the frame's result, `check` then looks at each control.
     void inBothFrames(const std::function<int(PropertyFrame*, CFontPage*, FontControl*, bool alone)>& drive,
-                      const std::function<void(FontControl&)>& check)
+                      const std::function<void(FontControl&)>& check,
+                      const std::vector<FONTDESC>& fonts = {desc(u"Arial", 100000, 400)})
     {
         IQnDesign* design = designer();
         ASSERT_NE(design, nullptr);
@@ -123,8 +125,14 @@ protected:
         for (const bool alone : {true, false}) {
             SCOPED_TRACE(alone ? "the font sheet" : "the property pages");
             ui.clear();
-            auto* control = new FontControl(desc(u"Arial", 100000, 400));
-            IUnknown* objects[] = {control};
+            std::vector<FontControl*> controls;
+            std::vector<IUnknown*> objects;
+            for (const FONTDESC& font : fonts) {
+                controls.push_back(new FontControl(font));
+                objects.push_back(controls.back());
+            }
+            FontControl* control = controls.front();
+            const ULONG count = ULONG(objects.size());
             bool driven = false;
             ui.onModal([&](QDialog& dialog) {
                 auto* frame = qobject_cast<PropertyFrame*>(&dialog);
@@ -138,14 +146,16 @@ protected:
                 return drive(frame, static_cast<CFontPage*>(static_cast<IPropertyPage2*>(frame->page(index))), control,
                              alone);
             });
-            const HRESULT hr = alone ? design->FontPropSheet(nullptr, 1, objects)
-                                     : OleCreatePropertyFrame(nullptr, 0, 0, u"Field", 1, objects, 2, pagesOfAField, 0,
-                                                              0, nullptr);
+            const HRESULT hr = alone ? design->FontPropSheet(nullptr, int(count), objects.data())
+                                     : OleCreatePropertyFrame(nullptr, 0, 0, u"Field", count, objects.data(), 2,
+                                                              pagesOfAField, 0, 0, nullptr);
             EXPECT_EQ(hr, S_OK);
             EXPECT_TRUE(driven);
-            check(*control);
+            for (FontControl* c : controls) {
+                check(*c);
+                c->Release();
+            }
             EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QLatin1Char('\n')).toStdString();
-            control->Release();
         }
         design->Release();
     }
@@ -230,8 +240,11 @@ TEST_F(FontPageTest, TypedStyleSelectsOnlyAWholeStyleName)
     type(page->styleCombo(), "Bo");
     EXPECT_EQ(page->styleCombo()->currentIndex(), -1);
     EXPECT_TRUE(sampleText->font().italic()) << "the sample stays as it was";
-    ASSERT_EQ(page->Apply(), S_OK);
-    EXPECT_FALSE(control->flag(&IFont::get_Bold)) << "a part of a name stores Regular";
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(page->Apply(), E_FAIL) << "a part of a name is no style";
+    EXPECT_EQ(ui.messageTexts(), QStringList{"There is no style of this font with that name.\nChoose a style from the "
+                                             "list of styles."});
+    EXPECT_TRUE(control->flag(&IFont::get_Bold)) << "nothing written";
     EXPECT_FALSE(control->flag(&IFont::get_Italic));
     EXPECT_EQ(control->size().int64, 100000);
 
@@ -570,6 +583,62 @@ TEST_F(FontPageTest, TheFontSheetOpensWhereAskedAsFarAsTheScreenAllows)
     control->Release();
 }
 
+// A style typed in part ("Bo") is never written as Regular: OK, Apply and Tab tell the person,
+// put the focus back into the box with the text chosen, and write nothing to any control; a whole
+// name in any case is what OK writes, to every control. Real keys, Alt+Y to the box, in both
+// frames the page shows in, over one control and over two.
+TEST_F(FontPageTest, AHalfTypedStyleIsRefusedAndAWholeOneIsWhatOkWrites)
+{
+    const QString refused
+        = QStringLiteral("There is no style of this font with that name.\nChoose a style from the list of styles.");
+    const std::vector<FONTDESC> one{desc(u"Arial", 100000, 700)};
+    const std::vector<FONTDESC> two{desc(u"Arial", 100000, 700), desc(u"Courier New", 90000, 400, TRUE)};
+    for (const std::vector<FONTDESC>* fonts : {&one, &two}) {
+        SCOPED_TRACE(fonts->size() == 1 ? "one control" : "two controls");
+        inBothFrames(
+            [&](PropertyFrame* frame, CFontPage* fontSheet, FontControl* first, bool) {
+                QLineEdit* edit = fontSheet->styleCombo()->edit();
+                fontSheet->faceCombo()->edit()->setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::AltModifier);
+                EXPECT_EQ(QApplication::focusWidget(), edit) << "Alt+Y reaches the style box";
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bo"));
+                EXPECT_EQ(edit->text(), QStringLiteral("Bo"));
+                auto toldAgain = [&](const char* how, int times) {
+                    EXPECT_TRUE(frame->isVisible()) << how;
+                    EXPECT_EQ(ui.messageTexts().size(), times) << how;
+                    EXPECT_EQ(ui.messageTexts().value(times - 1), refused) << how;
+                    EXPECT_EQ(QApplication::focusWidget(), edit) << how << ": back in the box";
+                    EXPECT_EQ(edit->selectedText(), QStringLiteral("Bo")) << how;
+                    EXPECT_TRUE(first->flag(&IFont::get_Bold)) << how << ": nothing written";
+                };
+                ui.answer(ui::Answer::OK);
+                frame->okButton()->click();
+                toldAgain("OK", 1);
+                ui.answer(ui::Answer::OK);
+                frame->applyButton()->click();
+                toldAgain("Apply", 2);
+                ui.answer(ui::Answer::OK);
+                QTest::keyClick(edit, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                toldAgain("Tab", 3);
+
+                QTest::keyClicks(edit, QStringLiteral("bold italic"));
+                frame->okButton()->click();
+                EXPECT_EQ(ui.messageTexts().size(), 3) << "a whole name is taken";
+                return frame->result();
+            },
+            [](FontControl& control) {
+                EXPECT_TRUE(control.flag(&IFont::get_Bold));
+                EXPECT_TRUE(control.flag(&IFont::get_Italic));
+                BStr name;
+                control.font->get_Name(&name);
+                EXPECT_EQ(control.size().int64, name.toQString() == QLatin1String("Arial") ? 100000 : 90000)
+                    << "each keeps its own size";
+            },
+            *fonts);
+    }
+}
+
 // The size box shows the control's own size, never a row that only begins with it (a 2 pt font
 // shown as 20); a row is chosen only when it is that size. Nothing is written unless the size is
 // edited, and a face chosen keeps the size shown.
@@ -579,7 +648,8 @@ TEST_F(FontPageTest, TheSizeShownIsTheControlsOwnAndStaysUnlessEdited)
         LONGLONG size;
         const char* shown;
         int row;
-    } cases[] = {{10000, "1", -1}, {20000, "2", -1}, {30000, "3", -1}, {80000, "8", 0}, {120000, "12", 4}, {112500, "11.25", -1}};
+    } cases[] = {{10000, "1", -1}, {20000, "2", -1},  {30000, "3", -1},
+                 {80000, "8", 0},  {120000, "12", 4}, {112500, "11.25", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         auto* control = new FontControl(desc(u"Arial", c.size, 400));

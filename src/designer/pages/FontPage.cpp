@@ -451,6 +451,27 @@ void CFontPage::selectScript()
     scripts->setCurrentIndex(row < 0 ? 0 : row);
 }
 
+int CFontPage::typedStyleRow() const
+{
+    const QString typed = m_style->editText().trimmed();
+    return typed.isEmpty() ? -1 : m_style->findText(typed, Qt::CaseInsensitive);
+}
+
+void CFontPage::storeStyle(PropertyEntry& e, const QString& style)
+{
+    e.weight = 400;
+    e.bold = e.italic = FALSE;
+    if (style == loadString(2520)) {
+        e.italic = e.bold = TRUE;
+        e.weight = 700;
+    } else if (style == loadString(2518)) {
+        e.bold = TRUE;
+        e.weight = 700;
+    } else if (style == loadString(2519)) {
+        e.italic = TRUE;
+    }
+}
+
 void CFontPage::store(int id)
 {
     if (!m_current)
@@ -462,22 +483,12 @@ void CFontPage::store(int id)
         e.fields |= FaceField;
         e.face = m_face->editText().left(31);
         break;
-    case kStyle: {
+    case kStyle:
+        // A text on the way to a style's name ("Bo") is no style: OK takes what the box shows then.
         e.fields |= StyleField;
-        const QString style = styleText();
-        e.weight = 400;
-        e.bold = e.italic = FALSE;
-        if (style == loadString(2520)) {
-            e.italic = e.bold = TRUE;
-            e.weight = 700;
-        } else if (style == loadString(2518)) {
-            e.bold = TRUE;
-            e.weight = 700;
-        } else if (style == loadString(2519)) {
-            e.italic = TRUE;
-        }
+        if (const int row = typedStyleRow(); row >= 0)
+            storeStyle(e, m_style->itemText(row));
         break;
-    }
     case kFontPageSize:
         // What the box shows is taken again when it is confirmed: a keystroke on the way (the "1"
         // of an erased "14") is never what is written.
@@ -635,12 +646,47 @@ bool CFontPage::checkTypedSize()
         m_sizeTyped = false;
         return true;
     }
-    ui::Ui().msgBox(QStringLiteral("Size must be a number between 1 and 1638."), ui::Icon::Exclamation,
-                    ui::Buttons::OK, ui::Answer::None, QStringLiteral("Font"));
-    m_size->window()->activateWindow();
-    m_size->edit()->setFocus(Qt::OtherFocusReason);
-    m_size->edit()->selectAll();
+    refuse(m_size, QStringLiteral("Size must be a number between 1 and 1638."));
     return false;
+}
+
+bool CFontPage::checkTypedStyle()
+{
+    m_styleCheckDue = false;
+    if (!m_current || !(m_current->fields & StyleField) || !m_style->isEnabled())
+        return true;
+    if (const int row = typedStyleRow(); row >= 0) {
+        if (m_style->currentIndex() != row) {
+            m_style->setCurrentIndex(row);
+            sample();
+        }
+        storeStyle(*m_current, m_style->itemText(row));
+        m_styleTyped = false;
+        return true;
+    }
+    refuse(m_style,
+           QStringLiteral("There is no style of this font with that name.\nChoose a style from the list of styles."));
+    return false;
+}
+
+void CFontPage::keepTyping(SpecialCombo* box, int row)
+{
+    // The text stays as typed with the cursor where it was, nothing of it chosen: a name typed on
+    // the way to a longer one ("Bold" of "Bold Italic") would be replaced by the next key.
+    const QString typed = box->editText();
+    const int at = box->edit()->cursorPosition();
+    box->setCurrentIndex(row);
+    box->setEditText(typed);
+    box->edit()->setCursorPosition(at);
+}
+
+void CFontPage::refuse(SpecialCombo* box, const QString& message)
+{
+    ui::Ui().msgBox(message, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Font"));
+    // The frame takes the keys again even where no window manager gives it them back.
+    box->window()->activateWindow();
+    box->edit()->setFocus(Qt::OtherFocusReason);
+    box->edit()->selectAll();
 }
 
 bool CFontPage::stillInFront(bool& checkDue) const
@@ -680,12 +726,7 @@ bool CFontPage::checkTypedFace()
         m_faceTyped = false;
         return true;
     }
-    ui::Ui().msgBox(QStringLiteral("There is no font with that name.\nChoose a font from the list of fonts."),
-                    ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, QStringLiteral("Font"));
-    // The frame takes the keys again even where no window manager gives it them back.
-    m_face->window()->activateWindow();
-    m_face->edit()->setFocus(Qt::OtherFocusReason);
-    m_face->edit()->selectAll();
+    refuse(m_face, QStringLiteral("There is no font with that name.\nChoose a font from the list of fonts."));
     return false;
 }
 
@@ -734,10 +775,7 @@ void CFontPage::command(int id, unsigned code)
         m_faceTyped = true;
         const int row = m_face->findFace(m_face->editText().left(31));
         if (row >= 0) {
-            const QString typed = m_face->editText();
-            m_face->setCurrentIndex(row);
-            m_face->setEditText(typed);
-            m_face->edit()->selectAll();
+            keepTyping(m_face, row);
             refillStylesAndSizes();
             sample();
         }
@@ -745,15 +783,22 @@ void CFontPage::command(int id, unsigned code)
         selectScript();
         store(id);
     } else if (id == kStyle && code == CBN_SELCHANGE) {
+        m_styleTyped = false;
         sample();
         store(id);
+    } else if (id == kStyle && code == CBN_KILLFOCUS) {
+        if (m_styleTyped && typedStyleRow() < 0 && !m_styleCheckDue) {
+            m_styleCheckDue = true;
+            QTimer::singleShot(0, hWnd(), [this] {
+                if (m_styleCheckDue && stillInFront(m_styleCheckDue))
+                    checkTypedStyle();
+            });
+        }
     } else if (id == kStyle && code == CBN_EDITCHANGE) {
-        const QString typed = m_style->editText();
-        const int row = m_style->findText(typed, Qt::CaseInsensitive);
+        m_styleTyped = true;
+        const int row = typedStyleRow();
         if (row >= 0) {
-            m_style->setCurrentIndex(row);
-            m_style->setEditText(typed);
-            m_style->edit()->selectAll();
+            keepTyping(m_style, row);
             sample();
         } else {
             // A text that names no style leaves no row chosen.
@@ -777,9 +822,9 @@ LRESULT CFontPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM 
         return 1;
     case PPM_APPLY:
         if (IsPageDirty() == S_OK) {
-            // A face no font has, or a size that is no number, is not written: the frame stays
-            // open on the page.
-            if (!checkTypedFace() || !checkTypedSize()) {
+            // A face no font has, a size that is no number or a style the face lacks is not
+            // written: the frame stays open on the page.
+            if (!checkTypedFace() || !checkTypedSize() || !checkTypedStyle()) {
                 if (lParam)
                     *reinterpret_cast<HRESULT*>(lParam) = E_FAIL;
                 return 1;

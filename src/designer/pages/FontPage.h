@@ -135,6 +135,16 @@ private:
     // list); otherwise the person is told, as a font dialog tells, and the focus goes back into
     // the box. False then.
     bool checkTypedFace();
+    // The row of the style the box names whole (case-insensitive); -1 when it names none.
+    int typedStyleRow() const;
+    static void storeStyle(PropertyEntry& e, const QString& style);
+    // A typed style must name one of the face's styles; otherwise the person is told and the focus
+    // goes back into the box. False then.
+    bool checkTypedStyle();
+    // Tells why the box's text is refused and puts the focus back into it, its text chosen.
+    void refuse(SpecialCombo* box, const QString& message);
+    // Chooses the row that a text typed into the box names, the text and the cursor as they are.
+    static void keepTyping(SpecialCombo* box, int row);
     // Whether the page is still the one shown when a check left with Tab comes due; if not, the
     // check is dropped (checkDue cleared) and left to OK or Apply.
     bool stillInFront(bool& checkDue) const;
@@ -152,6 +162,9 @@ private:
     // Likewise for a size typed into its box.
     bool m_sizeTyped = false;
     bool m_sizeCheckDue = false;
+    // Likewise for a style.
+    bool m_styleTyped = false;
+    bool m_styleCheckDue = false;
 };
 
 } // namespace sarvik2
