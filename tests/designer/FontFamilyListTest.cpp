@@ -159,6 +159,35 @@ TEST_F(FontFamilyListTest, TheFacesOfTheFaceTableAreOfferedUnderTheirNames)
     EXPECT_EQ(list.EntryAt(names(list).indexOf("Courier New"))->pitchAndFamily, 1) << "fixed pitch as its stand-in";
 }
 
+// A family that several foundries install is one face under its family name ("P052"), whether
+// or not the database has looked at it and lists it once for each foundry ("P052 [urw]"): a
+// face chosen from a list is one every machine can name.
+TEST_F(FontFamilyListTest, AFamilyOfSeveralFoundriesIsOneFaceUnderItsName)
+{
+    for (const QString& family : QFontDatabase::families())
+        QFontDatabase::styles(family);
+    QStringList split;
+    for (const QString& listed : QFontDatabase::families())
+        if (ui::familyOf(listed) != listed)
+            split << listed;
+    if (split.isEmpty())
+        GTEST_SKIP() << "no family of several foundries is installed";
+    QStringList faces;
+    for (const InstalledFace& f : fontsource::faces())
+        faces << f.family;
+    EXPECT_EQ(faces.size(), QSet<QString>(faces.begin(), faces.end()).size());
+    for (const QString& listed : split) {
+        SCOPED_TRACE(listed.toStdString());
+        const QString family = ui::familyOf(listed);
+        EXPECT_FALSE(faces.contains(listed));
+        EXPECT_EQ(faces.count(family), 1);
+        const auto face = fontsource::face(family);
+        ASSERT_TRUE(face.has_value());
+        EXPECT_EQ(face->family, family);
+        EXPECT_FALSE(face->styles.isEmpty());
+    }
+}
+
 TEST_F(FontFamilyListTest, FaceLookupIgnoresCaseAndKnowsScripts)
 {
     const auto dejavu = fontsource::face("dejavu sans");

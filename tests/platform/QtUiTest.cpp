@@ -1,4 +1,5 @@
 // The program's own dialogs and rules of QtUi that hold whatever answers a person gives.
+#include "platform/ui/Faces.h"
 #include "platform/ui/Language.h"
 #include "platform/widgets/QtUi.h"
 #include "support/TestEnv.h"
@@ -13,6 +14,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -145,6 +147,50 @@ TEST(QtUiFontDialog, AFaceOfTheTableOpensOnItsStandInAndComesBackUnchanged)
         EXPECT_EQ(font.italic, c.start.italic) << c.family;
         EXPECT_EQ(font.underline, c.start.underline) << c.family;
         EXPECT_EQ(font.strikeOut, c.start.strikeOut) << c.family;
+    }
+}
+
+// A family that several foundries install is listed by the dialog once for each ("P052 [urw]"):
+// OK without a change gives the face back unchanged, and one chosen in the list comes back by its
+// family, never under a foundry no other machine has.
+TEST(QtUiFontDialog, AFamilyOfSeveralFoundriesComesBackByItsName)
+{
+    for (const QString& family : QFontDatabase::families())
+        QFontDatabase::styles(family);
+    QString listed;
+    for (const QString& name : QFontDatabase::families())
+        if (listed.isEmpty() && ui::familyOf(name) != name)
+            listed = name;
+    if (listed.isEmpty())
+        GTEST_SKIP() << "no family of several foundries is installed";
+    const QString family = ui::familyOf(listed);
+    SCOPED_TRACE(listed.toStdString());
+    for (const bool choose : {false, true}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->currentFont().family();
+            if (choose) {
+                // The family list is the dialog's first list; the row is clicked as a person does.
+                auto* families = dialog->findChild<QListView*>();
+                ASSERT_NE(families, nullptr);
+                const QModelIndexList rows = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole,
+                                                                      listed, 1, Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1);
+                QTest::mouseClick(families->viewport(), Qt::LeftButton, {},
+                                  families->visualRect(rows.front()).center());
+                shown = dialog->currentFont().family();
+            }
+            dialog->accept();
+        });
+        ui::QtUi qt;
+        ui::FontChoice font{choose ? QStringLiteral("DejaVu Sans") : family, 12, false, false, false, false};
+        ASSERT_TRUE(qt.chooseFont(font));
+        if (choose) {
+            EXPECT_EQ(shown, listed) << "the dialog had the row chosen";
+        }
+        EXPECT_EQ(font.name, family) << (choose ? "chosen in the list" : "OK without a change");
     }
 }
 

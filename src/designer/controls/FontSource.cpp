@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRawFont>
@@ -68,6 +69,23 @@ FontType readType(const QString& name)
     const QByteArray maxp = raw.fontTable("maxp");
     const bool trueType = maxp.size() >= 4 && quint8(maxp[0]) == 0 && quint8(maxp[1]) == 1 && maxp[2] == 0 && maxp[3] == 0;
     return trueType ? FontType::TrueType : FontType::Other;
+}
+
+// The installed families, each once under its own name: the database lists a family that several
+// foundries install once for each of them ("P052 [urw]", "P052 [UKWN]") once it has looked at it,
+// and alone before, and a face is written by its family.
+QStringList installedFamilies()
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& listed : QFontDatabase::families()) {
+        const QString family = ui::familyOf(listed);
+        if (!seen.contains(family)) {
+            seen.insert(family);
+            out << family;
+        }
+    }
+    return out;
 }
 
 // The installed family of that name (case-insensitive); empty when there is none.
@@ -136,7 +154,7 @@ QList<InstalledFace> faces()
             return *s.fixed;
     }
     QList<InstalledFace> out;
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = installedFamilies();
     out.reserve(families.size());
     for (const QString& family : families) {
         // Faces kept for the system's own use (names beginning with a dot) are not offered.
@@ -171,7 +189,7 @@ std::optional<InstalledFace> face(const QString& family)
             return std::nullopt;
         }
     }
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = installedFamilies();
     if (const QString installed = installedFamily(families, family); !installed.isEmpty())
         return installedFace(installed);
     for (const QString& name : ui::standInFaces())

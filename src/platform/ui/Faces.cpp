@@ -1,6 +1,7 @@
 #include "platform/ui/Faces.h"
 
 #include <QFont>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -32,6 +33,12 @@ QString resolvedFamily(const QString& face)
         if (face.compare(QLatin1String(from), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(to);
     return face;
+}
+
+QString familyOf(const QString& listed)
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return QString(listed).remove(foundry);
 }
 
 QFont placedFont(const QString& face, int pixelSize)

@@ -18,6 +18,11 @@ QString resolvedFamily(const QString& face);
 // The face names the table has a family for, as that system spells them ("Arial" ...).
 QStringList standInFaces();
 
+// The family of a name as the font database lists it: a family that several foundries install is
+// listed once for each, the foundry in brackets after the family ("P052 [urw]"), a name no other
+// machine has. Any other name as it is.
+QString familyOf(const QString& listed);
+
 // The screen font that fixed places were measured in: the face at a size in pixels (the
 // desktop's default font is wider and would cut captions at their fixed widths).
 QFont placedFont(const QString& face, int pixelSize);

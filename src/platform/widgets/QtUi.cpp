@@ -454,7 +454,9 @@ bool QtUi::chooseFont(FontChoice& font)
         return false;
     const QFont chosen = dialog.selectedFont();
     FontChoice picked;
-    picked.name = chosen.family().compare(family, Qt::CaseInsensitive) == 0 ? font.name : chosen.family();
+    // A face chosen in the list is written by its family, as the font lists of the designer list it.
+    const QString chosenFamily = familyOf(chosen.family());
+    picked.name = chosenFamily.compare(family, Qt::CaseInsensitive) == 0 ? font.name : chosenFamily;
     // The dialog offers whole sizes: the size it showed rounded comes back as it was.
     picked.size = font.size > 0 && std::lround(chosen.pointSizeF()) == std::lround(font.size) ? font.size
                                                                                                : chosen.pointSizeF();
