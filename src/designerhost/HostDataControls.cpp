@@ -221,15 +221,18 @@ HRESULT HostDaoControl::put_DatabaseName(BSTR v)
     m_database = bstrToQString(v);
     return S_OK;
 }
-HRESULT HostDaoControl::get_RecordSource(BSTR* v) { return getText(m_control.Source(), v); }
+HRESULT HostDaoControl::get_RecordSource(BSTR* v) { return getText(m_recordSource, v); }
 HRESULT HostDaoControl::put_RecordSource(BSTR v)
 {
     const QString sql = bstrToQString(v);
-    if (sql.isEmpty() || m_database.isEmpty())
-        return S_OK;
-    if (sql == m_control.Source() && m_connection && m_connection->path() == m_database)
-        return S_OK;
-    return run(sql) ? S_OK : E_FAIL;
+    // Without a database, or without a query, there is nothing to run: the text is kept as typed,
+    // and runs when it is written with a database.
+    const bool runs = !sql.isEmpty() && !m_database.isEmpty();
+    const bool running = sql == m_control.Source() && m_connection && m_connection->path() == m_database;
+    if (runs && !running && !run(sql))
+        return E_FAIL;
+    m_recordSource = sql;
+    return S_OK;
 }
 HRESULT HostDaoControl::get_SystemDB(BSTR* v) { return getText(m_systemDb, v); }
 HRESULT HostDaoControl::put_SystemDB(BSTR v)

@@ -24,9 +24,11 @@ using namespace com;
 
 // The report's DAO data control over the engine's data control: "DatabaseName" is a database
 // file, opened read-only, and "RecordSource" the query it runs there (when the record source is
-// written, which the DAO page does after the database name). Connect, SystemDB and UserName are
-// only kept; the password is kept in memory alone. A database that cannot be opened or a query
-// it refuses is shown with the database's message, and the data control keeps the rows it had.
+// written, which the DAO page does after the database name). A record source written without a
+// database is kept as it was typed, and runs when it is written again with one. Connect,
+// SystemDB and UserName are only kept; the password is kept in memory alone. A database that
+// cannot be opened or a query it refuses is shown with the database's message and the write
+// fails: the record source and the data control's rows stay as they were.
 class HostDaoControl final : public HostComObject<sarvik2::IQnDaoControl> {
 public:
     // The control is not owned and must outlive the object.
@@ -55,7 +57,7 @@ private:
 
     reportengine::DataControl& m_control;
     std::shared_ptr<db::Connection> m_connection;
-    QString m_connect, m_database, m_systemDb, m_userName, m_password;
+    QString m_connect, m_database, m_recordSource, m_systemDb, m_userName, m_password;
 };
 
 // The property pages of the report's data controls and frame.

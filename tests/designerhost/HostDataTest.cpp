@@ -14,6 +14,7 @@
 #include "support/PdfTools.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -189,6 +190,32 @@ TEST_F(HostDataTest, AFileThatIsNoDatabaseLeavesTheReportAsItWasWithTheMessage)
     EXPECT_FALSE(box->text.isEmpty());
     EXPECT_EQ(box->icon, ui::Icon::Critical);
     EXPECT_TRUE(printedPage().contains(QStringLiteral("Anna Keller")));
+}
+
+// A query typed before its database is kept as typed, shown again when the page opens and run
+// once the database is given; the report keeps its rows until then.
+TEST_F(HostDataTest, AQueryTypedBeforeItsDatabaseIsKeptAndRunsWithTheDatabase)
+{
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+        EXPECT_EQ(editText(page, 1070), QString());
+        auto* source = page.findChild<QPlainTextEdit*>(QStringLiteral("1071"));
+        ASSERT_NE(source, nullptr);
+        source->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(source, QString::fromLatin1(kQuery));
+    });
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(printedPage().contains(QStringLiteral("Anna Keller"))) << "no query runs without its database";
+
+    const QString path = testenv::emptyDatabase();
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+        EXPECT_EQ(editText(page, 1071), QString::fromLatin1(kQuery)) << "the query as typed";
+        setEdit(page, 1070, path);
+    });
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+    const QString printed = printedPage();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Anna Keller")));
+    for (const QString& row : testenv::queryRows(path, QStringLiteral("SELECT description FROM altersstufen LIMIT 2")))
+        EXPECT_TRUE(printed.contains(row)) << row.toStdString();
 }
 
 // The "..." chooser of the DAO page gives the host's database file whole to DatabaseName; a folder
