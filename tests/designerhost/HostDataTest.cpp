@@ -218,6 +218,40 @@ TEST_F(HostDataTest, AQueryTypedBeforeItsDatabaseIsKeptAndRunsWithTheDatabase)
         EXPECT_TRUE(printed.contains(row)) << row.toStdString();
 }
 
+// A record source the host refuses (its database does not exist) is said, and the frame stays on
+// the page with the typed query and the focus in it; with the database mended, OK runs it.
+TEST_F(HostDataTest, ARefusedRecordSourceKeepsTheFrameOpenWithTheTypedQuery)
+{
+    const QString missing = testenv::freshDir() + QStringLiteral("/missing.db");
+    const QString path = testenv::emptyDatabase();
+    bool stayed = false;
+    ui.onModal([&](QDialog& dialog) {
+        auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+        if (!frame)
+            return 0;
+        frame->show();
+        QApplication::setActiveWindow(frame);
+        QWidget& page = *frame->tabs()->widget(0);
+        setEdit(page, 1070, missing);
+        auto* source = page.findChild<QPlainTextEdit*>(QStringLiteral("1071"));
+        source->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(source, QString::fromLatin1(kQuery));
+        ui.answer(ui::Answer::OK);
+        frame->okButton()->click();
+        stayed = frame->isVisible();
+        EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("The database \"%1\" does not exist.").arg(missing)});
+        EXPECT_EQ(editText(page, 1071), QString::fromLatin1(kQuery)) << "the typed query stays";
+        EXPECT_EQ(QApplication::focusWidget(), source);
+        setEdit(page, 1070, path);
+        frame->okButton()->click();
+        return frame->result();
+    });
+    window->action(QStringLiteral("actDataControl"))->trigger();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_FALSE(printedPage().contains(QStringLiteral("Anna Keller"))) << "the query ran on the database given";
+}
+
 // The "..." chooser of the DAO page gives the host's database file whole to DatabaseName; a folder
 // given as the database is named as one.
 TEST_F(HostDataTest, TheChosenDatabaseFileIsTheDatabaseAndAFolderIsNamedAsOne)

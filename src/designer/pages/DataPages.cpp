@@ -88,19 +88,35 @@ bool loadTexts(const CPropertyPage& page, const IID& iid, const TextProperty<I> 
 }
 
 // Writes every mapped control to its property, in the table's order; an empty control gives an
-// empty text, never a null one.
+// empty text, never a null one. A write the object refuses (it has told the person why: a
+// database that does not exist) keeps the page's text: the answer is that failure, and the focus
+// goes to the first refused control, so that the frame stays open on it. S_OK otherwise.
 template <class I, std::size_t N>
-void applyTexts(const CPropertyPage& page, const IID& iid, const TextProperty<I> (&map)[N])
+HRESULT applyTexts(const CPropertyPage& page, const IID& iid, const TextProperty<I> (&map)[N])
 {
     const ComPtr<I> object = firstAs<I>(page, iid);
     if (!object)
-        return;
+        return S_OK;
+    HRESULT refused = S_OK;
     for (const TextProperty<I>& p : map) {
         BSTR value = nullptr;
         GetDlgItemBstr(page.hWnd(), p.control, &value);
-        (object.get()->*p.put)(value);
+        const HRESULT hr = (object.get()->*p.put)(value);
         SysFreeString(value);
+        if (FAILED(hr) && SUCCEEDED(refused)) {
+            refused = hr;
+            if (QWidget* control = page.item(p.control))
+                control->setFocus(Qt::OtherFocusReason);
+        }
     }
+    return refused;
+}
+
+// The page's answer to PPM_APPLY: a refused write fails the apply.
+void answerApply(LPARAM lParam, HRESULT hr)
+{
+    if (FAILED(hr) && lParam)
+        *reinterpret_cast<HRESULT*>(lParam) = hr;
 }
 
 // Adds a text to a combo box, in its place when the box is sorted; the edit keeps its text.
@@ -248,7 +264,7 @@ LRESULT CDaoPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM l
         --m_loading;
         return 1;
     case PPM_APPLY:
-        applyTexts(*this, IID_IQnDaoControl, kDao);
+        answerApply(lParam, applyTexts(*this, IID_IQnDaoControl, kDao));
         return 1;
     default:
         return 0;
@@ -286,7 +302,7 @@ LRESULT CRdoPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM l
         --m_loading;
         return 1;
     case PPM_APPLY:
-        applyTexts(*this, IID_IQnRdoControl, kRdo);
+        answerApply(lParam, applyTexts(*this, IID_IQnRdoControl, kRdo));
         return 1;
     default:
         return 0;
@@ -354,7 +370,7 @@ LRESULT COledbPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM
         --m_loading;
         return 1;
     case PPM_APPLY:
-        applyTexts(*this, IID_IQnOledbControl, kOledb);
+        answerApply(lParam, applyTexts(*this, IID_IQnOledbControl, kOledb));
         return 1;
     default:
         return 0;
@@ -392,7 +408,7 @@ LRESULT CXMLPage::PageDialogProc(HWND, unsigned message, WPARAM wParam, LPARAM l
             m_loading = false;
         return 0;
     case PPM_APPLY:
-        applyTexts(*this, IID_IQnXmlControl, kXml);
+        answerApply(lParam, applyTexts(*this, IID_IQnXmlControl, kXml));
         return 0;
     default:
         return 0;
