@@ -98,9 +98,9 @@ public:
 
     // FALSE when the stream holds no RIFF "ACON", when a step its header counts gets no frame (its
     // sequence names a frame the cursor does not hold, or its header counts no frames, or frames
-    // that are no icon or cursor files), when its frames' pictures need more than
-    // the budget (one of its own when none is given) has left, or when the stream cannot be put
-    // where the cursor ends: the cursor is then empty. Otherwise what was read before the first bad
+    // that are no icon or cursor files), when its frames' pictures need more than the budget (one
+    // of its own when none is given) has left, or when the stream cannot be put where the cursor
+    // ends: the cursor is then empty. Otherwise what was read before the first bad
     // chunk is kept. The stream is left at the end of the RIFF, or at its own end when that comes
     // first; never beyond the RIFF, never before.
     BOOL ReadAni(IStream* stream, DecodeBudget* budget = nullptr);

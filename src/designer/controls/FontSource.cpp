@@ -4,10 +4,10 @@
 
 #include <QFont>
 #include <QHash>
-#include <QSet>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRawFont>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>

@@ -5,9 +5,9 @@
 // The pages of the report engine's data controls: DAO, RDO and OLE DB. Each maps its text
 // controls one to one onto string properties of the first selected object's data-control
 // interface, writes every one of them on Apply (a write the object refuses keeps the frame open
-// on the page, with the focus in that control and its text as typed), fills its drop-down lists of data sources and
-// providers on their first drop-down, and offers file choosers (DAO) or the Data Links prompt
-// (OLE DB, "&Build").
+// on the page, with the focus in that control and its text as typed), fills its drop-down lists
+// of data sources and providers on their first drop-down, and offers file choosers (DAO) or the
+// Data Links prompt (OLE DB, "&Build").
 namespace sarvik2 {
 
 // The Data Links object (the OLE DB service components' data-source locator), late bound.
