@@ -1,6 +1,6 @@
-// A station whose database file is made write-protected, deleted or replaced while a sheet is typed:
-// the save says why and where, writes nothing, keeps the sheet on screen, and the window closes when
-// the person leaves the sheet. A file that is the same database compacted since takes the sheet,
+// A station whose database file is made write-protected, deleted or replaced while a sheet is typed,
+// or replaced while the sheet is being written: the save says why and where, writes nothing, keeps
+// the sheet on screen, and the window closes when the person leaves the sheet. A file that is the same database compacted since takes the sheet,
 // once.
 #include "EntryFixture.h"
 
@@ -9,6 +9,7 @@
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/StandblattGuard.h"
 #include "platform/db/FileIdentity.h"
+#include "support/RowHook.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -62,12 +63,15 @@ struct Spoiler {
     // before the sheet was typed.
     std::function<void(const QString& backup)> spoil;
     const char16_t* sentence; // what the person reads
+    // Done in the middle of the save, as its first row is written, rather than before it.
+    bool midSave = false;
 };
 
 class StationFile : public EntryTest {
 protected:
     void TearDown() override
     {
+        m_hook.reset();
         writable();
         EntryTest::TearDown();
     }
@@ -84,6 +88,7 @@ protected:
     // what this station saw.
     QString freshDatabase()
     {
+        m_hook.reset();
         writable();
         gConnection.reset();
         gDBPath = testenv::emptyDatabase();
@@ -155,6 +160,20 @@ protected:
         db::Connection c(gDBPath, db::Connection::Mode::ReadOnly);
         return c.fileIdentity().compactions;
     }
+    // Spoils the file now, or sets it to be spoiled in the middle of the next save; m_inPlace is the
+    // file then put in place, as it was put there.
+    void spoil(const Spoiler& s, const QString& backup)
+    {
+        m_inPlace.reset();
+        const auto act = [this, spoil = s.spoil, backup] {
+            spoil(backup);
+            m_inPlace = testenv::fileHash(gDBPath);
+        };
+        if (s.midSave)
+            m_hook = std::make_unique<testenv::OnFirstRowWritten>(gConnection, QStringLiteral("punkte"), act);
+        else
+            act();
+    }
     // One refusal of a save: the failure, its cause, and the question when the window closes.
     void expectRefusal(const char16_t* sentence, bool closing)
     {
@@ -170,8 +189,10 @@ protected:
     }
     // Exit, then the close box: each asks; No keeps the sheet, Yes closes without it, and nothing
     // was written anywhere.
-    void closeLeavingTheSheet(SheetWindow& w, const char16_t* sentence, const QByteArray& inPlace)
+    void closeLeavingTheSheet(SheetWindow& w, const char16_t* sentence)
     {
+        ASSERT_TRUE(m_inPlace) << "the file was spoiled";
+        const QByteArray inPlace = *m_inPlace;
         ui.answer(ui::Answer::No);
         w.cmdUebernehmen_Click();
         expectRefusal(sentence, true);
@@ -239,7 +260,15 @@ protected:
              c.executeScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages()));
          },
          u"Le disque est plein: la base de données ne peut pas être écrite."},
+        {"the backup renamed into place while the sheet is written",
+         [](const QString& backup) { db::replaceFile(backup, gDBPath); }, kOlderCopy, true},
+        {"the backup copied over it while the sheet is written", [](const QString& backup) { testenv::copyOver(backup, gDBPath); },
+         kOlderCopy, true},
+        {"another database copied over it while the sheet is written",
+         [](const QString&) { testenv::copyOver(otherFestival(), gDBPath); }, kOtherDatabase, true},
     };
+    std::unique_ptr<testenv::OnFirstRowWritten> m_hook;
+    std::optional<QByteArray> m_inPlace;
 };
 
 } // namespace
@@ -252,8 +281,7 @@ TEST_F(StationFile, TheSingleSheetWindowSaysWhyKeepsTheSheetAndClosesWhenThePers
         LockStandblatt();
         frmEingabe w(*window);
         fill(w, w.chkKranz);
-        s.spoil(backup);
-        const QByteArray inPlace = testenv::fileHash(gDBPath);
+        spoil(s, backup);
 
         // "+" saves and moves on: the move does not happen, the sheet stays.
         w.grid_KeyPress('+');
@@ -261,7 +289,7 @@ TEST_F(StationFile, TheSingleSheetWindowSaysWhyKeepsTheSheetAndClosesWhenThePers
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(gUserID, 1);
 
-        closeLeavingTheSheet(w, s.sentence, inPlace);
+        closeLeavingTheSheet(w, s.sentence);
     }
 }
 
@@ -273,8 +301,7 @@ TEST_F(StationFile, MultipleEntrySaysWhyKeepsTheSheetAndClosesWhenThePersonLeave
         frmMStandblatt w(*window);
         ASSERT_EQ(w.currentExercise(), 20);
         fill(w, w.chkKranz);
-        s.spoil(backup);
-        const QByteArray inPlace = testenv::fileHash(gDBPath);
+        spoil(s, backup);
 
         // The next shooter: the save is refused, the sheet stays.
         w.cmdVorwaerts_Click();
@@ -283,7 +310,7 @@ TEST_F(StationFile, MultipleEntrySaysWhyKeepsTheSheetAndClosesWhenThePersonLeave
         EXPECT_EQ(gUserID, 1);
         EXPECT_TRUE(shown(w));
 
-        closeLeavingTheSheet(w, s.sentence, inPlace);
+        closeLeavingTheSheet(w, s.sentence);
     }
 }
 
@@ -297,8 +324,7 @@ TEST_F(StationFile, AScanInMultipleEntrySaysTheSheetWasNotSaved)
         const QString backup = freshDatabase();
         frmMStandblatt w(*window);
         fill(w, w.chkKranz);
-        s.spoil(backup);
-        const QByteArray inPlace = testenv::fileHash(gDBPath);
+        spoil(s, backup);
 
         w.txtBarcode->setText(QStringLiteral("2"));
         w.txtBarcode_Enter();
@@ -307,7 +333,7 @@ TEST_F(StationFile, AScanInMultipleEntrySaysTheSheetWasNotSaved)
         EXPECT_TRUE(shown(w));
         EXPECT_EQ(w.txtBarcode->text(), QStringLiteral("2"));
 
-        closeLeavingTheSheet(w, s.sentence, inPlace);
+        closeLeavingTheSheet(w, s.sentence);
     }
 }
 

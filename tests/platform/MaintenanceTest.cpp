@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FileIdentity.h"
 #include "platform/db/Maintenance.h"
+#include "support/RowHook.h"
 #include "support/TestEnv.h"
 
 #include <sqlite3.h>
@@ -750,6 +751,96 @@ TEST(WriteMarks, AStationsPageCacheIsNeverWrittenBackOverTheFile)
               (QStringList{"Anderswo", "Nachher"}));
     Connection check(path, Connection::Mode::ReadOnly);
     EXPECT_TRUE(db::integrityProblems(check).isEmpty());
+}
+
+// Another file put in the database's place while a station is in the middle of a write (suspended
+// there, or a run holding its transaction for seconds): the write was judged on the file it began
+// on, and its COMMIT would go into a file no longer under the path, or into another file's pages.
+// The station is refused with what happened and where, and nothing is written into the file in
+// place: not its rows, and not its journal, which the next station to open the file would play back
+// into it. The same for a write in a transaction, in a deferred one and outside one.
+TEST(WriteMarks, AFileReplacedInTheMiddleOfAWriteTakesNothing)
+{
+    const auto renamed = [](const QString& from, const QString& path) { db::replaceFile(from, path); };
+    const auto copied = [](const QString& from, const QString& path) { testenv::copyOver(from, path); };
+    const struct {
+        const char* what;
+        std::function<QString(const QString& path, const QString& backup)> make;
+        std::function<void(const QString& from, const QString& path)> put;
+        int code;
+    } files[] = {
+        {"the backup renamed over it", [](const QString&, const QString& backup) { return backup; }, renamed,
+         db::kFileOlderCopy},
+        {"the backup copied over it", [](const QString&, const QString& backup) { return backup; }, copied, db::kFileOlderCopy},
+        {"another database renamed over it", [](const QString&, const QString&) { return makeDatabase(7); }, renamed,
+         db::kFileOtherDatabase},
+        {"another database copied over it", [](const QString&, const QString&) { return makeDatabase(7); }, copied,
+         db::kFileOtherDatabase},
+        {"no database copied over it", [](const QString& path, const QString&) { return noDatabaseBeside(path); }, copied,
+         db::kFileNoDatabase},
+    };
+    const auto insert = [](Connection& c, int row) {
+        c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"), {QStringLiteral("Zeile %1").arg(row)});
+    };
+    const struct {
+        const char* what;
+        std::function<void(Connection&)> write;
+    } writes[] = {
+        {"in a transaction",
+         [&](Connection& c) {
+             db::Transaction t(c);
+             for (int row = 1; row <= 5; ++row)
+                 insert(c, row);
+             t.commit();
+         }},
+        {"in a transaction that reads the whole table after its first row",
+         [&](Connection& c) {
+             db::Transaction t(c);
+             insert(c, 1);
+             c.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen LIKE '%x%'"));
+             insert(c, 2);
+             t.commit();
+         }},
+        {"in a deferred transaction",
+         [&](Connection& c) {
+             db::Transaction t(c, db::Transaction::Kind::Deferred);
+             c.scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
+             for (int row = 1; row <= 5; ++row)
+                 insert(c, row);
+             t.commit();
+         }},
+        {"outside a transaction", [&](Connection& c) { insert(c, 1); }},
+    };
+    for (const auto& w : writes) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(w.what) + ", " + f.what);
+            const QString path = makeDatabase(50);
+            const QString backup = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+            ASSERT_TRUE(QFile::copy(path, backup));
+            const std::shared_ptr<Connection> station = Connection::open(path);
+            writeRow(*station, QStringLiteral("Vorher"));
+            const QString put = f.make(path, backup);
+            QByteArray inPlace;
+            testenv::OnFirstRowWritten hook(station, QStringLiteral("schuetzen"), [&] {
+                f.put(put, path);
+                inPlace = testenv::fileHash(path);
+            });
+            try {
+                w.write(*station);
+                ADD_FAILURE() << "written";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), f.code) << e.message().toStdString();
+                EXPECT_EQ(e.message(), db::DbError::sentenceFor(f.code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
+            }
+            ASSERT_TRUE(hook.fired());
+            EXPECT_FALSE(station->inTransaction());
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+            EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+            // The next write is refused as well.
+            EXPECT_THROW(insert(*station, 9), db::DbError);
+            EXPECT_EQ(testenv::fileHash(path), inPlace);
+        }
+    }
 }
 
 // A save that began while another station compacted the file waits for the compaction's lock and

@@ -231,6 +231,13 @@ void Statement::bindAll(const Params& params)
 
 namespace {
 
+// Whether a failure to read a file is its definite answer: it is no database, or it is damaged.
+bool definiteFailure(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 // Statements that are no write of their own: those that begin or end a transaction, and VACUUM,
 // which SQLite runs outside any transaction (writing a file of its own, or the whole file anew).
 // They are looked at as reads.
@@ -314,6 +321,10 @@ bool Statement::step()
         return false;
     }
     sqlite3_reset(m_stmt);
+    // Pages that do not read as the database, in the middle of a write: another file may have been
+    // put in place since the write was judged, which is then what the person reads.
+    if (definiteFailure(rc))
+        m_conn->confirmJudgedFile();
     rollBackOwnTransaction();
     m_conn->throwError(QStringLiteral("step"), rc);
 }
@@ -608,6 +619,29 @@ bool statPath(const QString& path, quint64& device, quint64& inode)
     return true;
 }
 
+// The first bytes of the file a handle has open, as the file holds them now (not as the handle's
+// page cache holds them): read through SQLite's own descriptor, as another descriptor of this
+// process would drop the process's locks on the file when closed. A file shorter than the header
+// reads as zeros after its end. False when the file gives no answer.
+bool readHeaderPastCache(sqlite3* db, std::array<unsigned char, 100>& header)
+{
+    header.fill(0);
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return true;
+    const int rc = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// The pages a handle has written into its database files since it was opened.
+int pagesWritten(sqlite3* db)
+{
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0);
+    return current;
+}
+
 // The refusal a verdict gives; 0 when the file may be written.
 int refusalFor(FileVerdict verdict)
 {
@@ -623,13 +657,6 @@ int refusalFor(FileVerdict verdict)
         return kFileOtherCopy;
     }
     return kFileReplaced;
-}
-
-// Whether a failure to read a file is its definite answer: it is no database, or it is damaged.
-bool definiteFailure(int code)
-{
-    const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 // The refusal of a file whose identity gave a definite failure.
@@ -790,12 +817,8 @@ void Connection::lookBeforeRead()
     // it: while it is as the last look found it, a look at least every second is enough (a copy
     // whose header is the very one this station saw is refused at the next write anyway).
     FileHeader header{};
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
-        const int rc = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
-        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-            return;
-    }
+    if (!readHeaderPastCache(m_db, header))
+        return;
     if (m_lookedHeader == header && m_lookedAt.isValid() && !m_lookedAt.hasExpired(kLookEveryMs))
         return;
     m_lookedHeader.reset();
@@ -870,7 +893,52 @@ bool Connection::judgeUnderLock()
     now.asked.reset();
     m_seen = now;
     m_judged = true;
+    m_pagesWrittenAtJudgement = pagesWritten(m_db);
     return true;
+}
+
+bool Connection::stillJudgedFile() const
+{
+    quint64 device = 0, inode = 0;
+    if (!statPath(m_path, device, inode) || device != m_fileId->device || inode != m_fileId->inode)
+        return false;
+    FileHeader header{};
+    // A file that gives no answer now gives its error to the COMMIT.
+    if (!readHeaderPastCache(m_db, header))
+        return true;
+    const FileIdentity now = headerIdentity(header.data());
+    // Pages this transaction had to write before COMMIT carried its own change counter.
+    const bool ownPagesWritten = pagesWritten(m_db) != m_pagesWrittenAtJudgement;
+    return now.id == m_seen->id && now.compactions == m_seen->compactions
+           && (ownPagesWritten ? now.changeCounter >= m_seen->changeCounter : now.changeCounter == m_seen->changeCounter);
+}
+
+void Connection::confirmJudgedFile()
+{
+    if (!m_judged || stillJudgedFile())
+        return;
+    // The file is judged as the file a write begins on is, once this transaction's journal is
+    // gone: the file now under the path would take the journal for its own and play it back.
+    rollBackQuietly();
+    quint64 device = 0, inode = 0;
+    if (!statPath(m_path, device, inode))
+        throwFileProblem(kFileGone);
+    const bool otherFile = device != m_fileId->device || inode != m_fileId->inode;
+    int refusal = kFileReplaced;
+    try {
+        const FileIdentity now = otherFile ? identityUnderPath(m_path, 0, askedMark()) : lookAtOpenFile(0);
+        if (const int verdict = refusalFor(judgeFile(*m_seen, now)))
+            refusal = verdict;
+    } catch (const DbError& e) {
+        if (definiteFailure(e.code()))
+            refusal = refusalForFailure(e.code());
+    }
+    // Reads do not look at a refused file again; a file that is this database is followed later.
+    if (otherFile && refusal != kFileReplaced) {
+        m_refusedFile = FileId{device, inode};
+        m_refusedAs = refusal;
+    }
+    throwFileProblem(refusal);
 }
 
 void Connection::beginWrite()
@@ -908,6 +976,14 @@ void Connection::commitWrite()
     sqlite3_file* journal = nullptr;
     if (judgesFile() && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK
         && journal && journal->pMethods) {
+        // A deferred transaction took the write lock with its first write and has written nothing
+        // into the file yet: it is judged now, as a write transaction is when it begins. Pages that
+        // are not the file's cannot be read again in the caller's transaction: it is refused.
+        if (!m_judged && !judgeUnderLock()) {
+            rollBackQuietly();
+            sqlite3_db_release_memory(m_db);
+            throwFileProblem(kFileOtherCopy);
+        }
         const sqlite3_int64 lastId = sqlite3_last_insert_rowid(m_db);
         const int changed = sqlite3_changes(m_db);
         try {
@@ -934,6 +1010,7 @@ void Connection::commitWrite()
         }
         sqlite3_finalize(header);
     }
+    confirmJudgedFile();
     try {
         runScript(m_db, QStringLiteral("COMMIT"));
     } catch (const DbError& e) {

@@ -217,7 +217,13 @@ public:
     //   counter is as it was. When this connection's cache does not hold the file's newest mark,
     //   the cache is dropped before anything is written. A lock waited out while another station's
     //   compaction put its file in place is taken again on that file. The transaction leaves a new
-    //   mark when it changed the file (leaveWriteMark);
+    //   mark when it changed the file (leaveWriteMark). A deferred transaction that changed the
+    //   file is judged so before it commits, under the write lock its first write took;
+    // - just before COMMIT, when SQLite first writes the file, the file under the path must still be
+    //   the one judged: the same file on this machine, with the change counter and the id its header
+    //   had then, read past the page cache. A file renamed, moved or copied over it in the meantime
+    //   (while the station was suspended in a save, or a long run held its transaction) is judged
+    //   as above, the transaction rolled back, and nothing is written into it;
     // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
     //   newest mark it finds as seen; it looks again once the file's header changed (any write,
     //   any file copied over it), or a second after its last look.
@@ -272,6 +278,11 @@ private:
     // transaction rolled back) when it is not the database this connection works on or its identity
     // cannot be read; false when this connection's page cache is not the file's.
     bool judgeUnderLock();
+    // Before the judged transaction's COMMIT: throws the refusal (the transaction rolled back) when
+    // the file under the path is no longer the one judged under the lock.
+    void confirmJudgedFile();
+    // Whether the file under the path is the one judged under the lock, as its header says now.
+    bool stillJudgedFile() const;
     // Before a read outside a transaction: follows a compacted file, and throws the refusal of a file
     // under the path that is not the database this connection works on.
     void lookBeforeRead();
@@ -305,6 +316,10 @@ private:
     std::unique_ptr<FileLook> m_look;
     // The open write transaction was judged when it began: m_seen is the file it writes.
     bool m_judged = false;
+    // The pages this connection had written into database files when the transaction was judged:
+    // a transaction too large for its cache writes some before COMMIT, the header's change counter
+    // with them.
+    int m_pagesWrittenAtJudgement = 0;
     // The changed rows of the last statement, when the mark left after it counted rows of its own.
     std::optional<int> m_changesShown;
     // The file's header as the last look before a read found it, and when: reads look again once

@@ -126,6 +126,16 @@ void writeHeaderFields(Connection& conn, quint32 id, quint32 compactions)
 
 } // namespace
 
+FileIdentity headerIdentity(const unsigned char* header)
+{
+    FileIdentity identity;
+    identity.changeCounter = headerWord(header + 24);
+    identity.id = headerWord(header + 68);
+    // A file without id may carry another meaning in its user version (the mark of an older version).
+    identity.compactions = identity.id == 0 ? 0 : headerWord(header + 60);
+    return identity;
+}
+
 std::optional<quint32> FileIdentity::madeAt(quint32 compaction) const
 {
     const auto found = madeFrom.find(compaction);
@@ -189,11 +199,7 @@ FileIdentity readUnderLock(sqlite3* handle, sqlite3_stmt* marks, std::optional<q
     // A file shorter than a header (an empty database) reads as zeros.
     if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
-    FileIdentity identity;
-    identity.changeCounter = headerWord(header + 24);
-    identity.id = headerWord(header + 68);
-    // A file without id may carry another meaning in its user version (the mark of an older version).
-    identity.compactions = identity.id == 0 ? 0 : headerWord(header + 60);
+    FileIdentity identity = headerIdentity(header);
     // Another database's tables are not read: its schema may have the cookie of the one the handle
     // read before, and SQLite would take that one's pages for them.
     if (expectedId != 0 && identity.id != expectedId)

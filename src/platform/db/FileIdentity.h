@@ -71,6 +71,10 @@ enum class FileVerdict {
                    // the number of the newest mark the station saw
 };
 
+// What the first 100 bytes of a database file say of its identity: the id, the compactions and the
+// change counter (no history, no marks).
+FileIdentity headerIdentity(const unsigned char* header);
+
 // The rule. A station that saw a file without identity (an older file before its upgrade) cannot
 // tell databases apart: it follows the counter and the history only. `now` is read asking for the
 // number of the newest mark in `seen`. A file must hold that mark; when the mark is older than the
