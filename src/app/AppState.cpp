@@ -8,6 +8,7 @@ bool gAblageordnerCancelled = false;
 bool gShowSplash = false;
 bool gStationJoined = false;
 std::unique_ptr<QTimer> gStationTimer;
+std::set<std::pair<qint64, qint64>> gHeldSheets;
 DatabaseWindow* gDatabaseWindow = nullptr;
 RecountWindow* gRecountWindow = nullptr;
 int gVorlageTyp = -1;
@@ -18,6 +19,7 @@ void resetAppState()
 {
     gStationTimer.reset();
     gStationJoined = false;
+    gHeldSheets.clear();
     gConnection.reset();
     gDBPath.clear();
     gAblageordnerCancelled = false;

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <memory>
+#include <set>
+#include <utility>
 
 class QTimer;
 
@@ -25,6 +27,10 @@ extern bool gShowSplash;
 // the timer, removed when the connection is closed.
 extern bool gStationJoined;
 extern std::unique_ptr<QTimer> gStationTimer;
+
+// The stand sheets (shooter, exercise) whose guard row in checknetwork this run holds: those its
+// entry windows show. A row naming this station for another sheet holds nothing of this run.
+extern std::set<std::pair<qint64, qint64>> gHeldSheets;
 
 // The New command's template choice in frmNeu: 0 to 7 the fixed templates, 8 one of the .cfg list
 // (its file name in gVorlageDatei, a plain name in the program folder); -1 while none is chosen.

@@ -49,6 +49,7 @@ void renewStation()
         return;
     try {
         stationList(*gConnection).renew(db::StationList::self());
+        ReleaseSheetsNotHeld(*gConnection);
     } catch (const db::DbError&) {
         // Tried again at the next tick; a station that cannot renew for long counts as gone, which
         // is what the timeout is for.
@@ -104,6 +105,13 @@ void connect()
     } catch (...) {
         gConnection.reset();
         throw;
+    }
+    if (gStationJoined) {
+        try {
+            ReleaseSheetsNotHeld(*gConnection);
+        } catch (const db::DbError&) {
+            // Busy or read-only for the moment: the next renewal releases them.
+        }
     }
 }
 
@@ -277,6 +285,25 @@ void ReleaseStandSheets(db::Connection& conn, bool keepOwn)
             conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE station = ?"), {station});
     }
     t.commit();
+    if (!keepOwn)
+        gHeldSheets.clear();
+}
+
+void ReleaseSheetsNotHeld(db::Connection& conn)
+{
+    const QString self = db::StationList::localName();
+    QString where = QStringLiteral("WHERE station = ?");
+    db::Params params{self};
+    for (const auto& [user, exercise] : gHeldSheets) {
+        where += QStringLiteral(" AND NOT (userid = ? AND uebungid = ?)");
+        params.insert(params.end(), {user, exercise});
+    }
+    // A look that finds nothing writes nothing.
+    if (!db::exists(conn, QStringLiteral("SELECT 1 FROM checknetwork ") + where + QStringLiteral(" LIMIT 1"), params))
+        return;
+    if (stationList(conn).othersLive(db::StationList::self()).contains(self, Qt::CaseInsensitive))
+        return;
+    conn.execute(QStringLiteral("DELETE FROM checknetwork ") + where, params);
 }
 
 void mnuDateiRep_Click()

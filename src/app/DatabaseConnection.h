@@ -47,6 +47,11 @@ bool CompactAtShutdown();
 // Removes the stand-sheet marks (checknetwork) of this station and of stations that are gone; with
 // keepOwn only those of stations that are gone.
 void ReleaseStandSheets(db::Connection& conn, bool keepOwn = false);
+// Removes the stand-sheet marks that name this station for sheets no entry window of this run shows
+// (gHeldSheets): a copy of the file put back holds the marks it had when it was copied. Marks stay
+// while another run of this station name is connected, which may show them. A station does this
+// when it opens the file and at every renewal of its row.
+void ReleaseSheetsNotHeld(db::Connection& conn);
 
 // The connection count as the status bar shows it.
 struct ConnectionCount {

@@ -1,5 +1,6 @@
 #include "entry/Standblatt.h"
 
+#include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/FigureTarget.h"
 #include "app/Numbers.h"
@@ -601,6 +602,8 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
     if (stored)
         stored->state = storedState(conn, sheet.exercise, sheet.shooter, flagComputed);
     t.commit();
+    if (options.releaseGuard)
+        gHeldSheets.erase({sheet.shooter, sheet.exercise});
     return StoreResult::Saved;
 }
 
@@ -611,6 +614,7 @@ void deleteSheet(db::Connection& conn, qint64 exercise, qint64 shooter)
     conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
                  {shooter, exercise, db::StationList::localName()});
     t.commit();
+    gHeldSheets.erase({shooter, exercise});
 }
 
 void saveDefaultWishes(db::Connection& conn, bool beide, bool kranz, bool karte)

@@ -7,6 +7,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/db/StationList.h"
 #include "platform/ui/UiServices.h"
+#include "services/Shooters.h"
 
 #include <QTreeWidget>
 #include <optional>
@@ -83,7 +84,39 @@ bool takeStaleSheet(db::Connection& conn, qint64 user, qint64 exercise)
     return true;
 }
 
+// The refusal of a sheet held by another station, naming that station as the station list knows
+// it, so that the person knows where it is open.
+QString sheetHeldText(db::Connection& conn, qint64 user, qint64 exercise)
+{
+    const QString holder = TrimStationName(
+        conn.scalar(QStringLiteral("SELECT coalesce((SELECT s.station FROM stations s WHERE s.station = c.station"
+                                   " ORDER BY s.lastSeen DESC LIMIT 1), c.station)"
+                                   " FROM checknetwork c WHERE c.userid = ? AND c.uebungid = ?"),
+                    {user, exercise})
+            .toString());
+    if (holder.isEmpty())
+        return shooters::kSheetOpen;
+    return shooters::kSheetOpen + QStringLiteral("\r\nElle est ouverte sur la station ") + holder + QLatin1Char('.');
+}
+
 } // namespace
+
+std::optional<QString> takeSheetGuard(qint64 user, qint64 exercise)
+{
+    db::Connection& conn = *gConnection;
+    if (!takeSheet(conn, user, exercise) && !takeStaleSheet(conn, user, exercise))
+        return sheetHeldText(conn, user, exercise);
+    gHeldSheets.insert({user, exercise});
+    return std::nullopt;
+}
+
+void releaseSheetGuard(qint64 user, qint64 exercise)
+{
+    gHeldSheets.erase({user, exercise});
+    if (gConnection)
+        gConnection->execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
+                             {user, exercise, db::StationList::localName()});
+}
 
 void LockStandblatt()
 {
@@ -95,10 +128,9 @@ void LockStandblatt()
     const std::optional<qint64> exercise = selectedExercise(*gfrmmirel);
     if (!user || !exercise)
         return;
-    db::Connection& conn = *gConnection;
     try {
-        if (!takeSheet(conn, *user, *exercise) && !takeStaleSheet(conn, *user, *exercise)) {
-            ui::Ui().msgBox(QStringLiteral("Cette feuille de stand est déjà ouverte dans le réseau!"), ui::Icon::Information);
+        if (const std::optional<QString> held = takeSheetGuard(*user, *exercise)) {
+            ui::Ui().msgBox(*held, ui::Icon::Information);
             return;
         }
         gStandblattGesperrt = false;
@@ -115,8 +147,7 @@ void ReleaseStandblatt()
     const std::optional<qint64> exercise = selectedExercise(*gfrmmirel);
     if (!exercise)
         return;
-    gConnection->execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
-                         {qint64(gUserID), *exercise, db::StationList::localName()});
+    releaseSheetGuard(gUserID, *exercise);
 }
 
 void StartEingabe()

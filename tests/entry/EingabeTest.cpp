@@ -337,7 +337,7 @@ TEST_F(Eingabe, PlusOnTheLastShooterSavesAndOpensTheFirstAndOntoAHeldSheetCloses
     fillExercise10(*w, {"8", "8", "8", "8", "8", "8"}, QStringLiteral("70"));
     ui.answer(ui::Answer::OK);
     w->control_KeyPress('-');
-    EXPECT_EQ(ui.messageTexts(), QStringList{kTaken});
+    EXPECT_EQ(ui.messageTexts(), QStringList{kTaken + QStringLiteral("\r\nElle est ouverte sur la station Autre.")});
     EXPECT_TRUE(w->isClosed());
     EXPECT_TRUE(w->discarded());
     EXPECT_EQ(sheet(1, 10).size(), 7);

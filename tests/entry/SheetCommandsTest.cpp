@@ -91,7 +91,8 @@ TEST_F(SheetCommands, F4RefusalsLeaveNoGuard)
     ui.clear();
     ui.answer(ui::Answer::OK);
     window->runCommand(QStringLiteral("mnuStandblatt"));
-    EXPECT_EQ(ui.messageTexts(), QStringList{"Cette feuille de stand est déjà ouverte dans le réseau!"});
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Cette feuille de stand est déjà ouverte dans le réseau!\r\n"
+                                             "Elle est ouverte sur la station Autre."});
     EXPECT_EQ(guards(), QStringList{"1|10"});
 
     window->lstUebung->clear();

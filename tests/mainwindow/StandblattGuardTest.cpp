@@ -1,18 +1,28 @@
 // The start of results entry and the stand-sheet guard, with two stations on one file.
 #include "WindowFixture.h"
 
+#include "app/DatabaseConnection.h"
 #include "mainwindow/StandblattGuard.h"
 #include "mainwindow/ViewItems.h"
+#include "platform/db/Maintenance.h"
 #include "platform/db/StationList.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace mainwindow {
 
 namespace {
 
-const QString kTaken = QStringLiteral("Cette feuille de stand est déjà ouverte dans le réseau!");
+// The refusal of a sheet held by a station, which it names.
+QString takenBy(const char* station)
+{
+    return QStringLiteral("Cette feuille de stand est déjà ouverte dans le réseau!\r\nElle est ouverte sur la station ")
+           + QLatin1String(station) + QLatin1Char('.');
+}
 
 class Guard : public WindowTest {
 protected:
@@ -87,7 +97,7 @@ TEST_F(Guard, OfTwoStationsOnlyOneTakesASheetUntilItIsReleased)
     LockStandblatt();
     EXPECT_TRUE(gStandblattGesperrt);
     EXPECT_EQ(gUserID, 1) << "the refused sheet's shooter";
-    EXPECT_EQ(ui.messageTexts(), QStringList{kTaken});
+    EXPECT_EQ(ui.messageTexts(), QStringList{takenBy("A")});
     EXPECT_EQ(marks(), QStringList{"1|10|A"});
 
     // B's cancel path releases nothing of A's.
@@ -137,7 +147,7 @@ TEST_F(Guard, TheMarksOfStationsThatAreGoneAreReleasedWhenFound)
     ui.answer(ui::Answer::OK);
     LockStandblatt();
     EXPECT_TRUE(gStandblattGesperrt);
-    EXPECT_EQ(ui.messageTexts(), QStringList{kTaken});
+    EXPECT_EQ(ui.messageTexts(), QStringList{takenBy("B")});
     EXPECT_EQ(marks(), (QStringList{"2|11|B", "1|10|A", "2|10|A"}));
 }
 
@@ -149,6 +159,68 @@ TEST_F(Guard, ACrashedRunOfThisStationDoesNotLockItOut)
     LockStandblatt();
     EXPECT_FALSE(gStandblattGesperrt);
     EXPECT_EQ(marks(), QStringList{"1|10|A"});
+}
+
+// A copy of the file taken while B had a sheet open holds B's guard row. Put back, it keeps A out of
+// that sheet, naming B, until B looks at the file: when B opens it, or renews its row in the station
+// list. B has no such sheet open and lets the row go; the row of the sheet B does show stays.
+TEST_F(Guard, ARestoredCopyHoldsASheetOnlyUntilItsStationLooksAtTheFile)
+{
+    const struct {
+        const char* what;
+        std::function<void()> look;
+    } looks[] = {
+        {"B opens the file", [] { OpenConnection(); }},
+        {"B renews its row",
+         [] {
+             gStationJoined = true;
+             CountConnections();
+         }},
+    };
+    const QString backup = QFileInfo(m_path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.what);
+        station("B", m_b);
+        select(window().lstSchuetzen, 1);
+        LockStandblatt();
+        ASSERT_FALSE(gStandblattGesperrt);
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::copy(m_path, backup));
+        ReleaseStandblatt();
+        // The copy is put back; both stations open the file again.
+        gConnection.reset();
+        m_a.reset();
+        m_b.reset();
+        db::replaceFile(backup, m_path);
+        m_a = db::Connection::open(m_path);
+        m_b = db::Connection::open(m_path);
+        EXPECT_EQ(marks(), QStringList{"1|10|B"});
+
+        station("A", m_a);
+        ui.answer(ui::Answer::OK);
+        LockStandblatt();
+        EXPECT_TRUE(gStandblattGesperrt);
+        EXPECT_EQ(ui.messageTexts(), QStringList{takenBy("B")});
+
+        station("B", m_b);
+        select(window().lstSchuetzen, 2);
+        LockStandblatt();
+        ASSERT_FALSE(gStandblattGesperrt);
+        l.look();
+        EXPECT_EQ(marks(), QStringList{"2|10|B"});
+
+        station("A", m_a);
+        select(window().lstSchuetzen, 1);
+        LockStandblatt();
+        EXPECT_FALSE(gStandblattGesperrt);
+        EXPECT_EQ(marks(), (QStringList{"2|10|B", "1|10|A"}));
+        EXPECT_EQ(ui.messageTexts().size(), 1);
+
+        m_a->execute(QStringLiteral("DELETE FROM checknetwork"));
+        CloseConnection();
+        gHeldSheets.clear();
+        ui.clear();
+    }
 }
 
 TEST_F(Guard, NoSelectionTakesNothing)
