@@ -8,6 +8,7 @@
 #include "records/ShooterState.h"
 #include "records/clsUser.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/StandblattGuard.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -507,7 +508,7 @@ void frmMStandblatt::cmdSuchen_Click()
         SaveStandblatt();
     if (!bSaveOK)
         return;
-    if (!showShooter(true))
+    if (showShooter(true) != Shown::Sheet)
         return;
     if (m_nav.empty())
         return;
@@ -516,22 +517,68 @@ void frmMStandblatt::cmdSuchen_Click()
     showNavigationLabel();
 }
 
-bool frmMStandblatt::showShooter(bool reloadWhenNotFound)
+frmMStandblatt::Shown frmMStandblatt::showShooter(bool reloadWhenNotFound)
 {
     const long shownUser = gUserID;
     const qint16 shownIndex = iUebungIndex;
     const QString shownId = txtUserID->text();
-    try {
-        const bool found = CheckOpen();
-        if (found || reloadWhenNotFound)
-            LoadStandblatt();
-        return found;
-    } catch (const db::DbError&) {
+    const std::optional<Sheet> shownGuard = m_guarded;
+    const auto keepShown = [&] {
         gUserID = shownUser;
         txtUserID->setText(shownId);
         selectExerciseItem(shownIndex);
+    };
+    try {
+        const bool found = CheckOpen();
+        if (found && !guardSheet({gUserID, currentExercise()})) {
+            keepShown();
+            return Shown::HeldElsewhere;
+        }
+        if (found || reloadWhenNotFound)
+            LoadStandblatt();
+        if (m_guarded != shownGuard)
+            letGuardGo(shownGuard);
+        return found ? Shown::Sheet : Shown::NotFound;
+    } catch (const db::DbError&) {
+        if (m_guarded != shownGuard)
+            letGuardGo(std::exchange(m_guarded, shownGuard));
+        keepShown();
         throw;
     }
+}
+
+bool frmMStandblatt::guardSheet(const Sheet& sheet)
+{
+    if (m_guarded == sheet)
+        return true;
+    if (const std::optional<QString> held = takeSheetGuard(sheet.first, sheet.second)) {
+        tellGuarded(*held);
+        return false;
+    }
+    m_guarded = sheet;
+    return true;
+}
+
+void frmMStandblatt::letGuardGo(const std::optional<Sheet>& sheet)
+{
+    if (!sheet)
+        return;
+    try {
+        releaseSheetGuard(sheet->first, sheet->second);
+    } catch (const db::DbError&) {
+        // The row names this station, which shows the sheet no more: it goes at the next look.
+    }
+}
+
+void frmMStandblatt::done(int result)
+{
+    letGuardGo(std::exchange(m_guarded, std::nullopt));
+    SheetWindow::done(result);
+}
+
+frmMStandblatt::~frmMStandblatt()
+{
+    letGuardGo(std::exchange(m_guarded, std::nullopt));
 }
 
 void frmMStandblatt::openNavigation()
@@ -577,12 +624,16 @@ void frmMStandblatt::moveAndShow(int position)
     m_navPos = std::clamp(position, 0, int(m_nav.size()) - 1);
     showNavigationLabel();
     txtUserID->setText(QString::number(m_nav.at(size_t(m_navPos))));
-    try {
-        showShooter(false);
-    } catch (const db::DbError&) {
+    const auto keepPosition = [&] {
         m_navPos = shownPos;
         showNavigationLabel();
         txtUserID->setText(shownId);
+    };
+    try {
+        if (showShooter(false) == Shown::HeldElsewhere)
+            keepPosition();
+    } catch (const db::DbError&) {
+        keepPosition();
         throw;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -16,12 +18,17 @@ namespace entry {
 
 // "Saisie multiple de résultats": one shooter's sheet after the other in one window, the shooter
 // found by section navigation, licence number, name or the barcode of his stand sheet. Every change
-// of shooter or exercise saves the sheet shown first and goes on only when that save succeeded. It
-// takes no guard: a sheet stored meanwhile by another station is caught when saving.
+// of shooter or exercise saves the sheet shown first and goes on only when that save succeeded. The
+// window holds the guard row of the sheet it shows, as the single-sheet window does, so that no
+// station deletes or merges what is typed here; a sheet open on another station is not shown. A
+// sheet stored meanwhile by another station is caught when saving.
 class frmMStandblatt : public SheetWindow {
     Q_OBJECT
 public:
     explicit frmMStandblatt(frmmirel& main, QWidget* parent = nullptr);
+    ~frmMStandblatt() override;
+    // The window closes: the guard of its sheet goes.
+    void done(int result) override;
 
     QTreeWidget* lstUebungM = nullptr;
     QComboBox* cboSektion = nullptr;
@@ -109,10 +116,18 @@ protected:
     void reloadSheet() override { LoadStandblatt(); }
 
 private:
-    // CheckOpen, then LoadStandblatt (for the shooter found, or again for the one shown); when the
-    // database fails on the way, the window keeps the shooter and the exercise of the sheet it
-    // shows, and the failure goes on to the caller.
-    bool showShooter(bool reloadWhenNotFound);
+    // CheckOpen, then the guard of the sheet found, then LoadStandblatt (for the shooter found, or
+    // again for the one shown). When the sheet is open on another station, which the person is
+    // told, or the database fails on the way, the window keeps the shooter, the exercise and the
+    // guard of the sheet it shows; a failure goes on to the caller.
+    enum class Shown { Sheet, NotFound, HeldElsewhere };
+    Shown showShooter(bool reloadWhenNotFound);
+    using Sheet = std::pair<qint64, qint64>; // shooter, exercise
+    // Takes the guard of the sheet unless this window holds it; false, told, when another station
+    // holds it.
+    bool guardSheet(const Sheet& sheet);
+    // Lets a guard go; a file that takes no write now keeps the row until this station's next look.
+    static void letGuardGo(const std::optional<Sheet>& sheet);
     qint64 section() const;
     // The sheet of a shooter found by the number typed or scanned into `box`; a box whose sheet
     // was refused keeps its number selected, for Enter once the sheet is mended.
@@ -129,6 +144,8 @@ private:
 
     std::vector<qint64> m_nav;
     int m_navPos = -1;
+    // The sheet whose guard row this window holds.
+    std::optional<Sheet> m_guarded;
     bool m_loading = false;
     // The save runs for closing the window; and the person chose to close it without the sheet
     // that could not be saved.

@@ -6,13 +6,18 @@
 #include "entry/frmEingabe.h"
 #include "entry/frmFindUser.h"
 #include "entry/frmMStandblatt.h"
+#include "mainwindow/SpecialTools.h"
 #include "mainwindow/StandblattGuard.h"
+#include "records/ExerciseCommands.h"
+#include "services/ExerciseService.h"
+#include "services/Shooters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -418,6 +423,61 @@ TEST_F(MStandblatt, BeforeAnySheetTheSectionChangeOpensNothing)
     w->cmdUebernehmen_Click();
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"0"});
+}
+
+// Multiple entry holds the guard row of the sheet it shows, as the single-sheet window does: while
+// station B shows a shooter's sheet there, station A's licence merge and delete of the exercise are
+// refused with the open-sheet message. The guard follows the sheet shown and goes with the window; a
+// sheet open on another station is not shown, and the move to it is refused, naming that station.
+TEST_F(MStandblatt, TheSheetShownIsHeldAgainstOtherStationsMergesAndDeletes)
+{
+    const auto cleanUp = qScopeGuard([] { qunsetenv("VANTREL_STATION"); });
+    otherStationLive(QStringLiteral("A"));
+    otherStationLive(QStringLiteral("B"));
+    // Shooter 3 shares shooter 1's licence; neither has a result, so the merge would take 3 into 1.
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET lizenzNo = '999999' WHERE UserID IN (1, 3)"));
+    qputenv("VANTREL_STATION", "B");
+    auto w = open();
+    ASSERT_EQ(gUserID, 1);
+    EXPECT_EQ(guards(), QStringList{"1|20"});
+
+    // A has shooter 3's sheet open: ">" (Ohne Kat comes after Muster Hans) stays on Muster Hans.
+    gConnection->execute(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (3, 20, 'A')"));
+    ui.answer(ui::Answer::OK);
+    w->cmdVorwaerts_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Cette feuille de stand est déjà ouverte dans le réseau!\r\n"
+                                             "Elle est ouverte sur la station A."});
+    EXPECT_EQ(gUserID, 1);
+    EXPECT_EQ(w->lblSchuetzeA->text(), QStringLiteral("Muster Hans"));
+    EXPECT_EQ(w->lblNavigation->text(), QStringLiteral("Tireur 2 de 3"));
+    EXPECT_EQ(guards(), (QStringList{"1|20", "3|20"}));
+    gConnection->execute(QStringLiteral("DELETE FROM checknetwork WHERE station = 'A'"));
+    ui.clear();
+
+    // Station A, meanwhile.
+    qputenv("VANTREL_STATION", "A");
+    ui.answer(ui::Answer::Yes);
+    MergeByLicence();
+    ASSERT_GE(window->lstProtokoll->topLevelItemCount(), 1);
+    EXPECT_TRUE(window->lstProtokoll->topLevelItem(0)->text(0).endsWith(shooters::kSheetOpen))
+        << window->lstProtokoll->topLevelItem(0)->text(0).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM schuetzen WHERE UserID IN (1, 3)")), QStringList{"2"});
+    select(1, 20);
+    ui.answer(ui::Answer::OK);
+    mnuUebungDel_Click();
+    EXPECT_EQ(ui.messageTexts().back(), exercise::deleteRefusalMessage(exercise::DeleteRefusal::SheetOpen));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM uebungen WHERE uebungID = 20")), QStringList{"1"});
+    ui.clear();
+
+    qputenv("VANTREL_STATION", "B");
+    w->cmdZurueck_Click();
+    EXPECT_EQ(gUserID, 2);
+    EXPECT_EQ(guards(), QStringList{"2|20"});
+    w->cmdUebernehmen_Click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_TRUE(guards().isEmpty());
+    EXPECT_TRUE(gHeldSheets.empty());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
 }
 
 // Another file put in the database's place is not followed: closing says that the database must be
