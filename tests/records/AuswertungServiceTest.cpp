@@ -267,8 +267,9 @@ TEST_F(AuswertungServiceTest, AProfileSavedFromAnOlderDialogKeepsTheRulesAnother
             " simplement » ici")))
             << ui.messageTexts()[0].toStdString();
         EXPECT_EQ(ui.messageTexts().size(), c.reduced ? 2 : 1);
-        if (c.reduced)
+        if (c.reduced) {
             EXPECT_EQ(ui.messageTexts()[1], QStringLiteral("Attention, la définition du classement a été réduite!"));
+        }
         EXPECT_EQ(rows(stored), QStringList{QString::fromUtf8(c.stored)});
     }
 }

@@ -193,7 +193,7 @@ TEST_F(ShootersTest, SavingAgreesWithTheRecountForEveryAge)
     gConnection->execute(QStringLiteral("INSERT INTO altersstufen (alterID, description, kurz, von, bis, offen) VALUES "
                                         "(6, 'X', 'X', 20, 30, 0), (7, 'Y', 'Y', 25, 27, 0), (8, 'Z', 'Z', 25, 26, 0), "
                                         "(10, 'Ouverte', 'O', 200, 200, -1), (9, 'Libre', 'L', 300, 300, -1)"));
-    for (const QString kind : {QString(), QStringLiteral("FS")}) {
+    for (const QString& kind : {QString(), QStringLiteral("FS")}) {
         SCOPED_TRACE(kind.toStdString());
         gConnection->execute(QStringLiteral("DELETE FROM schuetzen"));
         gConnection->execute(QStringLiteral("UPDATE version SET dbTemplate = ?"), {kind});
