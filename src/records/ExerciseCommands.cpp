@@ -22,6 +22,7 @@
 #include "services/ExerciseCopy.h"
 #include "services/ExerciseService.h"
 #include "services/ExerciseTools.h"
+#include "services/OpenSheets.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -242,16 +243,29 @@ void mnuSchiessWunsch_Click()
     if (!item)
         return;
     const QString text = item->text(0);
+    const qint64 id = itemTag(item);
+    const QString ownStation = db::StationList::localName();
+    // As the exercise's delete: another station's open sheet would write its rows back when saved.
+    const QString sheetOpen = exercise::deleteRefusalMessage(exercise::DeleteRefusal::SheetOpen);
+    bool open = false;
+    if (!guardedExercise([&] { open = opensheets::exerciseSheetOpen(*gConnection, {id}, ownStation); }))
+        return;
+    if (open) {
+        ui::tell(sheetOpen);
+        return;
+    }
     if (!ui::confirm(QStringLiteral("Etes-vous tout à fait sûr que vous voulez supprimer tous les résultats du ") + text
                  + QStringLiteral("?")))
         return;
+    bool deleted = false;
     bool done = false;
     {
         mainwindow::WaitCursor wait;
-        done = guardedExercise([&] { exercise::deleteResults(*gConnection, itemTag(item)); });
+        done = guardedExercise([&] { deleted = exercise::deleteResults(*gConnection, id, ownStation); });
     }
     if (done)
-        ui::tell(QStringLiteral("Tous les résultats dans le profil de tir a ") + text + QStringLiteral(" ont été supprimés!"));
+        ui::tell(deleted ? QStringLiteral("Tous les résultats dans le profil de tir a ") + text + QStringLiteral(" ont été supprimés!")
+                         : sheetOpen);
 }
 
 void mnuSchiessTeilnehmer_Click()

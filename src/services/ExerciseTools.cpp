@@ -1,6 +1,7 @@
 #include "services/ExerciseTools.h"
 
 #include "app/FigureTarget.h"
+#include "services/OpenSheets.h"
 
 namespace exercise {
 
@@ -47,11 +48,14 @@ bool recountFigures(db::Connection& c, qint64 uebungID)
     return true;
 }
 
-void deleteResults(db::Connection& c, qint64 uebungID)
+bool deleteResults(db::Connection& c, qint64 uebungID, const QString& ownStation)
 {
     db::Transaction t(c);
+    if (opensheets::exerciseSheetOpen(c, {uebungID}, ownStation))
+        return false;
     c.execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ?"), {uebungID});
     t.commit();
+    return true;
 }
 
 void updateParticipantAverages(db::Connection& c)

@@ -21,8 +21,9 @@ QString convertRefusalMessage(ConvertRefusal r);
 // otherwise.
 bool recountFigures(db::Connection& c, qint64 uebungID);
 
-// Deletes every result row of the exercise.
-void deleteResults(db::Connection& c, qint64 uebungID);
+// Deletes every result row of the exercise; refused (false, nothing deleted) while a station other
+// than ownStation has a stand sheet of it open, whose save would write its rows back.
+bool deleteResults(db::Connection& c, qint64 uebungID, const QString& ownStation);
 
 // Moves each section's participant counts one year on (the newest from the participants per
 // section, 0 for a section without participants) and recomputes the average of the three counts

@@ -311,6 +311,36 @@ TEST_F(ExerciseCommandsTest, DeleteResultsTakesOnlyTheResults)
     EXPECT_EQ(count("meldungen"), 3);
 }
 
+// A sheet of the exercise open on another station would write its rows back when saved: refused
+// before the question, and again when the sheet was opened while the question was up.
+TEST_F(ExerciseCommandsTest, DeleteResultsIsRefusedWhileASheetIsOpenElsewhere)
+{
+    const QString refused = "Suppression impossible!\r\nUne feuille de stand de ce programme de tir est ouverte sur une "
+                            "autre station!";
+    const qint64 id = fullExercise();
+    loadList(id);
+    const QString openSheet = QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (101, ?, 'PC2')");
+    gConnection->execute(openSheet, {id});
+    ui.answer(ui::Answer::OK);
+    mnuSchiessWunsch_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{refused});
+    EXPECT_EQ(count("punkte"), 3);
+
+    gConnection->execute(QStringLiteral("DELETE FROM checknetwork"));
+    ui.clear();
+    ui.whileNextMessage([&] { db::Connection(gDBPath).execute(openSheet, {id}); });
+    ui.answer(ui::Answer::Yes);
+    ui.answer(ui::Answer::OK);
+    mnuSchiessWunsch_Click();
+    ASSERT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_EQ(ui.messageTexts()[1], refused);
+    EXPECT_EQ(count("punkte"), 3);
+    EXPECT_FALSE(exercise::deleteResults(*gConnection, id, QStringLiteral("PC3")));
+    // This station's own mark, left by a sheet it closed, refuses nothing.
+    EXPECT_TRUE(exercise::deleteResults(*gConnection, id, QStringLiteral("PC2")));
+    EXPECT_EQ(count("punkte"), 0);
+}
+
 // Counts move one year on; the average to the nearest whole number; no participants: 0.
 TEST_F(ExerciseCommandsTest, ParticipantAverages)
 {
