@@ -259,6 +259,73 @@ TEST(QtUiProgress, ARunThatHoldsTheLockTakesNoInputButItsCancel)
     EXPECT_EQ(clicks, 1);
 }
 
+// A box shown while a run holds the lock (its failure, say) is neither hidden under the run's window
+// nor robbed of its keys: the window closes before the box shows, the first Return answers the box,
+// and the window comes back for the rest of the run. A Cancel pressed before a box is still heard.
+TEST(QtUiProgress, ABoxOfARunShowsWithoutTheRunsWindow)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    QApplication::processEvents();
+    const auto runWindow = [] {
+        QProgressDialog* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                shown = p;
+        return shown;
+    };
+    const auto waitForRunWindow = [&runWindow] {
+        QProgressDialog* shown = nullptr;
+        for (int waited = 0; !shown && waited < 3000; waited += 50) {
+            QTest::qWait(50);
+            shown = runWindow();
+        }
+        return shown;
+    };
+    // A box of the run, answered by a Return: whether the run's window was up under it.
+    const auto box = [&runWindow](const QString& text) {
+        bool windowUp = true;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            windowUp = runWindow() != nullptr;
+            // The keys go to the modal window on top.
+            QWidget* top = QApplication::activeModalWidget();
+            if (auto* b = qobject_cast<QMessageBox*>(top))
+                shown = b->text();
+            if (top)
+                QTest::keyClick(top, Qt::Key_Return);
+        });
+        // A box the Return missed is closed, so that the test ends.
+        QTimer missed;
+        missed.setSingleShot(true);
+        QObject::connect(&missed, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                    b->done(QMessageBox::Cancel);
+        });
+        missed.start(3000);
+        EXPECT_EQ(ui::Ui().msgBox(text, ui::Icon::Critical), ui::Answer::OK);
+        EXPECT_EQ(shown, text);
+        return windowUp;
+    };
+    ui::QtUi qt;
+    ui::setUi(&qt);
+    {
+        const ui::LockedRun run(QStringLiteral("Évaluation en cours..."));
+        ASSERT_NE(waitForRunWindow(), nullptr);
+        EXPECT_FALSE(box(QStringLiteral("Le classement sera tout de même établi!")));
+        QProgressDialog* back = waitForRunWindow();
+        ASSERT_NE(back, nullptr);
+        EXPECT_NO_THROW(ui::runEvents());
+        QTest::mouseClick(back->findChild<QPushButton*>(), Qt::LeftButton);
+        EXPECT_FALSE(box(QStringLiteral("L'évaluation n'a pas pu être effectuée")));
+        EXPECT_THROW(ui::runEvents(), ui::RunCancelled);
+    }
+    ui::setUi(nullptr);
+    EXPECT_EQ(runWindow(), nullptr);
+}
+
 // OK takes the size its box shows: a size erased key by key ("72", two Backspaces) is answered
 // with a message and the focus back in the box, never written as the "7" it passed; a size typed
 // then is what comes back.

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -322,6 +323,27 @@ TEST_F(EvaluateTest, AReportThatCannotBeWrittenUndoesTheRunAndLogsNoSuccess)
     EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT * FROM resultat_auswertung ORDER BY userID")), before);
     // Its report stays in Reports, as after a run that was killed before its report was written.
     EXPECT_EQ(files(reportsDir()), QStringList{QStringLiteral("TirdesectionMüller2024.html")});
+}
+
+// A run that fails inside (its profile gone once the run holds the lock) tells it with the run's
+// window closed, so that the box is seen and answered; nothing of the run stays.
+TEST_F(EvaluateTest, AFailureInsideTheRunIsToldWithTheRunsWindowClosed)
+{
+    bool gone = false;
+    ui.onProcessEvents([&gone] {
+        if (gConnection->inTransaction() && !std::exchange(gone, true))
+            gConnection->execute(QStringLiteral("DELETE FROM auswertung WHERE auswID = 2"));
+    });
+    int windowsUp = -1;
+    ui.whileNextMessage([this, &windowsUp] { windowsUp = ui.openProgressWindows(); });
+    ui.answer(ui::Answer::OK);
+    EXPECT_FALSE(evaluate(QStringLiteral("Ausw2")));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("L'évaluation n'a pas pu être effectuée, les tableaux restent "
+                                                    "inchangés: le profil d'évaluation n'existe plus."));
+    EXPECT_EQ(windowsUp, 0);
+    EXPECT_EQ(ui.openProgressWindows(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM auswertung WHERE auswID = 2")), 1);
 }
 
 TEST_F(EvaluateTest, TheMenuEntryAndTheToolBarButtonRunTheCommand)

@@ -11,10 +11,13 @@ constexpr int kRejected = 0;
 
 class ScriptedProgress : public Progress {
 public:
-    explicit ScriptedProgress(const bool& canceled)
+    ScriptedProgress(const bool& canceled, int& open)
         : m_canceled(canceled)
+        , m_open(open)
     {
+        ++m_open;
     }
+    ~ScriptedProgress() override { --m_open; }
     void setRange(int, int) override {}
     void setValue(int) override {}
     void setText(const QString&) override {}
@@ -22,6 +25,7 @@ public:
 
 private:
     const bool& m_canceled;
+    int& m_open;
 };
 } // namespace
 
@@ -81,6 +85,7 @@ void ScriptedUi::clear()
 Answer ScriptedUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
                           const QString& title)
 {
+    const LockedRun::WindowAside aside;
     m_calls.push_back({QStringLiteral("msgBox"), text, icon, buttons, defaultButton, title});
     if (auto meanwhile = std::exchange(m_whileMessage, nullptr))
         meanwhile();
@@ -95,6 +100,7 @@ Answer ScriptedUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answe
 
 Answer ScriptedUi::guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton)
 {
+    const LockedRun::WindowAside aside;
     const Answer a = msgBox(text, icon, buttons, defaultButton, kAppTitle);
     m_calls.back().keyGuarded = true;
     return a;
@@ -102,6 +108,7 @@ Answer ScriptedUi::guardedMsgBox(const QString& text, Icon icon, Buttons buttons
 
 QString ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString&)
 {
+    const LockedRun::WindowAside aside;
     m_calls.push_back({QStringLiteral("inputBox"), prompt, Icon::None, Buttons::OKCancel, Answer::None, title});
     if (m_inputs.empty()) {
         m_unexpected << QStringLiteral("inputBox: ") + prompt;
@@ -137,27 +144,32 @@ QString ScriptedUi::nextFile(const QString& kind, const QString& title, const QS
 
 QString ScriptedUi::openFile(const QString& title, const QString& folder, const QString& filter)
 {
+    const LockedRun::WindowAside aside;
     return nextFile(QStringLiteral("openFile"), title, folder, filter);
 }
 
 QString ScriptedUi::saveFile(const QString& title, const QString& folder, const QString& filter, const QString&)
 {
+    const LockedRun::WindowAside aside;
     // The scripted answer is what the person typed; the dialog adds the extension as QtUi's does.
     return withFilterSuffix(nextFile(QStringLiteral("saveFile"), title, folder, filter), filter);
 }
 
 QString ScriptedUi::chooseFolder(const QString& title, const QString&)
 {
+    const LockedRun::WindowAside aside;
     return nextFile(QStringLiteral("chooseFolder"), title);
 }
 
 QString ScriptedUi::choosePrinter(const QString& current)
 {
+    const LockedRun::WindowAside aside;
     return nextFile(QStringLiteral("choosePrinter"), current);
 }
 
 bool ScriptedUi::chooseFont(FontChoice& font)
 {
+    const LockedRun::WindowAside aside;
     m_calls.push_back({QStringLiteral("chooseFont"), font.name, Icon::None, Buttons::OKCancel, Answer::None, font.name});
     m_fontShown = font;
     if (m_fonts.empty()) {
@@ -174,6 +186,7 @@ bool ScriptedUi::chooseFont(FontChoice& font)
 
 bool ScriptedUi::printDialog(QPrinter&, QString& name, const PrintFiles* files)
 {
+    const LockedRun::WindowAside aside;
     m_calls.push_back({QStringLiteral("printDialog"), name, Icon::None, Buttons::OKCancel, Answer::None, name});
     if (m_printDialogs.empty()) {
         m_unexpected << QStringLiteral("printDialog: ") + name;
@@ -192,11 +205,12 @@ bool ScriptedUi::printDialog(QPrinter&, QString& name, const PrintFiles* files)
 std::unique_ptr<Progress> ScriptedUi::progress(const QString& title, int, int)
 {
     m_calls.push_back({QStringLiteral("progress"), title, Icon::None, Buttons::OK, Answer::None, title});
-    return std::make_unique<ScriptedProgress>(m_progressCanceled);
+    return std::make_unique<ScriptedProgress>(m_progressCanceled, m_openProgress);
 }
 
 int ScriptedUi::runModal(QDialog& dialog, const QString& className, const QString& title)
 {
+    const LockedRun::WindowAside aside;
     m_calls.push_back({QStringLiteral("execModal"), className, Icon::None, Buttons::OK, Answer::None, title});
     if (m_modals.empty()) {
         m_unexpected << QStringLiteral("execModal: ") + className;
@@ -209,6 +223,7 @@ int ScriptedUi::runModal(QDialog& dialog, const QString& className, const QStrin
 
 QAction* ScriptedUi::runPopup(QMenu& menu, const QPoint&, const QString& title, const QString& name)
 {
+    const LockedRun::WindowAside aside;
     m_calls.push_back({QStringLiteral("popupMenu"), title, Icon::None, Buttons::OK, Answer::None, name});
     if (m_popups.empty()) {
         m_unexpected << QStringLiteral("popupMenu: ") + title;

@@ -61,6 +61,8 @@ public:
     void whileNextMessage(std::function<void()> f) { m_whileMessage = std::move(f); }
     // Presses Cancel in the progress windows shown so far and in those to come (until clear()).
     void cancelProgress() { m_progressCanceled = true; }
+    // The progress windows open now.
+    int openProgressWindows() const { return m_openProgress; }
 
     const std::vector<UiCall>& calls() const { return m_calls; }
     std::vector<UiCall> messages() const;
@@ -106,6 +108,7 @@ private:
     std::function<void()> m_onEvents;
     std::function<void()> m_whileMessage;
     bool m_progressCanceled = false;
+    int m_openProgress = 0;
     QDateTime m_now;
     std::vector<UiCall> m_calls;
     QStringList m_unexpected;

@@ -61,7 +61,8 @@ QString RunCancelled::text()
 }
 
 LockedRun::LockedRun(const QString& text)
-    : m_outer(s_lockedRun)
+    : m_text(text)
+    , m_outer(s_lockedRun)
 {
     if (!m_outer) {
         m_progress = Ui().progress(text, 0, 0);
@@ -83,20 +84,45 @@ LockedRun* LockedRun::outermost()
     return run;
 }
 
+bool LockedRun::canceled() const
+{
+    return m_canceled || (m_progress && m_progress->wasCanceled());
+}
+
+LockedRun::WindowAside::WindowAside()
+    : m_run(LockedRun::outermost())
+{
+    if (!m_run || m_run->m_boxes++ > 0 || !m_run->m_progress)
+        return;
+    m_run->m_canceled = m_run->canceled();
+    m_run->m_progress.reset();
+}
+
+LockedRun::WindowAside::~WindowAside()
+{
+    if (!m_run || --m_run->m_boxes > 0 || m_run->m_progress)
+        return;
+    m_run->m_progress = Ui().progress(m_run->m_text, 0, 0);
+    m_run->m_progress->setText(m_run->m_text);
+    if (m_run->m_goesThrough)
+        m_run->m_progress->endCancel();
+}
+
 void runEvents()
 {
     Ui().processEvents();
     const LockedRun* run = LockedRun::outermost();
-    if (run && run->m_progress && !run->m_goesThrough && run->m_progress->wasCanceled())
+    if (run && !run->m_goesThrough && run->canceled())
         throw RunCancelled();
 }
 
 void lastCancelPoint()
 {
     runEvents();
-    if (LockedRun* run = LockedRun::outermost(); run && run->m_progress) {
+    if (LockedRun* run = LockedRun::outermost()) {
         run->m_goesThrough = true;
-        run->m_progress->endCancel();
+        if (run->m_progress)
+            run->m_progress->endCancel();
     }
 }
 

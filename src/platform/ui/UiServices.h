@@ -153,12 +153,31 @@ public:
     LockedRun(const LockedRun&) = delete;
     LockedRun& operator=(const LockedRun&) = delete;
 
+    // For the time a box or dialog waits on the person during a run, the run's window is closed, so
+    // that it neither hides the box nor takes the keys meant for it; it comes back once the box is
+    // answered, and a Cancel pressed before is still heard. The services keep one while a box or
+    // dialog of theirs is up.
+    class WindowAside {
+    public:
+        WindowAside();
+        ~WindowAside();
+        WindowAside(const WindowAside&) = delete;
+        WindowAside& operator=(const WindowAside&) = delete;
+
+    private:
+        LockedRun* m_run;
+    };
+
 private:
     // The run whose window offers the Cancel: the outermost one; none outside a run.
     static LockedRun* outermost();
+    bool canceled() const;
 
-    std::unique_ptr<Progress> m_progress; // none in a nested run
+    QString m_text;
+    std::unique_ptr<Progress> m_progress; // none in a nested run, nor while a box is up
     LockedRun* m_outer = nullptr;
+    int m_boxes = 0;            // boxes and dialogs up
+    bool m_canceled = false;    // Cancel pressed in a window closed since
     bool m_goesThrough = false; // past its last look at the Cancel
     friend void runEvents();
     friend void lastCancelPoint();

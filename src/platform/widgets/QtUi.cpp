@@ -237,6 +237,7 @@ private:
 Answer QtUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton,
                     const QString& title)
 {
+    const LockedRun::WindowAside aside;
     QMessageBox box(QApplication::activeWindow());
     prepareBox(box, text, icon, buttons, defaultButton, title);
     return fromStandard(box.exec());
@@ -244,6 +245,7 @@ Answer QtUi::msgBox(const QString& text, Icon icon, Buttons buttons, Answer defa
 
 Answer QtUi::guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answer defaultButton)
 {
+    const LockedRun::WindowAside aside;
     QMessageBox box(QApplication::activeWindow());
     prepareBox(box, text, icon, buttons, defaultButton, kAppTitle);
     TypedAheadGuard guard(box);
@@ -255,6 +257,7 @@ Answer QtUi::guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answ
 
 QString QtUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    const LockedRun::WindowAside aside;
     bool ok = false;
     QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
                                       defaultText, &ok);
@@ -273,12 +276,14 @@ void QtUi::processEvents()
 
 QString QtUi::openFile(const QString& title, const QString& folder, const QString& filter)
 {
+    const LockedRun::WindowAside aside;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 QString QtUi::saveFile(const QString& title, const QString& folder, const QString& filter,
                        const QString& suggestedName)
 {
+    const LockedRun::WindowAside aside;
     QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
     // The commands ask their own overwrite question where one is wanted, on the name with its
     // extension.
@@ -290,11 +295,13 @@ QString QtUi::saveFile(const QString& title, const QString& folder, const QStrin
 
 QString QtUi::chooseFolder(const QString& title, const QString& folder)
 {
+    const LockedRun::WindowAside aside;
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
 }
 
 QString QtUi::choosePrinter(const QString& current)
 {
+    const LockedRun::WindowAside aside;
     QPrinter printer;
     if (!current.isEmpty())
         printer.setPrinterName(current);
@@ -353,6 +360,7 @@ bool filePrintDialog(QString& name, const PrintFiles& files)
 
 bool QtUi::printDialog(QPrinter& printer, QString& name, const PrintFiles* files)
 {
+    const LockedRun::WindowAside aside;
     if (files && files->fileFor)
         return filePrintDialog(name, *files);
     if (!name.isEmpty() && printer.outputFileName().isEmpty())
@@ -436,6 +444,7 @@ private:
 
 bool QtUi::chooseFont(FontChoice& font)
 {
+    const LockedRun::WindowAside aside;
     // The dialog lists the installed families: a face of the system the layouts were made on
     // ("Arial") opens on the family that stands in for it, and keeps its name while that family
     // stays chosen.
@@ -475,11 +484,13 @@ std::unique_ptr<Progress> QtUi::progress(const QString& title, int minimum, int 
 
 int QtUi::runModal(QDialog& dialog, const QString&, const QString&)
 {
+    const LockedRun::WindowAside aside;
     return dialog.exec();
 }
 
 QAction* QtUi::runPopup(QMenu& menu, const QPoint& globalPos, const QString&, const QString&)
 {
+    const LockedRun::WindowAside aside;
     return menu.exec(globalPos);
 }
 
