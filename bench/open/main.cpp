@@ -3,8 +3,14 @@
 // figure value of 0, as the value-profile editor presets it) and 500 of its sheets carry the
 // all-figures flag that such a profile cannot give, as an older database (one whose flags were never
 // repaired) holds them. The first open takes those flags; every later open finds a current file.
-// The last line reads "first_open_ms=… open_ms=… upgrade_ms=…": the first open, then the median of
-// the later opens and of their upgrade alone.
+// Then the age-category recount that every open runs: once for the festival's shooting year, from
+// the categories the festival drew at random (nearly every shooter moves), then for the year after
+// and back in turn (the shooters at the edges of the categories move), then for the same year again
+// (nobody moves).
+// The last line reads "first_open_ms=… open_ms=… upgrade_ms=… recount_first_ms=… recount_ms=…
+// recount_same_ms=…": the first open, then the median of the later opens and of their upgrade
+// alone, the first recount, and the medians of the recounts that move some shooters and of those
+// that move none.
 
 #include "Festival.h"
 
@@ -14,6 +20,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/UiServices.h"
+#include "services/AgeRecount.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -89,7 +96,26 @@ int main(int argc, char** argv)
         opens.push_back(openOnce(upgrade));
         upgrades.push_back(upgrade);
     }
+    db::Connection conn(path);
+    const qint64 year = conn.scalar(QStringLiteral("SELECT min(YEAR(Datum)) FROM uebungen")).toInt();
+    auto recount = [&conn](qint64 y) {
+        QElapsedTimer t;
+        t.start();
+        recountAgeCategories(conn, y);
+        return ms(t);
+    };
+    const double firstRecount = recount(year);
+    std::vector<double> moving, same;
+    for (int i = 0; i < kOpens; ++i) {
+        moving.push_back(recount(year + 1));
+        moving.push_back(recount(year));
+        same.push_back(recount(year));
+    }
     std::printf("flags left after the first open: %lld\n", left);
-    std::printf("first_open_ms=%.1f open_ms=%.1f upgrade_ms=%.1f\n", first, median(opens), median(upgrades));
+    std::printf("shooters: %lld, without a category for %lld: %lld\n",
+                conn.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), year,
+                conn.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE alterskatid = 0")).toInt());
+    std::printf("first_open_ms=%.1f open_ms=%.1f upgrade_ms=%.1f recount_first_ms=%.1f recount_ms=%.1f recount_same_ms=%.1f\n",
+                first, median(opens), median(upgrades), firstRecount, median(moving), median(same));
     return 0;
 }

@@ -52,12 +52,19 @@ public:
 };
 extern DatabaseWindow* gDatabaseWindow;
 
+// Whether a recount of the age categories waits for the other stations. Opening a database leaves
+// the stored categories to the stations already working with them (Alone: it recounts only while
+// no other station is connected). A change of what every station uses (a new shooting year,
+// shooters brought in, the person's own command) recounts them whatever other stations are
+// connected (Always).
+enum class RecountWhen { Alone, Always };
+
 // The age-category recount window (frmInfoAlter), lent by the records while the main window
 // exists: it recounts for the year and closes itself. Without it the core recounts on its own.
 class RecountWindow {
 public:
     virtual ~RecountWindow() = default;
-    virtual void recount(db::Connection& conn, qint64 year) = 0;
+    virtual void recount(db::Connection& conn, qint64 year, RecountWhen when) = 0;
 };
 extern RecountWindow* gRecountWindow;
 

@@ -437,7 +437,7 @@ void showImportedExercise(qint64 uebungID, bool recount)
     }
     ShootingYearAfterSave();
     if (recount && gSchiessjahr != yearBefore)
-        RecountAltersstufen(*gConnection, gSchiessjahr);
+        RecountAltersstufen(*gConnection, gSchiessjahr, RecountWhen::Always);
     ShowStatusUebung();
 }
 

@@ -207,7 +207,7 @@ void frmImportSchuetzen::Form_Unload()
     if (anzSchuetzen > 0 || anzSektionen > 0)
         ReloadListen();
     if (importGestartet)
-        RecountAltersstufen(*gConnection, exercise::shootingYearNow(*gConnection));
+        RecountAltersstufen(*gConnection, exercise::shootingYearNow(*gConnection), RecountWhen::Always);
 }
 
 int showImportSchuetzen(exchange::HandImport* outcome)

@@ -437,7 +437,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
 
         host.refresh();
         try {
-            RecountAltersstufen(conn, exercise::shootingYearNow(conn));
+            RecountAltersstufen(conn, exercise::shootingYearNow(conn), RecountWhen::Always);
         } catch (const std::exception& e) {
             ui::tellTitled(QString::fromUtf8(e.what()));
         }

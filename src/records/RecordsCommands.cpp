@@ -134,7 +134,7 @@ const CommandTable& recordsTools()
 // frmInfoAlter, lent to the core while the main window lives.
 class RecountWindowOpener : public RecountWindow {
 public:
-    void recount(db::Connection& conn, qint64 year) override { showRecountWindow(conn, year); }
+    void recount(db::Connection& conn, qint64 year, RecountWhen when) override { showRecountWindow(conn, year, when); }
 };
 
 } // namespace

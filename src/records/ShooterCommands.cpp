@@ -140,7 +140,7 @@ void mnuUser_Alter_Click()
         return;
     mainwindow::WaitCursor wait;
     gfrmmirel->lstProtokoll->clear();
-    RecountAltersstufen(*gConnection, gSchiessjahr);
+    RecountAltersstufen(*gConnection, gSchiessjahr, RecountWhen::Always);
 }
 
 namespace {

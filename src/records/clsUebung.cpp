@@ -244,7 +244,7 @@ void ShootingYearAfterSave()
     mainwindow::WaitCursor wait(true);
     gSchiessjahr = long(y.year);
     if (!gImportMode)
-        RecountAltersstufen(*gConnection, y.year);
+        RecountAltersstufen(*gConnection, y.year, RecountWhen::Always);
 }
 
 // ---- frmUebung ----------------------------------------------------------------------------------

@@ -42,9 +42,16 @@ frmInfoAlter::frmInfoAlter(db::Connection& conn, QWidget* parent)
 
 void frmInfoAlter::Form_Activate()
 {
+    const qint64 year = Label2->text().toLongLong();
     // Other stations may be working with the categories as stored.
-    if (CountConnections() >= 2 && !gForceRecount)
+    if (CountConnections() >= 2 && !gForceRecount && when == RecountWhen::Alone) {
+        try {
+            tellRecountLeftOut(m_conn, year);
+        } catch (const db::DbError&) {
+            // Busy for the moment: the categories stay as they are, as they would without a word.
+        }
         return;
+    }
     frmmirel* w = gfrmmirel;
     if (w)
         w->lstProtokoll->clear();
@@ -52,14 +59,15 @@ void frmInfoAlter::Form_Activate()
 
     QStringList lines;
     try {
-        lines = recountAgeCategories(m_conn, Label2->text().toLongLong(), [this](int done, int total) {
+        lines = recountAgeCategories(m_conn, year, [this](int done, int total) {
             proUser->setRange(0, std::max(total, 1));
             proUser->setValue(done);
             ui::Ui().processEvents();
         });
     } catch (const db::DbError& e) {
         // The transaction rolled back: every shooter keeps the category he had.
-        ui::Ui().msgBox(QStringLiteral("Les catégories d'âge n'ont pas pu être recomptées:\r\n") + e.message(),
+        ui::Ui().msgBox(QStringLiteral("Les catégories d'âge n'ont pas pu être recomptées:\r\n") + e.message()
+                            + QStringLiteral("\r\n") + kRecountByCommand,
                         ui::Icon::Exclamation);
         return;
     }
@@ -76,10 +84,11 @@ void frmInfoAlter::Form_Activate()
     gForceRecount = false;
 }
 
-void showRecountWindow(db::Connection& conn, qint64 year)
+void showRecountWindow(db::Connection& conn, qint64 year, RecountWhen when)
 {
     frmInfoAlter window(conn, gfrmmirel);
     window.Label2->setText(QString::number(year));
+    window.when = when;
     // The window waits for nobody: it shows while it works and closes when done.
     window.show();
     ui::Ui().processEvents();

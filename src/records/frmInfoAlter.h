@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppState.h"
 #include "platform/db/Connection.h"
 
 #include <QDialog>
@@ -19,8 +20,10 @@ public:
     QProgressBar* proUser = nullptr;
     // The year, in decimal; never shown.
     QLabel* Label2 = nullptr;
+    // Alone: the recount is left out while other stations are connected, unless gForceRecount is set.
+    RecountWhen when = RecountWhen::Alone;
 
-    // The recount. Skipped while other stations are connected, unless gForceRecount is set.
+    // The recount.
     void Form_Activate();
 
 private:
@@ -29,4 +32,4 @@ private:
 
 // RecountAltersstufen's window: loads frmInfoAlter with the year, shows it for the time of the
 // recount and returns when it has closed.
-void showRecountWindow(db::Connection& conn, qint64 year);
+void showRecountWindow(db::Connection& conn, qint64 year, RecountWhen when);

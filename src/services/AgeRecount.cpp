@@ -1,35 +1,57 @@
 #include "services/AgeRecount.h"
 
-#include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "platform/ui/UiServices.h"
 #include "services/Shooters.h"
 
-QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::function<void(int, int)>& progress)
+namespace {
+
+// The shooters whose category in the year ?1 is the category ?4, of the range ?2 to ?3: among the
+// categories whose range holds their age, the one of the highest von (of the highest id among
+// equal von). The statement does not read the categories the shooters hold, so the order in which
+// the categories are counted changes nothing.
+const QString kOfCategory = QStringLiteral(
+    "?1 - YEAR(geb) BETWEEN ?2 AND ?3 AND NOT EXISTS (SELECT 1 FROM altersstufen b"
+    " WHERE ?1 - YEAR(schuetzen.geb) BETWEEN b.von AND b.bis AND (b.von > ?2 OR (b.von = ?2 AND b.alterID > ?4)))");
+// What they get: ?5, the open category, for a shooter marked for it.
+const QString kCategoryGiven = QStringLiteral("CASE WHEN offen <> 0 THEN ?5 ELSE ?4 END");
+// The shooters whose age in the year ?1 lies in no range, a shooter without a birth date too.
+const QString kOfNone = QStringLiteral(
+    "NOT EXISTS (SELECT 1 FROM altersstufen b WHERE ?1 - YEAR(schuetzen.geb) BETWEEN b.von AND b.bis)");
+
+// The parameters of kOfCategory and kCategoryGiven for each category, in the order of von.
+std::vector<db::Params> categoryParams(db::Connection& conn, qint64 year)
 {
-    db::Transaction t(conn);
-    conn.execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 0"));
-    const std::vector<db::Row> categories = conn.query(
-        QStringLiteral("SELECT alterID, von, bis FROM altersstufen ORDER BY von, alterID"));
-    const int total = int(categories.size());
-    if (progress)
-        progress(0, total);
-    // A later category overwrites an earlier one: among overlapping ranges the highest von wins.
-    db::Statement assign = conn.prepare(
-        QStringLiteral("UPDATE schuetzen SET alterskatid = ? WHERE ? - YEAR(geb) BETWEEN ? AND ?"));
-    int done = 0;
-    for (const db::Row& c : categories) {
-        assign.execute({c.at(0), year, c.at(1), c.at(2)});
-        if (progress)
-            progress(++done, total);
-    }
     // A shooter saved into the open category keeps it, as his editor gives it: where a category
     // fits his age at all, outside field shooting.
     const bool fieldShooting
         = conn.scalar(QStringLiteral("SELECT dbTemplate FROM version LIMIT 1")).toString() == QLatin1String("FS");
-    if (!fieldShooting)
-        if (const std::optional<qint64> open = shooters::openCategory(shooters::ageCategories(conn)))
-            conn.execute(QStringLiteral("UPDATE schuetzen SET alterskatid = ? WHERE offen <> 0 AND alterskatid <> 0"), {*open});
+    const std::optional<qint64> open
+        = fieldShooting ? std::nullopt : shooters::openCategory(shooters::ageCategories(conn));
+    std::vector<db::Params> all;
+    for (const db::Row& c : conn.query(QStringLiteral("SELECT alterID, von, bis FROM altersstufen ORDER BY von, alterID")))
+        all.push_back({year, c.at(1), c.at(2), c.at(0), open ? db::Value(*open) : c.at(0)});
+    return all;
+}
+
+} // namespace
+
+QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::function<void(int, int)>& progress)
+{
+    db::Transaction t(conn);
+    const std::vector<db::Params> categories = categoryParams(conn, year);
+    const int total = int(categories.size());
+    if (progress)
+        progress(0, total);
+    db::Statement assign = conn.prepare(QStringLiteral("UPDATE schuetzen SET alterskatid = %1 WHERE %2 AND alterskatid IS NOT %1")
+                                            .arg(kCategoryGiven, kOfCategory));
+    int done = 0;
+    for (const db::Params& c : categories) {
+        assign.execute(c);
+        if (progress)
+            progress(++done, total);
+    }
+    conn.execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 0 WHERE alterskatid IS NOT 0 AND ") + kOfNone, {year});
     QStringList lines;
     // A shooter whose section is missing is not reported, as the join leaves him out.
     for (const db::Row& r : conn.query(QStringLiteral(
@@ -43,14 +65,42 @@ QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::f
     return lines;
 }
 
-void RecountAltersstufen(db::Connection& conn, qint64 year)
+int shootersToRecount(db::Connection& conn, qint64 year)
+{
+    // One snapshot for every count.
+    db::Transaction t(conn, db::Transaction::Kind::Deferred);
+    qint64 count
+        = conn.scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE alterskatid IS NOT 0 AND ") + kOfNone, {year}).toInt();
+    const QString changed = QStringLiteral("SELECT count(*) FROM schuetzen WHERE %2 AND alterskatid IS NOT %1")
+                                .arg(kCategoryGiven, kOfCategory);
+    for (const db::Params& c : categoryParams(conn, year))
+        count += conn.scalar(changed, c).toInt();
+    return int(count);
+}
+
+void RecountAltersstufen(db::Connection& conn, qint64 year, RecountWhen when)
 {
     if (gRecountWindow) {
-        gRecountWindow->recount(conn, year);
+        gRecountWindow->recount(conn, year, when);
         return;
     }
-    if (otherStationsConnected(conn))
+    if (when == RecountWhen::Alone && otherStationsConnected(conn)) {
+        tellRecountLeftOut(conn, year);
         return;
+    }
     if (!recountAgeCategories(conn, year).isEmpty())
         ui::Ui().msgBox(kAgeCategoryNotice, ui::Icon::Information);
+}
+
+void tellRecountLeftOut(db::Connection& conn, qint64 year)
+{
+    const int count = shootersToRecount(conn, year);
+    if (count == 0)
+        return;
+    ui::Ui().msgBox(QStringLiteral("Les catégories d'âge de %1 tireur(s) ne sont pas celles de l'année de tir %2: elles n'ont"
+                                   " pas été recomptées, car une autre station est connectée.\r\n")
+                            .arg(count)
+                            .arg(year)
+                        + kRecountByCommand,
+                    ui::Icon::Information);
 }

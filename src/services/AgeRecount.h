@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppState.h"
 #include "platform/db/Connection.h"
 
 #include <QStringList>
@@ -10,17 +11,30 @@
 // birth year); where ranges overlap, the one with the highest von wins; a shooter without one gets 0.
 // A shooter marked for the open category gets it instead where he has one, as the editor gives it
 // (shooters::chooseAgeCategory).
-// One statement per category, in the order of von; progress(done, total) is told after each.
+// One statement per category, in the order of von; progress(done, total) is told after each. Each
+// shooter whose category changes is written once; the others are not written.
 // Returns the protocol lines of the shooters of a section left without a category, ordered by the
 // section's name.
 QStringList recountAgeCategories(db::Connection& conn, qint64 year,
                                  const std::function<void(int done, int total)>& progress = {});
 
+// The number of shooters whose stored category is not the one the recount for the year gives them.
+// Reads only.
+int shootersToRecount(db::Connection& conn, qint64 year);
+
 // Recounts the age categories of the connection's database for the shooting year through the
 // recount window (gRecountWindow) once that window exists. Until then it does the window's work
-// itself: nothing while another station is connected, else the recount, with the message when a
-// shooter is left without a category.
-void RecountAltersstufen(db::Connection& conn, qint64 year);
+// itself: the recount (unless `when` leaves it to the other stations connected), with the message
+// when a shooter is left without a category.
+void RecountAltersstufen(db::Connection& conn, qint64 year, RecountWhen when = RecountWhen::Alone);
+
+// After a recount left out because other stations are connected: tells the person, when shooters
+// keep a category that is not the one of the year, how to recount them.
+void tellRecountLeftOut(db::Connection& conn, qint64 year);
+
+// What to do when the categories were not recounted.
+inline const QString kRecountByCommand
+    = QStringLiteral("Recomptez-les par le menu « Tireurs », « Des catégories d'âges placent ».");
 
 // The notice after a recount that left shooters without a category.
 inline const QString kAgeCategoryNotice

@@ -413,11 +413,22 @@ TEST_F(Station, TheRecountWithoutItsWindowGivesEveryShooterHisCategory)
               QStringList{QStringLiteral("Tireur Kind Kurt Date de naissance 01.01.2015 section: Alpha, ne peut être attribué "
                                          "à aucune catégorie d'âge!")});
 
-    // With another station connected nothing is recounted.
+    // With another station connected the recount of an opening is left out, and the person told;
+    // the recount of a change that every station uses runs all the same.
     gConnection->execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 9"));
     auto pc2 = otherStation();
+    ui.clear();
+    ui.answer(Answer::OK);
     RecountAltersstufen(*gConnection, 2011);
     EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE alterskatid = 9")).toInt(), 4);
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().front().startsWith(QStringLiteral("Les catégories d'âge de 4 tireur(s) ne sont pas")));
+    ui.answer(Answer::OK);
+    RecountAltersstufen(*gConnection, 2011, RecountWhen::Always);
+    got.clear();
+    for (const db::Row& r : gConnection->query(QStringLiteral("SELECT alterskatid FROM schuetzen ORDER BY UserID")))
+        got << r.at(0).toString();
+    EXPECT_EQ(got, (QStringList{"3", "2", "0", "1"}));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
+#include "platform/db/StationList.h"
 #include "platform/shell/TextFile.h"
 #include "platform/widgets/CellGrid.h"
 #include "records/ExerciseState.h"
@@ -243,9 +244,13 @@ TEST_F(ImportRunTest, RoundTripGivesTheSameExerciseAndASecondImportAddsOnlyAnExe
 }
 
 // The database was opened in December 2023 without exercises; the festival imported is of May 2024:
-// the shooters' categories follow the new shooting year at once, not at the next opening.
+// the shooters' categories follow the new shooting year at once, not at the next opening, also
+// while another station is connected.
 TEST_F(ImportRunTest, AnImportThatMovesTheShootingYearRecountsTheCategories)
 {
+    db::StationList(*gConnection, [this] { return ui.now(); }).join(db::StationList::self());
+    db::Connection other(gDBPath);
+    db::StationList(other, [this] { return ui.now(); }).join({QStringLiteral("PC2"), 4242});
     importShooters();
     gConnection->execute(QStringLiteral("UPDATE schuetzen SET geb = '2003-12-31 00:00:00' WHERE lizenzNo = '222222'"));
     gSchiessjahr = 2023;

@@ -6,6 +6,7 @@
 #include "exchange/ImportSchuetzen.h"
 #include "exchange/ShooterImport.h"
 #include "platform/db/Connection.h"
+#include "platform/db/StationList.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/widgets/CellGrid.h"
@@ -465,6 +466,22 @@ TEST_F(ShooterImportTest, TheRecountAfterTheImportTakesTheShootingYearAndKeepsTh
     EXPECT_EQ(rows("SELECT s.namen, a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid "
                    "ORDER BY s.lizenzNo"),
               (QStringList{"Jung|E", "Alt|V", "Offen|SV"}));
+}
+
+// A shooter brought in while another station is connected gets his category all the same: a
+// shooter without one would be in no ranking.
+TEST_F(ShooterImportTest, ANewShooterGetsHisCategoryWhileAnotherStationIsConnected)
+{
+    gConnection->executeScript(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1');"
+                                              "INSERT INTO uebungen (description, Datum) VALUES ('Fest', '2027-05-01 00:00:00');"));
+    ui.setNow(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    db::Connection other(path);
+    db::StationList(other, [this] { return ui.now(); }).join({QStringLiteral("PC2"), 4242});
+    importAll(write(QStringLiteral("y.qxs"), {kAmmo, kWeapon,
+                                              shooterLine({{"lizenzNo", "1"}, {"namen", "Jung"}, {"verein", "1.1"},
+                                                           {"gewehrID", 1}, {"geb", QDate(2006, 12, 31)}})}));
+    EXPECT_EQ(rows("SELECT s.namen, a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid"),
+              QStringList{"Jung|E"});
 }
 
 TEST_F(ShooterImportTest, AMissingMappingFileIsNamedAndTheWindowClosesWithoutAsking)

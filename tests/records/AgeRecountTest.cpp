@@ -7,6 +7,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/StationList.h"
+#include "records/ShooterCommands.h"
 #include "records/ShooterState.h"
 #include "records/frmInfoAlter.h"
 #include "services/AgeRecount.h"
@@ -127,7 +128,7 @@ TEST_F(AgeRecount, WindowReportsShootersWithoutCategoryByTheirSectionName)
     new QTreeWidgetItem(w.lstProtokoll, QStringList{"alte Zeile"});
     open();
     ui.answer(Answer::OK);
-    gRecountWindow->recount(*gConnection, 2011);
+    gRecountWindow->recount(*gConnection, 2011, RecountWhen::Alone);
 
     EXPECT_EQ(categories(), (QStringList{"2", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(protocol(),
@@ -152,7 +153,7 @@ TEST_F(AgeRecount, NoNoticeWhenEveryReportedShooterFits)
     addShooter(2, "B", "1800-01-01 00:00:00", 77);
     window();
     open();
-    gRecountWindow->recount(*gConnection, 2011);
+    gRecountWindow->recount(*gConnection, 2011, RecountWhen::Alone);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     EXPECT_TRUE(protocol().isEmpty());
     EXPECT_EQ(window().flexMenue->row(), 1);
@@ -169,13 +170,16 @@ TEST_F(AgeRecount, NoCategoriesReportsEveryShooterOfASection)
     window();
     open();
     ui.answer(Answer::OK);
-    gRecountWindow->recount(*gConnection, 2011);
+    gRecountWindow->recount(*gConnection, 2011, RecountWhen::Alone);
     EXPECT_EQ(categories(), (QStringList{"0", "0"}));
     EXPECT_EQ(protocol().size(), 2);
     EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
 }
 
-TEST_F(AgeRecount, SkippedWhileAnotherStationIsConnectedUnlessForced)
+// Opening beside another station leaves the categories as they are stored, and says so when they
+// are not those of the year, with what to do; an import's flag recounts them all the same, and so
+// does a change of what every station uses (a new shooting year).
+TEST_F(AgeRecount, LeftOutBesideAnotherStationOnlyAtOpeningAndThenToldWhatToDo)
 {
     addShooter(1, "Alt", "1900-03-04 00:00:00", 1);
     addShooter(2, "Mitte", "1980-05-05 00:00:00", 1);
@@ -185,18 +189,52 @@ TEST_F(AgeRecount, SkippedWhileAnotherStationIsConnectedUnlessForced)
     db::Connection other(path);
     db::StationList(other, [this] { return ui.now(); }).join({"PC2", 4242});
 
-    gRecountWindow->recount(*gConnection, 2011);
+    ui.answer(Answer::OK);
+    gRecountWindow->recount(*gConnection, 2011, RecountWhen::Alone);
     EXPECT_EQ(categories(), (QStringList{"99", "99"}));
     EXPECT_EQ(protocol(), QStringList{"alte Zeile"});
-    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{"Les catégories d'âge de 2 tireur(s) ne sont pas celles de l'année de tir 2011: elles n'ont pas "
+                          "été recomptées, car une autre station est connectée.\r\nRecomptez-les par le menu « Tireurs », "
+                          "« Des catégories d'âges placent »."});
 
     // An import forces it; the flag is cleared by the recount that ran.
     gForceRecount = true;
+    ui.clear();
     ui.answer(Answer::OK);
-    gRecountWindow->recount(*gConnection, 2011);
+    gRecountWindow->recount(*gConnection, 2011, RecountWhen::Alone);
     EXPECT_EQ(categories(), (QStringList{"0", "2"}));
     EXPECT_EQ(protocol().size(), 1);
     EXPECT_FALSE(gForceRecount);
+    EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
+
+    // The categories are those of the year now: nothing to tell.
+    ui.clear();
+    gRecountWindow->recount(*gConnection, 2011, RecountWhen::Alone);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    // A new shooting year (Mitte is 51).
+    ui.answer(Answer::OK);
+    gRecountWindow->recount(*gConnection, 2031, RecountWhen::Always);
+    EXPECT_EQ(categories(), (QStringList{"0", "3"}));
+    EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
+}
+
+// The shooters' command recounts beside another station as it does alone: Alpha, counted in 2026
+// (a junior of 20), and Delta, saved since by the editor for the shooting year 2027 (21, elite),
+// both born on 31.12.2006, end in the same category.
+TEST_F(AgeRecount, TheShootersCommandRecountsWhileAnotherStationIsConnected)
+{
+    addShooter(1, "Alpha", "2006-12-31 00:00:00", 1, 1);
+    addShooter(2, "Delta", "2006-12-31 00:00:00", 1, 2);
+    window();
+    open();
+    db::Connection other(path);
+    db::StationList(other, [this] { return ui.now(); }).join({"PC2", 4242});
+    gSchiessjahr = 2027;
+    mnuUser_Alter_Click();
+    EXPECT_EQ(categories(), (QStringList{"2", "2"}));
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
 }
 
 TEST_F(AgeRecount, AFailingRecountChangesNoShooter)
@@ -210,7 +248,7 @@ TEST_F(AgeRecount, AFailingRecountChangesNoShooter)
     db::Transaction hold(other);
     other.execute("UPDATE sektion SET description = description");
     ui.answer(Answer::OK);
-    gRecountWindow->recount(*gConnection, 2011);
+    gRecountWindow->recount(*gConnection, 2011, RecountWhen::Alone);
     hold.rollback();
     EXPECT_EQ(categories(), QStringList{"99"});
     ASSERT_EQ(ui.messageTexts().size(), 1);

@@ -67,6 +67,6 @@ protected:
     struct RecountRecorder : RecountWindow {
         std::vector<qint64>& years;
         explicit RecountRecorder(std::vector<qint64>& y) : years(y) {}
-        void recount(db::Connection&, qint64 year) override { years.push_back(year); }
+        void recount(db::Connection&, qint64 year, RecountWhen) override { years.push_back(year); }
     } recountWindow{recounts};
 };
