@@ -35,6 +35,10 @@ const QString kWriteProtected = QStringLiteral("La base de données est protég�
 // SQLite writes its journal beside the file: a folder it cannot write would fail the first save.
 const QString kFolderWriteProtected = QStringLiteral("Le dossier de la base de données est protégé contre l'écriture:\r\n%1");
 const QString kWrongVersion = QStringLiteral("La banque de données ne correspond pas à l'application!");
+// Only a template is opened to read only.
+const QString kTemplateReadOnly = QStringLiteral("Ce fichier est un modèle de banque de données: il est ouvert en lecture seule,"
+                                                 " rien n'y est enregistré.\r\n« Fichier », « Nouveau » crée une banque de"
+                                                 " données à partir d'un modèle.");
 
 // gReopen lives until the end of the Open command, whichever way it ends.
 struct ClearReopen {
@@ -177,7 +181,8 @@ void mnuFile_Datei_Click(frmmirel& w, int index)
 
 void SaveRecentFile(const QString& dialogFileName)
 {
-    if (gReopen)
+    // A template is no database to come back to: New makes one of it.
+    if (gReopen || isTemplateFile(dialogFileName))
         return;
     const qsizetype slash = dialogFileName.lastIndexOf(QLatin1Char('/'));
     gMRU[0][0] = slash < 0 ? QString() : dialogFileName.mid(slash + 1);
@@ -331,6 +336,8 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
             a->setEnabled(w.hasCommand(name));
     ui::Ui().processEvents();
     gReopen = false;
+    if (gConnection->readOnly())
+        ui::Ui().msgBox(kTemplateReadOnly, ui::Icon::Information);
 
     gSchiessjahr = findShootingYear(*gConnection);
     {

@@ -42,6 +42,9 @@ frmInfoAlter::frmInfoAlter(db::Connection& conn, QWidget* parent)
 
 void frmInfoAlter::Form_Activate()
 {
+    // A template keeps the categories it holds.
+    if (m_conn.readOnly())
+        return;
     const qint64 year = Label2->text().toLongLong();
     // Other stations may be working with the categories as stored.
     if (CountConnections() >= 2 && !gForceRecount && when == RecountWhen::Alone) {

@@ -23,7 +23,7 @@ public:
     // Alone: the recount is left out while other stations are connected, unless gForceRecount is set.
     RecountWhen when = RecountWhen::Alone;
 
-    // The recount.
+    // The recount. Not attempted on a file opened read only.
     void Form_Activate();
 
 private:

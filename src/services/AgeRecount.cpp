@@ -84,6 +84,8 @@ void RecountAltersstufen(db::Connection& conn, qint64 year, RecountWhen when)
         gRecountWindow->recount(conn, year, when);
         return;
     }
+    if (conn.readOnly())
+        return;
     if (when == RecountWhen::Alone && otherStationsConnected(conn)) {
         tellRecountLeftOut(conn, year);
         return;

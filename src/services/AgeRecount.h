@@ -25,7 +25,7 @@ int shootersToRecount(db::Connection& conn, qint64 year);
 // Recounts the age categories of the connection's database for the shooting year through the
 // recount window (gRecountWindow) once that window exists. Until then it does the window's work
 // itself: the recount (unless `when` leaves it to the other stations connected), with the message
-// when a shooter is left without a category.
+// when a shooter is left without a category. A file opened read only keeps its categories.
 void RecountAltersstufen(db::Connection& conn, qint64 year, RecountWhen when = RecountWhen::Alone);
 
 // After a recount left out because other stations are connected: tells the person, when shooters

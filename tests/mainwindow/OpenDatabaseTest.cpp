@@ -268,6 +268,35 @@ TEST_F(OpenDatabase, AgeCategoriesAreRecountedForTheShootingYear)
     EXPECT_EQ(testenv::queryRows(path, "SELECT alterskatid FROM schuetzen ORDER BY UserID"), (QStringList{"1", "2"}));
 }
 
+// A template copied out of the program folder and opened as a database says once that it is a
+// template, opened read only, and how a database is made of one. Its categories are not recounted
+// (nothing can be written), it does not become the last database, and an edit fails for what it is.
+TEST_F(OpenDatabase, ATemplateOpensReadOnlyWithOneWordAndIsNoRecentFile)
+{
+    const QString database = openMarked();
+    const QString copied = testenv::freshDir("modeles") + "/gewehr.qxm";
+    ASSERT_TRUE(QFile::copy(testenv::templateCopy("gewehr"), copied));
+    sql(copied, "INSERT INTO schuetzen (UserID, namen, geb, alterskatid) VALUES (1, 'A', '1990-12-31 00:00:00', 99)");
+    ui.clear();
+    ui.answer(Answer::OK);
+    openInteractive(copied);
+    EXPECT_EQ(gDBPath, copied);
+    ASSERT_TRUE(gConnection);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Ce fichier est un modèle de banque de données: il est ouvert en lecture seule, "
+                                             "rien n'y est enregistré.\r\n« Fichier », « Nouveau » crée une banque de "
+                                             "données à partir d'un modèle."});
+    EXPECT_EQ(testenv::queryRows(copied, "SELECT alterskatid FROM schuetzen"), QStringList{"99"});
+    EXPECT_EQ(settings::get(setting::Path1), database);
+    EXPECT_EQ(window().action("mnuFile_Datei(0)")->text(), "Vantrel.mdb");
+    try {
+        gConnection->execute("UPDATE schuetzen SET namen = 'B'");
+        ADD_FAILURE() << "written";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message().section("\r\n", 0, 0),
+                  "La base de données ne peut pas être modifiée: elle est ouverte en lecture seule.");
+    }
+}
+
 TEST_F(OpenDatabase, FieldShootingDatabaseKeepsTheStorageFolderOnTheDesktop)
 {
     frmmirel& w = window();

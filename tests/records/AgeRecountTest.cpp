@@ -237,6 +237,18 @@ TEST_F(AgeRecount, TheShootersCommandRecountsWhileAnotherStationIsConnected)
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
 }
 
+// A file opened read only (a template) keeps its categories, and no failure is told.
+TEST_F(AgeRecount, AFileOpenedReadOnlyIsNotRecounted)
+{
+    addShooter(1, "A", "1980-05-05 00:00:00", 1);
+    window();
+    gConnection = db::Connection::open(path, db::Connection::Mode::ReadOnly);
+    for (const RecountWhen when : {RecountWhen::Alone, RecountWhen::Always})
+        gRecountWindow->recount(*gConnection, 2011, when);
+    EXPECT_EQ(categories(), QStringList{"99"});
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+}
+
 TEST_F(AgeRecount, AFailingRecountChangesNoShooter)
 {
     addShooter(1, "A", "1980-05-05 00:00:00", 1);

@@ -62,6 +62,8 @@ QString DbError::sentenceFor(int code)
         return QStringLiteral("La base de données ne peut pas être modifiée: le fichier est protégé en écriture.");
     case kFolderWriteProtected:
         return QStringLiteral("La base de données ne peut pas être modifiée: son dossier est protégé en écriture.");
+    case kOpenedReadOnly:
+        return QStringLiteral("La base de données ne peut pas être modifiée: elle est ouverte en lecture seule.");
     default:
         break;
     }
@@ -1098,6 +1100,9 @@ void Connection::throwFailure(const QString& message, int code) const
     case SQLITE_PERM:
         if (const int problem = fileProblem())
             throwFileProblem(problem);
+        // Not the file's doing: this connection was opened to read only.
+        if (m_mode == Mode::ReadOnly && (code & 0xff) == SQLITE_READONLY)
+            throwFileProblem(kOpenedReadOnly);
         break;
     default:
         break;

@@ -39,6 +39,8 @@ inline constexpr int kFileOtherDatabase = 0x10006;
 inline constexpr int kFileOlderCopy = 0x10007;
 inline constexpr int kFileNoDatabase = 0x10008;
 inline constexpr int kFileOtherCopy = 0x10009;
+// The code of a DbError raised by a write on a connection opened to read only.
+inline constexpr int kOpenedReadOnly = 0x1000A;
 
 // Every SQLite failure surfaces as this exception, carrying SQLite's code and own message.
 class DbError : public std::runtime_error {
@@ -165,6 +167,8 @@ public:
 
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
+    // Opened to be read only: every write fails.
+    bool readOnly() const { return m_mode == Mode::ReadOnly; }
 
     // Runs one statement with bound parameters; returns the number of changed rows.
     int execute(const QString& sql, const Params& params = {});
