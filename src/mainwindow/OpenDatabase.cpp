@@ -19,6 +19,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiServices.h"
 #include "services/AgeRecount.h"
+#include "services/ExerciseService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -314,6 +315,12 @@ qint64 findShootingYear(db::Connection& conn)
                             + QString::number(first) + QStringLiteral("!"),
                         ui::Icon::Information);
     return first;
+}
+
+qint64 refreshShootingYear()
+{
+    gSchiessjahr = long(exercise::shootingYearNow(*gConnection));
+    return gSchiessjahr;
 }
 
 void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)

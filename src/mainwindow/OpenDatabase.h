@@ -79,4 +79,9 @@ void ShowNoDatabase(frmmirel& w);
 // year when there is none; several years are told.
 qint64 findShootingYear(db::Connection& conn);
 
+// The shooting year as the open database gives it now, kept in gSchiessjahr; nothing is told.
+// Another station may have moved it since this one opened the database (an exercise saved or
+// imported there): what counts ages counts them for this year, not for the one found at opening.
+qint64 refreshShootingYear();
+
 } // namespace mainwindow

@@ -6,6 +6,7 @@
 #include "mainwindow/Lend.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/OpenDatabase.h"
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/WaitCursor.h"
@@ -140,7 +141,7 @@ void mnuUser_Alter_Click()
         return;
     mainwindow::WaitCursor wait;
     gfrmmirel->lstProtokoll->clear();
-    RecountAltersstufen(*gConnection, gSchiessjahr, RecountWhen::Always);
+    RecountAltersstufen(*gConnection, mainwindow::refreshShootingYear(), RecountWhen::Always);
 }
 
 namespace {

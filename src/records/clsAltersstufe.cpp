@@ -256,7 +256,7 @@ void mnuExtAlterDel_Click()
         return;
     ages::DeleteOutcome outcome;
     try {
-        outcome = ages::deleteAgeCategory(*gConnection, mainwindow::itemTag(item), gSchiessjahr);
+        outcome = ages::deleteAgeCategory(*gConnection, mainwindow::itemTag(item), mainwindow::refreshShootingYear());
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Exclamation);
         return;

@@ -7,6 +7,7 @@
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/OpenDatabase.h"
 #include "mainwindow/StatusTexts.h"
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
@@ -214,7 +215,7 @@ void clsUser::CompareFields()
 
 shooters::SaveContext clsUser::context() const
 {
-    return {gSchiessjahr, gDBTemplate, ui::Ui().now()};
+    return {mainwindow::refreshShootingYear(), gDBTemplate, ui::Ui().now()};
 }
 
 void clsUser::Validate(Failures& failures)

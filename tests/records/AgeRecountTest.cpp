@@ -220,20 +220,23 @@ TEST_F(AgeRecount, LeftOutBesideAnotherStationOnlyAtOpeningAndThenToldWhatToDo)
     EXPECT_EQ(ui.messageTexts(), QStringList{kNotice});
 }
 
-// The shooters' command recounts beside another station as it does alone: Alpha, counted in 2026
-// (a junior of 20), and Delta, saved since by the editor for the shooting year 2027 (21, elite),
-// both born on 31.12.2006, end in the same category.
-TEST_F(AgeRecount, TheShootersCommandRecountsWhileAnotherStationIsConnected)
+// Another station moved the shooting year to 2027 (an exercise of 2027) after this one had opened
+// the database in 2026. The shooters' command recounts beside it as it does alone, for the year the
+// database gives now: Alpha, counted for 2026 (a junior of 20), and Delta, saved since on the other
+// station for 2027 (21, elite), both born on 31.12.2006, end in the same category.
+TEST_F(AgeRecount, TheShootersCommandRecountsForTheYearOfNowWhileAnotherStationIsConnected)
 {
     addShooter(1, "Alpha", "2006-12-31 00:00:00", 1, 1);
     addShooter(2, "Delta", "2006-12-31 00:00:00", 1, 2);
     window();
     open();
+    gSchiessjahr = 2026;
     db::Connection other(path);
     db::StationList(other, [this] { return ui.now(); }).join({"PC2", 4242});
-    gSchiessjahr = 2027;
+    other.execute("INSERT INTO uebungen (description, Datum) VALUES ('Fête', '2027-06-01 00:00:00')");
     mnuUser_Alter_Click();
     EXPECT_EQ(categories(), (QStringList{"2", "2"}));
+    EXPECT_EQ(gSchiessjahr, 2027);
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
 }
 

@@ -392,6 +392,26 @@ TEST_F(ShootersTest, EditRewritesOneItemAndANewShooterIsAppended)
     EXPECT_EQ(gclsUser, nullptr);
 }
 
+// Another station moved the shooting year (an exercise of 2027) after this one had opened the
+// database in 2026: a shooter saved here is counted for 2027, as that station's recount counted the
+// others (born on 31.12.2006: 21, elite; not 20, junior).
+TEST_F(ShootersTest, ANewShooterIsCountedForTheShootingYearAnotherStationMoved)
+{
+    db::Connection(gDBPath).execute(
+        QStringLiteral("INSERT INTO uebungen (description, Datum) VALUES ('Fête', '2027-06-01 00:00:00')"));
+    onDialog<frmUser>([](frmUser& f) {
+        fill(f, QStringLiteral("Delta"), QStringLiteral("Dora"), QStringLiteral("31.12.2006"));
+        chooseById(f.cboSektion, 1);
+        chooseById(f.cboGewehr, 1);
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuUserAdd_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid")),
+              QStringList{"E"});
+    EXPECT_EQ(gSchiessjahr, 2027);
+}
+
 // Another station assigns the shooter to the open category while this one changes his birth date:
 // each keeps its change, and the age category follows the row both leave.
 TEST_F(ShootersTest, TheAgeCategoryFollowsTheRowWhenAnotherStationsOpenFlagIsKept)
