@@ -42,12 +42,14 @@ frmInfoAlter::frmInfoAlter(db::Connection& conn, QWidget* parent)
 
 void frmInfoAlter::Form_Activate()
 {
+    // The status bar shows the count whatever follows.
+    const int connections = CountConnections();
     // A template keeps the categories it holds.
     if (m_conn.readOnly())
         return;
     const qint64 year = Label2->text().toLongLong();
     // Other stations may be working with the categories as stored.
-    if (CountConnections() >= 2 && !gForceRecount && when == RecountWhen::Alone) {
+    if (connections >= 2 && !gForceRecount && when == RecountWhen::Alone) {
         try {
             tellRecountLeftOut(m_conn, year);
         } catch (const db::DbError&) {

@@ -8,6 +8,7 @@
 #include "app/Version.h"
 #include "mainwindow/MenuTable.h"
 #include "mainwindow/OpenDatabase.h"
+#include "mainwindow/StatusBar.h"
 #include "mainwindow/ToolBars.h"
 #include "platform/db/StationList.h"
 #include "platform/settings/Settings.h"
@@ -286,6 +287,8 @@ TEST_F(OpenDatabase, ATemplateOpensReadOnlyWithOneWordAndIsNoRecentFile)
                                              "rien n'y est enregistré.\r\n« Fichier », « Nouveau » crée une banque de "
                                              "données à partir d'un modèle."});
     EXPECT_EQ(testenv::queryRows(copied, "SELECT alterskatid FROM schuetzen"), QStringList{"99"});
+    // No station joins a template: the count of the database before is gone.
+    EXPECT_EQ(window().stamirel->panel(8)->text(), "0 Connection(s)");
     EXPECT_EQ(settings::get(setting::Path1), database);
     EXPECT_EQ(window().action("mnuFile_Datei(0)")->text(), "Vantrel.mdb");
     try {
