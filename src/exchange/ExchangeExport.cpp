@@ -99,12 +99,16 @@ int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::En
                                     QStringLiteral("SELECT ") + kShooterColumns + from + where
                                         + QStringLiteral(" ORDER BY schuetzen.UserID"),
                                     params);
+    // A member the choices wrote already is not written again: the import refuses a file that names
+    // a shooter twice.
     mainRecords += appendRecords(
         conn, lines, rounded, 12,
         QStringLiteral("SELECT ") + kShooterColumns
             + QStringLiteral(" FROM schuetzen LEFT JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
                              " WHERE schuetzen.UserID IN (")
-            + kMembersWithoutResults + QStringLiteral(") ORDER BY schuetzen.UserID"));
+            + kMembersWithoutResults + QStringLiteral(") AND schuetzen.UserID NOT IN (SELECT schuetzen.UserID") + from + where
+            + QStringLiteral(") ORDER BY schuetzen.UserID"),
+        params);
     return mainRecords;
 }
 

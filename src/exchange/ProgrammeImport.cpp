@@ -17,6 +17,8 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
         throw ImportFailure(e.message());
     }
     ProgrammeFileMasters m;
+    // The results are read by the import run; a file that brings one twice is refused here already.
+    RepeatedRecords repeated;
     for (int i = 0; i < lines.size(); ++i) {
         const RecordLine in(path, i + 1, lines[i]);
         const int tag = in.tag();
@@ -76,8 +78,12 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
             m.exercise = row;
             break;
         }
+        case 25:
+            if (const auto repeat = repeated.result(lines[i], i + 1))
+                in.fail(*repeat);
+            break;
         default:
-            break; // results, registrations, fields and groups belong to the import run
+            break; // registrations, fields and groups belong to the import run
         }
     }
     return m;

@@ -192,6 +192,7 @@ PassLines readPassLines(const ProgrammeImportState& s)
         return lastShooter;
     };
     std::vector<db::Value> v;
+    RepeatedRecords repeated;
     bool field = false, group = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -221,6 +222,8 @@ PassLines readPassLines(const ProgrammeImportState& s)
             return row;
         };
         if (tag == 25) {
+            if (const auto repeat = repeated.result(line, i + 1))
+                in().fail(*repeat);
             ResultLine r;
             r.line = i + 1;
             const qint64 sub = required("subID");

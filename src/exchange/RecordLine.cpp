@@ -122,4 +122,54 @@ QString RecordLine::raw(int tag, const QString& name) const
     return col < 0 ? QString() : m_line.mid(col - 1, fieldWidth(tag, name));
 }
 
+std::optional<QString> RepeatedRecords::check(const QString& key, int lineNo, const QString& what)
+{
+    const auto it = m_first.constFind(key);
+    if (it == m_first.constEnd()) {
+        m_first.insert(key, lineNo);
+        return std::nullopt;
+    }
+    return QStringLiteral("%1 répète celui de la ligne %2: il serait importé deux fois.").arg(what).arg(it.value());
+}
+
+std::optional<QString> RepeatedRecords::result(const QString& line, int lineNo)
+{
+    const QString licence = line.mid(27, 20).trimmed();
+    if (licence.isEmpty())
+        return std::nullopt;
+    // A number as the file may write it (zero-padded or not); a field that is none stays as it
+    // is, the reading of the record names it.
+    auto number = [&line](int col, int width) {
+        const QString field = line.mid(col - 1, width).trimmed();
+        bool ok = false;
+        const qint64 n = field.toLongLong(&ok);
+        return ok ? QString::number(n) : field;
+    };
+    const QString exercise = number(4, 12), passage = number(16, 12), weapon = number(48, 12), pos = number(60, 12);
+    const QString club = line.mid(95, 30).trimmed();
+    const QChar sep(0x1f);
+    return check(exercise + sep + passage + sep + foldedKey(licence) + sep + foldedKey(club) + sep + weapon + sep + pos, lineNo,
+                 QStringLiteral("ce résultat (exercice %1, passage %2, licence %3, section %4, arme %5, position %6)")
+                     .arg(exercise, passage, licence, club, weapon, pos));
+}
+
+std::optional<QString> RepeatedRecords::shooter(const std::vector<db::Value>& values, int lineNo)
+{
+    auto text = [&values](const char* name) { return textOf(fieldValue(12, values, QString::fromLatin1(name))).trimmed(); };
+    const QString club = text("verein"), licence = text("lizenzNo");
+    const QChar sep(0x1f);
+    if (!licence.isEmpty())
+        return check(foldedKey(club) + sep + foldedKey(licence), lineNo,
+                     QStringLiteral("ce tireur (licence %1, section %2)").arg(licence, club));
+    const QString namen = text("namen"), vorname = text("vorname");
+    // Without a name either, a record names nobody the import could find again.
+    if (namen.isEmpty() && vorname.isEmpty())
+        return std::nullopt;
+    const db::Value geb = fieldValue(12, values, QStringLiteral("geb"));
+    const QString born = geb.isNullOrEmpty() ? QString() : geb.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    return check(foldedKey(club) + sep + foldedKey(namen) + sep + foldedKey(vorname) + sep + born, lineNo,
+                 QStringLiteral("ce tireur (%1 %2, sans licence, né le %3, section %4)")
+                     .arg(namen, vorname, born.isEmpty() ? QStringLiteral("?") : born, club));
+}
+
 } // namespace exchange

@@ -2,7 +2,9 @@
 
 #include "platform/db/Value.h"
 
+#include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // One line of an exchange file as the import windows read it: its record's values, the whole
@@ -31,6 +33,24 @@ private:
     QString m_file;
     int m_lineNo;
     QString m_line;
+};
+
+// The records of a file that name one shooter or one result: a second one would be imported twice
+// (a file appended to itself repeats every record). Each check gives what the line's failure says,
+// naming the line of the first; none when the record repeats none.
+class RepeatedRecords {
+public:
+    // A result (25+) of the same exercise, passage, shooter (licence and club number), weapon and
+    // line of the sheet. One without a licence number names nobody and is never imported: two of
+    // them may be two people.
+    std::optional<QString> result(const QString& line, int lineNo);
+    // A shooter (12+) of the same club number and licence number, or without one of the same name,
+    // first name and birth date, as the import finds its shooters; values as readRecord gives them.
+    std::optional<QString> shooter(const std::vector<db::Value>& values, int lineNo);
+
+private:
+    std::optional<QString> check(const QString& key, int lineNo, const QString& what);
+    QHash<QString, int> m_first;
 };
 
 // A weapon (11) and an ammunition (13) record as the shooter and programme files carry them.

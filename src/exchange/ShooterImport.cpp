@@ -209,6 +209,7 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
 
     ShooterFile file;
     file.path = path;
+    RepeatedRecords repeated;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const RecordLine in(path, i + 1, line);
@@ -251,6 +252,8 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
             if (!clubs.count(foldedKey(club)))
                 in.fail(QStringLiteral("Enregistrement 12+, colonne 206: aucune section n'a le numéro de club « %1 ».")
                             .arg(club));
+            if (const auto repeat = repeated.shooter(s.values, i + 1))
+                in.fail(*repeat);
             file.shooters.push_back(std::move(s));
             break;
         }

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(ExportTest, FilesMatchTheirGoldenCopies)
 {
-    EXPECT_EQ(exchange::exportShooters(*gConnection, {}, file("tireurs.qxs")), 5);
+    EXPECT_EQ(exchange::exportShooters(*gConnection, {}, file("tireurs.qxs")), 4);
     expectGolden(file("tireurs.qxs"), QStringLiteral("tireurs.qxs"));
     EXPECT_EQ(exchange::exportProgramme(*gConnection, {1, 0}, file("programme.qxp")), 4);
     expectGolden(file("programme.qxp"), QStringLiteral("programme.qxp"));
@@ -68,10 +68,10 @@ TEST_F(ExportTest, ShootersAreChosenBySectionExerciseAndBoxes)
         QStringList licences;  // the shooter records: chosen shooters, then members without results
         int sectionRecords;
     };
-    // 444444 is a member without results: written by both queries when it passes the choices.
+    // 444444 is a member without results: written once, by the choices when he passes them.
     const std::vector<Case> cases = {
-        {"everything", {}, {"111111", "222222", "333333", "444444", "444444"}, 3},
-        {"one section", {2, 0}, {"333333", "444444", "444444"}, 2},
+        {"everything", {}, {"111111", "222222", "333333", "444444"}, 3},
+        {"one section", {2, 0}, {"333333", "444444"}, 2},
         {"one exercise", {0, 1}, {"111111", "222222", "333333", "444444"}, 3},
         {"section and exercise", {1, 1}, {"111111", "222222", "444444"}, 2},
         {"club members", {0, 0, true}, {"111111", "222222", "444444"}, 2},

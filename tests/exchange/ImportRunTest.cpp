@@ -525,6 +525,42 @@ TEST_F(ImportRunTest, BadLinesAreRefusedBeforeAnyWrite)
     }
 }
 
+// A file appended to itself brings every result twice: the window refuses it as it reads it, and a
+// file doubled after the window read it is refused by the run; nothing is stored either way.
+TEST_F(ImportRunTest, AFileAppendedToItselfIsRefusedNamingBothLinesAndNothingIsStored)
+{
+    importShooters();
+    const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
+    const int first = int(lines.indexOf(lines.filter(QStringLiteral("25+")).first())) + 1;
+    const QString repeat = QStringLiteral("Fichier double.qxp, ligne %1: ce résultat (exercice 1, passage 1, licence 111111, "
+                                          "section 1.23.4567, arme 1, position 1) répète celui de la ligne %2: il serait "
+                                          "importé deux fois.")
+                               .arg(first + lines.size())
+                               .arg(first);
+    const QString doubled = file("double.qxp");
+    shell::writeLines(doubled, lines + lines, shell::Encoding::Windows1252);
+    const QStringList before = tableCounts(gDBPath);
+    ui.answerFile(doubled);
+    ui.answer(ui::Answer::OK);
+    frmImportProgramme read;
+    read.Form_Load();
+    EXPECT_FALSE(read.loaded());
+    EXPECT_FALSE(read.cmdImport->isEnabled());
+    EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed + "\r\n" + repeat});
+
+    shell::writeLines(doubled, lines, shell::Encoding::Windows1252);
+    auto f = load(doubled);
+    createProgramme(*f);
+    createAll(f->flexWertung, 4);
+    shell::writeLines(doubled, lines + lines, shell::Encoding::Windows1252);
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    f->cmdImport_Click();
+    EXPECT_FALSE(f->closed());
+    EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed + "\r\n" + repeat});
+    EXPECT_EQ(tableCounts(gDBPath), before);
+}
+
 TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)
 {
     importShooters();

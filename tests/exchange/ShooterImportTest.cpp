@@ -171,7 +171,7 @@ TEST_F(ShooterImportTest, TheGoldenFileGivesBackItsSectionsAmmunitionWeaponsAndS
     }
     // Walter Tell has no birth date: the recount after the import says so.
     ui.answer(ui::Answer::OK);
-    EXPECT_EQ(importAll(golden), 5);
+    EXPECT_EQ(importAll(golden), 4);
     for (const char* sql : {kSections, kAmmunition, kWeapons, kShooters})
         EXPECT_EQ(rows(sql), testenv::queryRows(source, QString::fromLatin1(sql))) << sql;
     // The file carries the participant average with its fraction, and none as none.
@@ -188,7 +188,7 @@ TEST_F(ShooterImportTest, TheGoldenFileGivesBackItsSectionsAmmunitionWeaponsAndS
         return 1;
     });
     mnuExtImpSchuetzen_Click();
-    EXPECT_EQ(gAnzDatensaetze, 5);
+    EXPECT_EQ(gAnzDatensaetze, 4);
     EXPECT_EQ(dump(), before);
 }
 
@@ -233,24 +233,23 @@ TEST_F(ShooterImportTest, ShootersAreUpdatedByLicenceAndSectionAndAddedOtherwise
     };
     const QString p = write(QStringLiteral("u.qxs"),
                             {kAmmo, kWeapon, line("500", "2.2", "Andere Sektion"), line("500", "1.1", "Erst"),
-                             line("500", "1.1", "Zweit"), line("600", "1.1", "Kurz neu", 254)});
+                             line("600", "1.1", "Kurz neu", 254)});
     const exchange::ShooterFile file = exchange::readShooterFile(*gConnection, p);
     const auto result = exchange::importShooterFile(*gConnection, file, {{0}, {0}}, QDateTime({2024, 5, 1}, {8, 30}));
-    EXPECT_EQ(result.shooters, 4);
+    EXPECT_EQ(result.shooters, 3);
     const qint64 weapon = result.weaponIds.at(0);
     // The other section's licence gives a new shooter; ours keep id, barcode, age category and stamp;
-    // the second record's values win; an empty address keeps the stored one; a line of 254
-    // characters leaves AHV ... offen as they were.
+    // an empty address keeps the stored one; a line of 254 characters leaves AHV ... offen as they
+    // were.
     EXPECT_EQ(rows("SELECT UserID, namen, sektionID, gewehrID, barcode, alterskatid, Edit, adresse, AHVA, einteilung, offen, mann "
                    "FROM schuetzen ORDER BY UserID"),
-              QStringList({QStringLiteral("10|Zweit|1|%1|4711|3|2020-01-01 10:00:00|Weg 1|111|Zug 9|0|-1").arg(weapon),
+              QStringList({QStringLiteral("10|Erst|1|%1|4711|3|2020-01-01 10:00:00|Weg 1|111|Zug 9|0|-1").arg(weapon),
                            QStringLiteral("20|Kurz neu|1|%1|4712|2|2020-01-02 10:00:00|Weg 2|756|Zug 2|-1|-1").arg(weapon),
                            QStringLiteral("21|Andere Sektion|2|%1|NULL|NULL|NULL|NULL|111|Zug 9|0|-1").arg(weapon)}));
     // Each typed value replaced is named (a flag that was not set counts as none).
     EXPECT_EQ(result.replaced,
               QStringList({"Erst (licence 500): Nom « Alt » remplacé par « Erst »; Numéro AVS 1 « 756 » remplacé par « 111 »; "
                            "Incorporation « Zug 1 » remplacé par « Zug 9 »; Catégorie ouverte « Oui » remplacé par « Non ».",
-                           "Zweit (licence 500): Nom « Erst » remplacé par « Zweit ».",
                            "Kurz neu (licence 600): Nom « Kurz » remplacé par « Kurz neu »."}));
     // The new weapon points at the ammunition created with it and carries the time of the import.
     EXPECT_EQ(rows("SELECT g.description, m.description, g.Edit FROM gewehr g JOIN munition m ON m.munID = g.munID"),
@@ -353,7 +352,18 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
     shortWeapon << kWeapon.left(70) << lines.mid(3);
     QStringList badNumber = lines.mid(0, 2);
     badNumber << QString(kWeapon).replace(5, 3, QStringLiteral("abc")) << lines.mid(3);
+    // A file appended to itself names each shooter twice; so do two records of one person without
+    // a licence number (the same name, first name and birth date in the same section).
+    const QStringList good = lines.mid(0, 6);
+    const auto unlicensed = [](const char* vorname) {
+        return shooterLine({{"namen", "Ohne"}, {"vorname", vorname}, {"geb", QDate(1990, 5, 6)}, {"verein", "1.1"}, {"gewehrID", 1}});
+    };
     const std::vector<Case> cases = {
+        {write("double.qxs", good + good), "Fichier double.qxs, ligne 10: ce tireur (licence 0, section 1.1) répète celui "
+                                           "de la ligne 4: il serait importé deux fois."},
+        {write("sans.qxs", {kAmmo, kWeapon, unlicensed("Anna"), unlicensed("Berta"), unlicensed("Anna")}),
+         "Fichier sans.qxs, ligne 5: ce tireur (Ohne Anna, sans licence, né le 06.05.1990, section 1.1) répète celui de "
+         "la ligne 3: il serait importé deux fois."},
         {dateFile, "Fichier datum.qxs, ligne 7: Enregistrement 12+, colonne 144"},
         {write("vide.qxs", emptyLine), "Fichier vide.qxs, ligne 5: la ligne est vide."},
         {write("lettres.qxs", letters), "Fichier lettres.qxs, ligne 3: « xy » n'est pas"},
