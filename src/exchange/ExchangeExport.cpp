@@ -20,10 +20,11 @@ const QString kSectionColumns = QStringLiteral(
     "sektion.sektionID, sektion.description, sektion.ligaID, sektion.verein, sektion.ssv, sektion.durchschnitt,"
     " sektion.JahrA, sektion.JahrB, sektion.JahrC, sektion.ligaSekID");
 
+// The columns of a shooter record but his weapon, which the queries give as gewehrID.
 const QString kShooterColumns = QStringLiteral(
     "schuetzen.UserID, schuetzen.lizenzNo, schuetzen.namen, schuetzen.vorname, schuetzen.adresse, schuetzen.Ort,"
     " schuetzen.geb, schuetzen.mann, schuetzen.frau, schuetzen.lizenz, schuetzen.club, schuetzen.jung,"
-    " schuetzen.aktiv, schuetzen.passiv, schuetzen.gewehrID, schuetzen.sektionID, sektion.verein, schuetzen.ssv,"
+    " schuetzen.aktiv, schuetzen.passiv, schuetzen.sektionID, sektion.verein, schuetzen.ssv,"
     " schuetzen.b, schuetzen.typ, schuetzen.einteilung, schuetzen.grade, schuetzen.pflichtig300m,"
     " schuetzen.beitragop300m, schuetzen.beitragfs300m, schuetzen.pflichtig25m, schuetzen.beitragop25m,"
     " schuetzen.beitragfs25m, schuetzen.subof, schuetzen.beitragop50m, schuetzen.beitragfs50m, schuetzen.offen,"
@@ -42,6 +43,42 @@ int appendRecords(db::Connection& conn, shell::EncodedLines& lines, RoundedValue
     db::Statement st(conn, sql);
     st.bindAll(params);
     return writeRecords(tag, st, lines, rounded);
+}
+
+// The results of the exercise (of the one section chosen) whose weapon has no row any more, by
+// shooter, passage and line of the sheet: the import would refuse the whole file for them.
+QString resultsWithoutWeapon(db::Connection& conn, const db::Params& byChoice, const QString& shooterSection)
+{
+    QStringList named;
+    int more = 0;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT schuetzen.namen, schuetzen.vorname, schuetzen.lizenzNo, subprogramme.description,"
+                            " punkte.pos, punkte.gewehrID FROM punkte JOIN schuetzen ON schuetzen.UserID = punkte.userID"
+                            " JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+                            " LEFT JOIN subprogramme ON subprogramme.subID = punkte.subID"
+                            " WHERE punkte.uebungID = ? AND punkte.gewehrID <> 0"
+                            " AND NOT EXISTS (SELECT 1 FROM gewehr WHERE gewehr.gewehrID = punkte.gewehrID)")
+                 + shooterSection + QStringLiteral(" ORDER BY schuetzen.namen, schuetzen.vorname, punkte.punktID"),
+             byChoice)) {
+        if (named.size() == 20) {
+            ++more;
+            continue;
+        }
+        QStringList who;
+        for (const db::Value& v : {r.at(0), r.at(1)})
+            if (!textOf(v).isEmpty())
+                who << textOf(v);
+        named << QStringLiteral("    %1 (%2), passage « %3 », position %4: arme %5")
+                     .arg(who.join(u' '),
+                          textOf(r.at(2)).isEmpty() ? QStringLiteral("sans licence")
+                                                    : QStringLiteral("licence %1").arg(textOf(r.at(2))),
+                          textOf(r.at(3)), textOf(r.at(4)), textOf(r.at(5)));
+    }
+    if (more > 0)
+        named << QStringLiteral("    ... et %1 autre(s)").arg(more);
+    return QStringLiteral("Ces résultats ont été tirés avec une arme qui n'existe plus dans la banque de données; "
+                          "l'importation refuserait le fichier entier. Donnez-leur une arme, puis exportez à nouveau:\n")
+           + named.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -66,24 +103,37 @@ int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::En
         parts << QStringLiteral("EXISTS (SELECT 1 FROM punkte WHERE punkte.userID = schuetzen.UserID AND punkte.uebungID = ?)");
         params.push_back(c.uebungID);
     }
+    // A shooter whose registered weapon is gone, or who has none, is written when he has results (in
+    // the exercise chosen): the programme file carries them, and the import finds their shooter only
+    // among those of the database. Without an exercise chosen, one without results is left out.
+    if (c.uebungID == 0)
+        parts.prepend(QStringLiteral(
+            "(EXISTS (SELECT 1 FROM gewehr JOIN kategorie ON kategorie.KategorieID = gewehr.kategorieID"
+            " WHERE gewehr.gewehrID = schuetzen.gewehrID) OR EXISTS (SELECT 1 FROM punkte WHERE punkte.userID = schuetzen.UserID))"));
     const QString filter = parts.join(QStringLiteral(" AND "));
-    const QString where = parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter;
-    // Shooters without a section, a weapon or a weapon category are left out, and with an exercise
-    // chosen those without a result in it.
-    // Every join is to one row, so a shooter comes once without grouping.
-    const QString joins = QStringLiteral(" JOIN gewehr ON gewehr.gewehrID = schuetzen.gewehrID"
-                                         " JOIN kategorie ON gewehr.kategorieID = kategorie.KategorieID");
-    const QString from = QStringLiteral(" FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID") + joins;
+    const QString where = QStringLiteral(" WHERE ") + filter;
+    const QString from = QStringLiteral(" FROM sektion JOIN schuetzen ON sektion.sektionID = schuetzen.sektionID");
+    // His registered weapon while it exists, else that of his first result whose weapon exists.
+    QString weapon = QStringLiteral(
+        ", CASE WHEN EXISTS (SELECT 1 FROM gewehr WHERE gewehr.gewehrID = schuetzen.gewehrID) THEN schuetzen.gewehrID"
+        " ELSE (SELECT punkte.gewehrID FROM punkte JOIN gewehr ON gewehr.gewehrID = punkte.gewehrID"
+        " WHERE punkte.userID = schuetzen.UserID");
+    db::Params shooterParams;
+    if (c.uebungID != 0) {
+        weapon += QStringLiteral(" AND punkte.uebungID = ?");
+        shooterParams.push_back(c.uebungID);
+    }
+    weapon += QStringLiteral(" ORDER BY punkte.punktID LIMIT 1) END AS gewehrID");
+    shooterParams.insert(shooterParams.end(), params.begin(), params.end());
 
     int mainRecords = 0;
     // The sections of those shooters: each section asks its index of shooters for a first one, instead
     // of all shooters' rows being grouped by section.
     appendRecords(conn, lines, rounded, 10,
                   QStringLiteral("SELECT ") + kSectionColumns
-                      + QStringLiteral(" FROM sektion WHERE EXISTS (SELECT 1 FROM schuetzen") + joins
-                      + QStringLiteral(" WHERE schuetzen.sektionID = sektion.sektionID")
-                      + (parts.isEmpty() ? QString() : QStringLiteral(" AND ") + filter)
-                      + QStringLiteral(") ORDER BY sektion.sektionID"),
+                      + QStringLiteral(" FROM sektion WHERE EXISTS (SELECT 1 FROM schuetzen"
+                                       " WHERE schuetzen.sektionID = sektion.sektionID AND ")
+                      + filter + QStringLiteral(") ORDER BY sektion.sektionID"),
                   params);
     appendRecords(conn, lines, rounded, 10,
                   QStringLiteral("SELECT ") + kSectionColumns
@@ -96,15 +146,15 @@ int shooterRecords(db::Connection& conn, const ShooterExportChoice& c, shell::En
                   QStringLiteral(
                       "SELECT gewehrID, description, kategorieID, faktor, munID FROM gewehr ORDER BY gewehrID"));
     mainRecords = appendRecords(conn, lines, rounded, 12,
-                                    QStringLiteral("SELECT ") + kShooterColumns + from + where
-                                        + QStringLiteral(" ORDER BY schuetzen.UserID"),
-                                    params);
+                                QStringLiteral("SELECT ") + kShooterColumns + weapon + from + where
+                                    + QStringLiteral(" ORDER BY schuetzen.UserID"),
+                                shooterParams);
     // A member the choices wrote already is not written again: the import refuses a file that names
     // a shooter twice.
     mainRecords += appendRecords(
         conn, lines, rounded, 12,
         QStringLiteral("SELECT ") + kShooterColumns
-            + QStringLiteral(" FROM schuetzen LEFT JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+            + QStringLiteral(", schuetzen.gewehrID FROM schuetzen LEFT JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
                              " WHERE schuetzen.UserID IN (")
             + kMembersWithoutResults + QStringLiteral(") AND schuetzen.UserID NOT IN (SELECT schuetzen.UserID") + from + where
             + QStringLiteral(") ORDER BY schuetzen.UserID"),
@@ -144,18 +194,25 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
         return it == ammoById.end() ? nullptr : &it->second;
     };
     std::map<qint64, const db::Row*> usedWeapons, usedAmmo; // by id, so in the order of ids
+    bool weaponGone = false;
     for (const db::Row& used :
          conn.query(QStringLiteral("SELECT DISTINCT punkte.gewehrID FROM punkte"
                                    " JOIN schuetzen ON schuetzen.UserID = punkte.userID WHERE punkte.uebungID = ?")
                         + shooterSection,
                     byChoice)) {
         const db::Row* weapon = weaponOf(used.at(0));
-        if (!weapon)
+        // A result without a weapon (none, 0) carries none; one whose weapon row is gone cannot be
+        // imported.
+        if (!weapon) {
+            weaponGone = weaponGone || used.at(0).toInt() != 0;
             continue;
+        }
         usedWeapons.emplace(weapon->at(0).toInt(), weapon);
         if (const db::Row* ammo = ammoOf(weapon))
             usedAmmo.emplace(ammo->at(0).toInt(), ammo);
     }
+    if (weaponGone)
+        throw ExchangeError(resultsWithoutWeapon(conn, byChoice, shooterSection));
     std::vector<db::Row> resultAmmo, resultWeapons;
     for (const auto& [id, row] : usedAmmo)
         resultAmmo.push_back(*row);

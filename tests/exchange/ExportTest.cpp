@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +87,55 @@ TEST_F(ExportTest, ShootersAreChosenBySectionExerciseAndBoxes)
         EXPECT_EQ(tags(e.lines, QStringLiteral("13+")).size(), 3) << c.what;
         EXPECT_EQ(tags(e.lines, QStringLiteral("11+")).size(), 4) << c.what;
     }
+}
+
+// Every shooter whose results the programme file carries is in the shooter file: one without a
+// registered weapon, and one whose weapon is gone, with the weapon of their results.
+TEST_F(ExportTest, AShooterWithResultsButNoWeaponOfHisOwnIsWrittenWithTheWeaponOfHisResults)
+{
+    gConnection->executeScript(QStringLiteral("UPDATE schuetzen SET gewehrID = 9 WHERE UserID = 3;"
+                                              "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES "
+                                              "(5, 1, 1, 4, 1, 3), (5, 1, 1, 2, 2, 4);"));
+    const exchange::ExportLines programme = exchange::programmeFileLines(*gConnection, {1, 0});
+    QStringList shot;
+    for (const QString& l : tags(programme.lines, QStringLiteral("25+")))
+        shot << l.mid(27, 20).trimmed();
+    shot.removeDuplicates();
+    for (const exchange::ShooterExportChoice& choice : {exchange::ShooterExportChoice{0, 1}, exchange::ShooterExportChoice{}}) {
+        const exchange::ExportLines e = exchange::shooterFileLines(*gConnection, choice);
+        for (const QString& licence : shot)
+            EXPECT_TRUE(licences(e).contains(licence)) << licence.toStdString() << " " << choice.uebungID;
+        EXPECT_EQ(e.mainRecords, licences(e).size());
+        // The weapon written (columns 182-193): his own where it exists, else that of his first result.
+        QStringList weapons;
+        for (const QString& l : tags(e.lines, QStringLiteral("12+")))
+            weapons << l.mid(3, 20).trimmed() + "=" + QString::number(l.mid(181, 12).toInt());
+        EXPECT_EQ(weapons.filter(QRegularExpression("^[35]")), QStringList({"333333=2", "555555=4"})) << choice.uebungID;
+    }
+    // Without results and without a weapon he is left out, as before.
+    gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE userID = 5"));
+    EXPECT_FALSE(licences(exchange::shooterFileLines(*gConnection, {})).contains("555555"));
+}
+
+// A result whose weapon has no row any more would make the import refuse the whole file: the export
+// names it instead, and writes no file.
+TEST_F(ExportTest, AResultWhoseWeaponIsGoneIsNamedByTheExportWhichWritesNoFile)
+{
+    gConnection->executeScript(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES "
+                                              "(2, 1, 1, 0, 5, 3);"
+                                              "UPDATE punkte SET gewehrID = 7 WHERE punktID = 2;"));
+    ui.answer(ui::Answer::OK);
+    EXPECT_EQ(exchange::exportAndTell(
+                  [this](exchange::RoundedValues* r) { return exchange::exportProgramme(*gConnection, {1, 0}, file("p.qxp"), r); },
+                  file("p.qxp")),
+              0);
+    EXPECT_FALSE(QFile::exists(file("p.qxp")));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{"L'export dans p.qxp a échoué:\nCes résultats ont été tirés avec une arme qui n'existe plus dans la "
+                          "banque de données; l'importation refuserait le fichier entier. Donnez-leur une arme, puis "
+                          "exportez à nouveau:\n    Muster Hans (licence 111111), passage « Coups 1-6 », position 2: arme 7"});
+    // For a section whose results all have their weapon, the file is written.
+    EXPECT_EQ(exchange::exportProgramme(*gConnection, {1, 2}, file("p.qxp")), 1);
 }
 
 TEST_F(ExportTest, ProgrammeFileForOneSectionLeavesTheGroupsOutButKeepsTheirWeapons)

@@ -662,7 +662,7 @@ TEST_F(ImportRunTest, ResultsOfShootersWithoutLicenceAreListedNotGivenToAnother)
 }
 
 // A shooter without a registered weapon who shot with a weapon no other result and no field uses:
-// the file carries that weapon, and the whole file comes in.
+// the programme file carries that weapon, the shooter file carries him, and the whole file comes in.
 TEST_F(ImportRunTest, TheWeaponOfEveryResultIsExported)
 {
     {
@@ -675,8 +675,6 @@ TEST_F(ImportRunTest, TheWeaponOfEveryResultIsExported)
     }
     EXPECT_EQ(shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252).filter(QStringLiteral("Fass 57")).size(), 1);
     importShooters();
-    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (namen, lizenzNo, sektionID) SELECT 'Ohne', '555555', "
-                                        "sektionID FROM sektion WHERE verein = '1.23.4567'"));
     const qint64 id = importCreating();
     EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT s.lizenzNo, g.description FROM punkte p JOIN schuetzen s "
                                                          "ON s.UserID = p.userID JOIN gewehr g ON g.gewehrID = p.gewehrID "
