@@ -306,10 +306,19 @@ void frmImportProgramme::cmdImport_Click()
         info(e.message());
         return;
     }
-    m_imported = true;
     m_alreadyIn.clear();
-    m_records = out.kept;
     m_notFound = out.errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    m_resultsNotFound = out.resultsNotFound;
+    if (out.uebungID == 0) {
+        // Nothing was written; the list says whom the results name.
+        cmdImport->setEnabled(false);
+        txtError->setPlainText(out.errors);
+        info(QStringLiteral("Rien n'a été importé: aucun des tireurs des résultats de ce fichier ne se trouve dans cette "
+                            "banque de données. Importez d'abord leur fichier de tireurs."));
+        return;
+    }
+    m_imported = true;
+    m_records = out.kept;
     writeIds(flexMun, s.mun, 4);
     writeIds(flexWaffen, s.waffen, 4);
     writeIds(flexWertung, s.wertung, 4);
@@ -451,6 +460,7 @@ int showImportProgramme(exchange::HandImport* outcome)
         outcome->newProgramme = f.lblProgIdNew->text().toLongLong();
         outcome->alreadyIn = f.imported() ? QString() : f.alreadyIn();
         outcome->notes = f.notFound();
+        outcome->resultsNotImported = f.resultsNotFound();
     }
     return gAnzDatensaetze;
 }

@@ -73,10 +73,11 @@ public:
     long faIndexVorlage(int row, int col) const;
 
     // Whether an import run wrote anything; the result rows it kept; the lines of the shooters it
-    // did not find.
+    // did not find, and how many of them are result lines.
     bool imported() const { return m_imported; }
     int records() const { return m_records; }
     QStringList notFound() const { return m_notFound; }
+    int resultsNotFound() const { return m_resultsNotFound; }
     // The exercise that already holds the file's results, when the person declined a second import.
     QString alreadyIn() const { return m_alreadyIn; }
 
@@ -86,6 +87,7 @@ private:
     bool m_imported = false;
     int m_records = 0;
     QStringList m_notFound;
+    int m_resultsNotFound = 0;
     QString m_alreadyIn;
 };
 

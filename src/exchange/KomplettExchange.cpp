@@ -291,15 +291,19 @@ HandImport importProgramme(db::Connection& conn, KomplettHost& host, const QStri
         // Nothing of it stays: the window shows why and lets the person correct it.
         return byHand();
     }
-    newExercise = out.uebungID;
-    if (!p.state.progIdNew.isEmpty())
-        newProgrammes.push_back(p.state.progIdNew.toLongLong());
     // The shooters not found, as the window lists them.
     if (!out.errors.isEmpty())
         ui::tellTitled(out.errors);
+    done.notes = out.errors.split(kCrLf, Qt::SkipEmptyParts);
+    done.resultsNotImported = out.resultsNotFound;
+    // None of its results found its shooter: nothing was written, the file waits for them.
+    if (out.uebungID == 0)
+        return done;
+    newExercise = out.uebungID;
+    if (!p.state.progIdNew.isEmpty())
+        newProgrammes.push_back(p.state.progIdNew.toLongLong());
     done.imported = true;
     done.records = out.kept;
-    done.notes = out.errors.split(kCrLf, Qt::SkipEmptyParts);
     return done;
 }
 
@@ -357,10 +361,11 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         p.reportText += line + kCrLf;
     };
     QStringList failed;
-    int archived = 0;
+    int archived = 0, resultsNotImported = 0;
     // A file's line and its notes; an imported file (or one whose results an exercise already holds)
     // goes into the archive, one that failed or was cancelled stays in the Import folder.
     auto done = [&](const QString& name, const HandImport& outcome, const QString& counted) {
+        resultsNotImported += outcome.resultsNotImported;
         add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(outcome.records), 5) + counted);
         for (const QString& note : outcome.notes)
             add(QStringLiteral("    ") + note);
@@ -445,20 +450,32 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
     }
 
     tellLimitsStillZero(conn, newProgrammes);
+    // The result lines whose shooter was not found, of the files imported and of those that stay.
+    const QString notImported =
+        resultsNotImported == 0
+            ? QString()
+            : QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): leur tireur ne se trouve pas dans "
+                             "cette banque de données. Le protocole %2 les énumère.")
+                      .arg(resultsNotImported)
+                      .arg(QDir::toNativeSeparators(p.file)) +
+                  kCrLf;
     if (!failed.isEmpty()) {
         const ui::Answer a = ui::Ui().msgBox(
             QStringLiteral("Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:") + kCrLf +
                 QStringLiteral("    ") + failed.join(kCrLf + QStringLiteral("    ")) + kCrLf +
                 (archived > 0 ? QStringLiteral("Les autres fichiers ont été importés.") + kCrLf
                                                      : QString()) +
-                QStringLiteral("Imprimer un protocole?"),
+                notImported + QStringLiteral("Imprimer un protocole?"),
             ui::Icon::Exclamation, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
         if (a == ui::Answer::Yes)
             printProtokoll(QStringLiteral("Protocole d'importation"), p.reportText, host.owner());
     } else if (archived > 0) {
-        const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Importation exporté avec succès!") + kCrLf +
-                                                 QStringLiteral("Imprimer un protocole?"),
-                                             ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
+        const bool whole = notImported.isEmpty();
+        const ui::Answer a = ui::Ui().msgBox((whole ? QStringLiteral("Importation exporté avec succès!")
+                                                    : QStringLiteral("Importation terminée.")) +
+                                                 kCrLf + notImported + QStringLiteral("Imprimer un protocole?"),
+                                             whole ? ui::Icon::Information : ui::Icon::Exclamation, ui::Buttons::YesNo,
+                                             ui::Answer::No, ui::kAppTitle);
         if (a == ui::Answer::Yes)
             printProtokoll(QStringLiteral("Protocole d'importation"), p.reportText, host.owner());
     } else {

@@ -420,6 +420,7 @@ std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLin
 
 struct SecondPass {
     int written = 0;
+    int resultsNotFound = 0;
     QString errors;
 };
 
@@ -474,6 +475,7 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
             const std::optional<qint64>& user = shooterIds[size_t(r.shooter)];
             if (!user) {
                 out.errors += notFound(QStringLiteral("Résultats des tirs"), r.shooter, r.line);
+                ++out.resultsNotFound;
                 continue;
             }
             // Bound one by one: no list of values made per row.
@@ -628,11 +630,18 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
         QString place;
         createMasters(c, s, place, now);
         const SecondPass pass = writeRows(c, s, lines, place);
+        out.written = pass.written;
+        out.errors = pass.errors;
+        out.resultsNotFound = pass.resultsNotFound;
+        // Not one result came in: the exercise and its masters would hold nothing of the file. The
+        // transaction is not committed, and the file may be imported once its shooters are there.
+        if (pass.written == 0 && !lines.results.empty()) {
+            tx.rollback();
+            return out;
+        }
         // A file from an installation that set the flag on a value profile without a figure target
         // brings it with its results.
         figures::clearFlagsWithoutTarget(c, s.uebungIdNew.toLongLong());
-        out.written = pass.written;
-        out.errors = pass.errors;
         out.uebungID = s.uebungIdNew.toLongLong();
         // The minimum total: a shooter whose points in the new exercise stay below it loses them all.
         const int removed = c.execute(

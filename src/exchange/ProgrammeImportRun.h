@@ -48,6 +48,9 @@ struct ProgrammeImportOutcome {
     int written = 0;  // result rows written
     int kept = 0;     // of them, the rows the minimum total left
     QString errors;   // one line (ending in CR LF) per shooter that was not found
+    int resultsNotFound = 0; // the result lines among them
+    // The exercise; 0 when the file has results and none of their shooters was found: then nothing
+    // was written, no exercise and no master.
     qint64 uebungID = 0;
 };
 
@@ -85,7 +88,8 @@ QString holdingExerciseText(const HoldingExercise& e);
 // The run after the checks passed: reads and checks the file's result, registration, field and
 // group lines, then writes everything in one transaction. On success the state holds the database
 // ids in the id cells and progIdNew / uebungIdNew. Throws ImportRunFailure (every write rolled back,
-// the state unchanged).
+// the state unchanged). A file none of whose results finds its shooter writes nothing either: the
+// outcome names them, with the exercise 0.
 // The masters it creates are stamped `now`.
 ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& s, const QDateTime& now);
 

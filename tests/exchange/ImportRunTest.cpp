@@ -324,6 +324,29 @@ TEST_F(ImportRunTest, ShootersNotFoundAreListedAndTheWindowStaysOpen)
     EXPECT_EQ(gAnzDatensaetze, 0);
 }
 
+// Before the shooter file, not one result finds its shooter: nothing is created, neither the
+// exercise nor the programme; the window lists the results and says so.
+TEST_F(ImportRunTest, AFileNoneOfWhoseShootersIsFoundCreatesNothing)
+{
+    const QStringList before = tableCounts(gDBPath);
+    auto f = load(file("programme.qxp"));
+    createProgramme(*f);
+    for (ui::CellGrid* g : {f->flexMun, f->flexWaffen, f->flexWertung})
+        createAll(g, 4);
+    ui.answer(ui::Answer::OK);
+    f->cmdImport_Click();
+    EXPECT_FALSE(f->closed());
+    EXPECT_FALSE(f->cmdImport->isEnabled());
+    EXPECT_EQ(tableCounts(gDBPath), before);
+    EXPECT_EQ(window->lstUebung->topLevelItemCount(), 0);
+    EXPECT_EQ(f->txtError->toPlainText().count(QStringLiteral("Résultats des tirs: ")), 4);
+    EXPECT_EQ(f->resultsNotFound(), 4);
+    EXPECT_FALSE(f->imported());
+    EXPECT_EQ(gAnzDatensaetze, 0);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Rien n'a été importé: aucun des tireurs des résultats de ce fichier ne se trouve "
+                                             "dans cette banque de données. Importez d'abord leur fichier de tireurs."});
+}
+
 TEST_F(ImportRunTest, TheMinimumTotalRemovesTheRowsOfShootersBelowIt)
 {
     importShooters();

@@ -148,6 +148,14 @@ protected:
                  "définition de couronne), avant d'établir un classement: sinon chaque couronne et chaque carte souhaitée "
                  "sera attribuée, quel que soit le résultat.";
     }
+    // What the end of an import says of the result lines it could not import.
+    static QString notImported(int lines, const QString& protocol)
+    {
+        return QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): leur tireur ne se trouve pas dans cette "
+                              "banque de données. Le protocole %2 les énumère.\r\n")
+            .arg(lines)
+            .arg(QDir::toNativeSeparators(protocol));
+    }
     // The storage folder's base as the protocols write it (it differs from run to run).
     QByteArray baseBytes() const { return shell::toWindows1252(QDir::toNativeSeparators(base), shell::Unmappable::QuestionMark); }
 
@@ -509,6 +517,43 @@ TEST_F(KomplettTest, TheProtocolNamesReplacedValuesAndShootersNotFound)
               1)
         << p.lines.join("\n").toStdString();
     EXPECT_EQ(shell::readLines(p.file, shell::Encoding::Windows1252), p.lines);
+    // The end does not call the run a success: it counts the line not imported and names the protocol.
+    EXPECT_EQ(ui.messageTexts().last(), "Importation terminée.\r\n" + notImported(1, p.file) + "Imprimer un protocole?");
+}
+
+// The shooter files were cancelled: not one result of the programme file finds its shooter. It
+// creates nothing and stays in the Import folder with them; the end counts its result lines.
+TEST_F(KomplettTest, AProgrammeFileNoneOfWhoseShootersIsFoundCreatesNothingAndStays)
+{
+    RecordingHost host;
+    exportAlone(host);
+    const QString targetPath = testenv::emptyDatabase();
+    db::Connection target(targetPath);
+    // Without one weapon of the shooter files, they go to the person, who cancels them.
+    target.executeScript(collectingInstallation() + QStringLiteral("DELETE FROM gewehr WHERE gewehrID = 4;"));
+    mappingFiles();
+    fillImportFolder();
+    const QStringList files = filesIn(folder("Import")).filter(QRegularExpression("\\.qx[ps]$"));
+    const QStringList tables = testenv::queryRows(
+        targetPath, "SELECT (SELECT count(*) FROM uebungen), (SELECT count(*) FROM programme), (SELECT count(*) FROM "
+                    "subprogramme), (SELECT count(*) FROM punkte), (SELECT count(*) FROM feld)");
+    ui.clear();
+    ui.answer(ui::Answer::OK); // the results' shooters not found
+    ui.answer(ui::Answer::No);
+    const exchange::KomplettProtocol p = exchange::runKomplettImport(target, host);
+    EXPECT_EQ(host.calls.filter("by hand").size(), 2) << host.calls.join(" | ").toStdString();
+    EXPECT_EQ(testenv::queryRows(targetPath, "SELECT (SELECT count(*) FROM uebungen), (SELECT count(*) FROM programme), "
+                                             "(SELECT count(*) FROM subprogramme), (SELECT count(*) FROM punkte), "
+                                             "(SELECT count(*) FROM feld)"),
+              tables);
+    EXPECT_EQ(filesIn(folder("Import")).filter(QRegularExpression("\\.qx[ps]$")), files);
+    EXPECT_TRUE(filesIn(folder("Archiv/010624100005")).isEmpty());
+    EXPECT_EQ(p.lines.filter(QRegularExpression("^    Résultats des tirs: tireurs avec numéro de license")).size(), 4)
+        << p.lines.join("\n").toStdString();
+    const QString qxp = files.filter(".qxp").value(0);
+    EXPECT_EQ(ui.messageTexts().last(), "Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:\r\n    "
+                                            + (files.filter(".qxs") << qxp).join("\r\n    ") + "\r\n"
+                                            + notImported(4, p.file) + "Imprimer un protocole?");
 }
 
 // The exchange files carry no crown or card limits, so a programme the import creates has limits of
