@@ -191,12 +191,18 @@ void frmImportSchuetzen::cmdImport_Click()
     anzSchuetzen = result.shooters;
     gAnzDatensaetze = result.shooters;
     m_replaced = result.replaced;
+    m_namesakes = result.namesakes;
     SaveLastPath(comImportFileName);
     ui::Ui().processEvents();
     close(QDialog::Accepted);
     // The complete import writes them into its protocol.
-    if (!gKomplettMode)
+    if (!gKomplettMode) {
         exchange::tellReplaced(m_replaced);
+        if (!m_namesakes.isEmpty())
+            info(QStringLiteral("Ces tireurs n'ont pu être distingués de tireurs de même nom saisis sans date de naissance:"
+                                "\r\n")
+                 + m_namesakes.join(QStringLiteral("\r\n")));
+    }
 }
 
 void frmImportSchuetzen::Form_Unload()
@@ -217,7 +223,7 @@ int showImportSchuetzen(exchange::HandImport* outcome)
     if (outcome) {
         outcome->imported = f.importGestartet && f.closed() && f.result() == QDialog::Accepted;
         outcome->records = outcome->imported ? f.anzSchuetzen : 0;
-        outcome->notes = f.replaced();
+        outcome->notes = f.replaced() + f.namesakes();
     }
     return f.anzSchuetzen;
 }

@@ -48,10 +48,13 @@ public:
 
     // The shooters whose stored values the import replaced, one line each.
     QStringList replaced() const { return m_replaced; }
+    // The records added beside namesakes without a birth date, one line each.
+    QStringList namesakes() const { return m_namesakes; }
 
 private:
     exchange::ShooterFile m_file;
     QStringList m_replaced;
+    QStringList m_namesakes;
 };
 
 // Shows the shooter import as its callers do (the File menu, the complete import): loads it, lets

@@ -250,7 +250,7 @@ HandImport importShooters(db::Connection& conn, KomplettHost& host, const QStrin
         HandImport done;
         done.imported = true;
         done.records = r.shooters;
-        done.notes = r.replaced;
+        done.notes = r.replaced + r.namesakes;
         return done;
     } catch (const ImportFailure&) {
     } catch (const db::DbError&) {

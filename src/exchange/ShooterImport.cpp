@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -118,6 +119,18 @@ QString shownValue(Conv conv, const db::Value& v)
     }
 }
 
+// A shooter as the protocol names him: name, first name and licence number.
+QString recordName(const db::Value& namen, const db::Value& vorname, const db::Value& licence)
+{
+    QStringList who;
+    for (const db::Value& v : {namen, vorname})
+        if (!textOf(v).isEmpty())
+            who << textOf(v);
+    return QStringLiteral("%1 (%2)").arg(who.join(u' '), textOf(licence).isEmpty()
+                                                             ? QStringLiteral("sans licence")
+                                                             : QStringLiteral("licence %1").arg(textOf(licence)));
+}
+
 // 0: the columns written always; 1: and those of a line over 254; 2: and offen.
 int columnSet(int length)
 {
@@ -142,24 +155,42 @@ struct Person {
     bool named() const { return !namen.isEmpty() || !vorname.isEmpty(); }
 };
 
+// How a file record found its shooter: by licence number or by person, or by name alone (a member
+// typed without a birth date); none, with the namesakes that made the name alone name nobody.
+struct Found {
+    qint64 id = 0;
+    bool byName = false;
+    int namesakes = 0;
+};
+
 // The shooters of the database (and those the import adds) by licence number and by person, the
-// first of each.
+// first of each, and those without a birth date by name.
 class ShooterIndex {
 public:
     // A file record's shooter: by licence number within the section; without a licence number, by
     // name, first name and birth date. A record with a licence number that none has also finds the
-    // same person typed without a licence. 0 when none.
-    qint64 find(const Person& p) const
+    // same person typed without a licence. Last, a record with a birth date finds the one member of
+    // its section of its name and first name stored without a birth date (without a licence, when
+    // the record has one); several such members find none.
+    Found find(const Person& p) const
     {
         if (!p.licence.isEmpty()) {
             if (const auto it = m_licence.find({p.sektionID, p.licence}); it != m_licence.end())
-                return it->second;
+                return {it->second};
             if (const auto it = m_unlicensed.find(personKey(p)); p.named() && it != m_unlicensed.end())
-                return it->second;
-            return 0;
+                return {it->second};
+        } else if (const auto it = m_person.find(personKey(p)); p.named() && it != m_person.end()) {
+            return {it->second};
         }
-        const auto it = m_person.find(personKey(p));
-        return p.named() && it != m_person.end() ? it->second : 0;
+        if (!p.named() || p.geb.isEmpty())
+            return {};
+        const auto& undated = p.licence.isEmpty() ? m_undated : m_undatedUnlicensed;
+        const auto it = undated.find(nameKey(p));
+        if (it == undated.end() || it->second.empty())
+            return {};
+        if (it->second.size() > 1)
+            return {0, false, int(it->second.size())};
+        return {*it->second.begin(), true};
     }
     // The shooter as he is now stored (the keys he had before are forgotten).
     void set(qint64 id, const Person& p)
@@ -168,6 +199,8 @@ public:
             eraseIf(m_licence, std::pair{old->second.sektionID, old->second.licence}, id);
             eraseIf(m_person, personKey(old->second), id);
             eraseIf(m_unlicensed, personKey(old->second), id);
+            m_undated[nameKey(old->second)].erase(id);
+            m_undatedUnlicensed[nameKey(old->second)].erase(id);
         }
         m_of[id] = p;
         if (!p.licence.isEmpty())
@@ -176,12 +209,19 @@ public:
             m_person.try_emplace(personKey(p), id);
             if (p.licence.isEmpty())
                 m_unlicensed.try_emplace(personKey(p), id);
+            if (p.geb.isEmpty()) {
+                m_undated[nameKey(p)].insert(id);
+                if (p.licence.isEmpty())
+                    m_undatedUnlicensed[nameKey(p)].insert(id);
+            }
         }
     }
 
 private:
     using PersonKey = std::tuple<qint64, QString, QString, QString>;
+    using NameKey = std::tuple<qint64, QString, QString>;
     static PersonKey personKey(const Person& p) { return {p.sektionID, p.namen, p.vorname, p.geb}; }
+    static NameKey nameKey(const Person& p) { return {p.sektionID, p.namen, p.vorname}; }
     template <typename Map, typename Key>
     static void eraseIf(Map& m, const Key& k, qint64 id)
     {
@@ -191,6 +231,7 @@ private:
     std::map<qint64, Person> m_of;
     std::map<std::pair<qint64, QString>, qint64> m_licence;
     std::map<PersonKey, qint64> m_person, m_unlicensed;
+    std::map<NameKey, std::set<qint64>> m_undated, m_undatedUnlicensed;
 };
 
 } // namespace
@@ -400,10 +441,16 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
         for (size_t k = 0; k < written; ++k)
             fields.push_back(s.values[places[k]]);
         const Person person = personOf(sektionID, fields[0], fields[1], fields[2], fields[5]);
-        const qint64 found = index.find(person);
+        const Found match = index.find(person);
+        const qint64 found = match.id;
         db::Params params;
         params.reserve(written + 3);
         if (found == 0) {
+            if (match.namesakes > 0)
+                result.namesakes << QStringLiteral("%1: ajouté comme nouveau tireur; %2 tireurs de ce nom, sans date de "
+                                                   "naissance, se trouvent déjà dans sa section.")
+                                        .arg(recordName(fields[1], fields[2], fields[0]))
+                                        .arg(match.namesakes);
             for (size_t k = 0; k < written; ++k)
                 params.push_back(convert(all[k]->conv, fields[k]));
             params.push_back(sektionID);
@@ -432,6 +479,10 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
                 replaced << QStringLiteral("%1 « %2 » remplacé par « %3 »").arg(label, shownMine, shownTheirs);
             mine = theirs;
         };
+        // Found by his name alone: the birth date he lacked is the file's, and is named.
+        if (match.byName)
+            replaced << QStringLiteral("%1 (aucune) remplacé par « %2 »")
+                            .arg(QString::fromUtf8(all[5]->label), shownValue(all[5]->conv, fields[5]));
         for (size_t k = 0; k < written; ++k) {
             if (blank(fields[k]))
                 continue;
@@ -458,17 +509,8 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
         params.push_back(found);
         updates.at(set).execute(params);
         index.set(found, personOf(sektionID, his[0], his[1], his[2], his[5]));
-        if (!replaced.isEmpty()) {
-            QStringList who;
-            for (const db::Value& v : {his[1], his[2]})
-                if (!textOf(v).isEmpty())
-                    who << textOf(v);
-            result.replaced << QStringLiteral("%1 (%2): %3.")
-                                   .arg(who.join(u' '),
-                                        textOf(his[0]).isEmpty() ? QStringLiteral("sans licence")
-                                                                 : QStringLiteral("licence %1").arg(textOf(his[0])),
-                                        replaced.join(QStringLiteral("; ")));
-        }
+        if (!replaced.isEmpty())
+            result.replaced << QStringLiteral("%1: %2.").arg(recordName(his[1], his[2], his[0]), replaced.join(QStringLiteral("; ")));
         ++result.shooters;
     }
     inserts.clear();

@@ -57,6 +57,9 @@ struct ShooterImportResult {
     // One line per existing shooter whose stored values the file replaced: who, and each value
     // before and after. A field the file leaves empty replaces nothing.
     QStringList replaced;
+    // One line per record added beside several shooters of its section of its name and first name
+    // stored without a birth date, of whom none could be told to be his.
+    QStringList namesakes;
     // The id each weapon and ammunition record ends with (the new row's id where one was created).
     std::vector<qint64> weaponIds;
     std::vector<qint64> ammunitionIds;
@@ -66,8 +69,10 @@ struct ShooterImportResult {
 // the ammunition and weapons mapped to 0, then every shooter record, updating the shooter it names
 // in its section or adding one. A record names a shooter by his licence number; one without a
 // licence number by name, first name and birth date (an empty licence number is nobody's); one
-// whose licence number none has also the same person typed without one. An existing shooter keeps
-// every value whose field the file leaves empty. On any failure nothing is written and the error
+// whose licence number none has also the same person typed without one; last, one with a birth
+// date the one member of his name and first name typed without a birth date (and without a
+// licence number, when the record has one). An existing shooter keeps every value whose field the
+// file leaves empty. On any failure nothing is written and the error
 // (db::DbError, or ImportFailure for a section gone since the reading) goes to the caller. `now`
 // stamps the new weapons.
 ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& file,

@@ -307,6 +307,41 @@ TEST_F(ShooterImportTest, ShootersWithoutLicenceAreFoundByNameFirstNameAndBirthD
     EXPECT_EQ(rows("SELECT count(*) FROM schuetzen"), QStringList{"6"});
 }
 
+// A member typed by hand without a birth date is found by his section, name and first name when
+// the file brings his birth date, which is named; where two such members bear the name, the record
+// is added and named. A stored licence the record does not bear is another person.
+TEST_F(ShooterImportTest, AMemberTypedWithoutBirthDateIsFoundByHisNameUnlessANamesakeSharesIt)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO sektion (sektionID, description, verein) VALUES (1, 'Eins', '1.1');"
+        "INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, geb, sektionID, barcode) VALUES"
+        " (10, NULL, 'Muster', 'Hans', NULL, 1, 4711), (11, '', 'Keller', 'Anna', NULL, 1, 4712),"
+        " (12, NULL, 'Keller', 'Anna', NULL, 1, 4713), (13, '999', 'Tell', 'Walter', NULL, 1, 4714);"));
+    auto person = [](const char* licence, const char* namen, const char* vorname, const QDate& geb) {
+        return shooterLine({{"lizenzNo", licence}, {"namen", namen}, {"vorname", vorname}, {"geb", geb}, {"verein", "1.1"},
+                            {"gewehrID", 1}});
+    };
+    const QString p = write(QStringLiteral("hand.qxs"),
+                            {kAmmo, kWeapon, person("111111", "Muster", "Hans", QDate(1970, 3, 5)),
+                             person("", "Keller", "Anna", QDate(1985, 11, 20)),
+                             person("333333", "Tell", "Walter", QDate(1980, 1, 1))});
+    ui.answer(ui::Answer::No); // the replaced values: not printed
+    ui.answer(ui::Answer::OK); // the namesakes
+    ui.answer(ui::Answer::OK); // the recount: shooters without birth date
+    EXPECT_EQ(importAll(p), 3);
+    EXPECT_EQ(rows("SELECT UserID, lizenzNo, namen, substr(geb, 1, 10) FROM schuetzen ORDER BY UserID"),
+              QStringList({"10|111111|Muster|1970-03-05", "11||Keller|NULL", "12|NULL|Keller|NULL", "13|999|Tell|NULL",
+                           "14||Keller|1985-11-20", "15|333333|Tell|1980-01-01"}));
+    ASSERT_GE(ui.messageTexts().size(), 2);
+    EXPECT_EQ(ui.messageTexts()[0], QStringLiteral("Le fichier a remplacé des valeurs saisies de ces tireurs:\r\n"
+                                                   "Muster Hans (licence 111111): Date de naissance (aucune) remplacé par "
+                                                   "« 05.03.1970 ».\r\n\r\nImprimer la liste?"));
+    EXPECT_EQ(ui.messageTexts()[1], QStringLiteral("Ces tireurs n'ont pu être distingués de tireurs de même nom saisis sans "
+                                                   "date de naissance:\r\nKeller Anna (sans licence): ajouté comme nouveau "
+                                                   "tireur; 2 tireurs de ce nom, sans date de naissance, se trouvent déjà dans "
+                                                   "sa section."));
+}
+
 TEST_F(ShooterImportTest, ASectionRemovedAfterTheReadingRefusesTheWholeImport)
 {
     gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));
