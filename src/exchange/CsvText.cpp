@@ -162,7 +162,7 @@ int lineAt(const QByteArray& bytes, qsizetype at)
 
 } // namespace
 
-QStringList readCsvFile(const QString& path, bool refuseUtf8)
+QStringList readCsvFile(const QString& path, bool refuseUtf8, bool* unended)
 {
     const QString name = QFileInfo(path).fileName();
     QFile f(path);
@@ -195,6 +195,8 @@ QStringList readCsvFile(const QString& path, bool refuseUtf8)
                                .arg(name)
                                .arg(lineAt(body, i))
                                .arg(QStringLiteral("%1").arg(uchar(body[i]), 2, 16, QLatin1Char('0')).toUpper()));
+    if (unended)
+        *unended = !body.isEmpty() && !body.endsWith('\n') && !body.endsWith('\r');
     QString text = utf8 ? QString::fromUtf8(body) : shell::fromWindows1252(body);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

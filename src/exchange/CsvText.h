@@ -52,8 +52,9 @@ private:
 // other than the tab, or a byte the code page leaves unassigned), named with its line. A file that
 // begins with the UTF-8 byte-order mark, or that is valid UTF-8 holding multi-byte sequences, is
 // read as UTF-8 (without its mark), or with refuseUtf8 refused: read as windows-1252 its umlauts
-// would be wrong. Throws CsvFileError naming the file.
-QStringList readCsvFile(const QString& path, bool refuseUtf8);
+// would be wrong. Throws CsvFileError naming the file. `unended`, when given, tells whether the
+// file ends inside its last line, without a line end after it.
+QStringList readCsvFile(const QString& path, bool refuseUtf8, bool* unended = nullptr);
 
 // Whether the bytes are UTF-8 text (a byte-order mark, or valid UTF-8 with multi-byte sequences).
 bool looksLikeUtf8(const QByteArray& bytes);

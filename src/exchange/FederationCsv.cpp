@@ -127,11 +127,18 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
                                             const FederationImportOptions& options, const AbandonQuestion& abandon)
 {
     FederationImportResult result;
-    const QStringList lines = readCsvFile(path, true);
+    bool unended = false;
+    const QStringList lines = readCsvFile(path, true, &unended);
     const QString fileName = QFileInfo(path).fileName();
     auto fail = [&fileName](int lineNo, const QString& why) {
         throw CsvFileError(QStringLiteral("Fichier %1, ligne %2: %3").arg(fileName).arg(lineNo).arg(why));
     };
+    // A file that ends inside a line short of its fields was cut off while it was written or
+    // copied: its last shooter would be left out, or come in without his last fields.
+    if (const int fields = unended ? int(csvSplit(lines.last()).size()) : 12; fields < 12)
+        fail(int(lines.size()), QStringLiteral("le fichier s'arrête au milieu de cette ligne, après %1 champ(s) sur 12: "
+                                               "il a été coupé. Rien n'a été importé.")
+                                    .arg(fields));
 
     // What the reading compares with, read once.
     std::map<QString, qint64> sections; // by society number, the first section of each

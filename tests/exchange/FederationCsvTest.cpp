@@ -506,6 +506,40 @@ TEST_F(FederationCsvTest, ABadLineChangesNothingAndIsNamed)
     }
 }
 
+// A file that ends inside its last line, short of its fields, was cut off: it is named with its
+// line as a bad line is, and nothing of it comes in. A last line whole but without its line end is
+// read.
+TEST_F(FederationCsvTest, AFileCutInsideItsLastLineIsNamedAndNothingIsStored)
+{
+    const QString whole = exchange::kFederationHeader + "\r\n" + line({{5, "900001"}}) + "\r\n" + line({{5, "900002"}});
+    const QString file = QDir(folder).filePath(QStringLiteral("coupe.csv"));
+    const struct {
+        qsizetype cut; // characters cut off the end
+        QString message;
+    } cases[] = {
+        {23, "Fichier Import pas lisible!\r\nFichier coupe.csv, ligne 3: le fichier s'arrête au milieu de cette ligne, "
+             "après 9 champ(s) sur 12: il a été coupé. Rien n'a été importé."},
+        {0, ""},
+    };
+    for (const auto& c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(shell::toWindows1252(whole.left(whole.size() - c.cut), shell::Unmappable::QuestionMark));
+        f.close();
+        const QStringList before = dump();
+        ui.clear();
+        if (!c.message.isEmpty())
+            ui.answer(ui::Answer::OK);
+        importFile(file);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(rows("SELECT lizenzNo FROM schuetzen ORDER BY lizenzNo"), QStringList({"900001", "900002"}));
+            continue;
+        }
+        EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
+        EXPECT_EQ(dump(), before);
+    }
+}
+
 // Another station holds the write lock: the file is fine, so the message says the database is
 // busy and that nothing was imported, and nothing was.
 TEST_F(FederationCsvTest, ABusyDatabaseIsNotCalledAnUnreadableFile)
