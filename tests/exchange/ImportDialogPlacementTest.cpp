@@ -10,11 +10,15 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
+#include "platform/widgets/ScreenFit.h"
 #include "records/ExerciseState.h"
 #include "support/TestEnv.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,6 +74,27 @@ TEST_F(ImportDialogPlacement, TheProgrammeImportOpensCentredAtItsShownSize)
     frmImportProgramme f(window.get());
     f.Form_Load();
     expectCentredWhenShown(f);
+}
+
+// With its grids the programme import is taller than a laptop's screen: its contents scroll, and
+// its two buttons stay under them, on the screen.
+TEST_F(ImportDialogPlacement, TheProgrammeImportKeepsItsButtonsOnTheScreenWhenItsContentsScroll)
+{
+    ui.answerFile(QString());
+    frmImportProgramme f(window.get());
+    f.Form_Load();
+    const int room = 300;
+    ASSERT_GT(f.sizeHint().height(), room);
+    EXPECT_TRUE(ui::fitDialog(f, room, 1350));
+    f.show();
+    const auto* area = f.findChild<QScrollArea*>(QString::fromLatin1(ui::kScreenFitArea));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->isAncestorOf(f.fraZuweisung));
+    for (const QPushButton* b : {f.cmdImport, f.cmdCancel}) {
+        EXPECT_FALSE(area->isAncestorOf(b));
+        EXPECT_TRUE(f.rect().contains(QRect(b->mapTo(&f, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+    }
+    f.hide();
 }
 
 // The CSV windows, opened by their commands: the imports ask for their file before they are shown.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -73,6 +74,35 @@ TEST(ScreenFit, ATallDialogShowsItsContentsInAScrollAreaAsHighAsTheRoom)
     EXPECT_GE(area->widget()->height(), 900) << "nothing squeezed";
     area->ensureWidgetVisible(t.button);
     EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the button at the bottom is reached by scrolling";
+    t.dialog.hide();
+}
+
+// A dialog built from a control table ends with a row of its buttons: they stay under the
+// scrolled part, on the screen.
+TEST(ScreenFit, TheRowOfButtonsThatEndsADialogStaysUnderTheScrolledPart)
+{
+    TallDialog t(900);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("&Importer"), &t.dialog);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &t.dialog);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    static_cast<QVBoxLayout*>(t.dialog.layout())->addLayout(row);
+    EXPECT_TRUE(ui::fitDialog(t.dialog, kRoomHeight, kRoomWidth));
+    t.dialog.show();
+    QScrollArea* area = fitArea(t.dialog);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(t.dialog.height(), kRoomHeight);
+    EXPECT_TRUE(area->widget()->isAncestorOf(t.button)) << "a button among the rows scrolls with them";
+    for (QPushButton* b : {ok, cancel}) {
+        EXPECT_FALSE(area->isAncestorOf(b));
+        EXPECT_TRUE(b->isVisible());
+        const QRect shown(b->mapTo(&t.dialog, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(t.dialog.rect().contains(shown)) << shown.y() << " " << t.dialog.height();
+        EXPECT_GE(shown.top(), area->geometry().bottom()) << "under the scrolled part";
+    }
+    EXPECT_GE(area->widget()->height(), 900) << "nothing squeezed";
     t.dialog.hide();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/ScreenFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
@@ -107,7 +108,39 @@ QSize shownSize(const QDialog& dialog)
     return size.expandedTo(dialog.minimumSize()).boundedTo(dialog.maximumSize());
 }
 
-// Puts everything the dialog holds into a scroll area that fills it; a menu bar stays on top.
+// The row of buttons that ends a dialog laid out in rows (its OK and Cancel), taken out of the
+// layout; none when its last row holds anything but buttons and spaces.
+QBoxLayout* takeButtonRow(QLayout& layout)
+{
+    auto* rows = qobject_cast<QBoxLayout*>(&layout);
+    if (!rows || rows->direction() != QBoxLayout::TopToBottom)
+        return nullptr;
+    int last = rows->count() - 1;
+    while (last >= 0 && dynamic_cast<TitleStrut*>(rows->itemAt(last)))
+        --last;
+    if (last < 1)
+        return nullptr;
+    auto* row = qobject_cast<QBoxLayout*>(rows->itemAt(last)->layout());
+    if (!row)
+        return nullptr;
+    bool button = false;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* item = row->itemAt(i);
+        if (item->spacerItem())
+            continue;
+        if (!qobject_cast<QAbstractButton*>(item->widget()))
+            return nullptr;
+        button = true;
+    }
+    if (!button)
+        return nullptr;
+    rows->takeAt(last);
+    return row;
+}
+
+// Puts everything the dialog holds into a scroll area that fills it; a menu bar stays on top, and
+// the row of buttons that ends it stays under the scrolled part, so that the dialog can be ended
+// without scrolling.
 void scrollContents(QDialog& dialog, QSize natural, int roomHeight, int roomWidth)
 {
     const bool fixed = dialog.minimumSize() == dialog.maximumSize();
@@ -120,19 +153,33 @@ void scrollContents(QDialog& dialog, QSize natural, int roomHeight, int roomWidt
 
     auto* content = new QWidget;
     QWidget* menuBar = nullptr;
+    QBoxLayout* buttons = nullptr;
     if (QLayout* layout = dialog.layout()) {
         menuBar = layout->menuBar();
         if (menuBar) {
             natural.rheight() -= menuBar->sizeHint().height();
             layout->setMenuBar(nullptr);
         }
+        buttons = takeButtonRow(*layout);
+        if (buttons) {
+            // Under the scrolled part, with the margins it had.
+            const QMargins m = layout->contentsMargins();
+            buttons->setContentsMargins(m.left(), m.bottom(), m.right(), m.bottom());
+        }
         // Takes the layout off the dialog, with the controls it places.
         content->setLayout(layout);
     } else {
         content->setMinimumSize(natural);
     }
+    auto inButtons = [buttons](QWidget* w) {
+        if (buttons)
+            for (int i = 0; i < buttons->count(); ++i)
+                if (buttons->itemAt(i)->widget() == w)
+                    return true;
+        return false;
+    };
     for (const auto& [w, shown] : children) {
-        if (w == menuBar)
+        if (w == menuBar || inButtons(w))
             continue;
         if (w->parentWidget() != content)
             w->setParent(content);
@@ -152,6 +199,8 @@ void scrollContents(QDialog& dialog, QSize natural, int roomHeight, int roomWidt
     if (menuBar)
         outer->setMenuBar(menuBar);
     outer->addWidget(area);
+    if (buttons)
+        outer->addLayout(buttons);
     area->show();
 
     const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
