@@ -400,14 +400,18 @@ QString roundedMessage(const RoundedValues& rounded, const QString& path)
         .arg(QFileInfo(path).fileName(), lines.join(QLatin1Char('\n')));
 }
 
-int exportAndTell(const std::function<int(RoundedValues*)>& write, const QString& path)
+int exportAndTell(const std::function<int(RoundedValues*)>& write, const QString& path, bool* failed)
 {
+    if (failed)
+        *failed = true;
     QString failure;
     try {
         RoundedValues rounded;
         const int n = write(&rounded);
         if (const QString message = n > 0 ? roundedMessage(rounded, path) : QString(); !message.isEmpty())
             ui::Ui().msgBox(message, ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+        if (failed)
+            *failed = false;
         return n;
     } catch (const ExchangeError& e) {
         failure = e.message();

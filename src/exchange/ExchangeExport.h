@@ -56,8 +56,8 @@ int exportProgramme(db::Connection& conn, const ProgrammeExportChoice& choice, c
 // Runs one of the two exports above, handing it where to note rounded values; a failure is told
 // ("L'export dans … a échoué") and leaves no file behind; a file written with values that an import
 // takes back rounded to fit their fields is told with those values. The count of main records, 0
-// after a failure.
-int exportAndTell(const std::function<int(RoundedValues*)>& write, const QString& path);
+// after a failure; `failed`, when given, tells whether it failed.
+int exportAndTell(const std::function<int(RoundedValues*)>& write, const QString& path, bool* failed = nullptr);
 // The message for the rounded values of a file written to path; "" when none matters to an import.
 QString roundedMessage(const RoundedValues& rounded, const QString& path);
 

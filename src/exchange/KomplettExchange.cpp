@@ -145,6 +145,7 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
     p.file = dir.filePath(QStringLiteral("Protokoll") + CleanFileName(firstPlace) + QStringLiteral(".txt"));
 
     QString lastPlace;
+    QStringList failed; // the files an export refused or could not write
     {
         const mainwindow::WaitCursor wait(true);
         std::set<QString> keys;
@@ -167,8 +168,12 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
             lastPlace = place;
             // Every section, with the group competition; the shooters of the exercise, of every section.
             const QString programmeFile = dir.filePath(QStringLiteral("Résultats ") + key + QStringLiteral(".qxp"));
+            bool refused = false;
             const int results = exportAndTell(
-                [&](RoundedValues* rounded) { return exportProgramme(conn, {id, 0}, programmeFile, rounded); }, programmeFile);
+                [&](RoundedValues* rounded) { return exportProgramme(conn, {id, 0}, programmeFile, rounded); }, programmeFile,
+                &refused);
+            if (refused)
+                failed << QFileInfo(programmeFile).fileName();
             const QString head = description + QStringLiteral(" Place de tir: ") + padLeft(place, 10) + QStringLiteral("  ");
             QString line = head + padLeft(QString::number(results), 5) + QStringLiteral(" Resultat(e)/Einzelschüsse exportiert");
             p.lines << line;
@@ -178,7 +183,10 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
             choice.uebungID = id;
             const QString shooterFile = dir.filePath(QStringLiteral("Tireurs ") + key + QStringLiteral(".qxs"));
             const int shooters = exportAndTell(
-                [&](RoundedValues* rounded) { return exportShooters(conn, choice, shooterFile, rounded); }, shooterFile);
+                [&](RoundedValues* rounded) { return exportShooters(conn, choice, shooterFile, rounded); }, shooterFile,
+                &refused);
+            if (refused)
+                failed << QFileInfo(shooterFile).fileName();
             line = head + padLeft(QString::number(shooters), 5) + QStringLiteral(" Schütze(n) exportiert");
             p.lines << line;
             p.reportText += line + kCrLf;
@@ -189,11 +197,15 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host)
         writeProtocol(p.file, p.lines);
     }
 
-    const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Exportation exporté avec succès!") + kCrLf +
-                                             QStringLiteral("Les données se trouvent dans le fichier ") +
-                                             QDir::toNativeSeparators(exportFolder) + QStringLiteral(".") + kCrLf +
-                                             QStringLiteral("Imprimer un protocole?"),
-                                         ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
+    // A file an export refused is not called a success: its data would be missing on the other side.
+    const ui::Answer a = ui::Ui().msgBox(
+        (failed.isEmpty() ? QStringLiteral("Exportation exporté avec succès!") + kCrLf +
+                                QStringLiteral("Les données se trouvent dans le fichier ")
+                          : QStringLiteral("Ces fichiers n'ont pas été écrits:") + kCrLf + QStringLiteral("    ") +
+                                failed.join(kCrLf + QStringLiteral("    ")) + kCrLf +
+                                QStringLiteral("Les autres données se trouvent dans le fichier ")) +
+            QDir::toNativeSeparators(exportFolder) + QStringLiteral(".") + kCrLf + QStringLiteral("Imprimer un protocole?"),
+        failed.isEmpty() ? ui::Icon::Information : ui::Icon::Exclamation, ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle);
     if (a == ui::Answer::Yes)
         printProtokoll(QStringLiteral("Protocole d'exportation ") + lastPlace, p.reportText, host.owner());
     settings::set(setting::LastPath, lastPath);

@@ -521,6 +521,23 @@ TEST_F(KomplettTest, TheProtocolNamesReplacedValuesAndShootersNotFound)
     EXPECT_EQ(ui.messageTexts().last(), "Importation terminée.\r\n" + notImported(1, p.file) + "Imprimer un protocole?");
 }
 
+// A programme file the export refuses (a result's weapon is gone) is named at the end, which does
+// not call the export a success.
+TEST_F(KomplettTest, TheEndOfTheCompleteExportNamesAFileItCouldNotWrite)
+{
+    RecordingHost host;
+    ui.answer(ui::Answer::OK); // the refusal, naming the result
+    exportAlone(host, QStringLiteral("UPDATE punkte SET gewehrID = 9 WHERE punktID = 3;"));
+    EXPECT_FALSE(QFile::exists(QDir(folder("Export")).filePath("Résultats TirencampagneStandOst.qxp")));
+    ASSERT_EQ(ui.messageTexts().size(), 2) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(ui.messageTexts()[0].contains("Keller Anna (licence 222222), passage « Série », position 1: arme 9"))
+        << ui.messageTexts()[0].toStdString();
+    EXPECT_EQ(ui.messageTexts()[1], "Ces fichiers n'ont pas été écrits:\r\n    Résultats TirencampagneStandOst.qxp\r\n"
+                                    "Les autres données se trouvent dans le fichier "
+                                        + QDir::toNativeSeparators(folder("Export")) + ".\r\nImprimer un protocole?");
+    EXPECT_EQ(ui.messages()[1].icon, ui::Icon::Exclamation);
+}
+
 // The shooter files were cancelled: not one result of the programme file finds its shooter. It
 // creates nothing and stays in the Import folder with them; the end counts its result lines.
 TEST_F(KomplettTest, AProgrammeFileNoneOfWhoseShootersIsFoundCreatesNothingAndStays)
