@@ -4,6 +4,7 @@
 #include "exchange/ImportMapping.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace exchange {
 
@@ -122,35 +123,62 @@ QString RecordLine::raw(int tag, const QString& name) const
     return col < 0 ? QString() : m_line.mid(col - 1, fieldWidth(tag, name));
 }
 
-std::optional<QString> RepeatedRecords::check(const QString& key, int lineNo, const QString& what)
+namespace {
+
+// The characters of a field of a line, as many as there are.
+QStringView fieldAt(QStringView line, qsizetype from, qsizetype width)
+{
+    return from >= line.size() ? QStringView() : line.mid(from, std::min(width, line.size() - from));
+}
+
+// A number field without the blanks and the zeros a writer pads it with, so that 12, 012 and a
+// right-aligned 12 are the same; a field that is no number stays as it is, its reading names it.
+QStringView bareNumber(QStringView field)
+{
+    field = field.trimmed();
+    while (field.size() > 1 && field.front() == u'0')
+        field = field.mid(1);
+    return field;
+}
+
+QString repeatOf(const QString& what, int first)
+{
+    return QStringLiteral("%1 répète celui de la ligne %2: il serait importé deux fois.").arg(what).arg(first);
+}
+
+} // namespace
+
+int RepeatedRecords::firstLine(const QString& key, int lineNo)
 {
     const auto it = m_first.constFind(key);
-    if (it == m_first.constEnd()) {
-        m_first.insert(key, lineNo);
-        return std::nullopt;
-    }
-    return QStringLiteral("%1 répète celui de la ligne %2: il serait importé deux fois.").arg(what).arg(it.value());
+    if (it != m_first.constEnd())
+        return it.value();
+    m_first.insert(key, lineNo);
+    return 0;
 }
 
 std::optional<QString> RepeatedRecords::result(const QString& line, int lineNo)
 {
-    const QString licence = line.mid(27, 20).trimmed();
+    // Looked at for every result of a file: the key is made of the line's characters, and the
+    // words that name the result only for a repeat.
+    const QStringView l(line);
+    const QStringView licence = fieldAt(l, 27, 20).trimmed();
     if (licence.isEmpty())
         return std::nullopt;
-    // A number as the file may write it (zero-padded or not); a field that is none stays as it
-    // is, the reading of the record names it.
-    auto number = [&line](int col, int width) {
-        const QString field = line.mid(col - 1, width).trimmed();
-        bool ok = false;
-        const qint64 n = field.toLongLong(&ok);
-        return ok ? QString::number(n) : field;
-    };
-    const QString exercise = number(4, 12), passage = number(16, 12), weapon = number(48, 12), pos = number(60, 12);
-    const QString club = line.mid(95, 30).trimmed();
+    const QStringView exercise = bareNumber(fieldAt(l, 3, 12)), passage = bareNumber(fieldAt(l, 15, 12)),
+                      weapon = bareNumber(fieldAt(l, 47, 12)), pos = bareNumber(fieldAt(l, 59, 12)),
+                      club = fieldAt(l, 95, 30).trimmed();
     const QChar sep(0x1f);
-    return check(exercise + sep + passage + sep + foldedKey(licence) + sep + foldedKey(club) + sep + weapon + sep + pos, lineNo,
-                 QStringLiteral("ce résultat (exercice %1, passage %2, licence %3, section %4, arme %5, position %6)")
-                     .arg(exercise, passage, licence, club, weapon, pos));
+    QString key;
+    key.reserve(exercise.size() + passage.size() + licence.size() + club.size() + weapon.size() + pos.size() + 5);
+    key.append(exercise).append(sep).append(passage).append(sep).append(licence).append(sep).append(club).append(sep);
+    key.append(weapon).append(sep).append(pos);
+    const int first = firstLine(foldedKey(key), lineNo);
+    if (first == 0)
+        return std::nullopt;
+    return repeatOf(QStringLiteral("ce résultat (exercice %1, passage %2, licence %3, section %4, arme %5, position %6)")
+                        .arg(exercise, passage, licence, club, weapon, pos),
+                    first);
 }
 
 std::optional<QString> RepeatedRecords::shooter(const std::vector<db::Value>& values, int lineNo)
@@ -158,18 +186,24 @@ std::optional<QString> RepeatedRecords::shooter(const std::vector<db::Value>& va
     auto text = [&values](const char* name) { return textOf(fieldValue(12, values, QString::fromLatin1(name))).trimmed(); };
     const QString club = text("verein"), licence = text("lizenzNo");
     const QChar sep(0x1f);
-    if (!licence.isEmpty())
-        return check(foldedKey(club) + sep + foldedKey(licence), lineNo,
-                     QStringLiteral("ce tireur (licence %1, section %2)").arg(licence, club));
+    if (!licence.isEmpty()) {
+        const int first = firstLine(foldedKey(club + sep + licence), lineNo);
+        if (first == 0)
+            return std::nullopt;
+        return repeatOf(QStringLiteral("ce tireur (licence %1, section %2)").arg(licence, club), first);
+    }
     const QString namen = text("namen"), vorname = text("vorname");
     // Without a name either, a record names nobody the import could find again.
     if (namen.isEmpty() && vorname.isEmpty())
         return std::nullopt;
     const db::Value geb = fieldValue(12, values, QStringLiteral("geb"));
     const QString born = geb.isNullOrEmpty() ? QString() : geb.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
-    return check(foldedKey(club) + sep + foldedKey(namen) + sep + foldedKey(vorname) + sep + born, lineNo,
-                 QStringLiteral("ce tireur (%1 %2, sans licence, né le %3, section %4)")
-                     .arg(namen, vorname, born.isEmpty() ? QStringLiteral("?") : born, club));
+    const int first = firstLine(foldedKey(club + sep + namen + sep + vorname + sep + born), lineNo);
+    if (first == 0)
+        return std::nullopt;
+    return repeatOf(QStringLiteral("ce tireur (%1 %2, sans licence, né le %3, section %4)")
+                        .arg(namen, vorname, born.isEmpty() ? QStringLiteral("?") : born, club),
+                    first);
 }
 
 } // namespace exchange

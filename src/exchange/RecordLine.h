@@ -49,7 +49,8 @@ public:
     std::optional<QString> shooter(const std::vector<db::Value>& values, int lineNo);
 
 private:
-    std::optional<QString> check(const QString& key, int lineNo, const QString& what);
+    // The line of the record of this key read before; 0 for the first, whose line is kept.
+    int firstLine(const QString& key, int lineNo);
     QHash<QString, int> m_first;
 };
 

@@ -199,8 +199,9 @@ public:
             eraseIf(m_licence, std::pair{old->second.sektionID, old->second.licence}, id);
             eraseIf(m_person, personKey(old->second), id);
             eraseIf(m_unlicensed, personKey(old->second), id);
-            m_undated[nameKey(old->second)].erase(id);
-            m_undatedUnlicensed[nameKey(old->second)].erase(id);
+            for (auto* undated : {&m_undated, &m_undatedUnlicensed})
+                if (const auto it = undated->find(nameKey(old->second)); it != undated->end())
+                    it->second.erase(id);
         }
         m_of[id] = p;
         if (!p.licence.isEmpty())
