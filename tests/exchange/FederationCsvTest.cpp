@@ -506,40 +506,6 @@ TEST_F(FederationCsvTest, ABadLineChangesNothingAndIsNamed)
     }
 }
 
-// A file that ends inside its last line, short of its fields, was cut off: it is named with its
-// line as a bad line is, and nothing of it comes in. A last line whole but without its line end is
-// read.
-TEST_F(FederationCsvTest, AFileCutInsideItsLastLineIsNamedAndNothingIsStored)
-{
-    const QString whole = exchange::kFederationHeader + "\r\n" + line({{5, "900001"}}) + "\r\n" + line({{5, "900002"}});
-    const QString file = QDir(folder).filePath(QStringLiteral("coupe.csv"));
-    const struct {
-        qsizetype cut; // characters cut off the end
-        QString message;
-    } cases[] = {
-        {23, "Fichier Import pas lisible!\r\nFichier coupe.csv, ligne 3: le fichier s'arrête au milieu de cette ligne, "
-             "après 9 champ(s) sur 12: il a été coupé. Rien n'a été importé."},
-        {0, ""},
-    };
-    for (const auto& c : cases) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(shell::toWindows1252(whole.left(whole.size() - c.cut), shell::Unmappable::QuestionMark));
-        f.close();
-        const QStringList before = dump();
-        ui.clear();
-        if (!c.message.isEmpty())
-            ui.answer(ui::Answer::OK);
-        importFile(file);
-        if (c.message.isEmpty()) {
-            EXPECT_EQ(rows("SELECT lizenzNo FROM schuetzen ORDER BY lizenzNo"), QStringList({"900001", "900002"}));
-            continue;
-        }
-        EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
-        EXPECT_EQ(dump(), before);
-    }
-}
-
 // Another station holds the write lock: the file is fine, so the message says the database is
 // busy and that nothing was imported, and nothing was.
 TEST_F(FederationCsvTest, ABusyDatabaseIsNotCalledAnUnreadableFile)
@@ -593,8 +559,10 @@ TEST_F(FederationCsvTest, TheRecountAfterTheImportTakesTheShootingYear)
 }
 
 // A file that is no CSV text is refused aloud, and nothing of it is stored: random bytes, a UTF-16
-// file, NUL bytes in a line. A Ctrl+Z that older programs put at the end is no part of the text.
-TEST_F(FederationCsvTest, AFileThatIsNoCsvTextIsRefusedAloudAndNothingIsStored)
+// file, NUL bytes in a line, a file cut inside its last line (its last shooter short of his
+// fields). A Ctrl+Z that older programs put at the end is no part of the text, and a last line
+// whole but without its line end is read.
+TEST_F(FederationCsvTest, AFileThatIsNoCsvTextOrIsCutIsRefusedAloudAndNothingIsStored)
 {
     const QByteArray good = shell::toWindows1252(exchange::kFederationHeader + "\r\n" + line() + "\r\n"
                                                      + line({{5, "654321"}, {6, "Meier"}}) + "\r\n",
@@ -617,6 +585,8 @@ TEST_F(FederationCsvTest, AFileThatIsNoCsvTextIsRefusedAloudAndNothingIsStored)
     nulInName.replace("Muster", QByteArray("Mus\0ter", 7));
     QByteArray control = good;
     control.replace("Meier", "Me\x01ier");
+    // Cut after the place of residence, then without the line end alone.
+    const QByteArray cut = good.chopped(25), unended = good.chopped(2);
     const QString refused = exchange::kFederationReadFailed + QStringLiteral("\r\nFichier %1, ligne %2: l'octet %3 n'est pas un "
                                                                               "caractère de texte. Ce fichier n'est pas un fichier CSV.");
     const QString utf16 = exchange::kFederationReadFailed
@@ -634,6 +604,10 @@ TEST_F(FederationCsvTest, AFileThatIsNoCsvTextIsRefusedAloudAndNothingIsStored)
         {"nulnom.csv", nulInName, refused.arg("nulnom.csv", "2", "00")},
         {"controle.csv", control, refused.arg("controle.csv", "3", "01")},
         {"ctrlz.csv", good + "\x1a", QString()},
+        {"coupe.csv", cut,
+         exchange::kFederationReadFailed + "\r\nFichier coupe.csv, ligne 3: le fichier s'arrête au milieu de cette ligne, "
+                                           "après 9 champ(s) sur 12: il a été coupé. Rien n'a été importé."},
+        {"sansfin.csv", unended, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
