@@ -141,6 +141,16 @@ QStringView bareNumber(QStringView field)
     return field;
 }
 
+// The place of a field among the values of a shooter record.
+size_t shooterField(const char* name)
+{
+    const std::vector<Field>& fields = layoutOf(12)->fields;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == QLatin1String(name))
+            return i;
+    return fields.size();
+}
+
 QString repeatOf(const QString& what, int first)
 {
     return QStringLiteral("%1 répète celui de la ligne %2: il serait importé deux fois.").arg(what).arg(first);
@@ -183,8 +193,12 @@ std::optional<QString> RepeatedRecords::result(const QString& line, int lineNo)
 
 std::optional<QString> RepeatedRecords::shooter(const std::vector<db::Value>& values, int lineNo)
 {
-    auto text = [&values](const char* name) { return textOf(fieldValue(12, values, QString::fromLatin1(name))).trimmed(); };
-    const QString club = text("verein"), licence = text("lizenzNo");
+    // Looked at for every shooter of a file: the places of the fields are found once.
+    static const size_t clubAt = shooterField("verein"), licenceAt = shooterField("lizenzNo"), namenAt = shooterField("namen"),
+                        vornameAt = shooterField("vorname"), gebAt = shooterField("geb");
+    auto value = [&values](size_t at) { return at < values.size() ? values[at] : db::Value(); };
+    auto text = [&value](size_t at) { return textOf(value(at)).trimmed(); };
+    const QString club = text(clubAt), licence = text(licenceAt);
     const QChar sep(0x1f);
     if (!licence.isEmpty()) {
         const int first = firstLine(foldedKey(club + sep + licence), lineNo);
@@ -192,11 +206,11 @@ std::optional<QString> RepeatedRecords::shooter(const std::vector<db::Value>& va
             return std::nullopt;
         return repeatOf(QStringLiteral("ce tireur (licence %1, section %2)").arg(licence, club), first);
     }
-    const QString namen = text("namen"), vorname = text("vorname");
+    const QString namen = text(namenAt), vorname = text(vornameAt);
     // Without a name either, a record names nobody the import could find again.
     if (namen.isEmpty() && vorname.isEmpty())
         return std::nullopt;
-    const db::Value geb = fieldValue(12, values, QStringLiteral("geb"));
+    const db::Value geb = value(gebAt);
     const QString born = geb.isNullOrEmpty() ? QString() : geb.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
     const int first = firstLine(foldedKey(club + sep + namen + sep + vorname + sep + born), lineNo);
     if (first == 0)
