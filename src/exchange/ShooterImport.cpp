@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -252,10 +253,18 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
     ShooterFile file;
     file.path = path;
     RepeatedRecords repeated;
+    // A shooter record repeated character for character brings nothing new and is taken once: the
+    // export of other installations writes a group member without results twice.
+    QSet<QString> shooterLines;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const RecordLine in(path, i + 1, line);
         const int tag = in.tag();
+        if (tag == 12) {
+            if (shooterLines.contains(line))
+                continue;
+            shooterLines.insert(line);
+        }
         switch (tag) {
         case 10: {
             const auto v = in.record();

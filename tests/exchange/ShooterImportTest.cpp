@@ -387,16 +387,18 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
     shortWeapon << kWeapon.left(70) << lines.mid(3);
     QStringList badNumber = lines.mid(0, 2);
     badNumber << QString(kWeapon).replace(5, 3, QStringLiteral("abc")) << lines.mid(3);
-    // A file appended to itself names each shooter twice; so do two records of one person without
-    // a licence number (the same name, first name and birth date in the same section).
+    // Two records of one shooter that disagree: the same licence in the same section, or without a
+    // licence the same name, first name and birth date in the same section.
     const QStringList good = lines.mid(0, 6);
-    const auto unlicensed = [](const char* vorname) {
-        return shooterLine({{"namen", "Ohne"}, {"vorname", vorname}, {"geb", QDate(1990, 5, 6)}, {"verein", "1.1"}, {"gewehrID", 1}});
+    const auto unlicensed = [](const char* vorname, const char* adresse = "Weg 1") {
+        return shooterLine({{"namen", "Ohne"}, {"vorname", vorname}, {"geb", QDate(1990, 5, 6)}, {"verein", "1.1"},
+                            {"gewehrID", 1}, {"adresse", adresse}});
     };
     const std::vector<Case> cases = {
-        {write("double.qxs", good + good), "Fichier double.qxs, ligne 10: ce tireur (licence 0, section 1.1) répète celui "
-                                           "de la ligne 4: il serait importé deux fois."},
-        {write("sans.qxs", {kAmmo, kWeapon, unlicensed("Anna"), unlicensed("Berta"), unlicensed("Anna")}),
+        {write("double.qxs", good + QStringList{shooterLine({{"lizenzNo", "0"}, {"verein", "1.1"}, {"gewehrID", 1}, {"namen", "Anders"}})}),
+         "Fichier double.qxs, ligne 7: ce tireur (licence 0, section 1.1) répète celui de la ligne 4: il serait importé "
+         "deux fois."},
+        {write("sans.qxs", {kAmmo, kWeapon, unlicensed("Anna"), unlicensed("Berta"), unlicensed("Anna", "Weg 2")}),
          "Fichier sans.qxs, ligne 5: ce tireur (Ohne Anna, sans licence, né le 06.05.1990, section 1.1) répète celui de "
          "la ligne 3: il serait importé deux fois."},
         {dateFile, "Fichier datum.qxs, ligne 7: Enregistrement 12+, colonne 144"},
@@ -423,6 +425,17 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
         EXPECT_TRUE(text.startsWith(exchange::kImportFailed + QStringLiteral("\r\n") + c.where)) << text.toStdString();
         EXPECT_EQ(dump(), before) << c.where.toStdString();
     }
+}
+
+TEST_F(ShooterImportTest, ARecordRepeatedCharacterForCharacterIsTakenOnce)
+{
+    // As other installations' exports write a group member without results, and as a file appended
+    // to itself repeats every record.
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));
+    const QStringList once = {kAmmo, kWeapon, shooterLine({{"lizenzNo", "1"}, {"verein", "1.1"}, {"namen", "Eins"}, {"geb", QDate(1980, 1, 2)}}),
+                              shooterLine({{"namen", "Ohne"}, {"vorname", "Anna"}, {"verein", "1.1"}, {"geb", QDate(1990, 5, 6)}})};
+    EXPECT_EQ(importAll(write(QStringLiteral("zweimal.qxs"), once + once)), 2);
+    EXPECT_EQ(rows("SELECT namen FROM schuetzen ORDER BY namen"), QStringList({"Eins", "Ohne"}));
 }
 
 TEST_F(ShooterImportTest, TheGridsAssignByHandAndThroughTheMappingFile)
