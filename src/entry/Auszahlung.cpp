@@ -5,7 +5,6 @@
 #include "app/Numbers.h"
 #include "entry/ShooterResult.h"
 #include "entry/frmMStandblatt.h"
-#include "evaluation/AwardLimitTable.h"
 #include "evaluation/competition/Payout.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/UiServices.h"
@@ -36,7 +35,7 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
     std::vector<Payout> out;
     // A shooter without a section has no result here.
     const std::optional<db::Row> shooter = conn.queryOne(
-        QStringLiteral("SELECT schuetzen.mann, schuetzen.alterskatid, schuetzen.typ FROM schuetzen INNER JOIN sektion"
+        QStringLiteral("SELECT schuetzen.mann, schuetzen.alterskatid FROM schuetzen INNER JOIN sektion"
                        " ON sektion.sektionID = schuetzen.sektionID WHERE schuetzen.UserID = ?"),
         {userId});
     if (!shooter)
@@ -48,50 +47,51 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
         " ORDER BY description COLLATE VANTREL_SORT, uebungID"));
     for (const db::Row& e : exercises) {
         const qint64 exercise = e[0].toInt();
-        // Paid as the competition's point-wise payout pays: on the result as the ranking counts it.
-        const std::optional<ShooterResult> result = shooterResult(conn, exercise, userId, ResultChoice::LowestWeapon);
-        if (!result)
+        // Paid as the competition's point-wise payout pays: each of his results as the ranking
+        // counts it, one per weapon.
+        const std::vector<ShooterResult> results = shooterResults(conn, exercise, userId);
+        if (results.empty())
             continue;
         const std::optional<db::Row> table =
             conn.queryOne(QStringLiteral("SELECT punktweise, akarte FROM bargaben WHERE bargabenID = ?"), {e[3]});
         if (!table)
             continue;
-        const double points = result->resultat;
-        std::optional<db::Row> prize;
-        if ((*table)[0].toBool()) {
-            prize = pointPrize(conn, QStringLiteral("gewehrID = ?"), {e[3], result->gewehrID}, points);
-        } else if ((*table)[1].toBool()) {
-            // Paid only to a shooter who did not wish the special card (the wish of his first line
-            // with the weapon).
-            const db::Value beide = conn.scalar(
-                QStringLiteral("SELECT beide FROM punkte WHERE uebungID = ? AND userID = ? AND gewehrID = ?"
-                               " ORDER BY kranz, karte, punktID LIMIT 1"),
-                {exercise, userId, result->gewehrID});
-            if (beide.isNull() || beide.toBool())
+        for (const ShooterResult& result : results) {
+            const double points = result.resultat;
+            std::optional<db::Row> prize;
+            if ((*table)[0].toBool()) {
+                prize = pointPrize(conn, QStringLiteral("gewehrID = ?"), {e[3], result.gewehrID}, points);
+            } else if ((*table)[1].toBool()) {
+                // Paid only to a shooter who did not wish the special card (the wish of his first
+                // line with the weapon), from the limit of the ranking's limits row.
+                const db::Value beide = conn.scalar(
+                    QStringLiteral("SELECT beide FROM punkte WHERE uebungID = ? AND userID = ? AND gewehrID = ?"
+                                   " ORDER BY kranz, karte, punktID LIMIT 1"),
+                    {exercise, userId, result.gewehrID});
+                if (beide.isNull() || beide.toBool())
+                    continue;
+                if (!result.limits || !result.limits->akarte || *result.limits->akarte > points)
+                    continue;
+                prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ?"
+                                                     " ORDER BY punktwID LIMIT 1"),
+                                      {e[3]});
+            } else {
+                prize = pointPrize(conn,
+                                   QStringLiteral("gewehrID = ? AND ")
+                                       + (mann ? QStringLiteral("mann <> 0") : QStringLiteral("frau <> 0")),
+                                   {e[3], ageCategory}, points);
+            }
+            if (!prize)
                 continue;
-            const evaluation::AwardLimitTable limits(conn, exercise);
-            const evaluation::AwardLimits* row = ageCategory.isNull()
-                ? nullptr
-                : limits.find(int(ageCategory.toInt()), result->kategorieID, (*shooter)[2].toString());
-            if (!row || !row->akarte || *row->akarte > points)
-                continue;
-            prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ?"
-                                                 " ORDER BY punktwID LIMIT 1"),
-                                  {e[3]});
-        } else {
-            prize = pointPrize(conn, QStringLiteral("gewehrID = ? AND ") + (mann ? QStringLiteral("mann <> 0") : QStringLiteral("frau <> 0")),
-                               {e[3], ageCategory}, points);
+            Payout p;
+            p.uebungID = exercise;
+            p.uebung = NullToText(e[1]);
+            p.datum = e[2];
+            p.punkte = CLng(points);
+            p.waffe = result.description;
+            p.cents = Cents((*prize)[0].toDouble());
+            out.push_back(p);
         }
-        if (!prize)
-            continue;
-        Payout p;
-        p.uebungID = exercise;
-        p.uebung = NullToText(e[1]);
-        p.datum = e[2];
-        p.punkte = CLng(points);
-        p.waffe = result->description;
-        p.cents = Cents((*prize)[0].toDouble());
-        out.push_back(p);
     }
     return out;
 }

@@ -17,14 +17,14 @@ struct Payout {
     QString uebung;    // the exercise's description
     db::Value datum;   // the exercise's date
     qint32 punkte = 0; // the result as the receipt prints it, rounded to a whole number
-    QString waffe;     // the weapon's description
+    QString waffe;     // the description of the result's weapon
     qint64 cents = 0;  // the prize
 };
 
-// What the point-wise prize tables pay the shooter: at most one prize per exercise open to multiple
-// entry with a table, in the order of the exercises' descriptions. His result is the ranking's
-// (the counted shots, unrounded, as the competition pays); of results with several weapons the one
-// of the lowest weapon id counts.
+// What the point-wise prize tables pay the shooter in the exercises open to multiple entry with a
+// table, in the order of the exercises' descriptions: at most one prize for each of his results
+// there, as the competition pays them. His results are the ranking's (the counted shots, unrounded,
+// one per weapon, in the order he entered them).
 std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId);
 
 // "Fr. 12.50": an amount as receipts and messages show it.

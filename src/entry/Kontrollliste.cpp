@@ -31,32 +31,11 @@ namespace entry {
 
 namespace {
 
-// The shooter of a pair judged on its own: his result needs his section.
-const char* const kShooter =
-    "SELECT schuetzen.alterskatid, schuetzen.typ FROM schuetzen"
-    " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID WHERE schuetzen.UserID = ?";
-
-const char* const kWishes =
-    "SELECT beide, kranz, karte, aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
-    " GROUP BY beide, kranz, karte, aFigur ORDER BY Min(gewehrID), beide, kranz, karte, aFigur LIMIT 1";
-
 const char* const kListFrom =
     " FROM uebungen INNER JOIN (sektion INNER JOIN ((schuetzen INNER JOIN altersstufen"
     " ON schuetzen.alterskatid = altersstufen.alterID) INNER JOIN punkte ON schuetzen.UserID = punkte.userID)"
     " ON sektion.sektionID = schuetzen.sektionID) ON uebungen.uebungID = punkte.uebungID"
     " WHERE punkte.printabloesung = 0";
-
-// One row of a prepared statement, or none; the statement is reset for its next use.
-std::optional<db::Row> firstRow(db::Statement& st, const db::Params& params)
-{
-    st.reset();
-    st.bindAll(params);
-    std::optional<db::Row> row;
-    if (st.step())
-        row = st.row();
-    st.reset();
-    return row;
-}
 
 } // namespace
 
@@ -69,24 +48,21 @@ struct KranzKarteCheck::Known {
             return size_t(quint64(p.first) * 0x9E3779B97F4A7C15ull ^ quint64(p.second) * 0xC2B2AE3D27D4EB4Full);
         }
     };
-    // What a pair is judged on: the wishes of its first group, and the shooter's result as the
-    // ranking counts it, with its weapon's category, his age category and course type (none where
-    // he has no result with a weapon that exists, or no section).
-    struct Total {
-        double points = 0;
-        std::optional<int> kategorieID;
-        db::Value alterskatid;
-        QString typ;
+    // Crown and card of each of a pair's results as the ranking judges them (one per weapon that
+    // exists, where the shooter has a section).
+    struct Judged {
+        int gewehrID = 0;
+        Result awards;
     };
-    struct First {
-        AwardWishes wishes;
-        std::optional<Total> total;
+    using Results = std::vector<Judged>;
+    std::unordered_map<Pair, Results, PairHash> pairs;
+    // The list's rows in its order, each a pair's result with one weapon: the check meets them
+    // one after the other.
+    struct Row {
+        const std::pair<const Pair, Results>* pair = nullptr;
+        qint64 gewehrID = 0;
     };
-    std::unordered_map<Pair, First, PairHash> pairs;
-    // The pairs of the list in its order: the check meets them one after the other.
-    std::vector<const std::pair<const Pair, First>*> inOrder;
-    // The award limits of each exercise, as read once.
-    std::unordered_map<qint64, std::unique_ptr<evaluation::AwardLimitTable>> limits;
+    std::vector<Row> inOrder;
 };
 
 namespace {
@@ -102,11 +78,6 @@ qint64 wholeOf(const db::Statement& st, int i, const db::Statement::StoredColumn
     default:
         return st.column(i).toInt();
     }
-}
-
-AwardWishes wishesOf(const db::Value& kranz, const db::Value& karte, const db::Value& figur)
-{
-    return {false, kranz.toBool(), karte.toBool(), figur.toBool()};
 }
 
 } // namespace
@@ -150,14 +121,19 @@ private:
     std::vector<Text> m_texts;
 };
 
-// The unprinted rows summed per shooter and exercise, as one pass over the result rows finds them.
+// The unprinted rows summed per shooter, exercise and weapon, as one pass over the result rows
+// finds them.
 struct UnprintedSums {
+    // A row of the list: the unprinted rows of a shooter and exercise counted with one weapon.
     struct Pair {
         qint64 user = 0;
         qint64 exercise = 0;
-        bool summed = false; // a row counts (none in an exercise without passages)
+        bool summed = false; // a row counts (none in an exercise without passages: one row, no weapon)
         double sum = 0;
-        const std::pair<const KranzKarteCheck::Known::Pair, KranzKarteCheck::Known::First>* judged = nullptr;
+        int gewehrID = 0;
+        // The weapon's description where the shooter has results with several weapons there.
+        db::Value weapon;
+        const std::pair<const KranzKarteCheck::Known::Pair, KranzKarteCheck::Known::Results>* judged = nullptr;
     };
     std::vector<Pair> pairs;
     // The ids of the unprinted rows in their order, in runs of one pair each: which pairs are
@@ -441,19 +417,24 @@ private:
 };
 
 // One pass over the result rows in the order of their ids: what the crown and card check needs of
-// every shooter with unprinted rows, and where `sums` is given the unprinted rows of each shooter
-// and exercise counted. A pair's result is counted from its rows as the ranking counts them (see
-// evaluation::ExerciseCount): the list's column counts the unprinted rows, the check all of them.
-// The check judges the result with the lowest weapon that exists, where the shooter has a section,
-// with the wishes of the pair's first group of rows (the lowest weapon, then the wishes), as the
-// single read ranks them. The pairs without unprinted rows are never asked for.
+// every shooter with unprinted rows, and where `sums` is given the unprinted rows of each shooter,
+// exercise and weapon counted. A pair's results are counted from its rows as the ranking counts
+// them (see evaluation::ExerciseCount), one per weapon: the list's column counts the unprinted
+// rows, the check all of them. The check judges each result with a weapon that exists, where the
+// shooter has a section, with the wishes the ranking takes (the least of the pair's rows'). The
+// pairs without unprinted rows are never asked for.
 template <class Parts>
 std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, UnprintedSums* sums, Parts&& forEachPart)
 {
     auto known = std::make_shared<KranzKarteCheck::Known>();
-    std::unordered_map<qint64, db::Value> weaponCategory;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
-        weaponCategory.emplace(r.at(0).toInt(), r.at(1));
+    struct Weapon {
+        std::optional<int> kategorieID;
+        db::Value description;
+    };
+    std::unordered_map<qint64, Weapon> weapons;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID, description FROM gewehr")))
+        weapons.emplace(r.at(0).toInt(),
+                        Weapon{r.at(1).isNull() ? std::nullopt : std::optional<int>(int(r.at(1).toInt())), r.at(2)});
     struct Shooter {
         bool hasSection = false;
         bool unprinted = false;
@@ -468,33 +449,16 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
              " INNER JOIN sektion ON schuetzen.sektionID = sektion.sektionID")))
         shooters.try_emplace(r.at(0).toInt(), Shooter{true, false, r.at(1), r.at(2).toString(), int(r.at(3).toInt()), -1});
 
-    // A group's sort key: the lowest weapon (none below every weapon), then the wishes.
-    using Rank = std::tuple<bool, qint64, qint64, qint64, qint64, qint64>;
-    auto lower = [](Rank& rank, bool hasWeapon, qint64 weapon) {
-        if (hasWeapon && (!std::get<0>(rank) || weapon < std::get<1>(rank))) {
-            std::get<0>(rank) = true;
-            std::get<1>(rank) = weapon;
-        }
-    };
-    // A pair's wish groups are few; they are kept in one list for all pairs, a pair's own linked
-    // from it (no two groups of a pair rank alike, so their order plays no part).
-    struct WishGroup {
-        std::tuple<qint64, qint64, qint64, qint64> key;
-        Rank rank;
-        AwardWishes wishes;
-        int next = -1;
-    };
-    struct PairGroups {
+    struct PairRows {
         qint64 exercise = 0;
         Shooter* shooter = nullptr;
         int next = -1; // the shooter's next pair
-        int wishes = -1;
+        std::optional<evaluation::StoredWishes> wishes;
         bool unprinted = false;
         bool printed = false;
-        UnprintedSums::Pair listed;
+        qint64 user = 0;
     };
-    std::vector<WishGroup> wishes;
-    std::vector<PairGroups> pairs;
+    std::vector<PairRows> pairs;
     // Every row of the pairs: its pair, passage and shot (a Null point reads as 0, as the ranking
     // reads it), and whether it is unprinted.
     struct PairRow {
@@ -504,13 +468,11 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
     };
     std::vector<PairRow> pairRows;
 
-    // The rows of one sheet follow each other: the pair and group of the row before are tried
-    // first.
+    // The rows of one sheet follow each other: the pair of the row before is tried first.
     int pairAt = -1;
     Shooter* shooter = nullptr;
     qint64 lastUser = 0;
     qint64 lastExercise = 0;
-    int wishAt = -1;
     forEachPart([&](const ResultRuns& part) {
         size_t from = 0;
         for (const ResultRuns::Run& run : part.runs) {
@@ -526,12 +488,6 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             }
             const qint64 exercise = run.exercise;
             const qint64 user = run.user;
-            const bool hasWeapon = run.hasWeapon;
-            const qint64 weapon = run.weapon;
-            const qint64 beide = run.beide;
-            const qint64 kranz = run.kranz;
-            const qint64 karte = run.karte;
-            const qint64 figur = run.figur;
             if (pairAt < 0 || user != lastUser || exercise != lastExercise) {
                 if (!shooter || user != lastUser)
                     shooter = &shooters.try_emplace(user).first->second;
@@ -539,19 +495,18 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 while (pairAt >= 0 && pairs[size_t(pairAt)].exercise != exercise)
                     pairAt = pairs[size_t(pairAt)].next;
                 if (pairAt < 0) {
-                    PairGroups g;
+                    PairRows g;
                     g.exercise = exercise;
                     g.shooter = shooter;
                     g.next = shooter->pairs;
-                    g.listed = {user, exercise, false, 0, nullptr};
+                    g.user = user;
                     pairs.push_back(g);
                     pairAt = shooter->pairs = int(pairs.size() - 1);
                 }
                 lastUser = user;
                 lastExercise = exercise;
-                wishAt = -1;
             }
-            PairGroups& pair = pairs[size_t(pairAt)];
+            PairRows& pair = pairs[size_t(pairAt)];
             if (listed) {
                 pair.shooter->unprinted = true;
                 pair.unprinted = true;
@@ -567,23 +522,13 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             for (size_t i = begin; i < end; ++i) {
                 PairRow r{pairAt, listed, {int(user), int(run.passage), {}}};
                 r.row.shot.punktID = part.ids[i];
-                r.row.shot.gewehrID = int(weapon);
+                r.row.shot.gewehrID = int(run.weapon);
                 r.row.shot.punkte = std::isnan(part.points[i]) ? 0.0 : part.points[i];
                 pairRows.push_back(r);
             }
-
-            const std::tuple<qint64, qint64, qint64, qint64> wishKey{beide, kranz, karte, figur};
-            if (wishAt < 0 || wishes[size_t(wishAt)].key != wishKey) {
-                wishAt = pair.wishes;
-                while (wishAt >= 0 && wishes[size_t(wishAt)].key != wishKey)
-                    wishAt = wishes[size_t(wishAt)].next;
-                if (wishAt < 0) {
-                    wishes.push_back({wishKey, {false, 0, beide, kranz, karte, figur}, {false, kranz != 0, karte != 0, figur != 0},
-                                      pair.wishes});
-                    wishAt = pair.wishes = int(wishes.size() - 1);
-                }
-            }
-            lower(wishes[size_t(wishAt)].rank, hasWeapon, weapon);
+            const evaluation::StoredWishes wishes{int(run.beide), int(run.kranz), int(run.karte), int(run.figur)};
+            if (!pair.wishes || wishes < *pair.wishes)
+                pair.wishes = wishes;
         }
     });
 
@@ -606,9 +551,11 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             it->second = evaluation::readExerciseRules(conn, int(exercise));
         return it->second;
     };
+    // The award limits of each exercise, read once.
+    std::unordered_map<qint64, std::unique_ptr<evaluation::AwardLimitTable>> limits;
     // The counted rows of a pair, of its unprinted rows only or of all.
     auto count = [&](size_t p, bool unprintedOnly) {
-        const PairGroups& pair = pairs[p];
+        const PairRows& pair = pairs[p];
         const std::optional<evaluation::ExerciseRules>& exercise = rulesOf(pair.exercise);
         if (!exercise)
             return std::vector<evaluation::CountedRow>();
@@ -624,43 +571,67 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                     for (size_t i = rowsFrom[size_t(f)]; i < rowsFrom[size_t(f) + 1]; ++i)
                         if (byPair[i]->row.subID == exercise->fremdSubID)
                             foreign.push_back(byPair[i]->row.shot);
-        return evaluation::countRowsOf(*exercise, int(pair.listed.user), pair.shooter->gewehrID, std::move(own), foreign);
+        return evaluation::countRowsOf(*exercise, int(pair.user), pair.shooter->gewehrID, std::move(own), foreign);
+    };
+    // A pair's weapons in the order he entered them (by his first row with each), then by id.
+    auto inEntryOrder = [&](size_t p, std::vector<evaluation::WeaponResult>& results) {
+        auto first = [&](int gewehrID) {
+            for (size_t i = rowsFrom[p]; i < rowsFrom[p + 1]; ++i)
+                if (byPair[i]->row.shot.gewehrID == gewehrID)
+                    return byPair[i]->row.shot.punktID;
+            return std::numeric_limits<qint64>::max();
+        };
+        if (results.size() > 1)
+            std::stable_sort(results.begin(), results.end(), [&](const evaluation::WeaponResult& a,
+                                                                 const evaluation::WeaponResult& b) {
+                return first(a.gewehrID) < first(b.gewehrID);
+            });
     };
 
     // Every pair of a shooter with unprinted rows is judged.
     known->pairs.reserve(pairs.size());
     for (size_t p = 0; p < pairs.size(); ++p) {
-        PairGroups& groups = pairs[p];
-        if (!groups.shooter->unprinted)
+        PairRows& pair = pairs[p];
+        if (!pair.shooter->unprinted)
             continue;
         const std::vector<evaluation::CountedRow> counted = count(p, false);
-        KranzKarteCheck::Known::First first;
-        if (groups.shooter->hasSection)
-            for (const evaluation::WeaponResult& r : evaluation::sumByShooterAndWeapon(counted)) {
-                const auto category = weaponCategory.find(r.gewehrID);
-                if (category == weaponCategory.end())
+        std::vector<evaluation::WeaponResult> results = evaluation::sumByShooterAndWeapon(counted);
+        KranzKarteCheck::Known::Results judged;
+        if (pair.shooter->hasSection) {
+            const evaluation::AwardWishes wishes = pair.wishes ? pair.wishes->wishes() : evaluation::AwardWishes{};
+            std::unique_ptr<evaluation::AwardLimitTable>& table = limits[pair.exercise];
+            if (!table)
+                table = std::make_unique<evaluation::AwardLimitTable>(conn, pair.exercise);
+            for (const evaluation::WeaponResult& r : results) {
+                const auto weapon = weapons.find(r.gewehrID);
+                if (weapon == weapons.end())
                     continue;
-                first.total = KranzKarteCheck::Known::Total{
-                    r.resultat, category->second.isNull() ? std::nullopt : std::optional<int>(int(category->second.toInt())),
-                    groups.shooter->alterskatid, groups.shooter->typ};
-                break;
+                evaluation::AwardFlags awards;
+                const db::Value& age = pair.shooter->alterskatid;
+                if (const evaluation::AwardLimits* found = age.isNull() ? nullptr
+                        : table->find(int(age.toInt()), weapon->second.kategorieID, pair.shooter->typ))
+                    evaluation::applyAwards(awards, wishes, *found, r.resultat);
+                judged.push_back({r.gewehrID, {awards.kranz, awards.karte}});
             }
-        const WishGroup* firstWish = nullptr;
-        for (int i = groups.wishes; i >= 0; i = wishes[size_t(i)].next)
-            if (!firstWish || wishes[size_t(i)].rank < firstWish->rank)
-                firstWish = &wishes[size_t(i)];
-        if (firstWish)
-            first.wishes = firstWish->wishes;
-        const auto judged = known->pairs.try_emplace({groups.exercise, groups.listed.user}, std::move(first)).first;
-        if (sums && groups.unprinted) {
-            // The column: the unprinted rows counted (all of them where none is printed).
-            const std::vector<evaluation::CountedRow> listed = groups.printed ? count(p, true) : counted;
-            for (const evaluation::CountedRow& r : listed) {
-                groups.listed.sum += r.punkte;
-                groups.listed.summed = true;
+        }
+        const auto entry = known->pairs.try_emplace({pair.exercise, pair.user}, std::move(judged)).first;
+        if (sums && pair.unprinted) {
+            // The column: the unprinted rows counted (all of them where none is printed), one row
+            // per weapon; a weapon is named where the shooter has results with several there.
+            std::vector<evaluation::WeaponResult> listed =
+                pair.printed ? evaluation::sumByShooterAndWeapon(count(p, true)) : results;
+            inEntryOrder(p, listed);
+            const bool several = listed.size() > 1 || results.size() > 1;
+            if (listed.empty())
+                sums->pairs.push_back({pair.user, pair.exercise, false, 0, 0, db::Value(), &*entry});
+            for (const evaluation::WeaponResult& r : listed) {
+                db::Value name;
+                if (several) {
+                    const auto weapon = weapons.find(r.gewehrID);
+                    name = weapon == weapons.end() ? db::Value(QString()) : weapon->second.description;
+                }
+                sums->pairs.push_back({pair.user, pair.exercise, true, r.resultat, r.gewehrID, name, &*entry});
             }
-            sums->pairs.push_back(groups.listed);
-            sums->pairs.back().judged = &*judged;
         }
     }
     return known;
@@ -670,8 +641,6 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
 
 KranzKarteCheck::KranzKarteCheck(db::Connection& conn)
     : m_conn(conn)
-    , m_shooter(conn.prepare(QString::fromLatin1(kShooter)))
-    , m_wishes(conn.prepare(QString::fromLatin1(kWishes)))
 {
 }
 
@@ -683,51 +652,44 @@ KranzKarteCheck::KranzKarteCheck(db::Connection& conn, const ControlList& list)
 
 KranzKarteCheck::~KranzKarteCheck() = default;
 
-KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter)
+KranzKarteCheck::Result KranzKarteCheck::check(qint64 exercise, qint64 shooter, qint64 weapon)
 {
     if (!m_known)
         m_known = readResults(m_conn, nullptr, tableRows(m_conn));
     const Known::Pair pair{exercise, shooter};
-    // The list asks for its pairs in its order; any other pair is looked up.
-    const std::pair<const Known::Pair, Known::First>* known = nullptr;
-    if (m_next < m_known->inOrder.size() && m_known->inOrder[m_next]->first == pair) {
-        known = m_known->inOrder[m_next++];
-    } else {
-        const auto found = m_known->pairs.find(pair);
-        if (found != m_known->pairs.end())
-            known = &*found;
+    // The list asks for its rows in its order; any other pair is looked up.
+    const Known::Results* judged = nullptr;
+    if (m_next < m_known->inOrder.size() && m_known->inOrder[m_next].pair->first == pair
+        && m_known->inOrder[m_next].gewehrID == weapon) {
+        judged = &m_known->inOrder[m_next++].pair->second;
+    } else if (const auto found = m_known->pairs.find(pair); found != m_known->pairs.end()) {
+        judged = &found->second;
     }
-    std::optional<Known::Total> read;
-    const std::optional<Known::Total>* total = &read;
-    AwardWishes wishes;
-    if (known) {
-        // Every pair with unprinted rows has its wishes; its total is missing only where the single
-        // read finds none either (no weapon or section).
-        total = &known->second.total;
-        wishes = known->second.wishes;
-    } else if (const std::optional<db::Row> who = firstRow(m_shooter, {shooter})) {
-        if (const std::optional<ShooterResult> result = shooterResult(m_conn, exercise, shooter, ResultChoice::LowestWeapon))
-            read = Known::Total{result->resultat, result->kategorieID, (*who)[0], (*who)[1].toString()};
-        if (read)
-            if (const std::optional<db::Row> w = firstRow(m_wishes, {exercise, shooter}))
-                wishes = wishesOf((*w)[1], (*w)[2], (*w)[3]);
+    if (judged) {
+        for (const Known::Judged& j : *judged)
+            if (j.gewehrID == weapon)
+                return j.awards;
+        return {};
     }
-    Result r;
-    if (!*total || (*total)->alterskatid.isNull())
-        return r;
-    const Known::Total& t = **total;
-    std::unique_ptr<evaluation::AwardLimitTable>& table = m_known->limits[exercise];
-    if (!table)
-        table = std::make_unique<evaluation::AwardLimitTable>(m_conn, exercise);
-    const evaluation::AwardLimits* limits = table->find(int(t.alterskatid.toInt()), t.kategorieID, t.typ);
-    if (!limits)
-        return r;
-    // The special card plays no part in the list.
-    const Awards a = decideAwards(t.points, {limits->kranz, limits->karte, std::nullopt}, wishes);
-    r.kranz = a.kranz;
-    r.karte = a.karte;
-    return r;
+    // A pair of a shooter without unprinted rows, judged on its own.
+    for (const ShooterResult& r : shooterResults(m_conn, exercise, shooter))
+        if (r.gewehrID == weapon)
+            return {r.awards.kranz, r.awards.karte};
+    return {};
 }
+
+namespace {
+
+// The sum, weapon and weapon's name of a list row (of the columns "Summe von punkte", "gewehrID" and
+// "gewehr.description", 7, 9 and 10).
+void setWeapon(std::vector<db::Value>& values, const UnprintedSums::Pair& counted)
+{
+    values[7] = counted.summed ? db::Value(counted.sum) : db::Value();
+    values[9] = counted.summed ? db::Value(qint64(counted.gewehrID)) : db::Value();
+    values[10] = counted.weapon;
+}
+
+} // namespace
 
 ControlList readControlList(db::Connection& conn)
 {
@@ -862,7 +824,8 @@ ControlList readControlList(db::Connection& conn)
         list.rows = conn.query(QStringLiteral(
             "SELECT summen.userID AS userID, summen.uebungID AS uebungID, schuetzen.namen AS namen,"
             " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
-            " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\""
+            " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\","
+            " NULL AS gewehrID, NULL AS \"gewehr.description\""
             " FROM (SELECT userID, uebungID, Sum(punkte) AS punkte FROM punkte WHERE printabloesung = 0"
             " GROUP BY userID, uebungID) AS summen"
             " INNER JOIN schuetzen ON schuetzen.UserID = summen.userID"
@@ -871,12 +834,21 @@ ControlList readControlList(db::Connection& conn)
             " INNER JOIN uebungen ON uebungen.uebungID = summen.uebungID"
             " ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT,"
             " schuetzen.geb, uebungen.description COLLATE VANTREL_SORT, summen.userID, summen.uebungID"));
-        std::map<std::pair<qint64, qint64>, const UnprintedSums::Pair*> counted;
+        std::map<std::pair<qint64, qint64>, std::vector<const UnprintedSums::Pair*>> counted;
         for (const UnprintedSums::Pair& p : sums.pairs)
-            counted.emplace(std::make_pair(p.user, p.exercise), &p);
-        for (db::Row& r : list.rows) {
+            counted[std::make_pair(p.user, p.exercise)].push_back(&p);
+        std::vector<db::Row> joined;
+        joined.swap(list.rows);
+        for (db::Row& r : joined) {
             const auto p = counted.find({r.at(0).toInt(), r.at(1).toInt()});
-            r.values()[7] = p != counted.end() && p->second->summed ? db::Value(p->second->sum) : db::Value();
+            if (p == counted.end()) {
+                list.rows.push_back(std::move(r));
+                continue;
+            }
+            for (const UnprintedSums::Pair* weapon : p->second) {
+                db::Row& row = list.rows.emplace_back(r);
+                setWeapon(row.values(), *weapon);
+            }
         }
         list.punktIds.clear();
         db::Statement ids = conn.prepare(QStringLiteral("SELECT punkte.punktID") + QString::fromLatin1(kListFrom));
@@ -886,7 +858,8 @@ ControlList readControlList(db::Connection& conn)
         return list;
     }
     struct Listed {
-        std::array<qint64, 6> order; // shooter's ranks, exercise's rank, shooter, exercise
+        // Shooter's ranks, exercise's rank, shooter, exercise, and the pair's weapons in their order.
+        std::array<qint64, 7> order;
         const Shooter* shooter;
         const Exercise* exercise;
         const UnprintedSums::Pair* pair;
@@ -897,14 +870,16 @@ ControlList readControlList(db::Connection& conn)
         const auto s = shooters.find(p.user);
         const auto e = exercises.find(p.exercise);
         if (s != shooters.end() && e != exercises.end())
-            listed.push_back({{s->second.rank[0], s->second.rank[1], s->second.rank[2], e->second.rank, p.user, p.exercise},
+            listed.push_back({{s->second.rank[0], s->second.rank[1], s->second.rank[2], e->second.rank, p.user, p.exercise,
+                               qint64(listed.size())},
                               &s->second, &e->second, &p});
     }
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.order < b.order; });
     const auto names = std::make_shared<const QStringList>(QStringList{
         QStringLiteral("userID"), QStringLiteral("uebungID"), QStringLiteral("namen"), QStringLiteral("vorname"),
         QStringLiteral("geb"), QStringLiteral("kurz"), QStringLiteral("uebungen.description"),
-        QStringLiteral("Summe von punkte"), QStringLiteral("sektion.description")});
+        QStringLiteral("Summe von punkte"), QStringLiteral("sektion.description"), QStringLiteral("gewehrID"),
+        QStringLiteral("gewehr.description")});
     list.rows.reserve(listed.size());
     for (const Listed& l : listed) {
         const Shooter& s = *l.shooter;
@@ -917,10 +892,12 @@ ControlList readControlList(db::Connection& conn)
         values.push_back(s.geb);
         values.push_back(s.kurz);
         values.push_back(l.exercise->description);
-        values.push_back(l.pair->summed ? db::Value(l.pair->sum) : db::Value());
+        values.emplace_back();
         values.push_back(s.sektion);
+        values.resize(names->size());
+        setWeapon(values, *l.pair);
         list.rows.emplace_back(names, std::move(values));
-        list.known->inOrder.push_back(l.pair->judged);
+        list.known->inOrder.push_back({l.pair->judged, l.pair->gewehrID});
     }
     tx.commit();
     return list;
@@ -986,6 +963,8 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
     karte.Alignment = HAlign::Center;
     detail.addField(QStringLiteral("Field8"), QStringLiteral("sektion.description"), 3685, 0, 2126, 283);
     detail.addField(QStringLiteral("Field9"), QStringLiteral("uebungen.description"), 5811, 0, 1701, 283);
+    // Under the exercise, the weapon of the row's result where the shooter has several there.
+    detail.addField(QStringLiteral("Field10"), QStringLiteral("gewehr.description"), 5811, 283, 1701, 283).ShrinkTo = 6.5;
 
     Section& footer = r.addSection(Section::Kind::PageFooter, QStringLiteral("PageFooter"), 390);
     footer.addLine(QStringLiteral("Line2"), 0, 45, 10125, 45);
@@ -1008,7 +987,8 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
     detail.Format = [&data, &kranz, &karte, &check] {
         const Recordset& rs = data.recordset();
         const KranzKarteCheck::Result res = check.check(rs.Fields(QStringLiteral("uebungID")).toInt(),
-                                                         rs.Fields(QStringLiteral("userID")).toInt());
+                                                         rs.Fields(QStringLiteral("userID")).toInt(),
+                                                         rs.Fields(QStringLiteral("gewehrID")).toInt());
         karte.Text = res.karte ? QStringLiteral("Oui") : QStringLiteral("Non");
         kranz.Text = res.kranz ? QStringLiteral("Oui") : QStringLiteral("Non");
     };

@@ -11,11 +11,11 @@ namespace entry {
 class frmMStandblatt;
 struct ControlList;
 
-// Whether a shooter earned the crown and the card he wished in one exercise (the award rule of
-// the award check without the special card), on his result as the ranking counts it and the limits
-// row the ranking takes. The results and wishes of every shooter and exercise with unprinted
-// results are read in one pass over the result rows (by the first check, or with the control list),
-// so a list of thousands of rows asks nothing per row; any other pair is read on its own.
+// Whether a shooter's result with a weapon in one exercise earned the crown and the card, as the
+// ranking judges it (his result as the ranking counts it, the limits row and the wishes it takes).
+// The results and wishes of every shooter and exercise with unprinted results are read in one pass
+// over the result rows (by the first check, or with the control list), so a list of thousands of
+// rows asks nothing per row; any other pair is read on its own.
 class KranzKarteCheck {
 public:
     explicit KranzKarteCheck(db::Connection& conn);
@@ -26,21 +26,21 @@ public:
         bool kranz = false;
         bool karte = false;
     };
-    Result check(qint64 exercise, qint64 shooter);
+    // Neither where he has no result with the weapon there.
+    Result check(qint64 exercise, qint64 shooter, qint64 weapon);
 
     // What the pass found of the shooters with unprinted results.
     struct Known;
 
 private:
     db::Connection& m_conn;
-    db::Statement m_shooter;
-    db::Statement m_wishes;
     std::shared_ptr<Known> m_known;
-    size_t m_next = 0; // the list's pair the check expects next
+    size_t m_next = 0; // the list's row the check expects next
 };
 
-// The control list as read: one row per shooter and exercise with unprinted results, the result
-// rows it sums (the ones a "Yes" marks), and what its crown and card check needs.
+// The control list as read: one row per shooter, exercise and weapon with unprinted results (the
+// weapon named, in "gewehr.description", where he has results with several weapons there), the
+// result rows it sums (the ones a "Yes" marks), and what its crown and card check needs.
 struct ControlList {
     std::vector<db::Row> rows;
     std::vector<qint64> punktIds;

@@ -1,29 +1,33 @@
 #pragma once
 
-#include "evaluation/ExerciseCount.h"
+#include "evaluation/Weighting.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace entry {
 
-// A shooter's result in one exercise as the ranking counts it, with one of his weapons: what a
-// stand sheet's outputs (award check, receipt at the range, control list) judge, pay or print.
+// A shooter's result in one exercise with one of his weapons, as the ranking counts and judges it:
+// what a stand sheet's outputs (award check and cards, receipt at the range, control list) judge,
+// pay or print.
 struct ShooterResult {
     int gewehrID = 0;
     double resultat = 0;
     std::optional<int> kategorieID; // the weapon's category
     QString description;            // the weapon's
+    // The limits row the ranking takes for it (none: it earns no distinction), and what it earns
+    // there with the shooter's wishes in the exercise.
+    std::optional<evaluation::AwardLimits> limits;
+    evaluation::AwardFlags awards;
 };
 
-// Which weapon's result stands for the exercise where the shooter has several.
-enum class ResultChoice {
-    EarliestRow,  // the weapon of his earliest row
-    LowestWeapon, // the lowest weapon id
-};
+// Each of his results in the exercise with a weapon that exists, in the order he entered them (by
+// his first row with each weapon); none when he has no rows there or no section.
+std::vector<ShooterResult> shooterResults(db::Connection& conn, qint64 exercise, qint64 shooter);
 
-// Among his results with weapons that exist; none when he has no such result (no rows there).
-std::optional<ShooterResult> shooterResult(db::Connection& conn, qint64 exercise, qint64 shooter, ResultChoice choice);
+// The wishes his rows in the exercise are judged with (none without rows).
+std::optional<evaluation::AwardWishes> shooterWishes(db::Connection& conn, qint64 exercise, qint64 shooter);
 
 } // namespace entry

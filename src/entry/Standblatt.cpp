@@ -122,13 +122,13 @@ bool pointsAboveMaximum(double points, double maximum)
     return !whole || *whole > *limit;
 }
 
-std::optional<AwardWishes> readDefaultWishes(db::Connection& conn)
+std::optional<evaluation::AwardWishes> readDefaultWishes(db::Connection& conn)
 {
     const std::optional<db::Row> r
         = conn.queryOne(QStringLiteral("SELECT kok, ka, kk FROM settingstandblatt ORDER BY rowid LIMIT 1"));
     if (!r)
         return std::nullopt;
-    AwardWishes wishes;
+    evaluation::AwardWishes wishes;
     wishes.beide = (*r)[0].toBool();
     wishes.kranz = (*r)[1].toBool();
     wishes.karte = (*r)[2].toBool();
@@ -174,7 +174,7 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
         = conn.scalar(QStringLiteral("SELECT gewehrID FROM schuetzen WHERE UserID = ?"), {shooter}).toInt();
 
     sheet.figurComputed = !unlimited && flagComputed;
-    const std::optional<AwardWishes> defaults = unlimited ? std::nullopt : readDefaultWishes(conn);
+    const std::optional<evaluation::AwardWishes> defaults = unlimited ? std::nullopt : readDefaultWishes(conn);
 
     for (const Passage& p : passages) {
         sheet.rows.push_back(titleRow(p));

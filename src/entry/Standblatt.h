@@ -68,7 +68,7 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
 std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise);
 
 // The award wishes a new limited sheet starts with (settingstandblatt); none without its row.
-std::optional<AwardWishes> readDefaultWishes(db::Connection& conn);
+std::optional<evaluation::AwardWishes> readDefaultWishes(db::Connection& conn);
 
 // Whether points exceed a line's maximum, as every check of a sheet judges them, and the online
 // import the shots and passage totals of a series: both taken as whole numbers, a half to the even

@@ -234,11 +234,7 @@ private:
     std::vector<RunShooter> m_rankingShooters;
     bool m_shootersValid = false;
     // Stand-sheet wishes per exercise and shooter (beide, kranz, karte, aFigur as stored).
-    struct WishKey {
-        int beide = 0, kranz = 0, karte = 0, aFigur = 0;
-        auto operator<=>(const WishKey&) const = default;
-        AwardWishes wishes() const { return {beide != 0, kranz != 0, karte != 0, aFigur != 0}; }
-    };
+    using WishKey = StoredWishes;
     // The wishes of an exercise's shooters: the least of each shooter's rows. Held by id while
     // the ids lie close together, as a festival's do: a hash look-up for each of its shot rows
     // cost more than reading the row. Other ids go to a hash.

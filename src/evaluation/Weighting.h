@@ -33,6 +33,13 @@ struct AwardWishes {
     bool karte = false;  // card asked for
     bool aFigur = false; // all figures hit
 };
+// The wishes of one result row as stored (each -1 or 0, as a whole number). A shooter is judged in
+// an exercise with the least of his rows' wishes: the first of their distinct combinations in order.
+struct StoredWishes {
+    int beide = 0, kranz = 0, karte = 0, aFigur = 0;
+    auto operator<=>(const StoredWishes&) const = default;
+    AwardWishes wishes() const { return {beide != 0, kranz != 0, karte != 0, aFigur != 0}; }
+};
 struct AwardFlags {
     bool kranz = false;
     bool karte = false;

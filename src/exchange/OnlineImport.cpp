@@ -3,6 +3,7 @@
 #include "app/Converters.h"
 #include "app/Numbers.h"
 #include "entry/Standblatt.h"
+#include "evaluation/Weighting.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
@@ -129,7 +130,7 @@ struct OnlineShooter {
     QString vorname;
     db::Value gewehrID;
     QString weapon; // the weapon's description
-    entry::AwardWishes wishes; // his standing wishes (ka, kk, ak)
+    evaluation::AwardWishes wishes; // his standing wishes (ka, kk, ak)
 };
 
 int roundEven(double v)
@@ -495,7 +496,7 @@ private:
                      QStringLiteral("SELECT s.UserID, s.namen, s.vorname, s.gewehrID, s.ka, s.kk, s.ak, s.barcode, g.description"
                                     " FROM schuetzen s LEFT JOIN gewehr g ON g.gewehrID = s.gewehrID"
                                     " WHERE s.barcode IS NOT NULL ORDER BY s.UserID"))) {
-                entry::AwardWishes wishes;
+                evaluation::AwardWishes wishes;
                 wishes.kranz = r.at(4).toBool();
                 wishes.karte = r.at(5).toBool();
                 wishes.beide = r.at(6).toBool();
@@ -510,9 +511,9 @@ private:
 
     // The wishes of the sheet: his standing ones, else those a new typed sheet starts with; field
     // shooting has its fixed ones.
-    entry::AwardWishes wishesOf(const OnlineShooter& s)
+    evaluation::AwardWishes wishesOf(const OnlineShooter& s)
     {
-        entry::AwardWishes w;
+        evaluation::AwardWishes w;
         if (m_fieldShooting) {
             w.kranz = w.karte = true;
             return w;
@@ -520,7 +521,7 @@ private:
         if (s.wishes.beide || s.wishes.kranz || s.wishes.karte)
             return s.wishes;
         if (!m_defaultsRead) {
-            m_defaults = entry::readDefaultWishes(m_main).value_or(entry::AwardWishes{});
+            m_defaults = entry::readDefaultWishes(m_main).value_or(evaluation::AwardWishes{});
             m_defaultsRead = true;
         }
         return m_defaults;
@@ -528,7 +529,7 @@ private:
 
     void write(const PassageRow& row, const OnlineShooter& s, const std::vector<RowToWrite>& rows, int tief)
     {
-        const entry::AwardWishes w = wishesOf(s);
+        const evaluation::AwardWishes w = wishesOf(s);
         // Stamped as a typed sheet's rows are: the day lists find the day by it.
         const db::Value stamp(ui::Ui().now());
         db::Transaction t(m_main); // a savepoint: the shooter's rows stand or fall together
@@ -554,7 +555,7 @@ private:
     bool m_shootersRead = false;
     bool m_handled = false;
     std::set<qint64> m_admitted; // the weapons the exercise in hand admits
-    entry::AwardWishes m_defaults;
+    evaluation::AwardWishes m_defaults;
     bool m_defaultsRead = false;
     db::Statement m_hasRows;
     db::Statement m_insert;

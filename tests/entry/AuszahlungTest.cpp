@@ -75,14 +75,14 @@ TEST_F(Auszahlung, EachTableModePaysByItsRule)
     }
 }
 
-TEST_F(Auszahlung, OnlyMultipleEntryExercisesWithATablePayAndTheLowestWeaponCounts)
+TEST_F(Auszahlung, OnlyMultipleEntryExercisesWithATablePayAndEachWeaponsResultIsPaid)
 {
     table(10, 1);
     table(40, 1); // not open to multiple entry
     result(1, 10, 85, false, false, false, false, 6);
     result(1, 10, 95, false, false, false, false, 1); // a second weapon in the same exercise
     result(1, 40, 85);
-    EXPECT_EQ(paid(1), QStringLiteral("10:95:99.00")) << "weapon 1 comes before weapon 6";
+    EXPECT_EQ(paid(1), QStringLiteral("10:85:10.50 10:95:99.00")) << "each result by its weapon's row, as shot";
     table(10, 0);
     EXPECT_EQ(paid(1), QString());
 }

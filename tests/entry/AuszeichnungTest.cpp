@@ -5,27 +5,6 @@
 
 namespace entry {
 
-TEST(Awards, DecisionByTotalLimitsWishesAndFigures)
-{
-    const AwardLimits limits{85.0, 80.0, 90.0};
-    const struct {
-        double total;
-        AwardWishes wishes;
-        Awards awards;
-    } cases[] = {
-        {85, {false, true, false, false}, {true, false, false}},  // crown at the limit
-        {84, {false, true, false, false}, {false, false, false}}, // one below
-        {84, {false, true, true, true}, {true, true, false}},     // all figures replace the points limit
-        {99, {false, false, false, true}, {false, false, false}}, // no wish, nothing
-        {89, {true, false, false, true}, {false, false, false}},  // figures do not make a special card
-        {90, {true, true, true, false}, {true, true, true}},      // all three at once
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(decideAwards(c.total, limits, c.wishes), c.awards) << c.total;
-    EXPECT_EQ(decideAwards(200, {std::nullopt, 80.0, std::nullopt}, {true, true, true, false}), (Awards{false, true, false}))
-        << "a limit without a value never counts by points";
-}
-
 namespace {
 
 class Auszeichnung : public EntryTest {
@@ -51,10 +30,11 @@ TEST_F(Auszeichnung, TheShootersWeaponCategoryAndAgeCategoryChooseTheLimits)
     result(10, 60, true, true, true);
     result(10, 25, true, true, true);
     const AwardCheck c = CheckAuszeichnung(*gConnection, 10, 1, false);
-    EXPECT_TRUE(c.hasResults && c.limitsFound);
-    EXPECT_EQ(c.total, 85);
+    ASSERT_EQ(c.results.size(), 1u);
+    EXPECT_TRUE(c.results[0].limits);
+    EXPECT_EQ(c.results[0].resultat, 85);
     EXPECT_EQ(c.distance, QStringLiteral("300m"));
-    EXPECT_EQ(c.awards, (Awards{true, true, false}));
+    EXPECT_EQ(c.results[0].awards, (evaluation::AwardFlags{true, true, false}));
     EXPECT_EQ(gAnzKranz, 1);
     EXPECT_EQ(gAnzKarte, 1);
     EXPECT_EQ(gAnzAKarte, 0);
@@ -68,12 +48,13 @@ TEST_F(Auszeichnung, CourseTypeProgrammesJudgeByTheCategoryNamedAsTheShootersTyp
     gConnection->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
                                         " (2, 9, 2, 40, 30, 50), (2, 5, 2, 1, 1, 1)"));
     result(20, 45, true, false, false);
-    EXPECT_EQ(CheckAuszeichnung(*gConnection, 20, 1, false).awards, (Awards{true, false, false})) << "Cours 2";
+    EXPECT_EQ(CheckAuszeichnung(*gConnection, 20, 1, false).results.at(0).awards, (evaluation::AwardFlags{true, false, false}))
+        << "Cours 2";
     EXPECT_EQ(gAnzKranz, 1);
 
     gConnection->execute(QStringLiteral("UPDATE schuetzen SET typ = 'Cours 9' WHERE UserID = 1"));
     const AwardCheck none = CheckAuszeichnung(*gConnection, 20, 1, false);
-    EXPECT_FALSE(none.limitsFound);
+    EXPECT_FALSE(none.results.at(0).limits);
     EXPECT_EQ(gAnzKranz, 1);
     EXPECT_EQ(gAuszeichnungResultat, QStringLiteral("45  45  ")) << "the total is collected all the same";
     EXPECT_EQ(none.distance, QString()) << "a description without digits gives no distance";

@@ -46,7 +46,8 @@ protected:
     {
         QStringList out;
         for (const db::Row& r : readControlList(*gConnection).rows)
-            out << r.value(u"namen").toString() + u':' + numberText(r.value(u"Summe von punkte"));
+            out << r.value(u"namen").toString() + u':' + numberText(r.value(u"Summe von punkte"))
+                       + (r.value(u"gewehr.description").isNull() ? QString() : u'/' + r.value(u"gewehr.description").toString());
         return out.join(u' ');
     }
 };
@@ -60,11 +61,13 @@ TEST_F(BestOf, TheCountedShotsAreJudgedPrintedAndPaid)
     sheet(3, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}); // no age category: 80 counted
 
     const AwardCheck a = CheckAuszeichnung(*gConnection, 60, 1, true);
-    EXPECT_EQ(a.total, 72);
-    EXPECT_EQ(a.awards, (Awards{false, true, false})) << "the card, not the crown";
+    ASSERT_EQ(a.results.size(), 1u);
+    EXPECT_EQ(a.results[0].resultat, 72);
+    EXPECT_EQ(a.results[0].awards, (evaluation::AwardFlags{false, true, false})) << "the card, not the crown";
     const AwardCheck b = CheckAuszeichnung(*gConnection, 60, 2, true);
-    EXPECT_EQ(b.total, 68);
-    EXPECT_EQ(b.awards, (Awards{false, false, false}));
+    ASSERT_EQ(b.results.size(), 1u);
+    EXPECT_EQ(b.results[0].resultat, 68);
+    EXPECT_EQ(b.results[0].awards, (evaluation::AwardFlags{false, false, false}));
     EXPECT_EQ(gAuszeichnungResultat, QStringLiteral("72  68  "));
     EXPECT_EQ(gAnzKranz, 0);
     EXPECT_EQ(gAnzKarte, 1);
@@ -74,15 +77,15 @@ TEST_F(BestOf, TheCountedShotsAreJudgedPrintedAndPaid)
     KranzKarteCheck withList(*gConnection, list);
     KranzKarteCheck alone(*gConnection);
     for (KranzKarteCheck* check : {&withList, &alone}) {
-        EXPECT_FALSE(check->check(60, 1).kranz);
-        EXPECT_TRUE(check->check(60, 1).karte);
-        EXPECT_FALSE(check->check(60, 2).karte);
+        EXPECT_FALSE(check->check(60, 1, 6).kranz);
+        EXPECT_TRUE(check->check(60, 1, 6).karte);
+        EXPECT_FALSE(check->check(60, 2, 6).karte);
     }
     // Once printed, a pair is judged on its own read, alike.
     gConnection->execute(QStringLiteral("UPDATE punkte SET printabloesung = -1"));
     KranzKarteCheck printed(*gConnection);
-    EXPECT_FALSE(printed.check(60, 1).kranz);
-    EXPECT_TRUE(printed.check(60, 1).karte);
+    EXPECT_FALSE(printed.check(60, 1, 6).kranz);
+    EXPECT_TRUE(printed.check(60, 1, 6).karte);
 
     EXPECT_TRUE(shooterPayouts(*gConnection, 1).empty()) << "72 counted is below the table's 75";
     EXPECT_TRUE(shooterPayouts(*gConnection, 2).empty());
@@ -92,8 +95,9 @@ TEST_F(BestOf, TheCountedShotsAreJudgedPrintedAndPaid)
     EXPECT_EQ(paid[0].cents, 1000);
 }
 
-// The list column counts the unprinted rows; a shooter's second weapon is a result of its own, and
-// in a programme that awards by course type the limits are those of the category named as his type.
+// The list column counts the unprinted rows; a shooter's second weapon is a result of its own, on
+// the list and in the award check alike, and in a programme that awards by course type the limits
+// are those of the category named as his type.
 TEST_F(BestOf, UnprintedRowsWeaponsAndCourseTypes)
 {
     sheet(1, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
@@ -106,19 +110,25 @@ TEST_F(BestOf, UnprintedRowsWeaponsAndCourseTypes)
     sheet(2, {9, 9, 9, 9, 9, 9, 9, 9});
     gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte)"
                                         " VALUES (2, 60, 51, 1, 1, 10, -1, -1), (2, 60, 51, 1, 1, 10, -1, -1)"));
-    EXPECT_EQ(CheckAuszeichnung(*gConnection, 60, 2, true).total, 54) << "the weapon of his earliest row";
-    EXPECT_EQ(listed(), QStringLiteral("Beispiel:74 Muster:45")) << "the list's column: both weapons";
+    const AwardCheck two = CheckAuszeichnung(*gConnection, 60, 2, true);
+    ASSERT_EQ(two.results.size(), 2u);
+    EXPECT_EQ(two.results[0].resultat, 54) << "in the order he shot them";
+    EXPECT_EQ(two.results[1].resultat, 20);
+    EXPECT_EQ(listed(), QStringLiteral("Beispiel:54/Fass 90 Beispiel:20/Fusil standard Muster:45"))
+        << "the list: a row for each weapon, named";
     KranzKarteCheck check(*gConnection);
-    EXPECT_FALSE(check.check(60, 2).karte) << "the lowest weapon: Fusil standard's 20, without limits";
+    EXPECT_FALSE(check.check(60, 2, 6).karte) << "54 with Fass 90 is below its card limit";
+    EXPECT_FALSE(check.check(60, 2, 1).karte) << "Fusil standard's 20, without limits";
 
     // Shooter 1 is of course type "Cours 2" (category 9): crown 70 there.
     gConnection->execute(QStringLiteral("UPDATE programme SET auszeich = -1 WHERE progID = 5"));
     gConnection->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte)"
                                         " VALUES (5, 9, 2, 70, 60, 100)"));
-    EXPECT_EQ(CheckAuszeichnung(*gConnection, 60, 1, true).awards, (Awards{true, true, false}));
+    EXPECT_EQ(CheckAuszeichnung(*gConnection, 60, 1, true).results.at(0).awards,
+              (evaluation::AwardFlags{true, true, false}));
     KranzKarteCheck byType(*gConnection);
-    EXPECT_TRUE(byType.check(60, 1).kranz);
-    EXPECT_TRUE(byType.check(60, 1).karte);
+    EXPECT_TRUE(byType.check(60, 1, 6).kranz);
+    EXPECT_TRUE(byType.check(60, 1, 6).karte);
 }
 
 // The window's buttons judge and pay the same result: "&Distinction" shows the 72 counted with the

@@ -73,11 +73,11 @@ protected:
         EntryTest::TearDown();
     }
     // The stored flag of shooter 1's sheet and what the award rule grants him.
-    std::pair<QStringList, Awards> outcome()
+    std::pair<QStringList, evaluation::AwardFlags> outcome()
     {
         gAuszeichnungResultat.clear();
         return {rows(QStringLiteral("SELECT DISTINCT aFigur FROM punkte WHERE uebungID = 20 AND userID = 1")),
-                CheckAuszeichnung(*gConnection, 20, 1, true).awards};
+                CheckAuszeichnung(*gConnection, 20, 1, true).results.at(0).awards};
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(FigureTarget, AProfileWithoutTargetSetsNoFlagInEitherWindowNorInTheRecoun
         SCOPED_TRACE(k.figur.toString().toStdString() + " / " + k.last);
         gConnection->execute(QStringLiteral("UPDATE wertung SET figur = ? WHERE wertungID = 1"), {k.figur});
         const QStringList flag{k.flag ? QStringLiteral("-1") : QStringLiteral("0")};
-        const Awards awards{k.flag, k.flag, false};
+        const evaluation::AwardFlags awards{k.flag, k.flag, false};
 
         // Single-sheet entry.
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));

@@ -66,32 +66,33 @@ TEST_F(Kontrollliste, CrownAndCardOnlyWhenWishedAndReached)
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
         result(1, 10, c.points, c.kranz, c.karte, false, c.figur);
         KranzKarteCheck check(*gConnection);
-        const KranzKarteCheck::Result r = check.check(10, 1);
+        const KranzKarteCheck::Result r = check.check(10, 1, 6);
         EXPECT_EQ(r.kranz, c.expectKranz) << c.points;
         EXPECT_EQ(r.karte, c.expectKarte) << c.points;
     }
     KranzKarteCheck check(*gConnection);
-    EXPECT_FALSE(check.check(20, 1).kranz) << "no limits for the programme: Non";
+    EXPECT_FALSE(check.check(20, 1, 6).kranz) << "no limits for the programme: Non";
+    EXPECT_FALSE(check.check(10, 1, 1).kranz) << "no result with that weapon: Non";
 }
 
-// The list's pairs are read all at once, any other pair on its own: both judge alike, down to which
-// of a shooter's groups of rows counts.
+// The list's pairs are read all at once, any other pair on its own: both judge alike, down to the
+// wishes the ranking takes of a shooter's rows.
 TEST_F(Kontrollliste, ListedAndPrintedPairsJudgedAlike)
 {
     result(1, 10, 85, true, true);
-    result(1, 10, 10); // a later group without wishes: the first one counts
+    result(1, 10, 10); // a later group without wishes: the wished ones count
     result(2, 10, 84, false, true);
     result(2, 20, 99, true, true); // no limits for the programme
     result(3, 10, 90, true, true); // no age category
-    // Two weapons of two categories: the group of the lower weapon counts, with its wishes (none)
-    // and its category (without limits).
+    // Two weapons of two categories, each result judged by its own: Fass 90's 90 against its
+    // limits, Fass 57/03's 95 without limits.
     result(1, 30, 90, true, true, false, false, 6);
     result(1, 30, 95, false, false, false, false, 3);
     const struct {
-        qint64 exercise, shooter;
+        qint64 exercise, shooter, weapon;
         bool kranz, karte;
-    } cases[] = {{10, 1, true, true}, {10, 2, false, true}, {20, 2, false, false}, {10, 3, false, false},
-                 {30, 1, false, false}};
+    } cases[] = {{10, 1, 6, true, true},  {10, 2, 6, false, true}, {20, 2, 6, false, false}, {10, 3, 6, false, false},
+                 {30, 1, 6, true, true}, {30, 1, 3, false, false}};
     // Unprinted; a shooter's exercise printed while his other one is not (it comes with his set
     // read), and a row of a listed pair printed; all printed.
     const struct {
@@ -105,9 +106,9 @@ TEST_F(Kontrollliste, ListedAndPrintedPairsJudgedAlike)
             gConnection->execute(QString::fromLatin1(mark));
         KranzKarteCheck check(*gConnection);
         for (const auto& c : cases) {
-            const KranzKarteCheck::Result r = check.check(c.exercise, c.shooter);
-            EXPECT_EQ(r.kranz, c.kranz) << state << " " << c.exercise << "/" << c.shooter;
-            EXPECT_EQ(r.karte, c.karte) << state << " " << c.exercise << "/" << c.shooter;
+            const KranzKarteCheck::Result r = check.check(c.exercise, c.shooter, c.weapon);
+            EXPECT_EQ(r.kranz, c.kranz) << state << " " << c.exercise << "/" << c.shooter << "/" << c.weapon;
+            EXPECT_EQ(r.karte, c.karte) << state << " " << c.exercise << "/" << c.shooter << "/" << c.weapon;
         }
     }
 }
@@ -208,16 +209,17 @@ TEST_F(Kontrollliste, OnePassAndSqlGiveTheSameListAndCheck)
     result(1, 30, 90, true, true, false, false, 6);
     result(1, 30, 95, false, false, false, false, 3);
     const struct {
-        qint64 exercise, shooter;
+        qint64 exercise, shooter, weapon;
         bool kranz, karte;
-    } cases[] = {{10, 1, true, true}, {10, 2, false, true}, {20, 2, false, false}, {30, 1, false, false}};
+    } cases[] = {{10, 1, 6, true, true}, {10, 2, 6, false, true}, {20, 2, 6, false, false}, {30, 1, 6, true, true},
+                 {30, 1, 3, false, false}};
     auto read = [&](const char* how) {
         const ControlList list = readControlList(*gConnection);
         KranzKarteCheck check(*gConnection, list);
         for (const auto& c : cases) {
-            const KranzKarteCheck::Result r = check.check(c.exercise, c.shooter);
-            EXPECT_EQ(r.kranz, c.kranz) << how << " " << c.exercise << "/" << c.shooter;
-            EXPECT_EQ(r.karte, c.karte) << how << " " << c.exercise << "/" << c.shooter;
+            const KranzKarteCheck::Result r = check.check(c.exercise, c.shooter, c.weapon);
+            EXPECT_EQ(r.kranz, c.kranz) << how << " " << c.exercise << "/" << c.shooter << "/" << c.weapon;
+            EXPECT_EQ(r.karte, c.karte) << how << " " << c.exercise << "/" << c.shooter << "/" << c.weapon;
         }
         QStringList rows;
         for (const db::Row& r : list.rows) {
@@ -229,7 +231,7 @@ TEST_F(Kontrollliste, OnePassAndSqlGiveTheSameListAndCheck)
         return std::make_pair(rows, list.punktIds);
     };
     const auto onePass = read("one pass");
-    ASSERT_EQ(onePass.first.size(), 4);
+    ASSERT_EQ(onePass.first.size(), 5) << "a row for each of shooter 1's weapons in \"Libre\"";
     EXPECT_EQ(onePass.first.filter(QStringLiteral("Summe von punkte=3:95.75")).size(), 1)
         << onePass.first.join(u'\n').toStdString();
     gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
@@ -306,8 +308,9 @@ TEST_F(Kontrollliste, ResultRowsReadInPartsGiveWhatOnePassAndSqlGive)
                 values << QString::number(int(r.at(i).type())) + u':' + r.at(i).toString();
             const qint64 exercise = r.value(u"uebungID").toInt();
             const qint64 shooter = r.value(u"userID").toInt();
-            const KranzKarteCheck::Result judged = check.check(exercise, shooter);
-            const KranzKarteCheck::Result alone = single.check(exercise, shooter);
+            const qint64 weapon = r.value(u"gewehrID").toInt();
+            const KranzKarteCheck::Result judged = check.check(exercise, shooter, weapon);
+            const KranzKarteCheck::Result alone = single.check(exercise, shooter, weapon);
             EXPECT_EQ(judged.kranz, alone.kranz) << exercise << "/" << shooter;
             EXPECT_EQ(judged.karte, alone.karte) << exercise << "/" << shooter;
             values << QString::number(judged.kranz) + QString::number(judged.karte);
@@ -316,7 +319,8 @@ TEST_F(Kontrollliste, ResultRowsReadInPartsGiveWhatOnePassAndSqlGive)
         return std::make_pair(rows, list.punktIds);
     };
     const auto inParts = read();
-    ASSERT_EQ(inParts.first.size(), 600);
+    // 600 shooters and exercises; 339 of them have a result of rows without weapon beside Fass 90's.
+    ASSERT_EQ(inParts.first.size(), 939);
     EXPECT_TRUE(inParts.first.join(u'\n').contains(QStringLiteral(",11"))) << "some rows earn crown and card";
     gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
                                         " VALUES ('x', 10, 12, 6, 1, 5)"));

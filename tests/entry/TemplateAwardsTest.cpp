@@ -76,14 +76,15 @@ TEST(TemplateAwards, ASheetWithoutAZeroEarnsNoCardBelowTheLimit)
         store(c, sheet, figur);
         gAuszeichnungResultat.clear();
         const entry::AwardCheck saved = entry::CheckAuszeichnung(c, 1, 1, true);
-        EXPECT_EQ(saved.total, sheet.total);
-        EXPECT_EQ(saved.awards.kranz, k.kranz);
-        EXPECT_EQ(saved.awards.karte, k.karte);
+        ASSERT_EQ(saved.results.size(), 1u);
+        EXPECT_EQ(saved.results[0].resultat, sheet.total);
+        EXPECT_EQ(saved.results[0].awards.kranz, k.kranz);
+        EXPECT_EQ(saved.results[0].awards.karte, k.karte);
 
         // The recount of the figures hit comes to the same flag.
         store(c, sheet, !figur);
         ASSERT_TRUE(exercise::recountFigures(c, 1));
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT Min(aFigur) FROM punkte")).toBool(), k.figur);
-        EXPECT_EQ(entry::CheckAuszeichnung(c, 1, 1, true).awards.karte, k.karte);
+        EXPECT_EQ(entry::CheckAuszeichnung(c, 1, 1, true).results.at(0).awards.karte, k.karte);
     }
 }

@@ -72,6 +72,7 @@ TEST(Awards, CrownsAndCards)
         {"all figures hit: crown whatever the result", {false, true, false, true}, 10.0, {true, false, false}},
         {"all figures hit: card whatever the result", {false, false, true, true}, 10.0, {false, true, false}},
         {"all figures hit without a wish", {false, false, false, true}, 95.0, {false, false, false}},
+        {"all figures hit make no special card", {true, false, false, true}, 89.0, {false, false, false}},
         {"no result", {false, true, true, false}, std::nullopt, {false, false, false}},
     };
     for (const auto& c : cases) {

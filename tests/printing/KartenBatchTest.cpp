@@ -174,6 +174,36 @@ TEST_F(KartenBatch, OnlyShootersWithTheChosenCardGetOne)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
+// A shooter with 45 under each of two weapons in one exercise, Fass 57/03 (category 4) first, then
+// Fusil standard (category 1), and its mirror: the card goes with the result whose weapon's limits
+// (crown 45, card 40) 45 reaches, whichever was shot first, and shows both results with their weapons.
+TEST_F(KartenBatch, EachWeaponsResultIsJudgedByItsOwnLimits)
+{
+    const struct {
+        qint64 first, second, earning;
+        const char* resultat;
+    } cases[] = {{3, 1, 1, "45 (Fass 57/03)  45 (Fusil standard)  *"},
+                 {1, 3, 3, "45 (Fusil standard)  45 (Fass 57/03)  *"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        gConnection->executeScript(QStringLiteral("DELETE FROM punkte; DELETE FROM kranz; UPDATE schuetzen SET printkarte = 0;"));
+        const qint64 category[] = {0, 1, 0, 4};
+        gConnection->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte)"
+                                            " VALUES (1, ?, 2, 45, 40, 100), (1, ?, 2, 50, 48, 100)"),
+                             {category[c.earning], category[c.earning == 1 ? 3 : 1]});
+        for (const qint64 weapon : {c.first, c.second})
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
+                                                " karte) VALUES (1, 10, 1, ?, 1, 45, -1, -1)"),
+                                 {weapon});
+        TestHost host;
+        std::vector<BatchShooterShown> shown;
+        EXPECT_EQ(run({CardSimple, 0, true}, host, &shown).cards, 1);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].resultat, QString::fromUtf8(c.resultat));
+        EXPECT_EQ(shown[0].boxes, (DistinctionBoxes{true, false, true, false, false, false})) << "a crown and a card";
+    }
+}
+
 // Threshold 3: two cards are a simple distinction, three a multiple one.
 TEST_F(KartenBatch, SimpleAndMultipleCardsByTheThreshold)
 {

@@ -108,7 +108,8 @@ TEST_F(ImportedSeries, TakesTheDefaultWishesOfANewSheetAndReachesCrownAndCard)
                                                                      " WHERE userID = 1 AND uebungID = 1")),
               QStringList{QStringLiteral("46|-1|-1|0")});
     const entry::AwardCheck check = entry::CheckAuszeichnung(*gConnection, 1, 1, true);
-    EXPECT_EQ(check.awards, (entry::Awards{true, true, false}));
+    ASSERT_EQ(check.results.size(), 1u);
+    EXPECT_EQ(check.results[0].awards, (evaluation::AwardFlags{true, true, false}));
 }
 
 } // namespace
