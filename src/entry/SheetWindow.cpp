@@ -272,6 +272,7 @@ void SheetWindow::showSheet(const SheetData& data)
 {
     m_building = true;
     chooseById(cboGewehr, data.weapon);
+    m_shownWeapon = cboGewehr->currentIndex() < 0 ? 0 : cboGewehr->currentData().toLongLong();
 
     grid->clearContents();
     grid->setRowCount(int(data.rows.size()));
@@ -340,6 +341,7 @@ SheetInput SheetWindow::readSheet() const
         s.rows.push_back(row);
     }
     s.shownState = m_shownState;
+    s.shownWeapon = m_shownWeapon;
     readExtras(s);
     return s;
 }

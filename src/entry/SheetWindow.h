@@ -135,8 +135,9 @@ protected:
     frmmirel& m_main;
     bool m_unlimited;
     qint64 m_exercise = 0;
-    // The stored rows the shown sheet was built from.
+    // The stored rows the shown sheet was built from, and the weapon it was shown with.
     std::optional<QString> m_shownState;
+    qint64 m_shownWeapon = 0;
 
 private:
     void moveToShooter(PendingMove move);

@@ -106,9 +106,30 @@ db::Value numberValue(const QString& text)
     }
 }
 
+// A stored value and a typed one are the same points.
+bool samePoints(const db::Value& stored, const db::Value& typed)
+{
+    if (stored.isNull() || typed.isNull())
+        return stored.isNull() == typed.isNull();
+    return stored.toDouble() == typed.toDouble();
+}
+
 bool listed(const std::vector<qint64>& weapons, qint64 id)
 {
     return id > 0 && std::find(weapons.begin(), weapons.end(), id) != weapons.end();
+}
+
+// The weapon a sheet shows: that of its stored rows (the first, in the order of the grid, whose
+// weapon is listed); without one, the shooter's own weapon where listed, else `otherwise`.
+qint64 sheetWeapon(const std::vector<Passage>& passages, const std::map<qint64, std::vector<db::Row>>& stored,
+                   const std::vector<qint64>& weapons, qint64 ownWeapon, qint64 otherwise)
+{
+    for (const Passage& p : passages)
+        if (const auto rows = stored.find(p.subId); rows != stored.end())
+            for (const db::Row& r : rows->second)
+                if (listed(weapons, r[2].toInt()))
+                    return r[2].toInt();
+    return listed(weapons, ownWeapon) ? ownWeapon : otherwise;
 }
 
 } // namespace
@@ -183,8 +204,6 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
         const QString label = p.res && !unlimited ? QStringLiteral("Résultat") : QString();
         auto labelFor = [&](qint64 n) { return label.isEmpty() ? shotLabel(n) : label; };
         if (rows.empty()) {
-            if (sheet.weapon == 0 && listed(weapons, ownWeapon))
-                sheet.weapon = ownWeapon;
             if (!unlimited) {
                 const qint64 count = p.res ? 1 : p.schuesse;
                 for (qint64 n = 1; n <= count; ++n)
@@ -197,8 +216,6 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
             }
         } else {
             const db::Row& first = rows.front();
-            if (sheet.weapon == 0 && listed(weapons, first[2].toInt()))
-                sheet.weapon = first[2].toInt();
             if (!unlimited) {
                 sheet.beide = first[4].toBool();
                 sheet.kranz = first[5].toBool();
@@ -222,6 +239,7 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
         }
     }
     sheet.rows.push_back(endRow());
+    sheet.weapon = sheetWeapon(passages, stored, weapons, ownWeapon, 0);
     return sheet;
 }
 
@@ -260,10 +278,6 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
         if (rows.empty()) {
             sheet.tief = QStringLiteral("0");
             sheet.figur = false;
-            if (!weapons.empty())
-                sheet.weapon = weapons.front();
-            if (own && listed(weapons, (*own)[0].toInt()))
-                sheet.weapon = (*own)[0].toInt();
             const qint64 count = p.res ? 1 : p.schuesse;
             for (qint64 n = 1; n <= count; ++n)
                 sheet.rows.push_back(line(labelFor(n), maximum, p.subId));
@@ -272,8 +286,6 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
             sheet.beide = own && (*own)[3].toBool();
         } else {
             const db::Row& first = rows.front();
-            if (listed(weapons, first[2].toInt()))
-                sheet.weapon = first[2].toInt();
             sheet.beide = first[4].toBool();
             sheet.kranz = first[5].toBool();
             sheet.karte = first[6].toBool();
@@ -291,6 +303,7 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     SheetRow end = endRow();
     end.text = QStringLiteral("Fin de programme");
     sheet.rows.push_back(end);
+    sheet.weapon = sheetWeapon(passages, stored, weapons, own ? (*own)[0].toInt() : 0, weapons.empty() ? 0 : weapons.front());
     return sheet;
 }
 
@@ -538,18 +551,44 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
     if (sheet.shownState && storedState(conn, sheet.exercise, sheet.shooter, flagComputed) != *sheet.shownState)
         return StoreResult::Conflict;
     // Another station may have stored this sheet since it was built: then adding lines would double
-    // its rows, and a row the sheet updates may be gone.
-    std::set<qint64> present;
-    for (const db::Row& r :
-         conn.query(QStringLiteral("SELECT punktID, subID FROM punkte WHERE uebungID = ? AND userID = ?"),
-                    {sheet.exercise, sheet.shooter})) {
-        present.insert(r[0].toInt());
+    // its rows, and a row the sheet updates may be gone. The stored rows by id, weapon and points:
+    std::map<qint64, std::pair<db::Value, db::Value>> present;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT punktID, subID, gewehrID, punkte FROM punkte WHERE uebungID = ? AND userID = ?"),
+             {sheet.exercise, sheet.shooter})) {
+        present.emplace(r[0].toInt(), std::make_pair(r[2], r[3]));
         if (shown.count(r[1].toInt()) && !known.count(r[0].toInt()))
             return StoreResult::Conflict;
     }
     for (qint64 id : known)
         if (!present.count(id))
             return StoreResult::Conflict;
+
+    // The weapon chosen goes where the person put it: into the lines added, and, where he chose
+    // another weapon than the sheet showed, into the passages he typed or changed, or, where he
+    // changed nothing else, into the rows of the weapon he replaced. Every other row keeps the weapon
+    // it was stored with: a save after a move or a printout, or a correction of a passage shot with
+    // another weapon, changes no result's weapon.
+    std::set<qint64> changed;
+    for (const SheetRow& row : sheet.rows) {
+        if (!written(row))
+            continue;
+        const auto stored = present.find(row.punktId);
+        if (row.punktId <= 0 ? !row.text.trimmed().isEmpty()
+                             : stored == present.end() || !samePoints(stored->second.second, numberValue(row.text)))
+            changed.insert(row.subId);
+    }
+    const bool weaponChosen = sheet.weapon != sheet.shownWeapon;
+    auto weaponOf = [&](const SheetRow& row) -> db::Value {
+        if (row.punktId <= 0)
+            return sheet.weapon;
+        const db::Value& stored = present.at(row.punktId).first;
+        if (weaponChosen
+            && (changed.count(row.subId)
+                || (changed.empty() && sheet.shownWeapon > 0 && !stored.isNull() && stored.toInt() == sheet.shownWeapon)))
+            return sheet.weapon;
+        return stored;
+    };
 
     QString set = QStringLiteral("uebungID = ?, subID = ?, userID = ?, gewehrID = ?, punkte = ?, pos = ?");
     QString columns = QStringLiteral("uebungID, subID, userID, gewehrID, punkte, pos");
@@ -579,7 +618,7 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
                 remove.execute({row.punktId});
             continue;
         }
-        db::Params values{sheet.exercise, row.subId, sheet.shooter, sheet.weapon, numberValue(row.text), qint64(r)};
+        db::Params values{sheet.exercise, row.subId, sheet.shooter, weaponOf(row), numberValue(row.text), qint64(r)};
         if (options.writeWishes)
             values.insert(values.end(), {db::Value(sheet.beide), db::Value(sheet.kranz), db::Value(sheet.karte), low,
                                          db::Value(sheet.figur)});

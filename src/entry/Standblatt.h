@@ -52,15 +52,16 @@ inline constexpr int kUnlimitedLines = 99;
 // for a passage total, else one line per shot); the wishes, low shot and figure flag come from the
 // stored rows (new passages take the default wishes), the last passage deciding. Unlimited: the one
 // passage with 99 lines, stored lines first; more stored lines than that are all shown, with one
-// empty line after them. admittedWeapons: the weapons the window lists (the stored or the
-// shooter's weapon is chosen only when listed).
+// empty line after them. The weapon is that of the stored rows (the first, in the order of the
+// grid, whose weapon the window lists), else the shooter's own. admittedWeapons: the weapons the
+// window lists (the stored or the shooter's weapon is chosen only when listed).
 SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool unlimited,
                     const std::vector<qint64>& admittedWeapons);
 
 // The sheet as multiple entry shows it: passages without a scoring profile are listed too (their
 // lines carry no maximum and are neither checked nor written); a new passage takes the shooter's
-// standing wishes, low shot "0", no figure flag, and the shooter's weapon when listed, else the
-// first one listed; the end row reads "Fin de programme".
+// standing wishes, low shot "0" and no figure flag; the weapon is chosen as loadSheet chooses it,
+// else the first one listed; the end row reads "Fin de programme".
 SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shooter,
                             const std::vector<qint64>& admittedWeapons);
 
@@ -81,6 +82,8 @@ struct SheetInput {
     qint64 exercise = 0;
     qint64 shooter = 0;
     qint64 weapon = 0; // 0 = none chosen
+    // The weapon the sheet was shown with (0: none); see storeSheet.
+    qint64 shownWeapon = 0;
     bool beide = false;
     bool kranz = false;
     bool karte = false;
@@ -166,7 +169,10 @@ struct StoredSheet {
 };
 
 // Writes the sheet in one transaction: a line with a row id updates that row of the sheet, a line
-// without one adds a row. Nothing is written and ShooterGone or ExerciseGone returned when the
+// without one adds a row. The weapon chosen goes into the rows added; where it is not the weapon
+// the sheet was shown with, also into the rows of the passages typed or changed (a line added,
+// emptied or holding other points than its row), or, where none was, into the rows that carried the
+// weapon shown. Every other row keeps the weapon it was stored with. Nothing is written and ShooterGone or ExerciseGone returned when the
 // sheet's shooter or exercise no longer exists, and Conflict when another station changed the
 // sheet meanwhile: its stored rows differ from those it was built from, a passage the sheet shows
 // holds a row the sheet does not know (an added line would double it) or a stored row is gone. A

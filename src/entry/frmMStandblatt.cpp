@@ -476,6 +476,7 @@ void frmMStandblatt::SaveStandblatt()
     for (const auto& [row, id] : written.added)
         setCellText(int(row), 4, QString::number(id));
     m_shownState = written.state;
+    m_shownWeapon = sheet.weapon;
     bSaveOK = true;
 }
 

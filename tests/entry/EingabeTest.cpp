@@ -243,6 +243,32 @@ TEST_F(Eingabe, AStoredFirstPassageKeepsItsRowsAndTheNewSecondPassageIsAdded)
               (QStringList{"100|11|2|9|Aarau|-1", "101|11|3|8|Aarau|-1", "102|11|4|7|Aarau|-1", "103|12|6|90|NULL|0"}));
 }
 
+// A sheet stored with passage A under Fusil standard (1) and passage B under Fass 90 (6): saved as
+// shown, each passage keeps its weapon; where the person only changes the weapon shown (the first
+// stored row's), its rows take the new one.
+TEST_F(Eingabe, ASaveKeepsEachStoredPassagesWeapon)
+{
+    const struct {
+        qint64 chosen; // 0: the weapon as shown
+        const char* weapons;
+    } cases[] = {{0, "11|1/12|6"}, {6, "11|6/12|6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        gConnection->executeScript(QStringLiteral(
+            "DELETE FROM punkte;"
+            "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, tiefschuss) VALUES"
+            " (1, 10, 11, 1, 2, 9, -1, 0), (1, 10, 11, 1, 3, 8, -1, 0), (1, 10, 12, 6, 5, 80, -1, 0);"));
+        auto w = open();
+        ASSERT_EQ(w->cboGewehr->currentData().toLongLong(), 1);
+        if (c.chosen)
+            w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(c.chosen));
+        w->cmdUebernehmen_Click();
+        ASSERT_TRUE(w->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT subID, gewehrID FROM punkte ORDER BY subID")).join(u'/'),
+                  QString::fromLatin1(c.weapons));
+    }
+}
+
 TEST_F(Eingabe, WhenEveryPassageIsShotByShotTheFigureFlagIsComputed)
 {
     for (const auto& [shooter, lowest, flag] : {std::tuple{1, "8", "-1"}, std::tuple{2, "7", "0"}}) {

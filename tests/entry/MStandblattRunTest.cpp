@@ -220,7 +220,7 @@ TEST_F(MStandblattRun, ANewShooterSwitchesTheSectionFilterToAllSections)
     EXPECT_TRUE(ui.unexpected().isEmpty()) << ui.unexpected().join(QStringLiteral(" / ")).toStdString();
 }
 
-TEST_F(MStandblattRun, StoredRowsOfTwoWeaponsAreShownInOrderAndTheFirstOnesWeaponIsTheSheets)
+TEST_F(MStandblattRun, StoredRowsOfTwoWeaponsAreShownInOrderAndKeepTheirWeapons)
 {
     // Passage 22 holds two rows of two weapons, stored out of order; passage 21 nothing.
     gConnection->execute(QStringLiteral(
@@ -244,13 +244,15 @@ TEST_F(MStandblattRun, StoredRowsOfTwoWeaponsAreShownInOrderAndTheFirstOnesWeapo
         EXPECT_EQ(w.cellText(r, 1), QString::fromUtf8(e.points));
         EXPECT_EQ(w.cellText(r, 4), QString::fromUtf8(e.id));
     }
-    // The last passage decides: its first stored row's weapon and wishes, not his own weapon 6.
+    // The weapon of the stored rows, the first shown, not his own weapon 6; the wishes of the last
+    // passage's first row.
     EXPECT_EQ(w.cboGewehr->currentData().toLongLong(), 1);
     EXPECT_TRUE(w.chkKarte->isChecked() && !w.chkKranz->isChecked() && !w.chkBeide->isChecked());
     EXPECT_EQ(w.txtTief->text(), QStringLiteral("3"));
     EXPECT_EQ(w.lblPunkte->text(), QStringLiteral("Total des points: 13"));
 
-    // Filled and saved: the stored rows keep their ids and weapons are made one, the new ones are added.
+    // Filled and saved: the stored rows keep their ids and their weapons, the new ones are added with
+    // the weapon shown.
     for (int row : {2, 3, 4}) {
         w.setCurrentRow(row);
         w.grid_KeyPress('8');
@@ -259,7 +261,9 @@ TEST_F(MStandblattRun, StoredRowsOfTwoWeaponsAreShownInOrderAndTheFirstOnesWeapo
     EXPECT_TRUE(w.isClosed());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1 AND uebungID = 20")), QStringList{"5"});
     EXPECT_EQ(rows(QStringLiteral("SELECT punktID, gewehrID FROM punkte WHERE punktID IN (500, 501) ORDER BY punktID")),
-              (QStringList{"500|1", "501|1"}));
+              (QStringList{"500|6", "501|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT gewehrID FROM punkte WHERE userID = 1 AND uebungID = 20 AND subID = 21")),
+              QStringList{"1"});
 }
 
 TEST_F(MStandblattRun, APassageOfNoShotsShowsOnlyItsTitleAndTheCursorStartsOnRowTwo)
