@@ -545,15 +545,15 @@ void SheetWindow::refuse(const QString& text, ui::Icon icon)
     ui::Ui().guardedMsgBox(text, icon);
 }
 
-bool SheetWindow::saveFailed(const QString& failure, bool closing)
+bool SheetWindow::saveFailed(const QString& failure, bool closing, ui::Icon icon)
 {
     if (!closing) {
-        refuse(failure, ui::Icon::Critical);
+        refuse(failure, icon);
         return false;
     }
     // Nothing was written. The typed sheet stays on screen until the person decides, but a file
     // that takes no save (write-protected, deleted, replaced) must not keep the window open.
-    if (ui::Ui().guardedMsgBox(failure + QStringLiteral("\r\n\r\n") + kCloseUnsaved, ui::Icon::Critical,
+    if (ui::Ui().guardedMsgBox(failure + QStringLiteral("\r\n\r\n") + kCloseUnsaved, icon,
                                ui::Buttons::YesNo, ui::Answer::No)
         != ui::Answer::Yes)
         return false;

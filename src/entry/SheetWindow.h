@@ -124,10 +124,11 @@ protected:
     void showWeapons(const std::vector<std::pair<qint64, QString>>& weapons);
     // A refusal of the sheet: read before the work goes on (keys typed ahead do not dismiss it).
     static void refuse(const QString& text, ui::Icon icon);
-    // The save failed in the database and nothing was written. While the person works on, says
-    // so; when the person closes the window, asks whether to close without the sheet (the discard
-    // flag set, this window's guard released where the file allows). True: the window may close.
-    bool saveFailed(const QString& failure, bool closing);
+    // The save failed (in the database, or on closing by the sheet's rules) and nothing was
+    // written. While the person works on, says so; when the person closes the window, asks whether
+    // to close without the sheet (the discard flag set, this window's guard released where the file
+    // allows). True: the window may close.
+    bool saveFailed(const QString& failure, bool closing, ui::Icon icon = ui::Icon::Critical);
     // After a refusal the person types on where it points (the refused line or box), not into
     // whatever box had the focus before.
     void showSpot(const SheetSpot& spot);

@@ -405,6 +405,17 @@ bool anyPoints(const SheetInput& sheet)
                        [](const SheetRow& r) { return r.isEntryLine() && !r.text.trimmed().isEmpty(); });
 }
 
+bool sameEntries(const SheetInput& a, const SheetInput& b)
+{
+    if (a.weapon != b.weapon || a.beide != b.beide || a.kranz != b.kranz || a.karte != b.karte || a.tief != b.tief
+        || a.figur != b.figur || a.rows.size() != b.rows.size())
+        return false;
+    for (size_t r = 0; r < a.rows.size(); ++r)
+        if (a.rows[r].text != b.rows[r].text)
+            return false;
+    return true;
+}
+
 bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const std::vector<SheetRow>& rows)
 {
     if (DigitsOnly(exerciseDescription) != QLatin1String("300"))

@@ -136,6 +136,9 @@ QString lineName(const std::vector<SheetRow>& rows, size_t row);
 // Whether any line of the sheet is stored, and whether any line holds points.
 bool anyStoredLine(const SheetInput& sheet);
 bool anyPoints(const SheetInput& sheet);
+// Whether two states of one sheet hold the same of what a save writes: the points of each line,
+// the weapon, the wishes, the low shot and the all-figures flag.
+bool sameEntries(const SheetInput& a, const SheetInput& b);
 // Field shooting: the figure flag of a 300 m exercise holds from a total of 54; any other exercise
 // of such a database stores it cleared.
 bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const std::vector<SheetRow>& rows);

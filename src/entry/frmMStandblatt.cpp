@@ -366,6 +366,7 @@ void frmMStandblatt::LoadStandblatt()
     mnuDelete->setEnabled(true);
     for (QPushButton* b : {cmdSofort, cmdKarte, cmdEtikette})
         b->setEnabled(gMultipleEntryCommands.count(b->objectName()) > 0);
+    m_shownSheet = readSheet();
     if (!bKeinBlatt) {
         if (noAgeCategory)
             cboGewehr->setFocus();
@@ -406,6 +407,12 @@ void frmMStandblatt::SaveStandblatt()
 {
     SheetInput sheet = readSheet();
     sheet.exercise = currentExercise();
+    // A sheet left as shown is not written again: its rows keep what they hold, and one whose rules
+    // refuse it as stored (a first series imported without the second) does not hold the person.
+    if (m_shownSheet && sameEntries(sheet, *m_shownSheet)) {
+        bSaveOK = true;
+        return;
+    }
     const bool stored = anyStoredLine(sheet);
     if (!stored && !anyPoints(sheet)) {
         // A new sheet without entries: nothing to store, the operator goes on.
@@ -441,9 +448,16 @@ void frmMStandblatt::SaveStandblatt()
     }
     if (!failed.isEmpty()) {
         ui::Ui().beep();
-        tellGuarded(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         bSaveOK = false;
         selectExerciseItem(iUebungIndex);
+        if (m_closing) {
+            // The person may leave the changed sheet as it is stored, as after a failed write.
+            m_closeUnsaved = saveFailed(failed.join(QStringLiteral("\r\n")), true, ui::Icon::Information);
+            if (!m_closeUnsaved)
+                showSpot(spot);
+            return;
+        }
+        tellGuarded(failed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         showSpot(spot);
         return;
     }
@@ -477,6 +491,7 @@ void frmMStandblatt::SaveStandblatt()
         setCellText(int(row), 4, QString::number(id));
     m_shownState = written.state;
     m_shownWeapon = sheet.weapon;
+    m_shownSheet = readSheet();
     bSaveOK = true;
 }
 

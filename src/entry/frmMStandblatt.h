@@ -147,6 +147,8 @@ private:
     // The sheet whose guard row this window holds.
     std::optional<Sheet> m_guarded;
     bool m_loading = false;
+    // The sheet as last shown or saved: a sheet the person did not change from it is not saved.
+    std::optional<SheetInput> m_shownSheet;
     // The save runs for closing the window; and the person chose to close it without the sheet
     // that could not be saved.
     bool m_closing = false;

@@ -279,8 +279,8 @@ TEST_F(FigureTarget, AFlagTheUpgradeTakesMeanwhileIsNoOtherStationsChange)
     EXPECT_EQ(flags(20), QStringList{"0"});
 }
 
-// Multiple entry moving past a sheet stores its computed flag anew; another station that has the
-// same sheet on screen saves its correction all the same.
+// Multiple entry moving past a sheet leaves it as stored; another station that has the same sheet
+// on screen saves its correction all the same, with the flag computed anew.
 TEST_F(FigureTarget, MovingPastAFlaggedSheetInMultipleEntryIsNoOtherStationsChange)
 {
     // A flag the lines do not give (a 7 against the figure value 8), as an older import left it.
@@ -297,7 +297,7 @@ TEST_F(FigureTarget, MovingPastAFlaggedSheetInMultipleEntryIsNoOtherStationsChan
     station("A", a, 1);
     first.cmdZurueck_Click();
     ASSERT_TRUE(first.bSaveOK);
-    ASSERT_EQ(flags(20), QStringList{"0"});
+    ASSERT_EQ(flags(20), QStringList{"-1"}) << "an unchanged sheet is not saved";
 
     station("B", b, 1);
     second.SaveStandblatt();

@@ -550,6 +550,55 @@ TEST_F(MStandblatt, BothWindowsShowTheStoredRowsWeapon)
     EXPECT_EQ(loadMultipleSheet(*gConnection, 20, 1, {1, 6}).weapon, 6) << "nothing stored: his own";
 }
 
+// A stored sheet its rules refuse (the first passage stored, as an import leaves it, the second
+// empty) is left as stored when the person changed nothing; changed, every move is refused, and
+// closing asks whether to close without saving it.
+TEST_F(MStandblatt, AStoredSheetItsRulesRefuseCanBeLeft)
+{
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET ka = -1 WHERE UserID = 1"));
+    for (int pos : {2, 3, 4})
+        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
+                                            " tiefschuss, Edit) VALUES (1, 20, 21, 6, ?, 9, -1, 0, '2024-04-01 10:00:00')"),
+                             {pos});
+    const QStringList stored = rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID"));
+    auto w = open();
+    ASSERT_EQ(gUserID, 1);
+    ui.answer(ui::Answer::OK); // the next shooter has no age category
+    w->cmdVorwaerts_Click();
+    EXPECT_EQ(gUserID, 3) << "left unchanged, not saved";
+    EXPECT_TRUE(ui.messageTexts().filter(QStringLiteral("pas placé")).isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    ui.clear();
+    w->txtUserID->setText(QStringLiteral("1"));
+    w->cmdSuchen_Click();
+    ASSERT_EQ(gUserID, 1);
+    ui.clear();
+    w->closeBox();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), stored);
+
+    const QString refusal = QStringLiteral("Points en ligne 1. Coup (Figures 2) pas placé!\r\n"
+                                           "Points en ligne 2. Coup (Figures 2) pas placé!");
+    auto changed = open();
+    type(*changed, 2, QStringLiteral("8"));
+    ui.answer(ui::Answer::OK);
+    changed->cmdVorwaerts_Click();
+    EXPECT_EQ(gUserID, 1) << "a changed sheet is refused";
+    EXPECT_EQ(ui.messageTexts(), QStringList{refusal + QStringLiteral("\r\n")}) << ui.messageTexts().join(u'|').toStdString();
+    ui.clear();
+    ui.answer(ui::Answer::No);
+    changed->closeBox();
+    EXPECT_FALSE(changed->isClosed());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, refusal + QStringLiteral("\r\n\r\n") + kCloseUnsaved);
+    EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(changed->cellText(2, 1), QStringLiteral("8")) << "kept for the person to mend";
+    ui.answer(ui::Answer::Yes);
+    changed->cmdUebernehmen_Click();
+    EXPECT_TRUE(changed->isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), stored);
+}
+
 // Another file put in the database's place is not followed: closing says that the database must be
 // opened again, and the window closes when the person leaves the sheet instead of refusing every
 // save.
