@@ -33,6 +33,16 @@ CardLabel turned(const char* name, float left, float top, float width, float hei
     return l;
 }
 
+// The results of several exercises and weapons take more room than the box gives one: they print
+// smaller, in up to the lines the box holds, rather than run out of the box.
+CardLabel results(const char* name, float left, float top, float width, float height, float size,
+                  HAlign align = HAlign::Left)
+{
+    CardLabel l{name, left, top, width, height, size, true, align};
+    l.shrinkTo = 6.5f;
+    return l;
+}
+
 const std::vector<CardLayout>& cardLayouts()
 {
     static const std::vector<CardLayout> all = {
@@ -40,7 +50,7 @@ const std::vector<CardLayout>& cardLayouts()
          {{"lblDistanz", 1485, 1440, 3510, 360},
           {"lblSchuetze", 1485, 2160, 3510, 360},
           {"lblSektion", 1485, 2835, 3510, 450},
-          {"lblResultat", 5625, 1440, 1665, 360, 16, true},
+          results("lblResultat", 5625, 1440, 1665, 360, 16),
           {"lblJahrgang", 5625, 2115, 1665, 360},
           {"lblDatum", 5625, 2835, 1665, 360}}},
         {2, "rptAuszeichnung", "Vantrel Imprimer la carte", 6975, 3240, kInch,
@@ -52,7 +62,7 @@ const std::vector<CardLayout>& cardLayouts()
          {{"lblDistanz", 1080, 1540, 960, 360},
           {"lblSchuetze", 1080, 2530, 4470, 360},
           {"lblSektion", 1080, 3565, 3060, 450},
-          {"lblResultat", 2925, 1495, 1035, 360, 16, true},
+          results("lblResultat", 2925, 1495, 1035, 360, 16),
           {"lblJahrgang", 4950, 1540, 645, 360},
           {"lblDatum", 4670, 3565, 1100, 360}}},
         {4, "rptKarteFShoch", "Vantrel Kartendruck", 3345, 7380, {0, 0, 0, 0},
@@ -81,7 +91,7 @@ const std::vector<CardLayout>& cardLayouts()
           {"lblDatum", 5386, 2275, 1842, 283}}},
         {8, "rptForch", "Auszeichnung Vantrel", 6675, 7800, kInch,
          {{"lblSchuetze", 1500, 6135, 4960, 283},
-          {"lblTreffer", 4400, 7325, 1000, 426, 14.5f, true, HAlign::Right},
+          results("lblTreffer", 4400, 7325, 1000, 426, 14.5f, HAlign::Right),
           {"lblSektion", 1500, 6800, 4960, 283},
           {"lblDatum", 1500, 7440, 1842, 284}}},
         {9, "rptGKSV", "Auszeichnung Vantrel", 8565, 4110, kInch,
@@ -134,6 +144,7 @@ std::unique_ptr<reportengine::Report> makeCard(int cardType)
         l.font.bold = c.bold;
         l.Alignment = c.align;
         l.Visible = c.visible;
+        l.ShrinkTo = c.shrinkTo;
         if (c.turned) {
             l.Turned = true;
             l.VerticalAlignment = reportengine::VAlign::Bottom;

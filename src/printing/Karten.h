@@ -23,6 +23,8 @@ struct CardLabel {
     // Reads from bottom to top, aligned to the bottom of its box.
     bool turned = false;
     bool visible = true;
+    // Printed smaller, down to this size, where its text needs more room than the box (0: as given).
+    float shrinkTo = 0;
 };
 
 // A card design: title (the job name), print width, band height, stored page margins, labels.

@@ -209,6 +209,46 @@ TEST_F(Cards, MarginZeroAndTypesOutsideTheRange)
     EXPECT_FLOAT_EQ(cardMarginTwips(5), 283.5f);
 }
 
+// The results of two weapons ("45 (Fass 57/03)  45 (Fusil standard)  *") print within the result
+// box of each card that shows them, smaller than its 16 or 14.5 points; the widest box holds them
+// whole, a narrower one what it can, ending in "...".
+TEST_F(Cards, ALongResultStaysWithinItsBox)
+{
+    const struct {
+        int type;
+        const char* label;
+        bool whole;
+    } cases[] = {{1, "lblResultat", true}, {3, "lblResultat", false}, {8, "lblTreffer", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        KartenRequest r = request(c.type);
+        r.resultat = QStringLiteral("45 (Fass 57/03)  45 (Fusil standard)  *");
+        ASSERT_EQ(PrintKarten(*conn, r), CardOutcome::Printed);
+        const auto words = testenv::pdfWords(lastPdf());
+        const auto card = makeCard(c.type);
+        const auto& box = card->control<reportengine::Label>(QString::fromLatin1(c.label));
+        const double left = box.Left; // no margin asked for
+        const double top = box.Top + card->PageMargins.MarginTop;
+        QStringList shown;
+        for (const PdfWord& w : words) {
+            if (w.top < top - kCardTol || w.bottom > top + box.Height + 2 * kCardTol)
+                continue;
+            if (w.left < left - kCardTol || w.right > left + box.Width + kCardTol)
+                continue;
+            shown << w.text;
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), QStringLiteral("45")) << shown.join(u' ').toStdString();
+        if (c.whole)
+            EXPECT_EQ(shown.join(u' '), QStringLiteral("45 (Fass 57/03) 45 (Fusil standard) *"));
+        else
+            EXPECT_TRUE(shown.last().endsWith(QStringLiteral("..."))) << shown.join(u' ').toStdString();
+        for (const PdfWord& w : words)
+            EXPECT_FALSE(w.text.contains(QStringLiteral("standard")) && !shown.contains(w.text))
+                << "out of the box: " << w.text.toStdString();
+    }
+}
+
 // A batch card of layout 3 is recorded for its run's joint printout: nothing is written yet, the
 // shooter is not marked; other types print at once.
 TEST_F(Cards, BatchRecordsTypeThreeAndPrintsTheOthers)
