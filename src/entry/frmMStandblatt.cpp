@@ -409,7 +409,7 @@ void frmMStandblatt::SaveStandblatt()
     sheet.exercise = currentExercise();
     // A sheet left as shown is not written again: its rows keep what they hold, and one whose rules
     // refuse it as stored (a first series imported without the second) does not hold the person.
-    if (m_shownSheet && sameEntries(sheet, *m_shownSheet)) {
+    if (leftAsShown(sheet)) {
         bSaveOK = true;
         return;
     }
@@ -493,6 +493,11 @@ void frmMStandblatt::SaveStandblatt()
     m_shownWeapon = sheet.weapon;
     m_shownSheet = readSheet();
     bSaveOK = true;
+}
+
+bool frmMStandblatt::leftAsShown(const SheetInput& sheet) const
+{
+    return m_shownSheet && sameEntries(sheet, *m_shownSheet);
 }
 
 bool frmMStandblatt::queryUnload()
@@ -703,7 +708,7 @@ bool frmMStandblatt::lookUp(QLineEdit* box, const std::function<void()>& lookup)
         return true;
     } catch (const db::DbError& e) {
         const SheetInput sheet = readSheet();
-        if (bKeinBlatt || (!anyStoredLine(sheet) && !anyPoints(sheet)))
+        if (bKeinBlatt || leftAsShown(sheet) || (!anyStoredLine(sheet) && !anyPoints(sheet)))
             throw;
         bSaveOK = false;
         saveFailed(kSaveFailed + e.message(), false);

@@ -141,6 +141,8 @@ private:
     void moveAndShow(int position);
     void writeWishes();
     void selectExerciseItem(int index);
+    // The sheet holds what it was shown with: there is nothing to save.
+    bool leftAsShown(const SheetInput& sheet) const;
 
     std::vector<qint64> m_nav;
     int m_navPos = -1;

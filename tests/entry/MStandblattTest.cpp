@@ -597,6 +597,21 @@ TEST_F(MStandblatt, AStoredSheetItsRulesRefuseCanBeLeft)
     changed->cmdUebernehmen_Click();
     EXPECT_TRUE(changed->isClosed());
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), stored);
+
+    // A lookup that finds the database busy is told as its own failure: the unchanged sheet had
+    // nothing to save.
+    auto shown = open();
+    auto other = db::Connection::open(gDBPath);
+    gConnection->setBusyTimeout(100);
+    other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    shown->txtLizenz->setText(QStringLiteral("4711"));
+    emit shown->txtLizenz->returnPressed();
+    other->execute(QStringLiteral("ROLLBACK"));
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_FALSE(ui.messageTexts().front().startsWith(kSaveFailed)) << ui.messageTexts().front().toStdString();
+    EXPECT_EQ(gUserID, 1);
 }
 
 // Another file put in the database's place is not followed: closing says that the database must be
