@@ -132,6 +132,139 @@ TEST_F(MStandblatt, MovingOnSavesEachSheetOnceAndAnEmptyNewSheetSavesNothing)
     EXPECT_EQ(sheet(1, 20).size(), 5);
 }
 
+// Shooter 1 (his own weapon Fass 90, 6) has passage "Figures 1" of exercise 20 stored with a
+// borrowed Fusil standard (1). The sheet shows the stored rows' weapon, and a save gives the weapon
+// chosen only to what the person typed or chose: stored rows keep theirs.
+TEST_F(MStandblatt, StoredRowsKeepTheirWeaponsUnlessThePersonChangesThem)
+{
+    const struct {
+        const char* name;
+        const char* secondPassage; // its stored weapon, "" for none stored
+        std::function<void(frmMStandblatt&)> act;
+        const char* weapons; // of the rows of passages 21 and 22 afterwards
+    } cases[] = {
+        {"the empty passage typed", "", [](frmMStandblatt& w) { type(w, 6, "9"); type(w, 7, "9"); }, "21|1/22|1"},
+        {"the empty passage typed with his own weapon chosen", "",
+         [](frmMStandblatt& w) {
+             w.cboGewehr->setCurrentIndex(w.cboGewehr->findData(6));
+             type(w, 6, "9");
+             type(w, 7, "9");
+         },
+         "21|1/22|6"},
+        {"a sheet of two weapons printed", "6",
+         [this](frmMStandblatt& w) {
+             ui.answer(ui::Answer::OK); // "Aucune distinction obtenue!"
+             w.cmdKarte->click();
+         },
+         "21|1/22|6"},
+        {"a sheet of two weapons with a wish changed", "6", [](frmMStandblatt& w) { w.chkBeide->setChecked(true); },
+         "21|1/22|6"},
+        {"a shot corrected in the other weapon's passage", "6", [](frmMStandblatt& w) { type(w, 6, "8"); }, "21|1/22|6"},
+        {"the weapon alone changed", "1",
+         [](frmMStandblatt& w) { w.cboGewehr->setCurrentIndex(w.cboGewehr->findData(6)); }, "21|6/22|6"},
+    };
+    // His standing wish, which an empty passage shows: the crown.
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET ka = -1 WHERE UserID = 1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        for (int pos : {2, 3, 4})
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
+                                                " tiefschuss) VALUES (1, 20, 21, 1, ?, 9, -1, 0)"),
+                                 {pos});
+        if (*c.secondPassage)
+            for (int pos : {6, 7})
+                gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte,"
+                                                    " kranz, tiefschuss) VALUES (1, 20, 22, ?, ?, 9, -1, 0)"),
+                                     {QString::fromLatin1(c.secondPassage).toLongLong(), pos});
+        ui.clear();
+        auto w = open();
+        ASSERT_EQ(w->cboGewehr->currentData().toLongLong(), 1) << "the weapon of the stored rows, not his own";
+        c.act(*w);
+        ui.answer(ui::Answer::OK); // the next shooter has no age category
+        w->cmdVorwaerts_Click();
+        EXPECT_EQ(gUserID, 3) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT subID, gewehrID FROM punkte ORDER BY subID")).join(u'/'),
+                  QString::fromLatin1(c.weapons));
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"5"});
+    }
+}
+
+// Both windows show the weapon of a sheet's stored rows, also where its first passage is empty.
+TEST_F(MStandblatt, BothWindowsShowTheStoredRowsWeapon)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                        " VALUES (1, 10, 12, 1, 8, 80)"));
+    EXPECT_EQ(loadSheet(*gConnection, 10, 1, false, {1, 6}).weapon, 1);
+    EXPECT_EQ(loadMultipleSheet(*gConnection, 10, 1, {1, 6}).weapon, 1);
+    EXPECT_EQ(loadSheet(*gConnection, 10, 1, false, {6}).weapon, 6) << "a weapon not listed: his own";
+    EXPECT_EQ(loadMultipleSheet(*gConnection, 20, 1, {1, 6}).weapon, 6) << "nothing stored: his own";
+}
+
+// A stored sheet its rules refuse (the first passage stored, as an import leaves it, the second
+// empty) is left as stored when the person changed nothing; changed, every move is refused, and
+// closing asks whether to close without saving it.
+TEST_F(MStandblatt, AStoredSheetItsRulesRefuseCanBeLeft)
+{
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET ka = -1 WHERE UserID = 1"));
+    for (int pos : {2, 3, 4})
+        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
+                                            " tiefschuss, Edit) VALUES (1, 20, 21, 6, ?, 9, -1, 0, '2024-04-01 10:00:00')"),
+                             {pos});
+    const QStringList stored = rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID"));
+    auto w = open();
+    ASSERT_EQ(gUserID, 1);
+    ui.answer(ui::Answer::OK); // the next shooter has no age category
+    w->cmdVorwaerts_Click();
+    EXPECT_EQ(gUserID, 3) << "left unchanged, not saved";
+    EXPECT_TRUE(ui.messageTexts().filter(QStringLiteral("pas placé")).isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    ui.clear();
+    w->txtUserID->setText(QStringLiteral("1"));
+    w->cmdSuchen_Click();
+    ASSERT_EQ(gUserID, 1);
+    ui.clear();
+    w->closeBox();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), stored);
+
+    const QString refusal = QStringLiteral("Points en ligne 1. Coup (Figures 2) pas placé!\r\n"
+                                           "Points en ligne 2. Coup (Figures 2) pas placé!");
+    auto changed = open();
+    type(*changed, 2, QStringLiteral("8"));
+    ui.answer(ui::Answer::OK);
+    changed->cmdVorwaerts_Click();
+    EXPECT_EQ(gUserID, 1) << "a changed sheet is refused";
+    EXPECT_EQ(ui.messageTexts(), QStringList{refusal + QStringLiteral("\r\n")}) << ui.messageTexts().join(u'|').toStdString();
+    ui.clear();
+    ui.answer(ui::Answer::No);
+    changed->closeBox();
+    EXPECT_FALSE(changed->isClosed());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, refusal + QStringLiteral("\r\n\r\n") + kCloseUnsaved);
+    EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(changed->cellText(2, 1), QStringLiteral("8")) << "kept for the person to mend";
+    ui.answer(ui::Answer::Yes);
+    changed->cmdUebernehmen_Click();
+    EXPECT_TRUE(changed->isClosed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), stored);
+
+    // A lookup that finds the database busy is told as its own failure: the unchanged sheet had
+    // nothing to save.
+    auto shown = open();
+    auto other = db::Connection::open(gDBPath);
+    gConnection->setBusyTimeout(100);
+    other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    ui.clear();
+    ui.answer(ui::Answer::OK);
+    shown->txtLizenz->setText(QStringLiteral("4711"));
+    emit shown->txtLizenz->returnPressed();
+    other->execute(QStringLiteral("ROLLBACK"));
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_FALSE(ui.messageTexts().front().startsWith(kSaveFailed)) << ui.messageTexts().front().toStdString();
+    EXPECT_EQ(gUserID, 1);
+}
+
 TEST_F(MStandblatt, ARefusedSaveKeepsTheSheetAndTheExercise)
 {
     auto w = open();
@@ -479,139 +612,6 @@ TEST_F(MStandblatt, TheSheetShownIsHeldAgainstOtherStationsMergesAndDeletes)
     EXPECT_TRUE(guards().isEmpty());
     EXPECT_TRUE(gHeldSheets.empty());
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-}
-
-// Shooter 1 (his own weapon Fass 90, 6) has passage "Figures 1" of exercise 20 stored with a
-// borrowed Fusil standard (1). The sheet shows the stored rows' weapon, and a save gives the weapon
-// chosen only to what the person typed or chose: stored rows keep theirs.
-TEST_F(MStandblatt, StoredRowsKeepTheirWeaponsUnlessThePersonChangesThem)
-{
-    const struct {
-        const char* name;
-        const char* secondPassage; // its stored weapon, "" for none stored
-        std::function<void(frmMStandblatt&)> act;
-        const char* weapons; // of the rows of passages 21 and 22 afterwards
-    } cases[] = {
-        {"the empty passage typed", "", [](frmMStandblatt& w) { type(w, 6, "9"); type(w, 7, "9"); }, "21|1/22|1"},
-        {"the empty passage typed with his own weapon chosen", "",
-         [](frmMStandblatt& w) {
-             w.cboGewehr->setCurrentIndex(w.cboGewehr->findData(6));
-             type(w, 6, "9");
-             type(w, 7, "9");
-         },
-         "21|1/22|6"},
-        {"a sheet of two weapons printed", "6",
-         [this](frmMStandblatt& w) {
-             ui.answer(ui::Answer::OK); // "Aucune distinction obtenue!"
-             w.cmdKarte->click();
-         },
-         "21|1/22|6"},
-        {"a sheet of two weapons with a wish changed", "6", [](frmMStandblatt& w) { w.chkBeide->setChecked(true); },
-         "21|1/22|6"},
-        {"a shot corrected in the other weapon's passage", "6", [](frmMStandblatt& w) { type(w, 6, "8"); }, "21|1/22|6"},
-        {"the weapon alone changed", "1",
-         [](frmMStandblatt& w) { w.cboGewehr->setCurrentIndex(w.cboGewehr->findData(6)); }, "21|6/22|6"},
-    };
-    // His standing wish, which an empty passage shows: the crown.
-    gConnection->execute(QStringLiteral("UPDATE schuetzen SET ka = -1 WHERE UserID = 1"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
-        for (int pos : {2, 3, 4})
-            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
-                                                " tiefschuss) VALUES (1, 20, 21, 1, ?, 9, -1, 0)"),
-                                 {pos});
-        if (*c.secondPassage)
-            for (int pos : {6, 7})
-                gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte,"
-                                                    " kranz, tiefschuss) VALUES (1, 20, 22, ?, ?, 9, -1, 0)"),
-                                     {QString::fromLatin1(c.secondPassage).toLongLong(), pos});
-        ui.clear();
-        auto w = open();
-        ASSERT_EQ(w->cboGewehr->currentData().toLongLong(), 1) << "the weapon of the stored rows, not his own";
-        c.act(*w);
-        ui.answer(ui::Answer::OK); // the next shooter has no age category
-        w->cmdVorwaerts_Click();
-        EXPECT_EQ(gUserID, 3) << ui.messageTexts().join(u'|').toStdString();
-        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT subID, gewehrID FROM punkte ORDER BY subID")).join(u'/'),
-                  QString::fromLatin1(c.weapons));
-        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte")), QStringList{"5"});
-    }
-}
-
-// Both windows show the weapon of a sheet's stored rows, also where its first passage is empty.
-TEST_F(MStandblatt, BothWindowsShowTheStoredRowsWeapon)
-{
-    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
-                                        " VALUES (1, 10, 12, 1, 8, 80)"));
-    EXPECT_EQ(loadSheet(*gConnection, 10, 1, false, {1, 6}).weapon, 1);
-    EXPECT_EQ(loadMultipleSheet(*gConnection, 10, 1, {1, 6}).weapon, 1);
-    EXPECT_EQ(loadSheet(*gConnection, 10, 1, false, {6}).weapon, 6) << "a weapon not listed: his own";
-    EXPECT_EQ(loadMultipleSheet(*gConnection, 20, 1, {1, 6}).weapon, 6) << "nothing stored: his own";
-}
-
-// A stored sheet its rules refuse (the first passage stored, as an import leaves it, the second
-// empty) is left as stored when the person changed nothing; changed, every move is refused, and
-// closing asks whether to close without saving it.
-TEST_F(MStandblatt, AStoredSheetItsRulesRefuseCanBeLeft)
-{
-    gConnection->execute(QStringLiteral("UPDATE schuetzen SET ka = -1 WHERE UserID = 1"));
-    for (int pos : {2, 3, 4})
-        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
-                                            " tiefschuss, Edit) VALUES (1, 20, 21, 6, ?, 9, -1, 0, '2024-04-01 10:00:00')"),
-                             {pos});
-    const QStringList stored = rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID"));
-    auto w = open();
-    ASSERT_EQ(gUserID, 1);
-    ui.answer(ui::Answer::OK); // the next shooter has no age category
-    w->cmdVorwaerts_Click();
-    EXPECT_EQ(gUserID, 3) << "left unchanged, not saved";
-    EXPECT_TRUE(ui.messageTexts().filter(QStringLiteral("pas placé")).isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-    ui.clear();
-    w->txtUserID->setText(QStringLiteral("1"));
-    w->cmdSuchen_Click();
-    ASSERT_EQ(gUserID, 1);
-    ui.clear();
-    w->closeBox();
-    EXPECT_TRUE(w->isClosed());
-    EXPECT_TRUE(ui.messageTexts().isEmpty());
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), stored);
-
-    const QString refusal = QStringLiteral("Points en ligne 1. Coup (Figures 2) pas placé!\r\n"
-                                           "Points en ligne 2. Coup (Figures 2) pas placé!");
-    auto changed = open();
-    type(*changed, 2, QStringLiteral("8"));
-    ui.answer(ui::Answer::OK);
-    changed->cmdVorwaerts_Click();
-    EXPECT_EQ(gUserID, 1) << "a changed sheet is refused";
-    EXPECT_EQ(ui.messageTexts(), QStringList{refusal + QStringLiteral("\r\n")}) << ui.messageTexts().join(u'|').toStdString();
-    ui.clear();
-    ui.answer(ui::Answer::No);
-    changed->closeBox();
-    EXPECT_FALSE(changed->isClosed());
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, refusal + QStringLiteral("\r\n\r\n") + kCloseUnsaved);
-    EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::YesNo);
-    EXPECT_EQ(changed->cellText(2, 1), QStringLiteral("8")) << "kept for the person to mend";
-    ui.answer(ui::Answer::Yes);
-    changed->cmdUebernehmen_Click();
-    EXPECT_TRUE(changed->isClosed());
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM punkte ORDER BY punktID")), stored);
-
-    // A lookup that finds the database busy is told as its own failure: the unchanged sheet had
-    // nothing to save.
-    auto shown = open();
-    auto other = db::Connection::open(gDBPath);
-    gConnection->setBusyTimeout(100);
-    other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    ui.clear();
-    ui.answer(ui::Answer::OK);
-    shown->txtLizenz->setText(QStringLiteral("4711"));
-    emit shown->txtLizenz->returnPressed();
-    other->execute(QStringLiteral("ROLLBACK"));
-    ASSERT_EQ(ui.messageTexts().size(), 1);
-    EXPECT_FALSE(ui.messageTexts().front().startsWith(kSaveFailed)) << ui.messageTexts().front().toStdString();
-    EXPECT_EQ(gUserID, 1);
 }
 
 // Another file put in the database's place is not followed: closing says that the database must be
