@@ -46,7 +46,8 @@ AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shoot
     check.results = shooterResults(conn, exercise, shooter);
     if (check.results.empty())
         return check;
-    const db::Value ageCategory = conn.scalar(QStringLiteral("SELECT alterskatid FROM schuetzen WHERE UserID = ?"), {shooter});
+    const db::Value ageCategory =
+        conn.scalar(QStringLiteral("SELECT alterskatid FROM schuetzen WHERE UserID = ?"), {shooter});
     if (ageCategory.toInt() == 0 && !ageCategory.isNull()) {
         check.ageCategoryMissing = true;
         if (!batch) {

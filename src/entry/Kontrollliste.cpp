@@ -870,8 +870,8 @@ ControlList readControlList(db::Connection& conn)
         const auto s = shooters.find(p.user);
         const auto e = exercises.find(p.exercise);
         if (s != shooters.end() && e != exercises.end())
-            listed.push_back({{s->second.rank[0], s->second.rank[1], s->second.rank[2], e->second.rank, p.user, p.exercise,
-                               qint64(listed.size())},
+            listed.push_back({{s->second.rank[0], s->second.rank[1], s->second.rank[2], e->second.rank, p.user,
+                               p.exercise, qint64(listed.size())},
                               &s->second, &e->second, &p});
     }
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.order < b.order; });
@@ -964,7 +964,9 @@ std::unique_ptr<reportengine::Report> makeKontrollliste(db::Connection& conn, st
     detail.addField(QStringLiteral("Field8"), QStringLiteral("sektion.description"), 3685, 0, 2126, 283);
     detail.addField(QStringLiteral("Field9"), QStringLiteral("uebungen.description"), 5811, 0, 1701, 283);
     // Under the exercise, the weapon of the row's result where the shooter has several there.
-    detail.addField(QStringLiteral("Field10"), QStringLiteral("gewehr.description"), 5811, 283, 1701, 283).ShrinkTo = 6.5;
+    TextField& weapon =
+        detail.addField(QStringLiteral("Field10"), QStringLiteral("gewehr.description"), 5811, 283, 1701, 283);
+    weapon.ShrinkTo = 6.5;
 
     Section& footer = r.addSection(Section::Kind::PageFooter, QStringLiteral("PageFooter"), 390);
     footer.addLine(QStringLiteral("Line2"), 0, 45, 10125, 45);

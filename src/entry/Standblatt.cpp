@@ -303,7 +303,8 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     SheetRow end = endRow();
     end.text = QStringLiteral("Fin de programme");
     sheet.rows.push_back(end);
-    sheet.weapon = sheetWeapon(passages, stored, weapons, own ? (*own)[0].toInt() : 0, weapons.empty() ? 0 : weapons.front());
+    sheet.weapon =
+        sheetWeapon(passages, stored, weapons, own ? (*own)[0].toInt() : 0, weapons.empty() ? 0 : weapons.front());
     return sheet;
 }
 
@@ -594,9 +595,8 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         if (row.punktId <= 0)
             return sheet.weapon;
         const db::Value& stored = present.at(row.punktId).first;
-        if (weaponChosen
-            && (changed.count(row.subId)
-                || (changed.empty() && sheet.shownWeapon > 0 && !stored.isNull() && stored.toInt() == sheet.shownWeapon)))
+        const bool replaced = sheet.shownWeapon > 0 && !stored.isNull() && stored.toInt() == sheet.shownWeapon;
+        if (weaponChosen && (changed.count(row.subId) || (changed.empty() && replaced)))
             return sheet.weapon;
         return stored;
     };

@@ -175,11 +175,11 @@ struct StoredSheet {
 // without one adds a row. The weapon chosen goes into the rows added; where it is not the weapon
 // the sheet was shown with, also into the rows of the passages typed or changed (a line added,
 // emptied or holding other points than its row), or, where none was, into the rows that carried the
-// weapon shown. Every other row keeps the weapon it was stored with. Nothing is written and ShooterGone or ExerciseGone returned when the
-// sheet's shooter or exercise no longer exists, and Conflict when another station changed the
-// sheet meanwhile: its stored rows differ from those it was built from, a passage the sheet shows
-// holds a row the sheet does not know (an added line would double it) or a stored row is gone. A
-// failing statement rolls everything back and throws.
+// weapon shown. Every other row keeps the weapon it was stored with. Nothing is written and
+// ShooterGone or ExerciseGone returned when the sheet's shooter or exercise no longer exists, and
+// Conflict when another station changed the sheet meanwhile: its stored rows differ from those it
+// was built from, a passage the sheet shows holds a row the sheet does not know (an added line would
+// double it) or a stored row is gone. A failing statement rolls everything back and throws.
 StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const StoreOptions& options,
                        const QDateTime& now, StoredSheet* stored = nullptr);
 
