@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace reports {
@@ -135,6 +136,10 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
                                   " g.sort4 DESC, g.gruppenid"),
              fieldParams))
         groups[int(r.at(0).toInt())].push_back({int(r.at(1).toInt()), r.at(2).toString(), r.at(3)});
+    std::set<int> groupsListed;
+    for (const auto& [feldID, list] : groups)
+        for (const Group& g : list)
+            groupsListed.insert(g.gruppenid);
 
     const QString membersSections = QStringLiteral("SELECT gd.gruppenid, se.description FROM gruppendefinition gd"
                                                    " INNER JOIN schuetzen s ON s.UserID = gd.userid"
@@ -149,27 +154,36 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
                                            fieldParams))
             sections[int(r.at(0).toInt())] << Html(r.at(1).toString());
 
-    // A member once per result and weapon of the run, provided he shot in an exercise of the
-    // profile; best result first, then the higher low shot of his first result row.
+    // The results each group counts, so that its lines add up to its total: each once (the first
+    // row of a shooter, exercise and weapon), provided the shooter shot in an exercise of the
+    // profile; best result first, then the higher low shot of his first result row. Read in that
+    // order for every member of a group of the profile's fields and handed to the groups counting it.
     std::map<int, std::vector<db::Row>> members;
     if (detail) {
-        db::Params params{auswID};
-        params.insert(params.end(), fieldParams.begin(), fieldParams.end());
+        std::unordered_map<qint64, std::vector<int>> countedBy;
+        for (const auto& [gruppenid, results] : evaluation::countedResults(conn, auswID))
+            if (groupsListed.count(gruppenid))
+                for (const evaluation::CountedResult& c : results)
+                    countedBy[evaluation::countedKey(c.uebungID, c.userID)].push_back(gruppenid);
         for (db::Row& r : conn.query(
                  QStringLiteral(
-                     "SELECT gd.gruppenid, ra.resultatber, s.namen, s.vorname, t.tiefschuss, s.geb, s.typ, w.description"
-                     " FROM gruppendefinition gd INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid"
-                     " INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID"
+                     "SELECT ra.uebungID, ra.resultatber, s.namen, s.vorname, t.tiefschuss, s.geb, s.typ, w.description,"
+                     " ra.userID FROM resultat_auswertung ra INNER JOIN gewehr w ON w.gewehrID = ra.gewehrID"
                      " INNER JOIN schuetzen s ON s.UserID = ra.userID"
                      " INNER JOIN punkte t ON t.punktID = (SELECT Min(p.punktID) FROM punkte p WHERE p.userID = ra.userID"
-                     " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))"
-                     " WHERE gd.gruppenid IN (")
-                     + groupsOfFields
-                     + QStringLiteral(") GROUP BY gd.gruppenid, ra.userID, ra.resultatber, ra.gewehrID"
-                                      " ORDER BY gd.gruppenid, ra.resultatber DESC, t.tiefschuss DESC,"
-                                      " s.namen COLLATE VANTREL_SORT, s.vorname COLLATE VANTREL_SORT, ra.userID"),
-                 params))
-            members[int(r.at(0).toInt())].push_back(std::move(r));
+                     " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?1))"
+                     " WHERE ra.rowid IN (SELECT Min(rowid) FROM resultat_auswertung GROUP BY uebungID, userID, gewehrID)"
+                     " AND ra.userID IN (SELECT gd.userid FROM gruppendefinition gd INNER JOIN gruppen g"
+                     " ON g.gruppenid = gd.gruppenid INNER JOIN feld f ON f.feldID = g.feldid"
+                     " WHERE f.uebungid IN (SELECT uebungID FROM subauswertung WHERE auswID = ?1))"
+                     " ORDER BY ra.resultatber DESC, t.tiefschuss DESC, s.namen COLLATE VANTREL_SORT,"
+                     " s.vorname COLLATE VANTREL_SORT, ra.userID, ra.uebungID, ra.gewehrID"),
+                 {auswID})) {
+            const auto by = countedBy.find(evaluation::countedKey(r.at(0).toInt(), r.at(8).toInt()));
+            if (by != countedBy.end())
+                for (int gruppenid : by->second)
+                    members[gruppenid].push_back(r);
+        }
     }
 
     const QString cls = detail ? QStringLiteral("NormalFett") : QStringLiteral("Normal");

@@ -3,10 +3,12 @@
 #include "EngineFixture.h"
 
 #include "evaluation/groups/GroupChecks.h"
+#include "evaluation/groups/GroupRanking.h"
 #include "evaluation/groups/GroupResults.h"
 
 #include <QDate>
 #include <functional>
+#include <tuple>
 
 namespace enginetest {
 using db::Value;
@@ -331,7 +333,7 @@ TEST(GroupCriteria, TextKeysAreNumberedOverTheRankedGroups)
     }
 }
 
-// The stored columns: results over every exercise of the run, two fields numbered in one
+// The stored columns: results of the profile's exercise only, two fields numbered in one
 // sequence, other groups reset, the young key in 64 bits.
 TEST_F(GroupsTest, GroupColumnsOfTheProfile)
 {
@@ -352,7 +354,7 @@ TEST_F(GroupsTest, GroupColumnsOfTheProfile)
     result(a, ex, 2200);
     result(b, ex, 91);
     result(c, ex, 88);
-    result(c, other, 50); // another exercise of the run counts into the group result
+    result(c, other, 50); // no field of the profile holds him there: it does not count
     const int ausw = profileOf({ex});
     insert(QStringLiteral("rangprofil"), {{"auswID", ausw},
                                           {"typ1", "Meilleurs résultats individuels"}, {"parent1", ex},
@@ -364,7 +366,7 @@ TEST_F(GroupsTest, GroupColumnsOfTheProfile)
                                    " stringsort3, stringsort4 FROM gruppen ORDER BY gruppenid")),
               (QStringList{
                   QStringLiteral("%1|2291|2|2200032874|-69400|91|22000091|||").arg(g1),
-                  QStringLiteral("%1|138|1|88025569|-25569|0|00880000|||").arg(g2),
+                  QStringLiteral("%1|88|1|88025569|-25569|0|00880000|||").arg(g2),
                   QStringLiteral("%1|0|0|0|0|0|0000|||").arg(g3),
                   QStringLiteral("%1|0|0|0|0|0|0|0|0|0").arg(g4),
               }));
@@ -375,6 +377,48 @@ TEST_F(GroupsTest, GroupColumnsOfTheProfile)
     EXPECT_EQ(table(QStringLiteral("SELECT resultatgrp, sort1, sort2, sort3, sort4, stringsort1, stringsort2,"
                                    " stringsort3, stringsort4 FROM gruppen WHERE gruppenid = ") + QString::number(g1)),
               QStringList{QStringLiteral("2291|0|0|0|0||||")});
+}
+
+// A member's result counts for a group where the exercise's field holds him in it, once: by field
+// it gives what the ranking over several programmes gives each name; groups of one name with the
+// same members in every exercise's field all count the combined total.
+TEST_F(GroupsTest, AGroupCountsTheResultsOfItsMembersWhereTheyAreItsMembers)
+{
+    const int ex1 = exercise("Un"), ex2 = exercise("Deux");
+    const int s1 = shooter("s1"), s2 = shooter("s2"), s3 = shooter("s3"), s4 = shooter("s4"), s5 = shooter("s5");
+    const int f1 = field(ex1, "Champ 1"), f2 = field(ex2, "Champ 2");
+    group(f1, QStringLiteral("Alpha"), {s1, s3});
+    group(f1, QStringLiteral("Bravo"), {s2, s5});
+    const int charlie = group(f2, QStringLiteral("Charlie"), {s3, s4});
+    for (const auto& [user, ex1Result, ex2Result] :
+         std::vector<std::tuple<int, double, double>>{{s1, 40, 45}, {s2, 48, 0}, {s3, 46, 43}, {s4, 0, 46}, {s5, 45, 48}}) {
+        if (ex1Result > 0)
+            result(user, ex1, ex1Result);
+        if (ex2Result > 0)
+            result(user, ex2, ex2Result);
+    }
+    const int ausw = profileOf({ex1, ex2, ex1}); // an exercise named twice counts once
+    const QString results = QStringLiteral("SELECT gruppenname, resultatgrp FROM gruppen ORDER BY gruppenid");
+    evaluation::CreateGruppenresultat(*conn, ausw);
+    EXPECT_EQ(table(results), (QStringList{"Alpha|86", "Bravo|93", "Charlie|89"}));
+    conn->execute(QStringLiteral("UPDATE auswertung SET report = 4 WHERE auswID = ?"), {ausw});
+    conn->execute(QStringLiteral("DELETE FROM subauswertung WHERE auswID = ? AND rowid = (SELECT Max(rowid) FROM"
+                                 " subauswertung WHERE auswID = ?)"),
+                  {ausw, ausw});
+    ctx.auswStreich = 0;
+    ctx.auswPro = 0;
+    ctx.auswDivisorWert = 1;
+    evaluation::CreateGruppenrang(*conn, ausw, ctx);
+    EXPECT_EQ(table(QStringLiteral("SELECT gruppenname, total FROM gruppenrang ORDER BY gruppenname")),
+              (QStringList{"Alpha|86", "Bravo|93", "Charlie|89"}));
+
+    // The same groups with the same members in both fields: each counts both exercises.
+    conn->execute(QStringLiteral("DELETE FROM gruppen WHERE gruppenid = ?"), {charlie});
+    conn->execute(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppenid = ?"), {charlie});
+    group(f2, QStringLiteral("alpha"), {s1, s3});
+    group(f2, QStringLiteral("Bravo"), {s2, s5});
+    evaluation::CreateGruppenresultat(*conn, ausw);
+    EXPECT_EQ(table(results), (QStringList{"Alpha|174", "Bravo|141", "alpha|174", "Bravo|141"}));
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 #include "evaluation/EvaluationState.h"
 #include "evaluation/TieBreak.h"
 
+#include "platform/db/Functions.h"
+
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace evaluation {
 
@@ -43,24 +48,58 @@ int priorityPassage(const RankingPriority& p)
     return p.passage && *p.passage > 0 ? *p.passage : -1;
 }
 
-// Every member's weighted results of the run, summed. Added up here when the sums are exact (the
-// database's order of adding cannot matter then): grouping the rows in the database sorts them
-// all. Otherwise one grouped statement over the members of those groups.
-std::unordered_map<int, double> groupMemberSums(db::Connection& conn, const QString& groups, int auswID)
+const QString kExercisesOfProfile = QStringLiteral(
+    "SELECT sa.uebungID FROM subauswertung sa INNER JOIN auswertung a ON a.auswID = sa.auswID WHERE sa.auswID = ?");
+
+// Every shooter's weighted results of the run by exercise, summed, each result once: an exercise
+// the profile names twice gives the run's rows of a shooter and weapon twice, and the first counts.
+// Added up here when the sums are exact (the database's order of adding cannot matter then):
+// grouping the rows in the database sorts them all. Otherwise grouped statements. A sum of empty
+// values only is read as 0.
+std::unordered_map<qint64, double> resultSums(db::Connection& conn)
 {
-    std::unordered_map<int, double> out;
-    if (const auto sums = exactSums(conn, QStringLiteral("SELECT userID, resultatber FROM resultat_auswertung"), {})) {
-        // A sum of empty values only is empty, and read as 0.
-        for (const auto& [user, sum] : *sums)
-            out[int(user)] = sum.value_or(0.0);
-        return out;
+    std::unordered_map<qint64, double> out;
+    std::unordered_map<qint64, std::vector<std::optional<qint64>>> weaponsOf;
+    bool exact = true;
+    double size = 0;
+    db::Statement st = conn.prepare(
+        QStringLiteral("SELECT uebungID, userID, gewehrID, resultatber FROM resultat_auswertung ORDER BY rowid"));
+    while (exact && st.step()) {
+        const db::Statement::StoredColumn exercise = st.stored(0), user = st.stored(1), weapon = st.stored(2),
+                                          value = st.stored(3);
+        if (exercise.type == db::Statement::ColumnType::Null || user.type == db::Statement::ColumnType::Null)
+            continue;
+        if (exercise.type != db::Statement::ColumnType::Int || user.type != db::Statement::ColumnType::Int
+            || user.whole != qint64(int(user.whole))
+            || (weapon.type != db::Statement::ColumnType::Int && weapon.type != db::Statement::ColumnType::Null)) {
+            exact = false;
+            break;
+        }
+        const qint64 key = countedKey(exercise.whole, user.whole);
+        const std::optional<qint64> gewehr =
+            weapon.type == db::Statement::ColumnType::Null ? std::nullopt : std::optional<qint64>(weapon.whole);
+        std::vector<std::optional<qint64>>& weapons = weaponsOf[key];
+        if (std::find(weapons.begin(), weapons.end(), gewehr) != weapons.end())
+            continue;
+        weapons.push_back(gewehr);
+        double& sum = out[key];
+        if (value.type == db::Statement::ColumnType::Null)
+            continue;
+        const std::optional<double> v = exactSumPart(value);
+        if (!v) {
+            exact = false;
+            break;
+        }
+        sum += *v;
+        size += std::abs(*v);
     }
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, Sum(resultatber) FROM resultat_auswertung"
-                                                      " WHERE userID IN (SELECT gd.userid FROM gruppendefinition gd"
-                                                      " WHERE gd.gruppenid IN (")
-                                           + groups + QStringLiteral(")) GROUP BY userID"),
-                                       {auswID}))
-        out[int(r.at(0).toInt())] = r.at(1).toDouble();
+    if (exact && size < kExactSumLimit)
+        return out;
+    out.clear();
+    for (const db::Row& r : conn.query(QStringLiteral(
+             "SELECT uebungID, userID, Sum(resultatber) FROM resultat_auswertung WHERE rowid IN (SELECT Min(rowid)"
+             " FROM resultat_auswertung GROUP BY uebungID, userID, gewehrID) GROUP BY uebungID, userID")))
+        out[countedKey(r.at(0).toInt(), int(r.at(1).toInt()))] = r.at(2).toDouble();
     return out;
 }
 
@@ -204,15 +243,50 @@ void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<Compute
     }
 }
 
+std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID)
+{
+    // The groups of one name over the fields of every exercise, each member's results of an
+    // exercise once; a group without a name is a family of its own. The memberships in the order
+    // they were entered.
+    struct Family {
+        std::vector<CountedResult> results;
+        std::unordered_set<qint64> seen;
+    };
+    std::unordered_map<QString, Family> families;
+    std::unordered_map<int, Family*> familyOf;
+    db::Statement st = conn.prepare(
+        QStringLiteral("SELECT gd.gruppenid, g.gruppenname, f.uebungid, gd.userid FROM gruppendefinition gd"
+                       " INNER JOIN gruppen g ON g.gruppenid = gd.gruppenid INNER JOIN feld f ON f.feldID = g.feldid"
+                       " WHERE gd.userid IS NOT NULL AND f.uebungid IN (")
+        + kExercisesOfProfile + QStringLiteral(") ORDER BY gd.gruppendefid"));
+    st.bindAll({auswID});
+    while (st.step()) {
+        const int id = int(st.column(0).toInt());
+        auto [at, added] = familyOf.try_emplace(id, nullptr);
+        if (added) {
+            const db::Value name = st.column(1);
+            at->second = &families[name.isNull() ? QStringLiteral("#") + QString::number(id)
+                                                 : QStringLiteral("=") + db::noCaseKey(name.toString())];
+        }
+        const CountedResult c{int(st.column(2).toInt()), int(st.column(3).toInt())};
+        if (at->second->seen.insert(countedKey(c.uebungID, c.userID)).second)
+            at->second->results.push_back(c);
+    }
+    std::unordered_map<int, std::vector<CountedResult>> out;
+    out.reserve(familyOf.size());
+    for (const auto& [id, family] : familyOf)
+        out.emplace(id, family->results);
+    return out;
+}
+
 void CreateGruppenresultat(db::Connection& conn, int auswID)
 {
     const std::optional<RankingRule> rule = readRankingRule(conn, auswID);
 
     // The groups of the fields of the profile's exercises, each once, by their id.
     const QString profileGroups = QStringLiteral(
-        "SELECT g.gruppenid FROM gruppen g INNER JOIN feld f ON f.feldID = g.feldid"
-        " WHERE f.uebungid IN (SELECT sa.uebungID FROM subauswertung sa INNER JOIN auswertung a"
-        " ON a.auswID = sa.auswID WHERE sa.auswID = ?)");
+        "SELECT g.gruppenid FROM gruppen g INNER JOIN feld f ON f.feldID = g.feldid WHERE f.uebungid IN (")
+                                  + kExercisesOfProfile + QLatin1Char(')');
     std::vector<ComputedGroup> groups;
     std::unordered_map<int, size_t> indexOf;
     for (const db::Row& r : conn.query(profileGroups + QStringLiteral(" ORDER BY g.gruppenid"), {auswID})) {
@@ -228,7 +302,8 @@ void CreateGruppenresultat(db::Connection& conn, int auswID)
     if (groups.empty())
         return;
 
-    const std::unordered_map<int, double> sums = groupMemberSums(conn, profileGroups, auswID);
+    const std::unordered_map<int, std::vector<CountedResult>> counted = countedResults(conn, auswID);
+    const std::unordered_map<qint64, double> sums = resultSums(conn);
 
     // Every member with his flags and birth date, in the order of the memberships.
     struct Member {
@@ -264,10 +339,11 @@ void CreateGruppenresultat(db::Connection& conn, int auswID)
         GroupSlot slotValues[4];
         for (int k = 0; k < 4; ++k)
             slotValues[k] = startSlot(criteria[k]);
+        if (const auto c = counted.find(g.gruppenid); c != counted.end())
+            for (const CountedResult& r : c->second)
+                if (const auto sum = sums.find(countedKey(r.uebungID, r.userID)); sum != sums.end())
+                    g.resultatgrp += sum->second;
         for (const Member& m : members[g.gruppenid]) {
-            const auto sum = sums.find(m.userID);
-            if (sum != sums.end())
-                g.resultatgrp += sum->second;
             if (!rule || !m.shooter)
                 continue;
             for (int k = 0; k < 4; ++k) {

@@ -6,10 +6,11 @@
 
 #include <QString>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // The group ranking by field: every group of the fields of a profile's exercises gets its group
-// result (the sum of its members' weighted results of the run) and, for each of the four
+// result (the sum of the weighted results of the run it counts) and, for each of the four
 // tie-break slots of the profile's ranking rule, an order key in which a larger value ranks the
 // group higher.
 namespace evaluation {
@@ -88,6 +89,23 @@ void finishGroup(const std::optional<RankingRule>& rule, const GroupSlot (&slotV
 // whose result is above 0 (an empty series 0, equal series one number, a larger series a larger
 // number), over all groups together; the others keep 0.
 void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<ComputedGroup>& groups);
+
+// A member's results of one exercise, as a group counts them.
+struct CountedResult {
+    int uebungID = 0;
+    int userID = 0;
+};
+// The results each group of the fields of the profile's exercises counts, by its id: a member's
+// results of an exercise of the profile count for a group where a field of that exercise holds him
+// in a group of the same name (a group without a name is only itself), each once. Groups of one
+// name that hold the same members in every exercise's field thus all count the combined total.
+// In the order in which the memberships were entered.
+std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID);
+// The key of a shooter's results of an exercise among CountedResult.
+inline qint64 countedKey(qint64 uebungID, qint64 userID)
+{
+    return (uebungID << 32) | quint32(userID);
+}
 
 // CreateGruppenresultat: resets the group columns of every group, then computes and stores the
 // result and the keys of every group of the fields of the profile's exercises, from the work
