@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
 #include "evaluation/SectionRanking.h"
+#include "evaluation/groups/GroupResults.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -32,7 +33,7 @@ RankingColumn col(const char* name, CellKind kind = CellKind::Value)
 
 // "First" of the member sections is the section of the group's first entered member: the one
 // MIN() picks (SQLite takes the bare columns of a lone MIN() from that row). Fully tied groups come
-// in the group ranking list's order, by id.
+// in the group ranking list's order, by id. %1: a condition on the field, or none.
 const QString kGroupsByField = QStringLiteral(
     "SELECT programm, Feldname, gruppenname, resultat, sektionsname, sort1, sort2, sort3, sort4 FROM ("
     " SELECT uebungen.description AS programm, feld.Feldname AS Feldname, gruppen.gruppenname AS gruppenname,"
@@ -43,7 +44,7 @@ const QString kGroupsByField = QStringLiteral(
     " INNER JOIN gruppen ON feld.feldID = gruppen.feldid"
     " INNER JOIN gruppendefinition ON gruppen.gruppenid = gruppendefinition.gruppenid"
     " INNER JOIN schuetzen ON gruppendefinition.userid = schuetzen.UserID"
-    " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID"
+    " INNER JOIN sektion ON sektion.sektionID = schuetzen.sektionID%1"
     " GROUP BY uebungen.description, feld.Feldname, gruppen.gruppenname, gruppen.resultatgrp, gruppen.sort1,"
     " gruppen.sort2, gruppen.sort3, gruppen.sort4"
     " HAVING gruppen.resultatgrp > 0)"
@@ -99,12 +100,14 @@ const QString kGroupRanking = QStringLiteral(
     " GROUP BY gruppenrang.rang, gruppen.gruppenname, gruppenrang.resultat, feld.Feldname)"
     " ORDER BY rang, gruppenid");
 
-RankingSheet groupsByField()
+// The groups the group list ranks: those of the field the profile names, when it names one.
+RankingSheet groupsByField(qint64 feldID)
 {
     return {QStringLiteral("Rangliste"),
             {col("programm"), col("Feldname"), col("gruppenname"), col("resultat"), col("sektionsname"), col("sort1"),
              col("sort2"), col("sort3"), col("sort4")},
-            kGroupsByField};
+            kGroupsByField.arg(feldID != 0 ? QStringLiteral(" WHERE feld.feldID = ?") : QString()),
+            feldID != 0 ? db::Params{feldID} : db::Params{}};
 }
 
 RankingSheet shooterRanking()
@@ -189,11 +192,11 @@ QString writeWorkbook(const QString& path, const RankingSheet& sheet, const std:
 
 } // namespace
 
-std::optional<RankingSheet> rankingSheet(int reportType)
+std::optional<RankingSheet> rankingSheet(int reportType, qint64 feldID)
 {
     switch (reportType) {
     case 0:
-        return groupsByField();
+        return groupsByField(feldID);
     case 1:
     case 6:
     case 7:
@@ -214,14 +217,14 @@ std::optional<RankingSheet> rankingSheet(int reportType)
 std::vector<std::vector<db::Value>> rankingRows(db::Connection& conn, const RankingSheet& sheet)
 {
     std::vector<std::vector<db::Value>> rows;
-    for (db::Row& r : conn.query(sheet.sql))
+    for (db::Row& r : conn.query(sheet.sql, sheet.params))
         rows.push_back(std::move(r.values()));
     return rows;
 }
 
-void writeRankingWorkbook(db::Connection& conn, int reportType, const QString& file)
+void writeRankingWorkbook(db::Connection& conn, int reportType, const QString& file, int auswID)
 {
-    const std::optional<RankingSheet> sheet = rankingSheet(reportType);
+    const std::optional<RankingSheet> sheet = rankingSheet(reportType, evaluation::profileFieldID(conn, auswID));
     if (!sheet)
         return;
     writeRankingWorkbook(*sheet, rankingRows(conn, *sheet), file);
@@ -267,14 +270,16 @@ void exportExcel(frmmirel& w)
     if (file.isEmpty())
         return;
 
-    // The report type is read before the evaluation, from the profile it will evaluate.
+    // The report type and the field are read before the evaluation, from the profile it will evaluate.
     int reportType = -1;
+    qint64 field = 0;
     try {
         if (const int auswID = excelSelectedProfile(w)) {
             const db::Value report
                 = conn->scalar(QStringLiteral("SELECT report FROM auswertung WHERE auswID = ?"), {auswID});
             if (!report.isNullOrEmpty() && report.toDouble() == double(report.toInt()))
                 reportType = int(report.toInt());
+            field = evaluation::profileFieldID(*conn, auswID);
         }
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Critical, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
@@ -284,7 +289,7 @@ void exportExcel(frmmirel& w)
     ui::Ui().processEvents();
     // The rows are read by the run that made them, inside its transaction: another station's run
     // after it cannot put its own ranking into this workbook.
-    const std::optional<RankingSheet> sheet = rankingSheet(reportType);
+    const std::optional<RankingSheet> sheet = rankingSheet(reportType, field);
     std::vector<std::vector<db::Value>> rows;
     bool runMade = false;
     reports::Evaluate(w, &runMade, [&](db::Connection& c) {

@@ -22,23 +22,26 @@ struct RankingColumn {
 };
 
 // One report type's worksheet: its name, its columns in order and the one query that selects its
-// rows, in order, from the work tables.
+// rows, in order, from the work tables, with its values.
 struct RankingSheet {
     QString name;
     std::vector<RankingColumn> columns;
     QString sql;
+    db::Params params = {};
 };
 
-// The worksheet of a report type (0 to 8); nothing for any other code.
-std::optional<RankingSheet> rankingSheet(int reportType);
+// The worksheet of a report type (0 to 8); nothing for any other code. The groups by field take
+// the field the profile names (profileFieldID; 0 for every field).
+std::optional<RankingSheet> rankingSheet(int reportType, qint64 feldID = 0);
 
 // The worksheet's rows as the work tables hold them now; one value per column.
 std::vector<std::vector<db::Value>> rankingRows(db::Connection& conn, const RankingSheet& sheet);
 
 // Writes the workbook of a report type into file: first under a temporary name beside it, then
 // renamed over it, so an existing file is replaced only by a complete workbook. Throws db::DbError
-// with what failed; a report type outside 0 to 8 writes nothing and leaves the file.
-void writeRankingWorkbook(db::Connection& conn, int reportType, const QString& file);
+// with what failed; a report type outside 0 to 8 writes nothing and leaves the file. auswID: the
+// profile evaluated.
+void writeRankingWorkbook(db::Connection& conn, int reportType, const QString& file, int auswID = 0);
 // The same with the sheet's rows as they were read (by the evaluation that made them, inside its
 // transaction).
 void writeRankingWorkbook(const RankingSheet& sheet, const std::vector<std::vector<db::Value>>& rows, const QString& file);

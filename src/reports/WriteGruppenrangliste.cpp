@@ -105,13 +105,12 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
 
     // The fields: those of every exercise of the profile, or the one field its first exercise row
     // names (when it belongs to one of them). Each field once, by name.
-    const db::Value chosen = conn.scalar(
-        QStringLiteral("SELECT feldid FROM subauswertung WHERE auswID = ? ORDER BY subID LIMIT 1"), {auswID});
+    const qint64 chosen = evaluation::profileFieldID(conn, auswID);
     QString fieldsWhere = QStringLiteral(" WHERE f.uebungid IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)");
     db::Params fieldParams{auswID};
-    if (!chosen.isNullOrEmpty() && chosen.toInt() != 0) {
+    if (chosen != 0) {
         fieldsWhere += QStringLiteral(" AND f.feldID = ?");
-        fieldParams.emplace_back(chosen.toInt());
+        fieldParams.emplace_back(chosen);
     }
     std::vector<GroupField> fields;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT f.feldID, f.Feldname, f.anzahl, u.description, u.Datum"

@@ -250,6 +250,21 @@ TEST_F(ExcelExportTest, EachStatementGivesItsSheetHeaderRowsAndCellTypes)
         }
 }
 
+// A profile whose first exercise row names a field exports that field's groups, in the order of
+// its group list.
+TEST_F(ExcelExportTest, TheGroupsOfTheFieldTheProfileNames)
+{
+    exec(QStringLiteral("INSERT INTO auswertung (auswID, description, report) VALUES (9, 'Groupes B', 0);"
+                        "INSERT INTO subauswertung (subID, auswID, uebungID, feldid) VALUES (90, 9, 2, 2), (91, 9, 1, 1);"));
+    const QString path = oldFile(QStringLiteral("groupes.xlsx"));
+    exchange::writeRankingWorkbook(*gConnection, 0, path, 9);
+    const ReadSheet read = readWorkbook(path);
+    ASSERT_EQ(read.rows.size(), 3u);
+    EXPECT_EQ(read.rows[1][2], QStringLiteral("s:Les Ours"));
+    EXPECT_EQ(read.rows[2][2], QStringLiteral("s:Les Aigles"));
+    EXPECT_EQ(read.rows[2][1], QStringLiteral("s:Feld B"));
+}
+
 TEST_F(ExcelExportTest, AReportTypeOutsideTheListLeavesTheFile)
 {
     for (int type : {-1, 9}) {

@@ -1,6 +1,7 @@
 #include "evaluation/competition/CompetitionTables.h"
 
 #include "evaluation/SectionRanking.h"
+#include "evaluation/groups/GroupResults.h"
 
 #include <algorithm>
 #include <map>
@@ -31,10 +32,14 @@ void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAka
 
 void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID)
 {
+    // The groups the profile's group list ranks: those of the field it names, when it names one.
+    const db::Value auswID = conn.scalar(QStringLiteral("SELECT auswID FROM subwettkampf WHERE subwettID = ?"), {subWettID});
+    const qint64 field = auswID.isNullOrEmpty() ? 0 : profileFieldID(conn, int(auswID.toInt()));
     conn.execute(QStringLiteral("INSERT INTO gruppen_bschiessen (gruppenid, resultat, sort2, sort3, sort4, sort5, subWettID) "
                                 "SELECT gruppenid, resultatgrp, sort1, sort2, sort3, sort4, ? FROM gruppen "
-                                "WHERE resultatgrp > 0"),
-                 {subWettID});
+                                "WHERE resultatgrp > 0")
+                     + (field != 0 ? QStringLiteral(" AND feldid = ?") : QString()),
+                 field != 0 ? db::Params{subWettID, field} : db::Params{subWettID});
 }
 
 void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID)

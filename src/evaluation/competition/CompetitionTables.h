@@ -14,7 +14,8 @@ void ClearWettkampfTabellen(db::Connection& conn);
 // Copies the engine's resultat_auswertung and rangierung under the evaluation; akarte only when
 // asked (report types 0 to 2).
 void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAkarte);
-// Copies the groups that have a result.
+// Copies the groups that have a result: those of the field the evaluation's profile names, when
+// it names one, as its group list ranks them.
 void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID);
 // Copies the section ranking sektionsrangliste (built by CreateSektionsrangliste).
 void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID);

@@ -279,6 +279,13 @@ std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connectio
     return out;
 }
 
+qint64 profileFieldID(db::Connection& conn, int auswID)
+{
+    const db::Value field =
+        conn.scalar(QStringLiteral("SELECT feldid FROM subauswertung WHERE auswID = ? ORDER BY subID LIMIT 1"), {auswID});
+    return field.isNullOrEmpty() ? 0 : field.toInt();
+}
+
 void CreateGruppenresultat(db::Connection& conn, int auswID)
 {
     const std::optional<RankingRule> rule = readRankingRule(conn, auswID);

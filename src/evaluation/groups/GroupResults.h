@@ -107,6 +107,11 @@ inline qint64 countedKey(qint64 uebungID, qint64 userID)
     return (uebungID << 32) | quint32(userID);
 }
 
+// The field whose groups a profile's group lists rank: the one its first exercise row (by subID)
+// names; 0 for the fields of all its exercises. A field that belongs to none of its exercises
+// leaves the lists empty.
+qint64 profileFieldID(db::Connection& conn, int auswID);
+
 // CreateGruppenresultat: resets the group columns of every group, then computes and stores the
 // result and the keys of every group of the fields of the profile's exercises, from the work
 // tables of the run just made (runZufall). A few statements for the whole profile; the caller
