@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <tuple>
+#include <vector>
+
 namespace evaluation::competition {
 using payments::RunEnd;
 
@@ -480,6 +483,63 @@ TEST_F(CompetitionRun, TheCompetitionReport)
     EXPECT_EQ(l.filter(QStringLiteral("Classements")).size(), 1);
     EXPECT_EQ(l.last(), QString());
     EXPECT_EQ(l[l.size() - 2], QStringLiteral("</html>"));
+}
+
+// Group evaluations rank and pay the groups the profile's group list ranks (those of the field it
+// names, when it names one) and deduct the ammunition of the results their groups count, not of
+// every shooter of the run; the cash summary shows what the settlement deducts.
+TEST_F(CompetitionRun, GroupEvaluationsTakeTheNamedFieldAndTheAmmunitionOfTheirMembers)
+{
+    const auto user = [this](const char* name) {
+        return int(conn->scalar(QStringLiteral("SELECT UserID FROM schuetzen WHERE namen = ?"), {name}).toInt());
+    };
+    // A seventh shooter in no group; ammunition at 0.50 a shot, three shots a result.
+    const int gerber = insert(QStringLiteral("schuetzen"), {{"namen", "Gerber"}, {"vorname", "X"}, {"sektionID", 1},
+                                                            {"gewehrID", weapon}, {"alterskatid", 3}, {"mann", -1}});
+    shots(gerber, ex1, int(conn->scalar(QStringLiteral("SELECT Min(subID) FROM subprogramme")).toInt()), weapon, {6, 6, 6});
+    const int mun = insert(QStringLiteral("munition"), {{"description", "GP 11"}, {"kaliber", "7.5"}, {"preis", 0.5}});
+    conn->execute(QStringLiteral("UPDATE gewehr SET munID = ?"), {mun});
+    const int champ1 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
+    const int champ2 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 2"}, {"anzahl", 2}});
+    for (const auto& [field, name, members] :
+         std::vector<std::tuple<int, const char*, std::vector<const char*>>>{{champ1, "Alpha", {"Caduff", "Dubach"}},
+                                                                            {champ1, "Bravo", {"Egli", "Frei"}},
+                                                                            {champ2, "Charlie", {"Aebi", "Brunner"}}}) {
+        const int g = insert(QStringLiteral("gruppen"), {{"feldid", field}, {"gruppenname", name}});
+        for (const char* m : members)
+            insert(QStringLiteral("gruppendefinition"), {{"gruppenid", g}, {"userid", user(m)}});
+    }
+    const int named = profileOver(QStringLiteral("Groupes Champ 1"), 0, {ex1});
+    conn->execute(QStringLiteral("UPDATE subauswertung SET feldid = ? WHERE auswID = ?"), {champ1, named});
+    const int all = profileOver(QStringLiteral("Groupes"), 0, {ex1});
+    evaluationRow(40, named, 1, true, 100, 50, 0, 0, 1, 2);
+    evaluationRow(50, all, 1, true, 100, 50, 0, 0, 2, 2);
+    conn->execute(QStringLiteral("UPDATE subwettkampf SET munition = -1 WHERE wettkampfid = 2"));
+    writers.useReport([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&, qint64 id) {
+        reports::WriteWettkampfbericht(c, x, id);
+    });
+    ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+
+    EXPECT_EQ(list(QStringLiteral("SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
+                                  "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang")),
+              (QStringList{"40|Alpha|50|1|50", "40|Bravo|36|2|NULL", "50|Charlie|58|1|50", "50|Alpha|50|2|30",
+                           "50|Bravo|36|3|NULL"}));
+    // Four and six results of members of three shots at 0.50, Gerber's not among them.
+    EXPECT_EQ(list(QStringLiteral("SELECT subwettID, kostenmun, doppelgeld FROM subwettkampf WHERE wettkampfid = 2 "
+                                  "ORDER BY subwettID")),
+              (QStringList{"40|6|14", "50|9|21"}));
+    QFile file(reportsDir + QStringLiteral("/Tir.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString report = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(report.contains(U("<td>Déduction des munitions Fr. 6.00 (Donner 100.00 %)</td>")));
+    EXPECT_TRUE(report.contains(U("<td>Déduction des munitions Fr. 9.00 (Donner 100.00 %)</td>")));
+
+    // Ammunition stored at a price below 0 adds no money to the prizes.
+    conn->execute(QStringLiteral("UPDATE munition SET preis = -0.4"));
+    ASSERT_EQ(evaluate(2), RunEnd::Done);
+    EXPECT_EQ(list(QStringLiteral("SELECT subwettID, kostenmun, doppelgeld FROM subwettkampf WHERE wettkampfid = 2 "
+                                  "ORDER BY subwettID")),
+              (QStringList{"40|0|20", "50|0|30"}));
 }
 
 // The grouped evaluation writes the reports per section instead of the competition report; the

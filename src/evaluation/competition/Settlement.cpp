@@ -3,12 +3,14 @@
 #include "app/Numbers.h"
 #include "evaluation/AwardLimitTable.h"
 #include "evaluation/competition/CompetitionTables.h"
+#include "evaluation/groups/GroupResults.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace evaluation::competition {
@@ -353,6 +355,28 @@ std::optional<qint64> CreateAuszahlung(db::Connection& conn, Protocol& protocol,
     return out.total;
 }
 
+namespace {
+
+// The results (countedKey) that the groups of a group evaluation count; none for another report type.
+std::optional<std::unordered_set<qint64>> groupsCountedResults(db::Connection& conn, qint64 subWettID)
+{
+    const auto profile = conn.queryOne(QStringLiteral("SELECT a.report, a.auswID FROM subwettkampf sw INNER JOIN auswertung a "
+                                                      "ON a.auswID = sw.auswID WHERE sw.subwettID = ?"),
+                                       {subWettID});
+    if (!profile || profile->at(0).isNullOrEmpty() || profile->at(0).toInt() != 0)
+        return std::nullopt;
+    const std::unordered_map<int, std::vector<CountedResult>> counted = countedResults(conn, int(profile->at(1).toInt()));
+    std::unordered_set<qint64> out;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gruppenid FROM gruppen_bschiessen WHERE subWettID = ?"),
+                                       {subWettID}))
+        if (const auto c = counted.find(int(r.at(0).toInt())); c != counted.end())
+            for (const CountedResult& result : c->second)
+                out.insert(countedKey(result.uebungID, result.userID));
+    return out;
+}
+
+} // namespace
+
 qint64 GetKostenMunition(db::Connection& conn, qint64 subWettID)
 {
     // The shots of each exercise of the profile, counted once per exercise.
@@ -367,21 +391,33 @@ qint64 GetKostenMunition(db::Connection& conn, qint64 subWettID)
                             "WHERE subwettkampf.subwettID = ?) GROUP BY uebungen.uebungID"),
              {subWettID}))
         shots[r.at(0).toInt()] = r.at(1).toInt() + r.at(2).toInt();
-    double cost = 0;
+    // Each exercise and price with its number of results, ascending as the database groups them.
+    std::map<std::pair<qint64, double>, qint64> results;
     // The evaluation's results in the table's order: the groups do not depend on it.
     const RowSpan span = evaluationRows(conn, QStringLiteral("resultat_bschiessen"), subWettID);
-    for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT r.uebungID, munition.preis, count(*) FROM resultat_bschiessen r "
-                            "INNER JOIN gewehr ON r.gewehrID = gewehr.gewehrID "
-                            "INNER JOIN munition ON munition.munID = gewehr.munID "
-                            "WHERE +r.subWettID = ? AND r.rowid BETWEEN ? AND ? AND r.resultat > 0 "
-                            "GROUP BY r.uebungID, munition.preis"),
-             {subWettID, span.first, span.last})) {
-        const auto s = shots.find(r.at(0).toInt());
-        if (s != shots.end())
-            cost += r.at(1).toDouble() * double(s->second) * double(r.at(2).toInt());
+    const QString from = QStringLiteral(" FROM resultat_bschiessen r INNER JOIN gewehr ON r.gewehrID = gewehr.gewehrID "
+                                        "INNER JOIN munition ON munition.munID = gewehr.munID "
+                                        "WHERE +r.subWettID = ? AND r.rowid BETWEEN ? AND ? AND r.resultat > 0");
+    if (const std::optional<std::unordered_set<qint64>> counted = groupsCountedResults(conn, subWettID)) {
+        // A group evaluation shoots with its groups' members: the results its groups count.
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT r.uebungID, r.userID, munition.preis") + from,
+                                           {subWettID, span.first, span.last}))
+            if (counted->count(evaluation::countedKey(r.at(0).toInt(), r.at(1).toInt())))
+                ++results[{r.at(0).toInt(), r.at(2).toDouble()}];
+    } else {
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT r.uebungID, munition.preis, count(*)") + from
+                                               + QStringLiteral(" GROUP BY r.uebungID, munition.preis"),
+                                           {subWettID, span.first, span.last}))
+            results[{r.at(0).toInt(), r.at(1).toDouble()}] = r.at(2).toInt();
     }
-    return Cents(cost);
+    double cost = 0;
+    for (const auto& [key, count] : results) {
+        const auto s = shots.find(key.first);
+        if (s != shots.end())
+            cost += key.second * double(s->second) * double(count);
+    }
+    // Ammunition at a price below 0 (stored before prices were checked) adds no money to the prizes.
+    return std::max<qint64>(Cents(cost), 0);
 }
 
 namespace {

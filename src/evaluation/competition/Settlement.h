@@ -71,7 +71,8 @@ std::optional<std::vector<qint64>> settlingOrder(const std::vector<LinkedEvaluat
 std::optional<qint64> CreateAuszahlung(db::Connection& conn, Protocol& protocol, qint64 subWettID, int reportType,
                                        qint64 available, qint64 participants);
 // The ammunition cost of the evaluation in cents: per exercise of its profile (once each), the
-// trial shots and the shots of its passages, times the ammunition price, for every result above 0.
+// trial shots and the shots of its passages, times the ammunition price, for every result above 0
+// (of a group evaluation: every result above 0 that its groups count). Never below 0.
 qint64 GetKostenMunition(db::Connection& conn, qint64 subWettID);
 
 // What a settlement came to.
