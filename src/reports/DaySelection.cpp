@@ -40,53 +40,43 @@ std::vector<DayEntry> daysOfProfile(db::Connection& conn, int auswID)
     return days;
 }
 
-void markDayShootersOfExercises(db::Connection& conn, const DayEntry& day, const std::vector<qint64>& exercises)
+DayRows dayRows(const DayEntry& day, int auswID, const QString& alias)
 {
-    if (day.all()) {
-        markAll(conn);
-        return;
-    }
-    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ?"), {kNotSelected});
-    std::vector<qint64> ids;
-    for (qint64 id : exercises)
-        if (id > 0)
-            ids.push_back(id);
-    if (ids.empty())
-        return;
-    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ? WHERE UserID IN (SELECT userID FROM punkte"
-                                " WHERE edit >= ? AND edit < ? AND uebungID IN (?, ?))"),
-                 {kSelected, dayStart(day), dayEnd(day), ids.front(), ids.back()});
+    if (day.all())
+        return {};
+    // One set of (shooter, exercise) for the whole statement, not a search per row.
+    return {QStringLiteral("(%1.userID, %1.uebungID) IN (SELECT p.userID, p.uebungID FROM punkte p"
+                           " WHERE p.edit >= ? AND p.edit < ? AND p.uebungID IN (SELECT uebungID FROM subauswertung"
+                           " WHERE auswID = ?) UNION SELECT p.userID, sa.uebungID FROM subauswertung sa"
+                           " INNER JOIN punkte p ON p.uebungID = sa.mUebungID WHERE sa.auswID = ? AND sa.mUebungID > 0"
+                           " AND p.edit >= ? AND p.edit < ?)")
+                .arg(alias),
+            {dayStart(day), dayEnd(day), auswID, auswID, dayStart(day), dayEnd(day)}};
 }
 
-void markDayShooters(db::Connection& conn, const DayEntry& day)
+void markDay(db::Connection& conn, const DayEntry& day, int auswID, bool rows)
 {
     if (day.all()) {
         markAll(conn);
+        if (rows)
+            conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kSelected});
         return;
     }
+    const DayRows of = dayRows(day, auswID, QStringLiteral("ra"));
+    db::Params values{kSelected};
+    values.insert(values.end(), of.values.begin(), of.values.end());
     conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ?"), {kNotSelected});
-    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ? WHERE UserID IN (SELECT userID FROM punkte"
-                                " WHERE edit >= ? AND edit < ?)"),
-                 {kSelected, dayStart(day), dayEnd(day)});
-}
-
-void markDayResults(db::Connection& conn, const DayEntry& day, int auswID)
-{
-    if (day.all()) {
-        markAll(conn);
-        conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kSelected});
+    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ? WHERE UserID IN (SELECT ra.userID"
+                                " FROM resultat_auswertung ra WHERE ")
+                     + of.sql + QLatin1Char(')'),
+                 values);
+    if (!rows)
         return;
-    }
-    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ?"), {kNotSelected});
+    const DayRows own = dayRows(day, auswID, QStringLiteral("resultat_auswertung"));
+    values.resize(1);
+    values.insert(values.end(), own.values.begin(), own.values.end());
     conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kNotSelected});
-    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ? WHERE UserID IN (SELECT userID FROM punkte"
-                                " WHERE edit >= ? AND edit < ? AND uebungID IN (SELECT uebungID FROM subauswertung"
-                                " WHERE auswID = ?))"),
-                 {kSelected, dayStart(day), dayEnd(day), auswID});
-    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ? WHERE (userID, uebungID) IN"
-                                " (SELECT userID, uebungID FROM punkte WHERE edit >= ? AND edit < ?"
-                                " AND uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?))"),
-                 {kSelected, dayStart(day), dayEnd(day), auswID});
+    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ? WHERE ") + own.sql, values);
 }
 
 } // namespace reports

@@ -25,17 +25,20 @@ struct DayEntry {
 // in the order of the day texts (so by the day of the month first, not by calendar order).
 std::vector<DayEntry> daysOfProfile(db::Connection& conn, int auswID);
 
-// The work-table marks of a day (run key 1200 for what the list shows, 1 for the rest), each as
-// one or two statements with the day bound as the range [day, next day). "(Tous)" marks all.
+// The results of a day, one rule for every day list: a shooter's work rows of an exercise of the
+// profile are of the day when he has a result row stamped that day in that exercise, or in the
+// exercise the profile merges into it (its results are the exercise's). "(Tous)": every row.
 
-// rangierung: the shooters with a result row of the day in one of the given exercises (list
-// exercise and its merged exercise; ids of 0 or below are passed over).
-void markDayShootersOfExercises(db::Connection& conn, const DayEntry& day, const std::vector<qint64>& exercises);
-// rangierung: the shooters with a result row of the day in any exercise.
-void markDayShooters(db::Connection& conn, const DayEntry& day);
-// rangierung and resultat_auswertung, per exercise of the profile: a shooter with a result row of
-// the day in one of its exercises, and each of his work rows of an exercise he shot that day. A
-// merged exercise plays no part.
-void markDayResults(db::Connection& conn, const DayEntry& day, int auswID);
+// The condition that keeps the day's rows of resultat_auswertung under `alias`, with its values
+// in their order; empty for "(Tous)". The day is bound as the range [day, next day).
+struct DayRows {
+    QString sql;
+    db::Params values;
+};
+DayRows dayRows(const DayEntry& day, int auswID, const QString& alias);
+
+// The run key of a day (1200 for what a list shows, 1 for the rest): in rangierung the shooters
+// with a row of the day; with `rows` also resultat_auswertung, row by row. "(Tous)" marks all.
+void markDay(db::Connection& conn, const DayEntry& day, int auswID, bool rows);
 
 } // namespace reports

@@ -286,7 +286,7 @@ void WriteSingleProgrammeList(db::Connection& conn, const evaluation::Auswertung
     // Results before translation, for every row of the work table.
     CopyOldwert(conn, run);
     if (day && day->markDay)
-        day->markDay(ex ? ex->at(0).toInt() : 0, ex && !ex->at(15).isNullOrEmpty() ? ex->at(15).toInt() : 0);
+        day->markDay();
 
     if (ex) {
         const QString nullwert = ctx.auswNullwert ? QStringLiteral(" AND r.resultat > 0") : QString();
@@ -302,10 +302,14 @@ void WriteSingleProgrammeList(db::Connection& conn, const evaluation::Auswertung
             + nullwert
             + (!day ? QStringLiteral(" ORDER BY r.rang")
                     : QStringLiteral(" AND r.zufall = 1200")
+                          + (day->rows.sql.isEmpty() ? QString() : QStringLiteral(" AND ") + day->rows.sql)
                           + (day->rankOrder ? QStringLiteral(" ORDER BY r.rang, ra.userID, ra.gewehrID")
                                             : QStringLiteral(" ORDER BY s.namen COLLATE VANTREL_SORT, s.vorname COLLATE"
                                                              " VANTREL_SORT, ra.userID, ra.gewehrID"))));
-        st.bindAll({ex->at(0)});
+        db::Params values{ex->at(0)};
+        if (day)
+            values.insert(values.end(), day->rows.values.begin(), day->rows.values.end());
+        st.bindAll(values);
         // The list stops after as many rows as the profile lists. Counted here rather than by a LIMIT:
         // with a LIMIT the database orders the rows in a temporary table that outgrows its small
         // cache at some 20,000 shooters and is then written out and read back again and again; its

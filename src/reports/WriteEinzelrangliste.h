@@ -2,6 +2,7 @@
 
 #include "evaluation/AuswertungContext.h"
 #include "platform/db/Connection.h"
+#include "reports/DaySelection.h"
 #include "reports/ReportFrame.h"
 
 #include <functional>
@@ -20,16 +21,18 @@ namespace reports {
 // Throws ReportError or db::DbError.
 void WriteEinzelrangliste(db::Connection& conn, const evaluation::AuswertungContext& ctx);
 
-// What a day list changes in the single-programme list: the day in the header, only the shooters
-// the day marks (rangierung.zufall 1200), rank order with running positions or name order with an
+// What a day list changes in the single-programme list: the day in the header, only the results
+// of the day of the shooters it marks (rangierung.zufall 1200), rank order with running positions or name order with an
 // empty first column, the distinctions "CO", "CA", "CO+CA" or "-" where the exercise evaluates
 // them, and neither courses nor low shots.
 struct DayListParams {
     QString dayText;       // the chosen day as shown, or "(Tous)"
     bool rankOrder = true; // "Tri grade"
-    // Marks the day's shooters, given the list's exercise and its merged exercise (0 when none);
-    // called after the values before translation are copied and before the rows are read.
-    std::function<void(qint64 uebungID, qint64 mUebungID)> markDay;
+    // Marks the day's shooters; called after the values before translation are copied and before
+    // the rows are read.
+    std::function<void()> markDay;
+    // The day's rows of the work table (alias "ra"), with its values; empty for every row.
+    DayRows rows;
 };
 // The single-programme list, as the ranking list of type 2 (day == nullptr) or as a day list.
 void WriteSingleProgrammeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListParams* day,

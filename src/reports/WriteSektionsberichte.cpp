@@ -186,10 +186,13 @@ bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungConte
                             " INNER JOIN altersstufen a ON a.alterID = sc.alterskatid"
                             " INNER JOIN rangierung r ON r.UserID = ra.userID")
              + (!day ? QStringLiteral(" ORDER BY sc.sektionID, ra.uebungID, r.rang, ra.gewehrID")
-                : day->rankOrder
-                    ? QStringLiteral(" WHERE r.zufall = 1200 ORDER BY sc.sektionID, ra.uebungID, r.rang, ra.userID, ra.gewehrID")
-                    : QStringLiteral(" WHERE r.zufall = 1200 ORDER BY sc.sektionID, ra.uebungID, sc.namen COLLATE VANTREL_SORT,"
-                                     " sc.vorname COLLATE VANTREL_SORT, ra.userID, ra.gewehrID"))))
+                    : QStringLiteral(" WHERE r.zufall = 1200")
+                          + (day->rows.sql.isEmpty() ? QString() : QStringLiteral(" AND ") + day->rows.sql)
+                          + (day->rankOrder
+                                 ? QStringLiteral(" ORDER BY sc.sektionID, ra.uebungID, r.rang, ra.userID, ra.gewehrID")
+                                 : QStringLiteral(" ORDER BY sc.sektionID, ra.uebungID, sc.namen COLLATE VANTREL_SORT,"
+                                                  " sc.vorname COLLATE VANTREL_SORT, ra.userID, ra.gewehrID"))),
+             day ? day->rows.values : db::Params{}))
         rowsOf[{r.at(0).toInt(), r.at(1).toInt()}].push_back(std::move(r));
 
     ProtocolOfWindow protocol;

@@ -2,6 +2,7 @@
 
 #include "evaluation/AuswertungContext.h"
 #include "platform/db/Connection.h"
+#include "reports/DaySelection.h"
 
 #include <QString>
 #include <vector>
@@ -34,13 +35,14 @@ QString sectionReportBase(const QString& verein, const QString& description, int
 bool WriteSektionsberichte(db::Connection& conn, const evaluation::AuswertungContext& ctx);
 
 // What the day list by section changes in the per-section reports: the day in the header, only
-// the shooters the day marks (rangierung.zufall 1200) and only their sections, rank order with
+// the results of the day of the shooters it marks (rangierung.zufall 1200) and only their sections, rank order with
 // running positions or name order with an empty first column, the distinctions "CO", "CA" or
 // "CO+CA", the section's own league over the average, neither courses nor low shots, and the
 // participant figure of the sections left as it is.
 struct SectionDayParams {
     QString dayText;
     bool rankOrder = true;
+    DayRows rows; // the day's rows of the work table (alias "ra"); empty for every row
 };
 // The per-section reports (day == nullptr) or the day list by section.
 bool WriteSectionReports(db::Connection& conn, const evaluation::AuswertungContext& ctx, const SectionDayParams* day);

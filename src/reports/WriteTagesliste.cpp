@@ -1,5 +1,6 @@
 #include "reports/WriteTagesliste.h"
 
+#include "evaluation/EvaluationState.h"
 #include "reports/WriteEinzelrangliste.h"
 
 namespace reports {
@@ -9,9 +10,8 @@ void WriteTagesliste(db::Connection& conn, const evaluation::AuswertungContext& 
     DayListParams params;
     params.dayText = choice.day.text;
     params.rankOrder = choice.rankOrder;
-    params.markDay = [&conn, &choice](qint64 uebungID, qint64 mUebungID) {
-        markDayShootersOfExercises(conn, choice.day, {uebungID, mUebungID});
-    };
+    params.markDay = [&conn, &choice] { markDay(conn, choice.day, currentAuswID, false); };
+    params.rows = dayRows(choice.day, currentAuswID, QStringLiteral("ra"));
     WriteSingleProgrammeList(conn, ctx, &params);
 }
 

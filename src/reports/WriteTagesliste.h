@@ -13,8 +13,8 @@ struct DayListChoice {
 };
 
 // The day list by ranking, after an evaluation of currentAuswID: the single-programme list of the
-// profile's first exercise limited to the shooters with a result row of the chosen day in that
-// exercise or its merged exercise ("(Tous)": every ranked shooter), with the section-average
+// profile's first exercise limited to its results of the chosen day (dayRows; "(Tous)": every
+// ranked shooter), with the section-average
 // block where the exercise asks for it. The marks stay in rangierung.zufall. Written in the
 // report frame and shown in the report pane. Throws ReportError or db::DbError.
 void WriteTagesliste(db::Connection& conn, const evaluation::AuswertungContext& ctx, const DayListChoice& choice);

@@ -1,5 +1,6 @@
 #include "reports/WriteTageslisteSektionen.h"
 
+#include "evaluation/EvaluationState.h"
 #include "reports/WriteSektionsberichte.h"
 
 namespace reports {
@@ -7,10 +8,11 @@ namespace reports {
 bool WriteTageslisteSektionen(db::Connection& conn, const evaluation::AuswertungContext& ctx,
                               const DayListChoice& choice)
 {
-    markDayShooters(conn, choice.day);
+    markDay(conn, choice.day, currentAuswID, false);
     SectionDayParams params;
     params.dayText = choice.day.text;
     params.rankOrder = choice.rankOrder;
+    params.rows = dayRows(choice.day, currentAuswID, QStringLiteral("ra"));
     return WriteSectionReports(conn, ctx, &params);
 }
 

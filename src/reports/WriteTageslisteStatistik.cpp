@@ -40,7 +40,7 @@ bool checkAndMark(db::Connection& conn, const DayListChoice& choice, const QStri
         return refuse(noRows);
     if (conn.scalar(QStringLiteral("SELECT Count(*) FROM subauswertung WHERE auswID = ?"), {currentAuswID}).toInt() == 0)
         return refuse(QStringLiteral("Pas de programme attaché!"));
-    markDayResults(conn, choice.day, currentAuswID);
+    markDay(conn, choice.day, currentAuswID, true);
     return true;
 }
 

@@ -89,39 +89,91 @@ TEST_F(DayLists, DaysInTextOrderEachKeepingItsDate)
     EXPECT_TRUE(none[0].all());
 }
 
-TEST_F(DayLists, MarkingADayInTheWorkTable)
+// One rule for every list: a shooter's rows of an exercise of the profile are of the day when he
+// has a result row stamped that day in that exercise or in the exercise the profile merges into it.
+TEST_F(DayLists, MarkingADay)
 {
     exec(QStringLiteral(
-        "DELETE FROM rangierung;"
+        "DELETE FROM rangierung; DELETE FROM resultat_auswertung;"
         "INSERT INTO rangierung (zufall, UserID) VALUES (1200, 1), (1200, 2), (1200, 3), (1200, 4), (1200, 5);"
+        "INSERT INTO resultat_auswertung (zufall, uebungID, userID) VALUES (1200, 1, 1), (1200, 1, 2), (1200, 1, 3),"
+        " (1200, 1, 4), (1200, 1, 5), (1200, 2, 1), (1200, 2, 2);"
+        "UPDATE subauswertung SET mUebungID = 2 WHERE auswID = 2;" // profile 2: exercise 1, merging exercise 2
         "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, edit) VALUES"
         " (3, 7, 1, 4, 1, 9, '2025-04-03 09:00:00'), (5, 1, 1, 1, 1, 9, NULL),"
-        " (2, 2, 2, 3, 1, 9, '2025-04-03 23:59:59');")); // user 2: the merged exercise only
-    stamp(1, 1, "2025-04-03 10:00:00"); // the list's exercise
-    stamp(4, 1, "2025-03-04 00:00:00");   // 4 March, not 3 April
+        " (2, 2, 2, 3, 1, 9, '2025-04-03 23:59:59');")); // user 3: another programme; user 2: exercise 2
+    stamp(1, 1, "2025-04-03 10:00:00");
+    stamp(4, 1, "2025-03-04 00:00:00"); // 4 March, not 3 April
+    const auto rowsMarked = [] {
+        QStringList out;
+        for (const db::Row& r : gConnection->query(QStringLiteral(
+                 "SELECT userID || ':' || uebungID FROM resultat_auswertung WHERE zufall = 1200 ORDER BY userID, uebungID")))
+            out << r.at(0).toString();
+        return out;
+    };
     const struct {
         DayEntry day;
-        std::vector<qint64> exercises; // empty: any exercise
-        bool any;
-        QStringList marked;
+        int auswID;
+        QStringList marked, rows;
     } cases[] = {
-        {DayEntry{}, {1, 2}, false, {"1", "2", "3", "4", "5"}},
-        {DayEntry{}, {}, true, {"1", "2", "3", "4", "5"}},
-        {day(2025, 4, 3), {1, 2}, false, {"1", "2"}},
-        {day(2025, 4, 3), {1, 0}, false, {"1"}},
-        {day(2025, 4, 3), {}, true, {"1", "2", "3"}}, // another exercise counts for the sections
-        {day(2025, 3, 4), {1, 2}, false, {"4"}},
-        {day(2025, 3, 4), {}, true, {"4"}},
-        {day(2025, 4, 4), {}, true, {}},
+        {DayEntry{}, 2, {"1", "2", "3", "4", "5"}, {"1:1", "1:2", "2:1", "2:2", "3:1", "4:1", "5:1"}},
+        {day(2025, 4, 3), 2, {"1", "2"}, {"1:1", "2:1"}}, // user 2's merged result is his exercise 1's
+        {day(2025, 4, 3), 1, {"1", "2"}, {"1:1", "2:2"}},
+        {day(2025, 3, 4), 2, {"4"}, {"4:1"}},
+        {day(2025, 4, 4), 1, {}, {}},
     };
     for (const auto& c : cases) {
-        if (c.any)
-            reports::markDayShooters(*gConnection, c.day);
-        else
-            reports::markDayShootersOfExercises(*gConnection, c.day, c.exercises);
-        EXPECT_EQ(marked(), c.marked) << c.day.text.toStdString() << " any " << c.any;
+        SCOPED_TRACE(c.day.text.toStdString() + " profile " + std::to_string(c.auswID));
+        reports::markDay(*gConnection, c.day, c.auswID, false);
+        EXPECT_EQ(marked(), c.marked);
+        // The rows stay as the run left them, for the section averages of the day list by section.
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM resultat_auswertung WHERE zufall <> 1200")), 0);
+        const reports::DayRows rows = reports::dayRows(c.day, c.auswID, QStringLiteral("ra"));
+        QStringList selected;
+        for (const db::Row& r : gConnection->query(
+                 QStringLiteral("SELECT ra.userID || ':' || ra.uebungID FROM resultat_auswertung ra")
+                     + (rows.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rows.sql)
+                     + QStringLiteral(" ORDER BY ra.userID, ra.uebungID"),
+                 rows.values))
+            selected << r.at(0).toString();
+        EXPECT_EQ(selected, c.rows);
+        reports::markDay(*gConnection, c.day, c.auswID, true);
+        EXPECT_EQ(rowsMarked(), c.rows);
         EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall NOT IN (1, 1200)")), 0);
+        exec(QStringLiteral("UPDATE resultat_auswertung SET zufall = 1200"));
     }
+}
+
+// The three lists of one day take the same results: those shot that day in the profile's
+// exercises. Müller shot its exercise the day before and another programme that day.
+TEST_F(DayLists, EveryListTakesTheResultsShotThatDay)
+{
+    stamp(1, 1, "2024-05-12 10:00:00");
+    stamp(1, 2, "2024-05-13 09:00:00");
+    stamp(2, 1, "2024-05-13 10:00:00");
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    const reports::DayListChoice choice{day(2024, 5, 13), true};
+    const QString aebi = QStringLiteral("<td class=\"Normal\">Aebi Anna</td>");
+    const QString mueller = QStringLiteral("<td class=\"Normal\">Müller &amp; &lt;Fils&gt; Jean</td>");
+
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    reports::WriteTagesliste(*gConnection, window().auswContext, choice);
+    const QStringList ranking = reportLines(QStringLiteral("TirdesectionMüller2024.html"));
+    EXPECT_TRUE(ranking.contains(aebi));
+    EXPECT_FALSE(ranking.contains(mueller));
+
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    ASSERT_TRUE(reports::WriteTageslisteSektionen(*gConnection, window().auswContext, choice));
+    const QStringList section = reportLines(QStringLiteral("1SociétédetirMüller&Fils1.html"));
+    EXPECT_TRUE(section.contains(aebi));
+    EXPECT_FALSE(section.contains(mueller));
+
+    ASSERT_TRUE(reports::EmptyReports().isEmpty());
+    ASSERT_TRUE(reports::WriteTageslisteStatistik(*gConnection, window().auswContext, choice));
+    const QStringList statistics = reportLines(QStringLiteral("TirdesectionMüller2024.html"));
+    const qsizetype total = statistics.indexOf(QStringLiteral("<td width=\"250\" class=\"Normal\">Total de tireurs</td>"));
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(statistics.value(total + 1), QStringLiteral("<td width=\"50\"><div align=\"right\" class=\"NormalFett\">1</div></td>"));
 }
 
 TEST_F(DayLists, WriterChoiceAndSortBoxes)
@@ -285,7 +337,7 @@ TEST_F(DayLists, AFailingArchiveStepWritesNoList)
 
 TEST_F(DayLists, TheDayListBySectionMatchesItsGoldenFile)
 {
-    stamp(1, 2, "2024-05-12 10:00:00"); // another exercise than the first: he is selected all the same
+    stamp(1, 2, "2024-05-12 10:00:00"); // another exercise of the profile than the first: its result is listed
     stamp(4, 1, "2024-05-12 11:00:00");
     stamp(3, 1, "2024-05-13 11:00:00");
     qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
@@ -319,36 +371,7 @@ TEST_F(DayLists, TheDayListBySectionWithoutAnySectionWritesNothing)
 namespace {
 
 class DayStatistics : public DayLists {
-protected:
-    QStringList rowsMarked() const
-    {
-        QStringList out;
-        for (const db::Row& r : gConnection->query(QStringLiteral(
-                 "SELECT userID || ':' || uebungID || '=' || zufall FROM resultat_auswertung ORDER BY userID, uebungID")))
-            out << r.at(0).toString();
-        return out;
-    }
 };
-
-TEST_F(DayStatistics, MarkingPerExerciseOnBothTables)
-{
-    exec(QStringLiteral("UPDATE subauswertung SET mUebungID = 2 WHERE auswID = 2"));
-    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
-    // Shooter 1: exercise 1 on the day, exercise 2 on another day; shooter 3: exercise 2 on the day.
-    stamp(1, 1, "2024-05-12 10:00:00");
-    stamp(1, 2, "2024-05-13 10:00:00");
-    stamp(3, 2, "2024-05-12 12:00:00");
-    reports::markDayResults(*gConnection, day(2024, 5, 12), 1);
-    EXPECT_EQ(marked(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-    EXPECT_EQ(rowsMarked(), (QStringList{"1:1=1200", "1:2=1", "2:1=1", "2:2=1", "3:1=1", "3:2=1200", "4:1=1", "4:2=1"}));
-    // Profile 2 holds exercise 1 only: its merged exercise plays no part.
-    reports::markDayResults(*gConnection, day(2024, 5, 12), 2);
-    EXPECT_EQ(marked(), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(rowsMarked(), (QStringList{"1:1=1200", "1:2=1", "2:1=1", "2:2=1", "3:1=1", "3:2=1", "4:1=1", "4:2=1"}));
-    reports::markDayResults(*gConnection, DayEntry{}, 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM resultat_auswertung WHERE zufall <> 1200")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM rangierung WHERE zufall <> 1200")), 0);
-}
 
 TEST_F(DayStatistics, RefusalsWriteNoFileAndMarkNothing)
 {
