@@ -12,6 +12,7 @@
 #include "reports/WriteEinzelrangliste.h"
 
 #include <map>
+#include <set>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -141,7 +142,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
     db::Statement rows = conn.prepare(
         QStringLiteral("SELECT sc.sektionID, rb.uebungID, rb.subWettID, sc.namen, sc.vorname, rb.resultatber, sc.geb,"
                        " a.kurz, g.description, rb.kranz, rb.karte, rb.akarte, k.description, rb.auszahlung,"
-                       " rb.userID FROM resultat_bschiessen rb INNER JOIN schuetzen sc ON sc.UserID = rb.userID"
+                       " rb.userID, rg.auszahlung FROM resultat_bschiessen rb INNER JOIN schuetzen sc ON sc.UserID = rb.userID"
                        " INNER JOIN gewehr g ON g.gewehrID = rb.gewehrID"
                        " INNER JOIN rangierung_bschiessen rg ON rg.UserID = rb.userID AND rg.subWettID = rb.subWettID"
                        " INNER JOIN altersstufen a ON a.alterID = sc.alterskatid"
@@ -235,6 +236,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                                             "<span class=\"NormalFett\">Section: ")
                            + Html(s.description) + QStringLiteral("</span>&nbsp;&nbsp;&nbsp;</td>"));
 
+        std::set<std::pair<qint64, qint64>> rankPrizeShown; // shooter, evaluation
         for (const SectionReportBlock& b : blocksOf[s.sektionID]) {
             file.lines({
                 QStringLiteral("<tr>"),
@@ -308,7 +310,12 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                             + QStringLiteral(" (") + (sum == groupSums->end() ? QString() : Fmt(sum->second, ctx.sFormat))
                             + QStringLiteral(")</td>");
                 }
-                const bool paid = !r.at(13).isNullOrEmpty() && r.at(13).toDouble() != 0;
+                // What he was paid: the prize of the result (by points) and, on his first row of the
+                // evaluation, the prize of his rank.
+                double prize = r.at(13).isNullOrEmpty() ? 0 : r.at(13).toDouble();
+                if (rankPrizeShown.emplace(r.at(14).toInt(), b.subWettID).second && !r.at(15).isNullOrEmpty())
+                    prize += r.at(15).toDouble();
+                const bool paid = prize != 0;
                 file.lines({
                     QStringLiteral("<tr bgcolor=\"") + colour.current() + QStringLiteral("\">"),
                     QStringLiteral("<td class=\"Normal\" width=\"30\">") + QString::number(++position)
@@ -325,7 +332,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
                         + ShortHtml(r.at(12).toString(), 18) + QStringLiteral("</div></td>"),
                     group,
                     QStringLiteral("<td class=\"Normal\" width=\"40\"><div align=\"right\">")
-                        + (paid ? Fmt(r.at(13), QStringLiteral("0.00")) : QStringLiteral("&nbsp;"))
+                        + (paid ? Fmt(db::Value(prize), QStringLiteral("0.00")) : QStringLiteral("&nbsp;"))
                         + QStringLiteral("</div></td>"),
                     QStringLiteral("</tr>"),
                 });

@@ -9,6 +9,7 @@
 #include "payments/CompetitionEvaluation.h"
 #include "platform/settings/Settings.h"
 #include "reports/ReportFrame.h"
+#include "reports/WettkampfSektionsberichte.h"
 #include "reports/WriteWettkampfbericht.h"
 
 #include <QDate>
@@ -540,6 +541,26 @@ TEST_F(CompetitionRun, GroupEvaluationsTakeTheNamedFieldAndTheAmmunitionOfTheirM
     EXPECT_EQ(list(QStringLiteral("SELECT subwettID, kostenmun, doppelgeld FROM subwettkampf WHERE wettkampfid = 2 "
                                   "ORDER BY subwettID")),
               (QStringList{"40|0|20", "50|0|30"}));
+}
+
+// The reports per section of a grouped run show what each shooter was paid, a rank prize (on his
+// row of the evaluation) as well as a prize by points.
+TEST_F(CompetitionRun, TheReportsPerSectionShowRankAndPointPrizes)
+{
+    conn->execute(QStringLiteral("DELETE FROM subwettkampf WHERE subwettID = 30"));
+    writers.useSectionReports([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol& p,
+                                 qint64 id) { reports::WriteWettkampfSektionsberichte(c, x, p, id); });
+    gruppiertMode = true;
+    ASSERT_EQ(evaluate(), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+    QFile file(reportsDir + QStringLiteral("/1Aarau.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString prize = QStringLiteral("<td class=\"Normal\" width=\"40\"><div align=\"right\">");
+    QStringList prizes;
+    for (const QString& l : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n")))
+        if (l.startsWith(prize))
+            prizes << l.mid(prize.size()).section(u'<', 0, 0);
+    // Aebi, Brunner and Caduff by rank in 10, by points in 20.
+    EXPECT_EQ(prizes, (QStringList{"Prix", "50.00", "30.00", "20.00", "Prix", "5.00", "5.00", "5.00"}));
 }
 
 // The grouped evaluation writes the reports per section instead of the competition report; the
