@@ -98,6 +98,12 @@ std::optional<double> numberOrNone(const QString& text)
     }
 }
 
+bool isNegativeAmount(const QString& text)
+{
+    const auto n = numberOrNone(text);
+    return n && *n < 0;
+}
+
 QString FormatNumber(double value, const QString& pattern)
 {
     // The pattern: "0" and "#" places, optionally a point and more of them. Read by hand: a

@@ -47,6 +47,9 @@ double ParseNumber(const QString& text);
 bool readsAsZero(const QString& text);
 // The number ParseNumber reads; none for a text that is no number or too large for one.
 std::optional<double> numberOrNone(const QString& text);
+// Money cannot be negative: whether a typed number is below 0 (a text that is no number is not;
+// the numeric check tells that).
+bool isNegativeAmount(const QString& text);
 
 // Formats with a number pattern: digit places "0" (always shown) and "#" (shown when needed),
 // optionally a "." followed by decimal places of the same two kinds. Rounds to the pattern's

@@ -1,5 +1,6 @@
 #include "exchange/ShooterImport.h"
 
+#include "app/Numbers.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
@@ -357,8 +358,13 @@ ShooterImportResult importShooterFile(db::Connection& conn, const ShooterFile& f
     for (size_t i = 0; i < file.ammunition.size(); ++i) {
         const AmmunitionRecord& a = file.ammunition[i];
         qint64 id = i < mapping.ammunition.size() ? mapping.ammunition[i] : 0;
-        if (id == 0)
+        if (id == 0) {
+            // A price is money, as the ammunition editor holds it.
+            if (isNegativeAmount(a.preis))
+                throw ImportFailure(QStringLiteral("Munition « %1 »: le prix ne doit pas être négatif (%2).")
+                                        .arg(a.description, a.preis));
             id = weapons::insertAmmunition(conn, {a.description, a.kaliber, a.preis});
+        }
         result.ammunitionIds[i] = id;
     }
     result.weaponIds.resize(file.weapons.size());

@@ -41,12 +41,6 @@ QString typedAmountText(const QString& text)
     return n ? FormatNumber(*n, QStringLiteral("0.00")) : text;
 }
 
-bool isNegativeAmount(const QString& text)
-{
-    const auto n = numberOrNone(text);
-    return n && *n < 0;
-}
-
 bool isOutsidePercent(const QString& text)
 {
     const auto n = numberOrNone(text);

@@ -23,9 +23,8 @@ qint64 contextId(const QString& parentPrefix);
 QString amountText(const db::Value& value);
 // A typed amount as shown once stored ("12.5" gives "12.50"); the text itself when it is no number.
 QString typedAmountText(const QString& text);
-// Money cannot be negative and a share lies between 0 and 100 %: whether a typed number breaks that
-// (a text that is no number does not; the numeric check tells that).
-bool isNegativeAmount(const QString& text);
+// A share lies between 0 and 100 %: whether a typed number breaks that (a text that is no number
+// does not; the numeric check tells that). Money: isNegativeAmount.
 bool isOutsidePercent(const QString& text);
 
 } // namespace payments

@@ -119,7 +119,7 @@ void clsBargabenDetail::Validate(Failures& failures)
         failures.add(S("Catégorie pas saisie!"));
     if (!numberOrNone(f.txtpreisgeld->text()))
         failures.add(S("Le prix en numéraires doit être numérique!"));
-    else if (payments::isNegativeAmount(f.txtpreisgeld->text()))
+    else if (isNegativeAmount(f.txtpreisgeld->text()))
         failures.add(S("Le prix en numéraires ne doit pas être négatif!"));
 }
 

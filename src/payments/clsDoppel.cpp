@@ -59,7 +59,7 @@ void clsDoppel::Validate(Failures& failures)
     const frmDoppel& f = static_cast<frmDoppel&>(form());
     if (!IsNumeric(f.txtPreis->text()))
         failures.add(S("L'argent doit être numérique!"));
-    else if (payments::isNegativeAmount(f.txtPreis->text()))
+    else if (isNegativeAmount(f.txtPreis->text()))
         failures.add(S("L'argent ne doit pas être négatif!"));
     if (f.cboAlter->currentIndex() < 0) {
         failures.add(S("Catégorie d'âges pas non pondéré!"));

@@ -45,7 +45,7 @@ void clsEinsatz::Validate(Failures& failures)
     const QString stake = static_cast<frmEinsatz&>(form()).txtPreis->text();
     if (!IsNumeric(stake))
         failures.add(S("Enjeu incorrect!"));
-    else if (payments::isNegativeAmount(stake))
+    else if (isNegativeAmount(stake))
         failures.add(S("L'enjeu ne doit pas être négatif!"));
 }
 

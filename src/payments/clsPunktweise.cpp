@@ -90,7 +90,7 @@ void clsPunktweise::Validate(Failures& failures)
         failures.add(S("Sélectionner ") + f.Label2->text());
     if (!amount)
         failures.add(S("Le paiement doit être numérique!"));
-    else if (payments::isNegativeAmount(f.txtPreis->text()))
+    else if (isNegativeAmount(f.txtPreis->text()))
         failures.add(S("Le paiement ne doit pas être négatif!"));
     if (!from || !to || !chosen || !amount)
         return;

@@ -119,7 +119,7 @@ void clsWettAusw::Validate(Failures& failures)
         failures.add(S("Double enjeu pas saisi!"));
     if (!IsNumeric(f.txtSponsor->text()))
         failures.add(S("Contribution de sponsors doit être numérique!"));
-    else if (payments::isNegativeAmount(f.txtSponsor->text()))
+    else if (isNegativeAmount(f.txtSponsor->text()))
         failures.add(S("Contribution de sponsors ne doit pas être négative!"));
     if (!IsNumeric(f.txtFaktorAnw->text()))
         failures.add(S("Pourcentage du facteur d'utilisation doit être numérique!"));

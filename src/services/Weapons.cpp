@@ -17,6 +17,7 @@ const QString kNoAmmunition = QStringLiteral("Entrer la munition!");
 const QString kNoAmmunitionName = QStringLiteral("Entrer le type de munition!");
 const QString kBadCalibre = QStringLiteral("Calibre incorrect!");
 const QString kBadPrice = QStringLiteral("Prix incorrect!");
+const QString kNegativePrice = QStringLiteral("Le prix ne doit pas être négatif!");
 
 // A number within 0 to 100; a numeric text too large for a number lies outside.
 bool inFactorRange(const QString& text)
@@ -57,6 +58,8 @@ QStringList ammunitionFailures(const AmmunitionValues& v)
         lines << kBadCalibre;
     if (!IsNumeric(v.preis))
         lines << kBadPrice;
+    else if (isNegativeAmount(v.preis))
+        lines << kNegativePrice;
     return lines;
 }
 

@@ -353,6 +353,29 @@ TEST_F(ShooterImportTest, ASectionRemovedAfterTheReadingRefusesTheWholeImport)
     EXPECT_EQ(dump(), before);
 }
 
+// Ammunition the import creates has a price as the editor has it: one below 0 is named and refuses
+// the whole import; a record mapped to ammunition of the database leaves its price unused.
+TEST_F(ShooterImportTest, AnAmmunitionPriceBelowZeroRefusesTheImport)
+{
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1');"
+        "INSERT INTO munition (munID, description, kaliber, preis) VALUES (5, 'GP 11', '7.5', 0.6);"));
+    const QString ammo = QString(kAmmo).replace(QStringLiteral("  0.5"), QStringLiteral(" -0.4"));
+    ASSERT_NE(ammo, kAmmo);
+    const QString p = write(QStringLiteral("prix.qxs"), {ammo, kWeapon, shooterLine({{"lizenzNo", "1"}, {"verein", "1.1"}})});
+    const exchange::ShooterFile file = exchange::readShooterFile(*gConnection, p);
+    const QStringList before = dump();
+    try {
+        exchange::importShooterFile(*gConnection, file, {{0}, {0}}, {});
+        ADD_FAILURE() << "imported";
+    } catch (const exchange::ImportFailure& e) {
+        EXPECT_EQ(e.detail(), QStringLiteral("Munition « GP 90 »: le prix ne doit pas être négatif (-0.4)."));
+    }
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(exchange::importShooterFile(*gConnection, file, {{0}, {5}}, {}).shooters, 1);
+    EXPECT_EQ(rows("SELECT munID, preis FROM munition"), QStringList{"5|0.6"});
+}
+
 TEST_F(ShooterImportTest, TheLaterAhvPlacesWinOnALongLine)
 {
     gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));

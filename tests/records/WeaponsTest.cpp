@@ -138,14 +138,17 @@ TEST_F(WeaponsTest, AmmunitionChecksAndListItem)
     const QString kNoType = QStringLiteral("Entrer le type de munition!");
     const QString kCalibre = QStringLiteral("Calibre incorrect!");
     const QString kPrice = QStringLiteral("Prix incorrect!");
+    const QString kNegative = QStringLiteral("Le prix ne doit pas être négatif!");
     struct Case {
         const char* texts[3];
         QStringList failures;
     };
+    // The price is money: as every money field, it refuses a number below 0.
     const Case cases[] = {
         {{"Pist", "", ""}, {kCalibre, kPrice}},
         {{"Pist", "7.5", "0"}, {}},
-        {{"Pist", "7.5", "-0.2"}, {}},
+        {{"Pist", "7.5", "-0.2"}, {kNegative}},
+        {{"", "x", "-1"}, {kNoType, kCalibre, kNegative}},
         {{"", "x", "1"}, {kNoType, kCalibre}},
     };
     for (const Case& c : cases) {
