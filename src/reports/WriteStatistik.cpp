@@ -5,6 +5,7 @@
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace reports {
@@ -127,13 +128,14 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
         d.sections.emplace_back(r.at(0).toInt(), r.at(1).toString());
 
     // The participant rows: results above 0, with the shooter's age category, sex and section.
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT ra.uebungID, sc.UserID, sc.alterskatid, sc.frau, sc.sektionID"
-                                                      " FROM resultat_auswertung ra LEFT JOIN schuetzen sc"
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT ra.uebungID, sc.UserID, sc.alterskatid, sc.frau, sc.sektionID,"
+                                                      " ra.userID FROM resultat_auswertung ra LEFT JOIN schuetzen sc"
                                                       " ON sc.UserID = ra.userID WHERE ra.resultat > 0 AND ra.uebungID ")
                                            + kInProfile + n.sql,
                                        params({scope.auswID}, n))) {
         Data::Participant p;
         p.uebungID = int(r.at(0).toInt());
+        p.userID = optId(r.at(5));
         if (!r.at(1).isNull()) {
             if (!r.at(2).isNullOrEmpty())
                 if (const auto a = ageIndex.find(int(r.at(2).toInt())); a != ageIndex.end())
@@ -155,6 +157,12 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
                                            + QStringLiteral(" ORDER BY g.description"),
                                        n.values))
         d.weapons.push_back({optId(r.at(3)), r.at(0).toString(), r.at(1), double(r.at(2).toInt())});
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT DISTINCT ") + section
+                                           + QStringLiteral(", ra.userID FROM resultat_auswertung ra"
+                                                            " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID")
+                                           + join + QStringLiteral(" WHERE ra.resultat > 0 AND ra.userID IS NOT NULL") + n.sql,
+                                       n.values))
+        d.weaponShooters.emplace_back(optId(r.at(0)), r.at(1).toInt());
     const QString ammunition = QStringLiteral(
         " FROM resultat_auswertung ra INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID"
         " INNER JOIN munition m ON m.munID = g.munID INNER JOIN uebungen u ON u.uebungID = ra.uebungID") + join;
@@ -442,8 +450,8 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
     });
 
     const size_t ages = data.alterIDs.size();
-    std::vector<qint64> totals(ages, 0);
-    qint64 allParticipants = 0, allWomen = 0;
+    // The total counts shooters: each once, whatever his results in the exercises.
+    std::map<qint64, const Data::Participant*> shooters;
     for (const StatisticsExercise& e : scope.exercises) {
         std::vector<qint64> counts(ages, 0);
         qint64 count = 0, women = 0;
@@ -451,6 +459,8 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
         for (const Data::Participant& p : data.participants) {
             if (p.uebungID != e.uebungID || !inScope(scope, p.sektionID))
                 continue;
+            if (p.userID)
+                shooters.emplace(*p.userID, &p);
             ++count;
             if (p.age)
                 ++counts[*p.age];
@@ -463,10 +473,6 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
                 s.second += p.woman ? 1 : 0;
             }
         }
-        allParticipants += count;
-        allWomen += women;
-        for (size_t i = 0; i < ages; ++i)
-            totals[i] += counts[i];
         file.lines({
             QStringLiteral("<tr class=\"Normal\">"),
             QStringLiteral("<td width=\"250\">") + Html(e.description) + QStringLiteral(" (") + DateText(e.datum)
@@ -502,6 +508,14 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
             file.line(l);
     }
 
+    std::vector<qint64> totals(ages, 0);
+    qint64 allWomen = 0;
+    for (const auto& [userID, p] : shooters) {
+        if (p->age)
+            ++totals[*p->age];
+        allWomen += p->woman ? 1 : 0;
+    }
+    const qint64 allParticipants = qint64(shooters.size());
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td width=\"250\" class=\"Normal\">") + t.shooters + QStringLiteral("</td>"),
@@ -525,11 +539,9 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
         QStringLiteral("<td valign=\"top\">"),
         QStringLiteral("<table width=\"300\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"),
     });
-    qint64 weaponTotal = 0;
     for (const Data::Sum& w : data.weapons) {
         if (!inScope(scope, w.sektionID))
             continue;
-        weaponTotal += qint64(w.value);
         file.lines({
             QStringLiteral("<tr>"),
             QStringLiteral("<td class=\"Normal\" width=\"250\">") + Html(w.description) + QStringLiteral("</td>"),
@@ -541,7 +553,9 @@ void writeParticipation(ReportFile& file, db::Connection& conn, const Statistics
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td class=\"Normal\" width=\"250\">") + t.shooters + QStringLiteral("</td>"),
-        QStringLiteral("<td class=\"NormalFett\" width=\"50\"><div align=\"right\">") + QString::number(weaponTotal)
+        QStringLiteral("<td class=\"NormalFett\" width=\"50\"><div align=\"right\">")
+            + QString::number(std::count_if(data.weaponShooters.begin(), data.weaponShooters.end(),
+                                            [&scope](const auto& w) { return inScope(scope, w.first); }))
             + QStringLiteral("</div></td>"),
         QStringLiteral("</tr>"),
         QStringLiteral("</table>"),

@@ -97,6 +97,7 @@ struct StatisticsData {
     };
     struct Participant { // a row with a result above 0
         int uebungID = 0;
+        std::optional<qint64> userID;
         std::optional<size_t> age; // index into the age categories
         bool woman = false;
         std::optional<qint64> sektionID;
@@ -117,6 +118,8 @@ struct StatisticsData {
     std::vector<std::pair<qint64, QString>> sections;    // by description
     std::vector<Participant> participants;
     std::vector<Sum> weapons, programmeCartridges, trialCartridges; // by description
+    // The shooters of the weapons' rows, each once (per section when kept).
+    std::vector<std::pair<std::optional<qint64>, qint64>> weaponShooters; // section, shooter
 };
 StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& scope, bool perSection);
 

@@ -538,6 +538,13 @@ TEST_F(DayStatistics, LevelsOfTheDayMatchTheirGoldenFile)
     qunsetenv("VANTREL_PROGRAM_DIR");
     ASSERT_TRUE(written);
     expectGolden(QStringLiteral("Classementgénéral2024.html"), QStringLiteral("Tagesstatistik-Niveaux.html"));
+    // Seven results of four shooters over the two exercises: "Total de tireurs" counts the four.
+    const QStringList lines = reportLines(QStringLiteral("Classementgénéral2024.html"));
+    QStringList totals;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].endsWith(QStringLiteral(">Total de tireurs</td>")))
+            totals << lines[i + 1].section(u'>', -3, -3).section(u'<', 0, 0);
+    EXPECT_EQ(totals, (QStringList{"4", "4"}));
 }
 
 } // namespace
