@@ -1,8 +1,10 @@
 #include "reports/WettkampfGruppenrangliste.h"
 
+#include "evaluation/groups/GroupResults.h"
 #include "reports/ReportFormat.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace reports {
@@ -68,27 +70,40 @@ void WriteWettkampfGruppenrangliste(db::Connection& conn, evaluation::Auswertung
              {subWettID}))
         sectionsOf[r.at(0).toInt()] << r.at(1).toString();
 
-    // Every group's members with the detail option: one line per distinct result, best first,
-    // equal results by the first low shot stored with the member's results, higher first.
+    // Every group's members with the detail option: one line per distinct result that the group
+    // counts (a member's result of an exercise whose field holds him in a group of its name, so
+    // that its lines add up to its result), best first, equal results by the first low shot stored
+    // with the member's results, higher first. Read once in that order and handed to the groups.
     std::map<qint64, std::vector<db::Row>> membersOf;
-    if (detail)
-        for (db::Row& r : conn.query(
+    if (detail) {
+        std::set<qint64> ranked;
+        for (const db::Row& r : conn.query(QStringLiteral("SELECT gruppenid FROM gruppen_bschiessen WHERE subWettID = ?"),
+                                           {subWettID}))
+            ranked.insert(r.at(0).toInt());
+        std::map<qint64, std::vector<qint64>> countedBy; // countedKey: the groups
+        for (const auto& [gruppenid, results] : evaluation::countedResults(conn, auswID))
+            if (ranked.count(gruppenid))
+                for (const evaluation::CountedResult& c : results)
+                    countedBy[evaluation::countedKey(c.uebungID, c.userID)].push_back(gruppenid);
+        for (const db::Row& r : conn.query(
                  QStringLiteral(
-                     "SELECT gb.gruppenid, s.namen, s.vorname, rb.resultatber, g.description, s.geb, Min(p.punktID),"
-                     " p.tiefschuss AS ersterWert FROM gruppen_bschiessen gb"
-                     " INNER JOIN gruppendefinition gd ON gd.gruppenid = gb.gruppenid"
-                     " INNER JOIN resultat_bschiessen rb ON rb.userID = gd.userid AND rb.subWettID = gb.subWettID"
+                     "SELECT rb.userID, s.namen, s.vorname, rb.resultatber, g.description, s.geb, Min(p.punktID),"
+                     " p.tiefschuss AS ersterWert, rb.uebungID FROM resultat_bschiessen rb"
                      " INNER JOIN subwettkampf sw ON sw.subwettID = rb.subWettID"
                      " INNER JOIN auswertung a ON a.auswID = sw.auswID"
                      " INNER JOIN schuetzen s ON s.UserID = rb.userID"
                      " INNER JOIN gewehr g ON g.gewehrID = rb.gewehrID"
                      " INNER JOIN subauswertung sa ON sa.auswID = a.auswID"
                      " INNER JOIN punkte p ON p.uebungID = sa.uebungID AND p.userID = s.UserID"
-                     " WHERE gb.subWettID = ? AND a.auswID = ?"
-                     " GROUP BY gb.gruppenid, s.namen, s.vorname, rb.resultatber, g.description, s.geb"
-                     " ORDER BY gb.gruppenid, rb.resultatber DESC, ersterWert DESC, s.namen, s.vorname"),
+                     " WHERE rb.subWettID = ? AND a.auswID = ?"
+                     " GROUP BY rb.userID, rb.uebungID, s.namen, s.vorname, rb.resultatber, g.description, s.geb"
+                     " ORDER BY rb.resultatber DESC, ersterWert DESC, s.namen, s.vorname"),
                  {subWettID, auswID}))
-            membersOf[r.at(0).toInt()].push_back(std::move(r));
+            if (const auto by = countedBy.find(evaluation::countedKey(r.at(8).toInt(), r.at(0).toInt()));
+                by != countedBy.end())
+                for (qint64 gruppenid : by->second)
+                    membersOf[gruppenid].push_back(r);
+    }
 
     RowColours colour(kRowWhite);
     for (const db::Row& g : conn.query(

@@ -133,6 +133,30 @@ TEST_F(CompetitionRankings, MembersGoByResultThenLowShot)
     EXPECT_TRUE(plain.filter(QStringLiteral("Aebi")).isEmpty());
 }
 
+// Over two exercises a member's line is a result the group counts: Müller's result of exercise 2,
+// whose field holds him in "Le Lac", is that group's line and not one of "Les Aigles".
+TEST_F(CompetitionRankings, MembersShowTheResultsTheirGroupCounts)
+{
+    exec(QStringLiteral(
+        "INSERT INTO subauswertung (subID, auswID, uebungID, namesumme) VALUES (26, 11, 2, 'Default');"
+        "INSERT INTO feld (feldID, uebungid, Feldname) VALUES (2, 2, 'Feld B');"
+        "INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (3, 2, 'Le Lac');"
+        "INSERT INTO gruppendefinition (gruppenid, userid) VALUES (3, 1);"
+        "INSERT INTO resultat_bschiessen (zufall, uebungID, userID, gewehrID, resultat, resultatber, subWettID)"
+        " VALUES (1200, 2, 1, 1, 44, 44, 2);"));
+    const QStringList rows =
+        rowsOf([&](ReportFile& f) { WriteWettkampfGruppenrangliste(*gConnection, ctx, 2, 1, f, 11, 10); });
+    // A member's line: his result cell, then his name.
+    const QRegularExpression name(QStringLiteral("^<td width=\"200\" class=\"Normal\">([^<]+)</td>$"));
+    QStringList lines;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        if (const QRegularExpressionMatch m = name.match(rows[i]); m.hasMatch())
+            lines << m.captured(1) + u' ' + rows[i - 1].section(u'>', 2).section(u'<', 0, 0);
+    EXPECT_EQ(lines, (QStringList{"Aebi Anna 45", "Müller &amp; &lt;Fils&gt; Jean 45", "Brunner Beat 41",
+                                  "Caduff-Rüegsegger Carla-Maria 47", "Müller &amp; &lt;Fils&gt; Jean 44"}))
+        << lines.join(u'|').toStdString();
+}
+
 TEST_F(CompetitionRankings, TheProfileOptionsComeFromTheLowestExerciseRow)
 {
     // A second exercise row that does not evaluate the average, with the higher subID: the
