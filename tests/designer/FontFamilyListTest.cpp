@@ -3,6 +3,7 @@
 #include "designer/controls/FontSource.h"
 #include "designer/pages/FontFamilyList.h"
 #include "platform/ui/Faces.h"
+#include "support/FontFoundries.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -164,14 +165,15 @@ TEST_F(FontFamilyListTest, TheFacesOfTheFaceTableAreOfferedUnderTheirNames)
 // face chosen from a list is one every machine can name.
 TEST_F(FontFamilyListTest, AFamilyOfSeveralFoundriesIsOneFaceUnderItsName)
 {
+    const testenv::FamilyOfTwoFoundries twoFoundries;
+    ASSERT_TRUE(twoFoundries.added()) << twoFoundries.error().toStdString();
     for (const QString& family : QFontDatabase::families())
         QFontDatabase::styles(family);
     QStringList split;
     for (const QString& listed : QFontDatabase::families())
         if (ui::familyOf(listed) != listed)
             split << listed;
-    if (split.isEmpty())
-        GTEST_SKIP() << "no family of several foundries is installed";
+    ASSERT_EQ(split.filter(twoFoundries.family() + QStringLiteral(" [")).size(), 2) << split.join(", ").toStdString();
     QStringList faces;
     for (const InstalledFace& f : fontsource::faces())
         faces << f.family;

@@ -2,6 +2,7 @@
 #include "platform/ui/Faces.h"
 #include "platform/ui/Language.h"
 #include "platform/widgets/QtUi.h"
+#include "support/FontFoundries.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -151,19 +152,19 @@ TEST(QtUiFontDialog, AFaceOfTheTableOpensOnItsStandInAndComesBackUnchanged)
 }
 
 // A family that several foundries install is listed by the dialog once for each ("P052 [urw]"):
-// OK without a change gives the face back unchanged, and one chosen in the list comes back by its
-// family, never under a foundry no other machine has.
+// OK without a change gives the face back unchanged, whatever its place in the list, and one chosen
+// in the list comes back by its family, never under a foundry no other machine has.
 TEST(QtUiFontDialog, AFamilyOfSeveralFoundriesComesBackByItsName)
 {
+    const testenv::FamilyOfTwoFoundries twoFoundries;
+    ASSERT_TRUE(twoFoundries.added()) << twoFoundries.error().toStdString();
     for (const QString& family : QFontDatabase::families())
         QFontDatabase::styles(family);
-    QString listed;
-    for (const QString& name : QFontDatabase::families())
-        if (listed.isEmpty() && ui::familyOf(name) != name)
-            listed = name;
-    if (listed.isEmpty())
-        GTEST_SKIP() << "no family of several foundries is installed";
+    const QStringList split = QFontDatabase::families().filter(twoFoundries.family() + QStringLiteral(" ["));
+    ASSERT_EQ(split.size(), 2) << QFontDatabase::families().join(", ").toStdString();
+    const QString listed = split.front();
     const QString family = ui::familyOf(listed);
+    ASSERT_EQ(family, twoFoundries.family());
     SCOPED_TRACE(listed.toStdString());
     for (const bool choose : {false, true}) {
         QString shown;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -449,7 +450,11 @@ bool QtUi::chooseFont(FontChoice& font)
     // ("Arial") opens on the family that stands in for it, and keeps its name while that family
     // stays chosen.
     const QString family = resolvedFamily(font.name);
-    QFont start(family);
+    // A family of several foundries is opened on the row of the foundry it resolves to ("Z003
+    // [urw]"): named by its family alone, the dialog finds it only where it sorts before the
+    // application's default family, and otherwise opens on that one.
+    const QString resolved = QFontInfo(QFont(family)).family();
+    QFont start(familyOf(resolved).compare(family, Qt::CaseInsensitive) == 0 ? resolved : family);
     if (font.size > 0)
         start.setPointSizeF(font.size);
     start.setBold(font.bold);
