@@ -64,15 +64,8 @@ QString resultsWithoutWeapon(db::Connection& conn, const db::Params& byChoice, c
             ++more;
             continue;
         }
-        QStringList who;
-        for (const db::Value& v : {r.at(0), r.at(1)})
-            if (!textOf(v).isEmpty())
-                who << textOf(v);
-        named << QStringLiteral("    %1 (%2), passage « %3 », position %4: arme %5")
-                     .arg(who.join(u' '),
-                          textOf(r.at(2)).isEmpty() ? QStringLiteral("sans licence")
-                                                    : QStringLiteral("licence %1").arg(textOf(r.at(2))),
-                          textOf(r.at(3)), textOf(r.at(4)), textOf(r.at(5)));
+        named << QStringLiteral("    %1, passage « %2 », position %3: arme %4")
+                     .arg(recordName(r.at(0), r.at(1), r.at(2)), textOf(r.at(3)), textOf(r.at(4)), textOf(r.at(5)));
     }
     if (more > 0)
         named << QStringLiteral("    ... et %1 autre(s)").arg(more);

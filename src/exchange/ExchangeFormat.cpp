@@ -742,6 +742,17 @@ QString textOf(const db::Value& v)
     return v.isNullOrEmpty() ? QString() : v.toString();
 }
 
+QString recordName(const db::Value& namen, const db::Value& vorname, const db::Value& licence)
+{
+    QStringList who;
+    for (const db::Value& v : {namen, vorname})
+        if (!textOf(v).isEmpty())
+            who << textOf(v);
+    return QStringLiteral("%1 (%2)").arg(who.join(u' '), textOf(licence).isEmpty()
+                                                             ? QStringLiteral("sans licence")
+                                                             : QStringLiteral("licence %1").arg(textOf(licence)));
+}
+
 QString foldedKey(const QString& text)
 {
     return text.toCaseFolded();

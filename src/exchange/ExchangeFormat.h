@@ -105,6 +105,8 @@ db::Value fieldValue(int tag, const std::vector<db::Value>& values, const QStrin
 
 // A value's text; "" for Null.
 QString textOf(const db::Value& v);
+// A shooter as the messages name him: "name first-name (licence N)", or "(sans licence)".
+QString recordName(const db::Value& namen, const db::Value& vorname, const db::Value& licence);
 // Text as the database compares it (VANTREL_NOCASE): without regard to case, accents kept apart.
 QString foldedKey(const QString& text);
 

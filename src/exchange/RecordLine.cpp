@@ -141,6 +141,17 @@ QStringView bareNumber(QStringView field)
     return field;
 }
 
+// Where a field of a record lies in its line: from (counted from 0) and width.
+struct FieldPlace {
+    qsizetype from = 0;
+    qsizetype width = 0;
+};
+FieldPlace placeOf(int tag, const char* name)
+{
+    const QString field = QLatin1String(name);
+    return {fieldColumn(tag, field) - 1, fieldWidth(tag, field)};
+}
+
 // The place of a field among the values of a shooter record.
 size_t shooterField(const char* name)
 {
@@ -169,15 +180,18 @@ int RepeatedRecords::firstLine(const QString& key, int lineNo)
 
 std::optional<QString> RepeatedRecords::result(const QString& line, int lineNo)
 {
-    // Looked at for every result of a file: the key is made of the line's characters, and the
-    // words that name the result only for a repeat.
+    // Looked at for every result of a file: the places of the fields are found once, the key is
+    // made of the line's characters, and the words that name the result only for a repeat.
+    static const FieldPlace exerciseAt = placeOf(25, "uebungID"), passageAt = placeOf(25, "subID"),
+                            licenceAt = placeOf(25, "lizenzNo"), weaponAt = placeOf(25, "gewehrID"),
+                            posAt = placeOf(25, "pos"), clubAt = placeOf(25, "verein");
     const QStringView l(line);
-    const QStringView licence = fieldAt(l, 27, 20).trimmed();
+    auto at = [l](const FieldPlace& f) { return fieldAt(l, f.from, f.width); };
+    const QStringView licence = at(licenceAt).trimmed();
     if (licence.isEmpty())
         return std::nullopt;
-    const QStringView exercise = bareNumber(fieldAt(l, 3, 12)), passage = bareNumber(fieldAt(l, 15, 12)),
-                      weapon = bareNumber(fieldAt(l, 47, 12)), pos = bareNumber(fieldAt(l, 59, 12)),
-                      club = fieldAt(l, 95, 30).trimmed();
+    const QStringView exercise = bareNumber(at(exerciseAt)), passage = bareNumber(at(passageAt)),
+                      weapon = bareNumber(at(weaponAt)), pos = bareNumber(at(posAt)), club = at(clubAt).trimmed();
     const QChar sep(0x1f);
     QString key;
     key.reserve(exercise.size() + passage.size() + licence.size() + club.size() + weapon.size() + pos.size() + 5);

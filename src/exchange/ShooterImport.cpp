@@ -121,18 +121,6 @@ QString shownValue(Conv conv, const db::Value& v)
     }
 }
 
-// A shooter as the protocol names him: name, first name and licence number.
-QString recordName(const db::Value& namen, const db::Value& vorname, const db::Value& licence)
-{
-    QStringList who;
-    for (const db::Value& v : {namen, vorname})
-        if (!textOf(v).isEmpty())
-            who << textOf(v);
-    return QStringLiteral("%1 (%2)").arg(who.join(u' '), textOf(licence).isEmpty()
-                                                             ? QStringLiteral("sans licence")
-                                                             : QStringLiteral("licence %1").arg(textOf(licence)));
-}
-
 // 0: the columns written always; 1: and those of a line over 254; 2: and offen.
 int columnSet(int length)
 {

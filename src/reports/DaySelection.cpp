@@ -62,21 +62,26 @@ void markDay(db::Connection& conn, const DayEntry& day, int auswID, bool rows)
             conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kSelected});
         return;
     }
+    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ?"), {kNotSelected});
+    if (rows) {
+        // The rows first: the shooters of the day are then those with a row marked.
+        const DayRows own = dayRows(day, auswID, QStringLiteral("resultat_auswertung"));
+        db::Params values{kSelected};
+        values.insert(values.end(), own.values.begin(), own.values.end());
+        conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kNotSelected});
+        conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ? WHERE ") + own.sql, values);
+        conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ? WHERE UserID IN (SELECT userID"
+                                    " FROM resultat_auswertung WHERE zufall = ?)"),
+                     {kSelected, kSelected});
+        return;
+    }
     const DayRows of = dayRows(day, auswID, QStringLiteral("ra"));
     db::Params values{kSelected};
     values.insert(values.end(), of.values.begin(), of.values.end());
-    conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ?"), {kNotSelected});
     conn.execute(QStringLiteral("UPDATE rangierung SET zufall = ? WHERE UserID IN (SELECT ra.userID"
                                 " FROM resultat_auswertung ra WHERE ")
                      + of.sql + QLatin1Char(')'),
                  values);
-    if (!rows)
-        return;
-    const DayRows own = dayRows(day, auswID, QStringLiteral("resultat_auswertung"));
-    values.resize(1);
-    values.insert(values.end(), own.values.begin(), own.values.end());
-    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ?"), {kNotSelected});
-    conn.execute(QStringLiteral("UPDATE resultat_auswertung SET zufall = ? WHERE ") + own.sql, values);
 }
 
 } // namespace reports

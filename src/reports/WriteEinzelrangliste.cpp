@@ -234,8 +234,7 @@ void WriteSingleProgrammeList(db::Connection& conn, const evaluation::Auswertung
     // when it evaluates the profile's section and that section has registrations for it.
     const QString exerciseSql = QStringLiteral(
         "SELECT u.uebungID, u.description, u.Datum, u.sektion, u.anzschuetzen, u.anzPflicht, u.sumPflicht, u.anzmin,"
-        " u.sumNoPflicht, u.proNoPflicht, u.sk, sa.auswsektion, a.sektionID, m.anzahl, m.meldeID, sa.mUebungID,"
-        " sa.auswkranz"
+        " u.sumNoPflicht, u.proNoPflicht, u.sk, sa.auswsektion, a.sektionID, m.anzahl, m.meldeID, sa.auswkranz"
         " FROM uebungen u INNER JOIN subauswertung sa ON sa.uebungID = u.uebungID"
         " INNER JOIN auswertung a ON a.auswID = sa.auswID"
         " LEFT JOIN meldungen m ON m.uebungID = u.uebungID AND m.sektionID = a.sektionID"
@@ -317,7 +316,7 @@ void WriteSingleProgrammeList(db::Connection& conn, const evaluation::Auswertung
         // same.
         const int limit = std::max(0, ctx.auswAbbrechen);
         RowColours colour(kRowWhite);
-        const bool auswkranz = IsTrue(ex->at(16));
+        const bool auswkranz = IsTrue(ex->at(15));
         int position = 0;
         while (position < limit && st.step()) {
             ++position;

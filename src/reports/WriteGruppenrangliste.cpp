@@ -171,8 +171,9 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
                      " INNER JOIN schuetzen s ON s.UserID = ra.userID"
                      " INNER JOIN punkte t ON t.punktID = (SELECT Min(p.punktID) FROM punkte p WHERE p.userID = ra.userID"
                      " AND p.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?1))"
-                     " WHERE ra.rowid IN (SELECT Min(rowid) FROM resultat_auswertung GROUP BY uebungID, userID, gewehrID)"
-                     " AND ra.userID IN (SELECT gd.userid FROM gruppendefinition gd INNER JOIN gruppen g"
+                     " WHERE ra.rowid IN (")
+                     + QLatin1String(evaluation::kCountedRowIds)
+                     + QStringLiteral(") AND ra.userID IN (SELECT gd.userid FROM gruppendefinition gd INNER JOIN gruppen g"
                      " ON g.gruppenid = gd.gruppenid INNER JOIN feld f ON f.feldID = g.feldid"
                      " WHERE f.uebungid IN (SELECT uebungID FROM subauswertung WHERE auswID = ?1))"
                      " ORDER BY ra.resultatber DESC, t.tiefschuss DESC, s.namen COLLATE VANTREL_SORT,"

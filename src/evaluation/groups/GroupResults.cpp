@@ -96,9 +96,9 @@ std::unordered_map<qint64, double> resultSums(db::Connection& conn)
     if (exact && size < kExactSumLimit)
         return out;
     out.clear();
-    for (const db::Row& r : conn.query(QStringLiteral(
-             "SELECT uebungID, userID, Sum(resultatber) FROM resultat_auswertung WHERE rowid IN (SELECT Min(rowid)"
-             " FROM resultat_auswertung GROUP BY uebungID, userID, gewehrID) GROUP BY uebungID, userID")))
+    for (const db::Row& r :
+         conn.query(QStringLiteral("SELECT uebungID, userID, Sum(resultatber) FROM resultat_auswertung WHERE rowid IN (")
+                    + QLatin1String(kCountedRowIds) + QStringLiteral(") GROUP BY uebungID, userID")))
         out[countedKey(r.at(0).toInt(), int(r.at(1).toInt()))] = r.at(2).toDouble();
     return out;
 }

@@ -101,6 +101,10 @@ struct CountedResult {
 // name that hold the same members in every exercise's field thus all count the combined total.
 // In the order in which the memberships were entered.
 std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID);
+// The rows of the run's work table that count, by rowid: a shooter's first row of an exercise and a
+// weapon (an exercise the profile names twice gives its rows twice).
+inline constexpr char kCountedRowIds[] =
+    "SELECT Min(rowid) FROM resultat_auswertung GROUP BY uebungID, userID, gewehrID";
 // The key of a shooter's results of an exercise among CountedResult.
 inline qint64 countedKey(qint64 uebungID, qint64 userID)
 {
