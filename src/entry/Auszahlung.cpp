@@ -47,54 +47,45 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
         " ORDER BY description COLLATE VANTREL_SORT, uebungID"));
     // Paid as the competition's point-wise payout pays: each of his results as the ranking counts
     // it, one per weapon.
-    struct Paying {
-        const db::Row* exercise;
-        ShooterResult result;
-    };
-    std::vector<Paying> paying;
-    for (const db::Row& e : exercises)
-        for (ShooterResult& r : shooterResults(conn, e[0].toInt(), userId))
-            paying.push_back({&e, std::move(r)});
-    for (const Paying& each : paying) {
-        const db::Row& e = *each.exercise;
+    for (const db::Row& e : exercises) {
         const qint64 exercise = e[0].toInt();
-        const ShooterResult* const result = &each.result;
+        const std::vector<ShooterResult> results = shooterResults(conn, exercise, userId);
+        if (results.empty())
+            continue;
         const std::optional<db::Row> table =
             conn.queryOne(QStringLiteral("SELECT punktweise, akarte FROM bargaben WHERE bargabenID = ?"), {e[3]});
         if (!table)
             continue;
-        const double points = result->resultat;
-        std::optional<db::Row> prize;
-        if ((*table)[0].toBool()) {
-            prize = pointPrize(conn, QStringLiteral("gewehrID = ?"), {e[3], result->gewehrID}, points);
-        } else if ((*table)[1].toBool()) {
-            // Paid only to a shooter who did not wish the special card (the wish of his first line
-            // with the weapon), from the limit of the ranking's limits row.
-            const db::Value beide = conn.scalar(
-                QStringLiteral("SELECT beide FROM punkte WHERE uebungID = ? AND userID = ? AND gewehrID = ?"
-                               " ORDER BY kranz, karte, punktID LIMIT 1"),
-                {exercise, userId, result->gewehrID});
-            if (beide.isNull() || beide.toBool())
+        for (const ShooterResult& result : results) {
+            const double points = result.resultat;
+            std::optional<db::Row> prize;
+            if ((*table)[0].toBool()) {
+                prize = pointPrize(conn, QStringLiteral("gewehrID = ?"), {e[3], result.gewehrID}, points);
+            } else if ((*table)[1].toBool()) {
+                // Paid, as the competition pays it, for a result that reaches the special-card limit
+                // of the ranking's limits row without earning the card: he did not wish it.
+                if (result.awards.akarte || !result.limits || !result.limits->akarte || *result.limits->akarte > points)
+                    continue;
+                prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ?"
+                                                     " ORDER BY punktwID LIMIT 1"),
+                                      {e[3]});
+            } else {
+                prize = pointPrize(conn,
+                                   QStringLiteral("gewehrID = ? AND ")
+                                       + (mann ? QStringLiteral("mann <> 0") : QStringLiteral("frau <> 0")),
+                                   {e[3], ageCategory}, points);
+            }
+            if (!prize)
                 continue;
-            if (!result->limits || !result->limits->akarte || *result->limits->akarte > points)
-                continue;
-            prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ?"
-                                                 " ORDER BY punktwID LIMIT 1"),
-                                  {e[3]});
-        } else {
-            prize = pointPrize(conn, QStringLiteral("gewehrID = ? AND ") + (mann ? QStringLiteral("mann <> 0") : QStringLiteral("frau <> 0")),
-                               {e[3], ageCategory}, points);
+            Payout p;
+            p.uebungID = exercise;
+            p.uebung = NullToText(e[1]);
+            p.datum = e[2];
+            p.punkte = CLng(points);
+            p.waffe = result.description;
+            p.cents = Cents((*prize)[0].toDouble());
+            out.push_back(p);
         }
-        if (!prize)
-            continue;
-        Payout p;
-        p.uebungID = exercise;
-        p.uebung = NullToText(e[1]);
-        p.datum = e[2];
-        p.punkte = CLng(points);
-        p.waffe = result->description;
-        p.cents = Cents((*prize)[0].toDouble());
-        out.push_back(p);
     }
     return out;
 }

@@ -170,14 +170,13 @@ struct ResultRuns {
         qint64 karte = 0;
         qint64 figur = 0;
         bool whole = false;
-        bool hasWeapon = false;
         bool listed = false;
         size_t end = 0;
         bool sameRows(const Run& o) const
         {
             return exercise == o.exercise && user == o.user && passage == o.passage && weapon == o.weapon
                    && beide == o.beide && kranz == o.kranz
-                   && karte == o.karte && figur == o.figur && whole == o.whole && hasWeapon == o.hasWeapon
+                   && karte == o.karte && figur == o.figur && whole == o.whole
                    && listed == o.listed;
         }
     };
@@ -201,7 +200,6 @@ struct ResultRuns {
             r.exercise = c[0].whole;
             r.user = c[1].whole;
             r.passage = wholeOf(rows, 10, c[10]);
-            r.hasWeapon = c[2].type != Type::Null;
             r.weapon = wholeOf(rows, 2, c[2]);
             r.beide = wholeOf(rows, 4, c[4]);
             r.kranz = wholeOf(rows, 5, c[5]);

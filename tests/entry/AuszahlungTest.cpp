@@ -75,6 +75,16 @@ TEST_F(Auszahlung, EachTableModePaysByItsRule)
     }
 }
 
+// The special-card cash goes by the wishes the ranking judges his result with, as the competition
+// pays it: a special card wished on one of his rows is his wish, whichever row comes first.
+TEST_F(Auszahlung, TheSpecialCardCashTakesTheWishesTheRankingJudgesWith)
+{
+    table(10, 2);
+    result(1, 10, 50, true, false, false);
+    result(1, 10, 49, false, false, true);
+    EXPECT_EQ(paid(1), QString()) << "99 reaches the special card he wished: no cash instead";
+}
+
 TEST_F(Auszahlung, OnlyMultipleEntryExercisesWithATablePayAndEachWeaponsResultIsPaid)
 {
     table(10, 1);
