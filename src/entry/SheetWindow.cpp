@@ -290,6 +290,7 @@ void SheetWindow::showSheet(const SheetData& data)
     }
     showSheetExtras(data);
     m_shownState = data.stored;
+    m_shownValues = data.values();
     showTotal(1);
     m_building = false;
     m_inEnterCell = true;
@@ -342,6 +343,7 @@ SheetInput SheetWindow::readSheet() const
     }
     s.shownState = m_shownState;
     s.shownWeapon = m_shownWeapon;
+    s.shownValues = m_shownValues;
     readExtras(s);
     return s;
 }

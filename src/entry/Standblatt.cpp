@@ -132,6 +132,35 @@ qint64 sheetWeapon(const std::vector<Passage>& passages, const std::map<qint64, 
     return listed(weapons, ownWeapon) ? ownWeapon : otherwise;
 }
 
+// The stored row whose values a sheet shows (stored rows: punktID, subID, gewehrID, punkte, beide,
+// kranz, karte, tiefschuss, aFigur): the one whose wishes the ranking judges the sheet with, the
+// first such in the grid. None without stored rows.
+const db::Row* valuesRow(const std::vector<Passage>& passages, const std::map<qint64, std::vector<db::Row>>& stored)
+{
+    const db::Row* found = nullptr;
+    std::optional<evaluation::StoredWishes> least;
+    for (const Passage& p : passages)
+        if (const auto rows = stored.find(p.subId); rows != stored.end())
+            for (const db::Row& r : rows->second) {
+                const evaluation::StoredWishes w{int(r[4].toInt()), int(r[5].toInt()), int(r[6].toInt()),
+                                                 int(r[8].toInt())};
+                if (!least || w < *least) {
+                    least = w;
+                    found = &r;
+                }
+            }
+    return found;
+}
+
+void takeValues(SheetData& sheet, const db::Row& r)
+{
+    sheet.beide = r[4].toBool();
+    sheet.kranz = r[5].toBool();
+    sheet.karte = r[6].toBool();
+    sheet.tief = numberText(r[7]);
+    sheet.figur = r[8].toBool();
+}
+
 } // namespace
 
 bool pointsAboveMaximum(double points, double maximum)
@@ -208,21 +237,8 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
                 const qint64 count = p.res ? 1 : p.schuesse;
                 for (qint64 n = 1; n <= count; ++n)
                     sheet.rows.push_back(line(labelFor(n), maximum, p.subId));
-                if (defaults) {
-                    sheet.beide = defaults->beide;
-                    sheet.kranz = defaults->kranz;
-                    sheet.karte = defaults->karte;
-                }
             }
         } else {
-            const db::Row& first = rows.front();
-            if (!unlimited) {
-                sheet.beide = first[4].toBool();
-                sheet.kranz = first[5].toBool();
-                sheet.karte = first[6].toBool();
-                sheet.tief = numberText(first[7]);
-                sheet.figur = first[8].toBool();
-            }
             qint64 n = 0;
             for (const db::Row& r : rows) {
                 SheetRow l = line(labelFor(++n), maximum, p.subId);
@@ -240,6 +256,15 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     }
     sheet.rows.push_back(endRow());
     sheet.weapon = sheetWeapon(passages, stored, weapons, ownWeapon, 0);
+    if (!unlimited) {
+        if (const db::Row* r = valuesRow(passages, stored)) {
+            takeValues(sheet, *r);
+        } else if (defaults) {
+            sheet.beide = defaults->beide;
+            sheet.kranz = defaults->kranz;
+            sheet.karte = defaults->karte;
+        }
+    }
     return sheet;
 }
 
@@ -276,21 +301,10 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
         const QString maximum = numberText(p.res ? p.total : p.wertung);
         auto labelFor = [&](qint64 n) { return p.res ? QStringLiteral("Résultat") : shotLabel(n); };
         if (rows.empty()) {
-            sheet.tief = QStringLiteral("0");
-            sheet.figur = false;
             const qint64 count = p.res ? 1 : p.schuesse;
             for (qint64 n = 1; n <= count; ++n)
                 sheet.rows.push_back(line(labelFor(n), maximum, p.subId));
-            sheet.kranz = own && (*own)[1].toBool();
-            sheet.karte = own && (*own)[2].toBool();
-            sheet.beide = own && (*own)[3].toBool();
         } else {
-            const db::Row& first = rows.front();
-            sheet.beide = first[4].toBool();
-            sheet.kranz = first[5].toBool();
-            sheet.karte = first[6].toBool();
-            sheet.tief = numberText(first[7]);
-            sheet.figur = first[8].toBool();
             qint64 n = 0;
             for (const db::Row& r : rows) {
                 SheetRow l = line(labelFor(++n), maximum, p.subId);
@@ -305,6 +319,13 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     sheet.rows.push_back(end);
     sheet.weapon =
         sheetWeapon(passages, stored, weapons, own ? (*own)[0].toInt() : 0, weapons.empty() ? 0 : weapons.front());
+    if (const db::Row* r = valuesRow(passages, stored)) {
+        takeValues(sheet, *r);
+    } else {
+        sheet.kranz = own && (*own)[1].toBool();
+        sheet.karte = own && (*own)[2].toBool();
+        sheet.beide = own && (*own)[3].toBool();
+    }
     return sheet;
 }
 
@@ -563,42 +584,68 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
     if (sheet.shownState && storedState(conn, sheet.exercise, sheet.shooter, flagComputed) != *sheet.shownState)
         return StoreResult::Conflict;
     // Another station may have stored this sheet since it was built: then adding lines would double
-    // its rows, and a row the sheet updates may be gone. The stored rows by id, weapon and points:
-    std::map<qint64, std::pair<db::Value, db::Value>> present;
-    for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT punktID, subID, gewehrID, punkte FROM punkte WHERE uebungID = ? AND userID = ?"),
-             {sheet.exercise, sheet.shooter})) {
-        present.emplace(r[0].toInt(), std::make_pair(r[2], r[3]));
-        if (shown.count(r[1].toInt()) && !known.count(r[0].toInt()))
+    // its rows, and a row the sheet updates may be gone. The stored rows by id.
+    std::map<qint64, db::Row> present;
+    for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
+                                                " aFigur FROM punkte WHERE uebungID = ? AND userID = ?"),
+                                 {sheet.exercise, sheet.shooter})) {
+        const qint64 id = r[0].toInt();
+        if (shown.count(r[1].toInt()) && !known.count(id))
             return StoreResult::Conflict;
+        present.emplace(id, std::move(r));
     }
     for (qint64 id : known)
         if (!present.count(id))
             return StoreResult::Conflict;
 
     // The weapon chosen goes where the person put it: into the lines added, and, where he chose
-    // another weapon than the sheet showed, into the passages he typed or changed, or, where he
-    // changed nothing else, into the rows of the weapon he replaced. Every other row keeps the weapon
-    // it was stored with: a save after a move or a printout, or a correction of a passage shot with
-    // another weapon, changes no result's weapon.
+    // another weapon than the sheet showed, into the passages he typed or changed (on a sheet of
+    // lines apart, the lines), or, where he changed nothing else, into the rows of the weapon he
+    // replaced. Every other row keeps the weapon it was stored with: a save after a move or a
+    // printout, a correction of a passage shot with another weapon, or lines added to an unlimited
+    // sheet, changes no stored result's weapon.
     std::set<qint64> changed;
+    std::set<qint64> changedLines;
     for (const SheetRow& row : sheet.rows) {
         if (!written(row))
             continue;
         const auto stored = present.find(row.punktId);
         if (row.punktId <= 0 ? !row.text.trimmed().isEmpty()
-                             : stored == present.end() || !samePoints(stored->second.second, numberValue(row.text)))
+                             : stored == present.end() || !samePoints(stored->second[3], numberValue(row.text))) {
             changed.insert(row.subId);
+            changedLines.insert(row.punktId);
+        }
     }
+    // The row of a line the person typed or changed, or one of its series.
+    auto typed = [&](const SheetRow& row) {
+        return row.punktId <= 0 || (options.linesApart ? changedLines.count(row.punktId) : changed.count(row.subId)) > 0;
+    };
     const bool weaponChosen = sheet.weapon != sheet.shownWeapon;
     auto weaponOf = [&](const SheetRow& row) -> db::Value {
         if (row.punktId <= 0)
             return sheet.weapon;
-        const db::Value& stored = present.at(row.punktId).first;
+        const db::Value& stored = present.at(row.punktId)[2];
         const bool replaced = sheet.shownWeapon > 0 && !stored.isNull() && stored.toInt() == sheet.shownWeapon;
-        if (weaponChosen && (changed.count(row.subId) || (changed.empty() && replaced)))
+        if (weaponChosen && (typed(row) || (changed.empty() && replaced)))
             return sheet.weapon;
         return stored;
+    };
+    // The wishes, low shot and figure flag likewise: a value the person changed goes into every row,
+    // one he left as shown only where he typed; a row of a passage he did not touch keeps its own, as
+    // an imported first series keeps the card the ranking gave it while the second is typed.
+    const SheetValues typedValues = sheet.values();
+    const db::Value low = numberValue(sheet.tief);
+    auto valuesOf = [&](const SheetRow& row) -> db::Params {
+        const bool all = !sheet.shownValues || typed(row);
+        const SheetValues shown = sheet.shownValues.value_or(typedValues);
+        const db::Row* stored = row.punktId > 0 ? &present.at(row.punktId) : nullptr;
+        auto pick = [&](bool take, db::Value value, int column) {
+            return all || take || !stored ? value : (*stored)[column];
+        };
+        return {pick(typedValues.beide != shown.beide, typedValues.beide, 4),
+                pick(typedValues.kranz != shown.kranz, typedValues.kranz, 5),
+                pick(typedValues.karte != shown.karte, typedValues.karte, 6), pick(typedValues.tief != shown.tief, low, 7),
+                pick(flagComputed || typedValues.figur != shown.figur, typedValues.figur, 8)};
     };
 
     QString set = QStringLiteral("uebungID = ?, subID = ?, userID = ?, gewehrID = ?, punkte = ?, pos = ?");
@@ -618,7 +665,6 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
                                         + marks + QStringLiteral(")"));
     db::Statement remove = conn.prepare(QStringLiteral("DELETE FROM punkte WHERE punktID = ?"));
     const db::Value stamp(now);
-    const db::Value low = numberValue(sheet.tief);
 
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
         const SheetRow& row = sheet.rows[r];
@@ -630,9 +676,10 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
             continue;
         }
         db::Params values{sheet.exercise, row.subId, sheet.shooter, weaponOf(row), numberValue(row.text), qint64(r)};
-        if (options.writeWishes)
-            values.insert(values.end(), {db::Value(sheet.beide), db::Value(sheet.kranz), db::Value(sheet.karte), low,
-                                         db::Value(sheet.figur)});
+        if (options.writeWishes) {
+            const db::Params own = valuesOf(row);
+            values.insert(values.end(), own.begin(), own.end());
+        }
         if (row.punktId > 0) {
             if (!options.stampAddedOnly)
                 values.push_back(stamp);

@@ -29,6 +29,16 @@ struct SheetRow {
     bool isGrey() const { return kind == RowKind::Title || kind == RowKind::End; }
 };
 
+// The values a limited sheet holds once for all its lines: the award wishes, the low shot and the
+// all-figures flag (each stored in every row).
+struct SheetValues {
+    bool beide = false;
+    bool kranz = false;
+    bool karte = false;
+    QString tief = QStringLiteral("0");
+    bool figur = false;
+};
+
 // The sheet as built from the database: rows indexed by grid row (row 0 the header), the weapon
 // it starts with and the values of its boxes.
 struct SheetData {
@@ -43,14 +53,17 @@ struct SheetData {
     bool figurComputed = false;
     // The sheet's stored rows as they were when it was built (storedState).
     QString stored;
+    SheetValues values() const { return {beide, kranz, karte, tief, figur}; }
 };
 
 inline constexpr int kUnlimitedLines = 99;
 
 // Builds the sheet of a shooter in an exercise. Limited: for each passage (in the order of its id)
 // a title row, then its stored lines in the order of pos, or its empty lines (one "Résultat" line
-// for a passage total, else one line per shot); the wishes, low shot and figure flag come from the
-// stored rows (new passages take the default wishes), the last passage deciding. Unlimited: the one
+// for a passage total, else one line per shot); the wishes, low shot and figure flag are those of
+// the stored row whose wishes the ranking judges the sheet with (the least of their combinations,
+// evaluation::StoredWishes; the first such row in the grid), so that an empty passage shows no other
+// wishes than the passages stored; a sheet without stored rows takes the default wishes. Unlimited: the one
 // passage with 99 lines, stored lines first; more stored lines than that are all shown, with one
 // empty line after them. The weapon is that of the stored rows (the first, in the order of the
 // grid, whose weapon the window lists), else the shooter's own. admittedWeapons: the weapons the
@@ -59,7 +72,8 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
                     const std::vector<qint64>& admittedWeapons);
 
 // The sheet as multiple entry shows it: passages without a scoring profile are listed too (their
-// lines carry no maximum and are neither checked nor written); a new passage takes the shooter's
+// lines carry no maximum and are neither checked nor written); the wishes, low shot and figure flag
+// are those of the stored rows, as loadSheet takes them; a sheet without any takes the shooter's
 // standing wishes, low shot "0" and no figure flag; the weapon is chosen as loadSheet chooses it,
 // else the first one listed; the end row reads "Fin de programme".
 SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shooter,
@@ -92,6 +106,10 @@ struct SheetInput {
     std::vector<SheetRow> rows;
     // The stored rows the sheet was built from (SheetData::stored); none: not compared.
     std::optional<QString> shownState;
+    // The values the sheet was shown with (SheetData::values); see storeSheet. None: every row
+    // written takes the sheet's values.
+    std::optional<SheetValues> shownValues;
+    SheetValues values() const { return {beide, kranz, karte, tief, figur}; }
 };
 
 // The stored rows of a shooter's sheet in an exercise, every column a save writes, in one text:
@@ -160,6 +178,9 @@ struct StoreOptions {
     bool stampAddedOnly = false;
     // This station's guard row of the sheet is released in the same transaction.
     bool releaseGuard = true;
+    // Each line is a shot of its own, not one of a series (unlimited sheets): the weapon chosen goes
+    // into the lines typed or changed, not into the other lines of their passage.
+    bool linesApart = false;
 };
 
 enum class StoreResult { Saved, Conflict, ShooterGone, ExerciseGone };
@@ -174,8 +195,12 @@ struct StoredSheet {
 // Writes the sheet in one transaction: a line with a row id updates that row of the sheet, a line
 // without one adds a row. The weapon chosen goes into the rows added; where it is not the weapon
 // the sheet was shown with, also into the rows of the passages typed or changed (a line added,
-// emptied or holding other points than its row), or, where none was, into the rows that carried the
-// weapon shown. Every other row keeps the weapon it was stored with. Nothing is written and
+// emptied or holding other points than its row; with linesApart the lines typed or changed
+// themselves), or, where none was, into the rows that carried the weapon shown. Every other row
+// keeps the weapon it was stored with. Likewise the values (writeWishes): a value the person changed
+// from shownValues goes into every row written, one left as shown only into the rows added and those
+// of the passages typed or changed; every other row keeps what it was stored with. A figure flag the
+// program computes (figures::computesFlag) goes into every row. Nothing is written and
 // ShooterGone or ExerciseGone returned when the sheet's shooter or exercise no longer exists, and
 // Conflict when another station changed the sheet meanwhile: its stored rows differ from those it
 // was built from, a passage the sheet shows holds a row the sheet does not know (an added line would

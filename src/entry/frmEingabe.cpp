@@ -176,6 +176,7 @@ StoreOptions frmEingabeB::storeOptions() const
     StoreOptions o;
     o.writeWishes = false;
     o.skipEmptyLines = true;
+    o.linesApart = true;
     return o;
 }
 

@@ -491,6 +491,7 @@ void frmMStandblatt::SaveStandblatt()
         setCellText(int(row), 4, QString::number(id));
     m_shownState = written.state;
     m_shownWeapon = sheet.weapon;
+    m_shownValues = sheet.values();
     m_shownSheet = readSheet();
     bSaveOK = true;
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <functional>
 
 namespace entry {
 
@@ -107,6 +108,41 @@ TEST_F(EingabeB, StoredRowsMoveUpAnEmptiedLineIsDeletedAndTheOthersKeepTheirIds)
     EXPECT_EQ(again->cellText(4, 4), QStringLiteral("1003"));
     EXPECT_EQ(again->cellText(13, 1), QString());
     again->cmdVerwerfen_Click();
+}
+
+// "Libre" (at least 5 shots) stored with six 9s under Fass 90 (6), opened again with Fusil standard (1) chosen: its
+// lines are shots of their own, so a line the person did not type or change keeps its weapon and
+// only the lines he adds or corrects take the one chosen; choosing alone changes the sheet's weapon.
+TEST_F(EingabeB, TheWeaponChosenGoesOnlyIntoTheLinesTyped)
+{
+    const struct {
+        const char* name;
+        std::function<void(SheetWindow&)> act;
+        const char* rows; // pos|points|weapon afterwards
+    } cases[] = {
+        {"two lines added", [](SheetWindow& w) { type(w, 8, "10"); type(w, 9, "10"); },
+         "2|9|6 3|9|6 4|9|6 5|9|6 6|9|6 7|9|6 8|10|1 9|10|1"},
+        {"a line corrected", [](SheetWindow& w) { type(w, 3, "8"); }, "2|9|6 3|8|1 4|9|6 5|9|6 6|9|6 7|9|6"},
+        {"a line emptied", [](SheetWindow& w) { type(w, 7, QString(QChar(8))); }, "2|9|6 3|9|6 4|9|6 5|9|6 6|9|6"},
+        {"the weapon alone", [](SheetWindow&) {}, "2|9|1 3|9|1 4|9|1 5|9|1 6|9|1 7|9|1"},
+    };
+    select(1, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        for (int pos = 2; pos <= 7; ++pos)
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                                " VALUES (1, 30, 31, 6, ?, 9)"),
+                                 {pos});
+        auto w = open();
+        ASSERT_EQ(w->cboGewehr->currentData().toLongLong(), 6);
+        w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(1));
+        c.act(*w);
+        w->cmdUebernehmen_Click();
+        ASSERT_TRUE(w->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT pos, punkte, gewehrID FROM punkte ORDER BY pos")).join(u' '),
+                  QString::fromLatin1(c.rows));
+    }
 }
 
 TEST_F(EingabeB, MoreThan99StoredRowsAreAllShownWithOneEmptyLine)

@@ -244,8 +244,8 @@ TEST_F(MStandblattRun, StoredRowsOfTwoWeaponsAreShownInOrderAndKeepTheirWeapons)
         EXPECT_EQ(w.cellText(r, 1), QString::fromUtf8(e.points));
         EXPECT_EQ(w.cellText(r, 4), QString::fromUtf8(e.id));
     }
-    // The weapon of the stored rows, the first shown, not his own weapon 6; the wishes of the last
-    // passage's first row.
+    // The weapon of the stored rows, the first shown, not his own weapon 6; the wishes and low shot
+    // of the stored rows, not his standing ones, though the first passage is empty.
     EXPECT_EQ(w.cboGewehr->currentData().toLongLong(), 1);
     EXPECT_TRUE(w.chkKarte->isChecked() && !w.chkKranz->isChecked() && !w.chkBeide->isChecked());
     EXPECT_EQ(w.txtTief->text(), QStringLiteral("3"));

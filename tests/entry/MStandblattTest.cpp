@@ -201,6 +201,76 @@ TEST_F(MStandblatt, BothWindowsShowTheStoredRowsWeapon)
     EXPECT_EQ(loadMultipleSheet(*gConnection, 20, 1, {1, 6}).weapon, 6) << "nothing stored: his own";
 }
 
+// Passage "Figures 1" of exercise 20 stored with crown and card wished and a low shot of 4, as an
+// imported first series leaves it; "Figures 2" empty, or stored with the crown alone. His standing
+// wishes and the default wishes say otherwise. Both windows show the wishes of the stored rows (the
+// first passage's, which the ranking judges with); what the person types takes them, a passage he
+// does not touch keeps its own, and a box he changes goes into every row.
+TEST_F(MStandblatt, BothWindowsShowAndKeepTheWishesOfTheStoredRows)
+{
+    const struct {
+        const char* name;
+        bool multiple;
+        const char* standing; // "ka, kk, ak" of shooter 1
+        bool secondStored;    // "Figures 2" stored with the crown alone
+        bool untickCard;
+        const char* rows; // subID|beide|kranz|karte|tiefschuss afterwards
+    } cases[] = {
+        {"multiple entry, the second passage typed", true, "-1, 0, 0", false, false, "21|0|-1|-1|4/22|0|-1|-1|4"},
+        {"multiple entry without standing wishes", true, "0, 0, 0", false, false, "21|0|-1|-1|4/22|0|-1|-1|4"},
+        {"single entry, the second passage typed", false, "-1, 0, 0", false, false, "21|0|-1|-1|4/22|0|-1|-1|4"},
+        {"multiple entry, the card unticked", true, "-1, 0, 0", false, true, "21|0|-1|0|4/22|0|-1|0|4"},
+        {"single entry, the card unticked", false, "-1, 0, 0", false, true, "21|0|-1|0|4/22|0|-1|0|4"},
+        {"multiple entry, the first passage corrected", true, "-1, 0, 0", true, false, "21|0|-1|-1|4/22|0|-1|0|4"},
+        {"single entry, the first passage corrected", false, "-1, 0, 0", true, false, "21|0|-1|-1|4/22|0|-1|0|4"},
+    };
+    gConnection->execute(QStringLiteral("UPDATE settingstandblatt SET kok = -1, ka = 0, kk = 0"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConnection->executeScript(
+            QStringLiteral("DELETE FROM punkte; DELETE FROM checknetwork;"
+                           "UPDATE schuetzen SET (ka, kk, ak) = (%1) WHERE UserID = 1;"
+                           "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, tiefschuss)"
+                           " VALUES (1, 20, 21, 6, 2, 9, -1, -1, 4), (1, 20, 21, 6, 3, 9, -1, -1, 4),"
+                           " (1, 20, 21, 6, 4, 9, -1, -1, 4);")
+                .arg(QString::fromLatin1(c.standing)));
+        if (c.secondStored)
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
+                                                " karte, tiefschuss) VALUES (1, 20, 22, 6, 6, 9, -1, 0, 4),"
+                                                " (1, 20, 22, 6, 7, 9, -1, 0, 4)"));
+        ui.clear();
+        select(1, 20);
+        std::unique_ptr<frmMStandblatt> multiple;
+        std::unique_ptr<frmEingabe> single;
+        if (c.multiple) {
+            multiple = open();
+        } else {
+            LockStandblatt();
+            ASSERT_FALSE(gStandblattGesperrt);
+            single = std::make_unique<frmEingabe>(*window);
+        }
+        SheetWindow& w = multiple ? static_cast<SheetWindow&>(*multiple) : *single;
+        QCheckBox* beide = multiple ? multiple->chkBeide : single->chkBeide;
+        QCheckBox* kranz = multiple ? multiple->chkKranz : single->chkKranz;
+        QCheckBox* karte = multiple ? multiple->chkKarte : single->chkKarte;
+        EXPECT_TRUE(kranz->isChecked() && karte->isChecked() && !beide->isChecked());
+        EXPECT_EQ((multiple ? multiple->txtTief : single->txtTief)->text(), QStringLiteral("4"));
+        if (c.secondStored) {
+            type(w, 2, QStringLiteral("8"));
+        } else {
+            type(w, 6, QStringLiteral("9"));
+            type(w, 7, QStringLiteral("9"));
+        }
+        if (c.untickCard)
+            karte->setChecked(false);
+        w.cmdUebernehmen_Click();
+        ASSERT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT subID, beide, kranz, karte, tiefschuss FROM punkte"
+                                      " ORDER BY subID, karte")).join(u'/'),
+                  QString::fromLatin1(c.rows));
+    }
+}
+
 // A stored sheet its rules refuse (the first passage stored, as an import leaves it, the second
 // empty) is left as stored when the person changed nothing; changed, every move is refused, and
 // closing asks whether to close without saving it.
