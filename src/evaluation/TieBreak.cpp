@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "evaluation/EvaluationRun.h"
+#include "evaluation/groups/GroupResults.h"
 #include "platform/db/Functions.h"
 
 #include <algorithm>
@@ -394,10 +395,12 @@ NameIndex indexOf(const std::vector<QString>& names)
     return index;
 }
 
+// The memberships of the groups that have a name: a group is known by its name here.
 const QString kMemberships = QStringLiteral(
     "SELECT g.gruppenname, f.uebungid, gd.userid, s.UserID IS NOT NULL, s.mann FROM feld f"
     " INNER JOIN gruppen g ON g.feldid = f.feldID INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
-    " LEFT JOIN schuetzen s ON s.UserID = gd.userid WHERE g.gruppenname IS NOT NULL AND gd.userid IS NOT NULL");
+    " LEFT JOIN schuetzen s ON s.UserID = gd.userid WHERE ") + hasGroupNameSql(QStringLiteral("g.gruppenname"))
+    + QStringLiteral(" AND gd.userid IS NOT NULL");
 
 std::vector<GroupMembership> readMemberships(db::Connection& conn, const QString& where, const db::Params& params)
 {
@@ -434,7 +437,8 @@ std::optional<std::vector<GroupMembership>> joinMemberships(db::Connection& conn
     std::unordered_map<qint64, Group> groups;
     {
         db::Statement st = conn.prepare(
-            QStringLiteral("SELECT gruppenid, feldid, gruppenname FROM gruppen WHERE gruppenname IS NOT NULL"));
+            QStringLiteral("SELECT gruppenid, feldid, gruppenname FROM gruppen WHERE ")
+            + hasGroupNameSql(QStringLiteral("gruppenname")));
         while (st.step()) {
             const std::optional<qint64> feld = joinId(st.stored(1), plain);
             if (!plain)

@@ -78,7 +78,8 @@ void clsGruppe::WriteFields()
 void clsGruppe::Validate(Failures& failures)
 {
     const frmGruppe& f = gruppeForm(*this);
-    if (f.txtGruppe->text().isEmpty())
+    // A name of spaces only is no name: the rankings would take such a group for a nameless one.
+    if (f.txtGruppe->text().trimmed().isEmpty())
         failures.add(QStringLiteral("Veuillez entrer le nom de groupe!"));
     if (f.txtKanton->text().isEmpty())
         failures.add(QStringLiteral("Veuillez entrer le canton!"));

@@ -421,6 +421,46 @@ TEST_F(GroupsTest, AGroupCountsTheResultsOfItsMembersWhereTheyAreItsMembers)
     EXPECT_EQ(table(results), (QStringList{"Alpha|174", "Bravo|141", "alpha|174", "Bravo|141"}));
 }
 
+// A group without a name stands alone, whether no name is stored or one that is empty or only
+// spaces: by field it counts its own members, and over several programmes, where a group is known
+// by its name alone, it is left out.
+TEST_F(GroupsTest, AGroupWithoutANameCountsItsOwnMembers)
+{
+    const int ex1 = exercise("Un"), ex2 = exercise("Deux");
+    const int s1 = shooter("s1"), s2 = shooter("s2"), s3 = shooter("s3");
+    const int f1 = field(ex1, "Champ 1"), f2 = field(ex2, "Champ 2");
+    result(s1, ex1, 48);
+    result(s2, ex1, 45);
+    result(s3, ex1, 45);
+    result(s3, ex2, 47);
+    const int ausw = profileOf({ex1, ex2});
+    const struct {
+        Value first, second;
+    } cases[] = {{QStringLiteral(""), QStringLiteral("")},
+                   {QStringLiteral(""), QStringLiteral("   ")},
+                   {Value(), Value()},
+                   {QStringLiteral(" "), Value()}};
+    for (const auto& c : cases) {
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        const int g1 = group(f1, QString(), {s1, s2});
+        const int g2 = group(f1, QString(), {s3});
+        const int g3 = group(f2, QStringLiteral("Alpha"), {s3});
+        conn->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = ?"), {c.first, g1});
+        conn->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = ?"), {c.second, g2});
+        evaluation::CreateGruppenresultat(*conn, ausw);
+        EXPECT_EQ(table(QStringLiteral("SELECT gruppenid, resultatgrp FROM gruppen ORDER BY gruppenid")),
+                  (QStringList{QStringLiteral("%1|93").arg(g1), QStringLiteral("%1|45").arg(g2),
+                               QStringLiteral("%1|47").arg(g3)}))
+            << "'" << c.first.toString().toStdString() << "' '" << c.second.toString().toStdString() << "'";
+        ctx.auswStreich = 0;
+        ctx.auswPro = 0;
+        ctx.auswDivisorWert = 1;
+        evaluation::CreateGruppenrang(*conn, ausw, ctx);
+        EXPECT_EQ(table(QStringLiteral("SELECT gruppenname, total FROM gruppenrang")), QStringList{"Alpha|47"});
+    }
+}
+
 } // namespace
 
 } // namespace enginetest

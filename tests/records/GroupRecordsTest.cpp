@@ -165,6 +165,16 @@ TEST_F(GroupsTest, GroupEditorRulesAndTheNewNodesPlace)
     EXPECT_EQ(ui.messageTexts(),
               QStringList{QStringLiteral("Veuillez entrer le canton!\r\nLe nom de groupe existe déjà!\r\n")});
 
+    // A name of spaces only is no name.
+    onDialog<frmGruppe>([&](frmGruppe& f) {
+        f.txtGruppe->setText(QStringLiteral("   "));
+        f.txtKanton->setText(QStringLiteral("BE"));
+        EXPECT_FALSE(exitOrCancel(f));
+    });
+    ui.answer(Answer::OK);
+    mnuGruppeGrpAdd_Click();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("Veuillez entrer le nom de groupe!\r\n"));
+
     // A typed apostrophe is dropped, a pasted one kept and stored as it is.
     onDialog<frmGruppe>([&](frmGruppe& f) {
         f.show();

@@ -1,4 +1,5 @@
 #include "evaluation/groups/GroupRanking.h"
+#include "evaluation/groups/GroupResults.h"
 
 #include "evaluation/BulkInsert.h"
 #include "evaluation/TextKey.h"
@@ -177,7 +178,8 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
 void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext& ctx, const RunRows* run)
 {
     // The profile's exercise rows in their order, and the group names of their fields: each name
-    // once, spelt as its first group, in the people's order of names.
+    // once, spelt as its first group, in the people's order of names. A group without a name (none,
+    // or only spaces) has nothing to be known by over the exercises and is left out.
     struct Row {
         int uebungID;
         bool nokill;
@@ -191,7 +193,8 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
              QStringLiteral("SELECT g.gruppenname, Min(g.gruppenid) FROM gruppen g INNER JOIN feld f ON f.feldID = g.feldid"
                             " WHERE f.uebungid IN (")
                  + kProfileExercises
-                 + QStringLiteral(") AND g.gruppenname IS NOT NULL GROUP BY g.gruppenname"
+                 + QStringLiteral(") AND ") + hasGroupNameSql(QStringLiteral("g.gruppenname"))
+                 + QStringLiteral(" GROUP BY g.gruppenname"
                                   " ORDER BY g.gruppenname COLLATE VANTREL_SORT, Min(g.gruppenid)"),
              {auswID}))
         names.push_back(r.at(0).toString());

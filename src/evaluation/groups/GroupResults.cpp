@@ -243,11 +243,24 @@ void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<Compute
     }
 }
 
+QString groupTeamKey(int gruppenid, const db::Value& gruppenname)
+{
+    const QString name = gruppenname.isNull() ? QString() : gruppenname.toString();
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' '; }))
+        return QStringLiteral("#") + QString::number(gruppenid);
+    return QStringLiteral("=") + db::noCaseKey(name);
+}
+
+QString hasGroupNameSql(const QString& column)
+{
+    // Trim takes the spaces off as the test above does; a name none is stored for gives NULL.
+    return QStringLiteral("Trim(") + column + QStringLiteral(") <> ''");
+}
+
 std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID)
 {
-    // The groups of one name over the fields of every exercise, each member's results of an
-    // exercise once; a group without a name is a family of its own. The memberships in the order
-    // they were entered.
+    // The groups of one team over the fields of every exercise, each member's results of an
+    // exercise once. The memberships in the order they were entered.
     struct Family {
         std::vector<CountedResult> results;
         std::unordered_set<qint64> seen;
@@ -263,11 +276,8 @@ std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connectio
     while (st.step()) {
         const int id = int(st.column(0).toInt());
         auto [at, added] = familyOf.try_emplace(id, nullptr);
-        if (added) {
-            const db::Value name = st.column(1);
-            at->second = &families[name.isNull() ? QStringLiteral("#") + QString::number(id)
-                                                 : QStringLiteral("=") + db::noCaseKey(name.toString())];
-        }
+        if (added)
+            at->second = &families[groupTeamKey(id, st.column(1))];
         const CountedResult c{int(st.column(2).toInt()), int(st.column(3).toInt())};
         if (at->second->seen.insert(countedKey(c.uebungID, c.userID)).second)
             at->second->results.push_back(c);

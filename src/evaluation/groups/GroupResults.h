@@ -90,6 +90,13 @@ void finishGroup(const std::optional<RankingRule>& rule, const GroupSlot (&slotV
 // number), over all groups together; the others keep 0.
 void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<ComputedGroup>& groups);
 
+// The key a group is known by among the groups of a profile's fields: groups of one name, as the
+// database compares names, are one team; a group without a name (none stored, or one that is empty
+// or only spaces) is a team of its own.
+QString groupTeamKey(int gruppenid, const db::Value& gruppenname);
+// The condition, over a statement's group name column, that the group has a name.
+QString hasGroupNameSql(const QString& column);
+
 // A member's results of one exercise, as a group counts them.
 struct CountedResult {
     int uebungID = 0;
@@ -97,7 +104,7 @@ struct CountedResult {
 };
 // The results each group of the fields of the profile's exercises counts, by its id: a member's
 // results of an exercise of the profile count for a group where a field of that exercise holds him
-// in a group of the same name (a group without a name is only itself), each once. Groups of one
+// in a group of the same team (groupTeamKey), each once. Groups of one
 // name that hold the same members in every exercise's field thus all count the combined total.
 // In the order in which the memberships were entered.
 std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID);
