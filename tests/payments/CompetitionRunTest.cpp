@@ -543,6 +543,68 @@ TEST_F(CompetitionRun, GroupEvaluationsTakeTheNamedFieldAndTheAmmunitionOfTheirM
               (QStringList{"40|0|20", "50|0|30"}));
 }
 
+// A team is one participant of a group evaluation: the same teams in the fields of two exercises
+// (no field named) are ranked, counted for the stake and the ammunition, paid and printed once,
+// with their members' results of both exercises under them; the groups of one exercise's two
+// fields, other teams, are all ranked as before.
+TEST_F(CompetitionRun, ATeamInTheFieldsOfSeveralExercisesIsPaidOnce)
+{
+    const auto user = [this](const char* name) {
+        return int(conn->scalar(QStringLiteral("SELECT UserID FROM schuetzen WHERE namen = ?"), {name}).toInt());
+    };
+    const int sub = int(conn->scalar(QStringLiteral("SELECT Min(subID) FROM subprogramme")).toInt());
+    for (const auto& [name, series] : std::vector<std::pair<const char*, std::initializer_list<double>>>{
+             {"Caduff", {10, 10, 10}}, {"Dubach", {9, 9, 9}}, {"Egli", {8, 8, 8}}, {"Frei", {10, 10, 10}}})
+        shots(user(name), ex2, sub, weapon, series);
+    const int mun = insert(QStringLiteral("munition"), {{"description", "GP 11"}, {"kaliber", "7.5"}, {"preis", 0.5}});
+    conn->execute(QStringLiteral("UPDATE gewehr SET munID = ?"), {mun});
+    const int champ1 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
+    const int champ2 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 2"}, {"anzahl", 2}});
+    const int champ3 = insert(QStringLiteral("feld"), {{"uebungid", ex2}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
+    for (const auto& [field, name, members] :
+         std::vector<std::tuple<int, const char*, std::vector<const char*>>>{{champ1, "Alpha", {"Caduff", "Dubach"}},
+                                                                            {champ1, "Bravo", {"Egli", "Frei"}},
+                                                                            {champ2, "Charlie", {"Aebi", "Brunner"}},
+                                                                            {champ3, "Alpha", {"Caduff", "Dubach"}},
+                                                                            {champ3, "Bravo", {"Egli", "Frei"}}}) {
+        const int g = insert(QStringLiteral("gruppen"), {{"feldid", field}, {"gruppenname", name}});
+        for (const char* m : members)
+            insert(QStringLiteral("gruppendefinition"), {{"gruppenid", g}, {"userid", user(m)}});
+    }
+    const int both = profileOver(QStringLiteral("Deux programmes"), 0, {ex1, ex2});
+    const int one = profileOver(QStringLiteral("Un programme"), 0, {ex1});
+    conn->execute(QStringLiteral("UPDATE auswertung SET detail = -1 WHERE auswID IN (?, ?)"), {both, one});
+    evaluationRow(60, both, 1, true, 100, 50, 0, 0, 1, 2);
+    evaluationRow(70, one, 1, true, 100, 50, 0, 0, 2, 2);
+    conn->execute(QStringLiteral("UPDATE subwettkampf SET munition = -1 WHERE wettkampfid = 2"));
+    writers.useReport([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&, qint64 id) {
+        reports::WriteWettkampfbericht(c, x, id);
+    });
+    ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+
+    // Alpha 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28.
+    EXPECT_EQ(list(QStringLiteral("SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
+                                  "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang")),
+              (QStringList{"60|Alpha|107|1|50", "60|Bravo|90|2|30", "60|Charlie|58|3|NULL", "70|Charlie|58|1|50",
+                           "70|Alpha|50|2|30", "70|Bravo|36|3|NULL"}));
+    // Three teams at 10 each, less ten and six results of three shots at 0.50.
+    EXPECT_EQ(list(QStringLiteral("SELECT subwettID, kostenmun, doppelgeld FROM subwettkampf WHERE wettkampfid = 2 "
+                                  "ORDER BY subwettID")),
+              (QStringList{"60|15|15", "70|9|21"}));
+    QFile file(reportsDir + QStringLiteral("/Tir.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList report = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    const auto count = [&report](const QString& line) { return report.count(line); };
+    EXPECT_EQ(count(QStringLiteral("<td width=\"200\">Total des groupes: Deux programmes</td>")), 1);
+    const qsizetype total = report.indexOf(QStringLiteral("<td width=\"200\">Total des groupes: Deux programmes</td>"));
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(report[total + 1], QStringLiteral("<td width=\"90\"><div align=\"right\">3</div></td>"));
+    // Alpha's row in each ranking; Caduff's results of both exercises under it in the first, of
+    // the one in the second.
+    EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"NormalFett\">Alpha</td>")), 2);
+    EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"Normal\">Caduff X</td>")), 3);
+}
+
 // The reports per section of a grouped run show what each shooter was paid, a rank prize (on his
 // row of the evaluation) as well as a prize by points.
 TEST_F(CompetitionRun, TheReportsPerSectionShowRankAndPointPrizes)

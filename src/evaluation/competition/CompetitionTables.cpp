@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace evaluation::competition {
@@ -33,13 +34,23 @@ void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAka
 void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID)
 {
     // The groups the profile's group list ranks: those of the field it names, when it names one.
+    // A team the fields of several exercises hold has one group in each, all with the team's one
+    // result: it takes part once, with the group that ranks it best (its first in rank order).
     const db::Value auswID = conn.scalar(QStringLiteral("SELECT auswID FROM subwettkampf WHERE subwettID = ?"), {subWettID});
     const qint64 field = auswID.isNullOrEmpty() ? 0 : profileFieldID(conn, int(auswID.toInt()));
-    conn.execute(QStringLiteral("INSERT INTO gruppen_bschiessen (gruppenid, resultat, sort2, sort3, sort4, sort5, subWettID) "
-                                "SELECT gruppenid, resultatgrp, sort1, sort2, sort3, sort4, ? FROM gruppen "
-                                "WHERE resultatgrp > 0")
-                     + (field != 0 ? QStringLiteral(" AND feldid = ?") : QString()),
-                 field != 0 ? db::Params{subWettID, field} : db::Params{subWettID});
+    db::Statement insert = conn.prepare(
+        QStringLiteral("INSERT INTO gruppen_bschiessen (gruppenid, resultat, sort2, sort3, sort4, sort5, subWettID) "
+                       "SELECT gruppenid, resultatgrp, sort1, sort2, sort3, sort4, ? FROM gruppen WHERE gruppenid = ?"));
+    std::unordered_set<QString> teams;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gruppenid, gruppenname FROM gruppen WHERE resultatgrp > 0")
+                                           + (field != 0 ? QStringLiteral(" AND feldid = ?") : QString())
+                                           + QStringLiteral(" ORDER BY resultatgrp DESC, sort1 DESC, sort2 DESC, "
+                                                            "sort3 DESC, sort4 DESC, gruppenid"),
+                                       field != 0 ? db::Params{field} : db::Params{})) {
+        const int gruppenid = int(r.at(0).toInt());
+        if (teams.insert(groupTeamKey(gruppenid, r.at(1))).second)
+            insert.execute({subWettID, gruppenid});
+    }
 }
 
 void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID)
