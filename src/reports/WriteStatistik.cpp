@@ -147,9 +147,11 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
     }
 
     // Weapons and cartridges over every participant row of the work table (every exercise of it).
+    // A weapon's line counts the shooters who shot with it, each once, as the total below them
+    // counts shooters; weapons of one name count together.
     const QString join = n.keyed ? QStringLiteral(" INNER JOIN schuetzen sc ON sc.UserID = ra.userID") : QString();
     const QString group = n.keyed ? QStringLiteral(", sc.sektionID") : QString();
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT g.description, NULL, Count(*), ") + section
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT g.description, NULL, Count(DISTINCT ra.userID), ") + section
                                            + QStringLiteral(" FROM resultat_auswertung ra"
                                                             " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID")
                                            + join + QStringLiteral(" WHERE ra.resultat > 0") + n.sql

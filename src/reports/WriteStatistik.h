@@ -102,7 +102,7 @@ struct StatisticsData {
         bool woman = false;
         std::optional<qint64> sektionID;
     };
-    struct Sum { // a weapon's participations, an ammunition's cartridges
+    struct Sum { // a weapon's shooters, an ammunition's cartridges
         std::optional<qint64> sektionID;
         QString description;
         db::Value kaliber;

@@ -545,6 +545,14 @@ TEST_F(DayStatistics, LevelsOfTheDayMatchTheirGoldenFile)
         if (lines[i].endsWith(QStringLiteral(">Total de tireurs</td>")))
             totals << lines[i + 1].section(u'>', -3, -3).section(u'<', 0, 0);
     EXPECT_EQ(totals, (QStringList{"4", "4"}));
+    // The weapon lines above that total count shooters too, each once on the line of a weapon he
+    // shot with: the one who shot with two weapons stands on two lines (the seven results gave 2, 2, 3).
+    QStringList weapons;
+    for (qsizetype i = lines.indexOf(QStringLiteral("<table width=\"300\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"));
+         i > 0 && i + 2 < lines.size() && !lines[i + 2].endsWith(QStringLiteral(">Total de tireurs</td>")); i += 4)
+        weapons << lines[i + 2].section(u'>', 1, 1).section(u'<', 0, 0) + QLatin1Char(' ')
+                       + lines[i + 3].section(u'>', -3, -3).section(u'<', 0, 0);
+    EXPECT_EQ(weapons, (QStringList{"Fusil libre 1", "Fusil standard 1", "Mousqueton 3"}));
 }
 
 } // namespace
