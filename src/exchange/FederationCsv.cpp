@@ -133,12 +133,27 @@ FederationImportResult importFederationFile(db::Connection& conn, const QString&
     auto fail = [&fileName](int lineNo, const QString& why) {
         throw CsvFileError(QStringLiteral("Fichier %1, ligne %2: %3").arg(fileName).arg(lineNo).arg(why));
     };
+    if (lines.isEmpty())
+        throw CsvFileError(QStringLiteral("Fichier %1: le fichier est vide, il ne contient aucune ligne. Rien n'a été importé.")
+                               .arg(fileName));
     // A file that ends inside a line short of its fields was cut off while it was written or
-    // copied: its last shooter would be left out, or come in without his last fields.
-    if (const int fields = unended ? int(csvSplit(lines.last()).size()) : 12; fields < 12)
-        fail(int(lines.size()), QStringLiteral("le fichier s'arrête au milieu de cette ligne, après %1 champ(s) sur 12: "
-                                               "il a été coupé. Rien n'a été importé.")
-                                    .arg(fields));
+    // copied: its last shooter would be left out, or come in without his last fields. So was one
+    // that ends inside its last field, the licence: "ja" or "nein" cut short reads as no licence.
+    if (unended) {
+        const QStringList last = csvSplit(lines.last());
+        if (last.size() < 12)
+            fail(int(lines.size()), QStringLiteral("le fichier s'arrête au milieu de cette ligne, après %1 champ(s) sur 12: "
+                                                   "il a été coupé. Rien n'a été importé.")
+                                        .arg(last.size()));
+        const QString licence = last.at(11);
+        if (last.size() == 12 && licence != QLatin1String("ja") && licence != QLatin1String("nein") &&
+            (QStringLiteral("ja").startsWith(licence) || QStringLiteral("nein").startsWith(licence)))
+            fail(int(lines.size()), QStringLiteral("le fichier s'arrête au milieu de cette ligne, %1: il a été coupé. Rien "
+                                                   "n'a été importé.")
+                                        .arg(licence.isEmpty()
+                                                 ? QStringLiteral("au début de son 12e champ, la licence")
+                                                 : QStringLiteral("dans son 12e champ, la licence (« %1 »)").arg(licence)));
+    }
 
     // What the reading compares with, read once.
     std::map<QString, qint64> sections; // by society number, the first section of each

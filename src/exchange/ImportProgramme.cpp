@@ -309,12 +309,20 @@ void frmImportProgramme::cmdImport_Click()
     m_alreadyIn.clear();
     m_notFound = out.errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     m_resultsNotFound = out.resultsNotFound;
+    m_resultsWithoutLicence = out.resultsWithoutLicence;
     if (out.uebungID == 0) {
-        // Nothing was written; the list says whom the results name.
+        // Nothing was written; the list says whom the results name, the message why they found none.
         cmdImport->setEnabled(false);
         txtError->setPlainText(out.errors);
-        info(QStringLiteral("Rien n'a été importé: aucun des tireurs des résultats de ce fichier ne se trouve dans cette "
-                            "banque de données. Importez d'abord leur fichier de tireurs."));
+        if (out.resultsWithoutLicence == 0)
+            info(QStringLiteral("Rien n'a été importé: aucun des tireurs des résultats de ce fichier ne se trouve dans cette "
+                                "banque de données. Importez d'abord leur fichier de tireurs."));
+        else if (out.resultsWithoutLicence == out.resultsNotFound)
+            info(QStringLiteral("Rien n'a été importé: aucun des résultats de ce fichier ne porte de numéro de licence, et "
+                                "lui seul nomme leur tireur."));
+        else
+            info(QStringLiteral("Rien n'a été importé: aucun des résultats de ce fichier n'a trouvé son tireur.\r\n") +
+                 exchange::resultsNotImportedText(out.resultsNotFound, out.resultsWithoutLicence));
         return;
     }
     m_imported = true;
@@ -461,6 +469,7 @@ int showImportProgramme(exchange::HandImport* outcome)
         outcome->alreadyIn = f.imported() ? QString() : f.alreadyIn();
         outcome->notes = f.notFound();
         outcome->resultsNotImported = f.resultsNotFound();
+        outcome->resultsWithoutLicence = f.resultsWithoutLicence();
     }
     return gAnzDatensaetze;
 }

@@ -73,11 +73,12 @@ public:
     long faIndexVorlage(int row, int col) const;
 
     // Whether an import run wrote anything; the result rows it kept; the lines of the shooters it
-    // did not find, and how many of them are result lines.
+    // did not find, how many of them are result lines, and of those how many carry no licence.
     bool imported() const { return m_imported; }
     int records() const { return m_records; }
     QStringList notFound() const { return m_notFound; }
     int resultsNotFound() const { return m_resultsNotFound; }
+    int resultsWithoutLicence() const { return m_resultsWithoutLicence; }
     // The exercise that already holds the file's results, when the person declined a second import.
     QString alreadyIn() const { return m_alreadyIn; }
 
@@ -88,6 +89,7 @@ private:
     int m_records = 0;
     QStringList m_notFound;
     int m_resultsNotFound = 0;
+    int m_resultsWithoutLicence = 0;
     QString m_alreadyIn;
 };
 

@@ -308,6 +308,7 @@ HandImport importProgramme(db::Connection& conn, KomplettHost& host, const QStri
         ui::tellTitled(out.errors);
     done.notes = out.errors.split(kCrLf, Qt::SkipEmptyParts);
     done.resultsNotImported = out.resultsNotFound;
+    done.resultsWithoutLicence = out.resultsWithoutLicence;
     // None of its results found its shooter: nothing was written, the file waits for them.
     if (out.uebungID == 0)
         return done;
@@ -373,11 +374,12 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
         p.reportText += line + kCrLf;
     };
     QStringList failed;
-    int archived = 0, resultsNotImported = 0;
+    int archived = 0, resultsNotImported = 0, resultsWithoutLicence = 0;
     // A file's line and its notes; an imported file (or one whose results an exercise already holds)
     // goes into the archive, one that failed or was cancelled stays in the Import folder.
     auto done = [&](const QString& name, const HandImport& outcome, const QString& counted) {
         resultsNotImported += outcome.resultsNotImported;
+        resultsWithoutLicence += outcome.resultsWithoutLicence;
         add(padRight(name, 50) + QStringLiteral("   ") + padLeft(QString::number(outcome.records), 5) + counted);
         for (const QString& note : outcome.notes)
             add(QStringLiteral("    ") + note);
@@ -462,15 +464,13 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
     }
 
     tellLimitsStillZero(conn, newProgrammes);
-    // The result lines whose shooter was not found, of the files imported and of those that stay.
+    // The result lines whose shooter was not found, of the files imported and of those that stay,
+    // each cause in its own words.
     const QString notImported =
         resultsNotImported == 0
             ? QString()
-            : QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): leur tireur ne se trouve pas dans "
-                             "cette banque de données. Le protocole %2 les énumère.")
-                      .arg(resultsNotImported)
-                      .arg(QDir::toNativeSeparators(p.file)) +
-                  kCrLf;
+            : resultsNotImportedText(resultsNotImported, resultsWithoutLicence) +
+                  QStringLiteral("Le protocole %1 les énumère.").arg(QDir::toNativeSeparators(p.file)) + kCrLf;
     if (!failed.isEmpty()) {
         const ui::Answer a = ui::Ui().msgBox(
             QStringLiteral("Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:") + kCrLf +

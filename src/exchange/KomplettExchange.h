@@ -25,7 +25,8 @@ enum class ExchangeFileKind { Shooters, Programme };
 // written: it failed, the person cancelled it, or none of its results found its shooter), the
 // records, the programme it created for a programme file (0 when none), the exercise that already
 // held the results of a programme file the person did not import again, the protocol's lines on
-// the file, and of them the result lines whose shooter was not found.
+// the file, of them the result lines whose shooter was not found, and of those the lines that
+// carry no licence number.
 struct HandImport {
     bool imported = false;
     int records = 0;
@@ -33,6 +34,7 @@ struct HandImport {
     QString alreadyIn;
     QStringList notes;
     int resultsNotImported = 0;
+    int resultsWithoutLicence = 0;
 };
 
 // What a complete run asks of the program around it. The main window lends one (its import windows,
@@ -75,7 +77,7 @@ KomplettProtocol runKomplettExport(db::Connection& conn, KomplettHost& host);
 // The complete import of the Import folder: shooter files first, then programme files, each moved
 // into the run's archive folder once imported (a file that failed or was cancelled, or none of whose
 // results found its shooter, stays where it was, and the protocol and the closing message name it;
-// the closing message counts the result lines not imported); a file whose rows all map by name is
+// the closing message counts the result lines not imported, by their cause); a file whose rows all map by name is
 // imported on the connection, any other by the person. Then the merges of the multiple-entry
 // exercises, the refresh of the main window and the recount of the age categories; the programmes
 // the run created whose crown and card limits are still 0 (the exchange files carry none), in one

@@ -3,25 +3,24 @@
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
-#include "platform/shell/TextFile.h"
 
 
 namespace exchange {
 
 ProgrammeFileMasters readProgrammeMasters(const QString& path)
 {
-    QStringList lines;
-    try {
-        lines = shell::readLines(path, shell::Encoding::Windows1252);
-    } catch (const shell::FileError& e) {
-        throw ImportFailure(e.message());
-    }
+    bool unended = false;
+    const QStringList lines = readExchangeLines(path, unended);
+    if (unended)
+        RecordLine(path, int(lines.size()), lines.last()).requireWhole();
     ProgrammeFileMasters m;
-    // The results are read by the import run; a file that brings one twice is refused here already.
-    RepeatedRecords repeated;
+    // The results and the other records are read by the import run; a file that is not one
+    // exercise, each record once, is refused here already.
+    ProgrammeFileCheck check;
     for (int i = 0; i < lines.size(); ++i) {
         const RecordLine in(path, i + 1, lines[i]);
         const int tag = in.tag();
+        check.check(path, i + 1, lines[i], tag);
         auto num = [&](const std::vector<db::Value>& v, const char* name) {
             return QString::number(in.number(tag, v, QString::fromLatin1(name)));
         };
@@ -78,12 +77,8 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
             m.exercise = row;
             break;
         }
-        case 25:
-            if (const auto repeat = repeated.result(lines[i], i + 1))
-                in.fail(*repeat);
-            break;
         default:
-            break; // registrations, fields and groups belong to the import run
+            break; // results, registrations, fields and groups belong to the import run
         }
     }
     return m;

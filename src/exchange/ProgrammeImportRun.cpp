@@ -162,12 +162,10 @@ int rowOf(const QHash<qint64, int>& rows, qint64 id)
 
 PassLines readPassLines(const ProgrammeImportState& s)
 {
-    QStringList lines;
-    try {
-        lines = shell::readLines(s.path, shell::Encoding::Windows1252);
-    } catch (const shell::FileError& e) {
-        throw ImportFailure(e.message());
-    }
+    bool unended = false;
+    const QStringList lines = readExchangeLines(s.path, unended);
+    if (unended)
+        RecordLine(s.path, int(lines.size()), lines.last()).requireWhole();
     const QHash<qint64, int> passageRows = rowsById(s.vorlage), weaponRows = rowsById(s.waffen);
     PassLines out;
     out.order.reserve(size_t(lines.size()));
@@ -192,7 +190,8 @@ PassLines readPassLines(const ProgrammeImportState& s)
         return lastShooter;
     };
     std::vector<db::Value> v;
-    RepeatedRecords repeated;
+    // The file may have changed since the window read it: it is looked at as a whole again.
+    ProgrammeFileCheck check;
     bool field = false, group = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -201,6 +200,7 @@ PassLines readPassLines(const ProgrammeImportState& s)
         int tag = tagOf(line);
         if (tag < 0)
             tag = in().tag();
+        check.check(s.path, i + 1, line, tag);
         if (tag < 25 || tag > 30)
             continue;
         try {
@@ -222,8 +222,6 @@ PassLines readPassLines(const ProgrammeImportState& s)
             return row;
         };
         if (tag == 25) {
-            if (const auto repeat = repeated.result(line, i + 1))
-                in().fail(*repeat);
             ResultLine r;
             r.line = i + 1;
             const qint64 sub = required("subID");
@@ -421,6 +419,7 @@ std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLin
 struct SecondPass {
     int written = 0;
     int resultsNotFound = 0;
+    int resultsWithoutLicence = 0;
     QString errors;
 };
 
@@ -476,6 +475,8 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
             if (!user) {
                 out.errors += notFound(QStringLiteral("Résultats des tirs"), r.shooter, r.line);
                 ++out.resultsNotFound;
+                if (lines.shooters[size_t(r.shooter)].lizenzNo.isEmpty())
+                    ++out.resultsWithoutLicence;
                 continue;
             }
             // Bound one by one: no list of values made per row.
@@ -612,6 +613,20 @@ std::optional<HoldingExercise> declinedAsImported(db::Connection& c, const Progr
     return a == ui::Answer::Yes ? std::nullopt : holding;
 }
 
+QString resultsNotImportedText(int notFound, int withoutLicence)
+{
+    QString text;
+    if (const int unknown = notFound - withoutLicence; unknown > 0)
+        text += QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): leur tireur ne se trouve pas dans cette "
+                               "banque de données.\r\n")
+                    .arg(unknown);
+    if (withoutLicence > 0)
+        text += QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): elles ne portent pas de numéro de "
+                               "licence, et lui seul nomme leur tireur.\r\n")
+                    .arg(withoutLicence);
+    return text;
+}
+
 ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportState& state, const QDateTime& now)
 {
     const std::optional<double> minimum = numberOrNone(state.resultat);
@@ -633,6 +648,7 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
         out.written = pass.written;
         out.errors = pass.errors;
         out.resultsNotFound = pass.resultsNotFound;
+        out.resultsWithoutLicence = pass.resultsWithoutLicence;
         // Not one result came in: the exercise and its masters would hold nothing of the file. The
         // transaction is not committed, and the file may be imported once its shooters are there.
         if (pass.written == 0 && !lines.results.empty()) {

@@ -49,6 +49,7 @@ struct ProgrammeImportOutcome {
     int kept = 0;     // of them, the rows the minimum total left
     QString errors;   // one line (ending in CR LF) per shooter that was not found
     int resultsNotFound = 0; // the result lines among them
+    int resultsWithoutLicence = 0; // of those, the lines that name their shooter by no licence number
     // The exercise; 0 when the file has results and none of their shooters was found: then nothing
     // was written, no exercise and no master.
     qint64 uebungID = 0;
@@ -84,6 +85,11 @@ std::optional<HoldingExercise> exerciseHoldingResults(db::Connection& c, const P
 std::optional<HoldingExercise> declinedAsImported(db::Connection& c, const ProgrammeImportState& s);
 // How the protocol names such an exercise: « description » du dd.mm.yyyy.
 QString holdingExerciseText(const HoldingExercise& e);
+
+// Why result lines were not imported, each cause in its own words: `withoutLicence` of the
+// `notFound` lines carry no licence number, which alone names a shooter; the others name a shooter
+// this database does not hold. Each sentence ends in CR LF; "" when every line came in.
+QString resultsNotImportedText(int notFound, int withoutLicence);
 
 // The run after the checks passed: reads and checks the file's result, registration, field and
 // group lines, then writes everything in one transaction. On success the state holds the database

@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
+#include "platform/shell/TextFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -123,6 +124,51 @@ QString RecordLine::raw(int tag, const QString& name) const
     return col < 0 ? QString() : m_line.mid(col - 1, fieldWidth(tag, name));
 }
 
+void RecordLine::requireWhole() const
+{
+    const QString cut = QStringLiteral("sans fin de ligne: le fichier a été coupé pendant son écriture ou sa copie. Rien "
+                                       "n'a été importé.");
+    const int t = tagOf(m_line);
+    const Layout* l = t < 0 ? nullptr : layoutOf(t);
+    if (!l) {
+        // Fewer characters than a tag cannot tell which record they began; more are what they are.
+        if (m_line.size() < 3)
+            fail(QStringLiteral("le fichier s'arrête au début de cette ligne, ") + cut);
+        return;
+    }
+    // A last field that runs to the end of the line counts with none of its characters; the exercise
+    // record of older writers has its two foreign ids one column narrower.
+    const int whole = t == 24 ? l->length() - 2 : l->length();
+    if (m_line.size() < whole)
+        fail(QStringLiteral("l'enregistrement « %1 » (%2+) s'arrête à la colonne %3 sur %4, ")
+                 .arg(l->record)
+                 .arg(t)
+                 .arg(m_line.size())
+                 .arg(l->length()) +
+             cut);
+}
+
+QStringList readExchangeLines(const QString& path, bool& unended)
+{
+    QString text;
+    try {
+        text = shell::readTextFile(path, shell::Encoding::Windows1252);
+    } catch (const shell::FileError& e) {
+        throw ImportFailure(e.message());
+    }
+    unended = !text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r');
+    // CR LF, LF or CR end a line; a last line end adds no empty line.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    const QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
+    if (lines.isEmpty())
+        throw ImportFailure(QStringLiteral("Fichier %1: le fichier est vide, il ne contient aucun enregistrement.")
+                                .arg(QFileInfo(path).fileName()));
+    return lines;
+}
+
 namespace {
 
 // The characters of a field of a line, as many as there are.
@@ -232,6 +278,82 @@ std::optional<QString> RepeatedRecords::shooter(const std::vector<db::Value>& va
     return repeatOf(QStringLiteral("ce tireur (%1 %2, sans licence, né le %3, section %4)")
                         .arg(namen, vorname, born.isEmpty() ? QStringLiteral("?") : born, club),
                     first);
+}
+
+std::optional<QString> RepeatedRecords::keyed(int tag, const QString& line, int lineNo)
+{
+    // The field that names the record within its kind; its place found once per kind.
+    static const QHash<int, FieldPlace> keys = [] {
+        QHash<int, FieldPlace> k;
+        const std::pair<int, const char*> named[] = {{11, "gewehrID"},  {13, "munID"},     {21, "wertungID"},
+                                                     {23, "subID"},     {26, "verein"},    {27, "feldID"},
+                                                     {28, "felddefid"}, {29, "gruppenid"}, {30, "gruppendefid"}};
+        for (const auto& [t, name] : named)
+            k.insert(t, placeOf(t, name));
+        return k;
+    }();
+    const auto place = keys.constFind(tag);
+    if (place == keys.constEnd())
+        return std::nullopt;
+    const QStringView field = fieldAt(line, place->from, place->width);
+    const QString value = (tag == 26 ? field.trimmed() : bareNumber(field)).toString();
+    const int first = firstLine(QString::number(tag) + QChar(0x1f) + foldedKey(value), lineNo);
+    if (first == 0)
+        return std::nullopt;
+    return repeatOf(QStringLiteral("cet enregistrement « %1 » (%2+, %3 %4)")
+                        .arg(layoutOf(tag)->record)
+                        .arg(tag)
+                        .arg(tag == 26 ? QStringLiteral("section") : QStringLiteral("numéro"), value),
+                    first);
+}
+
+void ProgrammeFileCheck::check(const QString& path, int lineNo, const QString& line, int tag)
+{
+    const Layout* layout = layoutOf(tag);
+    if (!layout)
+        return; // a kind the readers pass over
+    // Looked at for every line of a file: the words that name a fault are made only for one.
+    auto fail = [&](const QString& why, int other) {
+        RecordLine(path, lineNo, line)
+            .fail(QString(why)
+                      .replace(QLatin1String("%R"), QStringLiteral("« %1 » (%2+)").arg(layout->record).arg(tag))
+                      .replace(QLatin1String("%L"), QString::number(other)) +
+                  QStringLiteral("un fichier de programme ne porte qu'un exercice. Rien n'a été importé."));
+    };
+    // The masters and the exercise stand before the exercise's results: after it, they begin a
+    // second file.
+    if (m_exerciseLine != 0 && (tag == 11 || tag == 13 || (tag >= 21 && tag <= 24)))
+        fail(QStringLiteral("un enregistrement %R après l'exercice de la ligne %L: ce fichier en réunit deux, et "),
+             m_exerciseLine);
+    static const FieldPlace exerciseOf24 = placeOf(24, "uebungID"), exerciseOf25 = placeOf(25, "uebungID"),
+                            exerciseOf26 = placeOf(26, "uebungID"), exerciseOf27 = placeOf(27, "uebungid");
+    auto exerciseAt = [&line](const FieldPlace& f) { return bareNumber(fieldAt(line, f.from, f.width)); };
+    switch (tag) {
+    case 22:
+        if (m_programmeLine != 0)
+            fail(QStringLiteral("un second enregistrement %R, après celui de la ligne %L: ce fichier en réunit deux, et "),
+                 m_programmeLine);
+        m_programmeLine = lineNo;
+        return;
+    case 24:
+        m_exerciseLine = lineNo;
+        m_exercise = exerciseAt(exerciseOf24).toString();
+        return;
+    case 25:
+    case 26:
+    case 27: {
+        const QStringView exercise = exerciseAt(tag == 25 ? exerciseOf25 : tag == 26 ? exerciseOf26 : exerciseOf27);
+        if (m_exerciseLine != 0 && exercise != m_exercise)
+            fail(QStringLiteral("cet enregistrement %R appartient à l'exercice %1, et non à l'exercice %2 de la ligne %L: ")
+                     .arg(exercise.toString(), m_exercise),
+                 m_exerciseLine);
+        break;
+    }
+    default:
+        break;
+    }
+    if (const auto repeat = tag == 25 ? m_repeats.result(line, lineNo) : m_repeats.keyed(tag, line, lineNo))
+        RecordLine(path, lineNo, line).fail(*repeat);
 }
 
 } // namespace exchange

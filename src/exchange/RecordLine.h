@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // end of the line.
     QString raw(int tag, const QString& name) const;
     const QString& text() const { return m_line; }
+    // For the last line of a file that ends without a line end: fails when the line stops before the
+    // end of its record, as a file cut off while it was written or copied does. A whole record is
+    // taken without its line end.
+    void requireWhole() const;
 
 private:
     QString m_file;
@@ -47,11 +52,38 @@ public:
     // A shooter (12+) of the same club number and licence number, or without one of the same name,
     // first name and birth date, as the import finds its shooters; values as readRecord gives them.
     std::optional<QString> shooter(const std::vector<db::Value>& values, int lineNo);
+    // A record of a kind the exporting database numbers (ammunition 13, weapon 11, value profile 21,
+    // passage 23, field 27, field weapon 28, group 29, group member 30) with the number of one
+    // before it; a registration (26) of the same club number. None for any other kind.
+    std::optional<QString> keyed(int tag, const QString& line, int lineNo);
 
 private:
     // The line of the record of this key read before; 0 for the first, whose line is kept.
     int firstLine(const QString& key, int lineNo);
     QHash<QString, int> m_first;
+};
+
+// The lines of an exchange file, and whether it ends without a line end after its last line. Fails
+// naming the file when it cannot be read or holds no line at all.
+QStringList readExchangeLines(const QString& path, bool& unended);
+
+// A programme file holds one exercise, and each of its records once. Looked at line by line, in the
+// file's order, before anything of the file is used: a second programme (22+) or exercise (24+)
+// record, or a master record after the exercise, is a second file joined to the first; a result,
+// registration or field of another exercise than the exercise record's belongs to another file;
+// a record of the same kind and key as one before it (ammunition, weapon, value profile, passage,
+// field, field weapon, group, member by their ids in the exporting database, a registration by its
+// club number, a result as RepeatedRecords finds it) would be imported twice. Each check fails the
+// line through RecordLine::fail, naming the line it conflicts with.
+class ProgrammeFileCheck {
+public:
+    // The line of a file, its tag read; throws ImportFailure as RecordLine::fail.
+    void check(const QString& path, int lineNo, const QString& line, int tag);
+
+private:
+    RepeatedRecords m_repeats;
+    int m_programmeLine = 0, m_exerciseLine = 0;
+    QString m_exercise; // the exercise record's id, without its padding
 };
 
 // A weapon (11) and an ammunition (13) record as the shooter and programme files carry them.

@@ -5,7 +5,6 @@
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
 #include "platform/db/Connection.h"
-#include "platform/shell/TextFile.h"
 #include "services/SectionServices.h"
 #include "services/Weapons.h"
 
@@ -229,12 +228,10 @@ private:
 
 ShooterFile readShooterFile(db::Connection& conn, const QString& path)
 {
-    QStringList lines;
-    try {
-        lines = shell::readLines(path, shell::Encoding::Windows1252);
-    } catch (const shell::FileError& e) {
-        throw ImportFailure(e.message());
-    }
+    bool unended = false;
+    const QStringList lines = readExchangeLines(path, unended);
+    if (unended)
+        RecordLine(path, int(lines.size()), lines.last()).requireWhole();
     std::map<QString, bool> clubs; // the club numbers of the database and of the file
     for (const db::Row& r : conn.query(QStringLiteral("SELECT verein FROM sektion WHERE verein IS NOT NULL")))
         clubs[foldedKey(r.at(0).toString())] = true;
@@ -243,16 +240,20 @@ ShooterFile readShooterFile(db::Connection& conn, const QString& path)
     file.path = path;
     RepeatedRecords repeated;
     // A shooter record repeated character for character brings nothing new and is taken once: the
-    // export of other installations writes a group member without results twice.
-    QSet<QString> shooterLines;
+    // export of other installations writes a group member without results twice. So are a weapon
+    // and an ammunition record, as a file appended to itself repeats them: each would otherwise be
+    // mapped, and created, twice. A repeat that differs is refused.
+    QSet<QString> takenLines;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const RecordLine in(path, i + 1, line);
         const int tag = in.tag();
-        if (tag == 12) {
-            if (shooterLines.contains(line))
+        if (tag == 11 || tag == 12 || tag == 13) {
+            if (takenLines.contains(line))
                 continue;
-            shooterLines.insert(line);
+            takenLines.insert(line);
+            if (const auto repeat = repeated.keyed(tag, line, i + 1))
+                in.fail(*repeat);
         }
         switch (tag) {
         case 10: {

@@ -560,7 +560,7 @@ TEST_F(FederationCsvTest, TheRecountAfterTheImportTakesTheShootingYear)
 
 // A file that is no CSV text is refused aloud, and nothing of it is stored: random bytes, a UTF-16
 // file, NUL bytes in a line, a file cut inside its last line (its last shooter short of his
-// fields). A Ctrl+Z that older programs put at the end is no part of the text, and a last line
+// fields, or inside his licence, which would read as none), an empty file. A Ctrl+Z that older programs put at the end is no part of the text, and a last line
 // whole but without its line end is read.
 TEST_F(FederationCsvTest, AFileThatIsNoCsvTextOrIsCutIsRefusedAloudAndNothingIsStored)
 {
@@ -585,8 +585,9 @@ TEST_F(FederationCsvTest, AFileThatIsNoCsvTextOrIsCutIsRefusedAloudAndNothingIsS
     nulInName.replace("Muster", QByteArray("Mus\0ter", 7));
     QByteArray control = good;
     control.replace("Meier", "Me\x01ier");
-    // Cut after the place of residence, then without the line end alone.
-    const QByteArray cut = good.chopped(25), unended = good.chopped(2);
+    // Cut after the place of residence, inside the licence ("j"), before it (""), then without the
+    // line end alone.
+    const QByteArray cut = good.chopped(25), cutJ = good.chopped(3), cutLicence = good.chopped(4), unended = good.chopped(2);
     const QString refused = exchange::kFederationReadFailed + QStringLiteral("\r\nFichier %1, ligne %2: l'octet %3 n'est pas un "
                                                                               "caractère de texte. Ce fichier n'est pas un fichier CSV.");
     const QString utf16 = exchange::kFederationReadFailed
@@ -607,6 +608,15 @@ TEST_F(FederationCsvTest, AFileThatIsNoCsvTextOrIsCutIsRefusedAloudAndNothingIsS
         {"coupe.csv", cut,
          exchange::kFederationReadFailed + "\r\nFichier coupe.csv, ligne 3: le fichier s'arrête au milieu de cette ligne, "
                                            "après 9 champ(s) sur 12: il a été coupé. Rien n'a été importé."},
+        {"coupej.csv", cutJ,
+         exchange::kFederationReadFailed + "\r\nFichier coupej.csv, ligne 3: le fichier s'arrête au milieu de cette ligne, "
+                                           "dans son 12e champ, la licence (« j »): il a été coupé. Rien n'a été importé."},
+        {"coupelicence.csv", cutLicence,
+         exchange::kFederationReadFailed + "\r\nFichier coupelicence.csv, ligne 3: le fichier s'arrête au milieu de cette "
+                                           "ligne, au début de son 12e champ, la licence: il a été coupé. Rien n'a été importé."},
+        {"vide.csv", QByteArray(),
+         exchange::kFederationReadFailed + "\r\nFichier vide.csv: le fichier est vide, il ne contient aucune ligne. Rien "
+                                           "n'a été importé."},
         {"sansfin.csv", unended, QString()},
     };
     for (const auto& c : cases) {

@@ -22,11 +22,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -347,6 +349,40 @@ TEST_F(ImportRunTest, AFileNoneOfWhoseShootersIsFoundCreatesNothing)
                                              "dans cette banque de données. Importez d'abord leur fichier de tireurs."});
 }
 
+// Results that carry no licence number name nobody: a file whose results find no shooter says so of
+// them, not that their shooters are missing from the database.
+TEST_F(ImportRunTest, AFileThatFindsNoShooterGivesEachCauseItsOwnWords)
+{
+    importShooters();
+    const struct {
+        const char* name;
+        QStringList results;
+        QString message;
+    } cases[] = {
+        {"sans.qxp", {resultLine("", "1.23.4567", 7, 1), resultLine("", "1.23.4567", 8, 2)},
+         "Rien n'a été importé: aucun des résultats de ce fichier ne porte de numéro de licence, et lui seul nomme leur "
+         "tireur."},
+        {"mixte.qxp", {resultLine("", "1.23.4567", 7, 1), resultLine("999999", "1.23.4567", 8, 1)},
+         "Rien n'a été importé: aucun des résultats de ce fichier n'a trouvé son tireur.\r\n1 ligne(s) de résultat n'ont "
+         "pas été importée(s): leur tireur ne se trouve pas dans cette banque de données.\r\n1 ligne(s) de résultat "
+         "n'ont pas été importée(s): elles ne portent pas de numéro de licence, et lui seul nomme leur tireur.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = tableCounts(gDBPath);
+        ui.clear();
+        auto f = load(withResults(QString::fromLatin1(c.name), c.results));
+        createProgramme(*f);
+        for (ui::CellGrid* g : {f->flexMun, f->flexWaffen, f->flexWertung})
+            createAll(g, 4);
+        ui.answer(ui::Answer::OK);
+        f->cmdImport_Click();
+        EXPECT_EQ(tableCounts(gDBPath), before);
+        EXPECT_EQ(f->resultsNotFound(), 2);
+        EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
+    }
+}
+
 TEST_F(ImportRunTest, TheMinimumTotalRemovesTheRowsOfShootersBelowIt)
 {
     importShooters();
@@ -548,18 +584,18 @@ TEST_F(ImportRunTest, BadLinesAreRefusedBeforeAnyWrite)
     }
 }
 
-// A file appended to itself brings every result twice: the window refuses it as it reads it, and a
+// A file appended to itself holds a second exercise: the window refuses it as it reads it, and a
 // file doubled after the window read it is refused by the run; nothing is stored either way.
 TEST_F(ImportRunTest, AFileAppendedToItselfIsRefusedNamingBothLinesAndNothingIsStored)
 {
     importShooters();
     const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
-    const int first = int(lines.indexOf(lines.filter(QStringLiteral("25+")).first())) + 1;
-    const QString repeat = QStringLiteral("Fichier double.qxp, ligne %1: ce résultat (exercice 1, passage 1, licence 111111, "
-                                          "section 1.23.4567, arme 1, position 1) répète celui de la ligne %2: il serait "
-                                          "importé deux fois.")
-                               .arg(first + lines.size())
-                               .arg(first);
+    const int exercise = int(lines.indexOf(lines.filter(QStringLiteral("24+")).first())) + 1;
+    const QString repeat = QStringLiteral("Fichier double.qxp, ligne %1: un enregistrement « munition » (13+) après "
+                                          "l'exercice de la ligne %2: ce fichier en réunit deux, et un fichier de programme "
+                                          "ne porte qu'un exercice. Rien n'a été importé.")
+                               .arg(lines.size() + 1)
+                               .arg(exercise);
     const QString doubled = file("double.qxp");
     shell::writeLines(doubled, lines + lines, shell::Encoding::Windows1252);
     const QStringList before = tableCounts(gDBPath);
@@ -582,6 +618,138 @@ TEST_F(ImportRunTest, AFileAppendedToItselfIsRefusedNamingBothLinesAndNothingIsS
     EXPECT_FALSE(f->closed());
     EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed + "\r\n" + repeat});
     EXPECT_EQ(tableCounts(gDBPath), before);
+}
+
+// A programme file is one exercise, each record once, whole. Two files joined, records of another
+// exercise, records repeated, and a file cut inside a line are refused as the window reads them,
+// naming the file and the line, and nothing is stored; so is an empty file. A whole last record
+// without its line end is taken.
+TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreRead)
+{
+    importShooters();
+    {
+        // A second exercise of the source, with a result of its own.
+        db::Connection src(source);
+        src.execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES (1, 3, 1, 1, 1, 4)"));
+        exchange::exportProgramme(src, {3, 0}, file("vide.qxp"));
+    }
+    const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
+    const QStringList other = shell::readLines(file("vide.qxp"), shell::Encoding::Windows1252);
+    auto lineOf = [&lines](const char* tag, int nth = 0) {
+        return int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(tag) + "\\+")).value(nth))) + 1;
+    };
+    const int programme = lineOf("22"), exercise = lineOf("24"), firstResult = lineOf("25"), lastResult = lineOf("25", 3),
+              registration = lineOf("26"), field = lineOf("27"), group = lineOf("29"), weapon = lineOf("11");
+    ASSERT_EQ(lines.filter(QStringLiteral("25+")).size(), 4);
+    ASSERT_EQ(lastResult, registration - 1);
+    QStringList withoutResults;
+    for (const QString& l : lines)
+        if (!l.startsWith(QStringLiteral("25+")))
+            withoutResults << l;
+    QStringList secondProgramme = lines;
+    secondProgramme.insert(programme, lines.at(programme - 1));
+    QStringList otherExercise = lines;
+    otherExercise[firstResult - 1].replace(3, 12, QStringLiteral("000000000007"));
+    QStringList fieldsTwice = lines + lines.mid(field - 1);
+    QStringList groupTwice = lines + lines.mid(group - 1);
+    QStringList registrationTwice = lines;
+    registrationTwice.insert(registration, lines.at(registration - 1));
+    QStringList weaponTwice = lines;
+    weaponTwice.insert(weapon, lines.at(weapon - 1));
+    const QString one = QStringLiteral("un fichier de programme ne porte qu'un exercice. Rien n'a été importé.");
+    const QString twice = QStringLiteral("répète celui de la ligne %1: il serait importé deux fois.");
+    const QString cut = QStringLiteral("sans fin de ligne: le fichier a été coupé pendant son écriture ou sa copie. Rien n'a "
+                                       "été importé.");
+    const struct {
+        const char* name;
+        QStringList lines;
+        bool ended; // with a line end after the last line
+        QString detail; // "": read
+    } cases[] = {
+        {"deux.qxp", lines + other, true,
+         QStringLiteral("ligne %1: un enregistrement « munition » (13+) après l'exercice de la ligne %2: ce fichier en "
+                        "réunit deux, et ")
+                 .arg(lines.size() + 1)
+                 .arg(exercise) + one},
+        {"programmes.qxp", secondProgramme, true,
+         QStringLiteral("ligne %1: un second enregistrement « programme » (22+), après celui de la ligne %2: ce fichier en "
+                        "réunit deux, et ")
+                 .arg(programme + 1)
+                 .arg(programme) + one},
+        {"autre.qxp", otherExercise, true,
+         QStringLiteral("ligne %1: cet enregistrement « résultat » (25+) appartient à l'exercice 7, et non à l'exercice 1 "
+                        "de la ligne %2: ")
+                 .arg(firstResult)
+                 .arg(exercise) + one},
+        {"sansresultats.qxp", withoutResults + withoutResults, true,
+         QStringLiteral("ligne %1: un enregistrement « munition » (13+) après l'exercice de la ligne %2: ce fichier en "
+                        "réunit deux, et ")
+                 .arg(withoutResults.size() + 1)
+                 .arg(exercise) + one},
+        {"champs.qxp", fieldsTwice, true,
+         QStringLiteral("ligne %1: cet enregistrement « champ » (27+, numéro 1) ").arg(lines.size() + 1) + twice.arg(field)},
+        {"groupes.qxp", groupTwice, true,
+         QStringLiteral("ligne %1: cet enregistrement « groupe » (29+, numéro 1) ").arg(lines.size() + 1) + twice.arg(group)},
+        {"inscriptions.qxp", registrationTwice, true,
+         QStringLiteral("ligne %1: cet enregistrement « inscription » (26+, section %2) ")
+                 .arg(registration + 1)
+                 .arg(lines.at(registration - 1).mid(15, 30).trimmed()) +
+             twice.arg(registration)},
+        {"armes.qxp", weaponTwice, true,
+         QStringLiteral("ligne %1: cet enregistrement « arme » (11+, numéro 1) ").arg(weapon + 1) + twice.arg(weapon)},
+        {"coupe.qxp", lines.mid(0, lastResult - 1) << lines.at(lastResult - 1).left(200), false,
+         QStringLiteral("ligne %1: l'enregistrement « résultat » (25+) s'arrête à la colonne 200 sur 253, ").arg(lastResult) +
+             cut},
+        {"entier.qxp", lines, false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(shell::toWindows1252(c.lines.join(QStringLiteral("\r\n")) + (c.ended ? QStringLiteral("\r\n") : QString()),
+                                         shell::Unmappable::QuestionMark));
+        }
+        const QStringList before = tableCounts(gDBPath);
+        ui.clear();
+        ui.answerFile(path);
+        if (!c.detail.isEmpty())
+            ui.answer(ui::Answer::OK);
+        frmImportProgramme read;
+        read.Form_Load();
+        EXPECT_EQ(read.loaded(), c.detail.isEmpty());
+        EXPECT_EQ(ui.messageTexts(), c.detail.isEmpty() ? QStringList()
+                                                        : QStringList{exchange::kImportFailed + "\r\nFichier " +
+                                                                      QString::fromLatin1(c.name) + ", " + c.detail});
+        EXPECT_EQ(tableCounts(gDBPath), before);
+    }
+    // The whole file without its last line end comes in whole.
+    auto f = load(file("entier.qxp"));
+    createProgramme(*f);
+    createAll(f->flexWertung, 4);
+    f->cmdImport_Click();
+    ASSERT_TRUE(f->closed()) << ui.messageTexts().join(" | ").toStdString();
+    const qint64 id = f->lblUebungIDNew->text().toLongLong();
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT (SELECT count(*) FROM punkte WHERE uebungID = %1), "
+                                                         "(SELECT count(*) FROM gruppendefinition)")
+                                              .arg(id)),
+              QStringList{"4|3"});
+
+    // A file of no bytes is named as empty; no window of an empty programme opens.
+    {
+        QFile empty(file("rien.qxp"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ui.clear();
+    ui.answerFile(file("rien.qxp"));
+    ui.answer(ui::Answer::OK);
+    frmImportProgramme read;
+    read.Form_Load();
+    EXPECT_FALSE(read.loaded());
+    EXPECT_FALSE(read.cmdImport->isEnabled());
+    EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed +
+                                             "\r\nFichier rien.qxp: le fichier est vide, il ne contient aucun enregistrement."});
 }
 
 TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)

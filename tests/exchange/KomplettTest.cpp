@@ -148,13 +148,20 @@ protected:
                  "définition de couronne), avant d'établir un classement: sinon chaque couronne et chaque carte souhaitée "
                  "sera attribuée, quel que soit le résultat.";
     }
-    // What the end of an import says of the result lines it could not import.
-    static QString notImported(int lines, const QString& protocol)
+    // What the end of an import says of the result lines it could not import: those whose shooter
+    // is not in the database, and those that name none, without a licence number.
+    static QString notImported(int unknown, int withoutLicence, const QString& protocol)
     {
-        return QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): leur tireur ne se trouve pas dans cette "
-                              "banque de données. Le protocole %2 les énumère.\r\n")
-            .arg(lines)
-            .arg(QDir::toNativeSeparators(protocol));
+        QString text;
+        if (unknown > 0)
+            text += QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): leur tireur ne se trouve pas dans "
+                                   "cette banque de données.\r\n")
+                        .arg(unknown);
+        if (withoutLicence > 0)
+            text += QStringLiteral("%1 ligne(s) de résultat n'ont pas été importée(s): elles ne portent pas de numéro de "
+                                   "licence, et lui seul nomme leur tireur.\r\n")
+                        .arg(withoutLicence);
+        return text + QStringLiteral("Le protocole %1 les énumère.\r\n").arg(QDir::toNativeSeparators(protocol));
     }
     // The storage folder's base as the protocols write it (it differs from run to run).
     QByteArray baseBytes() const { return shell::toWindows1252(QDir::toNativeSeparators(base), shell::Unmappable::QuestionMark); }
@@ -517,8 +524,9 @@ TEST_F(KomplettTest, TheProtocolNamesReplacedValuesAndShootersNotFound)
               1)
         << p.lines.join("\n").toStdString();
     EXPECT_EQ(shell::readLines(p.file, shell::Encoding::Windows1252), p.lines);
-    // The end does not call the run a success: it counts the line not imported and names the protocol.
-    EXPECT_EQ(ui.messageTexts().last(), "Importation terminée.\r\n" + notImported(1, p.file) + "Imprimer un protocole?");
+    // The end does not call the run a success: it counts the line not imported, by the cause the
+    // protocol gives, and names the protocol.
+    EXPECT_EQ(ui.messageTexts().last(), "Importation terminée.\r\n" + notImported(0, 1, p.file) + "Imprimer un protocole?");
 }
 
 // A programme file the export refuses (a result's weapon is gone) is named at the end, which does
@@ -570,7 +578,7 @@ TEST_F(KomplettTest, AProgrammeFileNoneOfWhoseShootersIsFoundCreatesNothingAndSt
     const QString qxp = files.filter(".qxp").value(0);
     EXPECT_EQ(ui.messageTexts().last(), "Ces fichiers n'ont pas été importés; ils restent dans le dossier Import:\r\n    "
                                             + (files.filter(".qxs") << qxp).join("\r\n    ") + "\r\n"
-                                            + notImported(4, p.file) + "Imprimer un protocole?");
+                                            + notImported(4, 0, p.file) + "Imprimer un protocole?");
 }
 
 // The exchange files carry no crown or card limits, so a programme the import creates has limits of

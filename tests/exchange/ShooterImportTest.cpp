@@ -417,7 +417,27 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
         return shooterLine({{"namen", "Ohne"}, {"vorname", vorname}, {"geb", QDate(1990, 5, 6)}, {"verein", "1.1"},
                             {"gewehrID", 1}, {"adresse", adresse}});
     };
+    // Cut at column 300 of a shooter record, and inside the tag of a record, the file ending there.
+    const auto unended = [this](const QString& name, const QStringList& lines) {
+        const QString p = QDir(folder).filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(shell::toWindows1252(lines.join(QStringLiteral("\r\n")), shell::Unmappable::QuestionMark));
+        return p;
+    };
+    QString otherWeapon = kWeapon;
+    otherWeapon.replace(QStringLiteral("Fass 90"), QStringLiteral("Fass 57"));
     const std::vector<Case> cases = {
+        {unended("coupe.qxs", lines.mid(0, 4) << lines.at(4).left(300)),
+         "Fichier coupe.qxs, ligne 5: l'enregistrement « tireur » (12+) s'arrête à la colonne 300 sur 368, sans fin de "
+         "ligne: le fichier a été coupé pendant son écriture ou sa copie. Rien n'a été importé."},
+        {unended("coupetag.qxs", lines.mid(0, 4) << QStringLiteral("1")),
+         "Fichier coupetag.qxs, ligne 5: le fichier s'arrête au début de cette ligne, sans fin de ligne: le fichier a été "
+         "coupé pendant son écriture ou sa copie."},
+        {unended("vide.qxs", {}), "Fichier vide.qxs: le fichier est vide, il ne contient aucun enregistrement."},
+        {write("armes.qxs", QStringList{kAmmo, kWeapon, otherWeapon} + lines.mid(3, 1)),
+         "Fichier armes.qxs, ligne 3: cet enregistrement « arme » (11+, numéro 1) répète celui de la ligne 2: il serait "
+         "importé deux fois."},
         {write("double.qxs", good + QStringList{shooterLine({{"lizenzNo", "0"}, {"verein", "1.1"}, {"gewehrID", 1}, {"namen", "Anders"}})}),
          "Fichier double.qxs, ligne 7: ce tireur (licence 0, section 1.1) répète celui de la ligne 4: il serait importé "
          "deux fois."},
@@ -425,7 +445,7 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
          "Fichier sans.qxs, ligne 5: ce tireur (Ohne Anna, sans licence, né le 06.05.1990, section 1.1) répète celui de "
          "la ligne 3: il serait importé deux fois."},
         {dateFile, "Fichier datum.qxs, ligne 7: Enregistrement 12+, colonne 144"},
-        {write("vide.qxs", emptyLine), "Fichier vide.qxs, ligne 5: la ligne est vide."},
+        {write("videligne.qxs", emptyLine), "Fichier videligne.qxs, ligne 5: la ligne est vide."},
         {write("lettres.qxs", letters), "Fichier lettres.qxs, ligne 3: « xy » n'est pas"},
         {write("court.qxs", shortWeapon), "Fichier court.qxs, ligne 3: Enregistrement 11+, colonne 73 (munID)"},
         {write("nombre.qxs", badNumber), "Fichier nombre.qxs, ligne 3: Enregistrement 11+, colonne 4"},
@@ -459,6 +479,29 @@ TEST_F(ShooterImportTest, ARecordRepeatedCharacterForCharacterIsTakenOnce)
                               shooterLine({{"namen", "Ohne"}, {"vorname", "Anna"}, {"verein", "1.1"}, {"geb", QDate(1990, 5, 6)}})};
     EXPECT_EQ(importAll(write(QStringLiteral("zweimal.qxs"), once + once)), 2);
     EXPECT_EQ(rows("SELECT namen FROM schuetzen ORDER BY namen"), QStringList({"Eins", "Ohne"}));
+    // The weapon and its ammunition are mapped, and created, once.
+    EXPECT_EQ(rows("SELECT g.description, m.description FROM gewehr g JOIN munition m ON m.munID = g.munID"),
+              QStringList{"Fass 90|GP 90"});
+    EXPECT_EQ(rows("SELECT count(*) FROM munition"), QStringList{"1"});
+}
+
+// A whole last record without its line end is taken: only a record cut short of its end is refused.
+TEST_F(ShooterImportTest, AWholeLastRecordWithoutItsLineEndIsTaken)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (description, verein) VALUES ('Eins', '1.1')"));
+    const QString p = QDir(folder).filePath(QStringLiteral("sansfin.qxs"));
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(shell::toWindows1252(
+            QStringList{kAmmo, kWeapon,
+                        shooterLine({{"lizenzNo", "1"}, {"verein", "1.1"}, {"namen", "Eins"}, {"geb", QDate(1980, 1, 2)}}),
+                        shooterLine({{"lizenzNo", "2"}, {"verein", "1.1"}, {"namen", "Zwei"}, {"geb", QDate(1981, 1, 2)}})}
+                .join(QStringLiteral("\r\n")),
+            shell::Unmappable::QuestionMark));
+    }
+    EXPECT_EQ(importAll(p), 2);
+    EXPECT_EQ(rows("SELECT namen FROM schuetzen ORDER BY namen"), QStringList({"Eins", "Zwei"}));
 }
 
 TEST_F(ShooterImportTest, TheGridsAssignByHandAndThroughTheMappingFile)
