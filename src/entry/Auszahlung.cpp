@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/Numbers.h"
+#include "entry/Auszeichnung.h"
 #include "entry/ShooterResult.h"
 #include "entry/frmMStandblatt.h"
 #include "evaluation/competition/Payout.h"
@@ -64,7 +65,7 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
             } else if ((*table)[1].toBool()) {
                 // Paid, as the competition pays it, for a result that reaches the special-card limit
                 // of the ranking's limits row without earning the card: he did not wish it.
-                if (result.awards.akarte || !result.limits || !result.limits->akarte || *result.limits->akarte > points)
+                if (!result.specialCardCash)
                     continue;
                 prize = conn.queryOne(QStringLiteral("SELECT preis FROM subpunktweise WHERE bargabenID = ?"
                                                      " ORDER BY punktwID LIMIT 1"),
@@ -81,7 +82,7 @@ std::vector<Payout> shooterPayouts(db::Connection& conn, qint64 userId)
             p.uebungID = exercise;
             p.uebung = NullToText(e[1]);
             p.datum = e[2];
-            p.punkte = CLng(points);
+            p.punkte = points;
             p.waffe = result.description;
             p.cents = Cents((*prize)[0].toDouble());
             out.push_back(p);
@@ -157,7 +158,8 @@ void cmdSofort_Click(frmMStandblatt& w)
             label("lblUebung") = QStringLiteral("Paiement ") + p.uebung + QStringLiteral(" de ")
                 + FormatDate(p.datum, QStringLiteral("dd.mm.yyyy"));
             label("lblSchuetze") = address;
-            label("lblPunkte") = QStringLiteral("Points obtenus: ") + QString::number(p.punkte);
+            // The result it is paid by, as the ranking and the cards print it: 89.5, not 90.
+            label("lblPunkte") = QStringLiteral("Points obtenus: ") + numberText(db::Value(p.punkte));
             label("lblWaffe") = QStringLiteral("Arme: ") + p.waffe;
             label("lblBetrag") = QStringLiteral("Fr. ") + centsText(p.cents);
             label("lblErhalten") = QStringLiteral("Montant reçu le ") + FormatDate(ui::Ui().now(), QStringLiteral("dd. mmmm yyyy"));

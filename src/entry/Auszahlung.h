@@ -16,7 +16,7 @@ struct Payout {
     qint64 uebungID = 0;
     QString uebung;    // the exercise's description
     db::Value datum;   // the exercise's date
-    qint32 punkte = 0; // the result as the receipt prints it, rounded to a whole number
+    double punkte = 0; // the result the prize is looked up with, unrounded
     QString waffe;     // the description of the result's weapon
     qint64 cents = 0;  // the prize
 };

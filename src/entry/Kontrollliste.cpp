@@ -593,7 +593,12 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
         if (!pair.shooter->unprinted)
             continue;
         const std::vector<evaluation::CountedRow> counted = count(p, false);
-        std::vector<evaluation::WeaponResult> results = evaluation::sumByShooterAndWeapon(counted);
+        // A result under a weapon that is gone is no result, as in the ranking.
+        const auto withWeapon = [&weapons](std::vector<evaluation::WeaponResult> results) {
+            std::erase_if(results, [&weapons](const evaluation::WeaponResult& r) { return !weapons.count(r.gewehrID); });
+            return results;
+        };
+        std::vector<evaluation::WeaponResult> results = withWeapon(evaluation::sumByShooterAndWeapon(counted));
         KranzKarteCheck::Known::Results judged;
         if (pair.shooter->hasSection) {
             const evaluation::AwardWishes wishes = pair.wishes ? pair.wishes->wishes() : evaluation::AwardWishes{};
@@ -604,11 +609,10 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
                 const auto weapon = weapons.find(r.gewehrID);
                 if (weapon == weapons.end())
                     continue;
-                evaluation::AwardFlags awards;
                 const db::Value& age = pair.shooter->alterskatid;
-                if (const evaluation::AwardLimits* found = age.isNull() ? nullptr
-                        : table->find(int(age.toInt()), weapon->second.kategorieID, pair.shooter->typ))
-                    evaluation::applyAwards(awards, wishes, *found, r.resultat);
+                const evaluation::AwardFlags awards =
+                    table->judge(age.isNull() ? std::nullopt : std::optional(int(age.toInt())), weapon->second.kategorieID,
+                                 pair.shooter->typ, wishes, r.resultat).awards;
                 judged.push_back({r.gewehrID, {awards.kranz, awards.karte}});
             }
         }
@@ -617,7 +621,7 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
             // The column: the unprinted rows counted (all of them where none is printed), one row
             // per weapon; a weapon is named where the shooter has results with several there.
             std::vector<evaluation::WeaponResult> listed =
-                pair.printed ? evaluation::sumByShooterAndWeapon(count(p, true)) : results;
+                pair.printed ? withWeapon(evaluation::sumByShooterAndWeapon(count(p, true))) : results;
             inEntryOrder(p, listed);
             const bool several = listed.size() > 1 || results.size() > 1;
             if (listed.empty())

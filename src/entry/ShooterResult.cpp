@@ -55,12 +55,13 @@ std::vector<ShooterResult> shooterResults(db::Connection& conn, qint64 exercise,
         if (!weapon->at(0).isNull())
             s.kategorieID = int(weapon->at(0).toInt());
         s.description = weapon->at(1).toString();
-        if (!ageCategory.isNull())
-            if (const evaluation::AwardLimits* limits =
-                    table.find(int(ageCategory.toInt()), s.kategorieID, who->at(1).toString()))
-                s.limits = *limits;
-        if (s.limits)
-            evaluation::applyAwards(s.awards, wishes, *s.limits, s.resultat);
+        const evaluation::AwardJudgement judged =
+            table.judge(ageCategory.isNull() ? std::nullopt : std::optional(int(ageCategory.toInt())), s.kategorieID,
+                        who->at(1).toString(), wishes, s.resultat);
+        if (judged.limits)
+            s.limits = *judged.limits;
+        s.awards = judged.awards;
+        s.specialCardCash = judged.specialCardCash;
         found.emplace_back(count.firstRow(r.userID, r.gewehrID).value_or(std::numeric_limits<qint64>::max()), s);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

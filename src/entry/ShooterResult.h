@@ -17,10 +17,12 @@ struct ShooterResult {
     double resultat = 0;
     std::optional<int> kategorieID; // the weapon's category
     QString description;            // the weapon's
-    // The limits row the ranking takes for it (none: it earns no distinction), and what it earns
-    // there with the shooter's wishes in the exercise.
+    // The limits row the ranking takes for it (none: it earns no distinction), what it earns there
+    // with the shooter's wishes in the exercise, and whether a table "sans carte spéciale" pays it
+    // (AwardLimitTable::judge).
     std::optional<evaluation::AwardLimits> limits;
     evaluation::AwardFlags awards;
+    bool specialCardCash = false;
 };
 
 // Each of his results in the exercise with a weapon that exists, in the order he entered them (by

@@ -48,4 +48,18 @@ const AwardLimits* AwardLimitTable::find(int alterID, const std::optional<int>& 
     return nullptr;
 }
 
+AwardJudgement AwardLimitTable::judge(const std::optional<int>& alterID, const std::optional<int>& weaponCategory,
+                                     const QString& typ, const AwardWishes& wishes, double resultat) const
+{
+    AwardJudgement out;
+    if (resultat <= 0 || !alterID)
+        return out;
+    out.limits = find(*alterID, weaponCategory, typ);
+    if (!out.limits)
+        return out;
+    out.awards = awardsFor(wishes, *out.limits, resultat);
+    out.specialCardCash = !out.awards.akarte && out.limits->akarte && resultat >= *out.limits->akarte;
+    return out;
+}
+
 } // namespace evaluation

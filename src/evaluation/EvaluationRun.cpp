@@ -1249,17 +1249,14 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
                 continue;
             kategorieID = weapon->second.kategorieID;
         }
-        const AwardLimits* found = limits.find(shooter->second.alterskatid, kategorieID, shooter->second.typ);
-        if (!found)
-            continue;
         const WishKey* w = wishes.find(row.userID);
-        if (!w)
+        if (!w || !row.resultat)
             continue;
-        AwardFlags flags{row.kranz, row.karte, row.akarte};
-        applyAwards(flags, w->wishes(), *found, row.resultat);
-        row.kranz = flags.kranz;
-        row.karte = flags.karte;
-        row.akarte = flags.akarte;
+        const AwardFlags flags = limits.judge(shooter->second.alterskatid, kategorieID, shooter->second.typ,
+                                              w->wishes(), *row.resultat).awards;
+        row.kranz = row.kranz || flags.kranz;
+        row.karte = row.karte || flags.karte;
+        row.akarte = row.akarte || flags.akarte;
     }
 }
 
@@ -1433,6 +1430,13 @@ public:
             m_taken.push_back(i);
             out.push_back(r);
         }
+        return out;
+    }
+    std::vector<int> shooters() const override
+    {
+        std::vector<int> out;
+        for (size_t i : m_taken)
+            out.push_back(m_rows[i].userID);
         return out;
     }
     void mark(const std::vector<size_t>& counted) override

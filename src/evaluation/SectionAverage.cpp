@@ -495,7 +495,8 @@ QString resultColumns()
     return QStringLiteral("ra.rowid, ra.resultat, ra.resultatber,"
                           " (SELECT d.zwingend FROM durch d WHERE d.progID = ? AND d.kategorieID = g.kategorieID"
                           "  ORDER BY d.durchID LIMIT 1),"
-                          " EXISTS (SELECT 1 FROM kategorie k WHERE k.KategorieID = g.kategorieID), a.alterID, a.pflicht");
+                          " EXISTS (SELECT 1 FROM kategorie k WHERE k.KategorieID = g.kategorieID), a.alterID, a.pflicht,"
+                          " ra.userID");
 }
 
 } // namespace
@@ -581,13 +582,16 @@ public:
     std::vector<SectionResult> results(int uebungID, int progID, int sektionID) override
     {
         m_rowids = nullptr;
+        m_shooters = nullptr;
         if (!m_allSections) {
             m_own = {};
             for (const db::Row& r : m_kept.sectionResults.rows(m_conn, {progID, RunKeyCurrent, sektionID, uebungID})) {
                 m_own.rowids.push_back(r.at(0).toInt());
                 m_own.results.push_back(sectionResult(r, 0));
+                m_own.shooters.push_back(int(r.at(7).toInt()));
             }
             m_rowids = &m_own.rowids;
+            m_shooters = &m_own.shooters;
             return m_own.results;
         }
         if (!m_read || *m_read != std::pair(uebungID, progID))
@@ -596,8 +600,10 @@ public:
         if (found == m_bySection.end())
             return {};
         m_rowids = &found->second.rowids;
+        m_shooters = &found->second.shooters;
         return found->second.results;
     }
+    std::vector<int> shooters() const override { return m_shooters ? *m_shooters : std::vector<int>(); }
     void mark(const std::vector<size_t>& counted) override
     {
         for (size_t i : counted)
@@ -608,6 +614,7 @@ private:
     struct Section {
         std::vector<qint64> rowids;
         std::vector<SectionResult> results;
+        std::vector<int> shooters;
     };
 
     void readAll(int uebungID, int progID)
@@ -624,6 +631,7 @@ private:
             Section& s = m_bySection[section.whole];
             s.rowids.push_back(r.at(1).toInt());
             s.results.push_back(sectionResult(r, 1));
+            s.shooters.push_back(int(r.at(8).toInt()));
         }
         st.rewind();
         m_read = std::pair(uebungID, progID);
@@ -636,6 +644,7 @@ private:
     std::unordered_map<qint64, Section> m_bySection;
     std::optional<std::pair<int, int>> m_read; // the exercise and programme read for all sections
     const std::vector<qint64>* m_rowids = nullptr;
+    const std::vector<int>* m_shooters = nullptr;
 };
 
 } // namespace
@@ -661,6 +670,7 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
     const auto section = kept.section.one(conn, {auswSektion});
 
     SectionAverageOutcome outcome;
+    std::vector<std::vector<size_t>> rowsOf; // the source's rows of each result computed with
     if (!programme || !section) {
         outcome.messages << (!programme
                                  ? QStringLiteral("L'exercice %1 n'a pas de programme: pas de moyenne de section!")
@@ -709,7 +719,28 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
                     table.try_emplace(CLng(r.at(0).toDouble()), optDouble(r.at(1)));
             }
         }
-        in.results = source.results(call.uebungID, progID, auswSektion);
+        const std::vector<SectionResult> rows = source.results(call.uebungID, progID, auswSektion);
+        const std::vector<int> shooters = source.shooters();
+        // A section's participants are its shooters: each counts once, with the result the
+        // individual ranking gives him, the sum of his rows (one per weapon he shot with), and the
+        // facts of his first row; his rows count together.
+        std::unordered_map<int, size_t> index;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto [at, added] = index.try_emplace(shooters.at(i), in.results.size());
+            if (added) {
+                in.results.push_back(rows[i]);
+                rowsOf.push_back({i});
+                continue;
+            }
+            SectionResult& r = in.results[at->second];
+            const auto add = [](std::optional<double>& sum, const std::optional<double>& v) {
+                if (v)
+                    sum = sum.value_or(0.0) + *v;
+            };
+            add(r.resultat, rows[i].resultat);
+            add(r.resultatber, rows[i].resultatber);
+            rowsOf[at->second].push_back(i);
+        }
         outcome = computeSectionAverage(in);
     }
 
@@ -719,7 +750,10 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
         protocol.addProtocolLine(line);
         ui::runEvents();
     }
-    source.mark(outcome.counted);
+    std::vector<size_t> counted;
+    for (size_t i : outcome.counted)
+        counted.insert(counted.end(), rowsOf.at(i).begin(), rowsOf.at(i).end());
+    source.mark(counted);
     writeFigures(conn, kept.figures, call.uebungID, outcome.figures);
 }
 

@@ -124,6 +124,8 @@ class SectionResultSource {
 public:
     virtual ~SectionResultSource() = default;
     virtual std::vector<SectionResult> results(int uebungID, int progID, int sektionID) = 0;
+    // The shooter of each result of the last list.
+    virtual std::vector<int> shooters() const = 0;
     // Marks the results (indexes into the last list) as counted.
     virtual void mark(const std::vector<size_t>& counted) = 0;
 };

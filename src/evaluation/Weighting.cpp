@@ -41,22 +41,16 @@ std::optional<double> weightedResult(double resultat, double faktorP, double fak
     return v * *weaponFactor / 100.0;
 }
 
-void applyAwards(AwardFlags& flags, const AwardWishes& wishes, const AwardLimits& limits,
-                 const std::optional<double>& resultat)
+AwardFlags awardsFor(const AwardWishes& wishes, const AwardLimits& limits, const std::optional<double>& resultat)
 {
-    auto reaches = [&resultat](const std::optional<double>& limit) {
-        return resultat && limit && *resultat >= *limit;
-    };
-    if (wishes.beide && reaches(limits.akarte))
-        flags.akarte = true;
-    if (wishes.kranz && reaches(limits.kranz))
-        flags.kranz = true;
-    if (wishes.karte && reaches(limits.karte))
-        flags.karte = true;
-    if (wishes.kranz && wishes.aFigur)
-        flags.kranz = true;
-    if (wishes.karte && wishes.aFigur)
-        flags.karte = true;
+    AwardFlags flags;
+    if (!resultat || *resultat <= 0)
+        return flags;
+    auto reaches = [&resultat](const std::optional<double>& limit) { return limit && *resultat >= *limit; };
+    flags.akarte = wishes.beide && reaches(limits.akarte);
+    flags.kranz = wishes.kranz && (reaches(limits.kranz) || wishes.aFigur);
+    flags.karte = wishes.karte && (reaches(limits.karte) || wishes.aFigur);
+    return flags;
 }
 
 const TranslationEntry* findTranslation(const std::vector<TranslationEntry>& table, const std::optional<double>& resultat)

@@ -46,9 +46,9 @@ struct AwardFlags {
     bool akarte = false;
     bool operator==(const AwardFlags&) const = default;
 };
-// Adds the distinctions the shooter asked for and reached with the raw result; never clears one.
-void applyAwards(AwardFlags& flags, const AwardWishes& wishes, const AwardLimits& limits,
-                 const std::optional<double>& resultat);
+// The distinctions the shooter asked for and reached with the raw result. A result of 0 or less
+// (or none) earns nothing, whatever the limits and the all-figures flag.
+AwardFlags awardsFor(const AwardWishes& wishes, const AwardLimits& limits, const std::optional<double>& resultat);
 
 // Point translation: the `neu` of the first entry whose `alt` equals the result exactly.
 struct TranslationEntry {

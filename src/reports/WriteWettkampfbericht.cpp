@@ -670,7 +670,6 @@ std::optional<std::vector<ListedResult>> resultsInMemory(db::Connection& conn, W
             weapons.emplace(st.stored(0).whole, scratch.take());
         }
     }
-    static const std::string noWeapon;
     // Rank and the result's row, with the row's place.
     std::vector<std::pair<std::pair<std::pair<bool, qint64>, qint64>, size_t>> placed;
     std::vector<ListedResult> rows;
@@ -690,10 +689,13 @@ std::optional<std::vector<ListedResult>> resultsInMemory(db::Connection& conn, W
         const auto ranked = rankedOf.find(user.whole);
         if (ranked == rankedOf.end())
             continue;
-        const std::string* weaponText = &noWeapon;
-        if (weapon.type == db::Statement::ColumnType::Int)
-            if (const auto w = weapons.find(weapon.whole); w != weapons.end())
-                weaponText = &w->second;
+        // A result under a weapon that is gone is no result, as in the ranking.
+        if (weapon.type != db::Statement::ColumnType::Int)
+            continue;
+        const auto w = weapons.find(weapon.whole);
+        if (w == weapons.end())
+            continue;
+        const std::string* weaponText = &w->second;
         const ShooterCells* shooter = shooters.find(user.whole);
         placed.push_back({{ranked->second.rank, st.stored(0).whole}, rows.size()});
         rows.push_back({ranked->second.rankText, ranked->second.resultat, weaponText, shooter ? shooter : &shooters.none(),
@@ -926,7 +928,7 @@ void WriteWettkampfEinzelrangliste(db::Connection& conn, ReportFile& f, qint64 s
             QStringLiteral("SELECT rr.rang, rr.resultat, g.description, r.kranz, r.karte, r.akarte, %1, s.namen, s.vorname, "
                            "s.geb, ak.kurz, k.description, s.b, s.ssv FROM resultat_bschiessen r INNER JOIN rangierung_bschiessen rr "
                            "ON rr.UserID = r.userID AND rr.subWettID = r.subWettID LEFT JOIN schuetzen s ON s.UserID = r.userID "
-                           "LEFT JOIN gewehr g ON g.gewehrID = r.gewehrID LEFT JOIN altersstufen ak ON ak.alterID = s.alterskatid "
+                           "INNER JOIN gewehr g ON g.gewehrID = r.gewehrID LEFT JOIN altersstufen ak ON ak.alterID = s.alterskatid "
                            "LEFT JOIN sektion k ON k.sektionID = s.sektionID WHERE r.uebungID = ? AND r.subWettID = ? %2 "
                            "ORDER BY rr.rang, r.rowid")
                 .arg(fromResult ? QStringLiteral("r.auszahlung") : QStringLiteral("rr.auszahlung"),

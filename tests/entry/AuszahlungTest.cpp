@@ -55,9 +55,11 @@ TEST_F(Auszahlung, EachTableModePaysByItsRule)
         {1, 80, false, true, "10:80:10.50"},  // lower end of the range
         {1, 89, false, true, "10:89:10.50"},  // upper end
         // Looked up unrounded, as the competition pays: 89.5, between the two ranges, is paid from
-        // the lower one; the receipt prints the points rounded to the even neighbour.
-        {1, 89.5, false, true, "10:90:10.50"},
-        {1, 88.5, false, true, "10:88:10.50"},
+        // the lower one, and the receipt prints the result it is paid by, unrounded.
+        {1, 89.5, false, true, "10:89.5:10.50"},
+        {1, 89.95, false, true, "10:89.95:10.50"},
+        {1, 88.5, false, true, "10:88.5:10.50"},
+        {3, 89.5, false, true, "10:89.5:5.00"}, // the last range's last whole point: paid from it
         {1, 79, false, true, ""},
         {2, 95, false, true, "10:95:25.00"},  // the special-card limit reached
         {2, 94, false, true, ""},
@@ -102,7 +104,7 @@ TEST_F(Auszahlung, TwoPrizesTwoReceiptsAndTheTotal)
 {
     table(10, 1);
     table(30, 2);
-    result(1, 10, 85);
+    result(1, 10, 89.5);
     result(1, 30, 96);
     auto w = openWindow();
     ASSERT_TRUE(w->cmdSofort->isEnabled());
@@ -125,7 +127,10 @@ TEST_F(Auszahlung, TwoPrizesTwoReceiptsAndTheTotal)
     ASSERT_TRUE(amount && shooter);
     EXPECT_GT(amount->left, shooter->left + 4000) << "the amount in the right column";
     EXPECT_GT(amount->bottom - amount->top, 350) << "in 28 points";
-    EXPECT_TRUE(testenv::pdfPageText(testenv::pdfWords(printers->jobs()[1].pdfPath), 1).contains(QStringLiteral("Fr. 10.50")));
+    // The result printed as it is paid by, beside its prize of 80 to 89 points.
+    const QString second = testenv::pdfPageText(testenv::pdfWords(printers->jobs()[1].pdfPath), 1);
+    EXPECT_TRUE(second.contains(QStringLiteral("Fr. 10.50")) && second.contains(QStringLiteral("Points obtenus: 89.5")))
+        << second.toStdString();
 
     // Both dialogs cancelled: no receipt and no message; one printed: the total of both.
     ui.clear();

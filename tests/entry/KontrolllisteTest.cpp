@@ -319,8 +319,9 @@ TEST_F(Kontrollliste, ResultRowsReadInPartsGiveWhatOnePassAndSqlGive)
         return std::make_pair(rows, list.punktIds);
     };
     const auto inParts = read();
-    // 600 shooters and exercises; 339 of them have a result of rows without weapon beside Fass 90's.
-    ASSERT_EQ(inParts.first.size(), 939);
+    // 600 shooters and exercises; the results of their rows without weapon are none, as in the
+    // ranking, and are not listed beside Fass 90's.
+    ASSERT_EQ(inParts.first.size(), 600);
     EXPECT_TRUE(inParts.first.join(u'\n').contains(QStringLiteral(",11"))) << "some rows earn crown and card";
     gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
                                         " VALUES ('x', 10, 12, 6, 1, 5)"));

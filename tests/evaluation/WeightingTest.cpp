@@ -74,16 +74,15 @@ TEST(Awards, CrownsAndCards)
         {"all figures hit without a wish", {false, false, false, true}, 95.0, {false, false, false}},
         {"all figures hit make no special card", {true, false, false, true}, 89.0, {false, false, false}},
         {"no result", {false, true, true, false}, std::nullopt, {false, false, false}},
+        {"a result of 0 with all figures hit", {true, true, true, true}, 0.0, {false, false, false}},
+        {"a result below 0 with all figures hit", {true, true, true, true}, -3.0, {false, false, false}},
     };
-    for (const auto& c : cases) {
-        AwardFlags flags;
-        applyAwards(flags, c.wishes, limits, c.resultat);
-        EXPECT_EQ(flags, c.expected) << c.name;
-    }
-    // An empty limit earns nothing; flags set before are never cleared.
-    AwardFlags flags{true, false, false};
-    applyAwards(flags, {true, true, true, false}, AwardLimits{}, 100.0);
-    EXPECT_EQ(flags, (AwardFlags{true, false, false}));
+    for (const auto& c : cases)
+        EXPECT_EQ(awardsFor(c.wishes, limits, c.resultat), c.expected) << c.name;
+    // An empty limit earns nothing; limits of 0 earn nothing for a result of 0.
+    EXPECT_EQ(awardsFor({true, true, true, false}, AwardLimits{}, 100.0), (AwardFlags{}));
+    EXPECT_EQ(awardsFor({true, true, true, false}, AwardLimits{0.0, 0.0, 0.0}, 0.0), (AwardFlags{}));
+    EXPECT_EQ(awardsFor({true, true, true, false}, AwardLimits{0.0, 0.0, 0.0}, 0.5), (AwardFlags{true, true, true}));
 }
 
 TEST(Weighting, Translation)

@@ -36,21 +36,23 @@ protected:
         return insert(QStringLiteral("uebungen"), {{"progID", prog}, {"description", "Passe"}, {"aktiv", -1},
                                                    {"mfach", -1}, {"Datum", QDate(2024, 5, 12)}});
     }
-    int shooter(const QString& name, int sektion, int uebung, double result, const QString& typ = QString())
+    int shooter(const QString& name, int sektion, int uebung, double result, const QString& typ = QString(),
+                bool specialCardWished = false)
     {
         const int id = insert(QStringLiteral("schuetzen"), {{"namen", name}, {"vorname", "X"}, {"sektionID", sektion},
                                                             {"gewehrID", enginetest::kFusil}, {"alterskatid", 3},
                                                             {"mann", -1}, {"typ", typ}, {"geb", QDate(1980, 5, 17)}});
-        shots(id, uebung, sub, enginetest::kFusil, {result}, {{"beide", 0}});
+        shots(id, uebung, sub, enginetest::kFusil, {result}, {{"beide", specialCardWished ? -1 : 0}});
         return id;
     }
-    // A profile over the exercise and a competition that pays it with the table: ranks with the
-    // factor (every rank guaranteed), points without it.
-    void competition(int wettkampf, int uebung, int report, int table, bool ranks)
+    // A profile over the exercise (evaluating crowns or not) and a competition that pays it with
+    // the table: ranks with the factor (every rank guaranteed), points without it.
+    void competition(int wettkampf, int uebung, int report, int table, bool ranks, bool crowns = true)
     {
         const int ausw = profile({{"description", "Profil"}, {"report", report}, {"abbrechen", 99999}});
         insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", uebung}, {"gewehr", -1},
-                                                 {"auswkranz", -1}, {"namesumme", "Default"}, {"auswsektion", -1}});
+                                                 {"auswkranz", crowns ? -1 : 0}, {"namesumme", "Default"},
+                                                 {"auswsektion", -1}});
         insert(QStringLiteral("wettkampf"), {{"wettkampfID", wettkampf}, {"description", "Fête"},
                                              {"AuszeichnungMehrfach", 3}});
         insert(QStringLiteral("subwettkampf"),
@@ -66,11 +68,11 @@ protected:
         EXPECT_EQ(payments::EvaluateCompetition(*conn, ctx, runHost, wettkampf), payments::RunEnd::NoReport);
         EXPECT_TRUE(runHost.lines.isEmpty()) << runHost.lines.join(u'\n').toStdString();
     }
-    // What the competition paid each shooter's result, and what the receipt pays him, in francs.
+    // What the competition paid each shooter's results, and what the receipt pays him, in francs.
     QString paid(int wettkampf, int user)
     {
         const db::Value c = conn->scalar(
-            QStringLiteral("SELECT auszahlung FROM resultat_bschiessen WHERE subWettID = ? AND userID = ?"), {wettkampf, user});
+            QStringLiteral("SELECT sum(auszahlung) FROM resultat_bschiessen WHERE subWettID = ? AND userID = ?"), {wettkampf, user});
         QStringList receipt;
         for (const entry::Payout& p : entry::shooterPayouts(*conn, user))
             receipt << entry::centsText(p.cents);
@@ -121,10 +123,47 @@ TEST_F(PrizesAsRanked, SectionsWhoseAveragesPrintAlikeRankByTheirBestResults)
     }
 }
 
+// A section's participants are its shooters: Vera of Les Mousquetaires shot 43 with the Fusil
+// standard and 48 with the Mousqueton and is ranked 91 alone; her section counts her once with
+// 91 (one participant, 91 compulsory) and takes the first prize before Aarau's 60, instead of
+// two participants, 48 compulsory and 43 at 20 % (56.600), second.
+TEST_F(PrizesAsRanked, AShooterWithTwoWeaponsIsOneParticipantOfHisSection)
+{
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (1, 'Rangs', 0, 0, 0, 0);"
+        "INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 30, 0), (1, 0, 2, 20, 0);"));
+    const int uebung = exercise({{"nopflicht", 20}});
+    oneCompulsoryResult(prog);
+    conn->execute(QStringLiteral("INSERT INTO durch (progID, kategorieID, zwingend) SELECT ?, kategorieID, -1 FROM gewehr"
+                                 " WHERE gewehrID = ?"),
+                  {prog, enginetest::kMousq});
+    const int mousquetaires = insert(QStringLiteral("sektion"), {{"description", "Les Mousquetaires"}, {"ligaID", 1}});
+    const int vera = shooter(QStringLiteral("Vera"), mousquetaires, uebung, 43);
+    shots(vera, uebung, sub, enginetest::kMousq, {48}, {{"beide", 0}});
+    shooter(QStringLiteral("Aarau"), insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}}), uebung, 60);
+    competition(1, uebung, 3, 1, true);
+    evaluate(1);
+    QStringList ranked;
+    for (const db::Row& r : conn->query(
+             QStringLiteral("SELECT k.description, b.anzschuetzen, b.anzPflicht, b.sektion, b.rang, b.auszahlung"
+                            " FROM sektionsrangliste_bschiessen b INNER JOIN sektion k ON k.sektionID = b.sektionID"
+                            " ORDER BY b.rang")))
+        ranked << QStringLiteral("%1 %2/%3 %4 %5 %6")
+                      .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(),
+                           FormatNumber(r.at(3).toDouble(), QStringLiteral("0.000")), r.at(4).toString(),
+                           r.at(5).toString());
+    EXPECT_EQ(ranked, (QStringList{"Les Mousquetaires 1/1 91.000 1 30", "Aarau 1/1 60.000 2 20"}));
+    // Both her rows count for the section.
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM resultat_bschiessen WHERE userID = ? AND sektionadd <> 0"),
+                           {vera}).toInt(), 2);
+}
+
 // Point ranges 60-69, 80-89 and 90-100: 89.5 falls between two of them and is paid from the lower
-// one, at the range and in the competition alike, as is 69.5; 88.5 and 90 as before; below the
-// first range, past the last and in the gap the table leaves, nothing.
-TEST_F(PrizesAsRanked, AFractionBetweenTwoRangesIsPaidFromTheRangeBelow)
+// one, at the range and in the competition alike, as is 69.5, and 100.5 from the last range that
+// holds its 100 points; 88.5 and 90 as before; below the first range, past the last and in the gap
+// the table leaves, nothing.
+TEST_F(PrizesAsRanked, AFractionIsPaidFromTheRangeOfItsWholePart)
 {
     const int uebung = exercise();
     conn->executeScript(QStringLiteral(
@@ -139,7 +178,8 @@ TEST_F(PrizesAsRanked, AFractionBetweenTwoRangesIsPaidFromTheRangeBelow)
         const char* paid;
     } cases[] = {
         {89.5, "10.50 / 10.50"}, {88.5, "10.50 / 10.50"}, {90, "20.00 / 20.00"}, {89, "10.50 / 10.50"},
-        {79.5, "- / -"},         {100.5, "- / -"},        {75.5, "- / -"},       {69.5, "2.00 / 2.00"},
+        {79.5, "- / -"},         {100.5, "20.00 / 20.00"}, {75.5, "- / -"},      {69.5, "2.00 / 2.00"},
+        {101, "- / -"},
     };
     std::vector<int> users;
     for (const auto& c : cases)
@@ -178,6 +218,72 @@ TEST_F(PrizesAsRanked, TheSpecialCardCashTakesTheLimitTheRankingTakes)
         EXPECT_EQ(paid(wettkampf, ninetyFive), QStringLiteral("20.00 / 20.00"));
         conn->execute(QStringLiteral("UPDATE uebungen SET mfach = 0 WHERE uebungID = ?"), {uebung});
     }
+}
+
+// A profile that does not evaluate crowns sets no special card in the ranking; the cash goes by
+// the one judgement all the same: he who wished and reached the special card (limit 90) is paid it
+// neither in the competition nor at the range, he who reached it without the wish in both; a
+// result of 0 reaches nothing, even against a limit of 0.
+TEST_F(PrizesAsRanked, TheSpecialCardCashIsJudgedWhateverTheProfileEvaluates)
+{
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (3, 'Carte spéciale', 0, 0, 0, -1);"
+        "INSERT INTO subpunktweise (bargabenID, punkte, bis, gewehrID, preis, mann, frau, anzahl) VALUES"
+        " (3, 0, 0, 0, 7.5, 0, 0, 0);"));
+    for (const bool crowns : {false, true}) {
+        SCOPED_TRACE(crowns ? "crowns evaluated" : "crowns not evaluated");
+        const int uebung = exercise();
+        conn->execute(QStringLiteral("UPDATE uebungen SET vTabelle = 3 WHERE uebungID = ?"), {uebung});
+        conn->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+                                     " (?, 1, 3, 85, 80, 90)"),
+                      {prog});
+        const int sektion = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}});
+        const int wished = shooter(QStringLiteral("Wished"), sektion, uebung, 92, QString(), true);
+        const int plain = shooter(QStringLiteral("Plain"), sektion, uebung, 92);
+        const int wettkampf = crowns ? 2 : 1;
+        competition(wettkampf, uebung, 2, 3, false, crowns);
+        evaluate(wettkampf);
+        EXPECT_EQ(paid(wettkampf, wished), QStringLiteral("- / -"));
+        EXPECT_EQ(paid(wettkampf, plain), QStringLiteral("7.50 / 7.50"));
+        conn->execute(QStringLiteral("UPDATE uebungen SET mfach = 0 WHERE uebungID = ?"), {uebung});
+    }
+    // A limit of 0 and a result of 0.
+    const int uebung = exercise();
+    conn->execute(QStringLiteral("UPDATE uebungen SET vTabelle = 3 WHERE uebungID = ?"), {uebung});
+    conn->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+                                 " (?, 1, 3, 0, 0, 0)"),
+                  {prog});
+    const int sektion = insert(QStringLiteral("sektion"), {{"description", "Baden"}, {"ligaID", 1}});
+    const int zero = shooter(QStringLiteral("Zero"), sektion, uebung, 0);
+    const int one = shooter(QStringLiteral("One"), sektion, uebung, 1);
+    competition(3, uebung, 2, 3, false, false);
+    evaluate(3);
+    EXPECT_EQ(paid(3, zero), QStringLiteral("- / -"));
+    EXPECT_EQ(paid(3, one), QStringLiteral("7.50 / 7.50"));
+}
+
+// A result under a weapon that is gone is left out of the ranking, and so of the payout by age
+// category and of the receipt: 85 with the Fusil standard is paid Fr. 5; 70 with it and 85 with a
+// weapon deleted since, nothing.
+TEST_F(PrizesAsRanked, AResultWhoseWeaponIsGoneIsPaidNowhere)
+{
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (4, 'Age', 0, 0, -1, 0);"
+        "INSERT INTO subpunktweise (bargabenID, punkte, bis, gewehrID, preis, mann, frau, anzahl) VALUES"
+        " (4, 80, 89, 3, 5, -1, -1, 0);"));
+    const int uebung = exercise();
+    conn->execute(QStringLiteral("UPDATE uebungen SET vTabelle = 4 WHERE uebungID = ?"), {uebung});
+    const int sektion = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}});
+    const int kept = shooter(QStringLiteral("Kept"), sektion, uebung, 85);
+    const int gone = shooter(QStringLiteral("Gone"), sektion, uebung, 70);
+    shots(gone, uebung, sub, enginetest::kFass57, {85}, {{"beide", 0}});
+    conn->execute(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = ?"), {enginetest::kFass57});
+    competition(1, uebung, 2, 4, false);
+    evaluate(1);
+    EXPECT_EQ(paid(1, kept), QStringLiteral("5.00 / 5.00"));
+    EXPECT_EQ(paid(1, gone), QStringLiteral("- / -"));
 }
 
 } // namespace evaluation::competition

@@ -217,7 +217,7 @@ TEST_F(CompetitionStatistics, FiguresPerCompetition)
 }
 
 // The individual ranking: names escaped and cut, the prize from the rank or from the result by the
-// kind of table, a shooter whose weapon is gone still listed, the row limit.
+// kind of table, a result whose weapon is gone left out as the ranking leaves it out, the row limit.
 TEST_F(CompetitionReport, IndividualRanking)
 {
     const int ex = insert(QStringLiteral("uebungen"), {{"description", "Cible"}, {"Datum", QDate(2025, 6, 7)}});
@@ -230,8 +230,9 @@ TEST_F(CompetitionReport, IndividualRanking)
                                  "(10, ?, 1, 95, 40), (10, ?, 2, 90, 0)"),
                   {a, b});
     conn->execute(QStringLiteral("INSERT INTO resultat_bschiessen (subWettID, userID, uebungID, gewehrID, resultat, kranz, "
-                                 "auszahlung) VALUES (10, ?, ?, ?, 95, -1, 7), (10, ?, ?, 999, 90, 0, NULL)"),
-                  {a, ex, weapon, b, ex});
+                                 "auszahlung) VALUES (10, ?, ?, ?, 95, -1, 7), (10, ?, ?, ?, 90, 0, NULL), "
+                                 "(10, ?, ?, 999, 45, 0, 5)"),
+                  {a, ex, weapon, b, ex, weapon, a, ex});
     const auto shooterRows = [](const QStringList& l) { return l.filter(QStringLiteral("<tr bgcolor=")); };
     const QString prizeCell = QStringLiteral("<td width=\"80\" class=\"Normal\"><div align=\"right\">%1</div></td>");
 
@@ -248,7 +249,9 @@ TEST_F(CompetitionReport, IndividualRanking)
                           QStringLiteral("<td width=\"40\" class=\"Normal\"><div align=\"center\">1970</div></td>")}));
     EXPECT_TRUE(holds(l, {QStringLiteral("<td width=\"50\" class=\"Normal\"><div align=\"center\"> CO</div></td>")}));
     EXPECT_TRUE(holds(l, {prizeCell.arg(QStringLiteral("40.00"))}));
-    // The shooter whose weapon is gone: listed, weapon empty, name cut at 18, no prize.
+    // Müller's result under a weapon that is gone is not listed a second time; Zaugg's name is cut
+    // at 18, without prize.
+    EXPECT_EQ(l.filter(U("Müller")).size(), 1);
     EXPECT_TRUE(holds(l, {QStringLiteral("<td width=\"120\" class=\"Normal\">Zaugg Rudolf-Alexa...</td>")}));
     EXPECT_TRUE(holds(l, {prizeCell.arg(QStringLiteral("&nbsp;"))}));
 
@@ -273,12 +276,13 @@ TEST_F(CompetitionReport, AnIndividualRankNotAWholeNumberIsOrderedByTheDatabase)
     insert(QStringLiteral("subauswertung"), {{"auswID", ausw}, {"uebungID", ex}});
     const int a = insert(QStringLiteral("schuetzen"), {{"namen", "Aebi"}, {"vorname", "Anna"}});
     const int b = insert(QStringLiteral("schuetzen"), {{"namen", "Blaser"}, {"vorname", "Beat"}});
+    const int weapon = insert(QStringLiteral("gewehr"), {{"description", "Fass"}, {"kategorieID", 1}});
     conn->execute(QStringLiteral("INSERT INTO rangierung_bschiessen (subWettID, UserID, rang, resultat) VALUES "
                                  "(10, ?, 1, 95), (10, ?, 2, 90)"),
                   {a, b});
-    conn->execute(QStringLiteral("INSERT INTO resultat_bschiessen (subWettID, userID, uebungID, resultat) VALUES "
-                                 "(10, ?, ?, 95), (10, ?, ?, 90), (10, NULL, ?, 80)"),
-                  {a, ex, b, ex, ex});
+    conn->execute(QStringLiteral("INSERT INTO resultat_bschiessen (subWettID, userID, uebungID, gewehrID, resultat) VALUES "
+                                 "(10, ?, ?, ?, 95), (10, ?, ?, ?, 90), (10, NULL, ?, ?, 80)"),
+                  {a, ex, weapon, b, ex, weapon, ex, weapon});
     const auto names = [&] {
         ReportFile f(QStringLiteral("x.html"));
         WriteWettkampfEinzelrangliste(*conn, f, 10, ausw, std::nullopt, {});

@@ -164,21 +164,17 @@ const PointPrize* pointPrizeFor(const std::vector<PointPrize>& rows, double resu
     for (const PointPrize& p : rows)
         if (p.punkte <= result && p.bis >= result)
             return &p;
-    // Ranges are written in whole points: a fraction past the end of one range, short of the
-    // whole point where the next begins, belongs to the lower one. A gap the table leaves between
-    // its ranges, or the end of its last range, pays nothing.
+    // Ranges are written in whole points: a fraction past the end of one range, short of the next
+    // whole point, belongs to the range that holds its whole part, the last range too, so that
+    // more points never pay less. A gap the table leaves between its ranges pays nothing.
     const double whole = std::floor(result);
     if (result == whole)
         return nullptr;
     const PointPrize* below = nullptr;
-    bool above = false;
-    for (const PointPrize& p : rows) {
-        if (p.punkte > result)
-            above = true;
-        else if (p.bis >= whole && (!below || p.punkte > below->punkte))
+    for (const PointPrize& p : rows)
+        if (p.punkte <= whole && p.bis >= whole && (!below || p.punkte > below->punkte))
             below = &p;
-    }
-    return above ? below : nullptr;
+    return below;
 }
 
 PayoutResult computePayout(const PayoutInput& in)

@@ -61,7 +61,7 @@ struct ResultRow {
     double resultat = 0;
     int alterID = 0;      // the shooter's age category
     bool male = false;    // the shooter's mann flag
-    bool specialCard = false; // the result's akarte flag
+    bool specialCard = false; // the special card the result earns, as the ranking judges it
     // The special-card limit the ranking judges the result by (the limits row of the shooter's age
     // category and of his weapon's category, or of his course type); none without such a row.
     std::optional<double> specialCardLimit{};
@@ -80,9 +80,9 @@ struct PointPrize {
 
 // The prize row that pays a result among the rows of its weapon, or of its age category and sex,
 // given in the order of their key: the first whose range holds the result; for a result with a
-// fraction that falls between two ranges of whole points (89.5 between 80-89 and 90-100), the row
-// below it, the highest whose lower bound it reaches. None when no row pays. The receipt at the
-// range and the competition look a prize up alike.
+// fraction past the end of a range of whole points (89.5 after 80-89, whether 90-100 follows or
+// not), the row that holds its whole part, the highest such. None when no row pays (a gap
+// between ranges). The receipt at the range and the competition look a prize up alike.
 const PointPrize* pointPrizeFor(const std::vector<PointPrize>& rows, double result);
 
 struct PayoutInput {

@@ -263,36 +263,53 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
 {
     // The evaluation's rows in the table's order, ordered by row below.
     const RowSpan span = evaluationRows(conn, QStringLiteral("resultat_bschiessen"), subWettID);
-    // The special-card limit as the ranking takes it, from each exercise's limits row; the
-    // weapons' categories read once.
+    // The special card judged as the ranking judges it, from each exercise's limits row and the
+    // shooter's wishes there, whether or not the profile evaluates crowns; the weapons and their
+    // categories and the wishes read once.
     const bool specialCard = in.mode == PayoutMode::SpecialCard;
     std::map<qint64, AwardLimitTable> limits;
     std::map<qint64, std::optional<int>> categories;
-    if (specialCard)
-        for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
-            categories[r.at(0).toInt()] = r.at(1).isNull() ? std::nullopt : std::optional(int(r.at(1).toInt()));
+    std::map<std::pair<qint64, qint64>, StoredWishes> wishes;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
+        categories[r.at(0).toInt()] = r.at(1).isNull() ? std::nullopt : std::optional(int(r.at(1).toInt()));
+    if (specialCard) {
+        for (const db::Row& r : conn.query(
+                 QStringLiteral("SELECT uebungID, userID, beide, kranz, karte, aFigur FROM punkte WHERE uebungID IN "
+                                "(SELECT uebungID FROM resultat_bschiessen WHERE subWettID = ?)"),
+                 {subWettID})) {
+            const StoredWishes w{int(r.at(2).toInt()), int(r.at(3).toInt()), int(r.at(4).toInt()), int(r.at(5).toInt())};
+            const auto [it, added] = wishes.try_emplace({r.at(0).toInt(), r.at(1).toInt()}, w);
+            if (!added && w < it->second)
+                it->second = w;
+        }
+    }
     for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT r.rowid, r.uebungID, r.gewehrID, r.resultat, r.akarte, s.alterskatid, s.mann, s.typ "
+             QStringLiteral("SELECT r.rowid, r.uebungID, r.gewehrID, r.resultat, r.userID, s.alterskatid, s.mann, s.typ "
                             "FROM resultat_bschiessen r LEFT JOIN schuetzen s ON s.UserID = r.userID "
                             "WHERE +r.subWettID = ? AND r.rowid BETWEEN ? AND ?"),
              {subWettID, span.first, span.last})) {
+        // A result under a weapon that is gone is no result, as in the ranking.
+        const auto category = categories.find(r.at(2).toInt());
+        if (category == categories.end())
+            continue;
         ResultRow row;
         row.key = r.at(0).toInt();
         row.uebungID = int(r.at(1).toInt());
         row.gewehrID = int(r.at(2).toInt());
         row.resultat = r.at(3).toDouble();
-        row.specialCard = r.at(4).toBool();
         row.alterID = int(r.at(5).toInt());
         row.male = r.at(6).toBool();
         if (specialCard && !r.at(5).isNull()) {
             auto table = limits.find(row.uebungID);
             if (table == limits.end())
                 table = limits.emplace(row.uebungID, AwardLimitTable(conn, row.uebungID)).first;
-            const auto category = categories.find(row.gewehrID);
-            const AwardLimits* found = table->second.find(
-                row.alterID, category == categories.end() ? std::nullopt : category->second, r.at(7).toString());
-            if (found && found->akarte)
-                row.specialCardLimit = *found->akarte;
+            const auto wished = wishes.find({row.uebungID, r.at(4).toInt()});
+            const AwardJudgement judged = table->second.judge(
+                row.alterID, category->second, r.at(7).toString(),
+                wished == wishes.end() ? AwardWishes{} : wished->second.wishes(), row.resultat);
+            row.specialCard = judged.awards.akarte;
+            if (judged.limits && judged.limits->akarte)
+                row.specialCardLimit = *judged.limits->akarte;
         }
         in.results.push_back(row);
     }

@@ -135,10 +135,11 @@ TEST(Payout, PointRanges)
     EXPECT_EQ(r.counts, (std::map<qint64, qint64>{{9, 1}}));
 }
 
-// A fraction that falls between two ranges of whole points takes the range below it: of the ranges
-// whose whole points it passed, the one that begins highest, whatever their order; a gap the table
-// leaves and the end of its last range pay nothing, and every result a range holds keeps its row.
-TEST(Payout, AFractionBetweenRangesTakesTheRangeBelow)
+// A fraction past the end of a range of whole points takes the range that holds its whole part:
+// of those, the one that begins highest, whatever their order, and the last range too, so more
+// points never pay less; a gap the table leaves pays nothing, and every result a range holds keeps
+// its row.
+TEST(Payout, AFractionTakesTheRangeOfItsWholePart)
 {
     const std::vector<PointPrize> rows = {
         {1, 90, 100, 5, 2000}, {2, 80, 85, 5, 500}, {3, 80, 89, 5, 1050}, {4, 60, 69, 5, 200}, {5, 70, 89, 5, 700},
@@ -147,15 +148,19 @@ TEST(Payout, AFractionBetweenRangesTakesTheRangeBelow)
         double result;
         qint64 row; // 0: none
     } cases[] = {
-        {89.5, 3}, {88.5, 3}, {90, 1}, {89, 3}, {85.5, 3}, {69.5, 4}, {69, 4}, {69.99, 4}, {59.5, 0}, {100.5, 0}, {100, 1},
+        {89.5, 3}, {88.5, 3}, {90, 1}, {89, 3}, {85.5, 3}, {69.5, 4}, {69, 4}, {69.99, 4}, {59.5, 0}, {100.5, 1}, {100, 1}, {101, 0},
     };
     for (const auto& c : cases) {
         const PointPrize* p = pointPrizeFor(rows, c.result);
         EXPECT_EQ(p ? p->id : 0, c.row) << c.result;
     }
-    // A gap: 75 is no range's, nor is 75.5; without a range above, 89.5 is past the last one.
+    // A gap: 75 is no range's, nor is 75.5; 89 and 89.5 in the last range alike, 90 past it.
     EXPECT_EQ(pointPrizeFor({{1, 60, 69}, {2, 80, 89}}, 75.5), nullptr);
-    EXPECT_EQ(pointPrizeFor({{1, 80, 89}}, 89.5), nullptr);
+    const std::vector<PointPrize> last = {{1, 80, 89}};
+    for (const double result : {89.0, 89.5, 89.95})
+        EXPECT_EQ(pointPrizeFor(last, result), &last[0]) << result;
+    EXPECT_EQ(pointPrizeFor(last, 90), nullptr);
+    EXPECT_EQ(pointPrizeFor(last, 79.5), nullptr);
 }
 
 // Which table pays in which mode for which report type; every other pair is the mismatch.
