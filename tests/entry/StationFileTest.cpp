@@ -426,4 +426,61 @@ TEST_F(StationFile, ALockHeldAtTheFirstLookIsWaitedOutInBothWindows)
     }
 }
 
+// The file replaced while COMMIT itself writes the sheet, after the look before it: COMMIT syncs the
+// journal, writes the pages and syncs the file, and a backup renamed over the file or the file
+// deleted in that stretch took the sheet into a file no longer under the path; a copy written over
+// it in place takes none of the sheet's pages. The single window's Exit stays open and multiple
+// entry does not move on: each tells the save as failed, with the path, and keeps the sheet; the
+// file in place is as it was put there.
+TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCommitWrites)
+{
+    const char16_t* const gone = u"Le fichier de la banque de données a été supprimé ou déplacé: la banque de données"
+                                 u" doit être rouverte.";
+    const struct {
+        const char* what;
+        std::function<void(const QString& backup)> spoil;
+        const char16_t* sentence;
+    } cases[] = {
+        {"the backup renamed into place", [](const QString& backup) { db::replaceFile(backup, gDBPath); }, kOlderCopy},
+        {"deleted", [](const QString&) { QFile::remove(gDBPath); }, gone},
+        {"the backup copied over it", [](const QString& backup) { testenv::copyOver(backup, gDBPath); }, kOlderCopy},
+    };
+    for (const bool multiple : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(multiple ? "multiple entry, " : "single entry, ") + c.what);
+            const QString backup = freshDatabase();
+            const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
+            QByteArray inPlace;
+            testenv::OnFirstPageWritten hook(gConnection, [&] {
+                c.spoil(backup);
+                inPlace = testenv::fileHash(gDBPath);
+            });
+
+            if (multiple) {
+                dynamic_cast<frmMStandblatt&>(*w).cmdVorwaerts_Click();
+                ASSERT_TRUE(hook.fired());
+                expectRefusal(c.sentence, false);
+            } else {
+                ui.answer(ui::Answer::No);
+                w->cmdUebernehmen_Click();
+                ASSERT_TRUE(hook.fired());
+                expectRefusal(c.sentence, true);
+            }
+            EXPECT_FALSE(w->isClosed());
+            EXPECT_EQ(gUserID, 1);
+            EXPECT_TRUE(shown(*w));
+            EXPECT_EQ(testenv::fileHash(gDBPath), inPlace) << "the file in place is not written";
+            if (QFileInfo::exists(gDBPath))
+                EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1")), QStringList{"0"});
+
+            ui.answer(ui::Answer::Yes);
+            w->closeBox();
+            expectRefusal(c.sentence, true);
+            EXPECT_TRUE(w->isClosed());
+            EXPECT_TRUE(w->discarded());
+            EXPECT_EQ(testenv::fileHash(gDBPath), inPlace);
+        }
+    }
+}
+
 } // namespace entry

@@ -1076,3 +1076,180 @@ TEST(QuickCheck, FindsADamagedPageWithinItsTimeLimit)
     // The limit is taken off again: a long statement afterwards runs to its end.
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM print")).toInt(), 11);
 }
+
+namespace {
+
+// A copy of the database that went on with more writes than the station saw (a laptop's, put back
+// later): it holds the station's marks, and more.
+QString newerCopy(const QString& path)
+{
+    const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Neuer.mdb"));
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(path, copy));
+    Connection laptop(copy);
+    for (int row = 1; row <= 20; ++row)
+        writeRow(laptop, QStringLiteral("Laptop %1 ").arg(row) + QString(200, QLatin1Char('y')));
+    return copy;
+}
+
+// What each case puts in the database's place, and how.
+struct Intruder {
+    const char* what;
+    // The file put in place, made before the write (none: the file is deleted).
+    std::function<QString(const QString& path, const QString& backup)> make;
+    bool copied; // copied over the file in place, as `cp` does; else renamed into place
+    int code;    // the refusal the station reads
+};
+
+void putInPlace(const Intruder& i, const QString& from, const QString& path)
+{
+    if (from.isEmpty())
+        QFile::remove(path);
+    else if (i.copied)
+        testenv::copyOver(from, path);
+    else
+        db::replaceFile(from, path);
+}
+
+// The file in place is sound (none is, when it was deleted).
+void expectSoundFileInPlace(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    Connection check(path, Connection::Mode::ReadOnly);
+    EXPECT_TRUE(db::integrityProblems(check).isEmpty()) << db::integrityProblems(check).join(u'|').toStdString();
+}
+
+} // namespace
+
+// COMMIT syncs the journal, writes the pages and syncs the file after the look before it: a backup
+// renamed over the file or the file deleted in that stretch takes the rows into a file no longer
+// under the path, and a copy written over the file in place would get pages of both. The look after
+// COMMIT tells the write as failed, with the path; a copy in place takes none of the pages; the
+// next write is judged on the file in place (a newer copy of the same database takes it).
+TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
+{
+    const auto backupOf = [](const QString&, const QString& backup) { return backup; };
+    const Intruder intruders[] = {
+        {"the backup renamed over it", backupOf, false, db::kFileOlderCopy},
+        {"deleted", [](const QString&, const QString&) { return QString(); }, false, db::kFileGone},
+        {"the backup copied over it", backupOf, true, db::kFileOlderCopy},
+        {"a newer copy renamed over it", [](const QString& path, const QString&) { return newerCopy(path); }, false,
+         db::kFileReplaced},
+        {"a newer copy copied over it", [](const QString& path, const QString&) { return newerCopy(path); }, true,
+         db::kFileReplaced},
+    };
+    const struct {
+        const char* what;
+        std::function<void(Connection&)> write;
+    } writes[] = {
+        {"in a transaction",
+         [](Connection& c) {
+             db::Transaction t(c);
+             for (int row = 1; row <= 5; ++row)
+                 c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"), {QStringLiteral("Zeile %1").arg(row)});
+             t.commit();
+         }},
+        {"outside a transaction",
+         [](Connection& c) { c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Zeile')")); }},
+    };
+    for (const auto& w : writes) {
+        for (const Intruder& i : intruders) {
+            SCOPED_TRACE(std::string(w.what) + ", " + i.what);
+            const QString path = makeDatabase(50);
+            const QString backup = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+            ASSERT_TRUE(QFile::copy(path, backup));
+            const std::shared_ptr<Connection> station = Connection::open(path);
+            writeRow(*station, QStringLiteral("Vorher"));
+            const QString from = i.make(path, backup);
+            QByteArray inPlace;
+            bool inCommit = false;
+            testenv::OnFirstPageWritten hook(station, [&] {
+                inCommit = !station->inTransaction();
+                putInPlace(i, from, path);
+                inPlace = testenv::fileHash(path);
+            });
+            try {
+                w.write(*station);
+                ADD_FAILURE() << "told written";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), i.code) << e.message().toStdString();
+                EXPECT_EQ(e.message(), db::DbError::sentenceFor(i.code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
+            }
+            ASSERT_TRUE(hook.fired());
+            EXPECT_TRUE(inCommit);
+            EXPECT_FALSE(station->inTransaction());
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+            EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+            expectSoundFileInPlace(path);
+            if (i.code == db::kFileReplaced) {
+                writeRow(*station, QStringLiteral("Danach"));
+                EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE instr(namen, 'Laptop') = 1 OR namen = 'Danach'")),
+                          QStringList{"21"});
+                expectSoundFileInPlace(path);
+            } else {
+                EXPECT_THROW(writeRow(*station, QStringLiteral("Danach")), db::DbError);
+                EXPECT_EQ(testenv::fileHash(path), inPlace);
+            }
+        }
+    }
+}
+
+// A save too large for its page cache writes pages into the file before COMMIT, the header with its
+// change counter among them. It is judged by exactly the header it wrote: a newer copy of the same
+// database (a change counter above the one judged) copied over the file in place or renamed into
+// place while it writes is refused and takes none of its pages, the copy stays sound; with nothing
+// put in place, the save goes in whole.
+TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
+{
+    const auto newer = [](const QString& path, const QString&) { return newerCopy(path); };
+    const Intruder intruders[] = {
+        {"nothing put in place", {}, false, 0},
+        {"a newer copy copied over it", newer, true, db::kFileReplaced},
+        {"a newer copy renamed over it", newer, false, db::kFileReplaced},
+    };
+    constexpr int kRows = 2000;
+    for (const Intruder& i : intruders) {
+        SCOPED_TRACE(i.what);
+        const QString path = makeDatabase(50);
+        const std::shared_ptr<Connection> station = Connection::open(path);
+        writeRow(*station, QStringLiteral("Vorher"));
+        station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+        const QString from = i.make ? i.make(path, QString()) : QString();
+        QByteArray inPlace;
+        bool beforeCommit = false;
+        testenv::OnFirstPageWritten hook(
+            station,
+            [&] {
+                beforeCommit = station->inTransaction();
+                if (i.make)
+                    putInPlace(i, from, path);
+                inPlace = testenv::fileHash(path);
+            },
+            false);
+        const auto save = [&] {
+            db::Transaction t(*station);
+            auto insert = station->prepare(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"));
+            for (int row = 1; row <= kRows; ++row)
+                insert.execute({QStringLiteral("Import %1 ").arg(row) + QString(60, QLatin1Char('z'))});
+            t.commit();
+        };
+        if (i.code == 0) {
+            save();
+        } else {
+            try {
+                save();
+                ADD_FAILURE() << "told saved";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), i.code) << e.message().toStdString();
+            }
+            EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+        }
+        ASSERT_TRUE(hook.fired());
+        EXPECT_TRUE(beforeCommit) << "a page written before COMMIT";
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        expectSoundFileInPlace(path);
+        EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE instr(namen, 'Import') = 1")),
+                  QStringList{QString::number(i.code == 0 ? kRows : 0)});
+    }
+}

@@ -32,4 +32,22 @@ void OnFirstRowWritten::onRow(void* self, int, const char*, const char* table, l
     hook->m_act();
 }
 
+OnFirstPageWritten::OnFirstPageWritten(const std::shared_ptr<db::Connection>& conn, std::function<void()> act,
+                                       bool atCommitOnly)
+    : m_conn(conn)
+{
+    conn->beforeNextPageWrite(
+        [fired = m_fired, act = std::move(act)] {
+            *fired = true;
+            act();
+        },
+        atCommitOnly);
+}
+
+OnFirstPageWritten::~OnFirstPageWritten()
+{
+    if (const std::shared_ptr<db::Connection> conn = m_conn.lock())
+        conn->beforeNextPageWrite({});
+}
+
 } // namespace testenv

@@ -32,4 +32,22 @@ private:
     bool m_fired = false;
 };
 
+// Runs `act` once, right before the connection writes its first page into the database file in
+// its next judged write transaction: the first page its COMMIT writes (COMMIT has synced the journal
+// by then, and the pages and the file's sync follow), or with atCommitOnly false the first page a
+// transaction too large for its cache spills before COMMIT. The hook goes with the object.
+class OnFirstPageWritten {
+public:
+    OnFirstPageWritten(const std::shared_ptr<db::Connection>& conn, std::function<void()> act, bool atCommitOnly = true);
+    ~OnFirstPageWritten();
+    OnFirstPageWritten(const OnFirstPageWritten&) = delete;
+    OnFirstPageWritten& operator=(const OnFirstPageWritten&) = delete;
+
+    bool fired() const { return *m_fired; }
+
+private:
+    std::weak_ptr<db::Connection> m_conn;
+    std::shared_ptr<bool> m_fired = std::make_shared<bool>(false);
+};
+
 } // namespace testenv

@@ -567,7 +567,8 @@ sqlite3* Connection::openHandle(bool mayCreate, std::optional<FileId>& id)
     setUpPageCache();
     const QByteArray file = m_path.toUtf8();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    // Through the watch of its writes (WriteWatch), which only a judged write transaction arms.
+    int rc = sqlite3_open_v2(file.constData(), &db, flags, watchedVfsName());
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         if (db)
@@ -603,6 +604,7 @@ sqlite3* Connection::openHandle(bool mayCreate, std::optional<FileId>& id)
 
 Connection::~Connection()
 {
+    sqlite3_finalize(m_hold);
     // Statements still open keep a handle alive until they are finalized.
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -754,6 +756,7 @@ bool Connection::followFile(bool forWrite)
             // Statements still open on the old handle keep it alive until they are finalized.
             m_look.reset();
             m_lookedHeader.reset();
+            sqlite3_finalize(std::exchange(m_hold, nullptr));
             sqlite3_close_v2(m_db);
             m_db = candidate;
             m_fileId = candidateId;
@@ -896,7 +899,55 @@ bool Connection::judgeUnderLock()
     m_seen = now;
     m_judged = true;
     m_pagesWrittenAtJudgement = pagesWritten(m_db);
+    armWatch();
     return true;
+}
+
+WriteWatch* Connection::watch() const
+{
+    return m_db ? writeWatchOf(m_db) : nullptr;
+}
+
+void Connection::armWatch()
+{
+    WriteWatch* w = watch();
+    if (!w)
+        return;
+    FileHeader header{};
+    // A file that gives no answer now is judged by its header before COMMIT, as without the watch.
+    if (!readHeaderPastCache(m_db, header)) {
+        w->disarm();
+        return;
+    }
+    w->arm(header, &m_beforePageWrite, m_beforePageWriteAtCommitOnly);
+}
+
+void Connection::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly)
+{
+    m_beforePageWrite = std::move(act);
+    m_beforePageWriteAtCommitOnly = atCommitOnly;
+    if (WriteWatch* w = watch(); w && w->armed) {
+        w->beforeWrite = &m_beforePageWrite;
+        w->beforeWriteAtCommitOnly = atCommitOnly;
+    }
+}
+
+void Connection::holdReadLock()
+{
+    if (!m_hold && sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &m_hold, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(std::exchange(m_hold, nullptr));
+        return;
+    }
+    // Inside the write transaction the row is read at once; the statement, not yet reset, keeps
+    // the connection's read lock once COMMIT has let the write lock go.
+    if (sqlite3_step(m_hold) != SQLITE_ROW)
+        sqlite3_reset(m_hold);
+}
+
+void Connection::releaseReadLock() noexcept
+{
+    if (m_hold)
+        sqlite3_reset(m_hold);
 }
 
 bool Connection::stillJudgedFile() const
@@ -908,6 +959,11 @@ bool Connection::stillJudgedFile() const
     // A file that gives no answer now gives its error to the COMMIT.
     if (!readHeaderPastCache(m_db, header))
         return true;
+    // The header judged, or the one this transaction last wrote (a page of a transaction too large
+    // for its cache carries its change counter): exactly, as a copy of the same database that went
+    // on has a counter above it.
+    if (const WriteWatch* w = watch(); w && w->armed)
+        return !w->disturbed && header == w->expected;
     const FileIdentity now = headerIdentity(header.data());
     // Pages this transaction had to write before COMMIT carried its own change counter.
     const bool ownPagesWritten = pagesWritten(m_db) != m_pagesWrittenAtJudgement;
@@ -920,8 +976,36 @@ void Connection::confirmJudgedFile()
     if (!m_judged || stillJudgedFile())
         return;
     // The file is judged as the file a write begins on is, once this transaction's journal is
-    // gone: the file now under the path would take the journal for its own and play it back.
+    // gone: the file now under the path would take the journal for its own and play it back. (In
+    // a file the watch found disturbed, the rollback writes nothing either.)
     rollBackQuietly();
+    refuseFileInPlace();
+}
+
+void Connection::confirmCommittedFile()
+{
+    const WriteWatch* w = watch();
+    if (!w || !w->armed)
+        return;
+    quint64 device = 0, inode = 0;
+    bool written = statPath(m_path, device, inode) && device == m_fileId->device && inode == m_fileId->inode
+                   && !w->disturbed;
+    if (written) {
+        FileHeader header{};
+        // A file that gives no answer now is looked at by the next statement.
+        written = !readHeaderPastCache(m_db, header) || header == w->expected;
+    }
+    if (written)
+        return;
+    // SQLite keeps its pages while the change counter in the file is the one it wrote; they are
+    // not the file's.
+    sqlite3_db_release_memory(m_db);
+    m_lookedHeader.reset();
+    refuseFileInPlace();
+}
+
+void Connection::refuseFileInPlace()
+{
     quint64 device = 0, inode = 0;
     if (!statPath(m_path, device, inode))
         throwFileProblem(kFileGone);
@@ -1013,12 +1097,29 @@ void Connection::commitWrite()
         sqlite3_finalize(header);
     }
     confirmJudgedFile();
+    WriteWatch* const w = judged ? watch() : nullptr;
+    if (w && w->armed) {
+        w->committing = true;
+        holdReadLock();
+    }
+    struct EndOfCommit {
+        Connection& c;
+        WriteWatch* w;
+        ~EndOfCommit()
+        {
+            c.releaseReadLock();
+            // A COMMIT that failed leaves the transaction to its rollback, still watched.
+            if (w && !c.inTransaction())
+                w->disarm();
+        }
+    } end{*this, w};
     try {
         runScript(m_db, QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
         throwFailure(e.detail(), e.code());
     }
     m_judged = false;
+    confirmCommittedFile();
     if (!mine)
         return;
     if (judged && !identityChanged) {
@@ -1042,6 +1143,15 @@ void Connection::commitWrite()
 void Connection::rollBack()
 {
     m_judged = false;
+    // Disarmed once the rollback has run: in a disturbed file it plays nothing back either.
+    struct Disarm {
+        const Connection& c;
+        ~Disarm()
+        {
+            if (WriteWatch* w = c.watch())
+                w->disarm();
+        }
+    } disarm{*this};
     if (!inTransaction())
         return;
     try {

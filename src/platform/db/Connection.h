@@ -2,12 +2,14 @@
 
 #include "platform/db/FileIdentity.h"
 #include "platform/db/Value.h"
+#include "platform/db/WriteWatch.h"
 
 #include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -223,11 +225,21 @@ public:
     //   compaction put its file in place is taken again on that file. The transaction leaves a new
     //   mark when it changed the file (leaveWriteMark). A deferred transaction that changed the
     //   file is judged so before it commits, under the write lock its first write took;
-    // - just before COMMIT, when SQLite first writes the file, the file under the path must still be
-    //   the one judged: the same file on this machine, with the change counter and the id its header
-    //   had then, read past the page cache. A file renamed, moved or copied over it in the meantime
-    //   (while the station was suspended in a save, or a long run held its transaction) is judged
-    //   as above, the transaction rolled back, and nothing is written into it;
+    // - while the transaction writes pages into the file (a transaction too large for its cache
+    //   spills some before COMMIT, COMMIT writes the rest), the header in the file must be the one
+    //   judged, or the one this transaction last wrote: a copy written over the file in place stops
+    //   every further write of the transaction into it (WriteWatch);
+    // - just before COMMIT the file under the path must still be the one judged: the same file on
+    //   this machine, with exactly the header judged or last written by this transaction, read past
+    //   the page cache. A file renamed, moved or copied over it in the meantime (while the station
+    //   was suspended in a save, or a long run held its transaction) is judged as above, the
+    //   transaction rolled back, and nothing is written into it;
+    // - right after COMMIT, still under a read lock so that no other station's write comes between,
+    //   the same look once more: COMMIT syncs the journal, writes the pages and syncs the file, and
+    //   a file renamed over the database or deleted in that stretch took the rows into a file no
+    //   longer under the path. Where the path no longer names the file written, or its header is not
+    //   the one this commit wrote, the save is refused with the path as above (what it wrote is in
+    //   no file the station works on);
     // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
     //   newest mark it finds as seen; it looks again once the file's header changed (any write,
     //   any file copied over it), or a second after its last look.
@@ -245,6 +257,12 @@ public:
     // The identity of the file this connection has open, read under a read lock (the write
     // transaction's, when one is open). Throws DbError when there is no definite answer.
     FileIdentity fileIdentity();
+
+    // For the test support: runs `act` once, right before the next page this connection writes into
+    // its database file in a judged write transaction: the first page its COMMIT writes, or, when
+    // atCommitOnly is false, also a page a large transaction spills before its COMMIT. An empty act
+    // takes the hook away.
+    void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly = true);
 
     [[noreturn]] void throwError(const QString& context, int code) const;
 
@@ -287,6 +305,18 @@ private:
     void confirmJudgedFile();
     // Whether the file under the path is the one judged under the lock, as its header says now.
     bool stillJudgedFile() const;
+    // Right after the judged transaction's COMMIT, under a read lock: throws the refusal when the
+    // file under the path is not the file written, with the header this commit left.
+    void confirmCommittedFile();
+    // Throws the refusal of the file now under the path, judged as the file a write begins on.
+    [[noreturn]] void refuseFileInPlace();
+    // The watch of the open file's writes; none for a file not opened through it.
+    WriteWatch* watch() const;
+    // Arms the watch with the header the file has now, for the write transaction just judged.
+    void armWatch();
+    // Holds a read lock across COMMIT and the look after it: a statement that has given its row.
+    void holdReadLock();
+    void releaseReadLock() noexcept;
     // Before a read outside a transaction: follows a compacted file, and throws the refusal of a file
     // under the path that is not the database this connection works on.
     void lookBeforeRead();
@@ -336,6 +366,11 @@ private:
     // do not look at it again (a write does).
     std::optional<FileId> m_refusedFile;
     int m_refusedAs = 0;
+    // The test support's hook before a page write (beforeNextPageWrite).
+    std::function<void()> m_beforePageWrite;
+    bool m_beforePageWriteAtCommitOnly = true;
+    // The statement that holds the read lock across COMMIT, prepared on m_db.
+    sqlite3_stmt* m_hold = nullptr;
 };
 
 // Rolls back unless committed. Nested inside an open transaction it becomes a savepoint.
