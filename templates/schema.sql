@@ -80,12 +80,14 @@ CREATE TABLE sektionkonv (
 );
 
 -- The stations connected to this file. A station renews lastSeen every 30 s; a row older than
--- 120 s counts as gone.
+-- 120 s counts as gone. machine names the computer of the run, whose process only that computer
+-- can see ended.
 CREATE TABLE stations (
     station         TEXT COLLATE VANTREL_NOCASE,
     pid             INTEGER,
     opened          DATETEXT,
-    lastSeen        DATETEXT
+    lastSeen        DATETEXT,
+    machine         TEXT COLLATE VANTREL_NOCASE
 );
 
 -- The compaction history: one row per compaction or repair of this database, numbered as

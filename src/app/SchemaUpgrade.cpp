@@ -337,6 +337,9 @@ const std::vector<Step>& steps()
         {70, [](Connection& c) { return std::ranges::any_of(kTieBreakKeyTables, [&c](const char* t) {
              return hasNumberTieBreakKey(c, QString::fromLatin1(t)); }); },
          textTieBreakKeys},
+        // The computer of each station's row: a process number tells whether a run has ended only
+        // on its own computer, and two computers may share a station name.
+        addField(71, "stations", {"machine", K::Text}),
     };
     return all;
 }

@@ -223,6 +223,60 @@ TEST_F(Guard, ARestoredCopyHoldsASheetOnlyUntilItsStationLooksAtTheFile)
     }
 }
 
+// Two computers with one station name: A on another computer has sheet 1/10 open and renews its
+// row. This computer's A lets that guard go neither when it opens the file nor when it renews its
+// own row, and neither A nor B here takes the sheet. The row of a run of this computer whose process
+// has ended is gone at once, as before: A here takes its sheet.
+TEST_F(Guard, ALiveStationOfTheSameNameOnAnotherComputerKeepsItsGuard)
+{
+    // A process number that runs nowhere on this computer.
+    constexpr qint64 kElsewhere = 99999999;
+    const QString now = ui.now().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const auto enterRun = [&](const QString& machine) {
+        m_a->execute(QStringLiteral("INSERT INTO stations (station, pid, opened, lastseen, machine) VALUES ('A', ?, ?, ?, ?)"),
+                     {kElsewhere, now, now, machine});
+        m_a->execute(QStringLiteral("INSERT INTO checknetwork (userid, uebungid, station) VALUES (1, 10, 'A')"));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> look;
+    } looks[] = {
+        {"A opens the file", [] { OpenConnection(); }},
+        {"A renews its row",
+         [] {
+             gStationJoined = true;
+             CountConnections();
+         }},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.what);
+        enterRun(QStringLiteral("anderer Rechner"));
+        station("A", m_a);
+        l.look();
+        EXPECT_EQ(marks(), QStringList{"1|10|A"});
+        for (const char* name : {"A", "B"}) {
+            station(name, name == std::string("A") ? gConnection : m_b);
+            ui.answer(ui::Answer::OK);
+            LockStandblatt();
+            EXPECT_TRUE(gStandblattGesperrt) << name;
+            EXPECT_EQ(ui.messageTexts(), QStringList{takenBy("A")}) << name;
+            ui.clear();
+        }
+        EXPECT_EQ(marks(), QStringList{"1|10|A"});
+        m_a->execute(QStringLiteral("DELETE FROM checknetwork"));
+        m_a->execute(QStringLiteral("DELETE FROM stations WHERE pid = ?"), {kElsewhere});
+        CloseConnection();
+        gHeldSheets.clear();
+    }
+
+    enterRun(db::StationList::machineId());
+    station("A", m_a);
+    LockStandblatt();
+    EXPECT_FALSE(gStandblattGesperrt);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(marks(), QStringList{"1|10|A"});
+}
+
 TEST_F(Guard, NoSelectionTakesNothing)
 {
     station("A", m_a);

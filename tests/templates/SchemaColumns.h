@@ -17,7 +17,7 @@ inline constexpr TableColumns kTables[] = {
     {"etikette", "anzahl:N"},
     {"checknetwork", "userid:L uebungid:L station:T"},
     {"sektionkonv", "Description:T kurz:T"},
-    {"stations", "station:T pid:L opened:D lastSeen:D"},
+    {"stations", "station:T pid:L opened:D lastSeen:D machine:T"},
     {"compactions", "compaction:L changeCounter:L made:D"},
     {"writemarks", "number:L mark:L"},
     // shooters and sections

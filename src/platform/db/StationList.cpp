@@ -1,6 +1,7 @@
 #include "platform/db/StationList.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -49,30 +50,58 @@ bool StationList::available()
     return m_conn.tableExists(QString::fromLatin1(kTable));
 }
 
+bool StationList::namesMachines()
+{
+    if (!m_namesMachines)
+        m_namesMachines = m_conn.columnNames(QString::fromLatin1(kTable)).contains(QStringLiteral("machine"), Qt::CaseInsensitive);
+    return *m_namesMachines;
+}
+
+void StationList::removeOwnRow(const StationId& id)
+{
+    if (namesMachines())
+        m_conn.execute(QStringLiteral("DELETE FROM stations WHERE station = ? AND pid = ? AND (machine = ? OR machine IS NULL)"),
+                       {id.name, id.pid, machineId()});
+    else
+        m_conn.execute(QStringLiteral("DELETE FROM stations WHERE station = ? AND pid = ?"), {id.name, id.pid});
+}
+
+void StationList::insertRow(const StationId& id, const QString& t)
+{
+    if (namesMachines())
+        m_conn.execute(QStringLiteral("INSERT INTO stations (station, pid, opened, lastseen, machine) VALUES (?, ?, ?, ?, ?)"),
+                       {id.name, id.pid, t, t, machineId()});
+    else
+        m_conn.execute(QStringLiteral("INSERT INTO stations (station, pid, opened, lastseen) VALUES (?, ?, ?, ?)"),
+                       {id.name, id.pid, t, t});
+}
+
 void StationList::join(const StationId& id)
 {
     const QString t = stamp(now());
     Transaction tr(m_conn);
-    m_conn.execute(QStringLiteral("DELETE FROM stations WHERE station = ? AND pid = ?"), {id.name, id.pid});
-    m_conn.execute(QStringLiteral("INSERT INTO stations (station, pid, opened, lastseen) VALUES (?, ?, ?, ?)"),
-                   {id.name, id.pid, t, t});
+    removeOwnRow(id);
+    insertRow(id, t);
     tr.commit();
 }
 
 void StationList::renew(const StationId& id)
 {
     const QString t = stamp(now());
-    if (m_conn.execute(QStringLiteral("UPDATE stations SET lastseen = ? WHERE station = ? AND pid = ?"),
-                       {t, id.name, id.pid})
-        == 0)
-        m_conn.execute(QStringLiteral("INSERT INTO stations (station, pid, opened, lastseen) VALUES (?, ?, ?, ?)"),
-                       {id.name, id.pid, t, t});
+    const int renewed = namesMachines()
+                            ? m_conn.execute(QStringLiteral("UPDATE stations SET lastseen = ?, machine = ? WHERE station = ?"
+                                                            " AND pid = ? AND (machine = ? OR machine IS NULL)"),
+                                             {t, machineId(), id.name, id.pid, machineId()})
+                            : m_conn.execute(QStringLiteral("UPDATE stations SET lastseen = ? WHERE station = ? AND pid = ?"),
+                                             {t, id.name, id.pid});
+    if (renewed == 0)
+        insertRow(id, t);
 }
 
 void StationList::leave(const StationId& id)
 {
     Transaction tr(m_conn);
-    m_conn.execute(QStringLiteral("DELETE FROM stations WHERE station = ? AND pid = ?"), {id.name, id.pid});
+    removeOwnRow(id);
     removeGone();
     tr.commit();
 }
@@ -89,19 +118,37 @@ bool StationList::processRuns(qint64 pid)
     return exe.isEmpty() || ours.isEmpty() || exe == ours;
 }
 
-bool StationList::deadHere(const StationId& id)
+QString StationList::machineId()
 {
-    return id.name == localName() && id.pid != QCoreApplication::applicationPid() && !processRuns(id.pid);
+    static const QString id = [] {
+        const QByteArray machine = QSysInfo::machineUniqueId();
+        const QByteArray boot = QSysInfo::bootUniqueId();
+        if (machine.isEmpty() && boot.isEmpty())
+            return QString();
+        return QString::fromLatin1(QCryptographicHash::hash(machine + '/' + boot, QCryptographicHash::Sha1).toHex().left(20));
+    }();
+    return id;
+}
+
+bool StationList::deadHere(const StationId& id, const QString& machine)
+{
+    return id.name == localName() && !machine.isEmpty() && machine == machineId()
+           && id.pid != QCoreApplication::applicationPid() && !processRuns(id.pid);
 }
 
 void StationList::removeGone()
 {
     Transaction tr(m_conn);
     m_conn.execute(QStringLiteral("DELETE FROM stations WHERE lastseen < ? OR lastseen IS NULL"), {goneLimit()});
-    for (const Row& r : m_conn.query(QStringLiteral("SELECT station, pid FROM stations WHERE station = ?"), {localName()})) {
-        const StationId id{r.at(0).toString(), r.at(1).toInt()};
-        if (deadHere(id))
-            m_conn.execute(QStringLiteral("DELETE FROM stations WHERE station = ? AND pid = ?"), {id.name, id.pid});
+    // Only this computer can tell that a process of its own has ended.
+    if (namesMachines() && !machineId().isEmpty()) {
+        for (const Row& r : m_conn.query(QStringLiteral("SELECT pid FROM stations WHERE station = ? AND machine = ?"),
+                                         {localName(), machineId()})) {
+            const StationId id{localName(), r.at(0).toInt()};
+            if (deadHere(id, machineId()))
+                m_conn.execute(QStringLiteral("DELETE FROM stations WHERE station = ? AND pid = ? AND machine = ?"),
+                               {id.name, id.pid, machineId()});
+        }
     }
     tr.commit();
 }
@@ -115,12 +162,15 @@ std::vector<StationEntry> StationList::live()
         return dt;
     };
     // Read as text: the stamps are UTC, not the local time the date columns stand for elsewhere.
-    for (const Row& r : m_conn.query(QStringLiteral("SELECT station, pid, CAST(opened AS TEXT), CAST(lastseen AS TEXT)"
-                                                    " FROM stations WHERE lastseen >= ? ORDER BY rowid"),
+    const QString machine = namesMachines() ? QStringLiteral("machine") : QStringLiteral("NULL");
+    for (const Row& r : m_conn.query(QStringLiteral("SELECT station, pid, CAST(opened AS TEXT), CAST(lastseen AS TEXT), %1"
+                                                    " FROM stations WHERE lastseen >= ? ORDER BY rowid")
+                                         .arg(machine),
                                      {goneLimit()})) {
         const StationId id{r.at(0).toString(), r.at(1).toInt()};
-        if (!deadHere(id))
-            result.push_back({id, parse(r.at(2)), parse(r.at(3))});
+        const QString rowMachine = r.at(4).toString();
+        if (!deadHere(id, rowMachine))
+            result.push_back({id, parse(r.at(2)), parse(r.at(3)), rowMachine});
     }
     return result;
 }
@@ -128,8 +178,9 @@ std::vector<StationEntry> StationList::live()
 QStringList StationList::othersLive(const StationId& id)
 {
     QStringList names;
+    // A run of the same name and process number on another computer is another run.
     for (const StationEntry& e : live())
-        if (!(e.id == id))
+        if (!(e.id == id && (e.machine.isEmpty() || e.machine == machineId())))
             names << e.id.name;
     return names;
 }

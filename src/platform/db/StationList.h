@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -22,13 +23,19 @@ struct StationEntry {
     StationId id;
     QDateTime opened;   // UTC
     QDateTime lastSeen; // UTC
+    // The computer the run belongs to (machineId()); empty when the row does not say.
+    QString machine;
 };
 
 // The stations that have a database open: table `stations` in the database itself (station name,
 // process id, opened, last sign of life). A station renews its row every kRenewSeconds; a row whose
 // last sign of life is older than kGoneSeconds belongs to a station that is gone (crashed or cut
 // off), so it never blocks anything for long. Times are stored as UTC text, so stations in
-// different time zones or across a daylight-saving change still agree.
+// different time zones or across a daylight-saving change still agree. Each row names the computer
+// of its run (column `machine`, where the file has it): a row of this station name and computer
+// whose process has ended counts as gone at once, while a row of another computer counts as live
+// until its timeout, whatever station name the two share (two computers may have one host name, or
+// one VANTREL_STATION), as only that computer could tell whether its process runs.
 class StationList {
 public:
     static constexpr int kRenewSeconds = 30;
@@ -65,17 +72,27 @@ public:
     // Whether a process of this computer still runs (a row of this computer whose process has
     // ended belongs to a run that was killed: it counts as gone at once).
     static bool processRuns(qint64 pid);
+    // This computer, as its rows name it: its machine id and the boot it runs in (a process number
+    // means nothing on another computer, nor after a restart); empty where the system tells none.
+    static QString machineId();
 
     QDateTime now() const;
 
 private:
     QString stamp(const QDateTime& utc) const;
     QString goneLimit() const;
-    // A row of this computer, not of this run, whose process has ended.
-    static bool deadHere(const StationId& id);
+    // A row of this station name on this computer, not of this run, whose process has ended.
+    static bool deadHere(const StationId& id, const QString& machine);
+    // Whether the table names the computer of each row (a file before its upgrade does not).
+    bool namesMachines();
+    // Removes the rows of this run: of its station name and process on this computer (or on none
+    // named, for a row written before the table named computers).
+    void removeOwnRow(const StationId& id);
+    void insertRow(const StationId& id, const QString& stamp);
 
     Connection& m_conn;
     Clock m_clock;
+    std::optional<bool> m_namesMachines;
 };
 
 } // namespace db
