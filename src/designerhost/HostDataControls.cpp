@@ -199,6 +199,7 @@ HostDaoControl* HostDaoControl::create(reportengine::DataControl& control)
 HostDaoControl::HostDaoControl(reportengine::DataControl& control)
     : HostComObject(&sarvik2::IID_IQnDaoControl)
     , m_control(control)
+    , m_given(control.recordset())
 {
 }
 
@@ -218,18 +219,18 @@ HRESULT HostDaoControl::put_Connect(BSTR v)
 HRESULT HostDaoControl::get_DatabaseName(BSTR* v) { return getText(m_database, v); }
 HRESULT HostDaoControl::put_DatabaseName(BSTR v)
 {
-    m_database = bstrToQString(v);
+    const QString database = bstrToQString(v);
+    // The record source may not fit the new database: the one written next is to run there.
+    if (!follow(database, m_recordSource, false))
+        stop(false);
+    m_database = database;
     return S_OK;
 }
 HRESULT HostDaoControl::get_RecordSource(BSTR* v) { return getText(m_recordSource, v); }
 HRESULT HostDaoControl::put_RecordSource(BSTR v)
 {
     const QString sql = bstrToQString(v);
-    // Without a database, or without a query, there is nothing to run: the text is kept as typed,
-    // and runs when it is written with a database.
-    const bool runs = !sql.isEmpty() && !m_database.isEmpty();
-    const bool running = sql == m_control.Source() && m_connection && m_connection->path() == m_database;
-    if (runs && !running && !run(sql))
+    if (!follow(m_database, sql, true))
         return E_FAIL;
     m_recordSource = sql;
     return S_OK;
@@ -253,21 +254,45 @@ HRESULT HostDaoControl::put_Password(BSTR v)
     return S_OK;
 }
 
-bool HostDaoControl::run(const QString& sql)
+bool HostDaoControl::follow(const QString& database, const QString& sql, bool tellFailure)
 {
-    const QFileInfo file(m_database);
-    if (file.isDir()) {
-        tell(QStringLiteral("The database \"%1\" is a folder; the database is a file.").arg(m_database));
-        return false;
+    if (database.isEmpty() || sql.isEmpty()) {
+        stop(database.isEmpty() && sql.isEmpty());
+        return true;
     }
-    if (!file.isFile()) {
-        tell(QStringLiteral("The database \"%1\" does not exist.").arg(m_database));
+    if (!m_running.isEmpty() && sql == m_running && m_connection && m_connection->path() == database)
+        return true;
+    return run(database, sql, tellFailure);
+}
+
+void HostDaoControl::stop(bool given)
+{
+    if (m_connection && m_control.Connection == m_connection.get())
+        m_control.Connection = nullptr;
+    m_connection.reset();
+    m_running.clear();
+    if (given)
+        m_control.recordset() = m_given;
+    else
+        m_control.setRows({});
+}
+
+bool HostDaoControl::run(const QString& database, const QString& sql, bool tellFailure)
+{
+    const auto refuse = [tellFailure](const QString& message) {
+        if (tellFailure)
+            tell(message);
         return false;
-    }
+    };
+    const QFileInfo file(database);
+    if (file.isDir())
+        return refuse(QStringLiteral("The database \"%1\" is a folder; the database is a file.").arg(database));
+    if (!file.isFile())
+        return refuse(QStringLiteral("The database \"%1\" does not exist.").arg(database));
     try {
         std::shared_ptr<db::Connection> connection = m_connection;
-        if (!connection || connection->path() != m_database)
-            connection = db::Connection::open(m_database, db::Connection::Mode::ReadOnly);
+        if (!connection || connection->path() != database)
+            connection = db::Connection::open(database, db::Connection::Mode::ReadOnly);
         db::Connection* before = m_control.Connection;
         m_control.Connection = connection.get();
         try {
@@ -277,13 +302,13 @@ bool HostDaoControl::run(const QString& sql)
             throw;
         }
         m_connection = std::move(connection);
+        m_running = sql;
         return true;
     } catch (const db::DbError& e) {
-        tell(e.message());
+        return refuse(e.message());
     } catch (const std::exception& e) {
-        tell(QString::fromUtf8(e.what()));
+        return refuse(QString::fromUtf8(e.what()));
     }
-    return false;
 }
 
 // --- HostRecordset

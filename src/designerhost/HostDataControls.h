@@ -2,6 +2,7 @@
 
 #include "designerhost/HostComObject.h"
 #include "platform/com/Ado.h"
+#include "reportengine/Report.h"
 
 #include <QMap>
 #include <QRect>
@@ -12,10 +13,6 @@
 namespace db {
 class Connection;
 }
-namespace reportengine {
-class DataControl;
-class Recordset;
-} // namespace reportengine
 
 // The engine side of the designer's data-control pages and field list.
 namespace designerhost {
@@ -23,12 +20,15 @@ namespace designerhost {
 using namespace com;
 
 // The report's DAO data control over the engine's data control: "DatabaseName" is a database
-// file, opened read-only, and "RecordSource" the query it runs there (when the record source is
-// written, which the DAO page does after the database name). A record source written without a
-// database is kept as it was typed, and runs when it is written again with one. Connect,
-// SystemDB and UserName are only kept; the password is kept in memory alone. A database that
-// cannot be opened or a query it refuses is shown with the database's message and the write
-// fails: the record source and the data control's rows stay as they were.
+// file, opened read-only, and "RecordSource" the query it runs there. The engine's rows are
+// always those of the settings as they stand: the query's rows on the database when both are
+// given, none when only one of them is, and the rows the report came with when neither is. A
+// record source written without a database is kept as it was typed, and runs once the database is
+// given. A query the database refuses, or a database that cannot be opened, is shown with the
+// database's message when the record source is written, and that write fails: the record source
+// and the rows stay as they were. A new database name does not say so (the record source written
+// next is the one to run there); until a record source runs on it the report has no rows.
+// Connect, SystemDB and UserName are only kept; the password is kept in memory alone.
 class HostDaoControl final : public HostComObject<sarvik2::IQnDaoControl> {
 public:
     // The control is not owned and must outlive the object.
@@ -52,11 +52,20 @@ public:
 private:
     explicit HostDaoControl(reportengine::DataControl& control);
     ~HostDaoControl() override;
-    // Opens the database (when it is another than the one open) and runs the record source.
-    bool run(const QString& sql);
+    // Brings the engine's rows to a database and record source (see above); false, with the rows
+    // as they were, when the query cannot run there (told when `tellFailure`).
+    bool follow(const QString& database, const QString& sql, bool tellFailure);
+    // Opens the database (when it is another than the one open) and runs the query on it.
+    bool run(const QString& database, const QString& sql, bool tellFailure);
+    // The engine's rows: none, or the ones the report came with; no query runs.
+    void stop(bool given);
 
     reportengine::DataControl& m_control;
+    // What the report's data control held before any setting was written.
+    reportengine::Recordset m_given;
     std::shared_ptr<db::Connection> m_connection;
+    // The query whose rows the engine holds; empty while none runs.
+    QString m_running;
     QString m_connect, m_database, m_recordSource, m_systemDb, m_userName, m_password;
 };
 

@@ -34,6 +34,8 @@ public:
     }
     HRESULT put(const char* name, BSTR v)
     {
+        if (refused == name)
+            return E_FAIL;
         values[name] = BStr(v);
         ++writes;
         return S_OK;
@@ -45,6 +47,8 @@ public:
     }
     std::map<std::string, BStr> values;
     int writes = 0;
+    // The property whose writes the control refuses.
+    std::string refused;
 };
 
 #define TEXT(name)                                                                                                     \
@@ -150,6 +154,45 @@ TEST_F(DataPagesTest, DaoPageLoadsAppliesEveryPropertyAndWritesAnEmptyPasswordAs
     EXPECT_EQ(dao->value("UserName"), QString());
     EXPECT_FALSE(dao->values["UserName"].isNull());
     testenv::keepShot(*page->hWnd(), QStringLiteral("designer-dao-page"));
+    dao->Release();
+}
+
+// A write the control refuses fails the Apply and leaves the control as it was before it: the
+// properties written before the refused one get their values back, the ones after it are not
+// written. The page keeps every text as typed, with the focus in the refused field.
+TEST_F(DataPagesTest, ARefusedWriteLeavesTheControlAsItWasAndThePageAsTyped)
+{
+    auto* dao = new Dao;
+    const std::pair<const char*, const char*> before[] = {
+        {"Connect", "Access"}, {"DatabaseName", "/data/club.mdb"}, {"RecordSource", "SELECT name FROM schuetzen"},
+        {"SystemDB", ""},      {"UserName", "reader"},             {"Password", "secret"},
+    };
+    for (const auto& [name, value] : before)
+        dao->put(name, BStr(QString::fromLatin1(value)).get());
+    dao->refused = "RecordSource";
+    open(&CDaoPage::create, dao);
+    const std::pair<int, const char*> typed[] = {
+        {1069, "dBASE IV;"}, {1070, "/data/missing"}, {1071, "SELECT * FROM t"}, {1067, "/data/system.mdw"},
+        {1072, "admin"},     {1073, ""},
+    };
+    for (const auto& [id, value] : typed)
+        setText(id, QString::fromLatin1(value));
+    host->show();
+    EXPECT_EQ(page->Apply(), E_FAIL);
+    for (const auto& [name, value] : before)
+        EXPECT_EQ(dao->value(name), QString::fromLatin1(value)) << name;
+    for (const auto& [id, value] : typed)
+        EXPECT_EQ(text(id), QString::fromLatin1(value)) << id;
+    EXPECT_EQ(page->hWnd()->focusWidget(), page->item(1071));
+    EXPECT_EQ(page->IsPageDirty(), S_OK) << "still to be applied";
+
+    // Once the control takes it, every text is written.
+    dao->refused.clear();
+    ASSERT_EQ(page->Apply(), S_OK);
+    for (const auto& [id, value] : typed)
+        EXPECT_EQ(text(id), QString::fromLatin1(value)) << id;
+    EXPECT_EQ(dao->value("DatabaseName"), QStringLiteral("/data/missing"));
+    EXPECT_EQ(dao->value("UserName"), QStringLiteral("admin"));
     dao->Release();
 }
 

@@ -8,6 +8,7 @@
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
 #include "designerhost/SampleReport.h"
+#include "platform/com/BStr.h"
 #include "platform/com/PropertyFrame.h"
 #include "platform/settings/Registry.h"
 #include "reportengine/Report.h"
@@ -193,7 +194,7 @@ TEST_F(HostDataTest, AFileThatIsNoDatabaseLeavesTheReportAsItWasWithTheMessage)
 }
 
 // A query typed before its database is kept as typed, shown again when the page opens and run
-// once the database is given; the report keeps its rows until then.
+// once the database is given; the report has no rows until then.
 TEST_F(HostDataTest, AQueryTypedBeforeItsDatabaseIsKeptAndRunsWithTheDatabase)
 {
     runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
@@ -204,7 +205,9 @@ TEST_F(HostDataTest, AQueryTypedBeforeItsDatabaseIsKeptAndRunsWithTheDatabase)
         QTest::keyClicks(source, QString::fromLatin1(kQuery));
     });
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(printedPage().contains(QStringLiteral("Anna Keller"))) << "no query runs without its database";
+    const QString without = printedPage();
+    EXPECT_FALSE(without.contains(QStringLiteral("Anna Keller"))) << "a query without its database gives no rows";
+    EXPECT_FALSE(without.contains(QStringLiteral("Juniors")));
 
     const QString path = testenv::emptyDatabase();
     runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
@@ -250,6 +253,105 @@ TEST_F(HostDataTest, ARefusedRecordSourceKeepsTheFrameOpenWithTheTypedQuery)
     EXPECT_TRUE(stayed);
     EXPECT_EQ(ui.messageTexts().size(), 1);
     EXPECT_FALSE(printedPage().contains(QStringLiteral("Anna Keller"))) << "the query ran on the database given";
+}
+
+// After OK the report prints the rows of the settings the page shows: the new query's on the
+// database, none where the database or the query is left empty; the rows of the query before it
+// never outlive it.
+TEST_F(HostDataTest, OkLeavesTheReportWithTheRowsOfTheSettingsShown)
+{
+    const QString path = testenv::emptyDatabase();
+    const QString above = QStringLiteral("SELECT description AS name, kurz AS section, alterID AS points FROM altersstufen "
+                                         "WHERE alterID > 3 ORDER BY alterID");
+    const struct {
+        const char* change;
+        QString database;
+        QString query;
+        QStringList printed;
+    } cases[] = {
+        {"database emptied", QString(), QString::fromLatin1(kQuery), {}},
+        {"query emptied", path, QString(), {}},
+        {"query changed", path, above, {QStringLiteral("Vétérans")}},
+        {"database emptied, query changed", QString(), above, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+            setEdit(page, 1070, path);
+            setEdit(page, 1071, QString::fromLatin1(kQuery));
+        });
+        ASSERT_TRUE(printedPage().contains(QStringLiteral("Juniors"))) << "the first query runs";
+        runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+            setEdit(page, 1070, c.database);
+            setEdit(page, 1071, c.query);
+        });
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Data Control...: done."));
+        runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+            EXPECT_EQ(editText(page, 1070), c.database);
+            EXPECT_EQ(editText(page, 1071), c.query);
+        });
+        const QString printed = printedPage();
+        for (const char* gone : {"Juniors", "Elite", "Anna Keller"})
+            EXPECT_FALSE(printed.contains(QString::fromUtf8(gone))) << gone << " in " << printed.toStdString();
+        for (const QString& row : c.printed)
+            EXPECT_TRUE(printed.contains(row)) << row.toStdString() << " in " << printed.toStdString();
+    }
+}
+
+// OK refused for a database that does not exist, then Cancel: every field of the data control is
+// as it was before the page opened, the page opened again shows it so, and the report prints the
+// rows it printed.
+TEST_F(HostDataTest, CancelAfterARefusedOkLeavesTheDataControlAsItWas)
+{
+    const QString path = testenv::emptyDatabase();
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+        setEdit(page, 1070, path);
+        setEdit(page, 1071, QString::fromLatin1(kQuery));
+        setEdit(page, 1072, QStringLiteral("reader"));
+    });
+    const QString missing = testenv::freshDir() + QStringLiteral("/missing.db");
+    bool stayed = false;
+    ui.onModal([&](QDialog& dialog) {
+        auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+        if (!frame)
+            return 0;
+        QWidget& page = *frame->tabs()->widget(0);
+        setEdit(page, 1070, missing);
+        setEdit(page, 1071, QStringLiteral("SELECT description AS name FROM altersstufen WHERE alterID > 3"));
+        setEdit(page, 1072, QStringLiteral("admin"));
+        ui.answer(ui::Answer::OK);
+        frame->okButton()->click();
+        stayed = frame->result() != QDialog::Accepted;
+        frame->cancelButton()->click();
+        return frame->result();
+    });
+    window->action(QStringLiteral("actDataControl"))->trigger();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("The database \"%1\" does not exist.").arg(missing)});
+
+    HostDaoControl* dao = window->daoControl();
+    ASSERT_NE(dao, nullptr);
+    const struct {
+        HRESULT (HostDaoControl::*get)(BSTR*);
+        QString was;
+    } fields[] = {
+        {&HostDaoControl::get_DatabaseName, path},
+        {&HostDaoControl::get_RecordSource, QString::fromLatin1(kQuery)},
+        {&HostDaoControl::get_UserName, QStringLiteral("reader")},
+    };
+    for (const auto& f : fields) {
+        BStr value;
+        ASSERT_EQ((dao->*f.get)(&value), S_OK);
+        EXPECT_EQ(value.toQString(), f.was);
+    }
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+        EXPECT_EQ(editText(page, 1070), path);
+        EXPECT_EQ(editText(page, 1071), QString::fromLatin1(kQuery));
+        EXPECT_EQ(editText(page, 1072), QStringLiteral("reader"));
+    });
+    const QString printed = printedPage();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Juniors"))) << printed.toStdString();
 }
 
 // The "..." chooser of the DAO page gives the host's database file whole to DatabaseName; a folder

@@ -15,6 +15,8 @@
 #include <QDialog>
 
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace sarvik2 {
 
@@ -89,27 +91,48 @@ bool loadTexts(const CPropertyPage& page, const IID& iid, const TextProperty<I> 
 
 // Writes every mapped control to its property, in the table's order; an empty control gives an
 // empty text, never a null one. A write the object refuses (it has told the person why: a
-// database that does not exist) keeps the page's text: the answer is that failure, and the focus
-// goes to the first refused control, so that the frame stays open on it. S_OK otherwise.
+// database that does not exist) writes the properties written before it back as they were, and
+// nothing after it: the object stays as it was, so that Cancel then leaves it untouched. The
+// page keeps its texts as typed; the answer is that failure, and the focus goes to the refused
+// control, so that the frame stays open on it. S_OK otherwise.
 template <class I, std::size_t N>
 HRESULT applyTexts(const CPropertyPage& page, const IID& iid, const TextProperty<I> (&map)[N])
 {
     const ComPtr<I> object = firstAs<I>(page, iid);
     if (!object)
         return S_OK;
-    HRESULT refused = S_OK;
+    // What each property held; one that cannot be read is not written back.
+    std::vector<std::optional<BStr>> before;
+    before.reserve(N);
+    for (const TextProperty<I>& p : map) {
+        BSTR held = nullptr;
+        const bool read = SUCCEEDED((object.get()->*p.get)(&held));
+        before.push_back(read ? std::optional<BStr>(BStr::attach(held)) : std::nullopt);
+        if (!read)
+            SysFreeString(held);
+    }
+    std::size_t written = 0;
     for (const TextProperty<I>& p : map) {
         BSTR value = nullptr;
         GetDlgItemBstr(page.hWnd(), p.control, &value);
         const HRESULT hr = (object.get()->*p.put)(value);
         SysFreeString(value);
-        if (FAILED(hr) && SUCCEEDED(refused)) {
-            refused = hr;
-            if (QWidget* control = page.item(p.control))
-                control->setFocus(Qt::OtherFocusReason);
+        if (SUCCEEDED(hr)) {
+            ++written;
+            continue;
         }
+        std::size_t restored = 0;
+        for (const TextProperty<I>& q : map) {
+            if (restored == written)
+                break;
+            if (const std::optional<BStr>& held = before[restored++])
+                (object.get()->*q.put)(held->get());
+        }
+        if (QWidget* control = page.item(p.control))
+            control->setFocus(Qt::OtherFocusReason);
+        return hr;
     }
-    return refused;
+    return S_OK;
 }
 
 // The page's answer to PPM_APPLY: a refused write fails the apply.
