@@ -306,7 +306,7 @@ TEST_F(SettingsPagesTest, MarginsPageStoresTypedWholeNumbersAndTellsItsOwner)
     const Case cases[] = {
         {300, "1440", &PageSettingsRecord::topMargin, 1440.0f},
         {301, "720", &PageSettingsRecord::bottomMargin, 720.0f},
-        {302, "abc", &PageSettingsRecord::leftMargin, 0.0f},       // no number reads as 0
+        {302, "0", &PageSettingsRecord::leftMargin, 0.0f},
         {303, "12.9", &PageSettingsRecord::rightMargin, 12.0f},
         {304, "9999", &PageSettingsRecord::gutter, 9999.0f},
     };
@@ -338,6 +338,12 @@ TEST_F(SettingsPagesTest, AMarginThePaperCannotHoldIsRefusedAndTheKeptOneShown)
     const Case cases[] = {
         {300, "-1000000", &PageSettingsRecord::topMargin, 1440, "The top margin cannot be negative: type 0 or more."},
         {304, "-1", &PageSettingsRecord::gutter, 1400, "The gutter cannot be negative: type 0 or more."},
+        // A sign alone, two, or an erased field read as 0 without being a number.
+        {300, "-", &PageSettingsRecord::topMargin, 1440, "The top margin must be a number: type 0 or more."},
+        {300, "--", &PageSettingsRecord::topMargin, 1440, "The top margin must be a number: type 0 or more."},
+        {300, "", &PageSettingsRecord::topMargin, 1440, "The top margin must be a number: type 0 or more."},
+        {303, "+", &PageSettingsRecord::rightMargin, 1000, "The right margin must be a number: type 0 or more."},
+        {302, "abc", &PageSettingsRecord::leftMargin, 1000, "The left margin must be a number: type 0 or more."},
         {301, "14400", &PageSettingsRecord::bottomMargin, 1440,
          "The top margin (1440) and the bottom margin (14400) leave no room down the paper, which is 15840 twips high: "
          "type a smaller bottom margin."},
@@ -740,10 +746,20 @@ TEST_F(SettingsPagesTest, GridPageShowsAndStoresTheGridInSixteenBits)
     EXPECT_EQ(page->columnsField().Step(), 1.0f);
     testenv::keepShot(*page->hWnd(), QStringLiteral("page-setup-grid"));
 
-    const std::pair<const char*, SHORT> typed[] = {{"70000", 4464}, {"24", 24}, {"many", 0}, {"65535", -1}};
+    const std::pair<const char*, SHORT> typed[] = {{"70000", 4464}, {"24", 24}, {"65535", -1}};
     for (const auto& [text, stored] : typed) {
         type(page->columnsField(), QString::fromLatin1(text));
         EXPECT_EQ(record.gridColumns, stored) << text;
+    }
+    // A text that is no number is refused: the count stays, and is shown again with the reason.
+    for (const char* text : {"many", "-", ""}) {
+        SCOPED_TRACE(text);
+        type(page->columnsField(), QString::fromLatin1(text));
+        EXPECT_EQ(record.gridColumns, -1);
+        ui.answer(ui::Answer::OK);
+        ASSERT_TRUE(page->refusal().Tell());
+        EXPECT_EQ(ui.messages().back().text, QStringLiteral("The grid's columns must be a number."));
+        EXPECT_EQ(page->columnsField().edit()->text(), QStringLiteral("-1"));
     }
     type(page->rowsField(), QStringLiteral("70000"));
     EXPECT_EQ(record.gridRows, 4464);

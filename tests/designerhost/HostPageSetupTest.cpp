@@ -402,6 +402,46 @@ TEST(HostPageSetup, MarginsThatLeaveNoRoomOnThePaperAreNamedWithTheirReason)
     }
 }
 
+// A top margin typed as a sign ("-", "--") or erased is no number: OK says so with the focus back
+// in the field, and writes nothing; the report keeps its margin.
+TEST_F(HostSettingsTest, AMarginTypedAsASignOrErasedIsRefusedAtOk)
+{
+    sarvik2::IQnDesign* d = designer();
+    ASSERT_NE(d, nullptr);
+    HostWindow window(makeSampleReport(), d);
+    d->Release();
+    reportengine::Report& report = window.report();
+    const float top = report.PageMargins.MarginTop;
+    for (const char* typed : {"-", "--", ""}) {
+        SCOPED_TRACE(typed);
+        bool stayed = false;
+        QString field;
+        ui.onModal([&](QDialog& dialog) {
+            dialog.show();
+            if (!typeTopMargin(dialog, QString::fromLatin1(typed)))
+                return int(QDialog::Rejected);
+            ui.answer(ui::Answer::OK);
+            qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("1")))->click();
+            stayed = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+            if (QWidget* focus = dialog.focusWidget())
+                field = focus->parentWidget() ? focus->parentWidget()->objectName() : QString();
+            if (auto* edit = qobject_cast<QLineEdit*>(dialog.focusWidget())) {
+                EXPECT_EQ(edit->text(), QString::number(long(top)));
+                EXPECT_EQ(edit->selectedText(), edit->text());
+            }
+            qobject_cast<QAbstractButton*>(dialog.findChild<QWidget*>(QStringLiteral("2")))->click();
+            return dialog.result();
+        });
+        window.action(QStringLiteral("actPageSetup"))->trigger();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(field, QStringLiteral("300")) << "the focus is back in the top margin";
+        ASSERT_FALSE(ui.messageTexts().isEmpty());
+        EXPECT_EQ(ui.messageTexts().back(), QStringLiteral("The top margin must be a number: type 0 or more."));
+        EXPECT_EQ(report.PageMargins.MarginTop, top);
+    }
+    EXPECT_EQ(ui.messageTexts().size(), 3);
+}
+
 // A paper made too small for the margins is kept: the host says at once what is wrong with it, and
 // printing is refused with the same words until it is mended.
 TEST_F(HostSettingsTest, APageSetupWithoutRoomIsKeptNamedAndNotPrinted)

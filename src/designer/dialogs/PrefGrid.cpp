@@ -31,6 +31,16 @@ CPrefGrid::CPrefGrid(PageSettingsRecord* record)
 {
 }
 
+void CPrefGrid::store(FSpinEdit& field, SHORT& member, const char* name)
+{
+    if (!field.HasNumber()) {
+        m_refusal.Refuse(*this, *m_record, field, float(member),
+                         QStringLiteral("The grid's %1 must be a number.").arg(QLatin1String(name)));
+        return;
+    }
+    member = SHORT(LONG(field.GetValue()));
+}
+
 LRESULT CPrefGrid::DialogProc(unsigned message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -49,11 +59,11 @@ LRESULT CPrefGrid::DialogProc(unsigned message, WPARAM wParam, LPARAM lParam)
         const unsigned code = unsigned(wParam >> 16);
         // The counts are kept in 16 bits, as the report holds them.
         if (id == kColumnsField && code == EN_CHANGE) {
-            m_record->gridColumns = SHORT(LONG(m_columns.GetValue()));
+            store(m_columns, m_record->gridColumns, "columns");
             return 1;
         }
         if (id == kRowsField && code == EN_CHANGE) {
-            m_record->gridRows = SHORT(LONG(m_rows.GetValue()));
+            store(m_rows, m_record->gridRows, "rows");
             return 1;
         }
         if (code == BN_CLICKED && (id == kShowGridId || id == kAlignId)) {

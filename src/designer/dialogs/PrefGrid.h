@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/dialogs/PageSettingsRecord.h"
+#include "designer/dialogs/SettingsPage.h"
 #include "designer/framework/Dialog.h"
 #include "designer/pages/SpinEdit.h"
 
@@ -26,9 +27,14 @@ public:
 
     FSpinEdit& columnsField() { return m_columns; }
     FSpinEdit& rowsField() { return m_rows; }
+    PageRefusal& refusal() { return m_refusal; }
 
 private:
+    // Stores a count field's number in the record's member, or refuses a text that is none.
+    void store(FSpinEdit& field, SHORT& member, const char* name);
+
     PageSettingsRecord* m_record;
+    PageRefusal m_refusal;
     FSpinEdit m_columns;
     FSpinEdit m_rows;
 };

@@ -86,6 +86,12 @@ LRESULT CPrefPageMargins::DialogProc(unsigned message, WPARAM wParam, LPARAM lPa
         if (id >= kTopField && id <= kGutterField && code == EN_CHANGE) {
             FSpinEdit& field = m_fields[id - kTopField];
             float& member = m_record->*kMembers[id - kTopField];
+            if (!field.HasNumber()) {
+                m_refusal.Refuse(*this, *m_record, field, member,
+                                 QStringLiteral("The %1 must be a number: type 0 or more.")
+                                     .arg(QLatin1String(kFieldNames[id - kTopField])));
+                return 1;
+            }
             const float value = field.GetValue();
             if (const QString why = Refusal(*m_record, id, value); !why.isEmpty()) {
                 m_refusal.Refuse(*this, *m_record, field, member, why);

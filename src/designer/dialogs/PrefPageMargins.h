@@ -8,7 +8,8 @@
 
 // The Page Setup page of the Report Settings dialog: the four margins and the gutter as number
 // fields, mirror margins, and the page picture. It edits the dialog's settings record in place
-// and tells the record's owner window of every change; a margin the paper cannot hold is refused.
+// and tells the record's owner window of every change; a margin the paper cannot hold, or a text
+// that is no number ("-", an erased field), is refused.
 namespace sarvik2 {
 
 class CPrefPageMargins : public FDialog {

@@ -343,12 +343,14 @@ PageRefusal* CSetupDialog::refusalOf(int n) const
         return &static_cast<CPrefPageMargins*>(p)->refusal();
     if (n == PrinterPage)
         return &static_cast<CPrefPrinter*>(p)->refusal();
+    if (n == GridPage)
+        return &static_cast<CPrefGrid*>(p)->refusal();
     return nullptr;
 }
 
 bool CSetupDialog::tellRefusal()
 {
-    for (int n : {MarginsPage, PrinterPage}) {
+    for (int n : {MarginsPage, PrinterPage, GridPage}) {
         PageRefusal* refusal = refusalOf(n);
         if (!refusal || !refusal->Pending())
             continue;
@@ -391,7 +393,7 @@ void CSetupDialog::OnOK()
 
 void CSetupDialog::OnCancel()
 {
-    for (int n : {MarginsPage, PrinterPage})
+    for (int n : {MarginsPage, PrinterPage, GridPage})
         if (PageRefusal* refusal = refusalOf(n))
             refusal->Drop();
     // The printer page sets a chosen paper on the printer at once.

@@ -116,6 +116,16 @@ float FSpinEdit::GetValue() const
     return float(std::atol(text.constData()));
 }
 
+bool FSpinEdit::HasNumber() const
+{
+    if (!m_edit)
+        return false;
+    // As atol reads it: white space, one sign, then at least one digit.
+    const QString text = m_edit->text().left(199).trimmed();
+    const qsizetype digit = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    return digit < text.size() && text.at(digit) >= QLatin1Char('0') && text.at(digit) <= QLatin1Char('9');
+}
+
 void FSpinEdit::Enable(BOOL enable)
 {
     if (!hWnd())

@@ -33,6 +33,9 @@ public:
     // The edit's text (at most 199 characters) read as a whole decimal number, as atol reads it:
     // "12.9" is 12, text without a number 0.
     float GetValue() const;
+    // Whether the edit's text begins with a number GetValue reads: a sign alone ("-"), an erased
+    // field or a word reads as 0 without being one.
+    bool HasNumber() const;
     // Shows or hides the edit and enables or disables the control.
     void Enable(BOOL enable);
     // Puts the control right behind window in the stacking and tab order, without moving it: the
