@@ -220,6 +220,21 @@ TEST_F(FontDialog, TheChosenFontReachesTheLogFont)
     ASSERT_TRUE(again.DoModal(nullptr));
     EXPECT_DOUBLE_EQ(ui.lastFontShown().size, 10.5);
     EXPECT_EQ(again.PointSize(), 105);
+    const LONG height = again.LogFont().lfHeight;
+    // OK on a semi-bold font as it was keeps its weight and height; a bold one chosen is bold.
+    auto semiBold = std::make_shared<QFont>(QStringLiteral("Arial"));
+    semiBold->setPointSizeF(10.5);
+    semiBold->setWeight(QFont::DemiBold);
+    FFontDialog semi(semiBold, FALSE, &dc);
+    const LONG weight = semi.LogFont().lfWeight;
+    ASSERT_EQ(weight, 600);
+    ui.answerFont(ui::FontChoice{QStringLiteral("Arial"), 10.5, true, false, false, false});
+    ASSERT_TRUE(semi.DoModal(nullptr));
+    EXPECT_EQ(semi.LogFont().lfWeight, weight);
+    EXPECT_EQ(semi.LogFont().lfHeight, height);
+    ui.answerFont(ui::FontChoice{QStringLiteral("Arial"), 10.5, false, false, false, false});
+    ASSERT_TRUE(semi.DoModal(nullptr));
+    EXPECT_EQ(semi.LogFont().lfWeight, FW_NORMAL);
 }
 
 TEST(Utilities, DitherBitmapIsACheckerboardWithItsCornerSet)

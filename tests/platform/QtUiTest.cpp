@@ -195,6 +195,65 @@ TEST(QtUiFontDialog, AFamilyOfSeveralFoundriesComesBackByItsName)
     }
 }
 
+// OK on the dialog as it opened changes nothing, also where it shows another style than the font's
+// (a face whose one style is oblique shows that one). A face chosen in the list keeps the weight
+// and slant of the style shown where it has a style of them, whatever the style is called and
+// wherever the face lists it; a face without one shows the style that OK gives.
+TEST(QtUiFontDialog, OkWithoutAChangeChangesNothingAndAChosenFaceKeepsTheStyle)
+{
+    const testenv::FamiliesOfOddStyles odd;
+    ASSERT_TRUE(odd.added()) << odd.error().toStdString();
+    const QString ita = odd.slantedOnly(), two = odd.uprightLast();
+    ASSERT_EQ(QFontDatabase::styles(two).value(0), QStringLiteral("Oblique")) << "the upright style listed last";
+    const struct {
+        const char* what;
+        ui::FontChoice start;
+        QString chosen; // clicked in the family list; none: OK as the dialog opened
+        const char* shown;
+        ui::FontChoice given;
+    } cases[] = {
+        {"a face of an oblique style only, unchanged", {ita, 12, false, false, false, false}, {}, "Oblique",
+         {ita, 12, false, false, false, false}},
+        {"upright to a face listing its upright style last", {QStringLiteral("DejaVu Sans"), 12, false, false, false, false},
+         two, "Roma", {two, 12, false, false, false, false}},
+        {"oblique to that face", {QStringLiteral("DejaVu Sans"), 12, false, true, false, false}, two, "Oblique",
+         {two, 12, false, true, false, false}},
+        {"bold to a face without a bold style", {QStringLiteral("DejaVu Sans"), 12, true, false, true, false}, two,
+         "Oblique", {two, 12, false, true, true, false}},
+        {"upright to a face of an oblique style only", {QStringLiteral("DejaVu Sans"), 12, false, false, false, false},
+         ita, "Oblique", {ita, 12, false, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (!c.chosen.isEmpty()) {
+                auto* families = dialog->findChild<QListView*>();
+                ASSERT_NE(families, nullptr);
+                const QModelIndexList rows = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole,
+                                                                      c.chosen, 1, Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1);
+                families->scrollTo(rows.front());
+                QTest::mouseClick(families->viewport(), Qt::LeftButton, {},
+                                  families->visualRect(rows.front()).center());
+            }
+            shown = dialog->currentFont().styleName();
+            dialog->accept();
+        });
+        ui::QtUi qt;
+        ui::FontChoice font = c.start;
+        ASSERT_TRUE(qt.chooseFont(font));
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_EQ(font.name, c.given.name);
+        EXPECT_EQ(font.size, c.given.size);
+        EXPECT_EQ(font.bold, c.given.bold);
+        EXPECT_EQ(font.italic, c.given.italic);
+        EXPECT_EQ(font.underline, c.given.underline);
+    }
+}
+
 // While a run holds the database's write lock the station takes no input but the run's Cancel:
 // neither a click, a shortcut nor the close box of a window that was open reaches it; a window the
 // run opens itself (a message) takes its clicks. The run's window comes after a moment, modal, and

@@ -26,4 +26,25 @@ private:
     QString m_error;
 };
 
+// Two families made from DejaVu Sans and its oblique, as the font lists show some installed ones:
+// "Vantrel Ita", whose one style is oblique (Z003's one style is "Medium Italic"), and "Vantrel
+// Two", whose upright style is called "Roma" and listed after its oblique one (P052 lists "Italic"
+// before "Roman"). The fonts go with the object.
+class FamiliesOfOddStyles {
+public:
+    FamiliesOfOddStyles();
+    ~FamiliesOfOddStyles();
+    FamiliesOfOddStyles(const FamiliesOfOddStyles&) = delete;
+    FamiliesOfOddStyles& operator=(const FamiliesOfOddStyles&) = delete;
+
+    bool added() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+    static QString slantedOnly() { return QStringLiteral("Vantrel Ita"); }
+    static QString uprightLast() { return QStringLiteral("Vantrel Two"); }
+
+private:
+    std::vector<int> m_ids;
+    QString m_error;
+};
+
 } // namespace testenv

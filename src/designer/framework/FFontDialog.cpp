@@ -41,9 +41,14 @@ BOOL FFontDialog::DoModal(HWND)
     choice.strikeOut = m_logFont.lfStrikeOut != 0;
     if (!ui::Ui().chooseFont(choice))
         return FALSE;
-    m_pointSize = INT(std::lround(choice.size * 10));
-    m_logFont.lfHeight = -LONG(std::lround(choice.size * dpiY() / 72.0));
-    m_logFont.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
+    // A size or weight the dialog gives back as it was stays whole: a weight between the two
+    // (semi-bold) is not turned into bold by an OK without a change.
+    if (const INT size = INT(std::lround(choice.size * 10)); size != m_pointSize) {
+        m_pointSize = size;
+        m_logFont.lfHeight = -LONG(std::lround(choice.size * dpiY() / 72.0));
+    }
+    if (choice.bold != (m_logFont.lfWeight >= 600))
+        m_logFont.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
     m_logFont.lfItalic = choice.italic ? 1 : 0;
     m_logFont.lfUnderline = choice.underline ? 1 : 0;
     m_logFont.lfStrikeOut = choice.strikeOut ? 1 : 0;

@@ -399,15 +399,28 @@ QString styleOf(const QString& family, bool bold, bool italic)
     return best;
 }
 
+// Whether the dialog's font is the same choice as another: what the caller is given back.
+bool sameChoice(const QFont& a, const QFont& b)
+{
+    return a.family() == b.family() && a.styleName() == b.styleName() && a.weight() == b.weight()
+           && a.italic() == b.italic() && a.pointSizeF() == b.pointSizeF() && a.underline() == b.underline()
+           && a.strikeOut() == b.strikeOut();
+}
+
 // The font dialog whose OK takes the size its box shows: a box left empty (a "72" erased key by
 // key) or 0 is answered with a message and the focus back in the box, as the sizes typed on the
-// way ("7") are no choice of the person's.
+// way ("7") are no choice of the person's. A face chosen keeps the weight and slant of the style
+// shown where the face has a style of them: the dialog itself would look the style up by its name
+// and, finding none ("Regular" in a family whose upright style is "Roman"), show the face's first
+// style, often an italic one. A face without such a style shows the one it will give.
 class SizeCheckedFontDialog final : public QFontDialog {
 public:
     SizeCheckedFontDialog(const QFont& initial, QWidget* parent, QtUi& ui)
         : QFontDialog(initial, parent)
         , m_ui(ui)
+        , m_shown(currentFont())
     {
+        connect(this, &QFontDialog::currentFontChanged, this, &SizeCheckedFontDialog::keepStyle);
     }
 
     void done(int result) override
@@ -438,7 +451,28 @@ private:
         return nullptr;
     }
 
+    static bool isBold(const QFont& f) { return f.weight() >= QFont::DemiBold; }
+
+    void keepStyle(const QFont& font)
+    {
+        if (m_keeping)
+            return;
+        if (font.family() != m_shown.family()
+            && (isBold(font) != isBold(m_shown) || font.italic() != m_shown.italic()))
+            if (const QString style = styleOf(font.family(), isBold(m_shown), m_shown.italic()); !style.isEmpty()) {
+                QFont kept = font;
+                kept.setStyleName(style);
+                m_keeping = true;
+                setCurrentFont(kept);
+                m_keeping = false;
+            }
+        m_shown = currentFont();
+    }
+
     QtUi& m_ui;
+    // The font as the dialog showed it before the last change.
+    QFont m_shown;
+    bool m_keeping = false;
 };
 
 } // namespace
@@ -464,9 +498,14 @@ bool QtUi::chooseFont(FontChoice& font)
     if (const QString style = styleOf(family, font.bold, font.italic); !style.isEmpty())
         start.setStyleName(style);
     SizeCheckedFontDialog dialog(start, QApplication::activeWindow(), *this);
+    // What the dialog opens on may differ from the font (a face without an upright style shows
+    // its italic one): OK on it as it opened changes nothing.
+    const QFont opened = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QFont chosen = dialog.selectedFont();
+    if (sameChoice(chosen, opened))
+        return true;
     FontChoice picked;
     // A face chosen in the list is written by its family, as the font lists of the designer list it.
     const QString chosenFamily = familyOf(chosen.family());
