@@ -122,15 +122,39 @@ QString damagedCopyLine(const db::RepairResult& r)
     return QStringLiteral("\r\nLa banque de données endommagée est gardée sous ") + QDir::toNativeSeparators(r.damagedCopy);
 }
 
-db::RepairResult repairFile(const QString& path)
+// A template is opened to read only, and no command rewrites it either.
+void refuseTemplate(const QString& path)
 {
     if (isTemplateFile(path))
-        throw db::DbError(QStringLiteral("Un modèle de banque de données n'est jamais modifié"));
+        throw db::DbError(QDir::toNativeSeparators(path), db::kOpenedReadOnly);
+}
+
+// Says why a template is not rewritten, before the command asks or closes anything.
+bool toldTemplate(const QString& failed)
+{
+    try {
+        refuseTemplate(gDBPath);
+        return false;
+    } catch (const db::DbError& e) {
+        ui::Ui().msgBox(failed + db::DbError::sentenceFor(e.code()), ui::Icon::Critical);
+        return true;
+    }
+}
+
+db::RepairResult repairFile(const QString& path)
+{
+    refuseTemplate(path);
     const QFileInfo fi(path);
     const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
     return db::repairDatabase(path, {fi.dir().filePath(QStringLiteral("repairsh.mdb")),
                                      fi.dir().filePath(fi.completeBaseName() + QStringLiteral("_defekt") + suffix),
                                      noOtherStation()});
+}
+
+void compactFile(const QString& path)
+{
+    refuseTemplate(path);
+    db::compactDatabase(path, {compactionCopyPath(path), noOtherStation(), {}});
 }
 
 void reopenDatabase()
@@ -308,6 +332,8 @@ void ReleaseSheetsNotHeld(db::Connection& conn)
 
 void mnuDateiRep_Click()
 {
+    if (toldTemplate(QStringLiteral("La réparation a échoué!\r")))
+        return;
     if (ui::Ui().msgBox(QStringLiteral("Banque de données ") + gDBPath
                             + QStringLiteral(" réparer? Assurez-vous qu'aucun autre station n'accède à la banque de données!"),
                         ui::Icon::Question, ui::Buttons::YesNo)
@@ -334,6 +360,8 @@ void mnuDateiRep_Click()
 
 void mnuDateiKomp_Click()
 {
+    if (toldTemplate(QStringLiteral("La compression a échoué!\r")))
+        return;
     if (ui::Ui().msgBox(QStringLiteral("N'exécuter cette fonction si aucune autre n'existe dans le réseau\r\n"
                                        "Utilisateur se servant de la banque de données!\r\n"
                                        "Exporter?"),
@@ -342,7 +370,7 @@ void mnuDateiKomp_Click()
         return;
     try {
         CloseConnection();
-        db::compactDatabase(gDBPath, {compactionCopyPath(gDBPath), noOtherStation(), {}});
+        compactFile(gDBPath);
         ui::Ui().msgBox(QStringLiteral("Compression effectuée!"), ui::Icon::Information);
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(QStringLiteral("La compression a échoué!\r") + e.message(), ui::Icon::Critical);
@@ -365,7 +393,7 @@ bool CompactAtShutdown()
     if (isTemplateFile(gDBPath))
         return false;
     try {
-        db::compactDatabase(gDBPath, {compactionCopyPath(gDBPath), noOtherStation(), {}});
+        compactFile(gDBPath);
         return true;
     } catch (const db::DbError&) {
         // Another station connected, or a step failed: the file stays as it was.

@@ -237,6 +237,44 @@ TEST_F(Station, ATemplateIsOnlyRead)
     EXPECT_FALSE(ui.messageTexts().constLast().contains(QStringLiteral("réparer")));
 }
 
+// Compaction and repair refuse a template opened as a database before they ask or close anything:
+// the file stays byte for byte (no database id, compaction row or write mark), still open.
+TEST_F(Station, CompactionAndRepairRefuseATemplate)
+{
+    const QString templ = QFileInfo(path).dir().filePath(QStringLiteral("gewehr.qxm"));
+    ASSERT_TRUE(QFile::rename(path, templ));
+    {
+        // Free pages that a compaction would drop.
+        Connection c(templ);
+        c.execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID > 100"));
+    }
+    const QByteArray before = testenv::fileHash(templ);
+    gDBPath = templ;
+    OpenConnection();
+    ASSERT_TRUE(gConnection);
+    const struct {
+        void (*command)();
+        QString told;
+    } cases[] = {
+        {mnuDateiKomp_Click, QStringLiteral("La compression a échoué!\r")},
+        {mnuDateiRep_Click, QStringLiteral("La réparation a échoué!\r")},
+    };
+    for (const auto& c : cases) {
+        ui.clear();
+        ui.answer(Answer::OK);
+        c.command();
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList{c.told + QStringLiteral("La base de données ne peut pas être modifiée: elle est ouverte en "
+                                                      "lecture seule.")});
+        EXPECT_EQ(ui.messages().front().icon, ui::Icon::Critical);
+        EXPECT_TRUE(gConnection);
+        EXPECT_EQ(reopened, 0);
+    }
+    CloseConnection();
+    EXPECT_EQ(testenv::fileHash(templ), before);
+    EXPECT_EQ(QDir(QFileInfo(templ).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("gewehr.qxm")});
+}
+
 TEST_F(Station, RepairAndReconnectSalvagesADamagedPage)
 {
     const int lost = corruptShooterPage();
