@@ -464,6 +464,13 @@ bool Evaluate(frmmirel& w, bool* runMade, const std::function<void(db::Connectio
             return false;
         }
         currentAuswID = selected;
+        // Another station may have deleted the profile the tree still shows: its exercise rows went
+        // with it, but that is not what the person is told.
+        if (!db::exists(conn, QStringLiteral("SELECT 1 FROM auswertung WHERE auswID = ?"), {currentAuswID})) {
+            host.restoreCursor();
+            ui::tellTitled(kProfileGone);
+            return false;
+        }
 
         // The profile needs exercise rows, and fewer dropped results than rows that may be dropped.
         const qint64 rows = conn.scalar(QStringLiteral("SELECT Count(*) FROM auswertung a INNER JOIN subauswertung sa"

@@ -33,6 +33,9 @@ bool Evaluate(frmmirel& w, bool* runMade = nullptr, const std::function<void(db:
 // The menu entry's handler.
 void mnuAuswAuswerten_Click(frmmirel& w);
 
+// The refusal of a profile another station deleted since the tree was loaded.
+inline const QString kProfileGone = QStringLiteral("Ce profil d'évaluation n'existe plus: une autre station l'a supprimé.");
+
 // Copies every file of the Reports folder into Archiv (same name, replacing), creating what is
 // missing of the storage folder, Reports and Archiv first. "" when done, else what failed: a file
 // that could not be copied is left where it was.

@@ -154,6 +154,8 @@ TEST_F(EvaluateTest, ProfileChecksRefuseBeforeTheRun)
         QString message; // "" = passes
     } cases[] = {
         {"DELETE FROM subauswertung WHERE auswID = 1", noExercise},
+        // Another station deleted the profile the tree still shows.
+        {"DELETE FROM subauswertung WHERE auswID = 1; DELETE FROM auswertung WHERE auswID = 1", reports::kProfileGone},
         {"UPDATE subauswertung SET nokill = -1 WHERE auswID = 1; UPDATE auswertung SET streich = 0 WHERE auswID = 1",
          dropped},
         {"UPDATE auswertung SET streich = 2 WHERE auswID = 1", dropped},
