@@ -335,7 +335,7 @@ void frmImportProgramme::cmdImport_Click()
     lblUebungIDNew->setText(s.uebungIdNew);
     gAnzDatensaetze = out.kept;
 
-    showImportedExercise(out.uebungID, !gKomplettMode);
+    showImportedExercise(out.uebungID, out.year);
     SaveLastPath(gImportDatei);
     if (out.errors.isEmpty()) {
         gImportDatei.clear();
@@ -434,13 +434,12 @@ void frmImportProgramme::cboVorlage_Click()
     fillList(cboSub, passageList(*gConnection, progID));
 }
 
-void showImportedExercise(qint64 uebungID, bool recount)
+void showImportedExercise(qint64 uebungID, const YearMove& year)
 {
     // The run saved its masters and the exercise without the main window: its lists are read again
     // once, and the new exercise is selected with its groups tree, as its editor's save selects it.
     // The shooting year follows without its message.
     gImportMode = true;
-    const long yearBefore = gSchiessjahr;
     ReloadListen();
     if (gfrmmirel) {
         QTreeWidget* list = gfrmmirel->lstUebung;
@@ -452,9 +451,10 @@ void showImportedExercise(qint64 uebungID, bool recount)
         gAktUebungID = long(uebungID);
         MenuStateUebung();
     }
-    ShootingYearAfterSave();
-    if (recount && gSchiessjahr != yearBefore)
-        RecountAltersstufen(*gConnection, gSchiessjahr, RecountWhen::Always);
+    if (!gKomplettMode)
+        takeShootingYear(year);
+    else if (year.after != 0)
+        gSchiessjahr = long(year.after);
     ShowStatusUebung();
 }
 

@@ -94,10 +94,10 @@ private:
 };
 
 // The main window after an import run wrote an exercise: its lists read again, the exercise
-// selected with its groups tree, the shooting year brought up to date without a message; when
-// `recount` and the year moved, the age categories are recounted for it (the complete import
-// recounts once at its end instead).
-void showImportedExercise(qint64 uebungID, bool recount);
+// selected with its groups tree, the shooting year the run left taken without a message. When the
+// run moved the year, its transaction recounted the age categories; the shooters it left without
+// one are reported here, but in the complete import, which reports its recount once at its end.
+void showImportedExercise(qint64 uebungID, const YearMove& year);
 
 // Shows the programme import as its callers do (the File menu, the complete import): loads it,
 // lets it activate, shows it while it stays open, runs its closing. Returns gAnzDatensaetze; what

@@ -8,6 +8,7 @@
 #include "mainwindow/CommandState.h"
 #include "mainwindow/Loaders.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/OpenDatabase.h"
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
@@ -40,8 +41,8 @@ public:
         gKomplettMode = false;
         return done;
     }
-    // The run recounts the categories once at its end.
-    void showImported(qint64 uebungID) override { showImportedExercise(uebungID, false); }
+    // Each programme's run took the year it left; the run recounts the categories once at its end.
+    void showImported(qint64 uebungID) override { showImportedExercise(uebungID, YearMove()); }
     bool mayMerge(qint64 sourceID, qint64 targetID) override
     {
         gZielUebungID = long(targetID);
@@ -63,6 +64,8 @@ public:
             }
             MenuStateGruppen();
             ReloadListen();
+            // The merges may have moved the shooting year; they recounted for it.
+            mainwindow::refreshShootingYear();
         } catch (const db::DbError& e) {
             ui::Ui().msgBox(e.message(), ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
         }

@@ -320,7 +320,7 @@ qint64 saved(const SaveResult& r, const QString& what)
 }
 
 // Each master through its save service, as its editor saves it; the main window is not touched.
-void createMasters(db::Connection& c, ProgrammeImportState& s, QString& exercisePlace, const QDateTime& now)
+void createMasters(db::Connection& c, ProgrammeImportState& s, QString& exercisePlace, const QDateTime& now, YearMove& year)
 {
     // 1 ammunition
     if (s.munEnabled)
@@ -394,7 +394,7 @@ void createMasters(db::Connection& c, ProgrammeImportState& s, QString& exercise
     v.description = asTyped(frmUebung::controlTable(), "txtDescription", s.schiess.value(8) + QStringLiteral(" ") + s.schiess.value(16));
     v.platz = asTyped(frmUebung::controlTable(), "txtPlatz", s.schiess.value(16));
     exercisePlace = v.platz;
-    s.uebungIdNew = QString::number(saved(exercise::saveExercise(c, v, -1, now), QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8))));
+    s.uebungIdNew = QString::number(saved(exercise::saveExercise(c, v, -1, now, &year), QStringLiteral("l'exercice « %1 »").arg(s.schiess.value(8))));
 }
 
 // The shooter of each naming of the file, by club number and licence, read once; the first of a
@@ -643,7 +643,7 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
     try {
         db::Transaction tx(c);
         QString place;
-        createMasters(c, s, place, now);
+        createMasters(c, s, place, now, out.year);
         const SecondPass pass = writeRows(c, s, lines, place);
         out.written = pass.written;
         out.errors = pass.errors;
@@ -653,6 +653,7 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
         // transaction is not committed, and the file may be imported once its shooters are there.
         if (pass.written == 0 && !lines.results.empty()) {
             tx.rollback();
+            out.year = YearMove();
             return out;
         }
         // A file from an installation that set the flag on a value profile without a figure target

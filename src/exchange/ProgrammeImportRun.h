@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Value.h"
+#include "services/AgeRecount.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,6 +54,9 @@ struct ProgrammeImportOutcome {
     // The exercise; 0 when the file has results and none of their shooters was found: then nothing
     // was written, no exercise and no master.
     qint64 uebungID = 0;
+    // The shooting year through the new exercise's save: when it moved, the import's transaction
+    // recounted the age categories for the new year.
+    YearMove year;
 };
 
 // A run that could not go through (a bad line, a master refused, a database failure); nothing of

@@ -12,6 +12,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
+#include "services/AgeRecount.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,7 +224,14 @@ void mnuDateiNeu_Click(frmmirel& w)
             throw db::DbError(QStringLiteral("La banque de données %1 ne peut pas être ouverte.")
                                   .arg(QDir::toNativeSeparators(target)));
         const QDate newYear(ui::Ui().now().date().year(), 1, 1);
-        gConnection->execute(QStringLiteral("UPDATE uebungen SET Datum = ?"), {db::Value(QDateTime(newYear, QTime(0, 0)))});
+        {
+            // The dates move the shooting year: the categories follow it in the same transaction.
+            db::Transaction t(*gConnection);
+            ShootingYearWatch year(*gConnection, newYear.year());
+            gConnection->execute(QStringLiteral("UPDATE uebungen SET Datum = ?"), {db::Value(QDateTime(newYear, QTime(0, 0)))});
+            year.settle();
+            t.commit();
+        }
         mainwindow::takeVersionRow(w, mainwindow::readVersionRow(*gConnection));
         mainwindow::ShowOpenedDatabase(w, target);
     } catch (const db::DbError& e) {

@@ -115,9 +115,13 @@ void mnuUebungDel_Click()
     });
     if (!checked || !go)
         return;
+    YearMove year;
     if (ui::confirm(exercise::deleteQuestion(exercise::profilesTaking(c, id)))) {
         exercise::DeleteRefusal refusal = exercise::DeleteRefusal::None;
-        if (!guardedExercise([&] { refusal = exercise::deleteExercise(c, id, db::StationList::localName()); }))
+        if (!guardedExercise([&] {
+                mainwindow::WaitCursor wait(true);
+                refusal = exercise::deleteExercise(c, id, db::StationList::localName(), &year);
+            }))
             return;
         if (refusal != exercise::DeleteRefusal::None) {
             ui::tell(exercise::deleteRefusalMessage(refusal));
@@ -146,6 +150,7 @@ void mnuUebungDel_Click()
     LoadJahre();
     if (w->lstUebung->topLevelItemCount() == 0)
         ShowStatusUebung();
+    takeShootingYear(year);
 }
 
 void mnuUebungProp_Click()
@@ -170,10 +175,11 @@ void mnuSchiessCopy_Click()
         return;
     const qint64 source = itemTag(item);
     qint64 id = -1;
+    YearMove year;
     {
         mainwindow::WaitCursor wait(true);
         try {
-            const SaveResult r = exercise::copyExercise(*gConnection, source, ui::Ui().now());
+            const SaveResult r = exercise::copyExercise(*gConnection, source, ui::Ui().now(), &year);
             if (!r.saved()) {
                 // The editor's rules refused the copy: nothing was written, the source stays selected.
                 ui::Ui().beep();
@@ -187,7 +193,7 @@ void mnuSchiessCopy_Click()
         }
     }
     guardedExercise([&] {
-        exerciseSaved(true, id);
+        exerciseSaved(true, id, year);
         ShowStatusUebung();
     });
 }

@@ -15,6 +15,7 @@
 #include "mainwindow/frmmirel.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
+#include "records/frmInfoAlter.h"
 #include "services/AgeRecount.h"
 
 #include <QCheckBox>
@@ -133,7 +134,8 @@ QStringList clsUebung::serviceRules(const ExerciseValues& values, qint64 ownId)
 
 SaveResult clsUebung::serviceSave(const ExerciseValues& values, qint64 ownId)
 {
-    return exercise::saveExercise(*gConnection, values, ownId, ui::Ui().now());
+    m_year = YearMove();
+    return exercise::saveExercise(*gConnection, values, ownId, ui::Ui().now(), &m_year);
 }
 
 void clsUebung::IsBlank()
@@ -199,12 +201,12 @@ void clsUebung::ReadFields()
 
 void clsUebung::refreshAfterWrite(bool isNew, qint64 id)
 {
-    exerciseSaved(isNew, id);
+    exerciseSaved(isNew, id, m_year);
 }
 
 // ---- the main window after a save
 
-void exerciseSaved(bool isNew, qint64 id)
+void exerciseSaved(bool isNew, qint64 id, const YearMove& year)
 {
     frmmirel* w = gfrmmirel;
     if (w) {
@@ -231,20 +233,24 @@ void exerciseSaved(bool isNew, qint64 id)
         }
         MenuStateUebung();
     }
-    ShootingYearAfterSave();
+    ShootingYearAfterSave(year);
 }
 
-void ShootingYearAfterSave()
+void ShootingYearAfterSave(const YearMove& year)
 {
-    const exercise::ShootingYear y = exercise::shootingYear(*gConnection, ui::Ui().now().date().year());
-    if (y.severalYears && !gImportMode)
-        ui::Ui().msgBox(exercise::severalYearsMessage(y.year), ui::Icon::Information);
-    if (y.year == gSchiessjahr)
+    if (year.severalYears && !gImportMode)
+        ui::Ui().msgBox(exercise::severalYearsMessage(year.after), ui::Icon::Information);
+    takeShootingYear(year);
+}
+
+void takeShootingYear(const YearMove& year)
+{
+    // No write went through: the year stays as this station holds it.
+    if (year.after == 0)
         return;
-    mainwindow::WaitCursor wait(true);
-    gSchiessjahr = long(y.year);
-    if (!gImportMode)
-        RecountAltersstufen(*gConnection, y.year, RecountWhen::Always);
+    gSchiessjahr = long(year.after);
+    if (year.moved())
+        reportRecount(year.unplaced);
 }
 
 // ---- frmUebung ----------------------------------------------------------------------------------

@@ -37,15 +37,21 @@ protected:
 
 private:
     frmUebung& dlg() const;
+    // The shooting year through the last save.
+    YearMove m_year;
 };
 
 // The main window's refresh after an exercise was saved (by the dialog or by the copy): its list
 // item (a new one appended and selected), the year filter, the groups tree, the evaluation tree's
-// texts, the command state and the shooting year.
-void exerciseSaved(bool isNew, qint64 id);
+// texts, the command state and the shooting year the save left.
+void exerciseSaved(bool isNew, qint64 id, const YearMove& year);
 // The shooting year after a save of an exercise: the message of several years (not in import
-// mode) and, when the year changes, the recount of the age categories (not in import mode).
-void ShootingYearAfterSave();
+// mode), then the year taken (takeShootingYear).
+void ShootingYearAfterSave(const YearMove& year);
+// The shooting year a write left, which recounted the age categories in its own transaction when it
+// moved the year: the year becomes this station's, and the shooters the recount left without a
+// category are reported as the recount window reports them.
+void takeShootingYear(const YearMove& year);
 
 class frmUebung : public records::RecordDialog {
     Q_OBJECT

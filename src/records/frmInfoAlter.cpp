@@ -76,6 +76,15 @@ void frmInfoAlter::Form_Activate()
                         ui::Icon::Exclamation);
         return;
     }
+    reportRecount(lines, false);
+    gForceRecount = false;
+}
+
+void reportRecount(const QStringList& lines, bool clearProtocol)
+{
+    frmmirel* w = gfrmmirel;
+    if (w && clearProtocol)
+        w->lstProtokoll->clear();
     if (w)
         for (const QString& line : lines) {
             mainwindow::addProtocolLine(*w, line);
@@ -86,7 +95,6 @@ void frmInfoAlter::Form_Activate()
         if (w)
             w->showPage(5);
     }
-    gForceRecount = false;
 }
 
 void showRecountWindow(db::Connection& conn, qint64 year, RecountWhen when)

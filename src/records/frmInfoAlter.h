@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QProgressBar;
@@ -29,6 +30,11 @@ public:
 private:
     db::Connection& m_conn;
 };
+
+// Reports a recount as the window does: the shooters it left without a category go to the main
+// window's protocol list (emptied first when `clearProtocol`), with the notice and the protocol's
+// page when there is any.
+void reportRecount(const QStringList& lines, bool clearProtocol = true);
 
 // RecountAltersstufen's window: loads frmInfoAlter with the year, shows it for the time of the
 // recount and returns when it has closed.

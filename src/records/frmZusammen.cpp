@@ -16,6 +16,7 @@
 #include "platform/widgets/CellGrid.h"
 #include "platform/ui/UiServices.h"
 #include "records/ExerciseState.h"
+#include "records/clsUebung.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -271,6 +272,14 @@ void frmZusammen::cmdAusführen_Click()
         else
             w->treGruppen->clear();
         MenuStateGruppen();
+    }
+    // The merge recounted the categories in its transaction when the source's delete moved the
+    // shooting year; the complete import reports its recount once at its end.
+    if (gone) {
+        if (interactive)
+            takeShootingYear(result.year);
+        else if (result.year.after != 0)
+            gSchiessjahr = long(result.year.after);
     }
     ui::Ui().processEvents();
     accept();

@@ -2,6 +2,7 @@
 
 #include "app/DatabaseConnection.h"
 #include "platform/ui/UiServices.h"
+#include "services/ExerciseService.h"
 #include "services/Shooters.h"
 
 namespace {
@@ -63,6 +64,31 @@ QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::f
                      + QStringLiteral(", ne peut être attribué à aucune catégorie d'âge!");
     t.commit();
     return lines;
+}
+
+ShootingYearWatch::ShootingYearWatch(db::Connection& conn, qint64 currentYear)
+    : m_conn(conn)
+    , m_currentYear(currentYear)
+{
+    const exercise::ShootingYear before = exercise::shootingYear(conn, currentYear);
+    m_before = before.year;
+    m_beforeFromClock = before.fromClock;
+}
+
+YearMove ShootingYearWatch::settle()
+{
+    const exercise::ShootingYear now = exercise::shootingYear(m_conn, m_currentYear);
+    YearMove move;
+    move.before = m_before;
+    move.after = now.year;
+    move.severalYears = now.severalYears;
+    // The first dated exercise of a file, or the last one gone, keeps the clock's year or takes it:
+    // the categories may still be those of the year the file was opened in.
+    move.recounted = now.year != m_before
+                     || (now.fromClock != m_beforeFromClock && shootersToRecount(m_conn, now.year) > 0);
+    if (move.recounted)
+        move.unplaced = recountAgeCategories(m_conn, move.after);
+    return move;
 }
 
 int shootersToRecount(db::Connection& conn, qint64 year)

@@ -18,6 +18,39 @@
 QStringList recountAgeCategories(db::Connection& conn, qint64 year,
                                  const std::function<void(int done, int total)>& progress = {});
 
+// The file's shooting year followed through a write that may move it (an exercise saved, copied,
+// imported, deleted or merged away, a new database's dates). Taken inside the write's transaction
+// before the write and settled inside it after: when the year moved, every shooter is recounted for
+// the new year in that same transaction, whatever year a station found when it opened the file and
+// whatever other stations are connected. So no commit leaves shooters counted for another year
+// than the file's.
+struct YearMove {
+    qint64 before = 0;
+    qint64 after = 0;
+    bool severalYears = false; // the exercises lie in more than one year
+    // The year moved, or a dated exercise came to or left a file without one (whose year is the
+    // clock's) while shooters kept the categories of another year: the shooters were recounted.
+    bool recounted = false;
+    // The recount's protocol lines (shooters of a section left without a category).
+    QStringList unplaced;
+    bool moved() const { return recounted; }
+};
+
+class ShootingYearWatch {
+public:
+    // Reads the year as the file gives it now; `currentYear` stands where no exercise has a date.
+    // The caller's write transaction must be open.
+    ShootingYearWatch(db::Connection& conn, qint64 currentYear);
+    // Reads the year again and recounts when it moved.
+    YearMove settle();
+
+private:
+    db::Connection& m_conn;
+    qint64 m_currentYear;
+    qint64 m_before;
+    bool m_beforeFromClock;
+};
+
 // The number of shooters whose stored category is not the one the recount for the year gives them.
 // Reads only.
 int shootersToRecount(db::Connection& conn, qint64 year);

@@ -37,13 +37,14 @@ std::optional<ExerciseValues> copyValues(db::Connection& c, qint64 sourceId)
     return v;
 }
 
-SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now)
+SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now, YearMove* year)
 {
     db::Transaction t(c);
     const std::optional<ExerciseValues> values = copyValues(c, sourceId);
     if (!values)
         throw db::DbError(QStringLiteral("Le programme de tir n'existe plus dans la base de données!"));
-    const SaveResult saved = saveExercise(c, *values, -1, now);
+    YearMove moved;
+    const SaveResult saved = saveExercise(c, *values, -1, now, &moved);
     if (!saved.saved())
         return saved;
     const qint64 id = saved.id;
@@ -70,6 +71,8 @@ SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now
                              "ORDER BY s.meldeID"),
               {sourceId, id});
     t.commit();
+    if (year)
+        *year = moved;
     return saved;
 }
 

@@ -14,7 +14,9 @@ namespace exercise {
 std::optional<ExerciseValues> copyValues(db::Connection& c, qint64 sourceId);
 
 // Copies the exercise, stamped `now`; the new exercise's id, or the editor's rules refusing it. A
-// database failure throws db::DbError; a refusal or a failure writes nothing.
-SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now);
+// copy that moves the shooting year recounts the age categories in its transaction, as the save
+// does (told in `year`). A database failure throws db::DbError; a refusal or a failure writes
+// nothing.
+SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now, YearMove* year = nullptr);
 
 } // namespace exercise

@@ -266,10 +266,12 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
     // The rows moved keep their flag only where the target's programme can give it.
     figures::clearFlagsWithoutTarget(conn, r.target);
     // The source with what is left of it: admitted weapons, registrations, profile lines, fields left behind.
-    if (const exercise::DeleteRefusal d = exercise::deleteExercise(conn, r.source, ownStation); d != exercise::DeleteRefusal::None)
+    YearMove year;
+    if (const exercise::DeleteRefusal d = exercise::deleteExercise(conn, r.source, ownStation, &year);
+        d != exercise::DeleteRefusal::None)
         return refused(exercise::deleteRefusalMessage(d));
     tx.commit();
-    return {hasResults ? Status::Merged : Status::NoResults, QString(), std::nullopt};
+    return {hasResults ? Status::Merged : Status::NoResults, QString(), std::nullopt, year};
 }
 
 } // namespace exmerge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "services/AgeRecount.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,9 @@ struct Result {
     Status status = Status::Refused;
     QString message;                 // the refusal or the information to show
     std::optional<GroupClash> clash; // Status::Clash: the group to rename
+    // The shooting year through the source's delete: when it moved, the merge's transaction
+    // recounted the age categories for the new year.
+    YearMove year;
 };
 
 // Runs the merge with the names chosen so far for clashing groups. Refused and Clash change

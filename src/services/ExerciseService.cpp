@@ -129,11 +129,12 @@ QStringList ruleFailures(db::Connection& c, const ExerciseValues& v, qint64 ownI
 
 // ---- write
 
-SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId, const QDateTime& now)
+SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId, const QDateTime& now, YearMove* year)
 {
     db::Transaction t(c);
     if (const QStringList lines = ruleFailures(c, v, ownId); !lines.isEmpty())
         return SaveResult::refused(lines);
+    ShootingYearWatch watch(c, now.date().year());
     const db::Params values{
         db::Value(v.datum),
         v.progID,
@@ -171,7 +172,10 @@ SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId
         if (changed == 0)
             throw db::DbError(QStringLiteral("uebungen"), db::kRecordGone);
     }
+    const YearMove moved = watch.settle();
     t.commit();
+    if (year)
+        *year = moved;
     return SaveResult::written(id);
 }
 
@@ -211,12 +215,15 @@ std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID)
 
 ShootingYear shootingYear(db::Connection& c, qint64 currentYear)
 {
-    // Exercises without a date give no year.
-    const std::vector<db::Row> years = c.query(QStringLiteral(
-        "SELECT YEAR(Datum) AS jahr FROM uebungen WHERE Datum IS NOT NULL GROUP BY jahr ORDER BY jahr"));
-    if (years.empty())
-        return {currentYear, false};
-    return {years.front().at(0).toInt(), years.size() > 1};
+    // Exercises without a date give no year. Stored dates sort as text, so the earliest and the
+    // latest are found without reading the year of every exercise: every save of a shooter asks.
+    const std::optional<db::Row> range = c.queryOne(QStringLiteral(
+        "SELECT YEAR(min(Datum)), YEAR(max(Datum)) FROM uebungen "
+        "WHERE Datum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'"));
+    if (!range || range->at(0).isNull())
+        return {currentYear, false, true};
+    const qint64 first = range->at(0).toInt();
+    return {first, range->at(1).toInt() != first, false};
 }
 
 qint64 shootingYearNow(db::Connection& c)
@@ -292,11 +299,12 @@ QString deleteQuestion(const QStringList& profiles)
     return text + kCrLf + QStringLiteral("Supprimer vraiment?");
 }
 
-DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID, const QString& ownStation)
+DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID, const QString& ownStation, YearMove* year)
 {
     db::Transaction t(c);
     if (const DeleteRefusal r = deleteRefusal(c, uebungID, ownStation); r != DeleteRefusal::None)
         return r;
+    ShootingYearWatch watch(c, ui::Ui().now().date().year());
     const db::Params id{uebungID};
     for (const char* sql : {"DELETE FROM ZugelasseneWaffen WHERE uebungID = ?", "DELETE FROM punkte WHERE uebungID = ?",
                             "DELETE FROM subauswertung WHERE uebungID = ?", "DELETE FROM meldungen WHERE uebungID = ?"})
@@ -306,7 +314,10 @@ DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID, const QString& 
         if (!groups::deleteFieldTree(c, f.at(0).toInt()))
             return DeleteRefusal::FieldInProfile;
     c.execute(QStringLiteral("DELETE FROM uebungen WHERE uebungID = ?"), id);
+    const YearMove moved = watch.settle();
     t.commit();
+    if (year)
+        *year = moved;
     return DeleteRefusal::None;
 }
 

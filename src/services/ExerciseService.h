@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "services/AgeRecount.h"
 #include "services/SaveResult.h"
 
 #include <QDate>
@@ -72,9 +73,11 @@ QStringList ruleFailures(db::Connection& c, const ExerciseValues& v, qint64 ownI
 
 // Saves the exercise in one transaction (a savepoint inside the caller's): the rules again (refused:
 // nothing written), the row with its Edit stamp `now` and, for a new exercise, one registration row
-// per section and every weapon admitted. A row another station deleted throws db::DbError
-// (kRecordGone); nothing of the save stays.
-SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId, const QDateTime& now);
+// per section and every weapon admitted; when the save moves the file's shooting year, every
+// shooter's age category is recounted for the new year in it (told in `year`). A row another
+// station deleted throws db::DbError (kRecordGone); nothing of the save stays.
+SaveResult saveExercise(db::Connection& c, const ExerciseValues& v, qint64 ownId, const QDateTime& now,
+                        YearMove* year = nullptr);
 
 // The stored exercise as values (the target as stored; -1 when none). None when there is no row.
 std::optional<ExerciseValues> readExercise(db::Connection& c, qint64 uebungID);
@@ -86,6 +89,7 @@ ExerciseValues exerciseValues(const db::Row& row);
 struct ShootingYear {
     qint64 year = 0;
     bool severalYears = false; // the exercises lie in more than one year
+    bool fromClock = false;    // no exercise has a date: the year is the current one
 };
 ShootingYear shootingYear(db::Connection& c, qint64 currentYear);
 // The shooting year as the exercises give it now (today's year without a dated exercise): the
@@ -113,7 +117,8 @@ QStringList profilesTaking(db::Connection& c, qint64 uebungID);
 QString deleteQuestion(const QStringList& profiles);
 // Deletes the exercise with its admitted weapons, results, profile lines, registrations and fields
 // (with their weapons, groups and members), then its row, in one transaction; the checks are
-// repeated inside it, and a refusal deletes nothing.
-DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID, const QString& ownStation);
+// repeated inside it, and a refusal deletes nothing. When the delete moves the file's shooting year,
+// every shooter's age category is recounted for the new year in it (told in `year`).
+DeleteRefusal deleteExercise(db::Connection& c, qint64 uebungID, const QString& ownStation, YearMove* year = nullptr);
 
 } // namespace exercise

@@ -18,6 +18,7 @@
 #include "records/ProgrammeState.h"
 #include "records/ShooterState.h"
 #include "services/AgeRecount.h"
+#include "services/ExerciseService.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
@@ -123,7 +124,8 @@ protected:
     }
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
 
-    // The shooter file into the database, its weapons and ammunition created.
+    // The shooter file into the database, its weapons and ammunition created, and the categories
+    // counted for the year, as the shooter import window counts them when it closes.
     void importShooters()
     {
         const exchange::ShooterFile f = exchange::readShooterFile(*gConnection, file("tireurs.qxs"));
@@ -131,6 +133,7 @@ protected:
         m.weapons.assign(f.weapons.size(), 0);
         m.ammunition.assign(f.ammunition.size(), 0);
         exchange::importShooterFile(*gConnection, f, m, kImportNow);
+        recountAgeCategories(*gConnection, exercise::shootingYearNow(*gConnection));
     }
     std::unique_ptr<frmImportProgramme> load(const QString& path)
     {
@@ -245,9 +248,10 @@ TEST_F(ImportRunTest, RoundTripGivesTheSameExerciseAndASecondImportAddsOnlyAnExe
     }
 }
 
-// The database was opened in December 2023 without exercises; the festival imported is of May 2024:
-// the shooters' categories follow the new shooting year at once, not at the next opening, also
-// while another station is connected.
+// The categories were counted for 2023, when the file had no exercise in December 2023; the
+// festival imported is of May 2024: the shooters' categories follow the shooting year its exercise
+// gives at once, not at the next opening, also while another station is connected and whatever year
+// this station holds (here the 2024 of the clock, which the file without exercises gave too).
 TEST_F(ImportRunTest, AnImportThatMovesTheShootingYearRecountsTheCategories)
 {
     db::StationList(*gConnection, [this] { return ui.now(); }).join(db::StationList::self());
@@ -255,7 +259,7 @@ TEST_F(ImportRunTest, AnImportThatMovesTheShootingYearRecountsTheCategories)
     db::StationList(other, [this] { return ui.now(); }).join({QStringLiteral("PC2"), 4242});
     importShooters();
     gConnection->execute(QStringLiteral("UPDATE schuetzen SET geb = '2003-12-31 00:00:00' WHERE lizenzNo = '222222'"));
-    gSchiessjahr = 2023;
+    gSchiessjahr = 2024;
     recountAgeCategories(*gConnection, 2023);
     const QString category = QStringLiteral("SELECT a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid "
                                             "WHERE s.lizenzNo = '222222'");

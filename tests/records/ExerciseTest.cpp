@@ -317,15 +317,26 @@ TEST_F(ExerciseTest, ResultsLockTheProgrammeTheLockTheNames)
     mnuUebungEdit_Click();
 }
 
-// The shooting year after each save, with its message and recount.
+// The shooting year after each save, with its message and the recount in the save's transaction.
 TEST_F(ExerciseTest, TheShootingYearCases)
 {
+    // One shooter born in 1985 and a category for each of his ages from 18 to 21.
+    gConnection->executeScript(QStringLiteral(
+        "DELETE FROM altersstufen;"
+        "INSERT INTO altersstufen (alterID, description, von, bis) VALUES (1, 'A19', 19, 19), (2, 'B20', 20, 20),"
+        " (3, 'C21', 21, 21), (4, 'D18', 18, 18);"
+        "INSERT INTO schuetzen (UserID, namen, vorname, geb, sektionID) VALUES (1, 'Jahr', 'Jon', '1985-06-01 00:00:00', 1);"));
+    const auto category = [] {
+        return gConnection->scalar(QStringLiteral("SELECT alterskatid FROM schuetzen WHERE UserID = 1")).toInt();
+    };
     const QString k2004 = exercise::severalYearsMessage(2004);
     gSchiessjahr = 2005;
     const qint64 only = add(QStringLiteral("Seul"), 1, QDate(2005, 5, 1));
+    recountAgeCategories(*gConnection, 2005);
+    ASSERT_EQ(category(), 2);
     loadList(only);
 
-    // The only exercise moves from 2005 to 2006: no message, year 2006, a recount for it.
+    // The only exercise moves from 2005 to 2006: no message, year 2006, recounted for it.
     onDialog<frmUebung>([](frmUebung& f) {
         f.txtDatum->setText(QStringLiteral("01.05.2006"));
         f.cmdUebernehmen->click();
@@ -333,9 +344,9 @@ TEST_F(ExerciseTest, TheShootingYearCases)
     mnuUebungEdit_Click();
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     EXPECT_EQ(gSchiessjahr, 2006);
-    EXPECT_EQ(recounts, std::vector<qint64>{2006});
+    EXPECT_EQ(category(), 3);
 
-    // A second exercise in 2004: the message naming 2004, year 2004, a recount.
+    // A second exercise in 2004: the message naming 2004, year 2004, recounted.
     ui.answer(ui::Answer::OK);
     onDialog<frmUebung>([](frmUebung& f) {
         fillOwn(f, QStringLiteral("Ancien"));
@@ -345,9 +356,10 @@ TEST_F(ExerciseTest, TheShootingYearCases)
     mnuUebungAdd_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{k2004});
     EXPECT_EQ(gSchiessjahr, 2004);
-    EXPECT_EQ(recounts, (std::vector<qint64>{2006, 2004}));
+    EXPECT_EQ(category(), 1);
 
-    // A third in 2006: the message again, the year stays, no recount.
+    // A third in 2006: the message again, the year stays, the categories too.
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET alterskatid = 99"));
     ui.clear();
     ui.answer(ui::Answer::OK);
     onDialog<frmUebung>([](frmUebung& f) {
@@ -358,16 +370,19 @@ TEST_F(ExerciseTest, TheShootingYearCases)
     mnuUebungAdd_Click();
     EXPECT_EQ(ui.messageTexts(), QStringList{k2004});
     EXPECT_EQ(gSchiessjahr, 2004);
-    EXPECT_EQ(recounts.size(), 2u);
+    EXPECT_EQ(category(), 99);
 
-    // In import mode a new earliest year shows nothing and recounts nothing, but is taken.
+    // In import mode a new earliest year shows nothing; the save recounted for it all the same.
     ui.clear();
-    exercise::saveExercise(*gConnection, values(QStringLiteral("Import"), 1, QDate(2003, 1, 1)), -1, ui::Ui().now());
+    YearMove year;
+    exercise::saveExercise(*gConnection, values(QStringLiteral("Import"), 1, QDate(2003, 1, 1)), -1, ui::Ui().now(), &year);
+    EXPECT_EQ(category(), 4);
     gImportMode = true;
-    ShootingYearAfterSave();
+    ShootingYearAfterSave(year);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     EXPECT_EQ(gSchiessjahr, 2003);
-    EXPECT_EQ(recounts.size(), 2u);
+    // The recount window had no part in any of it.
+    EXPECT_TRUE(recounts.empty());
 }
 
 // Finden clears the import mode.
