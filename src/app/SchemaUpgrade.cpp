@@ -474,6 +474,9 @@ void RetypeToText(Connection& conn, const QString& table, const QString& field)
 
 void FillBarcodes(Connection& c)
 {
+    // Nothing to fill writes nothing: a file opened to read only (a template) is not written to.
+    if (!db::exists(c, QStringLiteral("SELECT 1 FROM schuetzen WHERE barcode IS NULL LIMIT 1")))
+        return;
     db::Transaction t(c);
     // Only a licence number of six digits can stand in a numeric barcode.
     c.execute(QStringLiteral("UPDATE schuetzen SET barcode = CAST(lizenzNo AS INTEGER)"

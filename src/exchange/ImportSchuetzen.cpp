@@ -232,6 +232,7 @@ void mnuExtImpSchuetzen_Click()
 {
     if (!gConnection)
         return;
-    showImportSchuetzen();
-    FillBarcodes(*gConnection);
+    // A cancelled or refused import brought no shooter that lacks a barcode.
+    if (showImportSchuetzen() > 0)
+        FillBarcodes(*gConnection);
 }

@@ -219,6 +219,35 @@ TEST_F(ShooterImportTest, TheMappingCheckNamesEveryUnassignedRowInOneBoxAndWrite
     EXPECT_EQ(gAnzDatensaetze, 0);
 }
 
+// On a template opened as a database the import is refused once, with the read-only message; the
+// window's Cancel then closes it without a second word, and the file stays as it was.
+TEST_F(ShooterImportTest, OnATemplateTheRefusalIsToldOnce)
+{
+    const QString file = write(QStringLiteral("t.qxs"), {sectionLine(1, "Club", "1.1"),
+                                                         shooterLine({{"lizenzNo", "1"}, {"namen", "A"}, {"verein", "1.1"}})});
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Sans code')"));
+    gConnection.reset();
+    const QString templ = QDir(folder).filePath(QStringLiteral("modele.qxm"));
+    ASSERT_TRUE(QFile::copy(path, templ));
+    const QByteArray before = testenv::fileHash(templ);
+    gConnection = db::Connection::open(templ, db::Connection::Mode::ReadOnly);
+    ui.answerFile(file);
+    ui.onModal([](QDialog& d) {
+        auto& f = static_cast<frmImportSchuetzen&>(d);
+        f.cmdImport_Click();
+        EXPECT_FALSE(f.closed());
+        f.cmdCancel_Click();
+        return 0;
+    });
+    ui.answer(ui::Answer::OK);
+    mnuExtImpSchuetzen_Click();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().front().contains(QStringLiteral("elle est ouverte en lecture seule")))
+        << ui.messageTexts().front().toStdString();
+    gConnection.reset();
+    EXPECT_EQ(testenv::fileHash(templ), before);
+}
+
 TEST_F(ShooterImportTest, ShootersAreUpdatedByLicenceAndSectionAndAddedOtherwise)
 {
     gConnection->executeScript(QStringLiteral(
