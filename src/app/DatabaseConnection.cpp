@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -47,9 +48,20 @@ void renewStation()
 {
     if (!gConnection || !gStationJoined)
         return;
+    // Another station's lock is not waited out: the window would stand still (or a box stay
+    // blank) for the whole busy timeout. A renewal missed is made at the next tick, well within
+    // the time after which a station counts as gone.
+    constexpr int kRenewWaitMs = 200;
+    db::Connection& conn = *gConnection;
+    struct Restore {
+        db::Connection& conn;
+        int milliseconds;
+        ~Restore() { conn.setBusyTimeout(milliseconds); }
+    } restore{conn, conn.busyTimeout()};
+    conn.setBusyTimeout(std::min(conn.busyTimeout(), kRenewWaitMs));
     try {
-        stationList(*gConnection).renew(db::StationList::self());
-        ReleaseSheetsNotHeld(*gConnection);
+        stationList(conn).renew(db::StationList::self());
+        ReleaseSheetsNotHeld(conn);
     } catch (const db::DbError&) {
         // Tried again at the next tick; a station that cannot renew for long counts as gone, which
         // is what the timeout is for.

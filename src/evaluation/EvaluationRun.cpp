@@ -141,7 +141,8 @@ bool EvaluationRun::run(int auswID, int reportArgument, bool grouped)
     try {
         // Nobody works at this station while the run holds the write lock, but to cancel it.
         const ui::LockedRun locked(kRunningText);
-        db::Transaction tx(m_conn);
+        // Another station's lock is waited for with the run's window up and its Cancel heard.
+        db::Transaction tx(m_conn, ui::runEvents);
         // The run reads and rewrites several times what one cache holds once the database passes
         // some 60 MB (40,000 shooters or so).
         m_conn.widenCacheForTransaction();

@@ -421,7 +421,8 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             // One write transaction for the run: a stop keeps the rankings done, an error keeps
             // nothing. Nobody works at this station meanwhile, but to cancel it.
             const ui::LockedRun locked(evaluation::kRunningText);
-            db::Transaction tx(conn);
+            // Another station's lock is waited for with the run's window up and its Cancel heard.
+            db::Transaction tx(conn, ui::runEvents);
             ClearWettkampfTabellen(conn);
             ResetDoppelgeldListe();
             // The evaluations take the same exercises again and again: their shots are read once.

@@ -529,7 +529,8 @@ bool Evaluate(frmmirel& w, bool* runMade, const std::function<void(db::Connectio
             if (!dispatch->before || host.protocolCount() == 0) {
                 // Nobody works at this station while the run holds the write lock, but to cancel it.
                 const ui::LockedRun locked(evaluation::kRunningText);
-                db::Transaction tx(conn);
+                // Another station's lock is waited for with the run's window up and its Cancel heard.
+                db::Transaction tx(conn, ui::runEvents);
                 if (dispatch->sectionTable != SectionTable::None)
                     w.auswContext.auswSektion = -1;
                 if (dispatch->prepare)

@@ -95,7 +95,8 @@ bool EvaluateGrouped(frmmirel& w)
         // they were.
         try {
             const ui::LockedRun locked(evaluation::kRunningText);
-            db::Transaction tx(conn);
+            // Another station's lock is waited for with the run's window up and its Cancel heard.
+            db::Transaction tx(conn, ui::runEvents);
             if (evaluation::CreateRangierung(conn, kSingleProgramme, w.auswContext, host)) {
                 // The last moment a Cancel takes the run back: once its reports are written the
                 // run goes through.

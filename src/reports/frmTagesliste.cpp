@@ -219,7 +219,8 @@ void frmTagesliste::cmdListe_Click()
         // Marks, averages and file together: a failure leaves the work tables as they were.
         // Nobody works at this station meanwhile, but to cancel it.
         const ui::LockedRun locked(evaluation::kRunningText);
-        db::Transaction tx(conn);
+        // Another station's lock is waited for with the run's window up and its Cancel heard.
+        db::Transaction tx(conn, ui::runEvents);
         switch (writer) {
         case reports::DayListWriter::Ranking:
             m_main.auswContext.auswSektion = -1;

@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -177,6 +178,28 @@ TEST_F(Station, TwoStationsCountAndAKilledOneStopsCountingAfterTheTimeout)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM stations")), 0);
     EXPECT_EQ(CountConnections(), 0);
     EXPECT_EQ(panelTip, QString());
+}
+
+// Another station holds the write lock when this one renews its row: the renewal does not wait it
+// out (the window would stand still for the busy timeout, a box opened meanwhile stay blank); it is
+// made at the next tick once the lock is free.
+TEST_F(Station, ARenewalDoesNotWaitForAnotherStationsLock)
+{
+    open();
+    auto pc2 = otherStation();
+    const QString lastSeen = QStringLiteral("SELECT lastseen FROM stations WHERE station = 'PC1'");
+    const QStringList before = testenv::queryRows(path, lastSeen);
+    pc2->executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    ui.setNow(ui.now().addSecs(60));
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(CountConnections(), 2);
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_EQ(gConnection->busyTimeout(), 10000);
+    pc2->executeScript(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(testenv::queryRows(path, lastSeen), before);
+    EXPECT_EQ(CountConnections(), 2);
+    EXPECT_NE(testenv::queryRows(path, lastSeen), before);
 }
 
 TEST_F(Station, AFileThatIsNoDatabaseIsRepairedOnceAndThenGivenUp)

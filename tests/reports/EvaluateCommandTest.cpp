@@ -10,6 +10,7 @@
 #include "platform/browser/ReportPane.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QUrl>
 #include <utility>
@@ -346,6 +347,69 @@ TEST_F(EvaluateTest, AFailureInsideTheRunIsToldWithTheRunsWindowClosed)
     EXPECT_EQ(windowsUp, 0);
     EXPECT_EQ(ui.openProgressWindows(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM auswertung WHERE auswID = 2")), 1);
+}
+
+// Another station holds the write lock when the run starts: the run's window is up while this
+// station waits for it and answers meanwhile (its Cancel too). Freed in time, the run goes
+// through; held for the whole busy timeout, the run says that the database is busy.
+TEST_F(EvaluateTest, AnotherStationsLockIsWaitedForWithTheRunsWindowUp)
+{
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
+    const QStringList reportsBefore = files(reportsDir());
+    const QString failed = QStringLiteral("Le rapport n'a pas pu être établi: ");
+    constexpr int kTimeout = 1500;
+    gConnection->setBusyTimeout(kTimeout);
+    auto other = db::Connection::open(gDBPath);
+    enum class Then { Free, Hold, Cancel };
+    const struct {
+        const char* name;
+        Then then;
+        QString message; // what the run says; none when it goes through
+    } cases[] = {
+        {"freed", Then::Free, QString()},
+        {"held", Then::Hold,
+         failed + QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.")},
+        {"cancelled", Then::Cancel, failed + QStringLiteral("Annulé: rien n'a été modifié.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        other->executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        // The looks at events while the run's window is up and the other station holds the lock.
+        int waits = 0;
+        ui.onProcessEvents([&] {
+            if (!other->inTransaction() || ui.openProgressWindows() != 1)
+                return;
+            EXPECT_FALSE(gConnection->inTransaction());
+            if (++waits == 3 && c.then == Then::Free)
+                other->executeScript(QStringLiteral("ROLLBACK"));
+            if (waits == 3 && c.then == Then::Cancel)
+                ui.cancelProgress();
+        });
+        if (!c.message.isEmpty())
+            ui.answer(ui::Answer::OK);
+        QElapsedTimer took;
+        took.start();
+        const bool done = evaluate(QStringLiteral("Ausw2"));
+        const qint64 elapsed = took.elapsed();
+        if (other->inTransaction())
+            other->executeScript(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(done, c.message.isEmpty());
+        EXPECT_GE(waits, 3);
+        ASSERT_EQ(ui.messageTexts().size(), c.message.isEmpty() ? 0 : 1) << ui.messageTexts().join(u'|').toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(ui.messageTexts()[0].startsWith(c.message)) << ui.messageTexts()[0].toStdString();
+            EXPECT_EQ(files(reportsDir()), reportsBefore);
+        }
+        if (c.then == Then::Hold) {
+            // The usual wait, in short steps.
+            EXPECT_GE(elapsed, kTimeout);
+            EXPECT_GE(waits, 10);
+        }
+        EXPECT_EQ(ui.openProgressWindows(), 0);
+        EXPECT_FALSE(gConnection->inTransaction());
+        EXPECT_EQ(gConnection->busyTimeout(), kTimeout);
+    }
 }
 
 TEST_F(EvaluateTest, TheMenuEntryAndTheToolBarButtonRunTheCommand)

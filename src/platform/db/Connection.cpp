@@ -1055,6 +1055,32 @@ void Connection::beginWrite()
     }
 }
 
+void Connection::beginWriteBetween(const std::function<void()>& between)
+{
+    // Short enough that the window answers between two tries.
+    constexpr qint64 kStepMs = 100;
+    const int total = m_busyTimeout;
+    struct Restore {
+        Connection& conn;
+        int milliseconds;
+        ~Restore() { conn.setBusyTimeout(milliseconds); }
+    } restore{*this, total};
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        setBusyTimeout(int(std::clamp<qint64>(total - waited.elapsed(), 0, kStepMs)));
+        try {
+            beginWrite();
+            return;
+        } catch (const DbError& e) {
+            const int primary = e.code() & 0xff;
+            if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= total)
+                throw;
+        }
+        between();
+    }
+}
+
 void Connection::commitWrite()
 {
     std::optional<WriteMark> mine;
@@ -1409,6 +1435,17 @@ Transaction::Transaction(Connection& conn, Kind kind)
         conn.executeScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
     } else {
         conn.begin(kind == Kind::Immediate);
+    }
+}
+
+Transaction::Transaction(Connection& conn, const std::function<void()>& between)
+    : m_conn(conn)
+{
+    if (conn.inTransaction()) {
+        m_savepoint = QStringLiteral("sp%1").arg(++s_savepointCounter);
+        conn.executeScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        conn.beginWriteBetween(between);
     }
 }
 

@@ -196,6 +196,7 @@ public:
 
     // How long a statement waits for another station's lock before it fails as busy (10 s).
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
 
     qint64 lastInsertId() const;
     int changes() const;
@@ -282,6 +283,7 @@ private:
     // (beginWrite).
     void begin(bool immediate);
     void beginWrite();
+    void beginWriteBetween(const std::function<void()>& between);
     // The outermost transaction ends: committed with this station's mark when it changed the file,
     // or rolled back. rollBackQuietly leaves what failed before it as the error to tell.
     void commitWrite();
@@ -378,6 +380,11 @@ class Transaction {
 public:
     enum class Kind { Deferred, Immediate };
     explicit Transaction(Connection& conn, Kind kind = Kind::Immediate);
+    // A write transaction whose wait for another station's lock does not hold the caller still:
+    // the lock is asked for in short waits with `between` called after each (it lets the window
+    // paint and hear a Cancel; what it throws ends the wait), until the busy timeout has passed,
+    // and fails as busy then. Nested inside an open transaction it is a savepoint, as above.
+    Transaction(Connection& conn, const std::function<void()>& between);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
