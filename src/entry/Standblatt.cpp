@@ -537,6 +537,14 @@ std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exerci
     return figures;
 }
 
+bool savedFigureFlag(bool ticked, bool computed, const std::vector<SheetRow>& rows,
+                     const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
+                     const QString& exerciseDescription)
+{
+    const bool flag = computed ? allFiguresHit(rows, figureBySubId) : ticked;
+    return fieldShooting ? fieldShootingFigure(flag, exerciseDescription, rows) : flag;
+}
+
 QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter, bool flagComputed)
 {
     // A flag the program computes follows the lines: another station that stored it anew for the

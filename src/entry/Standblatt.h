@@ -166,6 +166,13 @@ bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const s
 // the flag).
 bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db::Value>& figureBySubId);
 std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise);
+// The all-figures flag a sheet stores when it is saved: where the program computes it (`computed`,
+// figures::computesFlag) what the lines say, else the box as ticked; in a field-shooting database
+// the 300 m rule has the last word. figureBySubId: readFigureValues, needed only where computed.
+// Multiple entry saves its sheets by it, and the online import the series no person ticks for.
+bool savedFigureFlag(bool ticked, bool computed, const std::vector<SheetRow>& rows,
+                     const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
+                     const QString& exerciseDescription);
 
 // How a window stores its sheet.
 struct StoreOptions {

@@ -464,10 +464,10 @@ void frmMStandblatt::SaveStandblatt()
     StoreResult result = StoreResult::Saved;
     StoredSheet written;
     try {
-        if (!chkFigur->isEnabled())
-            sheet.figur = allFiguresHit(sheet.rows, readFigureValues(*gConnection, sheet.exercise));
-        if (gDBTemplate == QLatin1String("FS"))
-            sheet.figur = fieldShootingFigure(sheet.figur, currentExerciseText(), sheet.rows);
+        const bool computed = !chkFigur->isEnabled();
+        sheet.figur = savedFigureFlag(sheet.figur, computed, sheet.rows,
+                                      computed ? readFigureValues(*gConnection, sheet.exercise) : std::map<qint64, db::Value>{},
+                                      gDBTemplate == QLatin1String("FS"), currentExerciseText());
         chkFigur->setChecked(sheet.figur);
         result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now(), &written);
     } catch (const db::DbError& e) {

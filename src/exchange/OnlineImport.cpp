@@ -1,6 +1,7 @@
 #include "exchange/OnlineImport.h"
 
 #include "app/Converters.h"
+#include "app/FigureTarget.h"
 #include "app/Numbers.h"
 #include "entry/Standblatt.h"
 #include "evaluation/Weighting.h"
@@ -303,6 +304,24 @@ SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<Onl
     return limit ? SeriesOutcome::Limit : SeriesOutcome::Rows;
 }
 
+// The series as the lines of a typed sheet (each row its points and its passage's maximum), so that
+// the sheet's own rules judge it.
+std::vector<entry::SheetRow> sheetLinesOf(const std::vector<RowToWrite>& rows, const std::vector<OnlinePassage>& passages)
+{
+    std::vector<entry::SheetRow> lines;
+    lines.reserve(rows.size());
+    for (const RowToWrite& r : rows) {
+        entry::SheetRow line;
+        line.text = QString::number(r.punkte, 'g', 15);
+        const auto p = std::find_if(passages.begin(), passages.end(), [&](const OnlinePassage& q) { return q.subID == r.subID; });
+        if (p != passages.end())
+            line.maximum = (p->detail ? p->wertung : p->total).toString();
+        line.subId = r.subID;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // The low shot: the highest secondary value (rounded) among the shots of the range, counted from
 // the series' first shot.
 int lowShot(const std::vector<Shot>& shots, int basDu, int basAu)
@@ -330,7 +349,7 @@ public:
         // By the shooter's index: the exercise's would walk every row of the exercise.
         , m_hasRows(main, QStringLiteral("SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
         , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
-                                        " beide, tiefschuss, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                                        " beide, tiefschuss, aFigur, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1"
                                           " WHERE stichID = ? AND barcodeID = ? AND UebungID = ? AND transferiert = 0"))
         // A waiting series is named again only when its reason changes.
@@ -354,14 +373,14 @@ public:
                                          [&](const PassageRow& r) { return r.uebungID == ex.uebungID; });
             if (it == m_setup.rows.end())
                 continue;
-            guardedImport(m_log, [&] { exercise(*it, n, step); });
+            guardedImport(m_log, [&] { exercise(*it, ex.description, n, step); });
             m_host.progress(std::min(100, int(n * step + 2)));
             m_host.passed(int(it - m_setup.rows.begin()));
         }
     }
 
 private:
-    void exercise(const PassageRow& row, int n, double step)
+    void exercise(const PassageRow& row, const QString& description, int n, double step)
     {
         const std::vector<OnlinePassage> passages = passagesOf(m_main, row.uebungID);
         const bool wholePoints = keepsWholePoints(passages);
@@ -391,6 +410,10 @@ private:
                 complete.push_back(code);
         if (complete.empty())
             return;
+        // The all-figures flag as a typed sheet of the exercise gets it on saving: no person ticks it here.
+        m_figureComputed = figures::computesFlag(m_main, row.uebungID);
+        m_figures = m_figureComputed ? entry::readFigureValues(m_main, row.uebungID) : std::map<qint64, db::Value>{};
+        m_description = description;
         // One write transaction for the exercise's shooters, each in a savepoint of its own; the series
         // are marked only after it has committed, so a failure in between leaves them to the next
         // tick, which finds their rows and only marks them.
@@ -482,7 +505,9 @@ private:
                            .arg(shooter->namen, shooter->vorname, row.description));
             break;
         case SeriesOutcome::Rows:
-            write(row, *shooter, rows, lowShot(shots, row.basDu, row.basAu));
+            write(row, *shooter, rows, lowShot(shots, row.basDu, row.basAu),
+                  entry::savedFigureFlag(false, m_figureComputed, sheetLinesOf(rows, passages), m_figures, m_fieldShooting,
+                                         m_description));
             break;
         }
         m_handled = true;
@@ -527,7 +552,7 @@ private:
         return m_defaults;
     }
 
-    void write(const PassageRow& row, const OnlineShooter& s, const std::vector<RowToWrite>& rows, int tief)
+    void write(const PassageRow& row, const OnlineShooter& s, const std::vector<RowToWrite>& rows, int tief, bool figur)
     {
         const evaluation::AwardWishes w = wishesOf(s);
         // Stamped as a typed sheet's rows are: the day lists find the day by it.
@@ -535,7 +560,8 @@ private:
         db::Transaction t(m_main); // a savepoint: the shooter's rows stand or fall together
         int pos = 2;
         for (const RowToWrite& r : rows)
-            m_insert.execute({row.uebungID, r.subID, s.userID, s.gewehrID, pos++, r.punkte, w.kranz, w.karte, w.beide, tief, stamp});
+            m_insert.execute({row.uebungID, r.subID, s.userID, s.gewehrID, pos++, r.punkte, w.kranz, w.karte, w.beide, tief, figur,
+                              stamp});
         t.commit();
         ++m_result.seriesWritten;
         // No distinction can be counted for him until a wish is set on his sheet.
@@ -557,6 +583,10 @@ private:
     std::set<qint64> m_admitted; // the weapons the exercise in hand admits
     evaluation::AwardWishes m_defaults;
     bool m_defaultsRead = false;
+    // The exercise in hand: whether its flag is computed, its figure values, its description.
+    bool m_figureComputed = false;
+    std::map<qint64, db::Value> m_figures;
+    QString m_description;
     db::Statement m_hasRows;
     db::Statement m_insert;
     db::Statement m_mark;

@@ -1,9 +1,15 @@
+#include "CommandWiring.h"
 #include "app/AppState.h"
 #include "app/SettingsKeys.h"
+#include "entry/Auszeichnung.h"
+#include "entry/EntryState.h"
 #include "entry/Standblatt.h"
+#include "entry/frmMStandblatt.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/OnlineImport.h"
 #include "exchange/frmOnline.h"
+#include "mainwindow/ViewItems.h"
+#include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
@@ -19,6 +25,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -743,6 +750,74 @@ TEST_F(OnlineTest, WishesComeFromTheShooterElseFromTheSheetDefaults)
         for (const QString& r : rows)
             EXPECT_EQ(r.section(QLatin1Char('|'), 5, 7), QString::fromLatin1(c.wishes));
         EXPECT_EQ(logText().count(line), c.logged ? 1 : 0) << logText().toStdString();
+    }
+}
+
+// Field shooting, 18 shots on the B target: the all-figures flag of a series from the scoring system
+// is the flag multiple entry stores for the same series typed, so both earn the same. Hans is an
+// Elite with a sport weapon: crown 61, card 58.
+TEST_F(OnlineTest, AFigureSeriesIsStoredAndJudgedAsTheSameSeriesTyped)
+{
+    gDBPath = testenv::templateCopy(QStringLiteral("gewehrFS"));
+    gConnection = db::Connection::open(gDBPath);
+    gDBTemplate = QStringLiteral("FS");
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO sektion (sektionID, description) VALUES (1, 'Aarau');"
+        "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID, alterskatid, sektionID)"
+        " VALUES (1, 'Muster', 'Hans', 7777, 1, 3, 1);"));
+    setup.rows = {row(1, QStringLiteral("Tir en campagne 300 m"), QStringLiteral("1"), 18)};
+    frmmirel window;
+    registerAllCommands(window);
+    auto* shooter = new QTreeWidgetItem(window.lstSchuetzen, QStringList{QStringLiteral("Muster Hans")});
+    mainwindow::setItemTag(shooter, 1);
+    auto* exercise = new QTreeWidgetItem(window.lstUebung, QStringList{QStringLiteral("Tir en campagne 300 m"), QString()});
+    mainwindow::setItemTag(exercise, 1);
+    window.lstSchuetzen->setCurrentItem(shooter);
+    window.lstUebung->setCurrentItem(exercise);
+
+    const struct {
+        const char* name;
+        int figur;                // the figure value of "Cible B4"
+        std::vector<int> shots;   // the three passages of six in a row
+        const char* stored;       // the flag, crown and card wishes of every row
+        bool kranz, karte;        // what the award check gives him
+    } cases[] = {
+        {"every figure hit: 54", 3, std::vector<int>(18, 3), "-1|-1|-1", true, true},
+        {"one missed: 53", 3, [] { std::vector<int> v(18, 3); v[10] = 2; return v; }(), "0|-1|-1", false, false},
+        {"every figure hit, but below 54 at 300 m", 2, std::vector<int>(18, 2), "0|-1|-1", false, false},
+        {"above the limits without the flag", 5, std::vector<int>(18, 4), "0|-1|-1", true, true},
+    };
+    const QString stored = QStringLiteral("SELECT subID, punkte, tiefschuss, beide, aFigur, kranz, karte FROM punkte"
+                                          " WHERE userID = 1 ORDER BY subID, punktID");
+    const auto judged = [&] {
+        gAuszeichnungResultat.clear();
+        const entry::AwardCheck check = entry::CheckAuszeichnung(*gConnection, 1, 1, true);
+        return check.results.empty() ? std::pair(false, false)
+                                     : std::pair(check.results[0].awards.kranz, check.results[0].awards.karte);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConnection->execute(QStringLiteral("UPDATE wertung SET figur = ? WHERE wertungID = 1"), {c.figur});
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        {
+            entry::frmMStandblatt w(window);
+            ASSERT_EQ(w.currentExercise(), 1);
+            // Rows 1, 8 and 15 are the titles of the three passages.
+            for (int i = 0; i < 18; ++i) {
+                w.setCurrentRow(2 + i + i / 6);
+                w.grid_KeyPress(QChar(u'0' + c.shots[size_t(i)]).unicode());
+            }
+            w.SaveStandblatt();
+            ASSERT_TRUE(w.bSaveOK) << ui.messageTexts().join(u'|').toStdString();
+        }
+        const QStringList typed = testenv::queryRows(gDBPath, stored);
+        ASSERT_EQ(typed.size(), 18);
+        EXPECT_EQ(typed.first().section(u'|', 4), QString::fromLatin1(c.stored));
+        EXPECT_EQ(judged(), std::pair(c.kranz, c.karte));
+
+        tickAnew(series(7777, 1, c.shots, std::vector<int>(18, 0)));
+        EXPECT_EQ(testenv::queryRows(gDBPath, stored), typed) << host.box.join(u'\n').toStdString();
+        EXPECT_EQ(judged(), std::pair(c.kranz, c.karte));
     }
 }
 
