@@ -94,7 +94,7 @@ private:
     bool m_open = false;
 };
 
-// Runs one step of the tick; a failure goes to the log file and the tick goes on.
+// Runs one step of the tick; a failure is shown and logged, and the tick goes on.
 template <typename F>
 bool guardedImport(TickLog& log, F&& step)
 {
@@ -102,11 +102,11 @@ bool guardedImport(TickLog& log, F&& step)
         step();
         return true;
     } catch (const db::DbError& e) {
-        log.file(e.message());
+        log.both(e.message());
     } catch (const shell::FileError& e) {
-        log.file(e.message());
+        log.both(e.message());
     } catch (const std::exception& e) {
-        log.file(QString::fromLocal8Bit(e.what()));
+        log.both(QString::fromLocal8Bit(e.what()));
     }
     return false;
 }
@@ -140,6 +140,18 @@ int roundEven(double v)
 }
 
 // ---- Reading phase ----------------------------------------------------------------------------
+
+// The fingerprint of a shot-data line (64-bit FNV-1a): the same on every station and run, and
+// cheap enough for every line a tick reads.
+qint64 lineFingerprint(const QByteArray& raw)
+{
+    quint64 h = 14695981039346656037ULL;
+    for (const char c : raw) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return qint64(h);
+}
 
 void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result)
 {
@@ -190,8 +202,15 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
 
     const ColumnMap& c = setup.columns;
     db::Transaction t(onlineDb);
-    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID)"
-                                                  " VALUES (?, ?, ?, ?, ?)"));
+    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile)"
+                                                  " VALUES (?, ?, ?, ?, ?, ?)"));
+    // A file read again from its first line: its lines already kept (the n-th equal line of an
+    // exercise as often as it is kept) are not kept again, so that a waiting series does not double.
+    std::map<std::pair<qint64, qint64>, qint64> kept;
+    if (offset == 0)
+        for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT zeile, UebungID, Count(*) FROM online"
+                                                              " WHERE zeile IS NOT NULL GROUP BY zeile, UebungID")))
+            kept[{r.at(0).toInt(), r.at(1).toInt()}] = r.at(2).toInt();
     qsizetype pos = 0;
     // Only a line with its line end counts: a line still being written is read on a later tick.
     for (qsizetype nl; (nl = rest.indexOf('\n', pos)) >= 0; pos = nl + 1, ++lineNo) {
@@ -219,8 +238,16 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
             log.file(QStringLiteral("Ligne %1 des données de tir pas numérique, pas enregistrée: %2").arg(lineNo).arg(line));
             continue;
         }
+        const qint64 print = lineFingerprint(raw);
         for (const PassageRow* row : matches) {
-            insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row->uebungID});
+            if (!kept.empty()) {
+                const auto k = kept.find({print, row->uebungID});
+                if (k != kept.end() && k->second > 0) {
+                    --k->second;
+                    continue;
+                }
+            }
+            insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row->uebungID, print});
             ++result.shotsStored;
         }
         host.events();
@@ -405,9 +432,13 @@ private:
             it->second.push_back({r.at(1).toDouble(), r.at(2).toDouble()});
         }
         std::vector<QString> complete;
-        for (const QString& code : order)
-            if (int(series[code].size()) == length)
+        for (const QString& code : order) {
+            const int shots = int(series[code].size());
+            if (shots == length)
                 complete.push_back(code);
+            else if (shots > length)
+                tooMany(row, code, shots, length);
+        }
         if (complete.empty())
             return;
         // The all-figures flag as a typed sheet of the exercise gets it on saving: no person ticks it here.
@@ -439,6 +470,21 @@ private:
         for (const QString& code : handled)
             m_mark.execute({row.code.toLongLong(), code, row.uebungID});
         t.commit();
+    }
+
+    // A series with more shots than its passage (sent twice, a shot repeated) cannot be cut into the
+    // passage's shots: it waits, named once with its reason, until a new start clears it.
+    void tooMany(const PassageRow& row, const QString& barcode, int shots, int length)
+    {
+        const OnlineShooter* shooter = find(barcode);
+        const QString who = shooter ? QStringLiteral("Schütze %1 %2").arg(shooter->namen, shooter->vorname)
+                                    : QStringLiteral("Code de bar %1").arg(barcode);
+        const QString line = QStringLiteral("%1: la série du %2 a %3 coups pour %4, la série n'est pas transférée!")
+                                 .arg(who, row.description)
+                                 .arg(shots)
+                                 .arg(length);
+        if (m_wait.execute({barcode, row.code.toLongLong(), row.uebungID, line}) > 0)
+            m_log.both(line);
     }
 
     // Sets m_handled when the series may be marked as transferred.
@@ -685,6 +731,8 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps)
 
 void upgradeParameterDatabase(db::Connection& onlineDb)
 {
+    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('online') WHERE name = 'zeile'")))
+        onlineDb.execute(QStringLiteral("ALTER TABLE online ADD COLUMN zeile INTEGER"));
     if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('wartend') WHERE name = 'grund'")))
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend ADD COLUMN grund TEXT"));
 }

@@ -203,8 +203,8 @@ frmOnline::frmOnline(QWidget* parent)
     panel[1] = new QLabel(StatusBar1);
     panel[1]->setPixmap(style()->standardIcon(QStyle::SP_MediaPlay).pixmap(16, 16));
     panel[2] = new QLabel(QStringLiteral("Statut de transfert: inactif"), StatusBar1);
-    panel[3] = new QLabel(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), StatusBar1);
-    panel[4] = new QLabel(QTime::currentTime().toString(QStringLiteral("HH:mm")), StatusBar1);
+    panel[3] = new QLabel(StatusBar1);
+    panel[4] = new QLabel(StatusBar1);
     panel[5] = new QLabel(QStringLiteral("NUM"), StatusBar1);
     panel[6] = new QLabel(QStringLiteral("FEST"), StatusBar1);
     for (int i = 0; i < 7; ++i)
@@ -222,6 +222,19 @@ frmOnline::frmOnline(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmOnline::Timer1_Timer);
+
+    // The status bar's date and time run as a clock does.
+    showClock();
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &frmOnline::showClock);
+    clock->start(1000);
+}
+
+void frmOnline::showClock()
+{
+    const QDateTime now = ui::Ui().now();
+    panel[3]->setText(now.toString(QStringLiteral("dd.MM.yyyy")));
+    panel[4]->setText(now.toString(QStringLiteral("HH:mm")));
 }
 
 frmOnline::~frmOnline()
@@ -532,7 +545,8 @@ void frmOnline::Timer1_Timer()
         // The tick has logged what failed.
     }
 
-    Label4->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    Label4->setText(ui::Ui().now().toString(QStringLiteral("HH:mm:ss")));
+    showClock();
     showBusy(false);
     ui::Ui().processEvents();
     mnuStop->setEnabled(true);

@@ -95,6 +95,7 @@ private:
     online::MapTexts mapTexts() const;
     void setArmedFrames(bool enabled);
     void showBusy(bool busy);
+    void showClock();
     bool m_closed = false;
 };
 

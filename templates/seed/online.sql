@@ -1,5 +1,6 @@
 -- The online interface's parameter database: the shots received from the scoring system and where
--- reading its shot-data file resumes.
+-- reading its shot-data file resumes. online.zeile is a fingerprint of the shot-data line a shot
+-- came from, so that a file read again from its first line does not bring its shots a second time.
 CREATE TABLE online (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     barcodeID       NUMERIC,
@@ -7,7 +8,8 @@ CREATE TABLE online (
     stichID         INTEGER,
     tiefschuss      REAL,
     UebungID        INTEGER,
-    transferiert    INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0
+    transferiert    INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
+    zeile           INTEGER
 );
 CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
 

@@ -613,6 +613,27 @@ TEST_F(OnlineWindowTest, StartArmsStopDisarmsAndClosingWaitsForTheTick)
     EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"6"});
 }
 
+// A tick that fails says why in the window as in the log; the status bar's clock runs.
+TEST_F(OnlineWindowTest, AFailedTickSaysWhyInTheWindowAndTheClockRuns)
+{
+    auto w = load();
+    EXPECT_EQ(w->panel[4]->text(), "09:30");
+    chooseFiles(*w);
+    ui.answer(ui::Answer::Yes);
+    w->mnuStart_Click();
+    ASSERT_TRUE(w->Timer1->isActive());
+    QFile::remove(setup.shotFile);
+    ui.setNow(QDateTime(QDate(2026, 6, 21), QTime(10, 15, 0)));
+    w->Timer1_Timer();
+    const QString cause = QStringLiteral("Fichier de données de tir pas lisible: ") + setup.shotFile;
+    EXPECT_TRUE(w->txtLog->toPlainText().contains(cause)) << w->txtLog->toPlainText().toStdString();
+    EXPECT_TRUE(logText().contains(cause));
+    EXPECT_EQ(w->Label4->text(), "10:15:00");
+    EXPECT_EQ(w->panel[3]->text(), "21.06.2026");
+    EXPECT_EQ(w->panel[4]->text(), "10:15");
+    w->mnuStop_Click();
+}
+
 // One rule judges a shot against its maximum: the tick as a typed sheet's check, which takes both
 // as whole numbers.
 TEST_F(OnlineTest, AShotIsJudgedByItsMaximumAsATypedSheetJudgesIt)
@@ -821,10 +842,47 @@ TEST_F(OnlineTest, AFigureSeriesIsStoredAndJudgedAsTheSameSeriesTyped)
     }
 }
 
+// A series with more shots than its passage cannot be cut into it: it waits, named once with its
+// shooter and reason. A file read again from its first line brings no shot a second time, so a
+// waiting series is taken once its cause is gone.
+TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
+{
+    const QStringList twice = series(1001, 2, std::vector<int>(6, 9)) + series(1001, 2, std::vector<int>(6, 9));
+    writeShots(twice);
+    tick();
+    tick();
+    EXPECT_TRUE(results(1, 2).isEmpty());
+    EXPECT_EQ(logText().count(QStringLiteral("Schütze Muster Hans: la série du B Kurz a 12 coups pour 6, la série n'est pas"
+                                             " transférée!")),
+              1)
+        << logText().toStdString();
+    // An unknown start number: 13 shots, named by it.
+    appendShots(bytesOf(series(1003, 2, std::vector<int>(13, 8))));
+    tick();
+    EXPECT_EQ(logText().count(QStringLiteral("Code de bar 1003: la série du B Kurz a 13 coups pour 6")), 1);
+
+    // A series waiting for its shooter; the file is then rewritten with a sighting shot before it,
+    // so it is read again from its first line.
+    const QStringList waiting = series(1004, 2, std::vector<int>(6, 7));
+    tickAnew(waiting);
+    EXPECT_EQ(onlineCount(), 6);
+    writeShots(QStringList{shotLine(QStringLiteral("1004"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("2"),
+                                    QStringLiteral("0"))}
+               + waiting);
+    tick();
+    EXPECT_TRUE(host.box.contains(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1")));
+    EXPECT_EQ(onlineCount(), 6);
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Neu', 'Eva', 1004, 7)"));
+    tick();
+    EXPECT_EQ(results(4, 2).size(), 6);
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
+}
+
 // A parameter database of an earlier version gains what the waiting series need.
 TEST_F(OnlineTest, AnOlderParameterDatabaseIsUpgraded)
 {
     onlineDb->execute(QStringLiteral("ALTER TABLE wartend DROP COLUMN grund"));
+    onlineDb->execute(QStringLiteral("ALTER TABLE online DROP COLUMN zeile"));
     online::upgradeParameterDatabase(*onlineDb);
     online::upgradeParameterDatabase(*onlineDb);
     writeShots(series(1003, 2, std::vector<int>(6, 8)));
