@@ -10,6 +10,7 @@
 #include "platform/ui/UiServices.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -204,13 +205,69 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
     db::Transaction t(onlineDb);
     db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile)"
                                                   " VALUES (?, ?, ?, ?, ?, ?)"));
+    db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck) VALUES (?, ?, ?)"));
     // A file read again from its first line: its lines already kept (the n-th equal line of an
     // exercise as often as it is kept) are not kept again, so that a waiting series does not double.
     std::map<std::pair<qint64, qint64>, qint64> kept;
-    if (offset == 0)
+    if (offset == 0) {
         for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT zeile, UebungID, Count(*) FROM online"
                                                               " WHERE zeile IS NOT NULL GROUP BY zeile, UebungID")))
             kept[{r.at(0).toInt(), r.at(1).toInt()}] = r.at(2).toInt();
+        // The lines of an unknown passage code under exercise 0.
+        for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT fingerabdruck, Count(*) FROM ungelesen GROUP BY fingerabdruck")))
+            kept[{r.at(0).toInt(), 0}] = r.at(1).toInt();
+    }
+    const auto keptBefore = [&](qint64 print, qint64 uebungID) {
+        if (kept.empty())
+            return false;
+        const auto k = kept.find({print, uebungID});
+        if (k == kept.end() || k->second <= 0)
+            return false;
+        --k->second;
+        return true;
+    };
+    // What could not be read: lines that are no shot data (the first of them), and lines of each
+    // passage code the passage map does not hold; these are kept until it does.
+    qint64 notShotData = 0;
+    qint64 firstNotShotData = 0;
+    std::map<QString, qint64> unknownCodes;
+    enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
+    const auto take = [&](const QString& line, qint64 print) {
+        if (shotField(line, c.matchshot) == QLatin1String("0") || shotField(line, c.insdel) == QLatin1String("2")
+            || shotField(line, c.logtype) == QLatin1String("12"))
+            return Taken::Dropped;
+        const QString practice = shotField(line, c.practice);
+        const QString startnr = shotField(line, c.startnr);
+        const QString primary = shotField(line, c.primary);
+        const QString secondary = shotField(line, c.secondary);
+        if (!isShotNumber(startnr) || !isShotNumber(primary) || !isShotNumber(secondary) || !isShotNumber(practice))
+            return Taken::NoShotData;
+        bool matched = false;
+        for (const PassageRow& row : setup.rows) {
+            if (row.code != practice)
+                continue;
+            matched = true;
+            if (keptBefore(print, row.uebungID))
+                continue;
+            insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row.uebungID, print});
+            ++result.shotsStored;
+        }
+        return matched ? Taken::Stored : Taken::UnknownCode;
+    };
+
+    // Lines kept for a passage code the map now holds are read first, in the order they came.
+    std::set<QString> mapped;
+    for (const PassageRow& row : setup.rows)
+        mapped.insert(row.code);
+    std::vector<qint64> nowRead;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck FROM ungelesen ORDER BY id")))
+        if (mapped.count(r.at(1).toString())) {
+            take(r.at(2).toString(), r.at(3).toInt());
+            nowRead.push_back(r.at(0).toInt());
+        }
+    for (qint64 id : nowRead)
+        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {id});
+
     qsizetype pos = 0;
     // Only a line with its line end counts: a line still being written is read on a later tick.
     for (qsizetype nl; (nl = rest.indexOf('\n', pos)) >= 0; pos = nl + 1, ++lineNo) {
@@ -221,37 +278,37 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
         if (raw.endsWith('\r'))
             raw.chop(1);
         const QString line = shell::fromWindows1252(raw);
-        if (shotField(line, c.matchshot) == QLatin1String("0") || shotField(line, c.insdel) == QLatin1String("2")
-            || shotField(line, c.logtype) == QLatin1String("12"))
-            continue;
-        const QString practice = shotField(line, c.practice);
-        std::vector<const PassageRow*> matches;
-        for (const PassageRow& row : setup.rows)
-            if (row.code == practice)
-                matches.push_back(&row);
-        if (matches.empty())
-            continue;
-        const QString startnr = shotField(line, c.startnr);
-        const QString primary = shotField(line, c.primary);
-        const QString secondary = shotField(line, c.secondary);
-        if (!isShotNumber(startnr) || !isShotNumber(primary) || !isShotNumber(secondary) || !isShotNumber(practice)) {
-            log.file(QStringLiteral("Ligne %1 des données de tir pas numérique, pas enregistrée: %2").arg(lineNo).arg(line));
-            continue;
-        }
         const qint64 print = lineFingerprint(raw);
-        for (const PassageRow* row : matches) {
-            if (!kept.empty()) {
-                const auto k = kept.find({print, row->uebungID});
-                if (k != kept.end() && k->second > 0) {
-                    --k->second;
-                    continue;
-                }
-            }
-            insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row->uebungID, print});
-            ++result.shotsStored;
+        switch (take(line, print)) {
+        case Taken::Stored:
+            host.events();
+            break;
+        case Taken::Dropped:
+            break;
+        case Taken::NoShotData:
+            if (notShotData++ == 0)
+                firstNotShotData = lineNo;
+            break;
+        case Taken::UnknownCode: {
+            const QString code = shotField(line, c.practice);
+            ++unknownCodes[code];
+            if (!keptBefore(print, 0))
+                keepUnread.execute({code, line, print});
+            break;
         }
-        host.events();
+        }
     }
+    const QString shown = QDir::toNativeSeparators(setup.shotFile);
+    if (notShotData > 0)
+        log.both(QStringLiteral("%1: %2 ligne(s) ne sont pas des données de tir (la première: ligne %3), pas lue(s)!")
+                     .arg(shown)
+                     .arg(notShotData)
+                     .arg(firstNotShotData));
+    for (const auto& [code, lines] : unknownCodes)
+        log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")
+                     .arg(shown)
+                     .arg(lines)
+                     .arg(code));
     hash.addData(QByteArrayView(rest).first(pos));
     if (setup.beforeStep)
         setup.beforeStep(TickStep::Resume);
@@ -731,6 +788,8 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps)
 
 void upgradeParameterDatabase(db::Connection& onlineDb)
 {
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " stichID TEXT, zeile TEXT, fingerabdruck INTEGER)"));
     if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('online') WHERE name = 'zeile'")))
         onlineDb.execute(QStringLiteral("ALTER TABLE online ADD COLUMN zeile INTEGER"));
     if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('wartend') WHERE name = 'grund'")))
@@ -743,6 +802,7 @@ void startAnew(db::Connection& onlineDb, const QString& logPath)
         db::Transaction t(onlineDb);
         onlineDb.execute(QStringLiteral("DELETE FROM online"));
         onlineDb.execute(QStringLiteral("DELETE FROM wartend"));
+        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen"));
         onlineDb.execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
         t.commit();
     }

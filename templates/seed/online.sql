@@ -32,3 +32,12 @@ CREATE TABLE wartend (
     grund           TEXT,
     PRIMARY KEY (barcodeID, stichID, UebungID)
 );
+
+-- Shot-data lines of a passage code that the passage map did not hold when they were read: read
+-- again, in their order, by the first tick whose map holds their code.
+CREATE TABLE ungelesen (
+    id              INTEGER PRIMARY KEY AUTOINCREMENT,
+    stichID         TEXT,
+    zeile           TEXT,
+    fingerabdruck   INTEGER
+);

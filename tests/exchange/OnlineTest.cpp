@@ -246,7 +246,37 @@ TEST_F(OnlineTest, LinesAreFilteredCountedAndStoredOncePerExerciseOfTheirCode)
     EXPECT_EQ(onlineCount(QStringLiteral("UebungID = 2")), 1);
     EXPECT_EQ(onlineCount(QStringLiteral("UebungID = 3")), 1);
     EXPECT_EQ(onlineCount(), 3);
-    EXPECT_TRUE(logText().contains(QStringLiteral("Ligne 8 des données de tir pas numérique")));
+    // What could not be read is told once per cause, in the window and the log.
+    const QString file = QDir::toNativeSeparators(setup.shotFile);
+    const QStringList told{
+        file + QStringLiteral(": 2 ligne(s) ne sont pas des données de tir (la première: ligne 8), pas lue(s)!"),
+        file + QStringLiteral(": 1 ligne(s) de l'indice de passage 01 inconnu, gardée(s) jusqu'à son attribution!"),
+        file + QStringLiteral(": 1 ligne(s) de l'indice de passage 7 inconnu, gardée(s) jusqu'à son attribution!")};
+    for (const QString& line : told) {
+        EXPECT_EQ(host.box.count(line), 1) << host.box.join(u'\n').toStdString();
+        EXPECT_EQ(logText().count(line), 1);
+    }
+    // The lines of code 7 are read once the map holds it, and only then.
+    tick();
+    EXPECT_EQ(onlineCount(), 3);
+    setup.rows.push_back(row(4, QStringLiteral("D Sieben"), QStringLiteral("7"), 6));
+    tick();
+    tick();
+    EXPECT_EQ(onlineCount(QStringLiteral("UebungID = 4 AND stichID = 7")), 1);
+    EXPECT_EQ(onlineCount(), 4);
+    EXPECT_EQ(logText().count(told[2]), 1);
+
+    // A file saved as UTF-16 holds no shot data.
+    QFile utf16(setup.shotFile);
+    ASSERT_TRUE(utf16.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QString text = shotLine("1001", "9", "80", "1") + QStringLiteral("\r\n");
+    utf16.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    utf16.close();
+    host.box.clear();
+    tick();
+    EXPECT_TRUE(host.box.filter(QStringLiteral("1 ligne(s) ne sont pas des données de tir (la première: ligne 1)")).size() == 1)
+        << host.box.join(u'\n').toStdString();
+    EXPECT_EQ(onlineCount(), 4);
 }
 
 TEST_F(OnlineTest, OnlyACompleteSeriesIsTaken)
@@ -883,6 +913,7 @@ TEST_F(OnlineTest, AnOlderParameterDatabaseIsUpgraded)
 {
     onlineDb->execute(QStringLiteral("ALTER TABLE wartend DROP COLUMN grund"));
     onlineDb->execute(QStringLiteral("ALTER TABLE online DROP COLUMN zeile"));
+    onlineDb->execute(QStringLiteral("DROP TABLE ungelesen"));
     online::upgradeParameterDatabase(*onlineDb);
     online::upgradeParameterDatabase(*onlineDb);
     writeShots(series(1003, 2, std::vector<int>(6, 8)));
