@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -154,7 +155,8 @@ qint64 lineFingerprint(const QByteArray& raw)
     return qint64(h);
 }
 
-void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result)
+void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
+               TickResult& result)
 {
     const std::vector<db::Row> param = onlineDb.query(QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme FROM parameter LIMIT 1"));
     if (param.empty())
@@ -203,19 +205,36 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
 
     const ColumnMap& c = setup.columns;
     db::Transaction t(onlineDb);
-    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile)"
-                                                  " VALUES (?, ?, ?, ?, ?, ?)"));
-    db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck) VALUES (?, ?, ?)"));
-    // A file read again from its first line: its lines already kept (the n-th equal line of an
-    // exercise as often as it is kept) are not kept again, so that a waiting series does not double.
+    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile,"
+                                                  " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datenbank)"
+                                                      " VALUES (?, ?, ?, ?)"));
+    // A file read again from its first line: its lines already kept for this database (the n-th equal
+    // line of an exercise as often as it is kept) are not kept again, so that a waiting series does
+    // not double.
     std::map<std::pair<qint64, qint64>, qint64> kept;
+    std::unordered_map<qint64, qint64> readElsewhere;
+    qint64 otherDatabase = 0;
     if (offset == 0) {
         for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT zeile, UebungID, Count(*) FROM online"
-                                                              " WHERE zeile IS NOT NULL GROUP BY zeile, UebungID")))
+                                                              " WHERE zeile IS NOT NULL AND datenbank = ?"
+                                                              " GROUP BY zeile, UebungID"),
+                                               {number}))
             kept[{r.at(0).toInt(), r.at(1).toInt()}] = r.at(2).toInt();
         // The lines of an unknown passage code under exercise 0.
-        for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT fingerabdruck, Count(*) FROM ungelesen GROUP BY fingerabdruck")))
+        for (const db::Row& r : onlineDb.query(
+                 QStringLiteral("SELECT fingerabdruck, Count(*) FROM ungelesen WHERE datenbank = ? GROUP BY fingerabdruck"), {number}))
             kept[{r.at(0).toInt(), 0}] = r.at(1).toInt();
+        // Lines read for another database (the n-th equal line as often as that one keeps it: a line
+        // gives one row for each exercise of its code) stay that database's and are not read here.
+        for (const db::Row& r : onlineDb.query(
+                 QStringLiteral("SELECT zeile, Max(n) FROM (SELECT datenbank, zeile, UebungID, Count(*) AS n FROM online"
+                                " WHERE zeile IS NOT NULL AND datenbank <> ? GROUP BY datenbank, zeile, UebungID)"
+                                " GROUP BY datenbank, zeile"
+                                " UNION ALL SELECT fingerabdruck, Count(*) FROM ungelesen WHERE datenbank <> ?"
+                                " GROUP BY datenbank, fingerabdruck"),
+                 {number, number}))
+            readElsewhere[r.at(0).toInt()] += r.at(1).toInt();
     }
     const auto keptBefore = [&](qint64 print, qint64 uebungID) {
         if (kept.empty())
@@ -249,7 +268,7 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
             matched = true;
             if (keptBefore(print, row.uebungID))
                 continue;
-            insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row.uebungID, print});
+            insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row.uebungID, print, number});
             ++result.shotsStored;
         }
         return matched ? Taken::Stored : Taken::UnknownCode;
@@ -260,7 +279,8 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
     for (const PassageRow& row : setup.rows)
         mapped.insert(row.code);
     std::vector<qint64> nowRead;
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck FROM ungelesen ORDER BY id")))
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT id, stichID, zeile, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {number}))
         if (mapped.count(r.at(1).toString())) {
             take(r.at(2).toString(), r.at(3).toInt());
             nowRead.push_back(r.at(0).toInt());
@@ -279,6 +299,14 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
             raw.chop(1);
         const QString line = shell::fromWindows1252(raw);
         const qint64 print = lineFingerprint(raw);
+        if (!readElsewhere.empty()) {
+            const auto e = readElsewhere.find(print);
+            if (e != readElsewhere.end() && e->second > 0) {
+                --e->second;
+                ++otherDatabase;
+                continue;
+            }
+        }
         switch (take(line, print)) {
         case Taken::Stored:
             host.events();
@@ -293,7 +321,7 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
             const QString code = shotField(line, c.practice);
             ++unknownCodes[code];
             if (!keptBefore(print, 0))
-                keepUnread.execute({code, line, print});
+                keepUnread.execute({code, line, print, number});
             break;
         }
         }
@@ -304,6 +332,10 @@ void readPhase(db::Connection& onlineDb, const TickSetup& setup, TickLog& log, T
                      .arg(shown)
                      .arg(notShotData)
                      .arg(firstNotShotData));
+    if (otherDatabase > 0)
+        log.both(QStringLiteral("%1: %2 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!")
+                     .arg(shown)
+                     .arg(otherDatabase));
     for (const auto& [code, lines] : unknownCodes)
         log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")
                      .arg(shown)
@@ -421,9 +453,10 @@ int lowShot(const std::vector<Shot>& shots, int basDu, int basAu)
 
 class Transfer {
 public:
-    Transfer(db::Connection& onlineDb, db::Connection& main, const TickSetup& setup, TickLog& log, TickHost& host,
-             TickResult& result)
+    Transfer(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log,
+             TickHost& host, TickResult& result)
         : m_online(onlineDb)
+        , m_number(number)
         , m_main(main)
         , m_setup(setup)
         , m_log(log)
@@ -434,12 +467,12 @@ public:
         , m_hasRows(main, QStringLiteral("SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
         , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
                                         " beide, tiefschuss, aFigur, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-        , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1"
-                                          " WHERE stichID = ? AND barcodeID = ? AND UebungID = ? AND transferiert = 0"))
+        , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1 WHERE stichID = ? AND barcodeID = ?"
+                                          " AND UebungID = ? AND transferiert = 0 AND datenbank = ?"))
         // A waiting series is named again only when its reason changes.
-        , m_wait(onlineDb, QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID, grund) VALUES (?, ?, ?, ?)"
-                                          " ON CONFLICT (barcodeID, stichID, UebungID) DO UPDATE SET grund = excluded.grund"
-                                          " WHERE grund IS NOT excluded.grund"))
+        , m_wait(onlineDb, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
+                                          " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
+                                          " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"))
     {
     }
 
@@ -480,8 +513,8 @@ private:
         std::vector<QString> order;
         for (const db::Row& r : m_online.query(QStringLiteral("SELECT barcodeID, punkte, tiefschuss FROM online"
                                                               " WHERE UebungID = ? AND stichID = ? AND transferiert = 0"
-                                                              " ORDER BY barcodeID, id"),
-                                               {row.uebungID, row.code.toLongLong()})) {
+                                                              " AND datenbank = ? ORDER BY barcodeID, id"),
+                                               {row.uebungID, row.code.toLongLong(), m_number})) {
             const QString code = r.at(0).toString();
             auto [it, fresh] = series.try_emplace(code);
             if (fresh)
@@ -525,7 +558,7 @@ private:
             m_setup.beforeStep(TickStep::Mark);
         db::Transaction t(m_online);
         for (const QString& code : handled)
-            m_mark.execute({row.code.toLongLong(), code, row.uebungID});
+            m_mark.execute({row.code.toLongLong(), code, row.uebungID, m_number});
         t.commit();
     }
 
@@ -540,7 +573,7 @@ private:
                                  .arg(who, row.description)
                                  .arg(shots)
                                  .arg(length);
-        if (m_wait.execute({barcode, row.code.toLongLong(), row.uebungID, line}) > 0)
+        if (m_wait.execute({m_number, barcode, row.code.toLongLong(), row.uebungID, line}) > 0)
             m_log.both(line);
     }
 
@@ -552,7 +585,7 @@ private:
         const db::Value stich = row.code.toLongLong();
         // The series stays untransferred for a later tick; the log says why, once for each reason.
         const auto holdBack = [&](const QString& line) {
-            if (m_wait.execute({barcode, stich, row.uebungID, line}) > 0)
+            if (m_wait.execute({m_number, barcode, stich, row.uebungID, line}) > 0)
                 m_log.both(line);
         };
         const OnlineShooter* shooter = find(barcode);
@@ -596,8 +629,8 @@ private:
                      .arg(shooter->namen, shooter->vorname, weaponText, row.description));
             return;
         }
-        m_online.execute(QStringLiteral("DELETE FROM wartend WHERE barcodeID = ? AND stichID = ? AND UebungID = ?"),
-                         {barcode, stich, row.uebungID});
+        m_online.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND UebungID = ?"),
+                         {m_number, barcode, stich, row.uebungID});
         switch (outcome) {
         case SeriesOutcome::RunsOut:
             m_log.both(QStringLiteral("Schütze %1 %2: la série du %3 n'a pas assez de coups!")
@@ -674,6 +707,7 @@ private:
     }
 
     db::Connection& m_online;
+    qint64 m_number; // the open database's number: only its shots are taken
     db::Connection& m_main;
     const TickSetup& m_setup;
     TickLog& m_log;
@@ -788,21 +822,110 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps)
 
 void upgradeParameterDatabase(db::Connection& onlineDb)
 {
+    const auto hasColumn = [&](const char* table, const char* column) {
+        return db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = '%2'")
+                                        .arg(QLatin1String(table), QLatin1String(column)));
+    };
+    db::Transaction t(onlineDb);
     onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                    " stichID TEXT, zeile TEXT, fingerabdruck INTEGER)"));
-    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('online') WHERE name = 'zeile'")))
+                                    " stichID TEXT, zeile TEXT, fingerabdruck INTEGER, datenbank INTEGER)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " schluessel TEXT NOT NULL UNIQUE, pfad TEXT)"));
+    if (!hasColumn("online", "zeile"))
         onlineDb.execute(QStringLiteral("ALTER TABLE online ADD COLUMN zeile INTEGER"));
-    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('wartend') WHERE name = 'grund'")))
+    if (!hasColumn("online", "datenbank"))
+        onlineDb.execute(QStringLiteral("ALTER TABLE online ADD COLUMN datenbank INTEGER"));
+    if (!hasColumn("ungelesen", "datenbank"))
+        onlineDb.execute(QStringLiteral("ALTER TABLE ungelesen ADD COLUMN datenbank INTEGER"));
+    if (!hasColumn("wartend", "grund"))
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend ADD COLUMN grund TEXT"));
+    if (!hasColumn("wartend", "datenbank")) {
+        // Its key takes the database: a new table in its place.
+        onlineDb.execute(QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
+                                        " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, grund TEXT,"
+                                        " PRIMARY KEY (datenbank, barcodeID, stichID, UebungID))"));
+        onlineDb.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
+                                        " SELECT 0, barcodeID, stichID, UebungID, grund FROM wartend"));
+        onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
+        onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
+    }
+    // What an earlier version kept cannot say for which database it was read: it belongs to none
+    // that is open, is named at Start and goes with the next start anew.
+    const bool older = db::exists(onlineDb, QStringLiteral("SELECT 1 FROM online WHERE datenbank IS NULL"))
+        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM ungelesen WHERE datenbank IS NULL"))
+        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM wartend WHERE datenbank = 0"));
+    if (older) {
+        onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO datenbanken (schluessel, pfad) VALUES ('', NULL)"));
+        const db::Value unknown = onlineDb.scalar(QStringLiteral("SELECT id FROM datenbanken WHERE schluessel = ''"));
+        onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank IS NULL"), {unknown});
+        onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank IS NULL"), {unknown});
+        onlineDb.execute(QStringLiteral("UPDATE wartend SET datenbank = ? WHERE datenbank = 0"), {unknown});
+    }
+    t.commit();
 }
 
-void startAnew(db::Connection& onlineDb, const QString& logPath)
+qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main)
+{
+    const qint64 id = main.scalar(QStringLiteral("PRAGMA application_id")).toInt();
+    const QFileInfo file(main.path());
+    const QString path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    const QString key = id != 0 ? QStringLiteral("id:%1").arg(id) : QStringLiteral("datei:") + path;
+    const QString shown = QDir::toNativeSeparators(path);
+    const std::vector<db::Row> known = onlineDb.query(QStringLiteral("SELECT id, pfad FROM datenbanken WHERE schluessel = ?"), {key});
+    if (!known.empty()) {
+        if (known[0].at(1).toString() != shown)
+            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {shown, known[0].at(0)});
+        return known[0].at(0).toInt();
+    }
+    onlineDb.execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES (?, ?)"), {key, shown});
+    return onlineDb.scalar(QStringLiteral("SELECT id FROM datenbanken WHERE schluessel = ?"), {key}).toInt();
+}
+
+std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number)
+{
+    std::vector<WaitingElsewhere> out;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT d.pfad,"
+                            " (SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID FROM online o"
+                            "  WHERE o.datenbank = d.id AND o.transferiert = 0)),"
+                            " (SELECT Count(*) FROM ungelesen u WHERE u.datenbank = d.id)"
+                            " FROM datenbanken d WHERE d.id <> ? ORDER BY d.id"),
+             {number})) {
+        const int series = int(r.at(1).toInt());
+        const int lines = int(r.at(2).toInt());
+        if (series > 0 || lines > 0)
+            out.push_back({r.at(0).toString(), series, lines});
+    }
+    return out;
+}
+
+QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
+{
+    if (waiting.empty())
+        return {};
+    QStringList lines{QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
+                                     " dans celle-ci:")};
+    for (const WaitingElsewhere& w : waiting) {
+        const QString where = w.file.isEmpty() ? QStringLiteral("une base de données inconnue (version antérieure)") : w.file;
+        QString line = QStringLiteral("%1: %2 série(s)").arg(where).arg(w.series);
+        if (w.lines > 0)
+            line += QStringLiteral(", %1 ligne(s) d'un indice de passage inconnu").arg(w.lines);
+        lines << line;
+    }
+    lines << QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré.");
+    return lines.join(kCrLf);
+}
+
+void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number)
 {
     {
         db::Transaction t(onlineDb);
-        onlineDb.execute(QStringLiteral("DELETE FROM online"));
-        onlineDb.execute(QStringLiteral("DELETE FROM wartend"));
-        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen"));
+        // The open database's, and those of an earlier version, which no database can take.
+        const QString mine = QStringLiteral(" WHERE datenbank = ? OR datenbank IS NULL"
+                                            " OR datenbank IN (SELECT id FROM datenbanken WHERE schluessel = '')");
+        onlineDb.execute(QStringLiteral("DELETE FROM online") + mine, {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend") + mine, {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen") + mine, {number});
         onlineDb.execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
         t.commit();
     }
@@ -840,12 +963,15 @@ TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSet
     TickLog log(setup.logPath, host);
     log.both(QStringLiteral("Temps de démarrage: ") + stampNow());
     host.events();
-    if (setup.format == 0)
-        guardedImport(log, [&] { readPhase(onlineDb, setup, log, host, result); });
-    guardedImport(log, [&] {
-        Transfer transfer(onlineDb, main, setup, log, host, result);
-        transfer.run();
-    });
+    qint64 number = 0;
+    if (guardedImport(log, [&] { number = databaseNumber(onlineDb, main); })) {
+        if (setup.format == 0)
+            guardedImport(log, [&] { readPhase(onlineDb, number, setup, log, host, result); });
+        guardedImport(log, [&] {
+            Transfer transfer(onlineDb, main, number, setup, log, host, result);
+            transfer.run();
+        });
+    }
     log.both(QStringLiteral("Process fin: ") + stampNow());
     return result;
 }

@@ -66,8 +66,24 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps);
 // Brings a parameter database made by an earlier version up to date; call once it is opened.
 void upgradeParameterDatabase(db::Connection& onlineDb);
 
-// Start answered Yes: no shot kept, reading starts at the first line, the log is emptied.
-void startAnew(db::Connection& onlineDb, const QString& logPath);
+// The open database's number in the parameter database (table datenbanken), made on first use: the
+// shots, waiting series and kept lines read for it carry it and go into it alone. The database is
+// known by its own id, which its copies and compactions keep; a file without one by its path.
+qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main);
+
+// What waits in the parameter database for other databases than the given one, by database.
+struct WaitingElsewhere {
+    QString file;    // where that database was open last; empty for one of an earlier version
+    int series = 0;  // series not transferred (complete or not)
+    int lines = 0;   // lines kept for a passage code not mapped
+};
+std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number);
+// The message Start gives about it; empty when nothing waits elsewhere.
+QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting);
+
+// Start answered Yes: no shot kept for the open database (number) or for one no longer known,
+// reading starts at the first line, the log is emptied. Other databases keep what waits for them.
+void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number);
 
 // One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".
 QString startListLine(const QString& barcode, const QString& namen, const QString& vorname);

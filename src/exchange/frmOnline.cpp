@@ -451,18 +451,27 @@ void frmOnline::mnuStart_Click()
     setArmedFrames(false);
     const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Commencer complètement à nouveau le transfert?"),
                                          ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes, ui::kAppTitle);
+    QString elsewhere;
     try {
+        // The station's parameter database may hold shots read for another festival: they stay
+        // for it, and the person is told.
+        const qint64 number = online::databaseNumber(*gOnlineConnection, *gConnection);
         if (a == ui::Answer::Yes) {
-            online::startAnew(*gOnlineConnection, logPath());
+            online::startAnew(*gOnlineConnection, logPath(), number);
             mAnzahl = 1;
         } else {
             mAnzahl = gOnlineConnection->scalar(QStringLiteral("SELECT Anzahl FROM parameter LIMIT 1")).toInt();
         }
+        elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, number));
     } catch (const std::exception& e) {
         setArmedFrames(true);
         const auto* dbe = dynamic_cast<const db::DbError*>(&e);
         ui::tellTitled(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
         return;
+    }
+    if (!elsewhere.isEmpty()) {
+        txtLog->appendPlainText(elsewhere);
+        ui::tellTitled(elsewhere, ui::Icon::Information);
     }
     mnuStop->setEnabled(true);
     mnuStart->setEnabled(false);

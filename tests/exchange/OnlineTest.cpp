@@ -11,6 +11,7 @@
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/widgets/CellGrid.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -664,6 +666,98 @@ TEST_F(OnlineWindowTest, AFailedTickSaysWhyInTheWindowAndTheClockRuns)
     w->mnuStop_Click();
 }
 
+// Two festivals at one station, one parameter database: what waits for festival A is never written
+// into festival B, and a Start in B names it; back in A it is taken.
+TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
+{
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    const auto festivalB = std::make_shared<db::Connection>(testenv::emptyDatabase());
+    festivalB->executeScript(QString::fromUtf8(kOnlineRows));
+    festivalB->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
+                                      " VALUES (90, 'Autre', 'Personne 90', 7777, 7)"));
+    // Start, answering the question; told: whether Start then tells what waits elsewhere.
+    const auto startIn = [&](frmOnline& w, ui::Answer answer, bool told) {
+        ui.answerFile(folder + QStringLiteral("/Liste_STL.CSV"));
+        w.Command2_Click();
+        ui.answerFile(setup.shotFile);
+        w.Command1_Click();
+        ui.answer(answer);
+        if (told)
+            ui.answer(ui::Answer::OK);
+        w.mnuStart_Click();
+        ASSERT_TRUE(w.Timer1->isActive());
+    };
+    const auto rowsIn = [](db::Connection& festival, int user) {
+        return festival.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = ?"), {user}).toInt();
+    };
+
+    // In A: start number 7777 (no shooter of A) shoots B Kurz, Anna three shots of A Feld, and a
+    // line of passage code 7, which the map does not hold.
+    writeShots(series(7777, 2, std::vector<int>(6, 8)) + series(1002, 1, {9, 9, 9})
+               + QStringList{shotLine(QStringLiteral("1001"), QStringLiteral("9"), QStringLiteral("80"), QStringLiteral("7"))});
+    {
+        auto w = load();
+        startIn(*w, ui::Answer::Yes, false);
+        w->Timer1_Timer();
+        EXPECT_TRUE(logText().contains(QStringLiteral("Tireur avec un code de bar 7777 non trouvé!")));
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+
+    // B opened later at the same station, the transfer continued with "Non": A's series are named,
+    // and neither written into B nor judged against it; B's own series go into B.
+    gConnection = festivalB;
+    const int told = int(ui.messageTexts().size());
+    const QString waitsForA =
+        QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans celle-ci:\r\n")
+        + QDir::toNativeSeparators(QFileInfo(festivalA->path()).canonicalFilePath())
+        + QStringLiteral(": 2 série(s), 1 ligne(s) d'un indice de passage inconnu\r\n"
+                         "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré.");
+    {
+        auto w = load();
+        startIn(*w, ui::Answer::No, true);
+        EXPECT_EQ(ui.messageTexts().mid(told), (QStringList{QStringLiteral("Commencer complètement à nouveau le transfert?"), waitsForA}));
+        appendShots(bytesOf(series(1001, 2, std::vector<int>(6, 9))));
+        w->Timer1_Timer();
+        EXPECT_EQ(rowsIn(*festivalB, 90), 0);
+        EXPECT_EQ(rowsIn(*festivalB, 1), 6);
+        EXPECT_EQ(rowsIn(*festivalB, 2), 0);
+        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("7777"))) << w->txtLog->toPlainText().toStdString();
+        // Starting anew in B empties B's part only; the file read again from its first line for B
+        // leaves A's lines to A.
+        w->mnuStop_Click();
+        startIn(*w, ui::Answer::Yes, true);
+        EXPECT_EQ(ui.messageTexts().last(), waitsForA);
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"9"});
+        w->Timer1_Timer();
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(QDir::toNativeSeparators(setup.shotFile)
+                                                      + QStringLiteral(": 10 ligne(s) lue(s) pour une autre base de données,"
+                                                                       " pas reprise(s) dans celle-ci!")));
+        EXPECT_EQ(rowsIn(*festivalB, 90), 0);
+        EXPECT_EQ(rowsIn(*festivalB, 1), 6);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"15"});
+
+    // Back in A with "Non", once 7777 is A's shooter too: his series is taken; nothing waits elsewhere.
+    gConnection = festivalA;
+    festivalA->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
+                                      " VALUES (77, 'Sieben', 'Lea', 7777, 7)"));
+    {
+        auto w = load();
+        const int before = int(ui.messageTexts().size());
+        startIn(*w, ui::Answer::No, false);
+        EXPECT_EQ(int(ui.messageTexts().size()), before + 1);
+        w->Timer1_Timer();
+        EXPECT_EQ(rowsIn(*festivalA, 77), 6);
+        EXPECT_EQ(rowsIn(*festivalA, 1), 0);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(rowsIn(*festivalB, 90), 0);
+}
+
 // One rule judges a shot against its maximum: the tick as a typed sheet's check, which takes both
 // as whole numbers.
 TEST_F(OnlineTest, AShotIsJudgedByItsMaximumAsATypedSheetJudgesIt)
@@ -908,18 +1002,65 @@ TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
     EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
 }
 
-// A parameter database of an earlier version gains what the waiting series need.
+// A parameter database of an earlier version gains what the waiting series need. What it kept
+// cannot say for which database it was read: it is written into none, named at Start, and goes with
+// the next start anew.
 TEST_F(OnlineTest, AnOlderParameterDatabaseIsUpgraded)
 {
-    onlineDb->execute(QStringLiteral("ALTER TABLE wartend DROP COLUMN grund"));
-    onlineDb->execute(QStringLiteral("ALTER TABLE online DROP COLUMN zeile"));
-    onlineDb->execute(QStringLiteral("DROP TABLE ungelesen"));
+    onlineDb->executeScript(QStringLiteral(
+        "DROP TABLE wartend; CREATE TABLE wartend (barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,"
+        " UebungID INTEGER NOT NULL, PRIMARY KEY (barcodeID, stichID, UebungID));"
+        " ALTER TABLE online DROP COLUMN zeile; ALTER TABLE online DROP COLUMN datenbank;"
+        " DROP TABLE ungelesen; DROP TABLE datenbanken;"));
+    // Hans's series of B Kurz, received by the earlier version for some database.
+    for (int i = 0; i < 6; ++i)
+        onlineDb->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1001, 9, 2, 80, 2)"));
+    onlineDb->execute(QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID) VALUES (1001, 2, 2)"));
     online::upgradeParameterDatabase(*onlineDb);
     online::upgradeParameterDatabase(*onlineDb);
     writeShots(series(1003, 2, std::vector<int>(6, 8)));
     tick();
     tick();
     EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1);
+    EXPECT_TRUE(results(1, 2).isEmpty());
+    const qint64 here = online::databaseNumber(*onlineDb, *gConnection);
+    EXPECT_EQ(online::waitingElsewhereText(online::waitingElsewhere(*onlineDb, here)),
+              QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans"
+                             " celle-ci:\r\nune base de données inconnue (version antérieure): 1 série(s)\r\n"
+                             "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré."));
+    online::startAnew(*onlineDb, setup.logPath, here);
+    EXPECT_EQ(onlineCount(), 0);
+    EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM wartend")).toInt(), 0);
+    EXPECT_TRUE(online::waitingElsewhere(*onlineDb, here).empty());
+}
+
+// A festival is known by its own id, which its copies and compactions keep, wherever its file lies;
+// a file without one by its path.
+TEST_F(OnlineTest, AFestivalIsKnownByItsOwnIdWhereverItsFileLies)
+{
+    const qint64 byPath = online::databaseNumber(*onlineDb, *gConnection);
+    EXPECT_EQ(online::databaseNumber(*onlineDb, *gConnection), byPath);
+    {
+        db::Transaction t(*gConnection);
+        db::giveIdentity(*gConnection);
+        t.commit();
+    }
+    const qint64 byId = online::databaseNumber(*onlineDb, *gConnection);
+    EXPECT_NE(byId, byPath);
+    const QString moved = testenv::freshDir(QStringLiteral("moved")) + QStringLiteral("/fest.qxm");
+    ASSERT_TRUE(QFile::copy(gConnection->path(), moved));
+    db::Connection there(moved);
+    EXPECT_EQ(online::databaseNumber(*onlineDb, there), byId);
+    // Named where it was open last.
+    EXPECT_EQ(online::waitingElsewhere(*onlineDb, byPath).size(), 0u);
+    onlineDb->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, UebungID, datenbank) VALUES (1001, 9, 2, 2, ?)"),
+                      {byId});
+    const std::vector<online::WaitingElsewhere> waiting = online::waitingElsewhere(*onlineDb, byPath);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].file, QDir::toNativeSeparators(QFileInfo(moved).canonicalFilePath()));
+    EXPECT_EQ(waiting[0].series, 1);
+    db::Connection other(testenv::emptyDatabase());
+    EXPECT_NE(online::databaseNumber(*onlineDb, other), byId);
 }
 
 } // namespace
