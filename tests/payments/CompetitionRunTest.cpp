@@ -115,6 +115,26 @@ protected:
 
     RunEnd evaluate(qint64 competitionID = 1) { return payments::EvaluateCompetition(*conn, ctx, runHost, competitionID); }
 
+    int userNamed(const char* name) const
+    {
+        return int(conn->scalar(QStringLiteral("SELECT UserID FROM schuetzen WHERE namen = ?"), {name}).toInt());
+    }
+    // Groups of a field with their members, by the members' names.
+    void groups(const std::vector<std::tuple<int, const char*, std::vector<const char*>>>& rows)
+    {
+        for (const auto& [field, name, members] : rows) {
+            const int g = insert(QStringLiteral("gruppen"), {{"feldid", field}, {"gruppenname", name}});
+            for (const char* m : members)
+                insert(QStringLiteral("gruppendefinition"), {{"gruppenid", g}, {"userid", userNamed(m)}});
+        }
+    }
+    void writeCompetitionReport()
+    {
+        writers.useReport([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&, qint64 id) {
+            reports::WriteWettkampfbericht(c, x, id);
+        });
+    }
+
     // Read on the run's connection, so that a test's open transaction sees its own rows.
     QStringList list(const QString& sql) const
     {
@@ -491,9 +511,6 @@ TEST_F(CompetitionRun, TheCompetitionReport)
 // every shooter of the run; the cash summary shows what the settlement deducts.
 TEST_F(CompetitionRun, GroupEvaluationsTakeTheNamedFieldAndTheAmmunitionOfTheirMembers)
 {
-    const auto user = [this](const char* name) {
-        return int(conn->scalar(QStringLiteral("SELECT UserID FROM schuetzen WHERE namen = ?"), {name}).toInt());
-    };
     // A seventh shooter in no group; ammunition at 0.50 a shot, three shots a result.
     const int gerber = insert(QStringLiteral("schuetzen"), {{"namen", "Gerber"}, {"vorname", "X"}, {"sektionID", 1},
                                                             {"gewehrID", weapon}, {"alterskatid", 3}, {"mann", -1}});
@@ -502,23 +519,16 @@ TEST_F(CompetitionRun, GroupEvaluationsTakeTheNamedFieldAndTheAmmunitionOfTheirM
     conn->execute(QStringLiteral("UPDATE gewehr SET munID = ?"), {mun});
     const int champ1 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
     const int champ2 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 2"}, {"anzahl", 2}});
-    for (const auto& [field, name, members] :
-         std::vector<std::tuple<int, const char*, std::vector<const char*>>>{{champ1, "Alpha", {"Caduff", "Dubach"}},
-                                                                            {champ1, "Bravo", {"Egli", "Frei"}},
-                                                                            {champ2, "Charlie", {"Aebi", "Brunner"}}}) {
-        const int g = insert(QStringLiteral("gruppen"), {{"feldid", field}, {"gruppenname", name}});
-        for (const char* m : members)
-            insert(QStringLiteral("gruppendefinition"), {{"gruppenid", g}, {"userid", user(m)}});
-    }
+    groups({{champ1, "Alpha", {"Caduff", "Dubach"}},
+            {champ1, "Bravo", {"Egli", "Frei"}},
+            {champ2, "Charlie", {"Aebi", "Brunner"}}});
     const int named = profileOver(QStringLiteral("Groupes Champ 1"), 0, {ex1});
     conn->execute(QStringLiteral("UPDATE subauswertung SET feldid = ? WHERE auswID = ?"), {champ1, named});
     const int all = profileOver(QStringLiteral("Groupes"), 0, {ex1});
     evaluationRow(40, named, 1, true, 100, 50, 0, 0, 1, 2);
     evaluationRow(50, all, 1, true, 100, 50, 0, 0, 2, 2);
     conn->execute(QStringLiteral("UPDATE subwettkampf SET munition = -1 WHERE wettkampfid = 2"));
-    writers.useReport([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&, qint64 id) {
-        reports::WriteWettkampfbericht(c, x, id);
-    });
+    writeCompetitionReport();
     ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
 
     EXPECT_EQ(list(QStringLiteral("SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
@@ -549,37 +559,27 @@ TEST_F(CompetitionRun, GroupEvaluationsTakeTheNamedFieldAndTheAmmunitionOfTheirM
 // fields, other teams, are all ranked as before.
 TEST_F(CompetitionRun, ATeamInTheFieldsOfSeveralExercisesIsPaidOnce)
 {
-    const auto user = [this](const char* name) {
-        return int(conn->scalar(QStringLiteral("SELECT UserID FROM schuetzen WHERE namen = ?"), {name}).toInt());
-    };
     const int sub = int(conn->scalar(QStringLiteral("SELECT Min(subID) FROM subprogramme")).toInt());
     for (const auto& [name, series] : std::vector<std::pair<const char*, std::initializer_list<double>>>{
              {"Caduff", {10, 10, 10}}, {"Dubach", {9, 9, 9}}, {"Egli", {8, 8, 8}}, {"Frei", {10, 10, 10}}})
-        shots(user(name), ex2, sub, weapon, series);
+        shots(userNamed(name), ex2, sub, weapon, series);
     const int mun = insert(QStringLiteral("munition"), {{"description", "GP 11"}, {"kaliber", "7.5"}, {"preis", 0.5}});
     conn->execute(QStringLiteral("UPDATE gewehr SET munID = ?"), {mun});
     const int champ1 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
     const int champ2 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 2"}, {"anzahl", 2}});
     const int champ3 = insert(QStringLiteral("feld"), {{"uebungid", ex2}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
-    for (const auto& [field, name, members] :
-         std::vector<std::tuple<int, const char*, std::vector<const char*>>>{{champ1, "Alpha", {"Caduff", "Dubach"}},
-                                                                            {champ1, "Bravo", {"Egli", "Frei"}},
-                                                                            {champ2, "Charlie", {"Aebi", "Brunner"}},
-                                                                            {champ3, "Alpha", {"Caduff", "Dubach"}},
-                                                                            {champ3, "Bravo", {"Egli", "Frei"}}}) {
-        const int g = insert(QStringLiteral("gruppen"), {{"feldid", field}, {"gruppenname", name}});
-        for (const char* m : members)
-            insert(QStringLiteral("gruppendefinition"), {{"gruppenid", g}, {"userid", user(m)}});
-    }
+    groups({{champ1, "Alpha", {"Caduff", "Dubach"}},
+            {champ1, "Bravo", {"Egli", "Frei"}},
+            {champ2, "Charlie", {"Aebi", "Brunner"}},
+            {champ3, "Alpha", {"Caduff", "Dubach"}},
+            {champ3, "Bravo", {"Egli", "Frei"}}});
     const int both = profileOver(QStringLiteral("Deux programmes"), 0, {ex1, ex2});
     const int one = profileOver(QStringLiteral("Un programme"), 0, {ex1});
     conn->execute(QStringLiteral("UPDATE auswertung SET detail = -1 WHERE auswID IN (?, ?)"), {both, one});
     evaluationRow(60, both, 1, true, 100, 50, 0, 0, 1, 2);
     evaluationRow(70, one, 1, true, 100, 50, 0, 0, 2, 2);
     conn->execute(QStringLiteral("UPDATE subwettkampf SET munition = -1 WHERE wettkampfid = 2"));
-    writers.useReport([](db::Connection& c, evaluation::AuswertungContext& x, evaluation::Protocol&, qint64 id) {
-        reports::WriteWettkampfbericht(c, x, id);
-    });
+    writeCompetitionReport();
     ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
 
     // Alpha 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28.
