@@ -302,7 +302,7 @@ void frmZusammen::runUnattended()
     const int index = cboUebung->findData(QVariant(qlonglong(gZielUebungID)));
     // A target the list does not offer is a refusal, told to the caller only.
     if (index < 0) {
-        m_outcome = {exmerge::Status::NoTarget, exmerge::kNoTarget, std::nullopt};
+        m_outcome = {exmerge::Status::NoTarget, exmerge::kNoTarget, std::nullopt, {}};
         return;
     }
     cboUebung->setCurrentIndex(index);
@@ -334,7 +334,7 @@ exmerge::Result mergeUnattended(qint64 sourceID)
 {
     frmZusammen dialog(sourceID, gfrmmirel);
     if (dialog.cboUebung->count() == 0)
-        return {exmerge::Status::Refused, exmerge::kNoOther, std::nullopt};
+        return {exmerge::Status::Refused, exmerge::kNoOther, std::nullopt, {}};
     ui::Ui().processEvents();
     dialog.runUnattended();
     return dialog.outcome();

@@ -93,7 +93,7 @@ QString withCrLf(const QStringList& lines)
 
 Result refused(const QString& message)
 {
-    return {Status::Refused, message, std::nullopt};
+    return {Status::Refused, message, std::nullopt, {}};
 }
 
 } // namespace
@@ -160,7 +160,7 @@ Result mergeRenaming(db::Connection& conn, const Request& request,
         try {
             result = mergeExercises(conn, request, renames, ownStation);
         } catch (const db::DbError& e) {
-            return {Status::Refused, e.message(), std::nullopt};
+            return {Status::Refused, e.message(), std::nullopt, {}};
         }
         if (result.status != Status::Clash)
             return result;
@@ -183,7 +183,7 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
                       const QString& ownStation)
 {
     if (r.target == 0)
-        return {Status::NoTarget, kNoTarget, std::nullopt};
+        return {Status::NoTarget, kNoTarget, std::nullopt, {}};
     db::Transaction tx(conn);
     if (!exists(conn, QStringLiteral("SELECT 1 FROM uebungen WHERE uebungID = ?"), {r.source})
         || !exists(conn, QStringLiteral("SELECT 1 FROM uebungen WHERE uebungID = ?"), {r.target}))
@@ -200,7 +200,7 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
     const bool hasResults = exists(conn, QStringLiteral("SELECT 1 FROM punkte WHERE uebungID = ? LIMIT 1"), {r.source});
     // Unattended, a source without results still hands its registrations and groups to the target.
     if (!hasResults && !r.unattended)
-        return {Status::NoResults, kNoResults, std::nullopt};
+        return {Status::NoResults, kNoResults, std::nullopt, {}};
     if (r.translate) {
         const QStringList lines = translationLines(conn, r);
         if (!lines.isEmpty())
@@ -209,7 +209,7 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
     const FieldsPlan plan = planFields(exerciseFields(conn, r.source), exerciseFields(conn, r.target), renames);
     // A name that clashes now (another station may have added a group): asked again, nothing written.
     if (plan.clash)
-        return {Status::Clash, QString(), plan.clash};
+        return {Status::Clash, QString(), plan.clash, {}};
 
     // Checked: now the writes.
     if (r.overwrite)

@@ -470,8 +470,9 @@ TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCom
             EXPECT_EQ(gUserID, 1);
             EXPECT_TRUE(shown(*w));
             EXPECT_EQ(testenv::fileHash(gDBPath), inPlace) << "the file in place is not written";
-            if (QFileInfo::exists(gDBPath))
+            if (QFileInfo::exists(gDBPath)) {
                 EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1")), QStringList{"0"});
+            }
 
             ui.answer(ui::Answer::Yes);
             w->closeBox();
