@@ -9,10 +9,6 @@
 
 namespace evaluation {
 
-// The crown, card and special-card limits of an exercise's programme (its kranz rows), and the one
-// row that applies to a result: the first row (by id) of the shooter's age category and of the
-// weapon's category, or, in a programme that awards by course type (auszeich), of the category
-// named as the shooter's course type.
 // What a result earns in an exercise: the limits row that applies to it, the distinctions the
 // shooter's wishes reach there, and whether it reached the special-card limit without the card
 // (not wished), which a prize table "sans carte spéciale" pays instead. A result of 0 or less
@@ -23,6 +19,10 @@ struct AwardJudgement {
     bool specialCardCash = false;
 };
 
+// The crown, card and special-card limits of an exercise's programme (its kranz rows), and the one
+// row that applies to a result: the first row (by id) of the shooter's age category and of the
+// weapon's category, or, in a programme that awards by course type (auszeich), of the category
+// named as the shooter's course type.
 class AwardLimitTable {
 public:
     AwardLimitTable(db::Connection& conn, qint64 uebungID);
