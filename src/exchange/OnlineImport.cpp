@@ -878,7 +878,7 @@ qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main)
         return known[0].at(0).toInt();
     }
     onlineDb.execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES (?, ?)"), {key, shown});
-    return onlineDb.scalar(QStringLiteral("SELECT id FROM datenbanken WHERE schluessel = ?"), {key}).toInt();
+    return onlineDb.lastInsertId();
 }
 
 std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number)
