@@ -241,11 +241,13 @@ TEST_F(PrizesAsRanked, TheSpecialCardCashIsJudgedWhateverTheProfileEvaluates)
         const int sektion = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}});
         const int wished = shooter(QStringLiteral("Wished"), sektion, uebung, 92, QString(), true);
         const int plain = shooter(QStringLiteral("Plain"), sektion, uebung, 92);
+        const int below = shooter(QStringLiteral("Below"), sektion, uebung, 89);
         const int wettkampf = crowns ? 2 : 1;
         competition(wettkampf, uebung, 2, 3, false, crowns);
         evaluate(wettkampf);
         EXPECT_EQ(paid(wettkampf, wished), QStringLiteral("- / -"));
         EXPECT_EQ(paid(wettkampf, plain), QStringLiteral("7.50 / 7.50"));
+        EXPECT_EQ(paid(wettkampf, below), QStringLiteral("- / -"));
         conn->execute(QStringLiteral("UPDATE uebungen SET mfach = 0 WHERE uebungID = ?"), {uebung});
     }
     // A limit of 0 and a result of 0.

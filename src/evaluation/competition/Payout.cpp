@@ -135,7 +135,7 @@ void payPoints(const PayoutInput& in, PayoutResult& out)
     for (const ResultRow& r : in.results) {
         const PointPrize* p = nullptr;
         if (in.mode == PayoutMode::SpecialCard) {
-            if (!r.specialCard && r.specialCardLimit && *r.specialCardLimit <= r.resultat && !in.pointPrizes.empty())
+            if (r.specialCardCash && !in.pointPrizes.empty())
                 p = &in.pointPrizes.front();
         } else {
             const std::pair<int, bool> key = byAge ? std::pair(r.alterID, r.male) : std::pair(r.gewehrID, false);

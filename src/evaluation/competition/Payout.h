@@ -61,10 +61,9 @@ struct ResultRow {
     double resultat = 0;
     int alterID = 0;      // the shooter's age category
     bool male = false;    // the shooter's mann flag
-    bool specialCard = false; // the special card the result earns, as the ranking judges it
-    // The special-card limit the ranking judges the result by (the limits row of the shooter's age
-    // category and of his weapon's category, or of his course type); none without such a row.
-    std::optional<double> specialCardLimit{};
+    // The result reached the special-card limit without earning the card (not wished), which a
+    // table "sans carte spéciale" pays: AwardLimitTable::judge, as the receipt at the range takes it.
+    bool specialCardCash = false;
 };
 
 // A point prize (subpunktweise), in the order of its key.

@@ -307,9 +307,7 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
             const AwardJudgement judged = table->second.judge(
                 row.alterID, category->second, r.at(7).toString(),
                 wished == wishes.end() ? AwardWishes{} : wished->second.wishes(), row.resultat);
-            row.specialCard = judged.awards.akarte;
-            if (judged.limits && judged.limits->akarte)
-                row.specialCardLimit = *judged.limits->akarte;
+            row.specialCardCash = judged.specialCardCash;
         }
         in.results.push_back(row);
     }

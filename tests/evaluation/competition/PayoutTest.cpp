@@ -125,11 +125,12 @@ TEST(Payout, PointRanges)
     EXPECT_EQ(r.prizes, (std::map<qint64, qint64>{{1, 800}, {2, 900}}));
     EXPECT_EQ(r.counts, (std::map<qint64, qint64>{{1, 1}, {2, 1}, {3, 0}}));
 
-    // Special card: the limit of the result's programme, weapon and age category, without the wish.
+    // Special card: the first row pays each result the award judgement gives the special-card cash
+    // (its limit reached without the wish), and no other.
     in.mode = PayoutMode::SpecialCard;
     in.pointPrizes = {{9, 0, 0, 1, 1500, false, false}};
-    in.results = {{1, 1, 5, 90, 3, true, false, 88.0}, {2, 1, 5, 87, 3, true, false, 88.0},
-                  {3, 1, 5, 95, 3, true, true, 88.0}, {4, 1, 5, 95, 3, true, false, std::nullopt}};
+    in.results = {{1, 1, 5, 90, 3, true, true}, {2, 1, 5, 87, 3, true, false}, {3, 1, 5, 95, 3, true, false},
+                  {4, 1, 5, 95, 3, true, false}};
     r = computePayout(in);
     EXPECT_EQ(r.prizes, (std::map<qint64, qint64>{{1, 1500}}));
     EXPECT_EQ(r.counts, (std::map<qint64, qint64>{{9, 1}}));
