@@ -385,19 +385,21 @@ MemberValues readValues(db::Connection& conn, const QString& sql, const db::Para
     return out;
 }
 
-// The positions of the names asked for, a name found as the database compares it.
+// The positions of the names asked for, a name found as the database compares it and as the user
+// reads it.
 using NameIndex = std::unordered_map<QString, std::vector<size_t>>;
 NameIndex indexOf(const std::vector<QString>& names)
 {
     NameIndex index;
     for (size_t i = 0; i < names.size(); ++i)
-        index[db::noCaseKey(names[i])].push_back(i);
+        index[groupNameKey(names[i])].push_back(i);
     return index;
 }
 
-// The memberships of the groups that have a name: a group is known by its name here.
+// The memberships of the groups that have a name: a group is known by its name here, as the user
+// reads it.
 const QString kMemberships = QStringLiteral(
-    "SELECT g.gruppenname, f.uebungid, gd.userid, s.UserID IS NOT NULL, s.mann FROM feld f"
+    "SELECT Trim(g.gruppenname), f.uebungid, gd.userid, s.UserID IS NOT NULL, s.mann FROM feld f"
     " INNER JOIN gruppen g ON g.feldid = f.feldID INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
     " LEFT JOIN schuetzen s ON s.UserID = gd.userid WHERE ") + hasGroupNameSql(QStringLiteral("g.gruppenname"))
     + QStringLiteral(" AND gd.userid IS NOT NULL");
@@ -445,7 +447,7 @@ std::optional<std::vector<GroupMembership>> joinMemberships(db::Connection& conn
                 return std::nullopt;
             const auto field = feld ? exerciseOf.find(*feld) : exerciseOf.end();
             if (field != exerciseOf.end())
-                groups.emplace(st.stored(0).whole, Group{st.column(2).toString(), field->second});
+                groups.emplace(st.stored(0).whole, Group{groupName(st.column(2)), field->second});
         }
     }
     std::unordered_map<qint64, bool> mannOf;
@@ -481,7 +483,9 @@ std::vector<GroupMembership> ownMemberships(db::Connection& conn, const std::vec
     if (given)
         return {};
     if (names.size() == 1)
-        return readMemberships(conn, QStringLiteral(" AND g.gruppenname = ?"), {names.front()});
+        return readMemberships(conn, QStringLiteral(" AND ") + groupNameSql(QStringLiteral("g.gruppenname"))
+                                         + QStringLiteral(" = ?"),
+                               {groupName(names.front())});
     return readGroupMemberships(conn);
 }
 
@@ -699,13 +703,13 @@ std::vector<GroupKey> GetGruppenSortKeys(db::Connection& conn, const std::vector
         QString sql = QStringLiteral("SELECT gruppenname, resultatber FROM gruppen_ausgewertet WHERE resultatber IS NOT NULL");
         db::Params params;
         if (gruppennamen.size() == 1) {
-            sql += QStringLiteral(" AND gruppenname = ?");
-            params.emplace_back(gruppennamen.front());
+            sql += QStringLiteral(" AND ") + groupNameSql(QStringLiteral("gruppenname")) + QStringLiteral(" = ?");
+            params.emplace_back(groupName(gruppennamen.front()));
         }
         db::Statement st = conn.prepare(sql);
         st.bindAll(params);
         while (st.step()) {
-            const auto at = index.find(db::noCaseKey(st.column(0).toString()));
+            const auto at = index.find(groupNameKey(st.column(0).toString()));
             if (at != index.end())
                 for (size_t i : at->second)
                     keys[i].text.add(st.column(1).toDouble());

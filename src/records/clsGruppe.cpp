@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "evaluation/groups/GroupResults.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/MainState.h"
@@ -70,6 +71,8 @@ clsGruppe::clsGruppe()
 void clsGruppe::WriteFields()
 {
     clsRecordEditor::WriteFields();
+    // The name as the user reads it: a blank typed before or after it is no part of it.
+    myRecordset()->setField(u"gruppenname", db::Value(evaluation::groupName(gruppeForm(*this).txtGruppe->text())));
     const qint64 field = groupNodeContext(selectedGroupNode()).field;
     if (field != 0)
         myRecordset()->setField(u"feldid", db::Value(field));
@@ -109,7 +112,7 @@ void clsGruppe::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    const QString name = gruppeForm(*this).txtGruppe->text();
+    const QString name = evaluation::groupName(gruppeForm(*this).txtGruppe->text());
     if (!isNew) {
         if (QTreeWidgetItem* node = nodeOf(mainwindow::keys::Grup, id))
             node->setText(0, name);

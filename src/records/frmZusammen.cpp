@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "evaluation/groups/GroupResults.h"
 #include "forms/FormBuilder.h"
 #include "forms/RecordEditor.h"
 #include "mainwindow/CommandState.h"
@@ -64,12 +65,13 @@ frmDoubleGroupName::frmDoubleGroupName(const QString& oldName, QWidget* owner)
 
 bool frmDoubleGroupName::accepted()
 {
-    const QString text = txtGruppe->text();
+    // The name as the user reads it: blanks alone are no name, blanks around the old one no other.
+    const QString text = evaluation::groupName(txtGruppe->text());
     if (text.isEmpty()) {
         ui::tell(QStringLiteral("Veuillez saisir un nouveau nom de groupe!"));
         return false;
     }
-    if (text == m_oldName) {
+    if (text == evaluation::groupName(m_oldName)) {
         ui::tell(QStringLiteral("Veuillez saisir un autre nom de groupe!"));
         return false;
     }

@@ -4,6 +4,7 @@
 #include "evaluation/EvaluationState.h"
 #include "evaluation/TieBreak.h"
 #include "evaluation/groups/GroupRanking.h"
+#include "evaluation/groups/GroupResults.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
 #include "reports/WettkampfLine.h"
@@ -160,8 +161,9 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
     const GroupColumnWidths widths = groupColumnWidths(ctx.auswAnzahlUebungen);
     const bool detail = ctx.auswDetail;
 
-    // A cell per group name (as the database tells names apart) of the fields of the profile's
-    // exercises and per exercise column; the names listed take theirs once they are ranked.
+    // A cell per group name (as the database tells names apart, the blanks around one aside) of the
+    // fields of the profile's exercises and per exercise column; the names listed take theirs once
+    // they are ranked.
     std::unordered_map<int, size_t> columnOf;
     for (const GroupExercise& e : exercises)
         columnOf.try_emplace(e.uebungID, columnOf.size());
@@ -180,7 +182,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
                 const int uebungID = int(r.column(1).toInt());
                 if (!columnOf.count(uebungID))
                     return;
-                QString key = db::noCaseKey(r.column(2).toString());
+                QString key = evaluation::groupNameKey(r.column(2).toString());
                 nameOf.try_emplace(key, nameOf.size());
                 groupRows.push_back({r.column(0).toInt(), uebungID, std::move(key)});
             });
@@ -410,7 +412,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
     const size_t listed = ctx.auswAbbrechen <= 0 ? 0 : std::min(groups.size(), size_t(ctx.auswAbbrechen));
     std::vector<size_t> listedName(listed);
     for (size_t i = 0; i < listed; ++i)
-        listedName[i] = nameOf.try_emplace(db::noCaseKey(groups[i].at(0).toString()), nameOf.size()).first->second;
+        listedName[i] = nameOf.try_emplace(evaluation::groupNameKey(groups[i].at(0).toString()), nameOf.size()).first->second;
     cells.resize(nameOf.size() * columnOf.size());
     // Each cell's result: the first row of its exercise and name.
     NumberCells fmt(ctx.sFormat);
@@ -419,7 +421,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
                 const int uebungID = int(r.column(0).toInt());
                 if (!columnOf.count(uebungID))
                     return;
-                const auto name = nameOf.find(db::noCaseKey(r.column(1).toString()));
+                const auto name = nameOf.find(evaluation::groupNameKey(r.column(1).toString()));
                 if (name == nameOf.end())
                     return;
                 Cell* cell = cellAt(uebungID, name->second);

@@ -2,6 +2,7 @@
 
 #include "app/Converters.h"
 #include "app/FigureTarget.h"
+#include "evaluation/groups/GroupResults.h"
 #include "services/ExerciseService.h"
 #include "services/OpenSheets.h"
 
@@ -11,9 +12,10 @@ namespace exmerge {
 
 namespace {
 
+// A group's name as it is compared: as the user reads it, letter case aside.
 QString folded(const QString& name)
 {
-    return name.toCaseFolded();
+    return evaluation::groupName(name).toCaseFolded();
 }
 
 // The passage row of a passage; none when the grid has none.
@@ -107,10 +109,12 @@ FieldsPlan planFields(const std::vector<FieldInfo>& source, const std::vector<Fi
             plan.moves.push_back({f.feldID, 0});
         return plan;
     }
+    // A group without a name (empty or blanks) is not known by one: it clashes with none.
     std::set<QString> names;
     for (const FieldInfo& t : target)
         for (const auto& g : t.groups)
-            names.insert(folded(g.second));
+            if (const QString n = folded(g.second); !n.isEmpty())
+                names.insert(n);
     for (const FieldInfo& f : source) {
         qint64 into = 0;
         for (const FieldInfo& t : target)
@@ -119,12 +123,16 @@ FieldsPlan planFields(const std::vector<FieldInfo>& source, const std::vector<Fi
         plan.moves.push_back({f.feldID, into});
         for (const auto& [id, original] : f.groups) {
             const auto renamed = renames.find(id);
-            const QString name = renamed != renames.end() ? renamed->second : original;
-            if (names.count(folded(name))) {
-                plan.clash = GroupClash{id, name};
+            // A new name is stored as the user reads it; one of blanks is no new name.
+            const QString name = renamed != renames.end() ? evaluation::groupName(renamed->second) : original;
+            const QString key = folded(name);
+            if (key.isEmpty() && renamed == renames.end())
+                continue;
+            if (key.isEmpty() || names.count(key)) {
+                plan.clash = GroupClash{id, key.isEmpty() ? original : name};
                 return plan;
             }
-            names.insert(folded(name));
+            names.insert(key);
             if (name != original)
                 plan.names[id] = name;
         }
@@ -171,10 +179,13 @@ Result mergeRenaming(db::Connection& conn, const Request& request,
 
 bool CheckGruppenname(db::Connection& conn, qint64 uebungID, const QString& name)
 {
+    const QString wanted = folded(name);
+    if (wanted.isEmpty())
+        return false;
     for (const db::Row& g : conn.query(QStringLiteral("SELECT g.gruppenname FROM gruppen g INNER JOIN feld f "
                                                       "ON f.feldID = g.feldid WHERE f.uebungid = ?"),
                                        {uebungID}))
-        if (folded(NullToText(g.at(0))) == folded(name))
+        if (folded(NullToText(g.at(0))) == wanted)
             return true;
     return false;
 }
@@ -256,6 +267,10 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
                      "WHERE s.uebungID = ? AND s.sektionID = meldungen.sektionID) WHERE uebungID = ? AND meldeID = "
                      "(SELECT min(t.meldeID) FROM meldungen t WHERE t.uebungID = ? AND t.sektionID = meldungen.sektionID)"),
                  {r.source, r.target, r.target});
+    // The groups that join the target keep their names as the user reads them.
+    conn.execute(QStringLiteral("UPDATE gruppen SET gruppenname = Trim(gruppenname) WHERE gruppenname <> Trim(gruppenname) "
+                                "AND feldid IN (SELECT feldID FROM feld WHERE uebungid = ?)"),
+                 {r.source});
     for (const auto& [id, name] : plan.names)
         conn.execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = ?"), {name, id});
     for (const FieldMove& m : plan.moves)

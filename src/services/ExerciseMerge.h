@@ -53,8 +53,10 @@ struct GroupClash {
 };
 struct FieldsPlan {
     std::vector<FieldMove> moves;
-    // The first group whose name (after the renames) a target group already bears, without regard
-    // to letter case; the groups moved in before it count as the target's.
+    // The first group whose name (after the renames) a target group already bears, as the user
+    // reads names (the blanks around them aside) and without regard to letter case; the groups
+    // moved in before it count as the target's. A group without a name clashes with none; a new
+    // name of blanks clashes as its old name did.
     std::optional<GroupClash> clash;
     // The new names of renamed groups that no longer clash.
     std::map<qint64, QString> names;
@@ -92,7 +94,8 @@ Result mergeExercises(db::Connection& conn, const Request& request, const std::m
 Result mergeRenaming(db::Connection& conn, const Request& request,
                      const std::function<QString(const QString& oldName)>& newName, const QString& ownStation);
 
-// Whether a group of a field of the exercise bears the name, without regard to letter case.
+// Whether a group of a field of the exercise bears the name, as the user reads names and without
+// regard to letter case; a name of blanks is borne by none.
 bool CheckGruppenname(db::Connection& conn, qint64 uebungID, const QString& name);
 
 inline const QString kNoTarget = QStringLiteral("Veuillez sélectionner le programme de tir!");

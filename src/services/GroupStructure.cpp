@@ -1,6 +1,7 @@
 #include "services/GroupStructure.h"
 
 #include "app/Converters.h"
+#include "evaluation/groups/GroupResults.h"
 
 namespace groups {
 
@@ -47,8 +48,10 @@ void copyExerciseStructure(db::Connection& c, qint64 fromUebungID, qint64 toUebu
     db::Statement insertGroup = c.prepare(
         columns.groupSortKeys
             ? QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton, stringsort1, stringsort2, stringsort3, stringsort4) "
-                             "SELECT ?, gruppenname, kanton, stringsort1, stringsort2, stringsort3, stringsort4 FROM gruppen WHERE gruppenid = ?")
-            : QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton) SELECT ?, gruppenname, kanton FROM gruppen WHERE gruppenid = ?"));
+                             "SELECT ?, Trim(gruppenname), kanton, stringsort1, stringsort2, stringsort3, stringsort4 FROM gruppen "
+                             "WHERE gruppenid = ?")
+            : QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton) SELECT ?, Trim(gruppenname), kanton FROM gruppen "
+                             "WHERE gruppenid = ?"));
     db::Statement insertMembers = c.prepare(QStringLiteral(
         "INSERT INTO gruppendefinition (gruppenid, userid) SELECT ?, userid FROM gruppendefinition WHERE gruppenid = ? "
         "ORDER BY gruppendefid"));
@@ -194,9 +197,15 @@ bool weaponInField(db::Connection& c, qint64 feldID, qint64 gewehrID, qint64 own
 
 bool groupNameTaken(db::Connection& c, qint64 uebungID, const QString& name, qint64 ownGroup)
 {
+    const QString read = evaluation::groupName(name);
+    // A group without a name is not found by one.
+    if (read.isEmpty())
+        return false;
     return c.queryOne(QStringLiteral("SELECT gruppen.gruppenid FROM feld INNER JOIN gruppen ON feld.feldID = gruppen.feldid "
-                                     "WHERE feld.uebungid = ? AND gruppen.gruppenname = ? AND gruppen.gruppenid <> ? LIMIT 1"),
-                      {uebungID, name, ownGroup})
+                                     "WHERE feld.uebungid = ? AND ")
+                          + evaluation::groupNameSql(QStringLiteral("gruppen.gruppenname"))
+                          + QStringLiteral(" = ? AND gruppen.gruppenid <> ? LIMIT 1"),
+                      {uebungID, read, ownGroup})
         .has_value();
 }
 
@@ -261,7 +270,9 @@ QStringList moveGroup(db::Connection& c, qint64 uebungID, qint64 gruppenid, qint
     const QStringList problems = moveProblems(c, uebungID, gruppenid, targetFeld);
     if (!problems.isEmpty())
         return problems;
-    c.execute(QStringLiteral("UPDATE gruppen SET feldid = ? WHERE gruppenid = ?"), {targetFeld, gruppenid});
+    // The group keeps its name as the user reads it.
+    c.execute(QStringLiteral("UPDATE gruppen SET feldid = ?, gruppenname = Trim(gruppenname) WHERE gruppenid = ?"),
+              {targetFeld, gruppenid});
     t.commit();
     return {};
 }
@@ -298,7 +309,8 @@ QString copyField(db::Connection& c, qint64 sourceFeld, qint64 targetFeld)
         QStringLiteral("SELECT gruppenid, gruppenname FROM gruppen WHERE feldid = ? ORDER BY gruppenid"), {sourceFeld});
     for (const db::Row& g : groups)
         if (groupNameTaken(c, uebungID, NullToText(g.at(1))))
-            return QStringLiteral("Copie impossible: le groupe « %1 » existe déjà dans ce programme de tir!").arg(NullToText(g.at(1)));
+            return QStringLiteral("Copie impossible: le groupe « %1 » existe déjà dans ce programme de tir!")
+                .arg(evaluation::groupName(g.at(1)));
     const std::vector<db::Row> members = c.query(
         QStringLiteral("SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.geb FROM (gruppen INNER JOIN gruppendefinition "
                        "ON gruppen.gruppenid = gruppendefinition.gruppenid) INNER JOIN schuetzen ON gruppendefinition.userid = schuetzen.UserID "
@@ -314,8 +326,8 @@ QString copyField(db::Connection& c, qint64 sourceFeld, qint64 targetFeld)
     c.execute(QStringLiteral("INSERT INTO felddefinition (feldid, gewehrid) SELECT ?, gewehrid FROM felddefinition WHERE feldid = ? "
                              "ORDER BY felddefid"),
               {targetFeld, sourceFeld});
-    db::Statement insertGroup = c.prepare(
-        QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton) SELECT ?, gruppenname, kanton FROM gruppen WHERE gruppenid = ?"));
+    db::Statement insertGroup = c.prepare(QStringLiteral(
+        "INSERT INTO gruppen (feldid, gruppenname, kanton) SELECT ?, Trim(gruppenname), kanton FROM gruppen WHERE gruppenid = ?"));
     db::Statement insertMembers = c.prepare(QStringLiteral(
         "INSERT INTO gruppendefinition (gruppenid, userid) SELECT ?, userid FROM gruppendefinition WHERE gruppenid = ? ORDER BY gruppendefid"));
     for (const db::Row& g : groups) {

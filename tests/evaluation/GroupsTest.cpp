@@ -461,6 +461,42 @@ TEST_F(GroupsTest, AGroupWithoutANameCountsItsOwnMembers)
     }
 }
 
+// A group's name is what the user reads: blanks before, after or around it are no part of it, so
+// that a team whose name one exercise's field stores with them is the team of that name in the
+// other exercise's field, and counts the combined total there as here; blanks alone are no name.
+TEST_F(GroupsTest, BlanksAroundAGroupNameAreNoPartOfIt)
+{
+    const QString alpha = evaluation::groupTeamKey(1, Value(QStringLiteral("Alpha")));
+    const struct {
+        const char* name;
+        bool isAlpha;
+    } keys[] = {{"Alpha ", true}, {" Alpha", true}, {"  ALPHA  ", true}, {"Al pha", false}, {"Alpha1", false}};
+    for (const auto& k : keys)
+        EXPECT_EQ(evaluation::groupTeamKey(2, Value(QString::fromLatin1(k.name))) == alpha, k.isAlpha) << k.name;
+    EXPECT_EQ(evaluation::groupTeamKey(2, Value(QStringLiteral("   "))), evaluation::groupTeamKey(2, Value()));
+
+    const int ex1 = exercise("Un"), ex2 = exercise("Deux");
+    const int s1 = shooter("s1"), s2 = shooter("s2"), s3 = shooter("s3");
+    const int f1 = field(ex1, "Champ 1"), f2 = field(ex2, "Champ 2");
+    result(s1, ex1, 40);
+    result(s1, ex2, 45);
+    result(s2, ex1, 48);
+    result(s3, ex2, 47);
+    const int ausw = profileOf({ex1, ex2});
+    for (const char* spelling : {"Alpha ", " Alpha", "  alpha  "}) {
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        const int a1 = group(f1, QStringLiteral("Alpha"), {s1, s2});
+        const int a2 = group(f2, QString::fromLatin1(spelling), {s1, s2});
+        const int b2 = group(f2, QStringLiteral("Bravo"), {s3});
+        evaluation::CreateGruppenresultat(*conn, ausw);
+        EXPECT_EQ(table(QStringLiteral("SELECT gruppenid, resultatgrp FROM gruppen ORDER BY gruppenid")),
+                  (QStringList{QStringLiteral("%1|133").arg(a1), QStringLiteral("%1|133").arg(a2),
+                               QStringLiteral("%1|47").arg(b2)}))
+            << spelling;
+    }
+}
+
 } // namespace
 
 } // namespace enginetest

@@ -131,6 +131,31 @@ TEST_F(MultiGroupsTest, ResultsPerExerciseAndTotals)
                            QStringLiteral("%1|D'Artagnan|95|-1").arg(ex2), QStringLiteral("%1|Seuls|0|-1").arg(ex2)}));
 }
 
+// A name is what the user reads: a group whose name is stored with blanks before, after or around
+// it is the group of that name over the exercises, in its results per exercise and in the keys that
+// find its members by name, and the ranking lists it once, as its first group spells it.
+TEST_F(MultiGroupsTest, BlanksAroundANameAreNoPartOfIt)
+{
+    const int a = shooter("a"), b = shooter("b"), c = shooter("c");
+    const int f1 = field(ex1), f2 = field(ex2);
+    result(a, ex1, {50});
+    result(b, ex1, {40});
+    result(c, ex2, {45});
+    rule({{"typ1", "Meilleurs résultats individuels de Evaluation"}, {"typ2", "Meilleur résultat individuel"},
+          {"parent2", ex2}, {"strukturgrp2", ex2}});
+    for (const char* spelling : {"Alpha ", " Alpha", "  alpha  "}) {
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        group(f1, QStringLiteral("Alpha"), {a, b});
+        group(f2, QString::fromLatin1(spelling), {c});
+        // The series of all three members, the best of the second exercise's field.
+        EXPECT_EQ(ranking(), QStringList{QStringLiteral("1|Alpha|135|135|1|45|0|0|0005000450040|")}) << spelling;
+        EXPECT_EQ(table(QStringLiteral("SELECT uebungID, gruppenname, resultatber FROM gruppen_ausgewertet ORDER BY rowid")),
+                  (QStringList{QStringLiteral("%1|Alpha|90").arg(ex1), QStringLiteral("%1|Alpha|45").arg(ex2)}))
+            << spelling;
+    }
+}
+
 // Each slot reads its own exercise, passage and structure; series are numbered over every row;
 // equal groups rank one after the other by name; a group without results is ranked, then left out.
 TEST_F(MultiGroupsTest, KeysRanksAndGroupsLeftOut)

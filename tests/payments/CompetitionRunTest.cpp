@@ -582,15 +582,18 @@ TEST_F(CompetitionRun, ATeamInTheFieldsOfSeveralExercisesIsPaidOnce)
     writeCompetitionReport();
     ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
 
-    // Alpha 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28.
-    EXPECT_EQ(list(QStringLiteral("SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
-                                  "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang")),
-              (QStringList{"60|Alpha|107|1|50", "60|Bravo|90|2|30", "60|Charlie|58|3|NULL", "70|Charlie|58|1|50",
-                           "70|Alpha|50|2|30", "70|Bravo|36|3|NULL"}));
-    // Three teams at 10 each, less ten and six results of three shots at 0.50.
-    EXPECT_EQ(list(QStringLiteral("SELECT subwettID, kostenmun, doppelgeld FROM subwettkampf WHERE wettkampfid = 2 "
-                                  "ORDER BY subwettID")),
-              (QStringList{"60|15|15", "70|9|21"}));
+    const auto paidOnce = [this] {
+        // Alpha 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28.
+        EXPECT_EQ(list(QStringLiteral("SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
+                                      "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang")),
+                  (QStringList{"60|Alpha|107|1|50", "60|Bravo|90|2|30", "60|Charlie|58|3|NULL", "70|Charlie|58|1|50",
+                               "70|Alpha|50|2|30", "70|Bravo|36|3|NULL"}));
+        // Three teams at 10 each, less ten and six results of three shots at 0.50.
+        EXPECT_EQ(list(QStringLiteral("SELECT subwettID, kostenmun, doppelgeld FROM subwettkampf WHERE wettkampfid = 2 "
+                                      "ORDER BY subwettID")),
+                  (QStringList{"60|15|15", "70|9|21"}));
+    };
+    paidOnce();
     QFile file(reportsDir + QStringLiteral("/Tir.html"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList report = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
@@ -603,6 +606,12 @@ TEST_F(CompetitionRun, ATeamInTheFieldsOfSeveralExercisesIsPaidOnce)
     // the one in the second.
     EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"NormalFett\">Alpha</td>")), 2);
     EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"Normal\">Caduff X</td>")), 3);
+
+    // The second exercise's names stored with blanks around them, as an office types them: the
+    // same teams, ranked, charged and paid as before.
+    conn->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ' ' || gruppenname || '  ' WHERE feldid = ?"), {champ3});
+    ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+    paidOnce();
 }
 
 // The reports per section of a grouped run show what each shooter was paid, a rank prize (on his

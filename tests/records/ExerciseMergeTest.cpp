@@ -201,6 +201,7 @@ TEST_F(ExerciseMergeTest, FieldsJoinOrMoveAndClashingNamesAreAsked)
         std::map<qint64, QString> renames;
         qint64 into;
         std::optional<QString> clash;
+        QString stored = {}; // the new name stored for the source's group; "": none
     };
     const Case cases[] = {
         {{}, {}, 0, std::nullopt},                                           // no target field: moved, unchecked
@@ -210,7 +211,12 @@ TEST_F(ExerciseMergeTest, FieldsJoinOrMoveAndClashingNamesAreAsked)
         {{{20, 4, {1, 3}, {}}, {21, 4, {1, 3}, {}}}, {}, 21, std::nullopt},  // the last match wins
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {}, 20, QString("Les Aigles")},
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "LES AIGLES"}}, 20, QString("LES AIGLES")},
-        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "Faucons"}}, 20, std::nullopt},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "Faucons"}}, 20, std::nullopt, "Faucons"},
+        // names as the user reads them: the blanks around a stored or a new name aside
+        {{{20, 4, {1, 3}, {{200, " les aigles  "}}}}, {}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "  Faucons "}}, 20, std::nullopt, "Faucons"},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, " les aigles "}}, 20, QString("les aigles")},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "   "}}, 20, QString("Les Aigles")}, // blanks: no new name
     };
     for (const Case& c : cases) {
         const exmerge::FieldsPlan plan = exmerge::planFields({f13}, c.target, c.renames);
@@ -220,7 +226,10 @@ TEST_F(ExerciseMergeTest, FieldsJoinOrMoveAndClashingNamesAreAsked)
         if (plan.clash && c.clash) {
             EXPECT_EQ(plan.clash->name, *c.clash);
         }
+        EXPECT_EQ(plan.names.count(100) ? plan.names.at(100) : QString(), c.stored);
     }
+    // Groups without a name, none or blanks, are not known by one: they clash with none.
+    EXPECT_FALSE(exmerge::planFields({{10, 4, {}, {{100, "  "}}}}, {{20, 4, {}, {{200, ""}, {201, " "}}}}, {}).clash);
     // Two empty weapon lists match.
     EXPECT_EQ(exmerge::planFields({{10, 4, {}, {}}}, {{20, 4, {}, {}}}, {}).moves[0].targetField, 20);
 }
@@ -256,28 +265,35 @@ TEST_F(ExerciseMergeTest, TheDialogAsksANewNameUntilItNoLongerClashes)
     EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 2), nullptr);
 }
 
+// A name is what the user reads: blanks alone are no new name, blanks around the old one no other,
+// and the name taken is the one without them.
 TEST_F(ExerciseMergeTest, TheNameDialogRefusesEmptyAndUnchangedNames)
 {
-    ui.answer(ui::Answer::OK);
-    ui.answer(ui::Answer::OK);
+    for (int i = 0; i < 4; ++i)
+        ui.answer(ui::Answer::OK);
     onDialog<frmDoubleGroupName>([](frmDoubleGroupName& d) {
         d.txtGruppe->setText(QString());
+        d.Command1->click();
+        d.txtGruppe->setText(QStringLiteral("   "));
         d.Command1->click();
         d.txtGruppe->setText(QStringLiteral("Aigles"));
         d.close();
         EXPECT_TRUE(d.isVisible() || d.result() != QDialog::Accepted);
-        d.txtGruppe->setText(QStringLiteral("aigles"));
+        d.txtGruppe->setText(QStringLiteral(" Aigles  "));
+        d.Command1->click();
+        d.txtGruppe->setText(QStringLiteral(" aigles "));
         d.Command1->click();
     });
     EXPECT_EQ(askNewGroupName(QStringLiteral("Aigles")), QStringLiteral("aigles"));
-    EXPECT_EQ(ui.messageTexts(), (QStringList{"Veuillez saisir un nouveau nom de groupe!", "Veuillez saisir un autre nom de groupe!"}));
+    EXPECT_EQ(ui.messageTexts(), (QStringList{"Veuillez saisir un nouveau nom de groupe!", "Veuillez saisir un nouveau nom de groupe!",
+                                              "Veuillez saisir un autre nom de groupe!", "Veuillez saisir un autre nom de groupe!"}));
 }
 
 // The complete import's merge of an exercise without results: its registered groups, their members
 // and its registration counts go to the target as they do when it has results; then it is gone.
 TEST_F(ExerciseMergeTest, UnattendedWithoutResultsHandsItsGroupsAndCountsToTheTarget)
 {
-    const qint64 f = field(2, 4, {1}, {"G"});
+    const qint64 f = field(2, 4, {1}, {" G  "}); // a name stored with blanks joins the target without them
     gConnection->execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) SELECT gruppenid, 1 FROM gruppen"));
     gConnection->execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (2, 1)"));
     LadenListen();

@@ -177,6 +177,27 @@ TEST_F(GroupsTest, FieldCopyClashesAreRefusedWithOneMessage)
     EXPECT_EQ(structure(), before);
 }
 
+// A copy or a move stores a group's name as the user reads it, without the blanks stored around
+// it, and a field copy finds a clash of names whatever blanks stand around either of them.
+TEST_F(GroupsTest, CopiesAndMovesTakeANameWithoutTheBlanksAroundIt)
+{
+    gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ' Bern  ' WHERE gruppenid = 301"));
+    gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = 'Thun ' WHERE gruppenid = 302"));
+    EXPECT_EQ(groups::copyExerciseGroups(*gConnection, 101, 102), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenname FROM gruppen g JOIN feld f ON f.feldID = g.feldid "
+                                  "WHERE f.uebungid = 102 ORDER BY g.gruppenid")),
+              (QStringList{"Bern", "Thun"}));
+
+    gConnection->execute(QStringLiteral("INSERT INTO feld (feldID, uebungid, Feldname, anzahl, alterid) VALUES (220, 102, 'Ziel', 5, 0)"));
+    const QStringList before = structure();
+    EXPECT_EQ(groups::copyField(*gConnection, 201, 220),
+              QStringLiteral("Copie impossible: le groupe « Bern » existe déjà dans ce programme de tir!"));
+    EXPECT_EQ(structure(), before);
+
+    EXPECT_EQ(groups::moveGroup(*gConnection, 101, 302, 201), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT feldid, gruppenname FROM gruppen WHERE gruppenid = 302")), QStringList{"201|Thun"});
+}
+
 TEST_F(GroupsTest, AFailureInTheMiddleOfACopyLeavesBothExercisesAsTheyWere)
 {
     gConnection->execute(QStringLiteral("INSERT INTO feld (feldID, uebungid, Feldname, anzahl, alterid) VALUES (220, 102, 'Ziel', 5, 0)"));

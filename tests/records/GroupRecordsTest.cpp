@@ -142,11 +142,17 @@ TEST_F(GroupsTest, GroupNamesAreUniqueWithinOneExercise)
         qint64 own;
         bool taken;
     };
+    // A name stored with blanks around it, as names were stored before they were left aside.
+    gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = '  Thun ' WHERE gruppenid = 302"));
     const Case cases[] = {
         {101, "Bern", -1, true}, {101, "bern", -1, true},  // other field's group counts, case is ignored
         {101, "Bern", 301, false},                         // its own name
         {102, "Bern", -1, false},                          // another exercise
         {101, "Bérn", -1, false},                          // accents stay apart
+        {101, "Bern ", -1, true}, {101, " bern", -1, true}, {101, "  BERN  ", -1, true}, // blanks around it aside
+        {101, "Be rn", -1, false},                         // a blank inside is part of it
+        {101, "Thun", -1, true}, {101, "thun ", 302, false}, // a stored name read as the user reads it
+        {101, "   ", -1, false},                           // blanks alone are no name
     };
     for (const Case& c : cases)
         EXPECT_EQ(groups::groupNameTaken(*gConnection, c.exercise, QString::fromUtf8(c.name), c.own), c.taken) << c.name;
@@ -189,6 +195,53 @@ TEST_F(GroupsTest, GroupEditorRulesAndTheNewNodesPlace)
     QTreeWidgetItem* n = mainwindow::selectedItem(window->treGruppen);
     EXPECT_EQ(n->text(0), QStringLiteral("L'Isle"));
     EXPECT_EQ(mainwindow::itemKey(n->parent()), QStringLiteral("Feld202"));
+}
+
+// The editor stores a name as the user reads it, without the blanks typed before or after it, and
+// refuses a name that another group of the exercise bears once those are left aside; an edit stores
+// a name that was stored with blanks without them.
+TEST_F(GroupsTest, TheEditorStoresANameWithoutTheBlanksAroundIt)
+{
+    const QString taken = QStringLiteral("Le nom de groupe existe déjà!\r\n");
+    const struct {
+        const char* typed;
+        QString message; // "": saved
+    } cases[] = {
+        {"Bern ", taken},
+        {" bern", taken},
+        {"  Biel  ", QString()},
+        {"Biel ", taken},
+        {"   ", QStringLiteral("Veuillez entrer le nom de groupe!\r\n")},
+    };
+    for (const auto& c : cases) {
+        ui.clear();
+        selectNode(QStringLiteral("SubF502"));
+        bool closed = false;
+        onDialog<frmGruppe>([&](frmGruppe& f) {
+            f.txtGruppe->setText(QString::fromLatin1(c.typed));
+            f.txtKanton->setText(QStringLiteral("BE"));
+            closed = exitOrCancel(f);
+        });
+        if (!c.message.isEmpty())
+            ui.answer(Answer::OK);
+        mnuGruppeGrpAdd_Click();
+        EXPECT_EQ(closed, c.message.isEmpty()) << c.typed;
+        EXPECT_EQ(ui.messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.typed;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname FROM gruppen ORDER BY gruppenid")), (QStringList{"Bern", "Thun", "Biel"}));
+    const QTreeWidgetItem* biel =
+        node(QStringLiteral("Grup") + rows(QStringLiteral("SELECT gruppenid FROM gruppen WHERE gruppenname = 'Biel'")).value(0));
+    ASSERT_NE(biel, nullptr);
+    EXPECT_EQ(biel->text(0), QStringLiteral("Biel"));
+
+    gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = 'Thun  ' WHERE gruppenid = 302"));
+    selectNode(QStringLiteral("Grup302"));
+    onDialog<frmGruppe>([&](frmGruppe& f) {
+        f.txtKanton->setText(QStringLiteral("FR"));
+        f.cmdExit->click();
+    });
+    mnuGruppeEdit_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname, kanton FROM gruppen WHERE gruppenid = 302")), QStringList{"Thun|FR"});
 }
 
 TEST_F(GroupsTest, MemberWeaponRuleChecksEveryResultWeapon)

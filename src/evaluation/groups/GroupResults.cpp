@@ -243,17 +243,44 @@ void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<Compute
     }
 }
 
+QString groupName(const QString& name)
+{
+    // The blanks the database's Trim takes off, so that both sides read a name alike.
+    qsizetype from = 0, to = name.size();
+    while (from < to && name[from] == u' ')
+        ++from;
+    while (to > from && name[to - 1] == u' ')
+        --to;
+    return from == 0 && to == name.size() ? name : name.mid(from, to - from);
+}
+
+QString groupName(const db::Value& name)
+{
+    return name.isNull() ? QString() : groupName(name.toString());
+}
+
+QString groupNameKey(const QString& name)
+{
+    return db::noCaseKey(groupName(name));
+}
+
+QString groupNameSql(const QString& column)
+{
+    // A function's result has no collation of its own: the column's is named again.
+    return QStringLiteral("(Trim(") + column + QStringLiteral(") COLLATE VANTREL_NOCASE)");
+}
+
 QString groupTeamKey(int gruppenid, const db::Value& gruppenname)
 {
-    const QString name = gruppenname.isNull() ? QString() : gruppenname.toString();
-    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' '; }))
+    const QString name = groupName(gruppenname);
+    if (name.isEmpty())
         return QStringLiteral("#") + QString::number(gruppenid);
     return QStringLiteral("=") + db::noCaseKey(name);
 }
 
 QString hasGroupNameSql(const QString& column)
 {
-    // Trim takes the spaces off as the test above does; a name none is stored for gives NULL.
+    // Trim takes the blanks off as groupName does; a name none is stored for gives NULL.
     return QStringLiteral("Trim(") + column + QStringLiteral(") <> ''");
 }
 
