@@ -191,8 +191,8 @@ PassLines readPassLines(const ProgrammeImportState& s)
     };
     std::vector<db::Value> v;
     // The file may have changed since the window read it: it is looked at as a whole again.
+    // It also holds each field weapon and group after its field, each member after its group.
     ProgrammeFileCheck check;
-    bool field = false, group = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         // The line's reader, made only to tell what is wrong with it.
@@ -257,22 +257,10 @@ PassLines readPassLines(const ProgrammeImportState& s)
         o.tag = tag;
         o.line = i + 1;
         switch (tag) {
-        case 27:
-            field = true;
-            break;
         case 28:
-            if (!field)
-                in().fail(QStringLiteral("une arme de champ (28+) avant tout champ (27+)."));
             o.weaponRow = weapon("gewehrid");
             break;
-        case 29:
-            if (!field)
-                in().fail(QStringLiteral("un groupe (29+) avant tout champ (27+)."));
-            group = true;
-            break;
         case 30:
-            if (!group)
-                in().fail(QStringLiteral("un membre de groupe (30+) avant tout groupe (29+)."));
             o.shooter = shooterOf(tag, v);
             break;
         }

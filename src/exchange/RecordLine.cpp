@@ -313,12 +313,13 @@ void ProgrammeFileCheck::check(const QString& path, int lineNo, const QString& l
     if (!layout)
         return; // a kind the readers pass over
     // Looked at for every line of a file: the words that name a fault are made only for one.
-    auto fail = [&](const QString& why, int other) {
+    auto fail = [&](const QString& why, int other,
+                    const QString& tail = QStringLiteral("un fichier de programme ne porte qu'un exercice.")) {
         RecordLine(path, lineNo, line)
             .fail(QString(why)
                       .replace(QLatin1String("%R"), QStringLiteral("« %1 » (%2+)").arg(layout->record).arg(tag))
                       .replace(QLatin1String("%L"), QString::number(other)) +
-                  QStringLiteral("un fichier de programme ne porte qu'un exercice. Rien n'a été importé."));
+                  tail + QStringLiteral(" Rien n'a été importé."));
     };
     // The masters and the exercise stand before the exercise's results: after it, they begin a
     // second file.
@@ -326,8 +327,26 @@ void ProgrammeFileCheck::check(const QString& path, int lineNo, const QString& l
         fail(QStringLiteral("un enregistrement %R après l'exercice de la ligne %L: ce fichier en réunit deux, et "),
              m_exerciseLine);
     static const FieldPlace exerciseOf24 = placeOf(24, "uebungID"), exerciseOf25 = placeOf(25, "uebungID"),
-                            exerciseOf26 = placeOf(26, "uebungID"), exerciseOf27 = placeOf(27, "uebungid");
-    auto exerciseAt = [&line](const FieldPlace& f) { return bareNumber(fieldAt(line, f.from, f.width)); };
+                            exerciseOf26 = placeOf(26, "uebungID"), exerciseOf27 = placeOf(27, "uebungid"),
+                            idOf27 = placeOf(27, "feldID"), fieldOf28 = placeOf(28, "feldid"),
+                            idOf29 = placeOf(29, "gruppenid"), fieldOf29 = placeOf(29, "feldid"),
+                            groupOf30 = placeOf(30, "gruppenid");
+    auto idAt = [&line](const FieldPlace& f) { return bareNumber(fieldAt(line, f.from, f.width)); };
+    // A record that the import puts into the field or group record before it: one of another belongs
+    // to another file (or stands out of its place), and would be taken into the wrong one.
+    auto requireOwner = [&](const FieldPlace& at, const QString& owner, int ownerLine, const char* kind) {
+        const QStringView id = idAt(at);
+        if (ownerLine == 0)
+            fail(QStringLiteral("cet enregistrement %R appartient au %1 %2, mais aucun enregistrement « %1 » ne le "
+                                "précède dans ce fichier: ")
+                     .arg(QLatin1String(kind), id.toString()),
+                 0, QStringLiteral("l'import ne saurait où le mettre."));
+        if (id != owner)
+            fail(QStringLiteral("cet enregistrement %R appartient au %1 %2, et non au %1 %3 de la ligne %L qui le "
+                                "précède: ")
+                     .arg(QLatin1String(kind), id.toString(), owner),
+                 ownerLine);
+    };
     switch (tag) {
     case 22:
         if (m_programmeLine != 0)
@@ -337,18 +356,33 @@ void ProgrammeFileCheck::check(const QString& path, int lineNo, const QString& l
         return;
     case 24:
         m_exerciseLine = lineNo;
-        m_exercise = exerciseAt(exerciseOf24).toString();
+        m_exercise = idAt(exerciseOf24).toString();
         return;
     case 25:
     case 26:
     case 27: {
-        const QStringView exercise = exerciseAt(tag == 25 ? exerciseOf25 : tag == 26 ? exerciseOf26 : exerciseOf27);
+        const QStringView exercise = idAt(tag == 25 ? exerciseOf25 : tag == 26 ? exerciseOf26 : exerciseOf27);
         if (m_exerciseLine != 0 && exercise != m_exercise)
             fail(QStringLiteral("cet enregistrement %R appartient à l'exercice %1, et non à l'exercice %2 de la ligne %L: ")
                      .arg(exercise.toString(), m_exercise),
                  m_exerciseLine);
+        if (tag == 27) {
+            m_fieldLine = lineNo;
+            m_field = idAt(idOf27).toString();
+        }
         break;
     }
+    case 28:
+        requireOwner(fieldOf28, m_field, m_fieldLine, "champ");
+        break;
+    case 29:
+        requireOwner(fieldOf29, m_field, m_fieldLine, "champ");
+        m_groupLine = lineNo;
+        m_group = idAt(idOf29).toString();
+        break;
+    case 30:
+        requireOwner(groupOf30, m_group, m_groupLine, "groupe");
+        break;
     default:
         break;
     }

@@ -70,11 +70,14 @@ QStringList readExchangeLines(const QString& path, bool& unended);
 // A programme file holds one exercise, and each of its records once. Looked at line by line, in the
 // file's order, before anything of the file is used: a second programme (22+) or exercise (24+)
 // record, or a master record after the exercise, is a second file joined to the first; a result,
-// registration or field of another exercise than the exercise record's belongs to another file;
-// a record of the same kind and key as one before it (ammunition, weapon, value profile, passage,
-// field, field weapon, group, member by their ids in the exporting database, a registration by its
-// club number, a result as RepeatedRecords finds it) would be imported twice. Each check fails the
-// line through RecordLine::fail, naming the line it conflicts with.
+// registration or field of another exercise than the exercise record's belongs to another file, and
+// so does a field weapon (28+) or group (29+) of another field than the field record before it, or a
+// member (30+) of another group than the group record before it, which the import would put into
+// that field or group; a record of the same kind and key as one before it (ammunition, weapon,
+// value profile, passage, field, field weapon, group, member by their ids in the exporting
+// database, a registration by its club number, a result as RepeatedRecords finds it) would be
+// imported twice. Each check fails the line through RecordLine::fail, naming the line it conflicts
+// with.
 class ProgrammeFileCheck {
 public:
     // The line of a file, its tag read; throws ImportFailure as RecordLine::fail.
@@ -82,8 +85,9 @@ public:
 
 private:
     RepeatedRecords m_repeats;
-    int m_programmeLine = 0, m_exerciseLine = 0;
-    QString m_exercise; // the exercise record's id, without its padding
+    int m_programmeLine = 0, m_exerciseLine = 0, m_fieldLine = 0, m_groupLine = 0;
+    // The ids of the exercise record, and of the last field and group records, without padding.
+    QString m_exercise, m_field, m_group;
 };
 
 // A weapon (11) and an ammunition (13) record as the shooter and programme files carry them.

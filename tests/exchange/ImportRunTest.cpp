@@ -558,12 +558,6 @@ TEST_F(ImportRunTest, BadLinesAreRefusedBeforeAnyWrite)
     otherPassage.replace(15, 12, QStringLiteral("000000000009"));
     QString otherWeapon = good;
     otherWeapon.replace(47, 12, QStringLiteral("000000000009"));
-    const QString field = QStringLiteral("27+00000000000100000000000100003Feld A");
-    const QString fieldWeapon = QStringLiteral("28+000000000001000000000001000000000002");
-    const QString group = QStringLiteral("29+000000000001000000000001                            ZHDie Drei");
-    const QString member = QStringLiteral(
-        "30+000000000001000000000001              111111                     1.23.4567                   "
-        "                           Müller & Söhne");
     struct Case {
         const char* name;
         QStringList lines;
@@ -572,9 +566,6 @@ TEST_F(ImportRunTest, BadLinesAreRefusedBeforeAnyWrite)
     const std::vector<Case> cases = {
         {"passage without row", {good, otherPassage}, "ligne 14: le passage 9 n'a pas de ligne dans le tableau des documents Sub."},
         {"weapon without row", {otherWeapon}, "ligne 13: l'arme 9 n'a pas de ligne dans le tableau des armes."},
-        {"field weapon before a field", {fieldWeapon}, "ligne 13: une arme de champ (28+) avant tout champ (27+)."},
-        {"group before a field", {group, field}, "ligne 13: un groupe (29+) avant tout champ (27+)."},
-        {"member before a group", {field, member}, "ligne 14: un membre de groupe (30+) avant tout groupe (29+)."},
     };
     for (const Case& c : cases) {
         const QStringList before = tableCounts(gDBPath);
@@ -625,9 +616,10 @@ TEST_F(ImportRunTest, AFileAppendedToItselfIsRefusedNamingBothLinesAndNothingIsS
 }
 
 // A programme file is one exercise, each record once, whole. Two files joined, records of another
-// exercise, records repeated, and a file cut inside a line are refused as the window reads them,
-// naming the file and the line, and nothing is stored; so is an empty file. A whole last record
-// without its line end is taken.
+// exercise, field weapons and groups of another field than the field before them, members of
+// another group than the group before them (or with none before them), records repeated, and a file
+// cut inside a line are refused as the window reads them, naming the file and the line, and nothing
+// is stored; so is an empty file. A whole last record without its line end is taken.
 TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreRead)
 {
     importShooters();
@@ -643,7 +635,11 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
         return int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(tag) + "\\+")).value(nth))) + 1;
     };
     const int programme = lineOf("22"), exercise = lineOf("24"), firstResult = lineOf("25"), lastResult = lineOf("25", 3),
-              registration = lineOf("26"), field = lineOf("27"), group = lineOf("29"), weapon = lineOf("11");
+              registration = lineOf("26"), field = lineOf("27"), fieldWeapon = lineOf("28"), group = lineOf("29"),
+              member = lineOf("30"), weapon = lineOf("11");
+    ASSERT_EQ(fieldWeapon, field + 1);
+    ASSERT_EQ(group, field + 3);
+    ASSERT_EQ(member, group + 1);
     ASSERT_EQ(lines.filter(QStringLiteral("25+")).size(), 4);
     ASSERT_EQ(lastResult, registration - 1);
     QStringList withoutResults;
@@ -660,51 +656,94 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
     registrationTwice.insert(registration, lines.at(registration - 1));
     QStringList weaponTwice = lines;
     weaponTwice.insert(weapon, lines.at(weapon - 1));
+    // A record of another exercise's file, its own id and its field's or group's, after the last
+    // member: the 300 m group, a lone member of another group, a weapon of another field.
+    auto otherRecord = [&lines](int line, const char* ids) {
+        return lines + QStringList{QString(lines.at(line - 1)).replace(3, 24, QLatin1String(ids))};
+    };
+    QStringList groupOfOther = otherRecord(group, "000000000002000000000007");
+    groupOfOther.last() = groupOfOther.last().left(57) + QStringLiteral("Bern Mutz");
+    const QStringList memberOfOther = otherRecord(member, "000000000009000000000005");
+    const QStringList weaponOfOther = otherRecord(fieldWeapon, "000000000009000000000007");
+    // Without the records they follow.
+    auto without = [&lines](int from, int count) {
+        QStringList l = lines;
+        l.remove(from - 1, count);
+        return l;
+    };
     const QString one = QStringLiteral("un fichier de programme ne porte qu'un exercice. Rien n'a été importé.");
     const QString twice = QStringLiteral("répète celui de la ligne %1: il serait importé deux fois.");
     const QString cut = QStringLiteral("sans fin de ligne: le fichier a été coupé pendant son écriture ou sa copie. Rien n'a "
                                        "été importé.");
+    const QString nowhere = QStringLiteral("l'import ne saurait où le mettre. Rien n'a été importé.");
     const struct {
         const char* name;
         QStringList lines;
-        bool ended; // with a line end after the last line
+        const char* end; // after the last line
         QString detail; // "": read
     } cases[] = {
-        {"deux.qxp", lines + other, true,
+        {"deux.qxp", lines + other, "\r\n",
          QStringLiteral("ligne %1: un enregistrement « munition » (13+) après l'exercice de la ligne %2: ce fichier en "
                         "réunit deux, et ")
                  .arg(lines.size() + 1)
                  .arg(exercise) + one},
-        {"programmes.qxp", secondProgramme, true,
+        {"programmes.qxp", secondProgramme, "\r\n",
          QStringLiteral("ligne %1: un second enregistrement « programme » (22+), après celui de la ligne %2: ce fichier en "
                         "réunit deux, et ")
                  .arg(programme + 1)
                  .arg(programme) + one},
-        {"autre.qxp", otherExercise, true,
+        {"autre.qxp", otherExercise, "\r\n",
          QStringLiteral("ligne %1: cet enregistrement « résultat » (25+) appartient à l'exercice 7, et non à l'exercice 1 "
                         "de la ligne %2: ")
                  .arg(firstResult)
                  .arg(exercise) + one},
-        {"sansresultats.qxp", withoutResults + withoutResults, true,
+        {"sansresultats.qxp", withoutResults + withoutResults, "\r\n",
          QStringLiteral("ligne %1: un enregistrement « munition » (13+) après l'exercice de la ligne %2: ce fichier en "
                         "réunit deux, et ")
                  .arg(withoutResults.size() + 1)
                  .arg(exercise) + one},
-        {"champs.qxp", fieldsTwice, true,
+        {"champs.qxp", fieldsTwice, "\r\n",
          QStringLiteral("ligne %1: cet enregistrement « champ » (27+, numéro 1) ").arg(lines.size() + 1) + twice.arg(field)},
-        {"groupes.qxp", groupTwice, true,
+        {"groupes.qxp", groupTwice, "\r\n",
          QStringLiteral("ligne %1: cet enregistrement « groupe » (29+, numéro 1) ").arg(lines.size() + 1) + twice.arg(group)},
-        {"inscriptions.qxp", registrationTwice, true,
+        {"inscriptions.qxp", registrationTwice, "\r\n",
          QStringLiteral("ligne %1: cet enregistrement « inscription » (26+, section %2) ")
                  .arg(registration + 1)
                  .arg(lines.at(registration - 1).mid(15, 30).trimmed()) +
              twice.arg(registration)},
-        {"armes.qxp", weaponTwice, true,
+        {"armes.qxp", weaponTwice, "\r\n",
          QStringLiteral("ligne %1: cet enregistrement « arme » (11+, numéro 1) ").arg(weapon + 1) + twice.arg(weapon)},
-        {"coupe.qxp", lines.mid(0, lastResult - 1) << lines.at(lastResult - 1).left(200), false,
+        {"coupe.qxp", lines.mid(0, lastResult - 1) << lines.at(lastResult - 1).left(200), "",
          QStringLiteral("ligne %1: l'enregistrement « résultat » (25+) s'arrête à la colonne 200 sur 253, ").arg(lastResult) +
              cut},
-        {"entier.qxp", lines, false, QString()},
+        {"entier.qxp", lines, "", QString()},
+        {"groupeautre.qxp", groupOfOther, "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « groupe » (29+) appartient au champ 7, et non au champ 1 de la ligne %2 "
+                        "qui le précède: ")
+                 .arg(lines.size() + 1)
+                 .arg(field) + one},
+        {"membreautre.qxp", memberOfOther, "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « membre de groupe » (30+) appartient au groupe 5, et non au groupe 1 de "
+                        "la ligne %2 qui le précède: ")
+                 .arg(lines.size() + 1)
+                 .arg(group) + one},
+        {"armeautre.qxp", weaponOfOther, "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « arme du champ » (28+) appartient au champ 7, et non au champ 1 de la "
+                        "ligne %2 qui le précède: ")
+                 .arg(lines.size() + 1)
+                 .arg(field) + one},
+        {"sanschamp.qxp", without(field, 1), "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « arme du champ » (28+) appartient au champ 1, mais aucun enregistrement "
+                        "« champ » ne le précède dans ce fichier: ")
+                 .arg(field) + nowhere},
+        {"groupesanschamp.qxp", without(field, 3), "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « groupe » (29+) appartient au champ 1, mais aucun enregistrement "
+                        "« champ » ne le précède dans ce fichier: ")
+                 .arg(field) + nowhere},
+        {"sansgroupe.qxp", without(group, 1), "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « membre de groupe » (30+) appartient au groupe 1, mais aucun "
+                        "enregistrement « groupe » ne le précède dans ce fichier: ")
+                 .arg(group) + nowhere},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -712,7 +751,7 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(shell::toWindows1252(c.lines.join(QStringLiteral("\r\n")) + (c.ended ? QStringLiteral("\r\n") : QString()),
+            f.write(shell::toWindows1252(c.lines.join(QStringLiteral("\r\n")) + QString::fromLatin1(c.end),
                                          shell::Unmappable::QuestionMark));
         }
         const QStringList before = tableCounts(gDBPath);
