@@ -156,6 +156,24 @@ QStringList readExchangeLines(const QString& path, bool& unended)
     } catch (const shell::FileError& e) {
         throw ImportFailure(e.message());
     }
+    const QString name = QFileInfo(path).fileName();
+    // Read as windows-1252, each byte is one character: a UTF-16 file begins with its byte-order
+    // mark, or, without one, with the tag's first digit and a zero byte beside it.
+    auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const bool utf16 = text.startsWith(QStringLiteral("\u00FF\u00FE")) || text.startsWith(QStringLiteral("\u00FE\u00FF"))
+                       || (text.size() >= 2 && ((digit(text[0]) && text[1].isNull()) || (text[0].isNull() && digit(text[1]))));
+    if (utf16)
+        throw ImportFailure(QStringLiteral("Fichier %1: le fichier est enregistré en UTF-16, un codage que l'import ne lit "
+                                           "pas. Veuillez l'enregistrer en ANSI (windows-1252). Rien n'a été importé.")
+                                .arg(name));
+    // Older programs end a text file with the end-of-file byte Ctrl+Z, some with a line end after
+    // it: it ends the file and is no part of its last line.
+    for (const QLatin1String end : {QLatin1String("\x1a"), QLatin1String("\x1a\r\n"), QLatin1String("\x1a\n"),
+                                    QLatin1String("\x1a\r")})
+        if (text.endsWith(end)) {
+            text.chop(end.size());
+            break;
+        }
     unended = !text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r');
     // CR LF, LF or CR end a line; a last line end adds no empty line.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -164,8 +182,7 @@ QStringList readExchangeLines(const QString& path, bool& unended)
         text.chop(1);
     const QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
     if (lines.isEmpty())
-        throw ImportFailure(QStringLiteral("Fichier %1: le fichier est vide, il ne contient aucun enregistrement.")
-                                .arg(QFileInfo(path).fileName()));
+        throw ImportFailure(QStringLiteral("Fichier %1: le fichier est vide, il ne contient aucun enregistrement.").arg(name));
     return lines;
 }
 

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -619,7 +620,8 @@ TEST_F(ImportRunTest, AFileAppendedToItselfIsRefusedNamingBothLinesAndNothingIsS
 // exercise, field weapons and groups of another field than the field before them, members of
 // another group than the group before them (or with none before them), records repeated, and a file
 // cut inside a line are refused as the window reads them, naming the file and the line, and nothing
-// is stored; so is an empty file. A whole last record without its line end is taken.
+// is stored; so is an empty file, and one saved as UTF-16 is named so. A whole last record without
+// its line end is taken, and so is a file that ends in the end-of-file byte Ctrl+Z.
 TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreRead)
 {
     importShooters();
@@ -744,6 +746,10 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
          QStringLiteral("ligne %1: cet enregistrement « membre de groupe » (30+) appartient au groupe 1, mais aucun "
                         "enregistrement « groupe » ne le précède dans ce fichier: ")
                  .arg(group) + nowhere},
+        // The end-of-file byte ends the file, after the last line end or after the last record.
+        {"ctrlz.qxp", lines, "\r\n\x1a", QString()},
+        {"ctrlzligne.qxp", lines, "\r\n\x1a\r\n", QString()},
+        {"ctrlzfin.qxp", lines, "\x1a", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -767,6 +773,30 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
                                                                       QString::fromLatin1(c.name) + ", " + c.detail});
         EXPECT_EQ(tableCounts(gDBPath), before);
     }
+    // A file saved as UTF-16, with its byte-order mark or without, is named for what it is.
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    for (const auto& [name, bytes] : std::vector<std::pair<QString, QByteArray>>{
+             {QStringLiteral("utf16.qxp"), QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text)},
+             {QStringLiteral("utf16be.qxp"), QStringEncoder(QStringEncoder::Utf16BE)(text)}}) {
+        SCOPED_TRACE(name.toStdString());
+        {
+            QFile f(file(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QStringList before = tableCounts(gDBPath);
+        ui.clear();
+        ui.answerFile(file(name));
+        ui.answer(ui::Answer::OK);
+        frmImportProgramme read;
+        read.Form_Load();
+        EXPECT_FALSE(read.loaded());
+        EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed + "\r\nFichier " + name +
+                                                 ": le fichier est enregistré en UTF-16, un codage que l'import ne lit pas. "
+                                                 "Veuillez l'enregistrer en ANSI (windows-1252). Rien n'a été importé."});
+        EXPECT_EQ(tableCounts(gDBPath), before);
+    }
+
     // The whole file without its last line end comes in whole.
     auto f = load(file("entier.qxp"));
     createProgramme(*f);

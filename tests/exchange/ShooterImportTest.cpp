@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -456,6 +457,14 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
     };
     QString otherWeapon = kWeapon;
     otherWeapon.replace(QStringLiteral("Fass 90"), QStringLiteral("Fass 57"));
+    // Saved as UTF-16, with its byte-order mark.
+    const auto utf16 = [this](const QString& name, const QStringList& lines) {
+        const QString p = QDir(folder).filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(lines.join(QStringLiteral("\r\n"))));
+        return p;
+    };
     const std::vector<Case> cases = {
         {unended("coupe.qxs", lines.mid(0, 4) << lines.at(4).left(300)),
          "Fichier coupe.qxs, ligne 5: l'enregistrement « tireur » (12+) s'arrête à la colonne 300 sur 368, sans fin de "
@@ -464,6 +473,9 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
          "Fichier coupetag.qxs, ligne 5: le fichier s'arrête au début de cette ligne, sans fin de ligne: le fichier a été "
          "coupé pendant son écriture ou sa copie."},
         {unended("vide.qxs", {}), "Fichier vide.qxs: le fichier est vide, il ne contient aucun enregistrement."},
+        {utf16("utf16.qxs", lines),
+         "Fichier utf16.qxs: le fichier est enregistré en UTF-16, un codage que l'import ne lit pas. Veuillez l'enregistrer "
+         "en ANSI (windows-1252). Rien n'a été importé."},
         {write("armes.qxs", QStringList{kAmmo, kWeapon, otherWeapon} + lines.mid(3, 1)),
          "Fichier armes.qxs, ligne 3: cet enregistrement « arme » (11+, numéro 1) répète celui de la ligne 2: il serait "
          "importé deux fois."},
