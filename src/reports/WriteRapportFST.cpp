@@ -2,10 +2,10 @@
 
 #include "evaluation/EvaluationState.h"
 #include "evaluation/SectionRanking.h"
-#include "mainwindow/MainState.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportState.h"
+#include "services/ExerciseService.h"
 
 namespace reports {
 
@@ -109,7 +109,9 @@ bool WriteRapportFST(db::Connection& conn, const evaluation::AuswertungContext& 
     const bool merged = ex && !ex->at(2).isNullOrEmpty() && ex->at(2).toInt() != 0;
     const QString mergedExercise = merged ? Html(ex->at(3).toString()) : QString();
     const bool strengthClasses = ex && !ex->at(4).isNullOrEmpty() && ex->at(4).toInt() == -1;
-    const QString year = QString::number(gSchiessjahr);
+    // The file's year as the run's transaction reads it, with the figures: another station may have
+    // moved it since this one opened the file.
+    const QString year = QString::number(exercise::shootingYearNow(conn));
 
     ReportFile file = OpenReportFile(ctx.auswDescription);
     const ReportLogo logo = GetReportLogo();

@@ -6,6 +6,8 @@
 #include "reports/WriteRapportFST.h"
 #include "reports/frmSSV.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -79,6 +81,29 @@ TEST_F(FederationReport, MatchesItsGoldenFile)
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM version WHERE kanton = 'Vaud & <Genève>'"
                                    " AND bemerkung = 'Première ligne <b>gras</b>' || char(13, 10) || 'Deuxième ligne'")),
               1);
+}
+
+// This station found 2024 when it opened the file; another station has moved the exercises to 2025
+// since. The report names the file's year when it is made, with the figures: the golden page with
+// 2025 in its title and its participation line, and nothing else changed.
+TEST_F(FederationReport, NamesTheFilesYearWhenItIsMadeNotTheOneFoundAtOpening)
+{
+    gSchiessjahr = 2024;
+    db::Connection(gDBPath).execute(QStringLiteral("UPDATE uebungen SET Datum = '2025' || substr(Datum, 5)"));
+    QFile golden(testenv::sourcePath(QStringLiteral("reports/golden/") + kFederationFile));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    QByteArray expected = golden.readAll();
+    ASSERT_EQ(expected.count("2024"), 2);
+    expected.replace("2024", "2025");
+    answer(QStringLiteral("Vaud & <Genève>"), QStringLiteral("Première ligne <b>gras</b>\nDeuxième ligne"));
+    qputenv("VANTREL_PROGRAM_DIR", "/opt/vantrel");
+    const bool done = evaluate(QStringLiteral("Ausw8"));
+    qunsetenv("VANTREL_PROGRAM_DIR");
+    ASSERT_TRUE(done) << ui.messageTexts().join(u'|').toStdString();
+    QFile written(QDir(reportsDir()).filePath(kFederationFile));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
+    EXPECT_EQ(gSchiessjahr, 2024);
 }
 
 TEST_F(FederationReport, CancelEvaluatesAndArchivesNothing)
