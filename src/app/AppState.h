@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -59,12 +60,20 @@ extern DatabaseWindow* gDatabaseWindow;
 // connected (Always).
 enum class RecountWhen { Alone, Always };
 
+// The year a recount counts for: the one given, or (kFileYear) the file's shooting year as the
+// recount reads it in its own transaction, so that another station that moved the year since this
+// one last looked is followed.
+using RecountYear = std::optional<qint64>;
+inline constexpr RecountYear kFileYear{};
+
 // The age-category recount window (frmInfoAlter), lent by the records while the main window
 // exists: it recounts for the year and closes itself. Without it the core recounts on its own.
+// Returns the year it counted for, or compared the categories with when it left them to the other
+// stations; none when it did neither (a file opened read only, a failure).
 class RecountWindow {
 public:
     virtual ~RecountWindow() = default;
-    virtual void recount(db::Connection& conn, qint64 year, RecountWhen when) = 0;
+    virtual RecountYear recount(db::Connection& conn, RecountYear year, RecountWhen when) = 0;
 };
 extern RecountWindow* gRecountWindow;
 

@@ -21,7 +21,6 @@
 #include "records/ShooterState.h"
 #include "records/clsGewehr.h"
 #include "services/AgeRecount.h"
-#include "services/ExerciseService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -311,7 +310,7 @@ void frmImportCSV::Form_Unload()
     if (!importGestartet)
         return;
     try {
-        RecountAltersstufen(*gConnection, exercise::shootingYearNow(*gConnection));
+        RecountAltersstufen(*gConnection, kFileYear);
     } catch (const db::DbError& e) {
         plain(e.message());
     }

@@ -20,7 +20,6 @@
 #include "platform/widgets/CellGrid.h"
 #include "records/ExerciseState.h"
 #include "services/AgeRecount.h"
-#include "services/ExerciseService.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -213,7 +212,7 @@ void frmImportSchuetzen::Form_Unload()
     if (anzSchuetzen > 0 || anzSektionen > 0)
         ReloadListen();
     if (importGestartet)
-        RecountAltersstufen(*gConnection, exercise::shootingYearNow(*gConnection), RecountWhen::Always);
+        RecountAltersstufen(*gConnection, kFileYear, RecountWhen::Always);
 }
 
 int showImportSchuetzen(exchange::HandImport* outcome)

@@ -17,7 +17,6 @@
 #include "reportengine/Printers.h"
 #include "services/AgeRecount.h"
 #include "services/ExerciseMerge.h"
-#include "services/ExerciseService.h"
 
 #include <QDir>
 #include <QFile>
@@ -456,7 +455,7 @@ KomplettProtocol runKomplettImport(db::Connection& conn, KomplettHost& host)
 
         host.refresh();
         try {
-            RecountAltersstufen(conn, exercise::shootingYearNow(conn), RecountWhen::Always);
+            RecountAltersstufen(conn, kFileYear, RecountWhen::Always);
         } catch (const std::exception& e) {
             ui::tellTitled(QString::fromUtf8(e.what()));
         }

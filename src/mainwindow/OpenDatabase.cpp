@@ -323,6 +323,22 @@ qint64 refreshShootingYear()
     return gSchiessjahr;
 }
 
+namespace {
+
+// The shooting year found (several years told), and the age categories recounted for the file's
+// year as the recount reads it; gSchiessjahr holds the year counted for.
+void findYearAndRecount()
+{
+    gSchiessjahr = findShootingYear(*gConnection);
+    mainwindow::WaitCursor wait;
+    // For the year the recount reads in its own transaction: another station may move it between
+    // the look above and the recount.
+    if (const RecountYear counted = RecountAltersstufen(*gConnection, kFileYear))
+        gSchiessjahr = long(*counted);
+}
+
+} // namespace
+
 void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
 {
     LadenListen();
@@ -346,11 +362,7 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
     if (gConnection->readOnly())
         ui::Ui().msgBox(kTemplateReadOnly, ui::Icon::Information);
 
-    gSchiessjahr = findShootingYear(*gConnection);
-    {
-        mainwindow::WaitCursor wait;
-        RecountAltersstufen(*gConnection, gSchiessjahr);
-    }
+    findYearAndRecount();
     ui::Ui().processEvents();
 
     // The storage folder by database kind; a field-shooting database keeps it on the desktop.
@@ -372,11 +384,7 @@ void showChangedStructure(frmmirel& w)
     ReloadListen();
     w.setWindowTitle(QStringLiteral("Vantrel 1.0 - [") + gDBPath + QStringLiteral("]"));
     ui::Ui().processEvents();
-    gSchiessjahr = findShootingYear(*gConnection);
-    {
-        mainwindow::WaitCursor wait;
-        RecountAltersstufen(*gConnection, gSchiessjahr);
-    }
+    findYearAndRecount();
     ui::Ui().processEvents();
 }
 

@@ -134,7 +134,10 @@ const CommandTable& recordsTools()
 // frmInfoAlter, lent to the core while the main window lives.
 class RecountWindowOpener : public RecountWindow {
 public:
-    void recount(db::Connection& conn, qint64 year, RecountWhen when) override { showRecountWindow(conn, year, when); }
+    RecountYear recount(db::Connection& conn, RecountYear year, RecountWhen when) override
+    {
+        return showRecountWindow(conn, year, when);
+    }
 };
 
 } // namespace

@@ -141,7 +141,9 @@ void mnuUser_Alter_Click()
         return;
     mainwindow::WaitCursor wait;
     gfrmmirel->lstProtokoll->clear();
-    RecountAltersstufen(*gConnection, mainwindow::refreshShootingYear(), RecountWhen::Always);
+    // For the year the recount reads in its own transaction, whoever moved it last.
+    if (const RecountYear counted = RecountAltersstufen(*gConnection, kFileYear, RecountWhen::Always))
+        gSchiessjahr = long(*counted);
 }
 
 namespace {

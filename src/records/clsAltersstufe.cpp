@@ -256,7 +256,7 @@ void mnuExtAlterDel_Click()
         return;
     ages::DeleteOutcome outcome;
     try {
-        outcome = ages::deleteAgeCategory(*gConnection, mainwindow::itemTag(item), mainwindow::refreshShootingYear());
+        outcome = ages::deleteAgeCategory(*gConnection, mainwindow::itemTag(item));
     } catch (const db::DbError& e) {
         ui::Ui().msgBox(e.message(), ui::Icon::Exclamation);
         return;

@@ -215,6 +215,8 @@ void clsUser::CompareFields()
 
 shooters::SaveContext clsUser::context() const
 {
+    // Asked again for the save inside the editor's write transaction, so the year another station
+    // may have moved just before is the one counted for.
     return {mainwindow::refreshShootingYear(), gDBTemplate, ui::Ui().now()};
 }
 

@@ -47,11 +47,12 @@ void frmInfoAlter::Form_Activate()
     // A template keeps the categories it holds.
     if (m_conn.readOnly())
         return;
-    const qint64 year = Label2->text().toLongLong();
+    const RecountYear year = Label2->text().isEmpty() ? kFileYear : RecountYear(Label2->text().toLongLong());
     // Other stations may be working with the categories as stored.
     if (connections >= 2 && !gForceRecount && when == RecountWhen::Alone) {
         try {
-            tellRecountLeftOut(m_conn, year);
+            counted = tellRecountLeftOut(m_conn, year);
+            Label2->setText(QString::number(*counted));
         } catch (const db::DbError&) {
             // Busy for the moment: the categories stay as they are, as they would without a word.
         }
@@ -64,11 +65,14 @@ void frmInfoAlter::Form_Activate()
 
     QStringList lines;
     try {
-        lines = recountAgeCategories(m_conn, year, [this](int done, int total) {
+        const Recounted recounted = recountForYear(m_conn, year, [this](int done, int total) {
             proUser->setRange(0, std::max(total, 1));
             proUser->setValue(done);
             ui::Ui().processEvents();
         });
+        counted = recounted.year;
+        Label2->setText(QString::number(recounted.year));
+        lines = recounted.unplaced;
     } catch (const db::DbError& e) {
         // The transaction rolled back: every shooter keeps the category he had.
         ui::Ui().msgBox(QStringLiteral("Les catégories d'âge n'ont pas pu être recomptées:\r\n") + e.message()
@@ -97,14 +101,16 @@ void reportRecount(const QStringList& lines, bool clearProtocol)
     }
 }
 
-void showRecountWindow(db::Connection& conn, qint64 year, RecountWhen when)
+RecountYear showRecountWindow(db::Connection& conn, RecountYear year, RecountWhen when)
 {
     frmInfoAlter window(conn, gfrmmirel);
-    window.Label2->setText(QString::number(year));
+    if (year)
+        window.Label2->setText(QString::number(*year));
     window.when = when;
     // The window waits for nobody: it shows while it works and closes when done.
     window.show();
     ui::Ui().processEvents();
     window.Form_Activate();
     window.close();
+    return window.counted;
 }

@@ -19,13 +19,17 @@ public:
 
     QLabel* Label1 = nullptr;
     QProgressBar* proUser = nullptr;
-    // The year, in decimal; never shown.
+    // The year, in decimal; never shown. Empty: the file's shooting year, read by the recount
+    // itself, which then shows it here.
     QLabel* Label2 = nullptr;
     // Alone: the recount is left out while other stations are connected, unless gForceRecount is set.
     RecountWhen when = RecountWhen::Alone;
 
     // The recount. Not attempted on a file opened read only.
     void Form_Activate();
+    // The year the recount counted for, or compared the categories with when it left them to the
+    // other stations; none before, on a file opened read only or after a failure.
+    RecountYear counted;
 
 private:
     db::Connection& m_conn;
@@ -37,5 +41,5 @@ private:
 void reportRecount(const QStringList& lines, bool clearProtocol = true);
 
 // RecountAltersstufen's window: loads frmInfoAlter with the year, shows it for the time of the
-// recount and returns when it has closed.
-void showRecountWindow(db::Connection& conn, qint64 year, RecountWhen when);
+// recount and returns when it has closed, with the year counted for (RecountWindow::recount).
+RecountYear showRecountWindow(db::Connection& conn, RecountYear year, RecountWhen when);

@@ -108,8 +108,7 @@ void frmSchemaLoad::cmdLoad_Click()
             return;
         }
         ui::Ui().msgBox(ages::kSchemeNotice, ui::Icon::Information);
-        if (const ages::SchemeLoadRefusal r = ages::loadScheme(*gConnection, name, mainwindow::refreshShootingYear());
-            r != ages::SchemeLoadRefusal::None) {
+        if (const ages::SchemeLoadRefusal r = ages::loadScheme(*gConnection, name); r != ages::SchemeLoadRefusal::None) {
             refused(r);
             return;
         }

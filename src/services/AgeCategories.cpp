@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "services/AgeRecount.h"
+#include "services/ExerciseService.h"
 
 #include <optional>
 
@@ -126,7 +127,7 @@ SaveResult saveAgeCategory(db::Connection& conn, const AgeCategoryValues& v, con
     return SaveResult::written(id);
 }
 
-DeleteOutcome deleteAgeCategory(db::Connection& conn, qint64 id, qint64 year)
+DeleteOutcome deleteAgeCategory(db::Connection& conn, qint64 id)
 {
     db::Transaction tx(conn);
     if (!exists(conn, QStringLiteral("SELECT 1 FROM altersstufen WHERE alterID = ?"), {id}))
@@ -138,8 +139,9 @@ DeleteOutcome deleteAgeCategory(db::Connection& conn, qint64 id, qint64 year)
     conn.execute(QStringLiteral("DELETE FROM kranz WHERE alterID = ?"), {id});
     conn.execute(QStringLiteral("DELETE FROM altersstufen WHERE alterID = ?"), {id});
     // Here and not only at the re-open, which skips it while another station is connected: no
-    // shooter may keep the id of a category that is gone.
-    recountAgeCategories(conn, year);
+    // shooter may keep the id of a category that is gone. For the year as the file gives it under
+    // this write's lock, whatever another station moved it to before.
+    recountAgeCategories(conn, exercise::shootingYearNow(conn));
     tx.commit();
     return DeleteOutcome::Deleted;
 }
@@ -184,7 +186,7 @@ SchemeLoadRefusal schemeLoadRefusal(db::Connection& conn)
     return SchemeLoadRefusal::None;
 }
 
-SchemeLoadRefusal loadScheme(db::Connection& conn, const QString& name, qint64 year)
+SchemeLoadRefusal loadScheme(db::Connection& conn, const QString& name)
 {
     db::Transaction tx(conn);
     const SchemeLoadRefusal refusal = schemeLoadRefusal(conn);
@@ -197,7 +199,7 @@ SchemeLoadRefusal loadScheme(db::Connection& conn, const QString& name, qint64 y
                                 "sortabsolut, pflicht FROM schemas WHERE schemaname = ? ORDER BY rowid"),
                  {name});
     addCrownRows(conn, std::nullopt);
-    recountAgeCategories(conn, year);
+    recountAgeCategories(conn, exercise::shootingYearNow(conn));
     tx.commit();
     return SchemeLoadRefusal::None;
 }

@@ -40,10 +40,10 @@ QStringList ageCategoryFailures(db::Connection& conn, const AgeCategoryValues& v
 SaveResult saveAgeCategory(db::Connection& conn, const AgeCategoryValues& values, const QDateTime& now, qint64 id = -1);
 
 enum class DeleteOutcome { Deleted, LastCategory, Referenced, Gone };
-// Deletes a category with its crown rows and recounts the shooters for the shooting year, in one
-// transaction; refused while it is the last one or a profile, prize table, field or double-stake
-// amount names it.
-DeleteOutcome deleteAgeCategory(db::Connection& conn, qint64 alterID, qint64 year);
+// Deletes a category with its crown rows and recounts the shooters for the file's shooting year,
+// read in the same transaction; refused while it is the last one or a profile, prize table, field
+// or double-stake amount names it.
+DeleteOutcome deleteAgeCategory(db::Connection& conn, qint64 alterID);
 
 inline const QString kLastCategory
     = QStringLiteral("On ne peut pas supprimer. Au moins une catégorie d'âges doit exister!");
@@ -67,9 +67,10 @@ enum class SchemeLoadRefusal { None, Linked, DoubleStake };
 SchemeLoadRefusal schemeLoadRefusal(db::Connection& conn);
 
 // Replaces every category by the scheme's, every crown row by zero rows for every programme,
-// `kategorie` row and new category, and recounts the shooters for the shooting year, in one
-// transaction with the checks inside. Returns the refusal found there (nothing changed then).
-SchemeLoadRefusal loadScheme(db::Connection& conn, const QString& name, qint64 year);
+// `kategorie` row and new category, and recounts the shooters for the file's shooting year, in one
+// transaction with the checks and the year's read inside. Returns the refusal found there (nothing
+// changed then).
+SchemeLoadRefusal loadScheme(db::Connection& conn, const QString& name);
 
 inline const QString kSchemeEmptyName = QStringLiteral("Nom de modèle invalide!");
 inline const QString kSchemeNameTaken = QStringLiteral("Nom de modèle donner déjà!");

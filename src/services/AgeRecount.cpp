@@ -66,6 +66,16 @@ QStringList recountAgeCategories(db::Connection& conn, qint64 year, const std::f
     return lines;
 }
 
+Recounted recountForYear(db::Connection& conn, RecountYear year, const std::function<void(int, int)>& progress)
+{
+    db::Transaction t(conn);
+    Recounted r;
+    r.year = year ? *year : exercise::shootingYearNow(conn);
+    r.unplaced = recountAgeCategories(conn, r.year, progress);
+    t.commit();
+    return r;
+}
+
 ShootingYearWatch::ShootingYearWatch(db::Connection& conn, qint64 currentYear)
     : m_conn(conn)
     , m_currentYear(currentYear)
@@ -104,31 +114,39 @@ int shootersToRecount(db::Connection& conn, qint64 year)
     return int(count);
 }
 
-void RecountAltersstufen(db::Connection& conn, qint64 year, RecountWhen when)
+RecountYear RecountAltersstufen(db::Connection& conn, RecountYear year, RecountWhen when)
 {
-    if (gRecountWindow) {
-        gRecountWindow->recount(conn, year, when);
-        return;
-    }
+    if (gRecountWindow)
+        return gRecountWindow->recount(conn, year, when);
     if (conn.readOnly())
-        return;
-    if (when == RecountWhen::Alone && otherStationsConnected(conn)) {
-        tellRecountLeftOut(conn, year);
-        return;
-    }
-    if (!recountAgeCategories(conn, year).isEmpty())
+        return kFileYear;
+    if (when == RecountWhen::Alone && otherStationsConnected(conn))
+        return tellRecountLeftOut(conn, year);
+    const Recounted r = recountForYear(conn, year);
+    if (!r.unplaced.isEmpty())
         ui::Ui().msgBox(kAgeCategoryNotice, ui::Icon::Information);
+    return r.year;
 }
 
-void tellRecountLeftOut(db::Connection& conn, qint64 year)
+qint64 tellRecountLeftOut(db::Connection& conn, RecountYear year)
 {
-    const int count = shootersToRecount(conn, year);
+    qint64 told = 0;
+    int count = 0;
+    {
+        // The year and the categories from one look at the file: a year another station moves
+        // meanwhile comes with the categories its save counted for it.
+        db::Transaction look(conn, db::Transaction::Kind::Deferred);
+        told = year ? *year : exercise::shootingYearNow(conn);
+        count = shootersToRecount(conn, told);
+        look.commit();
+    }
     if (count == 0)
-        return;
+        return told;
     ui::Ui().msgBox(QStringLiteral("Les catégories d'âge de %1 tireur(s) ne sont pas celles de l'année de tir %2: elles n'ont"
                                    " pas été recomptées, car une autre station est connectée.\r\n")
                             .arg(count)
-                            .arg(year)
+                            .arg(told)
                         + kRecountByCommand,
                     ui::Icon::Information);
+    return told;
 }

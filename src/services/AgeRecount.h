@@ -18,6 +18,15 @@
 QStringList recountAgeCategories(db::Connection& conn, qint64 year,
                                  const std::function<void(int done, int total)>& progress = {});
 
+// A recount for a year given or, with kFileYear, for the file's shooting year read inside the
+// recount's own transaction: no other station can move it between the read and the writes.
+struct Recounted {
+    qint64 year = 0;
+    QStringList unplaced; // the protocol lines
+};
+Recounted recountForYear(db::Connection& conn, RecountYear year,
+                         const std::function<void(int done, int total)>& progress = {});
+
 // The file's shooting year followed through a write that may move it (an exercise saved, copied,
 // imported, deleted or merged away, a new database's dates). Taken inside the write's transaction
 // before the write and settled inside it after: when the year moved, every shooter is recounted for
@@ -59,11 +68,13 @@ int shootersToRecount(db::Connection& conn, qint64 year);
 // recount window (gRecountWindow) once that window exists. Until then it does the window's work
 // itself: the recount (unless `when` leaves it to the other stations connected), with the message
 // when a shooter is left without a category. A file opened read only keeps its categories.
-void RecountAltersstufen(db::Connection& conn, qint64 year, RecountWhen when = RecountWhen::Alone);
+// Returns the year counted for, as the window does.
+RecountYear RecountAltersstufen(db::Connection& conn, RecountYear year, RecountWhen when = RecountWhen::Alone);
 
 // After a recount left out because other stations are connected: tells the person, when shooters
-// keep a category that is not the one of the year, how to recount them.
-void tellRecountLeftOut(db::Connection& conn, qint64 year);
+// keep a category that is not the one of the year, how to recount them. The file's year is read
+// with the categories it is compared with. Returns the year told.
+qint64 tellRecountLeftOut(db::Connection& conn, RecountYear year);
 
 // What to do when the categories were not recounted.
 inline const QString kRecountByCommand

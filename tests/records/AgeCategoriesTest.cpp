@@ -284,7 +284,7 @@ TEST_F(AgeCategoriesTest, DeleteIsRefusedByEachReferenceAndForTheLastCategory)
     EXPECT_EQ(ui.messageTexts(), QStringList{ages::kLastCategory});
     EXPECT_EQ(count(QStringLiteral("altersstufen")), 1);
     // The service alone refuses it too.
-    EXPECT_EQ(ages::deleteAgeCategory(*gConnection, 2, 2025), ages::DeleteOutcome::LastCategory);
+    EXPECT_EQ(ages::deleteAgeCategory(*gConnection, 2), ages::DeleteOutcome::LastCategory);
 }
 
 TEST_F(AgeCategoriesTest, AfterADeleteNoCrownRowOrShooterNamesItAlsoWithASecondStation)

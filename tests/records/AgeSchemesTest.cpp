@@ -159,7 +159,7 @@ TEST_F(AgeSchemesTest, EachRefusalChangesNothing)
         EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(everything(), before);
         // The service refuses alone, too.
-        EXPECT_NE(ages::loadScheme(*gConnection, QStringLiteral("S"), 2025), ages::SchemeLoadRefusal::None);
+        EXPECT_NE(ages::loadScheme(*gConnection, QStringLiteral("S")), ages::SchemeLoadRefusal::None);
         EXPECT_EQ(everything(), before);
         for (const char* undo : {"UPDATE auswertung SET alterid = 0, alteridUnd = 0", "DELETE FROM bargaben",
                                  "DELETE FROM subpunktweise", "DELETE FROM feld", "DELETE FROM doppelgeld"})

@@ -62,11 +62,15 @@ protected:
             .value(0);
     }
 
-    std::vector<qint64> recounts;
+    std::vector<RecountYear> recounts;
     // Stands in for the recount window: notes each year asked for.
     struct RecountRecorder : RecountWindow {
-        std::vector<qint64>& years;
-        explicit RecountRecorder(std::vector<qint64>& y) : years(y) {}
-        void recount(db::Connection&, qint64 year, RecountWhen) override { years.push_back(year); }
+        std::vector<RecountYear>& years;
+        explicit RecountRecorder(std::vector<RecountYear>& y) : years(y) {}
+        RecountYear recount(db::Connection&, RecountYear year, RecountWhen) override
+        {
+            years.push_back(year);
+            return year;
+        }
     } recountWindow{recounts};
 };

@@ -11,6 +11,7 @@
 #include "records/frmPropSchuetze.h"
 #include "services/AgeRecount.h"
 #include "services/Shooters.h"
+#include "support/RowHook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,22 +395,37 @@ TEST_F(ShootersTest, EditRewritesOneItemAndANewShooterIsAppended)
 
 // Another station moved the shooting year (an exercise of 2027) after this one had opened the
 // database in 2026: a shooter saved here is counted for 2027, as that station's recount counted the
-// others (born on 31.12.2006: 21, elite; not 20, junior).
+// others (born on 31.12.2006: 21, elite; not 20, junior). So also when the other station's save
+// commits only once the editor's checks have counted him for 2026, right before this save asks for
+// the write lock.
 TEST_F(ShootersTest, ANewShooterIsCountedForTheShootingYearAnotherStationMoved)
 {
-    db::Connection(gDBPath).execute(
-        QStringLiteral("INSERT INTO uebungen (description, Datum) VALUES ('Fête', '2027-06-01 00:00:00')"));
-    onDialog<frmUser>([](frmUser& f) {
-        fill(f, QStringLiteral("Delta"), QStringLiteral("Dora"), QStringLiteral("31.12.2006"));
-        chooseById(f.cboSektion, 1);
-        chooseById(f.cboGewehr, 1);
-        f.cmdUebernehmen->click();
-        EXPECT_TRUE(f.closed());
-    });
-    mnuUserAdd_Click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid")),
-              QStringList{"E"});
-    EXPECT_EQ(gSchiessjahr, 2027);
+    const auto otherMovesTheYear = [] {
+        db::Connection(gDBPath).execute(
+            QStringLiteral("INSERT INTO uebungen (description, Datum) VALUES ('Fête', '2027-06-01 00:00:00')"));
+    };
+    for (const bool beforeTheWrite : {false, true}) {
+        SCOPED_TRACE(beforeTheWrite ? "right before the write" : "before the editor opens");
+        gConnection->executeScript(QStringLiteral("DELETE FROM uebungen; DELETE FROM schuetzen;"));
+        gSchiessjahr = 2026;
+        std::optional<testenv::BeforeStatement> hook;
+        if (beforeTheWrite)
+            hook.emplace(gConnection, QStringLiteral("BEGIN IMMEDIATE"), otherMovesTheYear);
+        else
+            otherMovesTheYear();
+        onDialog<frmUser>([](frmUser& f) {
+            fill(f, QStringLiteral("Delta"), QStringLiteral("Dora"), QStringLiteral("31.12.2006"));
+            chooseById(f.cboSektion, 1);
+            chooseById(f.cboGewehr, 1);
+            f.cmdUebernehmen->click();
+            EXPECT_TRUE(f.closed());
+        });
+        mnuUserAdd_Click();
+        EXPECT_TRUE(!hook || hook->fired());
+        EXPECT_EQ(rows(QStringLiteral("SELECT a.kurz FROM schuetzen s JOIN altersstufen a ON a.alterID = s.alterskatid")),
+                  QStringList{"E"});
+        EXPECT_EQ(gSchiessjahr, 2027);
+    }
 }
 
 // Another station assigns the shooter to the open category while this one changes his birth date:

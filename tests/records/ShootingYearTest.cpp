@@ -5,13 +5,19 @@
 #include "mainwindow/Loaders.h"
 #include "platform/db/StationList.h"
 #include "records/ExerciseCommands.h"
+#include "records/clsAltersstufe.h"
 #include "records/clsUebung.h"
+#include "records/frmInfoAlter.h"
+#include "records/frmSchemaAlter.h"
 #include "records/frmZusammen.h"
 #include "services/AgeRecount.h"
+#include "support/RowHook.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -146,4 +152,108 @@ TEST_F(ShootingYearTest, TheShootersLeftWithoutACategoryAreReported)
     EXPECT_EQ(ui.messageTexts(), QStringList{kAgeCategoryNotice});
     ASSERT_EQ(window->lstProtokoll->topLevelItemCount(), 1);
     EXPECT_TRUE(window->lstProtokoll->topLevelItem(0)->text(0).startsWith(QStringLiteral("Tireur Bravo B ")));
+}
+
+namespace {
+
+// Whether the age-category recount window is up.
+bool recountWindowShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmInfoAlter") && w->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+// This station deletes an unused age category, or loads a scheme of the same three, while the other
+// station's save moves the year from 2027 back to 2026 and recounts there. Both wait on the write
+// lock, and whichever goes first, the shooters end with the categories of 2026, the file's year, and
+// this station says nothing: a recount, or the notice that compares the categories with the year,
+// reads the year with what it writes or compares.
+TEST_F(ShootingYearTest, TheCategoryDeleteAndTheSchemeLoadCountForTheYearAnotherStationsSaveLeaves)
+{
+    // This station's recount window, which leaves the categories to the other station connected.
+    struct Window : RecountWindow {
+        RecountYear recount(db::Connection& conn, RecountYear year, RecountWhen when) override
+        {
+            return showRecountWindow(conn, year, when);
+        }
+    } recountWindowUp;
+    gRecountWindow = &recountWindowUp;
+    // Both stations in the list: this station's recounts at the re-open are left to the other.
+    db::StationList(*gConnection, [this] { return ui.now(); }).join(db::StationList::self());
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO schemas (description, schemaname, kurz, von, bis) VALUES ('J', 'S', 'J', 17, 20),"
+        " ('E', 'S', 'E', 21, 59), ('V', 'S', 'V', 60, 99);"));
+    const auto otherMovesTheYear = [this] {
+        exercise::ExerciseValues v = *exercise::readExercise(*other, placeB);
+        v.datum = QDate(2026, 6, 1);
+        YearMove year;
+        exercise::saveExercise(*other, v, placeB, ui::Ui().now(), &year);
+        EXPECT_TRUE(year.moved());
+    };
+    enum class First { OtherSave, ThisCommand };
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        QStringList asked;
+    } commands[] = {
+        {"the category deleted",
+         [this] {
+             LoadAltersstufen();
+             select(window->lstAlter, mainwindow::findItemByTag(window->lstAlter, 9));
+             mnuExtAlterDel_Click();
+         },
+         {}},
+        {"the scheme loaded",
+         [this] {
+             onDialog<frmSchemaLoad>([](frmSchemaLoad& f) {
+                 f.cboSchema->setCurrentIndex(f.cboSchema->findText(QStringLiteral("S")));
+                 f.cmdLoad->click();
+             });
+             ui.answer(ui::Answer::OK);
+             mnuExtAlterLoad_Click();
+         },
+         {ages::kSchemeNotice}},
+    };
+    for (const auto& c : commands)
+        for (const First first : {First::OtherSave, First::ThisCommand}) {
+            SCOPED_TRACE(std::string(c.name) + (first == First::OtherSave ? ", the other save first" : ", this command first"));
+            // Back to 2027, counted for it, as this station found it.
+            exercise::ExerciseValues v = *exercise::readExercise(*other, placeB);
+            v.datum = QDate(2027, 4, 11);
+            exercise::saveExercise(*other, v, placeB, ui::Ui().now());
+            ASSERT_EQ(categories(), kOf2027);
+            gSchiessjahr = 2027;
+            gConnection->execute(QStringLiteral("INSERT OR IGNORE INTO altersstufen (alterID, description, von, bis) "
+                                                "VALUES (9, 'Unused', 100, 120)"));
+            ui.clear();
+            std::optional<testenv::BeforeStatement> beforeWrite;
+            bool saved = false;
+            if (first == First::OtherSave) {
+                // Committed right before this station's write transaction asks for the lock.
+                beforeWrite.emplace(gConnection, QStringLiteral("BEGIN IMMEDIATE"), [&] {
+                    otherMovesTheYear();
+                    saved = true;
+                });
+            } else {
+                // Committed once this station's write is done, while its recount window is up.
+                ui.onProcessEvents([&] {
+                    if (!saved && recountWindowShown()) {
+                        otherMovesTheYear();
+                        saved = true;
+                    }
+                });
+            }
+            c.command();
+            ui.onProcessEvents({});
+            beforeWrite.reset();
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(categories(), kOf2026);
+            EXPECT_EQ(ui.messageTexts(), c.asked);
+            EXPECT_EQ(gSchiessjahr, 2026);
+            EXPECT_EQ(rows(QStringLiteral("SELECT description FROM altersstufen ORDER BY von")), (QStringList{"J", "E", "V"}));
+        }
 }

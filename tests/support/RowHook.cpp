@@ -32,6 +32,32 @@ void OnFirstRowWritten::onRow(void* self, int, const char*, const char* table, l
     hook->m_act();
 }
 
+BeforeStatement::BeforeStatement(const std::shared_ptr<db::Connection>& conn, const QString& sql, std::function<void()> act)
+    : m_conn(conn)
+    , m_handle(conn->handle())
+    , m_sql(sql.toUtf8())
+    , m_act(std::move(act))
+{
+    sqlite3_trace_v2(conn->handle(), SQLITE_TRACE_STMT, &BeforeStatement::onTrace, this);
+}
+
+BeforeStatement::~BeforeStatement()
+{
+    if (const std::shared_ptr<db::Connection> conn = m_conn.lock(); conn && conn->handle() == m_handle)
+        sqlite3_trace_v2(conn->handle(), 0, nullptr, nullptr);
+}
+
+int BeforeStatement::onTrace(unsigned type, void* self, void*, void* text)
+{
+    auto* hook = static_cast<BeforeStatement*>(self);
+    // The statement has not stepped yet: its locks come after.
+    if (type != SQLITE_TRACE_STMT || hook->m_fired || qstricmp(static_cast<const char*>(text), hook->m_sql.constData()) != 0)
+        return 0;
+    hook->m_fired = true;
+    hook->m_act();
+    return 0;
+}
+
 OnFirstPageWritten::OnFirstPageWritten(const std::shared_ptr<db::Connection>& conn, std::function<void()> act,
                                        bool atCommitOnly)
     : m_conn(conn)

@@ -32,6 +32,30 @@ private:
     bool m_fired = false;
 };
 
+// Runs `act` once, when the connection is about to run a statement whose text is `sql` (compared
+// without regard to case), before that statement takes any lock: whatever `act` does to the file
+// (another station's save committed, say) comes right before it. With "BEGIN IMMEDIATE" that is the
+// moment a write transaction of the connection asks for the write lock. The hook goes with the
+// object.
+class BeforeStatement {
+public:
+    BeforeStatement(const std::shared_ptr<db::Connection>& conn, const QString& sql, std::function<void()> act);
+    ~BeforeStatement();
+    BeforeStatement(const BeforeStatement&) = delete;
+    BeforeStatement& operator=(const BeforeStatement&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    static int onTrace(unsigned type, void* self, void* statement, void* text);
+
+    std::weak_ptr<db::Connection> m_conn;
+    void* m_handle = nullptr;
+    QByteArray m_sql;
+    std::function<void()> m_act;
+    bool m_fired = false;
+};
+
 // Runs `act` once, right before the connection writes its first page into the database file in
 // its next judged write transaction: the first page its COMMIT writes (COMMIT has synced the journal
 // by then, and the pages and the file's sync follow), or with atCommitOnly false the first page a
