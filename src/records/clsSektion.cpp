@@ -107,20 +107,8 @@ void clsSektion::refreshAfterWrite(bool isNew, qint64 id)
 {
     if (!gfrmmirel)
         return;
-    QTreeWidget* list = gfrmmirel->lstSektion;
-    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem(list) : mainwindow::findItemByTag(list, id);
-    if (isNew) {
-        mainwindow::setItemTag(item, id);
-        mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 21);
-        selectItem(list, item);
-    }
-    if (item) {
-        const frmSektionEdit& f = dlg();
-        item->setText(0, f.txtDescription->text());
-        item->setText(1, f.cboLiga->currentText().left(1));
-        item->setText(2, f.txtVerein->text());
-        item->setText(3, BoolToJaNein(f.chkAusser->isChecked() ? -1 : 0));
-    }
+    // The item reads as the list's loader writes it ("Oui"/"Non" hors concours, as a reload shows).
+    records::showSavedListItem(gfrmmirel->lstSektion, isNew, mainwindow::rows::sections(*gConnection, id), 21);
     MenuStateSektion();
     LoadSektionCombo();
 }

@@ -265,30 +265,8 @@ void clsUser::refreshAfterWrite(bool isNew, qint64 id)
     m_savedRow = *row;
     if (!gfrmmirel)
         return;
-    const db::Row& r = *row;
-    QTreeWidget* list = gfrmmirel->lstSchuetzen;
-    QTreeWidgetItem* item = isNew ? new QTreeWidgetItem() : mainwindow::findItemByTag(list, id);
-    if (item) {
-        const QStringList texts{NullToText(r[u"namen"]) + QLatin1Char(' ') + NullToText(r[u"vorname"]),
-                                NullToText(r[u"ort"]),
-                                formatted(r[u"geb"]),
-                                f.cboGewehr->currentText(),
-                                BoolToJaNein(r[u"lizenz"]),
-                                NullToText(r[u"lizenzNo"]),
-                                r[u"sektion"].isNull() ? item->text(6) : NullToText(r[u"sektion"]),
-                                mainwindow::birthSortKey(r[u"geb"]),
-                                FlagToB(r[u"b"])};
-        for (int i = 0; i < texts.size(); ++i)
-            item->setText(i, texts[i]);
-    }
-    if (isNew) {
-        mainwindow::setItemTag(item, id);
-        mainwindow::setItemImage(item, mainwindow::ImageList::imgsmall, 6);
-        for (int c : {4, 8})
-            item->setTextAlignment(c, Qt::AlignCenter);
-        list->addTopLevelItem(item);
-        selectItem(list, item);
-    }
+    // The item reads as the list's loader writes it ("Oui"/"Non" for the licence, as a reload shows).
+    records::showSavedListItem(gfrmmirel->lstSchuetzen, isNew, mainwindow::rows::shooter(*gConnection, id), 6);
     MenuStateSchuetzen();
 }
 

@@ -126,7 +126,7 @@ TEST_F(SektionTest, ANewSectionGetsItsRegistrationsAndItsItemLastSelected)
     EXPECT_EQ(mainwindow::selectedItem(list()), item);
     EXPECT_EQ(mainwindow::itemTag(item), id);
     EXPECT_EQ((QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}),
-              (QStringList{"Chur", "3", "2001", "Ja"}));
+              (QStringList{"Chur", "3", "2001", "Oui"}));
     // The section filter offers it at once.
     EXPECT_GE(window->cboSektion->findText(QStringLiteral("Chur")), 0);
 }
@@ -179,9 +179,9 @@ TEST_F(SektionTest, FederationSectionKeepsItsDataLockedTypingIsCleaned)
     });
     mnuExtSektionEdit_Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT verein, ssv FROM sektion WHERE sektionID = 11")), QStringList{"1003|-1"});
-    // The refreshed item words the flag as the editor does, until the list is loaded again.
+    // The refreshed item words the flag as the list's loader does.
     EXPECT_EQ(list()->topLevelItem(1)->text(2), QStringLiteral("1003"));
-    EXPECT_EQ(list()->topLevelItem(1)->text(3), QStringLiteral("Ja"));
+    EXPECT_EQ(list()->topLevelItem(1)->text(3), QStringLiteral("Oui"));
 }
 
 // One section collects all three refusals in one box; another selected one is refused while it has

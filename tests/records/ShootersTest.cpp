@@ -393,6 +393,48 @@ TEST_F(ShootersTest, EditRewritesOneItemAndANewShooterIsAppended)
     EXPECT_EQ(gclsUser, nullptr);
 }
 
+// The item a save leaves in the shooters list reads as the list's loader writes it, the licence
+// flag too ("Oui"/"Non"): an edited licensed shooter and a new one without a licence read the same
+// after the list is loaded again.
+TEST_F(ShootersTest, ASavedShooterReadsAsTheListLoaderWritesHim)
+{
+    const qint64 edited = insert(QStringLiteral("Aebi"), 1, QStringLiteral("123456"));
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET lizenz = -1, Ort = 'Bulle' WHERE UserID = ?"), {edited});
+    loadShooters();
+    QTreeWidget* list = window->lstSchuetzen;
+    select(list, mainwindow::findItemByTag(list, edited));
+    onDialog<frmUser>([](frmUser& f) {
+        f.txtField[4]->setText(QStringLiteral("Sion"));
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuUserEdit_Click();
+    onDialog<frmUser>([](frmUser& f) {
+        fill(f, QStringLiteral("Neu"), QStringLiteral("Nina"), QStringLiteral("01.01.1990"));
+        chooseById(f.cboSektion, 2);
+        chooseById(f.cboGewehr, 4);
+        f.cmdUebernehmen->click();
+        EXPECT_TRUE(f.closed());
+    });
+    mnuUserAdd_Click();
+    const qint64 added = gConnection->scalar(QStringLiteral("SELECT UserID FROM schuetzen WHERE namen = 'Neu'")).toInt();
+    const auto texts = [list](qint64 id) {
+        QStringList out;
+        if (const QTreeWidgetItem* item = mainwindow::findItemByTag(list, id))
+            for (int c = 0; c < 9; ++c)
+                out << item->text(c);
+        return out;
+    };
+    const QStringList editedTexts = texts(edited);
+    const QStringList addedTexts = texts(added);
+    EXPECT_EQ(editedTexts.value(1), QStringLiteral("Sion"));
+    EXPECT_EQ(editedTexts.value(4), QStringLiteral("Oui"));
+    EXPECT_EQ(addedTexts.value(4), QStringLiteral("Non"));
+    loadShooters();
+    EXPECT_EQ(texts(edited), editedTexts);
+    EXPECT_EQ(texts(added), addedTexts);
+}
+
 // Another station moved the shooting year (an exercise of 2027) after this one had opened the
 // database in 2026: a shooter saved here is counted for 2027, as that station's recount counted the
 // others (born on 31.12.2006: 21, elite; not 20, junior). So also when the other station's save
