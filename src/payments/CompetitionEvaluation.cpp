@@ -422,7 +422,9 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             // nothing. Nobody works at this station meanwhile, but to cancel it.
             const ui::LockedRun locked(evaluation::kRunningText);
             // Another station's lock is waited for with the run's window up and its Cancel heard.
+            where = S("accès à la base de données");
             db::Transaction tx(conn, ui::runEvents);
+            where = S("préparation de l'évaluation");
             ClearWettkampfTabellen(conn);
             ResetDoppelgeldListe();
             // The evaluations take the same exercises again and again: their shots are read once.
@@ -496,8 +498,10 @@ RunEnd EvaluateCompetition(db::Connection& conn, evaluation::AuswertungContext& 
             end = RunEnd::Failed;
             // Reports was emptied at the start: whatever is in it now belongs to the failed run.
             reports::EmptyReports();
-            failure = S("L'évaluation du concours a échoué, rien n'a été modifié (") + where + QStringLiteral("): ")
-                      + evaluationFailureText(e);
+            // A Cancel says itself that nothing was changed.
+            const bool cancelled = dynamic_cast<const ui::RunCancelled*>(&e) != nullptr;
+            failure = S("L'évaluation du concours a échoué") + (cancelled ? QString() : S(", rien n'a été modifié"))
+                      + QStringLiteral(" (") + where + QStringLiteral("): ") + evaluationFailureText(e);
         }
         heldMessages = held.take();
     }

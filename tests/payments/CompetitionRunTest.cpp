@@ -436,6 +436,49 @@ TEST_F(CompetitionRun, AFailureLeavesEverythingAsBefore)
     EXPECT_EQ(files(archivDir), QStringList{"Avant.html"});
 }
 
+// Another station holds the write lock when the run starts. Held for the whole wait, the run says
+// that the database is busy, where it stood and that nothing was changed; cancelled meanwhile, it
+// says so once. Nothing of the run stays.
+TEST_F(CompetitionRun, AnotherStationsLockIsToldWithItsCause)
+{
+    ui.answer(ui::Answer::OK);
+    ASSERT_EQ(evaluate(), RunEnd::NoReport);
+    const QStringList before = everything();
+    conn->setBusyTimeout(300);
+    db::Connection other(path);
+    const struct {
+        const char* name;
+        bool cancel;
+        QString message; // how the message begins
+    } cases[] = {
+        {"held", false,
+         U("L'évaluation du concours a échoué, rien n'a été modifié (accès à la base de données): La base de données "
+           "est occupée par une autre station. Veuillez réessayer dans un instant.")},
+        {"cancelled", true,
+         U("L'évaluation du concours a échoué (accès à la base de données): Annulé: rien n'a été modifié.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        other.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        ui.onProcessEvents([&] {
+            if (c.cancel && other.inTransaction() && ui.openProgressWindows() == 1)
+                ui.cancelProgress();
+        });
+        ui.answer(ui::Answer::OK);
+        EXPECT_EQ(evaluate(), RunEnd::Failed);
+        ui.onProcessEvents({});
+        other.executeScript(QStringLiteral("ROLLBACK"));
+        ASSERT_EQ(ui.messageTexts().size(), 1) << ui.messageTexts().join(u'|').toStdString();
+        // The database's own words may add the file on a line of their own.
+        const QString told = ui.messageTexts()[0];
+        EXPECT_TRUE(told.startsWith(c.message)) << told.toStdString();
+        EXPECT_EQ(told.count(U("rien n'a été modifié")), 1) << told.toStdString();
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(ui.openProgressWindows(), 0);
+    }
+}
+
 // The competition report written by the run: statistics, the cash summaries of both modes with
 // the rest passed on and the point table, the individual rankings with their prizes; the run ends
 // with its success line.
