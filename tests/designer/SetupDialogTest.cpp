@@ -7,6 +7,7 @@
 #include "StyleFixtures.h"
 
 #include "designer/dialogs/PageMiniPreview.h"
+#include "designer/dialogs/PrefGrid.h"
 #include "designer/dialogs/PrefPageMargins.h"
 #include "designer/dialogs/PrefPrinter.h"
 #include "designer/dialogs/PrefStyles.h"
@@ -1164,6 +1165,53 @@ TEST_F(SetupDialogTest, ARefusedMarginIsSaidAtOkAndTheDialogStays)
               }),
               IDOK);
     EXPECT_TRUE(report.log.contains(QStringLiteral("TopMargin=2000")));
+}
+
+// A value refused because a click on OK took the focus from its field is said, and the focus goes
+// back into the field with its kept value selected, as after Tab; also where the message's box
+// took the activation, so that the dialog gives the focus only once it is active again.
+TEST_F(SetupDialogTest, AValueRefusedByAClickOnOkGetsTheFocusBackInItsField)
+{
+    const struct {
+        int page;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {CSetupDialog::MarginsPage, "-", "The top margin must be a number: type 0 or more."},
+        {CSetupDialog::GridPage, "many", "The grid's columns must be a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const qsizetype told = ui.messageTexts().size();
+        EXPECT_EQ(run([&](CSetupDialog& dialog, QDialog& d) {
+                      QApplication::setActiveWindow(&d);
+                      dialog.ShowPage(c.page);
+                      FDialog* page = dialog.page(c.page);
+                      FSpinEdit& field = c.page == CSetupDialog::MarginsPage
+                                             ? *static_cast<CPrefPageMargins*>(page)->field(CPrefPageMargins::kTopField)
+                                             : static_cast<CPrefGrid*>(page)->columnsField();
+                      QLineEdit* edit = field.edit();
+                      const QString kept = edit->text();
+                      edit->setFocus(Qt::TabFocusReason);
+                      edit->selectAll();
+                      QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+                      QApplication::processEvents();
+                      ui.answer(ui::Answer::OK);
+                      ui.whileNextMessage([] { QApplication::setActiveWindow(nullptr); });
+                      auto* ok = d.findChild<QAbstractButton*>(QString::number(IDOK));
+                      QTest::mouseClick(ok, Qt::LeftButton);
+                      QApplication::processEvents();
+                      EXPECT_TRUE(d.isVisible());
+                      EXPECT_EQ(ui.messageTexts().mid(told), QStringList{QString::fromLatin1(c.message)});
+                      QApplication::setActiveWindow(&d);
+                      EXPECT_EQ(QApplication::focusWidget(), edit) << "not on OK";
+                      EXPECT_EQ(edit->text(), kept);
+                      EXPECT_EQ(edit->selectedText(), kept);
+                      return click(d, IDCANCEL);
+                  }),
+                  IDCANCEL);
+    }
+    EXPECT_EQ(report.log, Log{});
 }
 
 // A refused value that Cancel follows is forgotten: nothing is said and nothing written.

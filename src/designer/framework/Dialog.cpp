@@ -240,8 +240,10 @@ LRESULT FDialog::DialogProc(unsigned message, WPARAM wParam, LPARAM)
                 else
                     focus = nullptr;
                 OnOK();
-                // A dialog that stays open keeps the field focused.
-                if (focus && m_hWnd && m_hWnd->isVisible() && !QApplication::focusWidget())
+                // A dialog that stays open keeps the field focused, unless OnOK put the focus
+                // elsewhere in it (a refused field): a message box it showed may have left the
+                // dialog inactive, so the dialog's own focus is what tells.
+                if (focus && m_hWnd && m_hWnd->isVisible() && !m_hWnd->focusWidget())
                     focus->setFocus(Qt::OtherFocusReason);
                 return 1;
             }
