@@ -3,6 +3,7 @@
 #include "designer/browser/PropGrid.h"
 #include "designer/browser/PropNode.h"
 #include "designer/pages/Border.h"
+#include "designer/pages/FontPage.h"
 #include "designer/pages/PropertyPage.h"
 #include "designer/server/EngineInterfaces.h"
 #include "designer/server/QnDesign.h"
@@ -18,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -136,6 +139,74 @@ TEST_F(HostBorderTest, ABorderSetOnThePageIsDrawnRoundTheFieldOnTheSurface)
     auto& other = window->report().control<reportengine::TextField>(QStringLiteral("txtSection"));
     const QRect otherBox = surface->controlRect(other);
     EXPECT_FALSE(dark(after, otherBox.center().x(), otherBox.top() - 2));
+}
+
+// In the property frame of a text field (Font, OutputFormat, Border), the font page refusing its
+// size at OK stops the pages after it: the border chosen behind it is not written, and Cancel then
+// leaves it unwritten; with the size mended, OK writes the size and the border.
+TEST_F(HostBorderTest, APageThatRefusesAtOkStopsThePagesAfterIt)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto& field = window->report().control<reportengine::TextField>(QStringLiteral("txtName"));
+    DesignSurface* surface = window->surface();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->controlRect(field).center());
+    ASSERT_EQ(surface->selection().size(), 1u);
+    auto* face = qobject_cast<ControlObject*>(window->faces().find(QStringLiteral("txtName")));
+    ASSERT_NE(face, nullptr);
+    const auto thick = [face] {
+        const sarvik2::CBorder* border = face->keptBorder();
+        return border && border->style(sarvik2::CBorder::Top) == 13;
+    };
+    const float size = field.font.size;
+    const QString refused = QStringLiteral("Size must be a number between 1 and 1638.");
+    for (const bool mended : {false, true}) {
+        SCOPED_TRACE(mended ? "mended" : "cancelled");
+        bool stayed = false;
+        ui.onModal([&](QDialog& dialog) {
+            auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+            if (!frame)
+                return 0;
+            frame->show();
+            QApplication::setActiveWindow(frame);
+            QStringList titles;
+            for (int i = 0; i < frame->tabs()->count(); ++i)
+                titles << frame->tabs()->tabText(i);
+            const int font = int(titles.indexOf(QStringLiteral("Font")));
+            const int border = int(titles.indexOf(QStringLiteral("Border")));
+            EXPECT_TRUE(font >= 0 && border > font) << titles.join(QLatin1Char(',')).toStdString();
+            if (font < 0 || border <= font)
+                return 0;
+            frame->tabs()->setCurrentIndex(border);
+            frame->tabs()->widget(border)->findChild<QAbstractButton*>(QStringLiteral("1511"))->click();
+            frame->tabs()->setCurrentIndex(font);
+            auto* sizeBox = frame->tabs()->widget(font)->findChild<sarvik2::SpecialCombo*>(QStringLiteral("1026"));
+            const auto type = [sizeBox](const char* text) {
+                sizeBox->edit()->setFocus(Qt::MouseFocusReason);
+                sizeBox->edit()->selectAll();
+                QTest::keyClicks(sizeBox->edit(), QString::fromLatin1(text));
+            };
+            type("abc");
+            ui.answer(ui::Answer::OK);
+            frame->okButton()->click();
+            stayed = frame->isVisible() && frame->result() != QDialog::Accepted;
+            EXPECT_EQ(frame->tabs()->currentIndex(), font);
+            EXPECT_FALSE(thick()) << "the border page after the refusing one is not written";
+            if (mended) {
+                type("12");
+                frame->okButton()->click();
+            } else {
+                frame->cancelButton()->click();
+            }
+            return frame->result();
+        });
+        window->action(QStringLiteral("actProperties"))->trigger();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(ui.messageTexts().value(ui.messageTexts().size() - 1), refused);
+        EXPECT_EQ(thick(), mended);
+        EXPECT_EQ(field.font.size, mended ? 12.0f : size);
+    }
+    EXPECT_EQ(ui.messageTexts().size(), 2);
 }
 
 TEST_F(HostBorderTest, LabelsAndTextFieldsHandOutTheirBorderAndAreToldOfItsChange)

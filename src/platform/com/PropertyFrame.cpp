@@ -135,18 +135,14 @@ void PropertyFrame::showEvent(QShowEvent* event)
 
 HRESULT PropertyFrame::applyPages()
 {
-    HRESULT first = S_OK;
     for (const Page& p : m_pages)
-        if (p.page->IsPageDirty() == S_OK) {
-            const HRESULT hr = p.page->Apply();
-            if (FAILED(hr) && SUCCEEDED(first)) {
-                first = hr;
+        if (p.page->IsPageDirty() == S_OK)
+            if (const HRESULT hr = p.page->Apply(); FAILED(hr)) {
                 showRefusingPage(p.host);
+                return hr;
             }
-        }
-    if (SUCCEEDED(first))
-        m_apply->setEnabled(false);
-    return first;
+    m_apply->setEnabled(false);
+    return S_OK;
 }
 
 void PropertyFrame::showRefusingPage(QWidget* host)

@@ -14,7 +14,7 @@ class QTabWidget;
 // go to one property) is made by class id (CoCreateInstance), given a page site, the objects it
 // edits, and a parent window to build its controls in. `PropertyFrame` is the frame: a dialog
 // with one tab per page class, OK, Cancel and Apply; OK and Apply apply every page that says it is
-// dirty, Cancel applies nothing. It runs modally through UiServices::execModal, so tests drive it.
+// dirty, up to one that refuses its values; Cancel applies nothing. It runs modally through UiServices::execModal, so tests drive it.
 // It opens at the place asked for, moved onto the screen where it would reach beyond it; only a
 // frame taller than the screen is made smaller (ui::fitToScreen). It offers no help button and
 // does not pass keys on to the pages (TranslateAccelerator).
@@ -104,8 +104,9 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* applyButton() const { return m_apply; }
 
-    // Applies every dirty page; the first failure is the answer (the other pages are still applied)
-    // and its page comes to the front.
+    // Applies the dirty pages in their order until one refuses its values: its failure is the
+    // answer, its page comes to the front, and the pages after it are not applied (Cancel then
+    // leaves them unwritten).
     HRESULT applyPages();
 
 protected:
