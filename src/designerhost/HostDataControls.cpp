@@ -220,6 +220,9 @@ HRESULT HostDaoControl::get_DatabaseName(BSTR* v) { return getText(m_database, v
 HRESULT HostDaoControl::put_DatabaseName(BSTR v)
 {
     const QString database = bstrToQString(v);
+    // The same database is read by the record source written next, or by readRows.
+    if (database == m_database)
+        return S_OK;
     // The record source may not fit the new database: the one written next is to run there.
     if (!follow(database, m_recordSource, false))
         stop(false);
@@ -260,9 +263,12 @@ bool HostDaoControl::follow(const QString& database, const QString& sql, bool te
         stop(database.isEmpty() && sql.isEmpty());
         return true;
     }
-    if (!m_running.isEmpty() && sql == m_running && m_connection && m_connection->path() == database)
-        return true;
     return run(database, sql, tellFailure);
+}
+
+bool HostDaoControl::readRows()
+{
+    return follow(m_database, m_recordSource, true);
 }
 
 void HostDaoControl::stop(bool given)
@@ -270,7 +276,6 @@ void HostDaoControl::stop(bool given)
     if (m_connection && m_control.Connection == m_connection.get())
         m_control.Connection = nullptr;
     m_connection.reset();
-    m_running.clear();
     if (given)
         m_control.recordset() = m_given;
     else
@@ -290,9 +295,8 @@ bool HostDaoControl::run(const QString& database, const QString& sql, bool tellF
     if (!file.isFile())
         return refuse(QStringLiteral("The database \"%1\" does not exist.").arg(database));
     try {
-        std::shared_ptr<db::Connection> connection = m_connection;
-        if (!connection || connection->path() != database)
-            connection = db::Connection::open(database, db::Connection::Mode::ReadOnly);
+        // Not the connection open before: the file under the name may be another one by now.
+        std::shared_ptr<db::Connection> connection = db::Connection::open(database, db::Connection::Mode::ReadOnly);
         db::Connection* before = m_control.Connection;
         m_control.Connection = connection.get();
         try {
@@ -302,7 +306,6 @@ bool HostDaoControl::run(const QString& database, const QString& sql, bool tellF
             throw;
         }
         m_connection = std::move(connection);
-        m_running = sql;
         return true;
     } catch (const db::DbError& e) {
         return refuse(e.message());

@@ -22,13 +22,16 @@ using namespace com;
 // The report's DAO data control over the engine's data control: "DatabaseName" is a database
 // file, opened read-only, and "RecordSource" the query it runs there. The engine's rows are
 // always those of the settings as they stand: the query's rows on the database when both are
-// given, none when only one of them is, and the rows the report came with when neither is. A
-// record source written without a database is kept as it was typed, and runs once the database is
-// given. A query the database refuses, or a database that cannot be opened, is shown with the
-// database's message when the record source is written, and that write fails: the record source
-// and the rows stay as they were. A new database name does not say so (the record source written
-// next is the one to run there); until a record source runs on it the report has no rows.
-// Connect, SystemDB and UserName are only kept; the password is kept in memory alone.
+// given, none when only one of them is, and the rows the report came with when neither is. The
+// query runs on the database as it is at that moment, whenever the record source is written (the
+// same one too) and again before the report prints or lists its fields (readRows), so that rows
+// added since, or a database moved away, are seen. A record source written without a database is
+// kept as it was typed, and runs once the database is given. A query the database refuses, or a
+// database that cannot be opened, is shown with the database's message when the record source is
+// written, and that write fails: the record source and the rows stay as they were; readRows says
+// it the same way. A new database name does not say so (the record source written next is the one
+// to run there); until a record source runs on it the report has no rows. Connect, SystemDB and
+// UserName are only kept; the password is kept in memory alone.
 class HostDaoControl final : public HostComObject<sarvik2::IQnDaoControl> {
 public:
     // The control is not owned and must outlive the object.
@@ -48,6 +51,9 @@ public:
     HRESULT put_Password(BSTR v) override;
 
     reportengine::DataControl& control() const { return m_control; }
+    // Reads the rows of the settings from the database as it is now; false when the database is
+    // gone or refuses the query, which is told, with the rows as they were.
+    bool readRows();
 
 private:
     explicit HostDaoControl(reportengine::DataControl& control);
@@ -55,7 +61,7 @@ private:
     // Brings the engine's rows to a database and record source (see above); false, with the rows
     // as they were, when the query cannot run there (told when `tellFailure`).
     bool follow(const QString& database, const QString& sql, bool tellFailure);
-    // Opens the database (when it is another than the one open) and runs the query on it.
+    // Opens the database anew and runs the query on it.
     bool run(const QString& database, const QString& sql, bool tellFailure);
     // The engine's rows: none, or the ones the report came with; no query runs.
     void stop(bool given);
@@ -64,8 +70,6 @@ private:
     // What the report's data control held before any setting was written.
     reportengine::Recordset m_given;
     std::shared_ptr<db::Connection> m_connection;
-    // The query whose rows the engine holds; empty while none runs.
-    QString m_running;
     QString m_connect, m_database, m_recordSource, m_systemDb, m_userName, m_password;
 };
 

@@ -267,6 +267,11 @@ void HostWindow::filePrint()
         statusBar()->showMessage(QStringLiteral("Not printed: the report is wider than the paper between its margins."));
         return;
     }
+    // The rows as the database holds them now, not as it held them when the settings were written.
+    if (m_dao && !m_dao->readRows()) {
+        statusBar()->showMessage(QStringLiteral("Not printed: the data control's rows cannot be read."));
+        return;
+    }
     try {
         if (m_report->PrintOut(true))
             statusBar()->showMessage(QStringLiteral("Printed %1 page(s)").arg(m_report->pageCount()));
@@ -553,7 +558,8 @@ void HostWindow::designerCommand(const QString& name)
         m_designer->GetOLEDBProviderList(&names);
         const QString providers = take();
         QString fields = QStringLiteral("none");
-        if (reportengine::DataControl* data = dataControlOf(*m_report))
+        // The fields of the query as the database answers it now.
+        if (reportengine::DataControl* data = dataControlOf(*m_report); data && (!m_dao || m_dao->readRows()))
             if (HostRecordset* recordset = HostRecordset::create(data->recordset())) {
                 m_designer->OLEDB_GetFieldList(static_cast<ADORecordset*>(recordset), &names);
                 fields = take();

@@ -10,6 +10,7 @@
 #include "designerhost/SampleReport.h"
 #include "platform/com/BStr.h"
 #include "platform/com/PropertyFrame.h"
+#include "platform/db/Connection.h"
 #include "platform/settings/Registry.h"
 #include "reportengine/Report.h"
 #include "support/PdfTools.h"
@@ -352,6 +353,79 @@ TEST_F(HostDataTest, CancelAfterARefusedOkLeavesTheDataControlAsItWas)
     });
     const QString printed = printedPage();
     EXPECT_TRUE(printed.contains(QStringLiteral("Juniors"))) << printed.toStdString();
+}
+
+// The report reads the data control's rows when it prints, from the database as it is then: a row
+// added from outside between two prints is in the second; OK on the page without a change reads
+// the database again. A database moved away is said at Print, which prints nothing, and at OK,
+// which keeps the page open with the focus in the record source, as for a changed source; the
+// field list of Data Sources says it too.
+TEST_F(HostDataTest, TheReportPrintsTheRowsTheDatabaseHoldsWhenItPrints)
+{
+    const QString path = testenv::freshDir() + QStringLiteral("/mini.db");
+    db::Connection::open(path, db::Connection::Mode::ReadWriteCreate)
+        ->execute(QStringLiteral("CREATE TABLE s(name TEXT, points INTEGER)"));
+    const auto add = [&path](const char* name, int points) {
+        db::Connection::open(path)->execute(QStringLiteral("INSERT INTO s VALUES(?, ?)"),
+                                            {db::Value(QString::fromLatin1(name)), db::Value(points)});
+    };
+    const auto names = [](const QString& page) {
+        QStringList found;
+        for (const char* name : {"Ada", "Bea", "Cleo", "Anna Keller"})
+            if (page.contains(QLatin1String(name)))
+                found << QLatin1String(name);
+        return found;
+    };
+    const auto status = [this] { return window->statusBar()->currentMessage(); };
+    add("Ada", 70);
+    runFrame(QStringLiteral("actDataControl"), [&](QWidget& page) {
+        setEdit(page, 1070, path);
+        setEdit(page, 1071, QStringLiteral("SELECT name, points FROM s ORDER BY name"));
+    });
+    EXPECT_EQ(names(printedPage()), QStringList{QStringLiteral("Ada")});
+    add("Bea", 80);
+    EXPECT_EQ(names(printedPage()), (QStringList{QStringLiteral("Ada"), QStringLiteral("Bea")}));
+
+    add("Cleo", 75);
+    runFrame(QStringLiteral("actDataControl"), [](QWidget&) {});
+    EXPECT_EQ(status(), QStringLiteral("Data Control...: done."));
+    EXPECT_EQ(window->daoControl()->control().recordset().RecordCount(), 3) << "OK without a change reads the database";
+
+    const QString away = path + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(path, away));
+    const QString missing = QStringLiteral("The database \"%1\" does not exist.").arg(path);
+    const size_t jobs = printers->jobs().size();
+    ui.answer(ui::Answer::OK);
+    window->filePrint();
+    EXPECT_EQ(printers->jobs().size(), jobs) << "nothing printed";
+    EXPECT_EQ(ui.messageTexts(), QStringList{missing});
+    EXPECT_EQ(status(), QStringLiteral("Not printed: the data control's rows cannot be read."));
+
+    bool stayed = false;
+    ui.onModal([&](QDialog& dialog) {
+        auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+        if (!frame)
+            return 0;
+        frame->show();
+        QApplication::setActiveWindow(frame);
+        ui.answer(ui::Answer::OK);
+        frame->okButton()->click();
+        stayed = frame->isVisible() && frame->result() != QDialog::Accepted;
+        EXPECT_EQ(QApplication::focusWidget(), frame->tabs()->widget(0)->findChild<QPlainTextEdit*>(QStringLiteral("1071")));
+        frame->cancelButton()->click();
+        return frame->result();
+    });
+    window->action(QStringLiteral("actDataControl"))->trigger();
+    EXPECT_TRUE(stayed) << "OK without a change is refused as for a changed source";
+    EXPECT_EQ(ui.messageTexts(), (QStringList{missing, missing}));
+
+    ui.answer(ui::Answer::OK);
+    window->action(QStringLiteral("actDataSources"))->trigger();
+    EXPECT_EQ(ui.messageTexts(), (QStringList{missing, missing, missing}));
+    EXPECT_EQ(status(), QStringLiteral("Data Sources...: ODBC: none; OLE DB: none; fields: none"));
+
+    ASSERT_TRUE(QFile::rename(away, path));
+    EXPECT_EQ(names(printedPage()), (QStringList{QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("Cleo")}));
 }
 
 // The "..." chooser of the DAO page gives the host's database file whole to DatabaseName; a folder

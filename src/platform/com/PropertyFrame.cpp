@@ -136,11 +136,10 @@ void PropertyFrame::showEvent(QShowEvent* event)
 HRESULT PropertyFrame::applyPages()
 {
     for (const Page& p : m_pages)
-        if (p.page->IsPageDirty() == S_OK)
-            if (const HRESULT hr = p.page->Apply(); FAILED(hr)) {
-                showRefusingPage(p.host);
-                return hr;
-            }
+        if (const HRESULT hr = p.page->Apply(); FAILED(hr)) {
+            showRefusingPage(p.host);
+            return hr;
+        }
     m_apply->setEnabled(false);
     return S_OK;
 }

@@ -13,11 +13,12 @@ class QTabWidget;
 // Property pages and the frame that shows them. A page (IPropertyPage, IPropertyPage2 when it can
 // go to one property) is made by class id (CoCreateInstance), given a page site, the objects it
 // edits, and a parent window to build its controls in. `PropertyFrame` is the frame: a dialog
-// with one tab per page class, OK, Cancel and Apply; OK and Apply apply every page that says it is
-// dirty, up to one that refuses its values; Cancel applies nothing. It runs modally through UiServices::execModal, so tests drive it.
-// It opens at the place asked for, moved onto the screen where it would reach beyond it; only a
-// frame taller than the screen is made smaller (ui::fitToScreen). It offers no help button and
-// does not pass keys on to the pages (TranslateAccelerator).
+// with one tab per page class, OK, Cancel and Apply; OK and Apply apply every page in its order,
+// up to one that refuses its values; Cancel applies nothing. It runs modally through
+// UiServices::execModal, so tests drive it. It opens at the place asked for, moved onto the
+// screen where it would reach beyond it; only a frame taller than the screen is made smaller
+// (ui::fitToScreen). It offers no help button and does not pass keys on to the pages
+// (TranslateAccelerator).
 namespace com {
 
 inline constexpr IID IID_IPropertyPage2 = makeGuid(0x01E44665, 0x24AC, 0x101B, 0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13);
@@ -104,9 +105,11 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* applyButton() const { return m_apply; }
 
-    // Applies the dirty pages in their order until one refuses its values: its failure is the
-    // answer, its page comes to the front, and the pages after it are not applied (Cancel then
-    // leaves them unwritten).
+    // Applies the pages in their order until one refuses its values: its failure is the answer, its
+    // page comes to the front, and the pages after it are not applied (Cancel then leaves them
+    // unwritten). A page that says it is not dirty is applied too: what it shows is confirmed as it
+    // is now (a data control runs its query again); a page that must write nothing untouched
+    // keeps to that itself.
     HRESULT applyPages();
 
 protected:
