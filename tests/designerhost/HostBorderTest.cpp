@@ -1,5 +1,7 @@
 // Borders on the host's labels and text fields: the border page reaches them through the
 // property browser's "(Custom)" row, and the design surface draws what it wrote.
+#include "HostFixture.h"
+
 #include "designer/browser/PropGrid.h"
 #include "designer/browser/PropNode.h"
 #include "designer/pages/Border.h"
@@ -164,11 +166,9 @@ TEST_F(HostBorderTest, APageThatRefusesAtOkStopsThePagesAfterIt)
         SCOPED_TRACE(mended ? "mended" : "cancelled");
         bool stayed = false;
         ui.onModal([&](QDialog& dialog) {
-            auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+            com::PropertyFrame* frame = shownFrame(dialog);
             if (!frame)
                 return 0;
-            frame->show();
-            QApplication::setActiveWindow(frame);
             QStringList titles;
             for (int i = 0; i < frame->tabs()->count(); ++i)
                 titles << frame->tabs()->tabText(i);

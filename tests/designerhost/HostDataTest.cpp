@@ -1,5 +1,7 @@
 // The pages of the designer on the host's objects: the DAO page over the engine's data control,
 // the font page over the selected controls, and the lists of data sources and fields.
+#include "HostFixture.h"
+
 #include "designer/pages/FontPage.h"
 #include "designer/server/QnDesign.h"
 #include "designerhost/DesignSurface.h"
@@ -230,11 +232,9 @@ TEST_F(HostDataTest, ARefusedRecordSourceKeepsTheFrameOpenWithTheTypedQuery)
     const QString path = testenv::emptyDatabase();
     bool stayed = false;
     ui.onModal([&](QDialog& dialog) {
-        auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+        com::PropertyFrame* frame = shownFrame(dialog);
         if (!frame)
             return 0;
-        frame->show();
-        QApplication::setActiveWindow(frame);
         QWidget& page = *frame->tabs()->widget(0);
         setEdit(page, 1070, missing);
         auto* source = page.findChild<QPlainTextEdit*>(QStringLiteral("1071"));
@@ -403,11 +403,9 @@ TEST_F(HostDataTest, TheReportPrintsTheRowsTheDatabaseHoldsWhenItPrints)
 
     bool stayed = false;
     ui.onModal([&](QDialog& dialog) {
-        auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+        com::PropertyFrame* frame = shownFrame(dialog);
         if (!frame)
             return 0;
-        frame->show();
-        QApplication::setActiveWindow(frame);
         ui.answer(ui::Answer::OK);
         frame->okButton()->click();
         stayed = frame->isVisible() && frame->result() != QDialog::Accepted;

@@ -6,10 +6,12 @@
 #include "designerhost/DesignSurface.h"
 #include "designerhost/HostWindow.h"
 #include "designerhost/LibraryLoader.h"
+#include "platform/com/PropertyFrame.h"
 #include "platform/settings/Registry.h"
 #include "reportengine/Report.h"
 #include "support/PdfTools.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,3 +45,15 @@ protected:
         QTest::mouseClick(w.surface(), Qt::LeftButton, modifiers, w.surface()->controlRect(c).center());
     }
 };
+
+// The property frame a designer entry opened, shown and active as a person has it, so that the focus
+// its pages give is the application's; null for another dialog.
+inline com::PropertyFrame* shownFrame(QDialog& dialog)
+{
+    auto* frame = qobject_cast<com::PropertyFrame*>(&dialog);
+    if (frame) {
+        frame->show();
+        QApplication::setActiveWindow(frame);
+    }
+    return frame;
+}
