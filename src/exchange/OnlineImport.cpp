@@ -155,15 +155,55 @@ qint64 lineFingerprint(const QByteArray& raw)
     return qint64(h);
 }
 
+QByteArray md5Hex(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+// A byte range of the shot-data file: [from, to).
+struct Span {
+    qint64 from = 0;
+    qint64 to = 0;
+};
+
+// The parts of the file between offset and end that other databases have read and that the file
+// still holds as they read them (bytes before offset are read from the file itself), by position.
+std::vector<Span> readForOthers(db::Connection& onlineDb, qint64 number, QFile& file, qint64 offset, const QByteArray& rest)
+{
+    std::vector<Span> out;
+    const qint64 end = offset + rest.size();
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT von, bis, summe FROM gelesen"
+                                                          " WHERE datenbank <> ? AND bis > ? AND von < ? ORDER BY von"),
+                                           {number, offset, end})) {
+        const Span s{r.at(0).toInt(), r.at(1).toInt()};
+        if (s.from < 0 || s.to > end || s.to <= s.from)
+            continue;
+        QByteArray before;
+        if (s.from < offset) {
+            if (!file.seek(s.from))
+                continue;
+            before = file.read(offset - s.from);
+            if (before.size() != offset - s.from)
+                continue;
+        }
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        hash.addData(before);
+        hash.addData(QByteArrayView(rest).sliced(std::max<qint64>(0, s.from - offset), s.to - std::max(s.from, offset)));
+        if (hash.result().toHex() == r.at(2).toString().toLatin1())
+            out.push_back(s);
+    }
+    return out;
+}
+
 void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
                TickResult& result)
 {
-    const std::vector<db::Row> param = onlineDb.query(QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme FROM parameter LIMIT 1"));
-    if (param.empty())
-        throw db::DbError(QStringLiteral("La table parameter de %1 n'a pas de ligne.").arg(kParameterFile));
-    const qint64 anzahl = std::max<qint64>(1, param[0].at(0).toInt());
-    const qint64 versatz = std::max<qint64>(0, param[0].at(1).toInt());
-    const QByteArray summe = param[0].at(2).toString().toLatin1();
+    // The part's place in the file; none before its first tick.
+    const std::optional<db::Row> param = onlineDb.queryOne(
+        QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme FROM parameter WHERE datenbank = ?"), {number});
+    const qint64 anzahl = param ? std::max<qint64>(1, param->at(0).toInt()) : 1;
+    const qint64 versatz = param ? std::max<qint64>(0, param->at(1).toInt()) : 0;
+    const QByteArray summe = param ? param->at(2).toString().toLatin1() : QByteArray();
 
     QFile file(setup.shotFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -201,6 +241,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     if (file.error() != QFileDevice::NoError)
         throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
                                    .arg(setup.shotFile, file.errorString()));
+    const std::vector<Span> theirs = readForOthers(onlineDb, number, file, offset, rest);
     file.close();
 
     const ColumnMap& c = setup.columns;
@@ -209,6 +250,25 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                                                   " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datenbank)"
                                                       " VALUES (?, ?, ?, ?)"));
+    // Lines kept for a passage code the map now holds are read first, in the order they came; the
+    // others stay kept.
+    std::set<QString> mapped;
+    for (const PassageRow& row : setup.rows)
+        mapped.insert(row.code);
+    struct KeptLine {
+        qint64 id;
+        QString line;
+        qint64 print;
+    };
+    std::vector<KeptLine> nowMapped;
+    std::vector<qint64> stillKept;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT id, stichID, zeile, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {number})) {
+        if (mapped.count(r.at(1).toString()))
+            nowMapped.push_back({r.at(0).toInt(), r.at(2).toString(), r.at(3).toInt()});
+        else
+            stillKept.push_back(r.at(3).toInt());
+    }
     // A file read again from its first line: its lines already kept for this database (the n-th equal
     // line of an exercise as often as it is kept) are not kept again, so that a waiting series does
     // not double.
@@ -222,9 +282,8 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                                                {number}))
             kept[{r.at(0).toInt(), r.at(1).toInt()}] = r.at(2).toInt();
         // The lines of an unknown passage code under exercise 0.
-        for (const db::Row& r : onlineDb.query(
-                 QStringLiteral("SELECT fingerabdruck, Count(*) FROM ungelesen WHERE datenbank = ? GROUP BY fingerabdruck"), {number}))
-            kept[{r.at(0).toInt(), 0}] = r.at(1).toInt();
+        for (qint64 print : stillKept)
+            ++kept[{print, 0}];
         // Lines read for another database (the n-th equal line as often as that one keeps it: a line
         // gives one row for each exercise of its code) stay that database's and are not read here.
         for (const db::Row& r : onlineDb.query(
@@ -251,7 +310,8 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     qint64 firstNotShotData = 0;
     std::map<QString, qint64> unknownCodes;
     enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
-    const auto take = [&](const QString& line, qint64 print) {
+    // keptNow: a kept line, stored now; the file read again from its first line then holds it as taken.
+    const auto take = [&](const QString& line, qint64 print, bool keptNow) {
         if (shotField(line, c.matchshot) == QLatin1String("0") || shotField(line, c.insdel) == QLatin1String("2")
             || shotField(line, c.logtype) == QLatin1String("12"))
             return Taken::Dropped;
@@ -270,44 +330,47 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                 continue;
             insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row.uebungID, print, number});
             ++result.shotsStored;
+            if (keptNow && offset == 0)
+                ++kept[{print, row.uebungID}];
         }
         return matched ? Taken::Stored : Taken::UnknownCode;
     };
 
-    // Lines kept for a passage code the map now holds are read first, in the order they came.
-    std::set<QString> mapped;
-    for (const PassageRow& row : setup.rows)
-        mapped.insert(row.code);
-    std::vector<qint64> nowRead;
-    for (const db::Row& r : onlineDb.query(
-             QStringLiteral("SELECT id, stichID, zeile, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {number}))
-        if (mapped.count(r.at(1).toString())) {
-            take(r.at(2).toString(), r.at(3).toInt());
-            nowRead.push_back(r.at(0).toInt());
-        }
-    for (qint64 id : nowRead)
-        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {id});
+    for (const KeptLine& k : nowMapped) {
+        take(k.line, k.print, true);
+        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {k.id});
+    }
 
+    // The runs of lines read for this database, to be kept as its own.
+    std::vector<Span> mine;
+    size_t their = 0;
     qsizetype pos = 0;
     // Only a line with its line end counts: a line still being written is read on a later tick.
     for (qsizetype nl; (nl = rest.indexOf('\n', pos)) >= 0; pos = nl + 1, ++lineNo) {
         ++result.linesRead;
         if (lineNo < skipBefore)
             continue;
+        const qint64 at = offset + pos;
+        while (their < theirs.size() && theirs[their].to <= at)
+            ++their;
         QByteArray raw = rest.mid(pos, nl - pos);
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QString line = shell::fromWindows1252(raw);
         const qint64 print = lineFingerprint(raw);
-        if (!readElsewhere.empty()) {
-            const auto e = readElsewhere.find(print);
-            if (e != readElsewhere.end() && e->second > 0) {
-                --e->second;
-                ++otherDatabase;
-                continue;
-            }
+        const auto e = readElsewhere.empty() ? readElsewhere.end() : readElsewhere.find(print);
+        const bool elsewhere = e != readElsewhere.end() && e->second > 0;
+        if (elsewhere)
+            --e->second;
+        if ((their < theirs.size() && theirs[their].from <= at) || elsewhere) {
+            ++otherDatabase;
+            continue;
         }
-        switch (take(line, print)) {
+        if (!mine.empty() && mine.back().to == at)
+            mine.back().to = offset + nl + 1;
+        else
+            mine.push_back({at, offset + nl + 1});
+        const QString line = shell::fromWindows1252(raw);
+        switch (take(line, print, false)) {
         case Taken::Stored:
             host.events();
             break;
@@ -317,13 +380,14 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             if (notShotData++ == 0)
                 firstNotShotData = lineNo;
             break;
-        case Taken::UnknownCode: {
-            const QString code = shotField(line, c.practice);
-            ++unknownCodes[code];
-            if (!keptBefore(print, 0))
+        case Taken::UnknownCode:
+            // Told once, when it is first kept: a file read again holds it kept already.
+            if (!keptBefore(print, 0)) {
+                const QString code = shotField(line, c.practice);
+                ++unknownCodes[code];
                 keepUnread.execute({code, line, print, number});
+            }
             break;
-        }
         }
     }
     const QString shown = QDir::toNativeSeparators(setup.shotFile);
@@ -341,11 +405,22 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                      .arg(shown)
                      .arg(lines)
                      .arg(code));
+    // The lines read now are this database's: read again from the first line, they replace what it
+    // had read there.
+    if (!mine.empty()) {
+        onlineDb.execute(QStringLiteral("DELETE FROM gelesen WHERE datenbank = ? AND bis > ? AND von < ?"),
+                         {number, offset, offset + pos});
+        db::Statement read(onlineDb, QStringLiteral("INSERT INTO gelesen (datenbank, von, bis, summe) VALUES (?, ?, ?, ?)"));
+        for (const Span& s : mine)
+            read.execute({number, s.from, s.to, QString::fromLatin1(md5Hex(QByteArrayView(rest).sliced(s.from - offset, s.to - s.from)))});
+    }
     hash.addData(QByteArrayView(rest).first(pos));
     if (setup.beforeStep)
         setup.beforeStep(TickStep::Resume);
-    onlineDb.execute(QStringLiteral("UPDATE parameter SET Anzahl = ?, Versatz = ?, Pruefsumme = ?"),
-                     {lineNo, offset + pos, QString::fromLatin1(hash.result().toHex())});
+    onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme) VALUES (?, ?, ?, ?)"
+                                    " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = excluded.Anzahl, Versatz = excluded.Versatz,"
+                                    " Pruefsumme = excluded.Pruefsumme"),
+                     {number, lineNo, offset + pos, QString::fromLatin1(hash.result().toHex())});
     t.commit();
     host.progress(2);
 }
@@ -746,8 +821,7 @@ std::vector<ExerciseShots> exercisesWithShots(db::Connection& main)
     return out;
 }
 
-QStringList startRuleLines(const MapTexts& maps, const QString& startliste, const QString& schussdatei,
-                           int parameterRows)
+QStringList startRuleLines(const MapTexts& maps, const QString& startliste, const QString& schussdatei)
 {
     QStringList lines;
     for (size_t i = 0; i < maps.stich.size(); ++i) {
@@ -798,8 +872,6 @@ QStringList startRuleLines(const MapTexts& maps, const QString& startliste, cons
         lines << QStringLiteral("Fichier de données de tir pas non pondéré!");
     else if (!QFile::exists(schussdatei))
         lines << QStringLiteral("Fichier de données de tir pas non trouvé!");
-    if (parameterRows < 1)
-        lines << QStringLiteral("La table parameter de %1 n'a pas de ligne!").arg(kParameterFile);
     return lines;
 }
 
@@ -820,26 +892,33 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps)
     return rows;
 }
 
-void upgradeParameterDatabase(db::Connection& onlineDb)
+void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
 {
-    const auto hasColumn = [&](const char* table, const char* column) {
-        return db::exists(onlineDb, QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = '%2'")
-                                        .arg(QLatin1String(table), QLatin1String(column)));
+    const auto hasColumn = [&](const QString& table, const char* column) {
+        return onlineDb.columnNames(table).contains(QLatin1String(column), Qt::CaseInsensitive);
+    };
+    const auto addColumn = [&](const QString& table, const char* column, const char* type) {
+        if (!hasColumn(table, column))
+            onlineDb.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, QLatin1String(column), QLatin1String(type)));
     };
     db::Transaction t(onlineDb);
     onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
                                     " stichID TEXT, zeile TEXT, fingerabdruck INTEGER, datenbank INTEGER)"));
     onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                    " schluessel TEXT NOT NULL UNIQUE, pfad TEXT)"));
-    if (!hasColumn("online", "zeile"))
-        onlineDb.execute(QStringLiteral("ALTER TABLE online ADD COLUMN zeile INTEGER"));
-    if (!hasColumn("online", "datenbank"))
-        onlineDb.execute(QStringLiteral("ALTER TABLE online ADD COLUMN datenbank INTEGER"));
-    if (!hasColumn("ungelesen", "datenbank"))
-        onlineDb.execute(QStringLiteral("ALTER TABLE ungelesen ADD COLUMN datenbank INTEGER"));
-    if (!hasColumn("wartend", "grund"))
-        onlineDb.execute(QStringLiteral("ALTER TABLE wartend ADD COLUMN grund TEXT"));
-    if (!hasColumn("wartend", "datenbank")) {
+                                    " schluessel TEXT NOT NULL UNIQUE, pfad TEXT, protokoll TEXT)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS stichzuordnung (datenbank INTEGER NOT NULL, UebungID INTEGER NOT NULL,"
+                                    " stichID TEXT, vonSchuss TEXT, bisSchuss TEXT, tiefVon TEXT, tiefBis TEXT,"
+                                    " PRIMARY KEY (datenbank, UebungID))"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS gelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " datenbank INTEGER NOT NULL, von INTEGER NOT NULL, bis INTEGER NOT NULL, summe TEXT NOT NULL)"));
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS gelesen_bis ON gelesen (bis)"));
+    addColumn(QStringLiteral("online"), "zeile", "INTEGER");
+    addColumn(QStringLiteral("online"), "datenbank", "INTEGER");
+    addColumn(QStringLiteral("ungelesen"), "datenbank", "INTEGER");
+    addColumn(QStringLiteral("wartend"), "grund", "TEXT");
+    addColumn(QStringLiteral("datenbanken"), "protokoll", "TEXT");
+    addColumn(QStringLiteral("parameter"), "Spalten", "TEXT");
+    if (!hasColumn(QStringLiteral("wartend"), "datenbank")) {
         // Its key takes the database: a new table in its place.
         onlineDb.execute(QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
                                         " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, grund TEXT,"
@@ -849,53 +928,119 @@ void upgradeParameterDatabase(db::Connection& onlineDb)
         onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
     }
-    // What an earlier version kept cannot say for which database it was read: it belongs to none
-    // that is open, is named at Start and goes with the next start anew.
-    const bool older = db::exists(onlineDb, QStringLiteral("SELECT 1 FROM online WHERE datenbank IS NULL"))
-        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM ungelesen WHERE datenbank IS NULL"))
-        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM wartend WHERE datenbank = 0"));
-    if (older) {
-        onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO datenbanken (schluessel, pfad) VALUES ('', NULL)"));
-        const db::Value unknown = onlineDb.scalar(QStringLiteral("SELECT id FROM datenbanken WHERE schluessel = ''"));
-        onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank IS NULL"), {unknown});
-        onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank IS NULL"), {unknown});
-        onlineDb.execute(QStringLiteral("UPDATE wartend SET datenbank = ? WHERE datenbank = 0"), {unknown});
+    const bool stationPlace = !hasColumn(QStringLiteral("parameter"), "datenbank");
+    if (stationPlace)
+        onlineDb.execute(QStringLiteral("ALTER TABLE parameter ADD COLUMN datenbank INTEGER"));
+    // What names no database was read by an earlier version for the database open at the station:
+    // the series in progress go on there, and those waiting are taken once their cause is gone.
+    const qint64 number = databaseNumber(onlineDb, main);
+    onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank IS NULL"), {number});
+    onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank IS NULL"), {number});
+    onlineDb.execute(QStringLiteral("UPDATE OR REPLACE wartend SET datenbank = ? WHERE datenbank = 0"), {number});
+    if (stationPlace) {
+        // The station's one place in the file and its log were that database's too.
+        onlineDb.execute(QStringLiteral("DELETE FROM parameter WHERE rowid <> (SELECT Min(rowid) FROM parameter)"));
+        onlineDb.execute(QStringLiteral("UPDATE parameter SET datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("UPDATE datenbanken SET protokoll = ? WHERE id = ? AND protokoll IS NULL"),
+                         {kLogFile, number});
     }
+    onlineDb.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
     t.commit();
 }
 
+namespace {
+
+struct OpenFile {
+    qint64 id = 0;       // the database's own id, 0 for a file without one
+    QString path;        // canonical where it exists
+    QString shown;       // as the person reads it
+};
+
+OpenFile openFileOf(db::Connection& main)
+{
+    const QFileInfo file(main.path());
+    OpenFile f;
+    f.id = main.scalar(QStringLiteral("PRAGMA application_id")).toInt();
+    f.path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    f.shown = QDir::toNativeSeparators(f.path);
+    return f;
+}
+
+// The key of a copy's part of its own.
+QString copyKey(const OpenFile& f)
+{
+    return QStringLiteral("id:%1 datei:%2").arg(f.id).arg(f.path);
+}
+
+struct Part {
+    qint64 number = 0;
+    QString key;
+    QString file;
+    int series = 0;
+    int lines = 0;
+};
+
+// Every part that holds anything waiting, in the order of their numbers.
+std::vector<Part> waitingParts(db::Connection& onlineDb)
+{
+    std::vector<Part> out;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT d.id, d.schluessel, d.pfad,"
+                            " (SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID FROM online o"
+                            "  WHERE o.datenbank = d.id AND o.transferiert = 0)),"
+                            " (SELECT Count(*) FROM ungelesen u WHERE u.datenbank = d.id)"
+                            " FROM datenbanken d ORDER BY d.id"))) {
+        Part p{r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(), int(r.at(3).toInt()), int(r.at(4).toInt())};
+        if (p.series > 0 || p.lines > 0)
+            out.push_back(p);
+    }
+    return out;
+}
+
+bool partWaits(db::Connection& onlineDb, qint64 number)
+{
+    return db::exists(onlineDb, QStringLiteral("SELECT 1 FROM online WHERE datenbank = ? AND transferiert = 0"), {number})
+        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM ungelesen WHERE datenbank = ?"), {number});
+}
+
+QString waitingLine(const WaitingElsewhere& w)
+{
+    const QString where = w.file.isEmpty() ? QStringLiteral("une base de données inconnue (version antérieure)") : w.file;
+    QString line = QStringLiteral("%1: %2 série(s)").arg(where).arg(w.series);
+    if (w.lines > 0)
+        line += QStringLiteral(", %1 ligne(s) d'un indice de passage inconnu").arg(w.lines);
+    return line;
+}
+
+} // namespace
+
 qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main)
 {
-    const qint64 id = main.scalar(QStringLiteral("PRAGMA application_id")).toInt();
-    const QFileInfo file(main.path());
-    const QString path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
-    const QString key = id != 0 ? QStringLiteral("id:%1").arg(id) : QStringLiteral("datei:") + path;
-    const QString shown = QDir::toNativeSeparators(path);
-    const std::vector<db::Row> known = onlineDb.query(QStringLiteral("SELECT id, pfad FROM datenbanken WHERE schluessel = ?"), {key});
-    if (!known.empty()) {
-        if (known[0].at(1).toString() != shown)
-            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {shown, known[0].at(0)});
-        return known[0].at(0).toInt();
+    const OpenFile f = openFileOf(main);
+    if (f.id != 0) {
+        if (const std::optional<db::Row> own = onlineDb.queryOne(QStringLiteral("SELECT id FROM datenbanken WHERE schluessel = ?"),
+                                                                 {copyKey(f)}))
+            return own->at(0).toInt();
     }
-    onlineDb.execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES (?, ?)"), {key, shown});
+    const QString key = f.id != 0 ? QStringLiteral("id:%1").arg(f.id) : QStringLiteral("datei:") + f.path;
+    if (const std::optional<db::Row> known = onlineDb.queryOne(QStringLiteral("SELECT id, pfad FROM datenbanken WHERE schluessel = ?"),
+                                                               {key})) {
+        const qint64 number = known->at(0).toInt();
+        // A moved file takes its part along; one that finds something waiting there leaves it to Start.
+        if (known->at(1).toString() != f.shown && !partWaits(onlineDb, number))
+            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {f.shown, number});
+        return number;
+    }
+    onlineDb.execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES (?, ?)"), {key, f.shown});
     return onlineDb.lastInsertId();
 }
 
 std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number)
 {
     std::vector<WaitingElsewhere> out;
-    for (const db::Row& r : onlineDb.query(
-             QStringLiteral("SELECT d.pfad,"
-                            " (SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID FROM online o"
-                            "  WHERE o.datenbank = d.id AND o.transferiert = 0)),"
-                            " (SELECT Count(*) FROM ungelesen u WHERE u.datenbank = d.id)"
-                            " FROM datenbanken d WHERE d.id <> ? ORDER BY d.id"),
-             {number})) {
-        const int series = int(r.at(1).toInt());
-        const int lines = int(r.at(2).toInt());
-        if (series > 0 || lines > 0)
-            out.push_back({r.at(0).toString(), series, lines});
-    }
+    for (const Part& p : waitingParts(onlineDb))
+        if (p.number != number && !p.key.isEmpty())
+            out.push_back({p.file, p.series, p.lines, p.number});
     return out;
 }
 
@@ -905,28 +1050,135 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         return {};
     QStringList lines{QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
                                      " dans celle-ci:")};
-    for (const WaitingElsewhere& w : waiting) {
-        const QString where = w.file.isEmpty() ? QStringLiteral("une base de données inconnue (version antérieure)") : w.file;
-        QString line = QStringLiteral("%1: %2 série(s)").arg(where).arg(w.series);
-        if (w.lines > 0)
-            line += QStringLiteral(", %1 ligne(s) d'un indice de passage inconnu").arg(w.lines);
-        lines << line;
-    }
+    for (const WaitingElsewhere& w : waiting)
+        lines << waitingLine(w);
     lines << QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré.");
     return lines.join(kCrLf);
+}
+
+std::vector<WaitingElsewhere> unsettledParts(db::Connection& onlineDb, db::Connection& main, qint64 number)
+{
+    const QString here = openFileOf(main).shown;
+    std::vector<WaitingElsewhere> out;
+    for (const Part& p : waitingParts(onlineDb))
+        if ((p.number == number && p.file != here) || p.key.isEmpty())
+            out.push_back({p.key.isEmpty() ? QString() : p.file, p.series, p.lines, p.number});
+    return out;
+}
+
+QString unsettledQuestion(const std::vector<WaitingElsewhere>& parts, db::Connection& main)
+{
+    QStringList lines{QStringLiteral("Des données de tir attendent qui n'ont pas été lues pour ce fichier:")};
+    bool moved = false;
+    bool older = false;
+    for (const WaitingElsewhere& w : parts) {
+        lines << waitingLine(w);
+        (w.file.isEmpty() ? older : moved) = true;
+    }
+    lines << QStringLiteral("Les transférer dans %1?").arg(openFileOf(main).shown);
+    if (moved)
+        lines << QStringLiteral("Non: celles d'un autre chemin y restent, et ce fichier reçoit ses propres données de tir.");
+    if (older)
+        lines << QStringLiteral("Non: celles d'une version antérieure restent en attente, et la question revient au prochain"
+                                " démarrage.");
+    return lines.join(kCrLf);
+}
+
+qint64 settleParts(db::Connection& onlineDb, db::Connection& main, qint64 number, const std::vector<WaitingElsewhere>& parts,
+                   bool take)
+{
+    const OpenFile f = openFileOf(main);
+    qint64 result = number;
+    db::Transaction t(onlineDb);
+    for (const WaitingElsewhere& w : parts) {
+        if (w.file.isEmpty()) {
+            if (!take)
+                continue;
+            onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
+            onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
+            onlineDb.execute(QStringLiteral("UPDATE OR REPLACE wartend SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
+            onlineDb.execute(QStringLiteral("DELETE FROM datenbanken WHERE id = ?"), {w.number});
+        } else if (take) {
+            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {f.shown, w.number});
+        } else if (f.id != 0) {
+            onlineDb.execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES (?, ?)"), {copyKey(f), f.shown});
+            result = onlineDb.lastInsertId();
+        }
+    }
+    t.commit();
+    return result;
+}
+
+QString logFileName(db::Connection& onlineDb, qint64 number)
+{
+    const std::optional<db::Row> row = onlineDb.queryOne(QStringLiteral("SELECT protokoll, pfad FROM datenbanken WHERE id = ?"), {number});
+    if (!row)
+        return kLogFile;
+    if (!row->at(0).isNullOrEmpty())
+        return row->at(0).toString();
+    const QString base = CleanFileName(QFileInfo(QDir::fromNativeSeparators(row->at(1).toString())).completeBaseName());
+    QString name = base.isEmpty() ? QStringLiteral("Online %1.log").arg(number) : QStringLiteral("Online %1.log").arg(base);
+    // File names compare without regard to case on some systems.
+    if (name.compare(kLogFile, Qt::CaseInsensitive) == 0
+        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM datenbanken WHERE lower(protokoll) = lower(?) AND id <> ?"), {name, number}))
+        name = QStringLiteral("Online %1 %2.log").arg(base).arg(number);
+    onlineDb.execute(QStringLiteral("UPDATE datenbanken SET protokoll = ? WHERE id = ?"), {name, number});
+    return name;
+}
+
+qint64 resumeLine(db::Connection& onlineDb, qint64 number)
+{
+    const std::optional<db::Row> row = onlineDb.queryOne(QStringLiteral("SELECT Anzahl FROM parameter WHERE datenbank = ?"), {number});
+    return row ? std::max<qint64>(1, row->at(0).toInt()) : 1;
+}
+
+KeptMaps keptMaps(db::Connection& onlineDb, qint64 number)
+{
+    KeptMaps maps;
+    if (const std::optional<db::Row> row = onlineDb.queryOne(QStringLiteral("SELECT Spalten FROM parameter WHERE datenbank = ?"), {number})) {
+        const QStringList spalten = row->at(0).toString().split(QLatin1Char(';'));
+        if (spalten.size() == 7)
+            maps.spalten = spalten;
+    }
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT UebungID, stichID, vonSchuss, bisSchuss, tiefVon, tiefBis"
+                                                          " FROM stichzuordnung WHERE datenbank = ?"),
+                                           {number}))
+        maps.stich[r.at(0).toInt()] = {r.at(1).toString(), r.at(2).toString(), r.at(3).toString(), r.at(4).toString(),
+                                       r.at(5).toString()};
+    return maps;
+}
+
+void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps)
+{
+    db::Transaction t(onlineDb);
+    onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Spalten) VALUES (?, ?)"
+                                    " ON CONFLICT (datenbank) DO UPDATE SET Spalten = excluded.Spalten"),
+                     {number, maps.spalten.mid(1, 7).join(QLatin1Char(';'))});
+    onlineDb.execute(QStringLiteral("DELETE FROM stichzuordnung WHERE datenbank = ?"), {number});
+    db::Statement row(onlineDb, QStringLiteral("INSERT OR REPLACE INTO stichzuordnung (datenbank, UebungID, stichID, vonSchuss,"
+                                               " bisSchuss, tiefVon, tiefBis) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (QStringList r : maps.stich) {
+        bool ok = false;
+        const qint64 uebungID = r.value(0).toLongLong(&ok);
+        if (!ok)
+            continue; // the empty row of a festival without exercises
+        while (r.size() < 7)
+            r << QString();
+        row.execute({number, uebungID, r[2], r[3], r[4], r[5], r[6]});
+    }
+    t.commit();
 }
 
 void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number)
 {
     {
         db::Transaction t(onlineDb);
-        // The open database's, and those of an earlier version, which no database can take.
-        const QString mine = QStringLiteral(" WHERE datenbank = ? OR datenbank IS NULL"
-                                            " OR datenbank IN (SELECT id FROM datenbanken WHERE schluessel = '')");
-        onlineDb.execute(QStringLiteral("DELETE FROM online") + mine, {number});
-        onlineDb.execute(QStringLiteral("DELETE FROM wartend") + mine, {number});
-        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen") + mine, {number});
-        onlineDb.execute(QStringLiteral("UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"));
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme) VALUES (?, 1, 0, '')"
+                                        " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = 1, Versatz = 0, Pruefsumme = ''"),
+                         {number});
         t.commit();
     }
     QFile log(logPath);
@@ -963,8 +1215,8 @@ TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSet
     TickLog log(setup.logPath, host);
     log.both(QStringLiteral("Temps de démarrage: ") + stampNow());
     host.events();
-    qint64 number = 0;
-    if (guardedImport(log, [&] { number = databaseNumber(onlineDb, main); })) {
+    qint64 number = setup.database;
+    if (number != 0 || guardedImport(log, [&] { number = databaseNumber(onlineDb, main); })) {
         if (setup.format == 0)
             guardedImport(log, [&] { readPhase(onlineDb, number, setup, log, host, result); });
         guardedImport(log, [&] {

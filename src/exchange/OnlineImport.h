@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace db {
@@ -56,33 +57,67 @@ struct MapTexts {
 };
 
 // Start's rules, one line each, in the window's order; empty when the transfer may be armed.
-// parameterRows: the rows of table parameter (a database without its row cannot resume).
-QStringList startRuleLines(const MapTexts& maps, const QString& startliste, const QString& schussdatei,
-                           int parameterRows);
+QStringList startRuleLines(const MapTexts& maps, const QString& startliste, const QString& schussdatei);
 // The maps as numbers; call after startRuleLines found nothing.
 ColumnMap columnMapOf(const MapTexts& maps);
 std::vector<PassageRow> passageRowsOf(const MapTexts& maps);
 
-// Brings a parameter database made by an earlier version up to date; call once it is opened.
-void upgradeParameterDatabase(db::Connection& onlineDb);
+// Brings a parameter database made by an earlier version up to date; call once it is opened, with
+// the database open at the station. What an earlier version kept for the whole station (the place in
+// the shot-data file, the log, shots and waiting series that name no database) was read for the
+// database open then: it becomes that one's part.
+void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main);
 
 // The open database's number in the parameter database (table datenbanken), made on first use: the
-// shots, waiting series and kept lines read for it carry it and go into it alone. The database is
-// known by its own id, which its copies and compactions keep; a file without one by its path.
+// shots, waiting series, kept lines, place in the shot-data file, maps and log of that number are
+// its part and serve it alone. The database is known by its own id, which its copies and compactions
+// keep; a file without one by its path. A copy that chose to keep apart has a part of its own. A part
+// keeps the path it was read under while something waits in it, so that Start can ask.
 qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main);
 
-// What waits in the parameter database for other databases than the given one, by database.
+// What waits in a part: series not transferred (complete or not) and lines kept for a passage code
+// not mapped.
 struct WaitingElsewhere {
-    QString file;    // where that database was open last; empty for one of an earlier version
-    int series = 0;  // series not transferred (complete or not)
-    int lines = 0;   // lines kept for a passage code not mapped
+    QString file;    // where that database was open when they were read; empty for an earlier version's
+    int series = 0;
+    int lines = 0;
+    qint64 number = 0; // the part
 };
+// What waits for other databases than the given one, by database (an earlier version's part aside).
 std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number);
 // The message Start gives about it; empty when nothing waits elsewhere.
 QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting);
 
-// Start answered Yes: no shot kept for the open database (number) or for one no longer known,
-// reading starts at the first line, the log is emptied. Other databases keep what waits for them.
+// What Start asks about before the open database takes it: its own part where it was read under
+// another path (the file is a copy, or was moved), and the part of an earlier version, which no
+// database can be known for. Empty when neither holds anything waiting.
+std::vector<WaitingElsewhere> unsettledParts(db::Connection& onlineDb, db::Connection& main, qint64 number);
+// The question Start asks about them (Yes: the open database takes them).
+QString unsettledQuestion(const std::vector<WaitingElsewhere>& parts, db::Connection& main);
+// The answer, in one transaction. Taken: they become the open database's (its part takes this path).
+// Not taken: a file under another path gets a part of its own, whose number is returned; the earlier
+// version's part waits and is asked about again.
+qint64 settleParts(db::Connection& onlineDb, db::Connection& main, qint64 number, const std::vector<WaitingElsewhere>& parts,
+                   bool take);
+
+// The name of a part's log in the storage folder, given after its database's file on first use.
+QString logFileName(db::Connection& onlineDb, qint64 number);
+// The line of the shot-data file a part goes on from (1 = the first).
+qint64 resumeLine(db::Connection& onlineDb, qint64 number);
+
+// The maps as a part keeps them, as typed: the column map's seven field numbers (empty when it keeps
+// none) and the passage map's columns 2 to 6 by exercise.
+struct KeptMaps {
+    QStringList spalten;
+    std::map<qint64, QStringList> stich;
+};
+KeptMaps keptMaps(db::Connection& onlineDb, qint64 number);
+// Keeps the maps as the window shows them for the part, in place of those it kept.
+void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps);
+
+// Start answered Yes: no shot kept for the open database's part (number), its reading starts at the
+// first line, its log is emptied. Other parts keep what waits for them, and the lines read for the
+// part stay its own: no other database reads them.
 void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number);
 
 // One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".
@@ -107,6 +142,8 @@ public:
 enum class TickStep { Resume, Mark };
 
 struct TickSetup {
+    // The open database's part (its number in the parameter database); 0: as databaseNumber finds it.
+    qint64 database = 0;
     QString shotFile;
     int format = 0; // 0: "Sius 9003 CH"
     ColumnMap columns;

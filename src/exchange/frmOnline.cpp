@@ -37,6 +37,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 constexpr int kTickInterval = 60000;
@@ -250,7 +253,7 @@ QString frmOnline::workingCopy() const
 
 QString frmOnline::logPath() const
 {
-    return QDir(AblageFolder()).filePath(online::kLogFile);
+    return QDir(AblageFolder()).filePath(m_logName);
 }
 
 int frmOnline::faIndexStich(int row, int col) const
@@ -334,16 +337,51 @@ bool frmOnline::Form_Load()
         }
         QFile(working).setPermissions(QFile(working).permissions() | QFileDevice::WriteOwner);
     }
+    if (!gConnection)
+        return false;
     try {
         gOnlineConnection = db::Connection::open(working);
         gOnlineConnection->scalar(QStringLiteral("SELECT Count(*) FROM online"));
-        online::upgradeParameterDatabase(*gOnlineConnection);
+        online::upgradeParameterDatabase(*gOnlineConnection, *gConnection);
+        mDatenbank = online::databaseNumber(*gOnlineConnection, *gConnection);
+        m_logName = online::logFileName(*gOnlineConnection, mDatenbank);
+        showKeptMaps(online::keptMaps(*gOnlineConnection, mDatenbank));
     } catch (const db::DbError& e) {
         gOnlineConnection.reset();
         ui::tellTitled(e.message(), ui::Icon::Critical);
         return false;
     }
     return true;
+}
+
+void frmOnline::showKeptMaps(const online::KeptMaps& kept)
+{
+    if (kept.spalten.size() == 7)
+        for (int r = 1; r <= 7; ++r)
+            flexSpalten->setTextMatrix(r, 1, kept.spalten[r - 1]);
+    // A festival that keeps no passage codes takes the defaults.
+    if (kept.stich.empty())
+        return;
+    std::set<QString> codes;
+    std::vector<int> added;
+    for (int r = 1; r < flexStich->rowCount(); ++r) {
+        bool ok = false;
+        const auto it = kept.stich.find(flexStich->textMatrix(r, 0).toLongLong(&ok));
+        if (!ok)
+            continue;
+        if (it == kept.stich.end()) {
+            added.push_back(r);
+            continue;
+        }
+        for (int c = 2; c <= 6; ++c)
+            flexStich->setTextMatrix(r, c, it->second.value(c - 2));
+        codes.insert(it->second.value(0));
+    }
+    // An exercise added since: its row number as code, unless another exercise has that code (the
+    // shots would go into both); then the person types it, as Start asks.
+    for (int r : added)
+        if (codes.count(flexStich->textMatrix(r, 2)))
+            flexStich->setTextMatrix(r, 2, QString());
 }
 
 bool frmOnline::eventFilter(QObject* watched, QEvent* event)
@@ -433,40 +471,67 @@ void frmOnline::setArmedFrames(bool enabled)
         f->setEnabled(enabled);
 }
 
+namespace {
+
+QString failureText(const std::exception& e)
+{
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    return dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+bool frmOnline::settlePart()
+{
+    try {
+        mDatenbank = online::databaseNumber(*gOnlineConnection, *gConnection);
+        const std::vector<online::WaitingElsewhere> parts = online::unsettledParts(*gOnlineConnection, *gConnection, mDatenbank);
+        if (!parts.empty()) {
+            const bool take = ui::Ui().msgBox(online::unsettledQuestion(parts, *gConnection), ui::Icon::Question,
+                                              ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
+                == ui::Answer::Yes;
+            mDatenbank = online::settleParts(*gOnlineConnection, *gConnection, mDatenbank, parts, take);
+        }
+        m_logName = online::logFileName(*gOnlineConnection, mDatenbank);
+    } catch (const std::exception& e) {
+        ui::tellTitled(failureText(e));
+        return false;
+    }
+    return true;
+}
+
 void frmOnline::mnuStart_Click()
 {
-    int parameterRows = 0;
-    try {
-        parameterRows = int(gOnlineConnection->scalar(QStringLiteral("SELECT Count(*) FROM parameter")).toInt());
-    } catch (const db::DbError& e) {
-        ui::tellTitled(e.message());
-        return;
-    }
     const QStringList lines = online::startRuleLines(mapTexts(), QDir::fromNativeSeparators(lblStartliste->text()),
-                                                     QDir::fromNativeSeparators(lblSchuss->text()), parameterRows);
+                                                     QDir::fromNativeSeparators(lblSchuss->text()));
     if (!lines.isEmpty()) {
         ui::tellTitled(lines.join(kCrLf) + kCrLf);
         return;
     }
     setArmedFrames(false);
+    // The station's parameter database may hold shots read for other festivals, or for this one
+    // under another path: the festival's own part is settled first.
+    if (!settlePart()) {
+        setArmedFrames(true);
+        return;
+    }
     const ui::Answer a = ui::Ui().msgBox(QStringLiteral("Commencer complètement à nouveau le transfert?"),
                                          ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes, ui::kAppTitle);
     QString elsewhere;
     try {
-        // The station's parameter database may hold shots read for another festival: they stay
-        // for it, and the person is told.
-        const qint64 number = online::databaseNumber(*gOnlineConnection, *gConnection);
         if (a == ui::Answer::Yes) {
-            online::startAnew(*gOnlineConnection, logPath(), number);
+            online::startAnew(*gOnlineConnection, logPath(), mDatenbank);
             mAnzahl = 1;
         } else {
-            mAnzahl = gOnlineConnection->scalar(QStringLiteral("SELECT Anzahl FROM parameter LIMIT 1")).toInt();
+            mAnzahl = online::resumeLine(*gOnlineConnection, mDatenbank);
         }
-        elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, number));
+        // The maps the transfer runs with are the festival's, shown again at the next opening.
+        online::keepMaps(*gOnlineConnection, mDatenbank, mapTexts());
+        // What waits for another festival stays for it, and the person is told.
+        elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, mDatenbank));
     } catch (const std::exception& e) {
         setArmedFrames(true);
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        ui::tellTitled(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
+        ui::tellTitled(failureText(e));
         return;
     }
     if (!elsewhere.isEmpty()) {
@@ -499,6 +564,18 @@ bool frmOnline::Form_QueryUnload()
     }
     Timer1->stop();
     if (gOnlineConnection) {
+        // The maps as shown are the festival's, unless its part was read under another path and
+        // still waits there: that file keeps them until Start settles whose they are.
+        try {
+            if (mDatenbank != 0 && gConnection) {
+                const std::vector<online::WaitingElsewhere> parts =
+                    online::unsettledParts(*gOnlineConnection, *gConnection, mDatenbank);
+                if (std::none_of(parts.begin(), parts.end(), [&](const online::WaitingElsewhere& w) { return w.number == mDatenbank; }))
+                    online::keepMaps(*gOnlineConnection, mDatenbank, mapTexts());
+            }
+        } catch (const std::exception& e) {
+            ui::tellTitled(failureText(e));
+        }
         gOnlineConnection.reset();
         CompactOnlineDB();
     }
@@ -547,9 +624,10 @@ void frmOnline::Timer1_Timer()
     setup.columns = online::columnMapOf(maps);
     setup.rows = online::passageRowsOf(maps);
     setup.logPath = logPath();
+    setup.database = mDatenbank;
     online::runTick(*gOnlineConnection, *gConnection, setup, *this);
     try {
-        mAnzahl = gOnlineConnection->scalar(QStringLiteral("SELECT Anzahl FROM parameter LIMIT 1")).toInt();
+        mAnzahl = online::resumeLine(*gOnlineConnection, mDatenbank);
     } catch (const db::DbError&) {
         // The tick has logged what failed.
     }

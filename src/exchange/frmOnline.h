@@ -59,9 +59,13 @@ public:
 
     bool mBusy = false;
     qint64 mAnzahl = 1;
+    // The open database's part of the parameter database (its number there): its maps, its place in
+    // the shot-data file, its shots and its log.
+    qint64 mDatenbank = 0;
 
     // Builds the grids and opens the parameter database (copied from the program folder when the
-    // storage folder has none). False, after a message, when the window cannot work.
+    // storage folder has none); the grids show the maps the open database's part keeps. False, after
+    // a message, when the window cannot work.
     bool Form_Load();
     void flexSpalten_KeyPress(int key);
     void flexStich_KeyPress(int key);
@@ -70,7 +74,8 @@ public:
     void mnuStart_Click();
     void mnuStop_Click();
     void mnuExit_Click();
-    // Refused while a tick runs; otherwise closes the parameter database and compacts it.
+    // Refused while a tick runs; otherwise keeps the maps for the open database, closes the parameter
+    // database and compacts it.
     bool Form_QueryUnload();
     void Timer1_Timer();
     void UpdateStartliste();
@@ -93,10 +98,15 @@ private:
     void events() override;
 
     online::MapTexts mapTexts() const;
+    void showKeptMaps(const online::KeptMaps& kept);
+    // Settles whose part the open database is (asking about what waits under another path or from an
+    // earlier version); false, after a message, when the parameter database fails.
+    bool settlePart();
     void setArmedFrames(bool enabled);
     void showBusy(bool busy);
     void showClock();
     bool m_closed = false;
+    QString m_logName = online::kLogFile;
 };
 
 // Compacts the parameter database in the storage folder through "compactsh.mdb" beside it.

@@ -2,8 +2,8 @@
 -- reading its shot-data file resumes. online.zeile is a fingerprint of the shot-data line a shot
 -- came from, so that a file read again from its first line does not bring its shots a second time.
 -- The file belongs to the station, which may open one festival after another: every shot, waiting
--- series and kept line belongs to the database it was read for (datenbank, a row of datenbanken)
--- and is transferred into that one only.
+-- series, kept line, place in the shot-data file, map and log belongs to the database it was read
+-- for (datenbank, a row of datenbanken) and serves that one only.
 CREATE TABLE online (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     barcodeID       NUMERIC,
@@ -18,22 +18,52 @@ CREATE TABLE online (
 CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
 
 -- The databases shots were read for. schluessel: the database's own id ("id:N", kept by its copies
--- and compactions), or for a file without one its path ("datei:PATH"); '' for the rows of an
--- earlier version, read for a database no longer known. pfad: where it was open last, to name it.
+-- and compactions), or for a file without one its path ("datei:PATH"); a copy that keeps apart from
+-- the database it was copied from has "id:N datei:PATH"; '' for the rows of an earlier version, read
+-- for a database no longer known. pfad: where it was open when its shots were read, to name it and to
+-- tell a copy or a moved file. protokoll: the name of its log in the storage folder.
 CREATE TABLE datenbanken (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     schluessel      TEXT NOT NULL UNIQUE,
-    pfad            TEXT
+    pfad            TEXT,
+    protokoll       TEXT
 );
 
--- Anzahl: the next line of the shot-data file to read. Versatz and Pruefsumme: the byte offset of
--- that line and a checksum of the bytes before it, so that a replaced file is recognised.
+-- One row per database. Anzahl: the next line of the shot-data file to read. Versatz and
+-- Pruefsumme: the byte offset of that line and a checksum of the bytes before it, so that a replaced
+-- file is recognised. Spalten: the column map as typed (seven field numbers, separated by ";").
 CREATE TABLE parameter (
     Anzahl          INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 1,
     Versatz         INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
-    Pruefsumme      TEXT NOT NULL ON CONFLICT REPLACE DEFAULT ''
+    Pruefsumme      TEXT NOT NULL ON CONFLICT REPLACE DEFAULT '',
+    datenbank       INTEGER,
+    Spalten         TEXT
 );
-INSERT INTO parameter (Anzahl, Versatz, Pruefsumme) VALUES (1, 0, '');
+CREATE UNIQUE INDEX parameter_datenbank ON parameter (datenbank);
+
+-- The passage map as typed, by exercise: the passage code and the shot ranges of each row.
+CREATE TABLE stichzuordnung (
+    datenbank       INTEGER NOT NULL,
+    UebungID        INTEGER NOT NULL,
+    stichID         TEXT,
+    vonSchuss       TEXT,
+    bisSchuss       TEXT,
+    tiefVon         TEXT,
+    tiefBis         TEXT,
+    PRIMARY KEY (datenbank, UebungID)
+);
+
+-- The parts of the shot-data file read for each database: the bytes from von to bis, and summe,
+-- their MD5, which tells whether a file still holds them there. A line read for one database is not
+-- read for another, wherever in the file each goes on from.
+CREATE TABLE gelesen (
+    id              INTEGER PRIMARY KEY AUTOINCREMENT,
+    datenbank       INTEGER NOT NULL,
+    von             INTEGER NOT NULL,
+    bis             INTEGER NOT NULL,
+    summe           TEXT NOT NULL
+);
+CREATE INDEX gelesen_bis ON gelesen (bis);
 
 -- Complete series that wait untransferred (a start number that matched no shooter yet, a shooter
 -- with results in the exercise, a weapon not admitted): grund is the log line that named the

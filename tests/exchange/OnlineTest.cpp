@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -171,10 +172,11 @@ protected:
     {
         return onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM online WHERE ") + where).toInt();
     }
-    qint64 anzahl() { return onlineDb->scalar(QStringLiteral("SELECT Anzahl FROM parameter")).toInt(); }
-    QString logText()
+    // The line the open festival's reading goes on from.
+    qint64 anzahl() { return online::resumeLine(*onlineDb, online::databaseNumber(*onlineDb, *gConnection)); }
+    QString logText(const QString& path = {})
     {
-        return shell::readTextFile(setup.logPath, shell::Encoding::Windows1252);
+        return shell::readTextFile(path.isEmpty() ? setup.logPath : path, shell::Encoding::Windows1252);
     }
 
     QString base;
@@ -457,36 +459,34 @@ TEST(OnlineStartRules, LinesInTheirOrder)
         std::vector<QStringList> stich;
         QStringList spalten;
         QString startliste, schuss;
-        int parameterRows;
         QStringList lines;
     };
     const std::vector<Case> cases = {
-        {"ten shots pass", {rowOf("1", "10", "1", "10", "10")}, spalten, existing, existing, 1, {}},
-        {"shots 3 to 12 pass", {rowOf("3", "12", "3", "12", "10")}, spalten, existing, existing, 1, {}},
-        {"au coup 9", {rowOf("1", "9", "1", "9", "10")}, spalten, existing, existing, 1,
+        {"ten shots pass", {rowOf("1", "10", "1", "10", "10")}, spalten, existing, existing, {}},
+        {"shots 3 to 12 pass", {rowOf("3", "12", "3", "12", "10")}, spalten, existing, existing, {}},
+        {"au coup 9", {rowOf("1", "9", "1", "9", "10")}, spalten, existing, existing,
          {"Secteur de tir dans la ligne 1 inégalement nombre de tirs"}},
-        {"low range outside", {rowOf("1", "10", "2", "11", "10")}, spalten, existing, existing, 1,
+        {"low range outside", {rowOf("1", "10", "2", "11", "10")}, spalten, existing, existing,
          {"Un secteur de tir de bas dans la ligne 1 dans le secteur de tir on se trouve"}},
-        {"empty map row", {QStringList(9)}, spalten, existing, existing, 1,
+        {"empty map row", {QStringList(9)}, spalten, existing, existing,
          {"L'indice de passage dans la ligne 1  1 doit être numérique!",
           "Le secteur de tir dans la ligne 1 doit être numérique et plus grand 0!",
           "Le secteur de tir dans la ligne 1 doit être numérique et plus grand 0!",
           "Tiefschussbereich (von) in Zeile  1 muss numerisch und grössser 0 sein!",
           "Le secteur de tir de bas dans la ligne 1 doit être numérique et plus grand 0!",
           "Secteur de tir dans la ligne 1 inégalement nombre de tirs"}},
-        {"00 is not caught as empty", {rowOf("00", "10", "1", "10", "10")}, spalten, existing, existing, 1,
+        {"00 is not caught as empty", {rowOf("00", "10", "1", "10", "10")}, spalten, existing, existing,
          {"Secteur de tir dans la ligne 1 inégalement nombre de tirs"}},
-        {"digits beyond 32 bits", {rowOf("1", "10", "1", "10", "10", "99999999999")}, spalten, existing, existing, 1,
+        {"digits beyond 32 bits", {rowOf("1", "10", "1", "10", "10", "99999999999")}, spalten, existing, existing,
          {"Le nombre dans la ligne 1 est trop grand!"}},
-        {"column map emptied, files missing, no parameter row", {rowOf("1", "10", "1", "10", "10")},
-         {"Spalte No.", "1", "", "3", "5", "28", "17", "22"}, "", "/nicht/da.csv", 0,
+        {"column map emptied, files missing", {rowOf("1", "10", "1", "10", "10")},
+         {"Spalte No.", "1", "", "3", "5", "28", "17", "22"}, "", "/nicht/da.csv",
          {"L'attribution de colonne dans la ligne 2 doit être numérique!",
-          "Fichier de liste de commencement pas non pondéré!", "Fichier de données de tir pas non trouvé!",
-          "La table parameter de Vantrel_Online.qxm n'a pas de ligne!"}},
+          "Fichier de liste de commencement pas non pondéré!", "Fichier de données de tir pas non trouvé!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(online::startRuleLines({c.spalten, c.stich}, c.startliste, c.schuss, c.parameterRows), c.lines);
+        EXPECT_EQ(online::startRuleLines({c.spalten, c.stich}, c.startliste, c.schuss), c.lines);
     }
 }
 
@@ -509,24 +509,66 @@ protected:
     void chooseFiles(frmOnline& w)
     {
         writeShots({});
-        const QString stl = folder + QStringLiteral("/Liste_STL.CSV");
-        ui.answerFile(stl);
+        pickFiles(w);
+    }
+    void pickFiles(frmOnline& w)
+    {
+        ui.answerFile(folder + QStringLiteral("/Liste_STL.CSV"));
         w.Command2_Click();
         ui.answerFile(setup.shotFile);
         w.Command1_Click();
     }
+    // Picks both files and starts, answering Start's boxes in turn (OK for a notice).
+    void startWith(frmOnline& w, std::initializer_list<ui::Answer> answers)
+    {
+        pickFiles(w);
+        for (ui::Answer a : answers)
+            ui.answer(a);
+        w.mnuStart_Click();
+        EXPECT_TRUE(w.Timer1->isActive());
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+    }
+    // Types into a cell of a grid with the keys a person uses: Backspace until it is empty, then the digits.
+    static void typeInto(frmOnline& w, ui::CellGrid* grid, int row, int col, const QString& text)
+    {
+        grid->setCurrentCell(row, col);
+        const auto press = [&](int key) { grid == w.flexStich ? w.flexStich_KeyPress(key) : w.flexSpalten_KeyPress(key); };
+        while (!grid->textMatrix(row, col).isEmpty())
+            press(8);
+        for (QChar c : text)
+            press(c.unicode());
+    }
+    static QStringList stichRow(const frmOnline& w, int row)
+    {
+        QStringList texts;
+        for (int c = 0; c < 9; ++c)
+            texts << w.flexStich->textMatrix(row, c);
+        return texts;
+    }
+    // An empty file where the window finds its parameter database, to be laid out as an older version did.
+    QString olderFile()
+    {
+        QFile f(onlinePath());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return onlinePath();
+    }
+    static int rowsIn(db::Connection& festival, int user)
+    {
+        return int(festival.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = ?"), {user}).toInt());
+    }
 };
 
-TEST_F(OnlineWindowTest, LoadingBuildsBothMapsAfreshAndTheDatabaseFromTheMasterCopy)
+// The maps typed are the festival's: shown again at its next opening, whether the transfer was
+// started or not, and the tick files each series by them. Another festival keeps its own, and one
+// that keeps none shows the defaults.
+TEST_F(OnlineWindowTest, TheMapsTypedAreKeptWithTheirFestivalAndShownAgain)
 {
-    for (int opening = 0; opening < 2; ++opening) {
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    {
         auto w = load();
         EXPECT_TRUE(QFile::exists(onlinePath()));
         ASSERT_EQ(w->flexStich->rowCount(), 3);
-        QStringList first;
-        for (int c = 0; c < 9; ++c)
-            first << w->flexStich->textMatrix(1, c);
-        EXPECT_EQ(first, (QStringList{"1", "A Feld", "1", "1", "10", "1", "10", "10", "Wait"}));
+        EXPECT_EQ(stichRow(*w, 1), (QStringList{"1", "A Feld", "1", "1", "10", "1", "10", "10", "Wait"}));
         EXPECT_EQ(w->flexStich->textMatrix(2, 1), "B Kurz");
         EXPECT_EQ(w->flexSpalten->textMatrix(5, 0), "PRACTICE (Stichindex)");
         EXPECT_EQ(w->flexSpalten->textMatrix(5, 1), "28");
@@ -544,8 +586,76 @@ TEST_F(OnlineWindowTest, LoadingBuildsBothMapsAfreshAndTheDatabaseFromTheMasterC
         w->flexStich->setCurrentCell(2, 4);
         w->flexStich_KeyPress(13);
         EXPECT_EQ(w->flexStich->currentRow(), 2);
-        EXPECT_TRUE(w->Form_QueryUnload());
+        // The scoring system's codes are the reverse of the defaults, and its illegal-shot mark
+        // stands in field 23.
+        typeInto(*w, w->flexSpalten, 5, 1, QStringLiteral("28"));
+        typeInto(*w, w->flexSpalten, 7, 1, QStringLiteral("23"));
+        typeInto(*w, w->flexStich, 1, 2, QStringLiteral("2"));
+        typeInto(*w, w->flexStich, 2, 2, QStringLiteral("1"));
+        chooseFiles(*w);
+        startWith(*w, {ui::Answer::Yes});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
     }
+    {
+        auto w = load();
+        EXPECT_EQ(stichRow(*w, 1), (QStringList{"1", "A Feld", "2", "1", "10", "1", "10", "10", "Wait"}));
+        EXPECT_EQ(stichRow(*w, 2), (QStringList{"2", "B Kurz", "1", "1", "6", "1", "6", "6", "Wait"}));
+        EXPECT_EQ(w->flexSpalten->textMatrix(7, 1), "23");
+        // Hans shoots the scoring system's passage 1 (six shots), Anna its passage 2 (ten).
+        writeShots(series(1001, 1, std::vector<int>(6, 9)) + series(1002, 2, std::vector<int>(10, 8)));
+        startWith(*w, {ui::Answer::No});
+        w->Timer1_Timer();
+        EXPECT_EQ(results(1, 2).size(), 6);
+        EXPECT_EQ(results(2, 1).size(), 7);
+        EXPECT_TRUE(results(1, 1).isEmpty());
+        EXPECT_TRUE(results(2, 2).isEmpty());
+        // Typed after Stop and closed without a Start: kept as well.
+        w->mnuStop_Click();
+        typeInto(*w, w->flexStich, 2, 5, QStringLiteral("2"));
+        EXPECT_TRUE(w->close());
+    }
+    {
+        auto w = load();
+        EXPECT_EQ(stichRow(*w, 2), (QStringList{"2", "B Kurz", "1", "1", "6", "2", "6", "6", "Wait"}));
+        EXPECT_TRUE(w->close());
+    }
+    // Another festival at the station keeps nothing yet: the defaults.
+    gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
+    gConnection->executeScript(QString::fromUtf8(kOnlineRows));
+    {
+        auto w = load();
+        EXPECT_EQ(stichRow(*w, 1), (QStringList{"1", "A Feld", "1", "1", "10", "1", "10", "10", "Wait"}));
+        EXPECT_EQ(w->flexSpalten->textMatrix(7, 1), "22");
+        EXPECT_TRUE(w->close());
+    }
+    gConnection = festivalA;
+    auto w = load();
+    EXPECT_EQ(w->flexStich->textMatrix(1, 2), "2");
+}
+
+// An exercise added since the codes were kept gets its row number as code where no other exercise
+// has it; where one has, it gets none, and Start asks for it, so that no line goes into both.
+TEST_F(OnlineWindowTest, AnExerciseAddedSinceTakesAFreeCodeOrNone)
+{
+    {
+        auto w = load();
+        typeInto(*w, w->flexStich, 2, 2, QStringLiteral("5"));
+        EXPECT_TRUE(w->close());
+    }
+    gConnection->execute(QStringLiteral("INSERT INTO uebungen (uebungID, progID, description) VALUES (3, 102, '0 Neu'), (4, 102, 'C Neu')"));
+    auto w = load();
+    ASSERT_EQ(w->flexStich->rowCount(), 5);
+    QStringList codes;
+    for (int r = 1; r <= 4; ++r)
+        codes << w->flexStich->textMatrix(r, 1) + QLatin1Char('=') + w->flexStich->textMatrix(r, 2);
+    EXPECT_EQ(codes, (QStringList{"0 Neu=", "A Feld=1", "B Kurz=5", "C Neu=4"}));
+    ui.answer(ui::Answer::OK);
+    writeShots({});
+    pickFiles(*w);
+    w->mnuStart_Click();
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_EQ(ui.messageTexts().last(), "L'indice de passage dans la ligne 1  1 doit être numérique!\r\n");
 }
 
 TEST_F(OnlineWindowTest, WithoutAParameterDatabaseTheWindowDoesNotOpen)
@@ -590,8 +700,9 @@ TEST_F(OnlineWindowTest, StartArmsStopDisarmsAndClosingWaitsForTheTick)
     chooseFiles(*w);
     // Start anew: shots, resume point and log are emptied.
     onlineDb = std::make_unique<db::Connection>(onlinePath());
-    onlineDb->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, UebungID) VALUES (1, 1, 1, 1)"));
-    onlineDb->execute(QStringLiteral("UPDATE parameter SET Anzahl = 40"));
+    onlineDb->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, UebungID, datenbank) VALUES (1, 1, 1, 1, ?)"),
+                      {w->mDatenbank});
+    onlineDb->execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl) VALUES (?, 40)"), {w->mDatenbank});
     onlineDb.reset();
     shell::writeLines(w->logPath(), {QStringLiteral("alt")});
     ui.answer(ui::Answer::Yes);
@@ -659,7 +770,7 @@ TEST_F(OnlineWindowTest, AFailedTickSaysWhyInTheWindowAndTheClockRuns)
     w->Timer1_Timer();
     const QString cause = QStringLiteral("Fichier de données de tir pas lisible: ") + setup.shotFile;
     EXPECT_TRUE(w->txtLog->toPlainText().contains(cause)) << w->txtLog->toPlainText().toStdString();
-    EXPECT_TRUE(logText().contains(cause));
+    EXPECT_TRUE(logText(w->logPath()).contains(cause));
     EXPECT_EQ(w->Label4->text(), "10:15:00");
     EXPECT_EQ(w->panel[3]->text(), "21.06.2026");
     EXPECT_EQ(w->panel[4]->text(), "10:15");
@@ -699,7 +810,7 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         auto w = load();
         startIn(*w, ui::Answer::Yes, false);
         w->Timer1_Timer();
-        EXPECT_TRUE(logText().contains(QStringLiteral("Tireur avec un code de bar 7777 non trouvé!")));
+        EXPECT_TRUE(logText(w->logPath()).contains(QStringLiteral("Tireur avec un code de bar 7777 non trouvé!")));
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
     }
@@ -756,6 +867,152 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         EXPECT_TRUE(w->close());
     }
     EXPECT_EQ(rowsIn(*festivalB, 90), 0);
+}
+
+// One shot-data file read by two festivals at one station: each goes on from its own place, a line
+// read for one is never read for the other, and starting anew clears the festival's own part and
+// log only. Start number 83 is a shooter of both.
+TEST_F(OnlineWindowTest, EachFestivalGoesOnFromItsOwnPlaceInTheShotDataFile)
+{
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    const auto festivalB = std::make_shared<db::Connection>(testenv::emptyDatabase());
+    festivalB->executeScript(QString::fromUtf8(kOnlineRows));
+    for (db::Connection* f : {festivalA.get(), festivalB.get()})
+        f->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (83, 'Acht', 'Drei', 83, 7)"));
+    QString logA;
+    QString logB;
+
+    // A reads Hans's series.
+    writeShots(series(1001, 1, std::vector<int>(10, 9)));
+    {
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        EXPECT_EQ(rowsIn(*festivalA, 1), 7);
+        logA = w->logPath();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    // B reads 83's series of B Kurz; Hans's lines are A's.
+    gConnection = festivalB;
+    appendShots(bytesOf(series(83, 2, std::vector<int>(6, 9))));
+    {
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        EXPECT_EQ(rowsIn(*festivalB, 83), 6);
+        EXPECT_EQ(rowsIn(*festivalB, 1), 0);
+        logB = w->logPath();
+        EXPECT_NE(logB, logA);
+        EXPECT_TRUE(w->txtLog->toPlainText().startsWith(QStringLiteral("Logfile:") + QDir::toNativeSeparators(logB)));
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    // B starts anew and is left before its first tick: its log is emptied, A's stays.
+    {
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(QFileInfo(logB).size(), 0);
+    EXPECT_EQ(logText(logA).count(QStringLiteral("Temps de démarrage: ")), 1);
+    // A goes on from its own place, the line after Hans's series: 83's lines are B's.
+    gConnection = festivalA;
+    {
+        auto w = load();
+        startWith(*w, {ui::Answer::No});
+        EXPECT_EQ(w->mAnzahl, 11);
+        w->Timer1_Timer();
+        EXPECT_EQ(rowsIn(*festivalA, 83), 0);
+        EXPECT_EQ(rowsIn(*festivalA, 1), 7);
+        EXPECT_EQ(logText(logA).count(QStringLiteral("Temps de démarrage: ")), 2);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    // 83 shoots A Feld in B: B reads from its first line again, takes its own lines (the series it
+    // holds already, and the new one) and leaves Hans's to A.
+    gConnection = festivalB;
+    appendShots(bytesOf(series(83, 1, std::vector<int>(10, 8))));
+    {
+        auto w = load();
+        startWith(*w, {ui::Answer::No});
+        w->Timer1_Timer();
+        EXPECT_EQ(results(83, 2).size(), 6);
+        EXPECT_EQ(results(83, 1).size(), 7);
+        EXPECT_EQ(rowsIn(*festivalB, 1), 0);
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(
+            QStringLiteral(": 10 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!")));
+        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("résultats"))) << w->txtLog->toPlainText().toStdString();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(rowsIn(*festivalA, 83), 0);
+}
+
+// A festival file copied by hand keeps the original's own id. Opened at the station, the copy is
+// asked before it takes a series that waits for the original (read under the original's path):
+// answered No, it gets a part of its own and the series stays the original's; answered Yes, it takes it.
+TEST_F(OnlineWindowTest, ACopiedFestivalFileAsksBeforeTakingWhatWaitsForTheOriginal)
+{
+    {
+        db::Transaction t(*gConnection);
+        db::giveIdentity(*gConnection);
+        t.commit();
+    }
+    const std::shared_ptr<db::Connection> original = gConnection;
+    const QString originalPath = QDir::toNativeSeparators(QFileInfo(original->path()).canonicalFilePath());
+    // Start number 81 shoots B Kurz in the original, which has no such shooter.
+    writeShots(series(81, 2, std::vector<int>(6, 8)));
+    {
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        EXPECT_TRUE(logText(w->logPath()).contains(QStringLiteral("Tireur avec un code de bar 81 non trouvé!")));
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    const auto copyOf = [&](const QString& name) {
+        const QString path = testenv::freshDir(name) + QStringLiteral("/Fest.qxm");
+        EXPECT_TRUE(QFile::copy(original->path(), path));
+        gConnection = std::make_shared<db::Connection>(path);
+        gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (81, 'Neu', 'Nora', 81, 7)"));
+        return QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath());
+    };
+    const auto question = [&](const QString& here) {
+        return QStringLiteral("Des données de tir attendent qui n'ont pas été lues pour ce fichier:\r\n") + originalPath
+            + QStringLiteral(": 1 série(s)\r\nLes transférer dans ") + here
+            + QStringLiteral("?\r\nNon: celles d'un autre chemin y restent, et ce fichier reçoit ses propres données de tir.");
+    };
+
+    const QString kept = copyOf(QStringLiteral("kept"));
+    {
+        auto w = load();
+        const int before = int(ui.messageTexts().size());
+        // The question; "Commencer ..."; the notice of what waits for the original.
+        startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+        EXPECT_EQ(ui.messageTexts().at(before), question(kept));
+        EXPECT_TRUE(ui.messageTexts().last().contains(originalPath + QStringLiteral(": 1 série(s)")));
+        w->Timer1_Timer();
+        EXPECT_EQ(rowsIn(*gConnection, 81), 0);
+        w->mnuStop_Click();
+        // Its own part now: no question the next time.
+        startWith(*w, {ui::Answer::No, ui::Answer::OK});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    const QString taken = copyOf(QStringLiteral("taken"));
+    {
+        auto w = load();
+        const int before = int(ui.messageTexts().size());
+        startWith(*w, {ui::Answer::Yes, ui::Answer::No});
+        EXPECT_EQ(ui.messageTexts().at(before), question(taken));
+        w->Timer1_Timer();
+        EXPECT_EQ(results(81, 2).size(), 6);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(rowsIn(*original, 81), 0);
 }
 
 // One rule judges a shot against its maximum: the tick as a typed sheet's check, which takes both
@@ -1002,36 +1259,145 @@ TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
     EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
 }
 
-// A parameter database of an earlier version gains what the waiting series need. What it kept
-// cannot say for which database it was read: it is written into none, named at Start, and goes with
-// the next start anew.
-TEST_F(OnlineTest, AnOlderParameterDatabaseIsUpgraded)
+// The parameter database as the version before kept it: one place in the file, one log and shots
+// and waiting series that name no festival.
+const char* kStationLayout = R"sql(
+CREATE TABLE online (id INTEGER PRIMARY KEY AUTOINCREMENT, barcodeID NUMERIC, punkte REAL, stichID INTEGER,
+    tiefschuss REAL, UebungID INTEGER, transferiert INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, zeile INTEGER);
+CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
+CREATE TABLE parameter (Anzahl INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 1,
+    Versatz INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, Pruefsumme TEXT NOT NULL ON CONFLICT REPLACE DEFAULT '');
+INSERT INTO parameter (Anzahl, Versatz, Pruefsumme) VALUES (1, 0, '');
+CREATE TABLE wartend (barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, grund TEXT,
+    PRIMARY KEY (barcodeID, stichID, UebungID));
+CREATE TABLE ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER);
+)sql";
+
+// The version before that one's upgrade could not tell for which festival its shots were read: it
+// put them under a festival of its own that no file is.
+const char* kUnknownFestivalLayout = R"sql(
+CREATE TABLE online (id INTEGER PRIMARY KEY AUTOINCREMENT, barcodeID NUMERIC, punkte REAL, stichID INTEGER,
+    tiefschuss REAL, UebungID INTEGER, transferiert INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, zeile INTEGER,
+    datenbank INTEGER);
+CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
+CREATE TABLE datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT, schluessel TEXT NOT NULL UNIQUE, pfad TEXT);
+INSERT INTO datenbanken (schluessel, pfad) VALUES ('', NULL);
+CREATE TABLE parameter (Anzahl INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 1,
+    Versatz INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, Pruefsumme TEXT NOT NULL ON CONFLICT REPLACE DEFAULT '');
+INSERT INTO parameter (Anzahl, Versatz, Pruefsumme) VALUES (1, 0, '');
+CREATE TABLE wartend (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,
+    UebungID INTEGER NOT NULL, grund TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID));
+CREATE TABLE ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER,
+    datenbank INTEGER);
+)sql";
+
+// A parameter database of the version before, which read the shot-data file for the festival open at
+// the station: Hans's first three shots of A Feld, and a series of B Kurz for start number 1003, which
+// no shooter had. The upgrade makes them, the place in the file and the log that festival's: Hans's
+// series goes on and is written, and 1003's once his shooter exists.
+TEST_F(OnlineWindowTest, WhatTheVersionBeforeReadIsTheOpenFestivals)
 {
-    onlineDb->executeScript(QStringLiteral(
-        "DROP TABLE wartend; CREATE TABLE wartend (barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,"
-        " UebungID INTEGER NOT NULL, PRIMARY KEY (barcodeID, stichID, UebungID));"
-        " ALTER TABLE online DROP COLUMN zeile; ALTER TABLE online DROP COLUMN datenbank;"
-        " DROP TABLE ungelesen; DROP TABLE datenbanken;"));
-    // Hans's series of B Kurz, received by the earlier version for some database.
-    for (int i = 0; i < 6; ++i)
-        onlineDb->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1001, 9, 2, 80, 2)"));
-    onlineDb->execute(QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID) VALUES (1001, 2, 2)"));
-    online::upgradeParameterDatabase(*onlineDb);
-    online::upgradeParameterDatabase(*onlineDb);
-    writeShots(series(1003, 2, std::vector<int>(6, 8)));
+    const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
+    const QStringList eva = series(1003, 2, std::vector<int>(6, 8));
+    writeShots(hans.mid(0, 3) + eva);
+    QFile shots(setup.shotFile);
+    ASSERT_TRUE(shots.open(QIODevice::ReadOnly));
+    const QByteArray read = shots.readAll();
+    {
+        db::Connection older(olderFile());
+        older.executeScript(QString::fromLatin1(kStationLayout));
+        older.execute(QStringLiteral("UPDATE parameter SET Anzahl = 10, Versatz = ?, Pruefsumme = ?"),
+                      {read.size(), QString::fromLatin1(QCryptographicHash::hash(read, QCryptographicHash::Md5).toHex())});
+        for (int i = 0; i < 3; ++i)
+            older.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1001, 9, 1, 80, 1)"));
+        for (int i = 0; i < 6; ++i)
+            older.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1003, 8, 2, 80, 2)"));
+        older.execute(QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID, grund)"
+                                     " VALUES (1003, 2, 2, 'Tireur avec un code de bar 1003 non trouvé!')"));
+    }
+    shell::writeLines(folder + QStringLiteral("/Online.log"), {QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")});
+
+    auto w = load();
+    EXPECT_EQ(w->logPath(), folder + QStringLiteral("/Online.log"));
+    // Nothing to ask and nothing waiting elsewhere: Start asks only whether to start anew.
+    startWith(*w, {ui::Answer::No});
+    EXPECT_EQ(w->mAnzahl, 10);
+    appendShots(bytesOf(hans.mid(3)));
+    w->Timer1_Timer();
+    EXPECT_EQ(results(1, 1).size(), 7);
+    EXPECT_TRUE(results(3, 2).isEmpty());
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (3, 'Neu', 'Eva', 1003, 9)"));
+    w->Timer1_Timer();
+    EXPECT_EQ(results(3, 2).size(), 6);
+    // The log goes on: the line of the version before is kept, 1003 was told once.
+    EXPECT_EQ(logText(w->logPath()).count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1);
+    EXPECT_EQ(logText(w->logPath()).count(QStringLiteral("Process fin: ")), 2);
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+    // Upgraded once: opened again, the same.
+    auto again = load();
+    EXPECT_EQ(again->mDatenbank, w->mDatenbank);
+    db::Connection upgraded(onlinePath());
+    EXPECT_EQ(upgraded.scalar(QStringLiteral("SELECT Count(*) FROM online WHERE datenbank IS NOT ?"), {w->mDatenbank}).toInt(), 0);
+}
+
+// What an earlier upgrade could give to no festival is named at Start with what brings it in: asked
+// at every Start, it waits until a festival takes it.
+TEST_F(OnlineWindowTest, WhatAnEarlierUpgradeKeptForNoFestivalIsAskedAboutAtStart)
+{
+    {
+        db::Connection older(olderFile());
+        older.executeScript(QString::fromLatin1(kUnknownFestivalLayout));
+        for (int i = 0; i < 10; ++i)
+            older.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, datenbank)"
+                                         " VALUES (1001, 9, 1, 80, 1, 1)"));
+    }
+    const QString here = QDir::toNativeSeparators(QFileInfo(gConnection->path()).canonicalFilePath());
+    const QString asked = QStringLiteral("Des données de tir attendent qui n'ont pas été lues pour ce fichier:\r\n"
+                                         "une base de données inconnue (version antérieure): 1 série(s)\r\nLes transférer dans ")
+        + here
+        + QStringLiteral("?\r\nNon: celles d'une version antérieure restent en attente, et la question revient au prochain"
+                         " démarrage.");
+    auto w = load();
+    writeShots({});
+    for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        const int before = int(ui.messageTexts().size());
+        startWith(*w, {answer, ui::Answer::No});
+        EXPECT_EQ(ui.messageTexts().at(before), asked);
+        w->Timer1_Timer();
+        EXPECT_EQ(results(1, 1).size(), answer == ui::Answer::Yes ? 7 : 0);
+        w->mnuStop_Click();
+    }
+    startWith(*w, {ui::Answer::No});
+    w->mnuStop_Click();
+}
+
+// Lines kept for a passage code the map did not hold are told once and stored once: a file read
+// again from its first line neither tells them again nor, once the code is mapped, stores them twice.
+TEST_F(OnlineTest, KeptLinesAreToldAndStoredOnceWhenTheFileIsReadAgain)
+{
+    gConnection->executeScript(QStringLiteral("INSERT INTO uebungen (uebungID, progID, description) VALUES (4, 102, 'D Sieben');"
+                                              "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (4, 7);"));
+    const QStringList seven = series(1001, 7, std::vector<int>(6, 9));
+    // A sighting shot before them makes the file a new one, read from its first line.
+    const QString sighting = shotLine(QStringLiteral("1001"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("7"),
+                                      QStringLiteral("0"));
+    const QString told = QDir::toNativeSeparators(setup.shotFile)
+        + QStringLiteral(": 6 ligne(s) de l'indice de passage 7 inconnu, gardée(s) jusqu'à son attribution!");
+    writeShots(seven);
     tick();
+    writeShots(QStringList{sighting} + seven);
     tick();
-    EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1);
-    EXPECT_TRUE(results(1, 2).isEmpty());
-    const qint64 here = online::databaseNumber(*onlineDb, *gConnection);
-    EXPECT_EQ(online::waitingElsewhereText(online::waitingElsewhere(*onlineDb, here)),
-              QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans"
-                             " celle-ci:\r\nune base de données inconnue (version antérieure): 1 série(s)\r\n"
-                             "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré."));
-    online::startAnew(*onlineDb, setup.logPath, here);
-    EXPECT_EQ(onlineCount(), 0);
-    EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM wartend")).toInt(), 0);
-    EXPECT_TRUE(online::waitingElsewhere(*onlineDb, here).empty());
+    EXPECT_EQ(logText().count(told), 1) << logText().toStdString();
+    EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM ungelesen")).toInt(), 6);
+    // The code mapped in a tick that reads the file again from its first line.
+    setup.rows.push_back(row(4, QStringLiteral("D Sieben"), QStringLiteral("7"), 6));
+    writeShots(QStringList{sighting, sighting} + seven);
+    tick();
+    EXPECT_EQ(onlineCount(QStringLiteral("UebungID = 4")), 6);
+    EXPECT_EQ(results(1, 4).size(), 6);
+    EXPECT_FALSE(logText().contains(QStringLiteral("coups pour"))) << logText().toStdString();
+    EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM ungelesen")).toInt(), 0);
 }
 
 // A festival is known by its own id, which its copies and compactions keep, wherever its file lies;
