@@ -528,6 +528,17 @@ protected:
         EXPECT_TRUE(w.Timer1->isActive());
         EXPECT_EQ(ui.pendingAnswers(), 0);
     }
+    // A session at the window: opened, started with the answers given, one tick, what the check
+    // looks at, stopped and closed.
+    void oneTick(std::initializer_list<ui::Answer> answers, const std::function<void(frmOnline&)>& check)
+    {
+        auto w = load();
+        startWith(*w, answers);
+        w->Timer1_Timer();
+        check(*w);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
     // Types into a cell of a grid with the keys a person uses: Backspace until it is empty, then the digits.
     static void typeInto(frmOnline& w, ui::CellGrid* grid, int row, int col, const QString& text)
     {
@@ -881,33 +892,25 @@ TEST_F(OnlineWindowTest, EachFestivalGoesOnFromItsOwnPlaceInTheShotDataFile)
         f->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (83, 'Acht', 'Drei', 83, 7)"));
     QString logA;
     QString logB;
+    qint64 numberA = 0;
 
     // A reads Hans's series.
     writeShots(series(1001, 1, std::vector<int>(10, 9)));
-    {
-        auto w = load();
-        startWith(*w, {ui::Answer::Yes});
-        w->Timer1_Timer();
+    oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
         EXPECT_EQ(rowsIn(*festivalA, 1), 7);
-        logA = w->logPath();
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-    }
+        logA = w.logPath();
+        numberA = w.mDatenbank;
+    });
     // B reads 83's series of B Kurz; Hans's lines are A's.
     gConnection = festivalB;
     appendShots(bytesOf(series(83, 2, std::vector<int>(6, 9))));
-    {
-        auto w = load();
-        startWith(*w, {ui::Answer::Yes});
-        w->Timer1_Timer();
+    oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
         EXPECT_EQ(rowsIn(*festivalB, 83), 6);
         EXPECT_EQ(rowsIn(*festivalB, 1), 0);
-        logB = w->logPath();
+        logB = w.logPath();
         EXPECT_NE(logB, logA);
-        EXPECT_TRUE(w->txtLog->toPlainText().startsWith(QStringLiteral("Logfile:") + QDir::toNativeSeparators(logB)));
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-    }
+        EXPECT_TRUE(w.txtLog->toPlainText().startsWith(QStringLiteral("Logfile:") + QDir::toNativeSeparators(logB)));
+    });
     // B starts anew and is left before its first tick: its log is emptied, A's stays.
     {
         auto w = load();
@@ -920,33 +923,26 @@ TEST_F(OnlineWindowTest, EachFestivalGoesOnFromItsOwnPlaceInTheShotDataFile)
     // A goes on from its own place, the line after Hans's series: 83's lines are B's.
     gConnection = festivalA;
     {
-        auto w = load();
-        startWith(*w, {ui::Answer::No});
-        EXPECT_EQ(w->mAnzahl, 11);
-        w->Timer1_Timer();
+        db::Connection parameters(onlinePath());
+        EXPECT_EQ(online::resumeLine(parameters, numberA), 11);
+    }
+    oneTick({ui::Answer::No}, [&](frmOnline&) {
         EXPECT_EQ(rowsIn(*festivalA, 83), 0);
         EXPECT_EQ(rowsIn(*festivalA, 1), 7);
         EXPECT_EQ(logText(logA).count(QStringLiteral("Temps de démarrage: ")), 2);
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-    }
+    });
     // 83 shoots A Feld in B: B reads from its first line again, takes its own lines (the series it
     // holds already, and the new one) and leaves Hans's to A.
     gConnection = festivalB;
     appendShots(bytesOf(series(83, 1, std::vector<int>(10, 8))));
-    {
-        auto w = load();
-        startWith(*w, {ui::Answer::No});
-        w->Timer1_Timer();
+    oneTick({ui::Answer::No}, [&](frmOnline& w) {
         EXPECT_EQ(results(83, 2).size(), 6);
         EXPECT_EQ(results(83, 1).size(), 7);
         EXPECT_EQ(rowsIn(*festivalB, 1), 0);
-        EXPECT_TRUE(w->txtLog->toPlainText().contains(
+        EXPECT_TRUE(w.txtLog->toPlainText().contains(
             QStringLiteral(": 10 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!")));
-        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("résultats"))) << w->txtLog->toPlainText().toStdString();
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-    }
+        EXPECT_FALSE(w.txtLog->toPlainText().contains(QStringLiteral("résultats"))) << w.txtLog->toPlainText().toStdString();
+    });
     EXPECT_EQ(rowsIn(*festivalA, 83), 0);
 }
 
@@ -964,14 +960,9 @@ TEST_F(OnlineWindowTest, ACopiedFestivalFileAsksBeforeTakingWhatWaitsForTheOrigi
     const QString originalPath = QDir::toNativeSeparators(QFileInfo(original->path()).canonicalFilePath());
     // Start number 81 shoots B Kurz in the original, which has no such shooter.
     writeShots(series(81, 2, std::vector<int>(6, 8)));
-    {
-        auto w = load();
-        startWith(*w, {ui::Answer::Yes});
-        w->Timer1_Timer();
-        EXPECT_TRUE(logText(w->logPath()).contains(QStringLiteral("Tireur avec un code de bar 81 non trouvé!")));
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-    }
+    oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
+        EXPECT_TRUE(logText(w.logPath()).contains(QStringLiteral("Tireur avec un code de bar 81 non trouvé!")));
+    });
     const auto copyOf = [&](const QString& name) {
         const QString path = testenv::freshDir(name) + QStringLiteral("/Fest.qxm");
         EXPECT_TRUE(QFile::copy(original->path(), path));
@@ -1002,16 +993,11 @@ TEST_F(OnlineWindowTest, ACopiedFestivalFileAsksBeforeTakingWhatWaitsForTheOrigi
         EXPECT_TRUE(w->close());
     }
     const QString taken = copyOf(QStringLiteral("taken"));
-    {
-        auto w = load();
-        const int before = int(ui.messageTexts().size());
-        startWith(*w, {ui::Answer::Yes, ui::Answer::No});
+    const int before = int(ui.messageTexts().size());
+    oneTick({ui::Answer::Yes, ui::Answer::No}, [&](frmOnline&) {
         EXPECT_EQ(ui.messageTexts().at(before), question(taken));
-        w->Timer1_Timer();
         EXPECT_EQ(results(81, 2).size(), 6);
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-    }
+    });
     EXPECT_EQ(rowsIn(*original, 81), 0);
 }
 
