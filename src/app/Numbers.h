@@ -14,6 +14,9 @@
 // 6.175 gives "6.18" with "0.00" although the double lies a little below 6.175.
 //
 // Amounts of money are compared in whole cents (Cents).
+//
+// Sums of points are taken to the precision points carry (db::pointSum, in SQL POINTSUM), so that
+// decimal shots add up to the result they make.
 
 // A text that is no number, or a number outside the range of the target type. The message is the
 // one a person sees.

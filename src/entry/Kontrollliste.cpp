@@ -828,7 +828,7 @@ ControlList readControlList(db::Connection& conn)
             " schuetzen.vorname AS vorname, schuetzen.geb AS geb, altersstufen.kurz AS kurz, uebungen.description AS \"uebungen.description\","
             " summen.punkte AS \"Summe von punkte\", sektion.description AS \"sektion.description\","
             " NULL AS gewehrID, NULL AS \"gewehr.description\""
-            " FROM (SELECT userID, uebungID, Sum(punkte) AS punkte FROM punkte WHERE printabloesung = 0"
+            " FROM (SELECT userID, uebungID, POINTSUM(Sum(punkte)) AS punkte FROM punkte WHERE printabloesung = 0"
             " GROUP BY userID, uebungID) AS summen"
             " INNER JOIN schuetzen ON schuetzen.UserID = summen.userID"
             " INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID"

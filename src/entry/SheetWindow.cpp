@@ -8,6 +8,7 @@
 #include "mainwindow/ViewHandling.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
+#include "platform/db/Functions.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "records/clsGewehr.h"
@@ -32,16 +33,11 @@ namespace {
 constexpr int kColumns = 5;
 constexpr int KindRole = Qt::UserRole + 10;
 
-// The points of a cell as the running total takes them: a numeric text as a whole number.
-qint64 cellPoints(const QString& text)
+// The points of a cell as the running total adds them: a numeric text's number (a series of the
+// scoring system holds tenths), else nothing.
+double cellPoints(const QString& text)
 {
-    if (!IsNumeric(text))
-        return 0;
-    try {
-        return qint64(Round(ParseNumber(text)));
-    } catch (const ConversionError&) {
-        return 0;
-    }
+    return numberOrNone(text).value_or(0.0);
 }
 
 // Digits a points cell holds at most, so that a total stays a number.
@@ -318,11 +314,11 @@ void SheetWindow::showWeapons(const std::vector<std::pair<qint64, QString>>& wea
 
 void SheetWindow::showTotal(int fromRow)
 {
-    qint64 sum = 0;
+    double sum = 0;
     for (int r = std::max(0, fromRow); r < grid->rowCount(); ++r)
         if (rowKind(r) == RowKind::Line)
             sum += cellPoints(cellText(r, 1));
-    lblPunkte->setText(QStringLiteral("Total des points: ") + QString::number(sum));
+    lblPunkte->setText(QStringLiteral("Total des points: ") + db::Value(db::pointSum(sum)).toString());
 }
 
 SheetInput SheetWindow::readSheet() const

@@ -1,6 +1,7 @@
 #include "evaluation/ExerciseCount.h"
 
 #include "app/Converters.h"
+#include "platform/db/Functions.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -140,6 +141,8 @@ std::vector<WeaponResult> sumByShooterAndWeapon(const std::vector<CountedRow>& r
             std::sort(out.begin() + qsizetype(first), out.end(),
                       [](const WeaponResult& a, const WeaponResult& b) { return a.gewehrID < b.gewehrID; });
         }
+        for (WeaponResult& sum : out)
+            sum.resultat = db::pointSum(sum.resultat);
         return out;
     }
     std::unordered_map<quint64, double> sums;
@@ -148,7 +151,7 @@ std::vector<WeaponResult> sumByShooterAndWeapon(const std::vector<CountedRow>& r
         sums[(quint64(quint32(r.userID)) << 32) | quint32(r.gewehrID)] += r.punkte;
     out.reserve(sums.size());
     for (const auto& [key, sum] : sums)
-        out.push_back({int(qint32(quint32(key >> 32))), int(qint32(quint32(key))), sum});
+        out.push_back({int(qint32(quint32(key >> 32))), int(qint32(quint32(key))), db::pointSum(sum)});
     std::sort(out.begin(), out.end(), [](const WeaponResult& a, const WeaponResult& b) {
         return std::make_pair(a.userID, a.gewehrID) < std::make_pair(b.userID, b.gewehrID);
     });

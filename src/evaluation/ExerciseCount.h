@@ -53,7 +53,8 @@ struct WeaponResult {
 };
 
 // The sum of the counted rows of each shooter and weapon, by shooter and weapon id; each sum adds
-// its rows in their order (the results of a run).
+// its rows in their order and is taken at the precision points carry (db::pointSum): the results
+// of a run, and of every output that counts without one.
 std::vector<WeaponResult> sumByShooterAndWeapon(const std::vector<CountedRow>& rows);
 
 // A shooter's row of an exercise as an output reads it.

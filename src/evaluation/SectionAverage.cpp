@@ -2,6 +2,7 @@
 
 #include "app/Converters.h"
 #include "app/Numbers.h"
+#include "platform/db/Functions.h"
 #include "platform/ui/UiServices.h"
 
 #include <algorithm>
@@ -323,6 +324,8 @@ private:
                 f.sumNoPflicht += v;
             }
         }
+        f.sumPflicht = db::pointSum(f.sumPflicht);
+        f.sumNoPflicht = db::pointSum(f.sumNoPflicht);
 
         // Sort text.
         QString sortText;
@@ -342,7 +345,7 @@ private:
         f.sorta = sortText.left(kSortTextLength);
 
         f.proNoPflicht = in.nopflicht.value_or(0);
-        const double W = f.sumNoPflicht / 100 * f.proNoPflicht + f.sumPflicht;
+        const double W = db::pointSum(f.sumNoPflicht / 100 * f.proNoPflicht + f.sumPflicht);
         const QString divisionByZero = QStringLiteral("Moyenne de section de la section ") + in.section
             + QStringLiteral(" dans le document ") + D + QStringLiteral(": division par zéro, moyenne de section 0!");
         auto divide = [&](double x, double y) {
@@ -735,7 +738,7 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
             SectionResult& r = in.results[at->second];
             const auto add = [](std::optional<double>& sum, const std::optional<double>& v) {
                 if (v)
-                    sum = sum.value_or(0.0) + *v;
+                    sum = db::pointSum(sum.value_or(0.0) + *v);
             };
             add(r.resultat, rows[i].resultat);
             add(r.resultatber, rows[i].resultatber);

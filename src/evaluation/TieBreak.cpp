@@ -186,7 +186,7 @@ double TieBreakValues::GetResultat(int userID, int uebungID, int passage, bool w
         for (const Shot& s : shots)
             if (s.gewehrID == first)
                 sum += s.punkte;
-        return sum;
+        return db::pointSum(sum);
     }
     std::optional<double> value;
     for (const Shot& s : shots) {
@@ -197,7 +197,7 @@ double TieBreakValues::GetResultat(int userID, int uebungID, int passage, bool w
         else if (!value || s.punkte > *value)
             value = s.punkte;
     }
-    return value.value_or(0.0);
+    return whole ? db::pointSum(value.value_or(0.0)) : value.value_or(0.0);
 }
 
 void TieBreakValues::AppendSchussSort(TextKey& key, int userID, int uebungID, int passage)
@@ -267,7 +267,7 @@ std::optional<std::unordered_map<qint64, std::optional<double>>> TieBreakValues:
                 return std::nullopt;
         }
         if (counted)
-            out.emplace(user, sum);
+            out.emplace(user, sum ? std::optional(db::pointSum(*sum)) : std::nullopt);
     }
     return out;
 }
@@ -513,7 +513,7 @@ MemberValues tieMemberSums(db::Connection& conn, int uebungID, int passage, cons
                 out.values.emplace(memberKey(0, user), *sum);
         return out;
     }
-    return readValues(conn, QStringLiteral("SELECT userID, Sum(punkte) AS wert") + where + QStringLiteral(" GROUP BY userID"),
+    return readValues(conn, QStringLiteral("SELECT userID, POINTSUM(Sum(punkte)) AS wert") + where + QStringLiteral(" GROUP BY userID"),
                       params);
 }
 
@@ -593,6 +593,9 @@ std::vector<GroupKey> walkMembers(db::Connection& conn, const std::vector<QStrin
                           k.number = *value;
                       }
                   });
+    if (walk == Walk::Total)
+        for (GroupKey& k : keys)
+            k.number = db::pointSum(k.number);
     return keys;
 }
 
@@ -644,7 +647,7 @@ std::optional<std::unordered_map<qint64, std::optional<double>>> exactSums(db::C
     std::unordered_map<qint64, std::optional<double>> out;
     out.reserve(sums.size());
     for (const auto& [id, sum] : sums)
-        out.emplace(id, sum.value);
+        out.emplace(id, sum.value ? std::optional(db::pointSum(*sum.value)) : std::nullopt);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "evaluation/Totals.h"
 
 #include "app/Numbers.h"
+#include "platform/db/Functions.h"
 
 #include <algorithm>
 #include <bit>
@@ -56,6 +57,10 @@ Totals computeTotals(const std::vector<TotalsEntry>& entries, const TotalsOption
         if (!e.nokill)
             ++droppable;
     }
+    total = db::pointSum(total);
+    dropped = db::pointSum(dropped);
+    for (SumGroup& g : groups)
+        g.sum = db::pointSum(g.sum);
 
     // R(x): the value formatted with the result pattern and read back.
     auto R = [&options](double x) {
@@ -72,7 +77,7 @@ Totals computeTotals(const std::vector<TotalsEntry>& entries, const TotalsOption
         t.divisorUnusable = options.showsum || (options.divisor >= 0 && options.divisor <= 4);
     }
     t.total = R(total);
-    t.subTotal = R(total - dropped);
+    t.subTotal = R(db::pointSum(total - dropped));
     t.streichTotal = R(dropped);
     const double kept = dropped * options.pro / 100.0;
     switch (options.divisor) {
@@ -80,10 +85,10 @@ Totals computeTotals(const std::vector<TotalsEntry>& entries, const TotalsOption
     case 1:
     case 2:
     case 4:
-        t.resultat = R((t.subTotal + kept) / divisor);
+        t.resultat = R(db::pointSum(t.subTotal + kept) / divisor);
         break;
     case 3:
-        t.resultat = R((best + kept) / divisor);
+        t.resultat = R(db::pointSum(best + kept) / divisor);
         break;
     default:
         break;
@@ -93,7 +98,7 @@ Totals computeTotals(const std::vector<TotalsEntry>& entries, const TotalsOption
         for (const SumGroup& grp : groups)
             if (grp.count != 0)
                 g += grp.sum / grp.count;
-        t.resultat = R((g + kept) / divisor);
+        t.resultat = R(db::pointSum(g + kept) / divisor);
     }
     return t;
 }

@@ -6,6 +6,7 @@
 #include "entry/Standblatt.h"
 #include "evaluation/Weighting.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
 
@@ -484,8 +485,7 @@ SeriesOutcome rowsOfSeries(const std::vector<Shot>& shots, const std::vector<Onl
                     return SeriesOutcome::RunsOut;
                 sum += shots[next++].punkte;
             }
-            // Shot values carry a decimal or two; six drop the binary noise of adding them up.
-            sum = wholePoints ? Round(sum) : Round(sum, 6);
+            sum = wholePoints ? Round(db::pointSum(sum)) : db::pointSum(sum);
             if (!p.total.isNullOrEmpty() && !entry::pointsAboveMaximum(sum, p.total.toDouble()))
                 rows.push_back({p.subID, sum});
             else

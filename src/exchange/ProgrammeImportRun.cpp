@@ -8,6 +8,7 @@
 #include "exchange/ImportMapping.h"
 #include "exchange/RecordLine.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
 #include "records/clsUebung.h"
@@ -543,7 +544,7 @@ std::optional<HoldingExercise> exerciseHoldingResults(db::Connection& c, const P
     QStringList wanted;
     for (const ResultLine& r : lines.results) {
         const auto& user = shooterIds[size_t(r.shooter)];
-        if (!user || (minimum && totals[*user] < *minimum))
+        if (!user || (minimum && db::pointSum(totals[*user]) < *minimum))
             continue;
         wanted << rowKey(*user, db::Value(s.vorlage[size_t(r.passageRow)].value(13).toLongLong()), r.pos, r.punkte);
     }
@@ -651,7 +652,7 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
         // The minimum total: a shooter whose points in the new exercise stay below it loses them all.
         const int removed = c.execute(
             QStringLiteral("DELETE FROM punkte WHERE uebungID = ? AND userID IN (SELECT userID FROM punkte WHERE uebungID = ? "
-                           "GROUP BY userID HAVING Sum(punkte) < ?)"),
+                           "GROUP BY userID HAVING POINTSUM(Sum(punkte)) < ?)"),
             {out.uebungID, out.uebungID, *minimum});
         out.kept = out.written - removed;
         tx.commit();

@@ -215,7 +215,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
             return it->second;
         std::map<qint64, db::Value> s;
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT gd.gruppenid, Sum(rb.resultatber) FROM gruppendefinition gd"
+                 QStringLiteral("SELECT gd.gruppenid, POINTSUM(Sum(rb.resultatber)) FROM gruppendefinition gd"
                                 " INNER JOIN resultat_bschiessen rb ON rb.userID = gd.userid"
                                 " WHERE rb.uebungID = ? AND rb.subWettID = ? GROUP BY gd.gruppenid"),
                  {uebungID, subWettID}))

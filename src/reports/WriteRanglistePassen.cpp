@@ -2,6 +2,7 @@
 
 #include "evaluation/EvaluationState.h"
 #include "evaluation/ExerciseCount.h"
+#include "platform/db/Functions.h"
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
@@ -197,7 +198,7 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
             if (h.uebungID == uebungID.toInt()) {
                 const auto p = points.find({user, h.subID});
                 if (p != points.end())
-                    value = NumberText(p->second);
+                    value = NumberText(db::pointSum(p->second));
             }
             file.line(cell45(value));
         }
@@ -243,7 +244,7 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
             for (const auto& [user, sum] : sums) {
                 const auto rank = rankOf.find(user);
                 if (sum.second && rank != rankOf.end())
-                    best.push_back({user, sum.first, rank->second});
+                    best.push_back({user, db::pointSum(sum.first), rank->second});
             }
             const size_t shown = std::min<size_t>(3, best.size());
             std::partial_sort(best.begin(), best.begin() + qsizetype(shown), best.end(), [](const Best& a, const Best& b) {

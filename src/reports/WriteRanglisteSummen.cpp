@@ -2,6 +2,7 @@
 
 #include "evaluation/EvaluationState.h"
 #include "evaluation/ExerciseCount.h"
+#include "platform/db/Functions.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
 
@@ -176,7 +177,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
         }
         // An exercise that two rows of one group name counts once in it.
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT g.first, ra.userID, Sum(ra.resultatber), Count(ra.resultatber)"
+                 QStringLiteral("SELECT g.first, ra.userID, POINTSUM(Sum(ra.resultatber)), Count(ra.resultatber)"
                                 " FROM (SELECT namesumme, Min(subID) AS first FROM subauswertung WHERE auswID = ?"
                                 "  GROUP BY namesumme) g"
                                 " INNER JOIN (SELECT DISTINCT namesumme, uebungID FROM subauswertung WHERE auswID = ?) sa"
@@ -223,7 +224,7 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
                 // without points, nothing under another programme's.
                 for (const SumHead& h : heads) {
                     const auto p = points.find({l.uebungID, s.userID, h.subID});
-                    file.line(cell50(p != points.end()       ? NumberText(p->second)
+                    file.line(cell50(p != points.end()       ? NumberText(db::pointSum(p->second))
                                      : h.progID == l.progID ? QStringLiteral("0")
                                                             : QString()));
                 }

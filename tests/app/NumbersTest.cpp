@@ -1,9 +1,11 @@
 #include "app/Numbers.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 TEST(Numbers, WholeNumberConversionsRoundHalfToEven)
 {
@@ -138,4 +140,43 @@ TEST(Numbers, StatementsRoundAsPatternsPrint)
                   ParseNumber(QString::fromLatin1(c.printed)));
     }
     EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT PATTERNROUND(NULL, 3)")).isNull());
+}
+
+// A sum of points is the number its decimals write, in C++ and in SQL alike: ten decimal shots that
+// make 90.0 are 90 (added one by one they give 89.99999999999999), and a sum of whole points or of
+// tenths keeps its value.
+TEST(Numbers, SumsOfPointsAreTheNumberTheirDecimalsWrite)
+{
+    db::Connection conn(QStringLiteral(":memory:"));
+    auto added = [](std::initializer_list<double> shots) {
+        double sum = 0;
+        for (double s : shots)
+            sum += s;
+        return sum;
+    };
+    const double ninety = added({9.9, 8.4, 8.1, 8.9, 9.3, 8.1, 9.0, 9.9, 9.6, 8.8});
+    ASSERT_NE(ninety, 90.0); // the fault the rule mends
+    struct Case {
+        double in;
+        double out;
+    } cases[] = {
+        {ninety, 90.0},           {0.1 + 0.2, 0.3},    {-(0.1 + 0.2), -0.3},  {89.5, 89.5},
+        {added({10, 9, 8}), 27},  {0.0, 0.0},          {-1e-9, 0.0},          {1234.5678904, 1234.56789},
+        {1e9 + 0.25, 1e9 + 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(db::pointSum(c.in), c.out);
+        EXPECT_FALSE(std::signbit(db::pointSum(c.in)) && c.out == 0);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT POINTSUM(?)"), {c.in}).toDouble(), c.out);
+    }
+    // The database's own Sum of the ten shots, taken through POINTSUM.
+    conn.execute(QStringLiteral("CREATE TABLE shots (p REAL)"));
+    for (double s : {9.9, 8.4, 8.1, 8.9, 9.3, 8.1, 9.0, 9.9, 9.6, 8.8})
+        conn.execute(QStringLiteral("INSERT INTO shots VALUES (?)"), {s});
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT POINTSUM(Sum(p)) >= 90 FROM shots")).toInt(), 1);
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT POINTSUM(NULL)")).isNull());
+    const db::Value whole = conn.scalar(QStringLiteral("SELECT POINTSUM(Sum(x)) FROM (SELECT 7 AS x UNION ALL SELECT 8)"));
+    EXPECT_EQ(whole.type(), db::Value::Type::Int);
+    EXPECT_EQ(whole.toInt(), 15);
 }

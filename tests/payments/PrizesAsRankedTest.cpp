@@ -86,29 +86,29 @@ protected:
 
 } // namespace
 
-// 87 + 166 x 20 % and 86 + 171 x 20 % are both 120.2 and print "120.200", though the first is
-// 120.19999999999999 in a double: the best results decide, 87 before 86, whichever section came
-// first, and the first prize goes with the first rank.
+// 87 + 165.998 x 20 % = 120.1996 and 86 + 171 x 20 % = 120.2 both print "120.200", though the first
+// lies below: the best results decide, 87 before 86, whichever section came first, and the first
+// prize goes with the first rank.
 TEST_F(PrizesAsRanked, SectionsWhoseAveragesPrintAlikeRankByTheirBestResults)
 {
     conn->executeScript(QStringLiteral(
         "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
         " (1, 'Rangs', 0, 0, 0, 0);"
         "INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 100, 0), (1, 0, 2, 50, 0);"));
-    for (const bool noisyFirst : {true, false}) {
-        SCOPED_TRACE(noisyFirst ? "87 + 166 first" : "86 + 171 first");
+    for (const bool belowFirst : {true, false}) {
+        SCOPED_TRACE(belowFirst ? "87 + 165.998 first" : "86 + 171 first");
         const int uebung = exercise({{"nopflicht", 20}});
         oneCompulsoryResult(prog);
         const struct {
             const char* name;
             std::initializer_list<double> results;
-        } noisy{"Aarau", {87, 83, 83}}, exact{"Baden", {86, 86, 85}};
-        for (const auto& s : noisyFirst ? std::vector{noisy, exact} : std::vector{exact, noisy}) {
+        } below{"Aarau", {87, 83, 82.998}}, exact{"Baden", {86, 86, 85}};
+        for (const auto& s : belowFirst ? std::vector{below, exact} : std::vector{exact, below}) {
             const int sektion = insert(QStringLiteral("sektion"), {{"description", s.name}, {"ligaID", 1}});
             for (double r : s.results)
                 shooter(QString::fromLatin1(s.name), sektion, uebung, r);
         }
-        const int wettkampf = noisyFirst ? 1 : 2;
+        const int wettkampf = belowFirst ? 1 : 2;
         competition(wettkampf, uebung, 3, 1, true);
         evaluate(wettkampf);
         QStringList ranked;
@@ -118,7 +118,7 @@ TEST_F(PrizesAsRanked, SectionsWhoseAveragesPrintAlikeRankByTheirBestResults)
             ranked << r.at(0).toString() + QLatin1Char(' ') + FormatNumber(r.at(1).toDouble(), QStringLiteral("0.000"))
                           + QLatin1Char(' ') + r.at(2).toString() + QLatin1Char(' ') + r.at(3).toString();
         EXPECT_EQ(ranked, (QStringList{"Aarau 120.200 1 100", "Baden 120.200 2 50"}));
-        // The fixture holds the noise it is about.
+        // The fixture holds the difference it is about.
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(DISTINCT sektion) FROM sektionsrangliste_bschiessen")).toInt(), 2);
     }
 }
@@ -188,6 +188,55 @@ TEST_F(PrizesAsRanked, AFractionIsPaidFromTheRangeOfItsWholePart)
     evaluate(1);
     for (size_t i = 0; i < users.size(); ++i)
         EXPECT_EQ(paid(1, users[i]), QString::fromLatin1(cases[i].paid)) << cases[i].result;
+}
+
+// The scoring system delivers tenths: ten shots 9.9, 8.4, 8.1, 8.9, 9.3, 8.1, 9.0, 9.9, 9.6 and 8.8
+// make 90.0 (added one by one 89.99999999999999). They are ranked 90, with the crown (limit 90) as
+// with ten 9s, and paid Fr. 20 from the 90-100 row in the competition and at the range alike.
+TEST_F(PrizesAsRanked, TenDecimalShotsThatMakeNinetyAreNinetyEverywhere)
+{
+    const int uebung = exercise();
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (2, 'Points', 0, -1, 0, 0);"
+        "INSERT INTO subpunktweise (bargabenID, punkte, bis, gewehrID, preis, mann, frau, anzahl) VALUES"
+        " (2, 80, 89, 1, 10, 0, 0, 0), (2, 90, 100, 1, 20, 0, 0, 0);"));
+    conn->execute(QStringLiteral("UPDATE uebungen SET vTabelle = 2 WHERE uebungID = ?"), {uebung});
+    conn->execute(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+                                 " (?, 1, 3, 90, 85, 95)"),
+                  {prog});
+    const int sektion = insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}});
+    const struct {
+        const char* what;
+        std::initializer_list<double> shots;
+    } cases[] = {
+        {"ten 9s", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}},
+        {"ten decimal shots", {9.9, 8.4, 8.1, 8.9, 9.3, 8.1, 9.0, 9.9, 9.6, 8.8}},
+    };
+    std::vector<int> users;
+    for (const auto& k : cases) {
+        const int id = insert(QStringLiteral("schuetzen"), {{"namen", k.what}, {"vorname", "X"}, {"sektionID", sektion},
+                                                            {"gewehrID", enginetest::kFusil}, {"alterskatid", 3},
+                                                            {"mann", -1}, {"geb", QDate(1980, 5, 17)}});
+        shots(id, uebung, sub, enginetest::kFusil, k.shots, {{"beide", 0}, {"kranz", -1}, {"karte", -1}});
+        users.push_back(id);
+    }
+    competition(1, uebung, 2, 2, false);
+    evaluate(1);
+    for (size_t i = 0; i < users.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::optional<db::Row> r = conn->queryOne(
+            QStringLiteral("SELECT resultat, kranz, karte FROM resultat_bschiessen WHERE subWettID = 1 AND userID = ?"),
+            {users[i]});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->at(0).toDouble(), 90.0);
+        EXPECT_TRUE(r->at(1).toBool()) << "crown";
+        EXPECT_TRUE(r->at(2).toBool()) << "card";
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT resultat FROM rangierung_bschiessen WHERE subWettID = 1 AND UserID = ?"),
+                               {users[i]}).toDouble(),
+                  90.0);
+        EXPECT_EQ(paid(1, users[i]).toStdString(), "20.00 / 20.00");
+    }
 }
 
 // A programme that awards by course type: a "Cours 2" shooter (limit 95) with 90 is paid the

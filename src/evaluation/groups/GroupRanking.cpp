@@ -36,8 +36,10 @@ GroupTotals groupTotals(const std::vector<GroupExerciseResult>& results, int str
         if (!r.nokill)
             ++k;
     }
-    t.subTotal = t.total - t.streichTotal;
-    t.resultat = (t.subTotal + t.streichTotal / 100 * pro) / (divisor > 0 ? divisor : 1);
+    t.total = db::pointSum(t.total);
+    t.streichTotal = db::pointSum(t.streichTotal);
+    t.subTotal = db::pointSum(t.total - t.streichTotal);
+    t.resultat = db::pointSum(t.subTotal + t.streichTotal / 100 * pro) / (divisor > 0 ? divisor : 1);
     return t;
 }
 
@@ -89,8 +91,9 @@ bool readsAllFields(const QString& criterion)
 const QString kProfileExercises = QStringLiteral("SELECT uebungID FROM subauswertung WHERE auswID = ?");
 
 // Each group's result in each exercise of the profile: the sum of its members' weighted results
-// there, by exercise and by name as the database compares names. Added up here when the sums are
-// exact (the database's order of adding cannot matter then); otherwise summed by the database.
+// there, by exercise and by name as the database compares names, at the precision points carry.
+// Added up here when the sums are exact (the database's order of adding cannot matter then);
+// otherwise summed by the database.
 std::unordered_map<int, std::unordered_map<QString, double>>
 groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& memberships, const RunRows* run)
 {
@@ -156,12 +159,16 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
             *sum += found->second.sum;
             total += found->second.size;
         }
-        if (total < kExactSumLimit)
+        if (total < kExactSumLimit) {
+            for (auto& [exercise, groups] : sums)
+                for (auto& [name, sum] : groups)
+                    sum = db::pointSum(sum);
             return sums;
+        }
         sums.clear();
     }
     db::Statement st = conn.prepare(
-        QStringLiteral("SELECT f.uebungid, Trim(g.gruppenname), Sum(ra.resultatber) FROM feld f"
+        QStringLiteral("SELECT f.uebungid, Trim(g.gruppenname), POINTSUM(Sum(ra.resultatber)) FROM feld f"
                        " INNER JOIN gruppen g ON g.feldid = f.feldID"
                        " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
                        " INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid AND ra.uebungID = f.uebungid"

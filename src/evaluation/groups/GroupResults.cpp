@@ -55,7 +55,7 @@ const QString kExercisesOfProfile = QStringLiteral(
 // the profile names twice gives the run's rows of a shooter and weapon twice, and the first counts.
 // Added up here when the sums are exact (the database's order of adding cannot matter then):
 // grouping the rows in the database sorts them all. Otherwise grouped statements. A sum of empty
-// values only is read as 0.
+// values only is read as 0; every sum is taken at the precision points carry.
 std::unordered_map<qint64, double> resultSums(db::Connection& conn)
 {
     std::unordered_map<qint64, double> out;
@@ -93,11 +93,14 @@ std::unordered_map<qint64, double> resultSums(db::Connection& conn)
         sum += *v;
         size += std::abs(*v);
     }
-    if (exact && size < kExactSumLimit)
+    if (exact && size < kExactSumLimit) {
+        for (auto& [key, sum] : out)
+            sum = db::pointSum(sum);
         return out;
+    }
     out.clear();
     for (const db::Row& r :
-         conn.query(QStringLiteral("SELECT uebungID, userID, Sum(resultatber) FROM resultat_auswertung WHERE rowid IN (")
+         conn.query(QStringLiteral("SELECT uebungID, userID, POINTSUM(Sum(resultatber)) FROM resultat_auswertung WHERE rowid IN (")
                     + QLatin1String(kCountedRowIds) + QStringLiteral(") GROUP BY uebungID, userID")))
         out[countedKey(r.at(0).toInt(), int(r.at(1).toInt()))] = r.at(2).toDouble();
     return out;
@@ -387,6 +390,7 @@ void CreateGruppenresultat(db::Connection& conn, int auswID)
             for (const CountedResult& r : c->second)
                 if (const auto sum = sums.find(countedKey(r.uebungID, r.userID)); sum != sums.end())
                     g.resultatgrp += sum->second;
+        g.resultatgrp = db::pointSum(g.resultatgrp);
         for (const Member& m : members[g.gruppenid]) {
             if (!rule || !m.shooter)
                 continue;

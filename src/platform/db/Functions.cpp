@@ -126,6 +126,16 @@ void patternRoundFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, value < 0 ? -rounded : rounded);
 }
 
+// POINTSUM(x): pointSum of a number; Null and whole numbers stay as they are.
+void pointSumFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    sqlite3_result_double(ctx, pointSum(sqlite3_value_double(argv[0])));
+}
+
 // Date parts of a stored date-time text; Null for Null or a text that is no date.
 template <int Part>
 void datePartFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -309,6 +319,22 @@ QByteArray patternRoundedDigits(double value, int decimals)
     return kept.isEmpty() ? QByteArrayLiteral("0") : kept;
 }
 
+double pointSum(double sum)
+{
+    // Six decimals of a sum past 10^9 would go beyond a double's digits; no sum of points gets there.
+    if (!std::isfinite(sum) || std::fabs(sum) >= 1e9)
+        return sum;
+    constexpr double scale = [] {
+        double s = 1;
+        for (int i = 0; i < kPointSumDecimals; ++i)
+            s *= 10;
+        return s;
+    }();
+    // A whole number of millionths divided once is the double nearest to the decimal it writes.
+    const double rounded = std::nearbyint(sum * scale) / scale;
+    return rounded == 0 ? 0.0 : rounded;
+}
+
 void registerFunctions(sqlite3* db)
 {
     const int utf8 = SQLITE_UTF8;
@@ -321,6 +347,7 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "MONTH", 1, det, nullptr, datePartFunc<1>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "DAY", 1, det, nullptr, datePartFunc<2>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "PATTERNROUND", 2, det, nullptr, patternRoundFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "POINTSUM", 1, det, nullptr, pointSumFunc, nullptr, nullptr, nullptr);
 }
 
 } // namespace db

@@ -17,6 +17,16 @@ void registerFunctions(sqlite3* db);
 // a statement compares values as they are printed.
 QByteArray patternRoundedDigits(double value, int decimals);
 
+// A sum of points (of shots, passages, exercises, weapons, a group's or a section's results) at the
+// precision points carry. Shots carry a decimal or two at most (the scoring system delivers
+// tenths), so a sum is taken to kPointSumDecimals decimals: it becomes the number its decimal
+// digits write, as a typed or imported result is, and the binary noise of adding goes. Ten shots
+// 9.9, 8.4 ... that make 90.0 are 90, not 89.99999999999999, for every limit, prize row and other
+// result they are compared with. Every sum of points is taken through it, in C++ and in SQL: the
+// function POINTSUM(x) gives the same (Null for Null, a whole number as it is).
+inline constexpr int kPointSumDecimals = 6;
+double pointSum(double sum);
+
 // Text comparison as the database compares it: equal without regard to case, accents kept apart.
 int compareNoCase(const QString& a, const QString& b);
 // The text as compareNoCase tells texts apart: two texts give the same key exactly when they
