@@ -1,5 +1,8 @@
 #include "app/FigureTarget.h"
 
+#include "app/Converters.h"
+#include "platform/db/Functions.h"
+
 namespace figures {
 
 namespace {
@@ -42,6 +45,54 @@ bool computesFlag(db::Connection& conn, qint64 exercise)
                            + QStringLiteral(" FROM uebungen u WHERE u.uebungID = ?"),
                        {exercise})
         .toBool();
+}
+
+bool hits(double points, const db::Value& figur)
+{
+    return points >= figur.toDouble();
+}
+
+std::map<qint64, db::Value> figureValues(db::Connection& conn, qint64 exercise)
+{
+    std::map<qint64, db::Value> out;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.subID, wertung.figur FROM (subprogramme"
+                                                      " INNER JOIN wertung ON subprogramme.wertungID = wertung.wertungID)"
+                                                      " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
+                                                      " WHERE uebungen.uebungID = ?"),
+                                       {exercise}))
+        out[r[0].toInt()] = r[1];
+    return out;
+}
+
+bool fieldShootingFile(db::Connection& conn)
+{
+    return conn.scalar(QStringLiteral("SELECT dbTemplate FROM version LIMIT 1")).toString() == QLatin1String("FS");
+}
+
+bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
+                const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting, const QString& exerciseDescription)
+{
+    bool flag = ticked;
+    if (computed) {
+        bool target = false;
+        bool missed = false;
+        for (const SheetLine& line : lines) {
+            const auto f = figureBySubId.find(line.subID);
+            if (f == figureBySubId.end() || !isTarget(f->second))
+                continue;
+            target = true;
+            missed = missed || (line.points && !hits(*line.points, f->second));
+        }
+        flag = target && !missed;
+    }
+    if (!fieldShooting || !flag)
+        return flag;
+    if (DigitsOnly(exerciseDescription) != QLatin1String("300"))
+        return false;
+    double total = 0;
+    for (const SheetLine& line : lines)
+        total += line.points.value_or(0.0);
+    return db::pointSum(total) >= 54;
 }
 
 int clearFlagsWithoutTarget(db::Connection& conn, std::optional<qint64> exercise)

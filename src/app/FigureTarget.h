@@ -3,7 +3,9 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <map>
 #include <optional>
+#include <vector>
 
 // The all-figures flag of a stand sheet (punkte.aFigur) grants every crown and card wished for,
 // whatever the total. Its one rule: the figure value of a value profile (wertung.figur) is the least
@@ -24,6 +26,34 @@ QString targetSql(const QString& column);
 bool computesFlag(db::Connection& conn, qint64 exercise);
 // The same test in SQL on a programme-id column ("u.progID").
 QString computesFlagSql(const QString& progColumn);
+
+// A shot hits its figure when its points reach the figure value: a decimal 2.6 on a figure of 3 is
+// a miss, as a 2 is. `figur` is a target (isTarget).
+bool hits(double points, const db::Value& figur);
+
+// A line of a stand sheet, or a stored row of it, as the flag reads it: its passage and its points
+// (none: it holds no number, and neither hits nor misses).
+struct SheetLine {
+    qint64 subID = 0;
+    std::optional<double> points;
+};
+
+// The figure value of each passage of the exercise's programme (wertung.figur by subID).
+std::map<qint64, db::Value> figureValues(db::Connection& conn, qint64 exercise);
+
+// Whether the file is a field-shooting database (version.dbTemplate "FS").
+bool fieldShootingFile(db::Connection& conn);
+
+// The all-figures flag a sheet stores, one rule for whoever stores it: both entry windows, the
+// scoring system's series and the recount. Where the program computes it (computesFlag), some
+// passage has a figure target and every line of such a passage hits it (a passage without a target
+// neither sets nor clears it); elsewhere the box as a person ticked it. In a field-shooting database
+// the flag holds only in the 300 m exercise (the digits of its description are "300") and only from
+// a total of 54 points, the sum of every line (db::pointSum): the flag grants crown and card whatever
+// the total, and field shooting grants them no lower. figureBySubId: figureValues, read where
+// computed.
+bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
+                const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting, const QString& exerciseDescription);
 
 // Exercises whose flag the program computes and whose programme has no figure target: no sheet of
 // theirs can hold the flag. Sheets stored before this rule, or brought in by an import, a copy, a

@@ -438,17 +438,6 @@ bool sameEntries(const SheetInput& a, const SheetInput& b)
     return true;
 }
 
-bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const std::vector<SheetRow>& rows)
-{
-    if (DigitsOnly(exerciseDescription) != QLatin1String("300"))
-        return false;
-    qint64 sum = 0;
-    for (const SheetRow& r : rows)
-        if (r.isEntryLine())
-            sum += sheetWholeNumber(r.text).value_or(0);
-    return sum < 54 ? false : figur;
-}
-
 GroupRule readGroupRule(db::Connection& conn, qint64 exercise, qint64 shooter, qint64 weapon)
 {
     GroupRule rule;
@@ -508,41 +497,20 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
     return failures;
 }
 
-bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db::Value>& figureBySubId)
-{
-    bool target = false;
-    for (const SheetRow& row : rows) {
-        if (!row.isEntryLine())
-            continue;
-        const auto f = figureBySubId.find(row.subId);
-        if (f == figureBySubId.end() || !figures::isTarget(f->second))
-            continue;
-        target = true;
-        const std::optional<qint64> points = sheetWholeNumber(row.text);
-        if (points && double(*points) < f->second.toDouble())
-            return false;
-    }
-    return target;
-}
-
 std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise)
 {
-    std::map<qint64, db::Value> figures;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.subID, wertung.figur FROM (subprogramme"
-                                                      " INNER JOIN wertung ON subprogramme.wertungID = wertung.wertungID)"
-                                                      " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
-                                                      " WHERE uebungen.uebungID = ?"),
-                                       {exercise}))
-        figures[r[0].toInt()] = r[1];
-    return figures;
+    return figures::figureValues(conn, exercise);
 }
 
 bool savedFigureFlag(bool ticked, bool computed, const std::vector<SheetRow>& rows,
                      const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
                      const QString& exerciseDescription)
 {
-    const bool flag = computed ? allFiguresHit(rows, figureBySubId) : ticked;
-    return fieldShooting ? fieldShootingFigure(flag, exerciseDescription, rows) : flag;
+    std::vector<figures::SheetLine> lines;
+    for (const SheetRow& row : rows)
+        if (row.isEntryLine())
+            lines.push_back({row.subId, numberOrNone(row.text)});
+    return figures::storedFlag(ticked, computed, lines, figureBySubId, fieldShooting, exerciseDescription);
 }
 
 QString storedState(db::Connection& conn, qint64 exercise, qint64 shooter, bool flagComputed)

@@ -157,22 +157,16 @@ bool anyPoints(const SheetInput& sheet);
 // Whether two states of one sheet hold the same of what a save writes: the points of each line,
 // the weapon, the wishes, the low shot and the all-figures flag.
 bool sameEntries(const SheetInput& a, const SheetInput& b);
-// Field shooting: the figure flag of a 300 m exercise holds from a total of 54; any other exercise
-// of such a database stores it cleared.
-bool fieldShootingFigure(bool figur, const QString& exerciseDescription, const std::vector<SheetRow>& rows);
-
-// The all-figures flag computed from the lines: some passage has a figure target and every line of
-// such a passage reaches it (figures::isTarget; a passage without a target neither sets nor clears
-// the flag).
-bool allFiguresHit(const std::vector<SheetRow>& rows, const std::map<qint64, db::Value>& figureBySubId);
-std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise);
-// The all-figures flag a sheet stores when it is saved: where the program computes it (`computed`,
-// figures::computesFlag) what the lines say, else the box as ticked; in a field-shooting database
-// the 300 m rule has the last word. figureBySubId: readFigureValues, needed only where computed.
-// Multiple entry saves its sheets by it, and the online import the series no person ticks for.
+// The all-figures flag a sheet stores when it is saved (figures::storedFlag of its entry lines): where
+// the program computes it (`computed`, figures::computesFlag) what the lines say, else the box as
+// ticked; in a field-shooting database the 300 m rule has the last word. figureBySubId:
+// readFigureValues, needed only where computed. Both entry windows save their sheets by it, and the
+// online import the series no person ticks for.
 bool savedFigureFlag(bool ticked, bool computed, const std::vector<SheetRow>& rows,
                      const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
                      const QString& exerciseDescription);
+// figures::figureValues.
+std::map<qint64, db::Value> readFigureValues(db::Connection& conn, qint64 exercise);
 
 // How a window stores its sheet.
 struct StoreOptions {

@@ -1,6 +1,7 @@
 #include "services/ExerciseTools.h"
 
 #include "app/FigureTarget.h"
+#include "app/Numbers.h"
 #include "services/OpenSheets.h"
 
 namespace exercise {
@@ -32,18 +33,22 @@ bool recountFigures(db::Connection& c, qint64 uebungID)
     db::Transaction t(c);
     if (!figures::computesFlag(c, uebungID))
         return false;
-    const QString target = figures::targetSql(QStringLiteral("w.figur"));
-    const bool anyTarget = c.queryOne(QStringLiteral("SELECT 1 FROM (uebungen u INNER JOIN subprogramme s ON u.progID = s.progID) "
-                                                     "INNER JOIN wertung w ON s.wertungID = w.wertungID WHERE u.uebungID = ? AND ")
-                                          + target,
-                                      {uebungID})
-                               .has_value();
-    c.execute(QStringLiteral("UPDATE punkte SET aFigur = ? WHERE uebungID = ?"), {db::Value(anyTarget), uebungID});
-    c.execute(QStringLiteral("UPDATE punkte SET aFigur = 0 WHERE uebungID = ?1 AND userID IN ("
-                             "SELECT p.userID FROM (subprogramme s INNER JOIN punkte p ON s.subID = p.subID) "
-                             "INNER JOIN wertung w ON s.wertungID = w.wertungID WHERE p.uebungID = ?1 AND ")
-                  + target + QStringLiteral(" AND p.punkte < w.figur)"),
-              {uebungID});
+    const std::map<qint64, db::Value> figureBySubId = figures::figureValues(c, uebungID);
+    const bool fieldShooting = figures::fieldShootingFile(c);
+    const QString description =
+        c.scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {uebungID}).toString();
+    // Each shooter's rows as the lines of his sheet, judged as a save judges them.
+    std::map<qint64, std::vector<figures::SheetLine>> sheets;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT userID, subID, punkte FROM punkte"
+                                                   " WHERE uebungID = ? AND userID IS NOT NULL"),
+                                    {uebungID}))
+        sheets[r.at(0).toInt()].push_back(
+            {r.at(1).toInt(), r.at(2).isNumber() ? std::optional(r.at(2).toDouble()) : numberOrNone(r.at(2).toString())});
+    c.execute(QStringLiteral("UPDATE punkte SET aFigur = 0 WHERE uebungID = ?"), {uebungID});
+    db::Statement keep = c.prepare(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE uebungID = ? AND userID = ?"));
+    for (const auto& [shooter, lines] : sheets)
+        if (figures::storedFlag(false, true, lines, figureBySubId, fieldShooting, description))
+            keep.execute({uebungID, shooter});
     t.commit();
     return true;
 }

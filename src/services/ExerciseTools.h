@@ -14,11 +14,12 @@ enum class ConvertRefusal { None, NoResults, ForeignTarget };
 ConvertRefusal convertRefusal(db::Connection& c, qint64 uebungID);
 QString convertRefusalMessage(ConvertRefusal r);
 
-// Recounts the all-figures-hit flag of the exercise's results: a shooter keeps it on all his rows
-// when none of them has fewer points than the figure value of its passage's scoring profile; a
-// programme without a figure target (figures::isTarget) leaves nobody the flag. Only for an
-// exercise whose flag the program computes (figures::computesFlag); false (nothing changed)
-// otherwise.
+// Recounts the all-figures-hit flag of the exercise's results by the rule a sheet is saved with
+// (figures::storedFlag): a shooter keeps it on all his rows when none of them has fewer points than
+// the figure value of its passage's scoring profile, and in a field-shooting database only in the
+// 300 m exercise from a total of 54; a programme without a figure target (figures::isTarget)
+// leaves nobody the flag. Only for an exercise whose flag the program computes
+// (figures::computesFlag); false (nothing changed) otherwise.
 bool recountFigures(db::Connection& c, qint64 uebungID);
 
 // Deletes every result row of the exercise; refused (false, nothing deleted) while a station other

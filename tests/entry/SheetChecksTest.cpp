@@ -117,14 +117,6 @@ TEST(SheetChecks, UnlimitedSheetsCheckFilledLinesAndTheMinimum)
     EXPECT_EQ(joined(unlimitedFailures(noWeapon, five)), QStringLiteral("Type de fusil indéterminé!"));
 }
 
-TEST(SheetChecks, AllFiguresHitWhenEveryShotReachesItsPassagesFigureValue)
-{
-    const std::map<qint64, db::Value> figures{{1, 8.0}, {2, db::Value()}};
-    EXPECT_TRUE(allFiguresHit(limited({shot("8"), shot("10")}).rows, figures));
-    EXPECT_FALSE(allFiguresHit(limited({shot("8"), shot("7")}).rows, figures));
-    EXPECT_TRUE(allFiguresHit(limited({shot("8"), shot("0", "10", 2)}).rows, figures)) << "a passage without figure value";
-}
-
 TEST(SheetChecks, MultipleEntryTextsAndTheFieldShootingRules)
 {
     SheetInput s = limited({shot(""), shot("11")});
@@ -136,19 +128,57 @@ TEST(SheetChecks, MultipleEntryTextsAndTheFieldShootingRules)
                            "Type de fusil pas déterminé!",
                            "Sélectionner au moins une option d'évaluation de désir de distinction!",
                            "Le programme a Tir A déjà tiré des Tireurs!"}));
+}
 
-    // The figure flag of field shooting: at 300 m it holds from a total of 54; elsewhere never.
-    std::vector<SheetRow> lines;
-    for (int i = 0; i < 6; ++i)
-        lines.push_back(shot("9"));
-    const std::vector<SheetRow> total54 = limited(lines).rows;
-    lines.back().text = QStringLiteral("8");
-    const std::vector<SheetRow> total53 = limited(lines).rows;
-    EXPECT_TRUE(fieldShootingFigure(true, QStringLiteral("Tir en campagne 300"), total54));
-    EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir en campagne 300"), total53));
-    EXPECT_FALSE(fieldShootingFigure(false, QStringLiteral("300 m"), total54)) << "the flag is never set by the total";
-    EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir 300m 2024"), total54)) << "digits 3002024";
-    EXPECT_FALSE(fieldShootingFigure(true, QStringLiteral("Tir 50 m"), total54));
+// The one rule of the figure flag, as every window and the scoring system store it: a shot hits its
+// figure when its points reach the figure value (2.6 misses a figure of 3); in field shooting the
+// flag holds only at 300 m and from a total of 54, the exact sum of the shots.
+TEST(SheetChecks, TheFigureFlagOneRule)
+{
+    auto repeated = [](const char* points, int n) { return std::vector<const char*>(size_t(n), points); };
+    auto with = [](std::vector<const char*> v, const char* last) {
+        v.push_back(last);
+        return v;
+    };
+    auto rowsOf = [&](const std::vector<const char*>& points) {
+        std::vector<SheetRow> out;
+        for (const char* p : points)
+            out.push_back(shot(p));
+        return limited(out).rows;
+    };
+    const std::map<qint64, db::Value> figure8{{1, 8.0}, {2, db::Value()}};
+    const std::map<qint64, db::Value> figure3{{1, 3.0}};
+    const QString ring = QStringLiteral("Tir A");
+    const QString fs300 = QStringLiteral("Tir en campagne 300");
+    const struct {
+        const char* what;
+        std::vector<SheetRow> rows;
+        std::map<qint64, db::Value> figures;
+        bool ticked, computed, fieldShooting;
+        QString description;
+        bool flag;
+    } cases[] = {
+        {"every shot on its figure", rowsOf({"8", "10"}), figure8, false, true, false, ring, true},
+        {"one below", rowsOf({"8", "7"}), figure8, true, true, false, ring, false},
+        {"a passage without figure value", limited({shot("8"), shot("0", "10", 2)}).rows, figure8, false, true, false, ring,
+         true},
+        {"17 x 3 and a 3", rowsOf(with(repeated("3", 17), "3")), figure3, false, true, false, ring, true},
+        {"17 x 3 and a 2.6 misses", rowsOf(with(repeated("3", 17), "2.6")), figure3, false, true, false, ring, false},
+        {"17 x 3 and a 2", rowsOf(with(repeated("3", 17), "2")), figure3, false, true, false, ring, false},
+        {"ticked by a person", rowsOf({"7"}), figure8, true, false, false, ring, true},
+        {"field shooting at 300 m from 54", rowsOf(repeated("9", 6)), figure8, false, true, true, fs300, true},
+        {"field shooting at 300 m below 54", rowsOf(with(repeated("9", 5), "8")), figure8, false, true, true, fs300, false},
+        {"decimal shots that make 54", rowsOf({"8.0", "9.7", "9.1", "9.3", "8.4", "9.5"}), figure8, false, true, true, fs300,
+         true},
+        {"ticked at 300 m from 54", rowsOf(repeated("9", 6)), figure8, true, false, true, fs300, true},
+        {"never set by the total", rowsOf(repeated("9", 6)), figure8, false, false, true, QStringLiteral("300 m"), false},
+        {"digits 3002024", rowsOf(repeated("9", 6)), figure8, false, true, true, QStringLiteral("Tir 300m 2024"), false},
+        {"field shooting elsewhere", rowsOf(repeated("9", 6)), figure8, true, true, true, QStringLiteral("Tir 50 m"), false},
+        {"the same elsewhere than field shooting", rowsOf(repeated("9", 6)), figure8, true, true, false,
+         QStringLiteral("Tir 50 m"), true},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(savedFigureFlag(k.ticked, k.computed, k.rows, k.figures, k.fieldShooting, k.description), k.flag) << k.what;
 }
 
 } // namespace entry

@@ -8,6 +8,7 @@
 #include "exchange/ExchangeState.h"
 #include "exchange/OnlineImport.h"
 #include "exchange/frmOnline.h"
+#include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
 #include "mainwindow/frmmirel.h"
 #include "platform/db/Connection.h"
