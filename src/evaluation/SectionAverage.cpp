@@ -650,6 +650,49 @@ private:
     const std::vector<int>* m_shooters = nullptr;
 };
 
+// A section's participants are its shooters, each once, with the result the individual ranking
+// gives him: the sum of the rows it counts for him (those with a weighted result; a row under a
+// weapon or category that is gone counts for nothing), and the weapon category of the best of those
+// rows, one that takes part in the section's programme before one that does not. A shooter without
+// such a row is none. rowsOf: the rows of each participant, in the order of the participants.
+std::vector<SectionResult> perShooter(const std::vector<SectionResult>& rows, const std::vector<int>& shooters,
+                                      std::vector<std::vector<size_t>>& rowsOf)
+{
+    const auto takesPart = [](const SectionResult& r) { return r.categoryExists && r.zwingend.has_value(); };
+    std::vector<SectionResult> out;
+    std::vector<size_t> facts; // the row whose category each participant takes
+    std::unordered_map<int, size_t> index;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SectionResult& row = rows[i];
+        if (!row.resultatber)
+            continue;
+        const auto [at, added] = index.try_emplace(shooters.at(i), out.size());
+        if (added) {
+            out.push_back(row);
+            facts.push_back(i);
+            rowsOf.push_back({i});
+            continue;
+        }
+        SectionResult& sum = out[at->second];
+        const SectionResult& best = rows[facts[at->second]];
+        if (std::pair(takesPart(row), *row.resultatber) > std::pair(takesPart(best), *best.resultatber)) {
+            facts[at->second] = i;
+            sum.zwingend = row.zwingend;
+            sum.categoryExists = row.categoryExists;
+        }
+        if (row.resultat)
+            sum.resultat = sum.resultat.value_or(0.0) + *row.resultat;
+        *sum.resultatber += *row.resultatber;
+        rowsOf[at->second].push_back(i);
+    }
+    for (SectionResult& r : out) {
+        if (r.resultat)
+            r.resultat = db::pointSum(*r.resultat);
+        r.resultatber = db::pointSum(*r.resultatber);
+    }
+    return out;
+}
+
 } // namespace
 
 void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol& protocol,
@@ -723,27 +766,7 @@ void CreateSektionsdurchschnitt(db::Connection& conn, int auswSektion, Protocol&
             }
         }
         const std::vector<SectionResult> rows = source.results(call.uebungID, progID, auswSektion);
-        const std::vector<int> shooters = source.shooters();
-        // A section's participants are its shooters: each counts once, with the result the
-        // individual ranking gives him, the sum of his rows (one per weapon he shot with), and the
-        // facts of his first row; his rows count together.
-        std::unordered_map<int, size_t> index;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const auto [at, added] = index.try_emplace(shooters.at(i), in.results.size());
-            if (added) {
-                in.results.push_back(rows[i]);
-                rowsOf.push_back({i});
-                continue;
-            }
-            SectionResult& r = in.results[at->second];
-            const auto add = [](std::optional<double>& sum, const std::optional<double>& v) {
-                if (v)
-                    sum = db::pointSum(sum.value_or(0.0) + *v);
-            };
-            add(r.resultat, rows[i].resultat);
-            add(r.resultatber, rows[i].resultatber);
-            rowsOf[at->second].push_back(i);
-        }
+        in.results = perShooter(rows, source.shooters(), rowsOf);
         outcome = computeSectionAverage(in);
     }
 

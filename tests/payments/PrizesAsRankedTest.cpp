@@ -159,6 +159,54 @@ TEST_F(PrizesAsRanked, AShooterWithTwoWeaponsIsOneParticipantOfHisSection)
                            {vera}).toInt(), 2);
 }
 
+// A section counts each shooter once, with the rows the ranking counts for him. Otto shot 50 with a
+// weapon deleted since and 60 with the Fusil neuf: the ranking gives him 60, and so does his
+// section, with the sort text "0060", first before Aarau's 55 and paid Fr. 100, whether the deleted
+// weapon's id comes before the Fusil neuf's or after it (he is not left out for a first row that no
+// longer counts, nor does that row's 50 join his section's sort text).
+TEST_F(PrizesAsRanked, AShooterCountsForHisSectionWithTheRowsTheRankingCounts)
+{
+    conn->executeScript(QStringLiteral(
+        "INSERT INTO bargaben (bargabenID, description, katweise, punktweise, akatid, akarte) VALUES"
+        " (1, 'Rangs', 0, 0, 0, 0);"
+        "INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 100, 0), (1, 0, 2, 50, 0);"
+        "INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (50, 'Fusil neuf', 1, 100);"));
+    for (const int gone : {40, 60}) {
+        SCOPED_TRACE(gone);
+        conn->execute(QStringLiteral("INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (?, 'Ancien', 1, 100)"),
+                      {gone});
+        const int uebung = exercise({{"nopflicht", 20}});
+        oneCompulsoryResult(prog);
+        const int ottos = insert(QStringLiteral("sektion"), {{"description", "Otto"}, {"ligaID", 1}});
+        const int otto = insert(QStringLiteral("schuetzen"), {{"namen", "Otto"}, {"vorname", "X"}, {"sektionID", ottos},
+                                                              {"gewehrID", 50}, {"alterskatid", 3}, {"mann", -1},
+                                                              {"geb", QDate(1980, 5, 17)}});
+        shots(otto, uebung, sub, gone, {50}, {{"beide", 0}});
+        shots(otto, uebung, sub, 50, {60}, {{"beide", 0}});
+        shooter(QStringLiteral("Aarau"), insert(QStringLiteral("sektion"), {{"description", "Aarau"}, {"ligaID", 1}}),
+                uebung, 55);
+        conn->execute(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = ?"), {gone});
+        const int wettkampf = gone == 40 ? 1 : 2;
+        competition(wettkampf, uebung, 3, 1, true);
+        evaluate(wettkampf);
+        QStringList ranked;
+        for (const db::Row& r : conn->query(
+                 QStringLiteral("SELECT k.description, b.anzschuetzen, b.anzPflicht, b.sektion, b.rang, b.auszahlung, b.sorta"
+                                " FROM sektionsrangliste_bschiessen b INNER JOIN sektion k ON k.sektionID = b.sektionID"
+                                " WHERE b.subWettID = ? ORDER BY b.rang"),
+                 {wettkampf}))
+            ranked << QStringLiteral("%1 %2/%3 %4 %5 %6 %7")
+                          .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(),
+                               FormatNumber(r.at(3).toDouble(), QStringLiteral("0.000")), r.at(4).toString(),
+                               r.at(5).toString(), r.at(6).toString());
+        EXPECT_EQ(ranked.join(u'|').toStdString(), "Otto 1/1 60.000 1 100 0060|Aarau 1/1 55.000 2 50 0055");
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT resultat FROM rangierung_bschiessen WHERE subWettID = ? AND UserID = ?"),
+                               {wettkampf, otto}).toDouble(),
+                  60.0);
+        conn->execute(QStringLiteral("UPDATE uebungen SET mfach = 0 WHERE uebungID = ?"), {uebung});
+    }
+}
+
 // Point ranges 60-69, 80-89 and 90-100: 89.5 falls between two of them and is paid from the lower
 // one, at the range and in the competition alike, as is 69.5, and 100.5 from the last range that
 // holds its 100 points; 88.5 and 90 as before; below the first range, past the last and in the gap
