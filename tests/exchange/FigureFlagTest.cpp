@@ -19,7 +19,6 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -54,10 +53,7 @@ protected:
         settings::set(setting::Ablageverzeichnis, base);
         const QString folder = base + QStringLiteral("/Vantrel Ablage");
         QDir().mkpath(folder);
-        const QString onlinePath = folder + QLatin1Char('/') + online::kParameterFile;
-        QFile::copy(QDir(testenv::templateDir()).filePath(online::kParameterFile), onlinePath);
-        QFile(onlinePath).setPermissions(QFile(onlinePath).permissions() | QFileDevice::WriteOwner);
-        onlineDb = std::make_unique<db::Connection>(onlinePath);
+        onlineDb = std::make_unique<db::Connection>(testenv::templateFileIn(online::kParameterFile, folder));
         setup.shotFile = folder + QStringLiteral("/schuss.csv");
         setup.logPath = folder + QStringLiteral("/Online.log");
         setup.rows = {{1, QStringLiteral("Tir en campagne 300 m"), QStringLiteral("1"), 1, 18, 1, 18, 18}};
@@ -131,20 +127,8 @@ protected:
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
         onlineDb->executeScript(QStringLiteral("DELETE FROM online; DELETE FROM wartend;"
                                                " UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = '';"));
-        QFile f(setup.shotFile);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!testenv::writeShotData(setup.shotFile, QStringLiteral("7777"), shots, QStringLiteral("0"), QStringLiteral("1")))
             return QStringLiteral("no shot file");
-        for (const QString& shot : shots) {
-            // Start number, value, match shot, low-shot value and passage code at their default places.
-            QStringList fields(28);
-            fields[0] = QStringLiteral("7777");
-            fields[1] = shot;
-            fields[2] = QStringLiteral("1");
-            fields[4] = QStringLiteral("0");
-            fields[27] = QStringLiteral("1");
-            f.write(fields.join(QLatin1Char(';')).toLatin1() + "\r\n");
-        }
-        f.close();
         SilentTick host;
         online::runTick(*onlineDb, *gConnection, setup, host);
         if (testenv::queryRows(gDBPath, QStringLiteral("SELECT punktID FROM punkte")).size() != shots.size())

@@ -32,10 +32,7 @@ protected:
                             "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 1);"));
         const QString folder = base + QStringLiteral("/Vantrel Ablage");
         QDir().mkpath(folder);
-        const QString onlinePath = folder + QLatin1Char('/') + online::kParameterFile;
-        QFile::copy(QDir(testenv::templateDir()).filePath(online::kParameterFile), onlinePath);
-        QFile(onlinePath).setPermissions(QFile(onlinePath).permissions() | QFileDevice::WriteOwner);
-        onlineDb = std::make_unique<db::Connection>(onlinePath);
+        onlineDb = std::make_unique<db::Connection>(testenv::templateFileIn(online::kParameterFile, folder));
         setup.shotFile = folder + QStringLiteral("/schuss.csv");
         setup.logPath = folder + QStringLiteral("/Online.log");
         setup.rows = {{1, QStringLiteral("Tir de section"), QStringLiteral("1"), 1, 5, 1, 5, 5}};
@@ -48,20 +45,11 @@ protected:
     // One tick over his five shots.
     void importShots(const std::vector<int>& shots)
     {
-        QFile f(setup.shotFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (int shot : shots) {
-            // The fields at the interface's default numbers: start number, value, match shot, low-shot
-            // value, passage code.
-            QStringList fields(28);
-            fields[0] = QStringLiteral("4711");
-            fields[1] = QString::number(shot);
-            fields[2] = QStringLiteral("1");
-            fields[4] = QStringLiteral("85");
-            fields[27] = QStringLiteral("1");
-            f.write(fields.join(QLatin1Char(';')).toLatin1() + "\r\n");
-        }
-        f.close();
+        QStringList values;
+        for (int shot : shots)
+            values << QString::number(shot);
+        ASSERT_TRUE(testenv::writeShotData(setup.shotFile, QStringLiteral("4711"), values, QStringLiteral("85"),
+                                           QStringLiteral("1")));
         NoWindowTick host;
         online::runTick(*onlineDb, *gConnection, setup, host);
         ASSERT_EQ(count(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = 1 AND uebungID = 1")), 5);

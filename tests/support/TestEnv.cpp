@@ -71,6 +71,33 @@ QString templateCopy(const QString& name)
     return path;
 }
 
+QString templateFileIn(const QString& file, const QString& folder)
+{
+    const QString path = QDir(folder).filePath(file);
+    if (!QFile::copy(QDir(templateDir()).filePath(file), path))
+        throw std::runtime_error(("template file not copied: " + path).toStdString());
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    return path;
+}
+
+bool writeShotData(const QString& path, const QString& startNumber, const QStringList& values,
+                   const QString& secondary, const QString& passageCode)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const QString& value : values) {
+        QStringList fields(28);
+        fields[0] = startNumber;
+        fields[1] = value;
+        fields[2] = QStringLiteral("1");
+        fields[4] = secondary;
+        fields[27] = passageCode;
+        f.write(fields.join(QLatin1Char(';')).toLatin1() + "\r\n");
+    }
+    return true;
+}
+
 QString emptyDatabase()
 {
     return templateCopy(QStringLiteral("gewehr.qxm"));
