@@ -87,7 +87,8 @@ std::vector<db::Row> sectionRows(db::Connection& conn, const PressTextOptions& o
         " FROM sektion INNER JOIN sektionsrangliste ON sektion.sektionID = sektionsrangliste.sektionID");
     db::Params params;
     if (o.Selection == Sel::FromPoints) {
-        sql += QStringLiteral(" WHERE sektionsrangliste.sektion >= ?");
+        // As the list prints the average and the ranking orders it.
+        sql += QStringLiteral(" WHERE PATTERNROUND(sektionsrangliste.sektion, 3) >= ?");
         params.emplace_back(o.MinPoints);
     }
     sql += QStringLiteral(" ORDER BY ") + evaluation::sectionRankingOrder(QStringLiteral("sektionsrangliste"));

@@ -326,6 +326,12 @@ TEST_F(PressFamilies, SectionsInThreeDecimalsNumberedByPosition)
     options.Selection = Sel::CrownOnly;
     options.ExerciseID = 77;
     EXPECT_EQ(lines().size(), 4);
+    // An average reaches the lowest points as it prints: 361.2 / 3 lies a little below 120.4.
+    exec("DELETE FROM sektionsrangliste");
+    exec("INSERT INTO sektionsrangliste (sektionID, sektion, sorta, sortb) VALUES (3, 361.2 / 3, 60, 0)");
+    options.Selection = Sel::FromPoints;
+    options.MinPoints = 120.4;
+    EXPECT_EQ(lines(), QStringList({"Tir 2026", "1.Aarau 120.400/60"}));
 }
 
 TEST_F(PressFamilies, GroupRankingByRank)
