@@ -55,9 +55,9 @@ public:
     TextKey GetResultatSortString(int userID);
 
     // Each shooter's counted shots in the exercise (or passage) added up, as the database's Sum
-    // over punkte_rang gives them (taken through POINTSUM): none for a shooter with empty values only. Nothing unless the
-    // exercise's rows are held here (the run counted it again) and every sum is exact
-    // (exactSumPart).
+    // over punkte_rang gives them (taken through POINTSUM): none for a shooter with empty values
+    // only. Nothing unless the exercise's rows are held here (the run counted it again) and every
+    // sum is exact (exactSumPart).
     std::optional<std::unordered_map<qint64, std::optional<double>>> countedSums(int uebungID, int passage) const;
 
 private:
@@ -160,9 +160,9 @@ std::vector<GroupMembership> readGroupMemberships(db::Connection& conn);
 std::optional<double> exactSumPart(const db::Statement::StoredColumn& value);
 constexpr double kExactSumLimit = 4398046511104.0; // 2^42
 // Each id's values from the rows (id, value) of the statement, added up in memory as the database's
-// Sum grouped by id would give them, each sum taken through db::pointSum: none for an id with empty values only. An empty id is passed
-// over. Nothing when that is not beyond doubt: an id stored as anything but a whole number within
-// 32 bits, or a value that exactSumPart refuses.
+// Sum grouped by id would give them, each sum taken through db::pointSum: none for an id with empty
+// values only. An empty id is passed over. Nothing when that is not beyond doubt: an id stored as
+// anything but a whole number within 32 bits, or a value that exactSumPart refuses.
 std::optional<std::unordered_map<qint64, std::optional<double>>> exactSums(db::Connection& conn, const QString& sql,
                                                                            const db::Params& params);
 
