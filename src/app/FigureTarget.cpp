@@ -55,11 +55,12 @@ bool hits(double points, const db::Value& figur)
 std::map<qint64, db::Value> figureValues(db::Connection& conn, qint64 exercise)
 {
     std::map<qint64, db::Value> out;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT subprogramme.subID, wertung.figur FROM (subprogramme"
-                                                      " INNER JOIN wertung ON subprogramme.wertungID = wertung.wertungID)"
-                                                      " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
-                                                      " WHERE uebungen.uebungID = ?"),
-                                       {exercise}))
+    for (const db::Row& r :
+         conn.query(QStringLiteral("SELECT subprogramme.subID, wertung.figur FROM (subprogramme"
+                                   " INNER JOIN wertung ON subprogramme.wertungID = wertung.wertungID)"
+                                   " INNER JOIN uebungen ON subprogramme.progID = uebungen.progID"
+                                   " WHERE uebungen.uebungID = ?"),
+                    {exercise}))
         out[r[0].toInt()] = r[1];
     return out;
 }
@@ -70,7 +71,8 @@ bool fieldShootingFile(db::Connection& conn)
 }
 
 bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
-                const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting, const QString& exerciseDescription)
+                const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
+                const QString& exerciseDescription)
 {
     bool flag = ticked;
     if (computed) {

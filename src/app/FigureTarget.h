@@ -53,7 +53,8 @@ bool fieldShootingFile(db::Connection& conn);
 // the total, and field shooting grants them no lower. figureBySubId: figureValues, read where
 // computed.
 bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
-                const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting, const QString& exerciseDescription);
+                const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
+                const QString& exerciseDescription);
 
 // Exercises whose flag the program computes and whose programme has no figure target: no sheet of
 // theirs can hold the flag. Sheets stored before this rule, or brought in by an import, a copy, a

@@ -131,11 +131,13 @@ void frmEingabe::beforeStore(SheetInput& sheet)
     // As multiple entry and the scoring system store it: every passage shot by shot, the flag is
     // what the shots say; in field shooting the 300 m rule has the last word.
     const bool computed = !chkFigur->isEnabled();
-    const QString description =
-        gConnection->scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {sheet.exercise}).toString();
-    sheet.figur = savedFigureFlag(sheet.figur, computed, sheet.rows,
-                                  computed ? readFigureValues(*gConnection, sheet.exercise) : std::map<qint64, db::Value>{},
-                                  gDBTemplate == QLatin1String("FS"), description);
+    const QString description
+        = gConnection->scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {sheet.exercise})
+              .toString();
+    sheet.figur
+        = savedFigureFlag(sheet.figur, computed, sheet.rows,
+                          computed ? readFigureValues(*gConnection, sheet.exercise) : std::map<qint64, db::Value>{},
+                          gDBTemplate == QLatin1String("FS"), description);
     chkFigur->setChecked(sheet.figur);
 }
 

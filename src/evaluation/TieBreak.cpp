@@ -513,7 +513,9 @@ MemberValues tieMemberSums(db::Connection& conn, int uebungID, int passage, cons
                 out.values.emplace(memberKey(0, user), *sum);
         return out;
     }
-    return readValues(conn, QStringLiteral("SELECT userID, POINTSUM(Sum(punkte)) AS wert") + where + QStringLiteral(" GROUP BY userID"),
+    return readValues(conn,
+                      QStringLiteral("SELECT userID, POINTSUM(Sum(punkte)) AS wert") + where
+                          + QStringLiteral(" GROUP BY userID"),
                       params);
 }
 

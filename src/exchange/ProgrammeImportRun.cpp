@@ -651,8 +651,9 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
         out.uebungID = s.uebungIdNew.toLongLong();
         // The minimum total: a shooter whose points in the new exercise stay below it loses them all.
         const int removed = c.execute(
-            QStringLiteral("DELETE FROM punkte WHERE uebungID = ? AND userID IN (SELECT userID FROM punkte WHERE uebungID = ? "
-                           "GROUP BY userID HAVING POINTSUM(Sum(punkte)) < ?)"),
+            QStringLiteral(
+                "DELETE FROM punkte WHERE uebungID = ? AND userID IN (SELECT userID FROM punkte WHERE uebungID = ? "
+                "GROUP BY userID HAVING POINTSUM(Sum(punkte)) < ?)"),
             {out.uebungID, out.uebungID, *minimum});
         out.kept = out.written - removed;
         tx.commit();

@@ -250,9 +250,11 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
         // Every row of a translated shooter carries his untranslated total.
         conn.execute(QStringLiteral("DROP TABLE IF EXISTS temp.merge_totals"));
         conn.execute(QStringLiteral("CREATE TEMP TABLE merge_totals (userID INTEGER PRIMARY KEY, total REAL)"));
-        conn.execute(QStringLiteral("INSERT INTO temp.merge_totals (userID, total) SELECT userID, POINTSUM(sum(oldwert)) FROM punkte "
-                                    "WHERE uebungID = ? AND changewert <> 0 GROUP BY userID"),
-                     {r.target});
+        conn.execute(
+            QStringLiteral(
+                "INSERT INTO temp.merge_totals (userID, total) SELECT userID, POINTSUM(sum(oldwert)) FROM punkte "
+                "WHERE uebungID = ? AND changewert <> 0 GROUP BY userID"),
+            {r.target});
         conn.execute(QStringLiteral("UPDATE punkte SET oldwert = (SELECT total FROM temp.merge_totals t WHERE t.userID = punkte.userID) "
                                     "WHERE uebungID = ? AND userID IN (SELECT userID FROM temp.merge_totals)"),
                      {r.target});

@@ -160,9 +160,9 @@ TEST(Numbers, SumsOfPointsAreTheNumberTheirDecimalsWrite)
         double in;
         double out;
     } cases[] = {
-        {ninety, 90.0},           {0.1 + 0.2, 0.3},    {-(0.1 + 0.2), -0.3},  {89.5, 89.5},
-        {added({10, 9, 8}), 27},  {0.0, 0.0},          {-1e-9, 0.0},          {1234.5678904, 1234.56789},
-        {1e9 + 0.25, 1e9 + 0.25},
+        {ninety, 90.0}, {0.1 + 0.2, 0.3},           {-(0.1 + 0.2), -0.3},
+        {89.5, 89.5},   {added({10, 9, 8}), 27},    {0.0, 0.0},
+        {-1e-9, 0.0},   {1234.5678904, 1234.56789}, {1e9 + 0.25, 1e9 + 0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -176,7 +176,8 @@ TEST(Numbers, SumsOfPointsAreTheNumberTheirDecimalsWrite)
         conn.execute(QStringLiteral("INSERT INTO shots VALUES (?)"), {s});
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT POINTSUM(Sum(p)) >= 90 FROM shots")).toInt(), 1);
     EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT POINTSUM(NULL)")).isNull());
-    const db::Value whole = conn.scalar(QStringLiteral("SELECT POINTSUM(Sum(x)) FROM (SELECT 7 AS x UNION ALL SELECT 8)"));
+    const db::Value whole
+        = conn.scalar(QStringLiteral("SELECT POINTSUM(Sum(x)) FROM (SELECT 7 AS x UNION ALL SELECT 8)"));
     EXPECT_EQ(whole.type(), db::Value::Type::Int);
     EXPECT_EQ(whole.toInt(), 15);
 }

@@ -160,25 +160,30 @@ TEST(SheetChecks, TheFigureFlagOneRule)
     } cases[] = {
         {"every shot on its figure", rowsOf({"8", "10"}), figure8, false, true, false, ring, true},
         {"one below", rowsOf({"8", "7"}), figure8, true, true, false, ring, false},
-        {"a passage without figure value", limited({shot("8"), shot("0", "10", 2)}).rows, figure8, false, true, false, ring,
-         true},
+        {"a passage without figure value", limited({shot("8"), shot("0", "10", 2)}).rows, figure8, false, true, false,
+         ring, true},
         {"17 x 3 and a 3", rowsOf(with(repeated("3", 17), "3")), figure3, false, true, false, ring, true},
         {"17 x 3 and a 2.6 misses", rowsOf(with(repeated("3", 17), "2.6")), figure3, false, true, false, ring, false},
         {"17 x 3 and a 2", rowsOf(with(repeated("3", 17), "2")), figure3, false, true, false, ring, false},
         {"ticked by a person", rowsOf({"7"}), figure8, true, false, false, ring, true},
         {"field shooting at 300 m from 54", rowsOf(repeated("9", 6)), figure8, false, true, true, fs300, true},
-        {"field shooting at 300 m below 54", rowsOf(with(repeated("9", 5), "8")), figure8, false, true, true, fs300, false},
-        {"decimal shots that make 54", rowsOf({"8.0", "9.7", "9.1", "9.3", "8.4", "9.5"}), figure8, false, true, true, fs300,
-         true},
+        {"field shooting at 300 m below 54", rowsOf(with(repeated("9", 5), "8")), figure8, false, true, true, fs300,
+         false},
+        {"decimal shots that make 54", rowsOf({"8.0", "9.7", "9.1", "9.3", "8.4", "9.5"}), figure8, false, true, true,
+         fs300, true},
         {"ticked at 300 m from 54", rowsOf(repeated("9", 6)), figure8, true, false, true, fs300, true},
-        {"never set by the total", rowsOf(repeated("9", 6)), figure8, false, false, true, QStringLiteral("300 m"), false},
-        {"digits 3002024", rowsOf(repeated("9", 6)), figure8, false, true, true, QStringLiteral("Tir 300m 2024"), false},
-        {"field shooting elsewhere", rowsOf(repeated("9", 6)), figure8, true, true, true, QStringLiteral("Tir 50 m"), false},
+        {"never set by the total", rowsOf(repeated("9", 6)), figure8, false, false, true, QStringLiteral("300 m"),
+         false},
+        {"digits 3002024", rowsOf(repeated("9", 6)), figure8, false, true, true, QStringLiteral("Tir 300m 2024"),
+         false},
+        {"field shooting elsewhere", rowsOf(repeated("9", 6)), figure8, true, true, true, QStringLiteral("Tir 50 m"),
+         false},
         {"the same elsewhere than field shooting", rowsOf(repeated("9", 6)), figure8, true, true, false,
          QStringLiteral("Tir 50 m"), true},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(savedFigureFlag(k.ticked, k.computed, k.rows, k.figures, k.fieldShooting, k.description), k.flag) << k.what;
+        EXPECT_EQ(savedFigureFlag(k.ticked, k.computed, k.rows, k.figures, k.fieldShooting, k.description), k.flag)
+            << k.what;
 }
 
 } // namespace entry

@@ -71,7 +71,8 @@ TEST(TemplateAwards, ASheetWithoutAZeroEarnsNoCardBelowTheLimit)
         const Sheet sheet = typedSheet(c, k.shots);
         SCOPED_TRACE(sheet.total);
         // As the entry windows compute the flag when they save the sheet.
-        const bool figur = entry::savedFigureFlag(false, true, sheet.rows, entry::readFigureValues(c, 1), false, QString());
+        const bool figur
+            = entry::savedFigureFlag(false, true, sheet.rows, entry::readFigureValues(c, 1), false, QString());
         EXPECT_EQ(figur, k.figur);
         store(c, sheet, figur);
         gAuszeichnungResultat.clear();

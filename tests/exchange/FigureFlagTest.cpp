@@ -45,10 +45,10 @@ protected:
         gDBPath = testenv::templateCopy(QStringLiteral("gewehrFS"));
         gConnection = db::Connection::open(gDBPath);
         gDBTemplate = QStringLiteral("FS");
-        gConnection->executeScript(QStringLiteral(
-            "INSERT INTO sektion (sektionID, description) VALUES (1, 'Aarau');"
-            "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID, alterskatid, sektionID)"
-            " VALUES (1, 'Muster', 'Hans', 7777, 1, 3, 1);"));
+        gConnection->executeScript(
+            QStringLiteral("INSERT INTO sektion (sektionID, description) VALUES (1, 'Aarau');"
+                           "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID, alterskatid, sektionID)"
+                           " VALUES (1, 'Muster', 'Hans', 7777, 1, 3, 1);"));
         const QString base = testenv::freshDir(QStringLiteral("ablage"));
         settings::set(setting::Ablageverzeichnis, base);
         const QString folder = base + QStringLiteral("/Vantrel Ablage");
@@ -88,7 +88,8 @@ protected:
         const bool kranz = !check.results.empty() && check.results[0].awards.kranz;
         const bool karte = !check.results.empty() && check.results[0].awards.karte;
         return QStringLiteral("%1 %2 %3")
-            .arg(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT aFigur FROM punkte WHERE userID = 1")).join(u','))
+            .arg(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT aFigur FROM punkte WHERE userID = 1"))
+                     .join(u','))
             .arg(kranz)
             .arg(karte);
     }
@@ -127,7 +128,8 @@ protected:
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
         onlineDb->executeScript(QStringLiteral("DELETE FROM online; DELETE FROM wartend;"
                                                " UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = '';"));
-        if (!testenv::writeShotData(setup.shotFile, QStringLiteral("7777"), shots, QStringLiteral("0"), QStringLiteral("1")))
+        if (!testenv::writeShotData(setup.shotFile, QStringLiteral("7777"), shots, QStringLiteral("0"),
+                                    QStringLiteral("1")))
             return QStringLiteral("no shot file");
         SilentTick host;
         online::runTick(*onlineDb, *gConnection, setup, host);
@@ -171,7 +173,7 @@ TEST_F(FigureFlag, OneRuleForBothWindowsTheScoringSystemAndTheRecount)
         int figur;
         QString exercise;
         QStringList shots;
-        bool typed; // whole shots a window takes
+        bool typed;          // whole shots a window takes
         const char* outcome; // the stored flag, crown and card
     } cases[] = {
         {"every figure hit: 54", 3, at300, repeated("3", 18), true, "-1 1 1"},

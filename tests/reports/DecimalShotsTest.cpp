@@ -20,8 +20,8 @@ protected:
         QStringList out;
         if (!evaluate(QStringLiteral("Ausw2")))
             return {QStringLiteral("the run failed")};
-        const std::optional<db::Row> ranked = gConnection->queryOne(
-            QStringLiteral("SELECT resultat = 44, kranz, karte FROM resultat_auswertung WHERE userID = 1 AND uebungID = 1"));
+        const std::optional<db::Row> ranked = gConnection->queryOne(QStringLiteral(
+            "SELECT resultat = 44, kranz, karte FROM resultat_auswertung WHERE userID = 1 AND uebungID = 1"));
         out << (ranked ? QStringLiteral("ranking %1 %2 %3")
                              .arg(ranked->at(0).toBool())
                              .arg(ranked->at(1).toBool())
@@ -44,8 +44,8 @@ protected:
         printing::PressTextOptions crowns;
         crowns.Selection = printing::PressTextOptions::SelectionKind::CrownOnly;
         crowns.ExerciseID = 1;
-        const std::optional<QString> press =
-            printing::ComposePressText(*gConnection, {2, 2, QStringLiteral("Tir de section"), 0}, crowns);
+        const std::optional<QString> press
+            = printing::ComposePressText(*gConnection, {2, 2, QStringLiteral("Tir de section"), 0}, crowns);
         out << QStringLiteral("press text %1").arg(press && press->contains(QStringLiteral("Müller")));
         const std::optional<exchange::RankingSheet> sheet = exchange::rankingSheet(2);
         for (const std::vector<db::Value>& row : exchange::rankingRows(*gConnection, *sheet))
@@ -57,8 +57,9 @@ protected:
     {
         int pos = 0;
         for (double p : points)
-            gConnection->execute(QStringLiteral("UPDATE punkte SET punkte = ? WHERE userID = 1 AND uebungID = 1 AND pos = ?"),
-                                 {p, ++pos});
+            gConnection->execute(
+                QStringLiteral("UPDATE punkte SET punkte = ? WHERE userID = 1 AND uebungID = 1 AND pos = ?"),
+                {p, ++pos});
     }
 };
 

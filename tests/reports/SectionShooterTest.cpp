@@ -17,16 +17,16 @@ protected:
         if (!evaluate(QStringLiteral("Ausw3")))
             return QStringLiteral("the run failed: ") + ui.messageTexts().join(u'|') + protocol().join(u'|');
         QStringList out;
-        out << testenv::queryRows(gDBPath, QStringLiteral("SELECT sektionID, sektion, anzschuetzen, anzPflicht, sumPflicht,"
-                                                          " sumNoPflicht, sorta FROM sektionsrangliste"
-                                                          " WHERE uebungid = 1 ORDER BY sektionID"));
+        out << testenv::queryRows(gDBPath,
+                                  QStringLiteral("SELECT sektionID, sektion, anzschuetzen, anzPflicht, sumPflicht,"
+                                                 " sumNoPflicht, sorta FROM sektionsrangliste"
+                                                 " WHERE uebungid = 1 ORDER BY sektionID"));
         out << reportLines(QStringLiteral("Sections2024.html"));
         printing::PressTextOptions all;
-        const std::optional<QString> press =
-            printing::ComposePressText(*gConnection, {3, 3, QStringLiteral("Sections 2024"), 0}, all);
+        const std::optional<QString> press
+            = printing::ComposePressText(*gConnection, {3, 3, QStringLiteral("Sections 2024"), 0}, all);
         out << press.value_or(QStringLiteral("no press text"));
-        for (const std::vector<db::Value>& row :
-             exchange::rankingRows(*gConnection, *exchange::rankingSheet(3))) {
+        for (const std::vector<db::Value>& row : exchange::rankingRows(*gConnection, *exchange::rankingSheet(3))) {
             QStringList cells;
             for (const db::Value& v : row)
                 cells << v.toString();
@@ -48,11 +48,12 @@ TEST_F(SectionShooter, CountsTheRowsTheRankingCounts)
     ASSERT_TRUE(reference.contains(QStringLiteral("Müller"))) << reference.toStdString();
     for (const int gone : {25, 35}) {
         SCOPED_TRACE(gone);
-        exec(QStringLiteral("INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES"
-                            " (%1, 'Ancien', 1, 2, 100);"
-                            "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss, kranz, karte)"
-                            " VALUES (1, 1, 1, %1, 6, 10, 7, -1, -1);"
-                            "DELETE FROM gewehr WHERE gewehrID = %1;")
+        exec(QStringLiteral(
+                 "INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor) VALUES"
+                 " (%1, 'Ancien', 1, 2, 100);"
+                 "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss, kranz, karte)"
+                 " VALUES (1, 1, 1, %1, 6, 10, 7, -1, -1);"
+                 "DELETE FROM gewehr WHERE gewehrID = %1;")
                  .arg(gone));
         EXPECT_EQ(outputs().toStdString(), reference.toStdString());
         exec(QStringLiteral("DELETE FROM punkte WHERE gewehrID = %1").arg(gone));

@@ -80,8 +80,8 @@ QString templateFileIn(const QString& file, const QString& folder)
     return path;
 }
 
-bool writeShotData(const QString& path, const QString& startNumber, const QStringList& values,
-                   const QString& secondary, const QString& passageCode)
+bool writeShotData(const QString& path, const QString& startNumber, const QStringList& values, const QString& secondary,
+                   const QString& passageCode)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

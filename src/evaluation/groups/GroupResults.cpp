@@ -100,7 +100,8 @@ std::unordered_map<qint64, double> resultSums(db::Connection& conn)
     }
     out.clear();
     for (const db::Row& r :
-         conn.query(QStringLiteral("SELECT uebungID, userID, POINTSUM(Sum(resultatber)) FROM resultat_auswertung WHERE rowid IN (")
+         conn.query(QStringLiteral(
+                        "SELECT uebungID, userID, POINTSUM(Sum(resultatber)) FROM resultat_auswertung WHERE rowid IN (")
                     + QLatin1String(kCountedRowIds) + QStringLiteral(") GROUP BY uebungID, userID")))
         out[countedKey(r.at(0).toInt(), int(r.at(1).toInt()))] = r.at(2).toDouble();
     return out;
