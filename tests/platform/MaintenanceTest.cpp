@@ -1,18 +1,17 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FileIdentity.h"
 #include "platform/db/Maintenance.h"
+#include "support/BusySleeps.h"
 #include "support/RowHook.h"
 #include "support/TestEnv.h"
 
-#include <sqlite3.h>
-
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <QThread>
 
-#include <atomic>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
@@ -341,53 +340,13 @@ TEST(Compaction, ALockHeldAtTheFirstLookIsWaitedOutNotJudged)
     EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")), (QStringList{"Vorher", "Nachher"}));
 }
 
-namespace {
-
-// The system's file layer, as the default for every handle opened while it stands, with each sleep
-// of a busy handler counted and, the first time, an action run before it: a test sees whether a
-// look waited for another station's lock, and can end that lock in the middle of the wait.
-sqlite3_vfs* g_systemFiles = nullptr;
-std::atomic<int> g_busySleeps = 0;
-std::function<void()> g_atFirstSleep;
-
-class CountedSleeps {
-public:
-    CountedSleeps()
-    {
-        g_systemFiles = sqlite3_vfs_find(nullptr);
-        m_files = *g_systemFiles;
-        m_files.zName = "countedsleeps";
-        m_files.xSleep = [](sqlite3_vfs*, int microseconds) {
-            ++g_busySleeps;
-            if (g_atFirstSleep)
-                std::exchange(g_atFirstSleep, {})();
-            return g_systemFiles->xSleep(g_systemFiles, microseconds);
-        };
-        sqlite3_vfs_register(&m_files, 1);
-    }
-    ~CountedSleeps()
-    {
-        sqlite3_vfs_unregister(&m_files);
-        sqlite3_vfs_register(g_systemFiles, 1);
-        g_atFirstSleep = {};
-    }
-    CountedSleeps(const CountedSleeps&) = delete;
-    CountedSleeps& operator=(const CountedSleeps&) = delete;
-
-private:
-    sqlite3_vfs m_files{};
-};
-
-} // namespace
-
 // Before a read, a look that finds the compacted file locked does not wait: the read goes on from
 // the file the connection has, and no verdict is taken. A write looks with the busy timeout; when
 // the lock ends while it waits, it follows the compacted file and the row goes there, not into the
 // old file.
 TEST(Compaction, AReadDoesNotWaitForALockAndAWriteThatWaitsItOutGoesIntoTheCompactedFile)
 {
-    // Declared first: every handle below is opened on it and closed before it goes.
-    CountedSleeps sleeps;
+    testenv::BusySleeps sleeps;
     const QString path = makeDatabase(50);
     Connection suspended(path);
     writeRow(suspended, QStringLiteral("Vorher"));
@@ -395,15 +354,15 @@ TEST(Compaction, AReadDoesNotWaitForALockAndAWriteThatWaitsItOutGoesIntoTheCompa
     auto locker = std::make_unique<Connection>(path);
     locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
 
-    g_busySleeps = 0;
+    sleeps.reset();
     EXPECT_EQ(suspended.scalar(QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")).toString(),
               QStringLiteral("Vorher"));
-    EXPECT_EQ(g_busySleeps, 0) << "the read waited for the lock";
+    EXPECT_EQ(sleeps.count(), 0) << "the read waited for the lock";
     EXPECT_TRUE(suspended.fileReplacedOnDisk());
 
-    g_atFirstSleep = [&locker] { locker->executeScript(QStringLiteral("ROLLBACK")); };
+    sleeps.beforeNextSleep([&locker] { locker->executeScript(QStringLiteral("ROLLBACK")); });
     suspended.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
-    EXPECT_GT(g_busySleeps, 0) << "the write did not wait for the lock";
+    EXPECT_GT(sleeps.count(), 0) << "the write did not wait for the lock";
     EXPECT_FALSE(suspended.fileReplacedOnDisk());
     locker.reset();
     EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT namen FROM schuetzen WHERE UserID > 50")), (QStringList{"Vorher", "Nachher"}));
@@ -848,19 +807,21 @@ TEST(WriteMarks, AFileReplacedInTheMiddleOfAWriteTakesNothing)
 // once, in a transaction as outside one.
 TEST(Compaction, ASaveThatWaitsOutACompactionGoesIntoTheCompactedFileOnce)
 {
-    // Declared first: every handle below is opened on it and closed before it goes.
-    CountedSleeps sleeps;
+    // Declared first: it outlives the thread that sleeps.
+    testenv::BusySleeps sleeps;
     for (const bool inTransaction : {true, false}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "outside one");
         const QString path = makeDatabase(50);
         Connection station(path);
         writeRow(station, QStringLiteral("Vorher"));
+        // The save waits out the compaction however long the machine takes for it.
+        station.setBusyTimeout(testenv::kHangMs);
         std::thread save;
         std::exception_ptr failure;
         CompactOptions options{compactionTemp(path), {}, [&](CompactOptions::Step s) {
                                    if (s != CompactOptions::Step::Copy)
                                        return;
-                                   g_busySleeps = 0;
+                                   sleeps.reset();
                                    save = std::thread([&] {
                                        try {
                                            if (inTransaction)
@@ -872,12 +833,13 @@ TEST(Compaction, ASaveThatWaitsOutACompactionGoesIntoTheCompactedFileOnce)
                                        }
                                    });
                                    // The compaction goes on once the save waits for its lock.
-                                   for (int i = 0; i < 1000 && g_busySleeps == 0; ++i)
+                                   const QDeadlineTimer hang(testenv::kHangMs);
+                                   while (sleeps.count() == 0 && !hang.hasExpired())
                                        QThread::msleep(2);
                                }};
         db::compactDatabase(path, options);
         save.join();
-        EXPECT_GT(g_busySleeps, 0) << "the save did not wait for the compaction";
+        EXPECT_GT(sleeps.count(), 0) << "the save did not wait for the compaction";
         try {
             if (failure)
                 std::rethrow_exception(failure);

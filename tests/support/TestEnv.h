@@ -12,6 +12,11 @@ class QWidget;
 
 namespace testenv {
 
+// How long a test waits for something bound to happen (a page loaded, a process ended, another
+// thread at its wait, a timer's tick) before it calls it a hang. A slow or loaded machine takes
+// longer, never this long: the wait ends with the event, and only a hang reaches the bound.
+constexpr int kHangMs = 120000;
+
 // The temporary HOME of this test run (XDG_CONFIG_HOME lies inside it).
 QString homeDir();
 // A fresh empty folder for one test.
