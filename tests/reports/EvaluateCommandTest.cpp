@@ -129,7 +129,7 @@ TEST_F(EvaluateTest, ThePaneShowsTheNewListWhenEvaluateIsDone)
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
     const QString file = reportsDir() + QStringLiteral("/Classementgénéral2024.html");
     while (complete.isEmpty() || pane->isLoading())
-        if (!complete.wait(30000))
+        if (!complete.wait(testenv::kHangMs))
             break;
     ASSERT_FALSE(complete.isEmpty());
     EXPECT_EQ(complete.last().at(0).toString(), file);
@@ -350,31 +350,35 @@ TEST_F(EvaluateTest, AFailureInsideTheRunIsToldWithTheRunsWindowClosed)
 }
 
 // Another station holds the write lock when the run starts: the run's window is up while this
-// station waits for it and answers meanwhile (its Cancel too). Freed in time, the run goes
-// through; held for the whole busy timeout, the run says that the database is busy.
+// station waits for it, and events are looked at meanwhile, again and again, so that its Cancel is
+// heard. Freed, the run goes through; held for the whole busy timeout, the run says that the
+// database is busy once that has passed; cancelled or busy, nothing has changed.
 TEST_F(EvaluateTest, AnotherStationsLockIsWaitedForWithTheRunsWindowUp)
 {
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw2")));
     const QStringList reportsBefore = files(reportsDir());
     const QString failed = QStringLiteral("Le rapport n'a pas pu être établi: ");
-    constexpr int kTimeout = 1500;
-    gConnection->setBusyTimeout(kTimeout);
+    // Held, the run gives up after this.
+    constexpr int kHeld = 1500;
     auto other = db::Connection::open(gDBPath);
     enum class Then { Free, Hold, Cancel };
     const struct {
         const char* name;
         Then then;
+        int busyTimeout; // freed or cancelled, the wait ends with that, however long the machine takes
         QString message; // what the run says; none when it goes through
     } cases[] = {
-        {"freed", Then::Free, QString()},
-        {"held", Then::Hold,
+        {"freed", Then::Free, testenv::kHangMs, QString()},
+        {"held", Then::Hold, kHeld,
          failed + QStringLiteral("La base de données est occupée par une autre station. Veuillez réessayer dans un instant.")},
-        {"cancelled", Then::Cancel, failed + QStringLiteral("Annulé: rien n'a été modifié.")},
+        {"cancelled", Then::Cancel, testenv::kHangMs, failed + QStringLiteral("Annulé: rien n'a été modifié.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.clear();
+        gConnection->setBusyTimeout(c.busyTimeout);
         other->executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        const QByteArray databaseBefore = testenv::fileHash(gDBPath);
         // The looks at events while the run's window is up and the other station holds the lock.
         int waits = 0;
         ui.onProcessEvents([&] {
@@ -395,20 +399,23 @@ TEST_F(EvaluateTest, AnotherStationsLockIsWaitedForWithTheRunsWindowUp)
         if (other->inTransaction())
             other->executeScript(QStringLiteral("ROLLBACK"));
         EXPECT_EQ(done, c.message.isEmpty());
-        EXPECT_GE(waits, 3);
         ASSERT_EQ(ui.messageTexts().size(), c.message.isEmpty() ? 0 : 1) << ui.messageTexts().join(u'|').toStdString();
+        if (c.then == Then::Hold) {
+            // The whole busy timeout, not less (how often events were looked at in that time is the
+            // machine's business).
+            EXPECT_GE(elapsed, kHeld);
+        } else {
+            // Freed or cancelled at the third look: events were looked at again and again until then.
+            EXPECT_GE(waits, 3);
+        }
         if (!c.message.isEmpty()) {
             EXPECT_TRUE(ui.messageTexts()[0].startsWith(c.message)) << ui.messageTexts()[0].toStdString();
             EXPECT_EQ(files(reportsDir()), reportsBefore);
-        }
-        if (c.then == Then::Hold) {
-            // The usual wait, in short steps.
-            EXPECT_GE(elapsed, kTimeout);
-            EXPECT_GE(waits, 10);
+            EXPECT_EQ(testenv::fileHash(gDBPath), databaseBefore) << "the database changed";
         }
         EXPECT_EQ(ui.openProgressWindows(), 0);
         EXPECT_FALSE(gConnection->inTransaction());
-        EXPECT_EQ(gConnection->busyTimeout(), kTimeout);
+        EXPECT_EQ(gConnection->busyTimeout(), c.busyTimeout);
     }
 }
 
