@@ -4,6 +4,7 @@
 
 #include "entry/frmFindUser.h"
 #include "entry/frmMStandblatt.h"
+#include "platform/widgets/QtUi.h"
 #include "records/clsGewehr.h"
 #include "records/clsUser.h"
 
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -21,6 +23,15 @@
 namespace entry {
 
 namespace {
+
+// The Qt services with the clock of a guarded box moved by the test.
+class ClockedQtUi : public ui::QtUi {
+public:
+    qint64 clockMs = 0;
+
+protected:
+    qint64 keyClockMs() override { return clockMs; }
+};
 
 class MStandblattRun : public EntryTest {
 protected:
@@ -70,7 +81,7 @@ TEST_F(MStandblattRun, AKeyboardRunThroughThreeSheetsStoresEachOnce)
     frmMStandblatt w(*window);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testenv::kHangMs));
     ASSERT_EQ(gUserID, 1);
     ASSERT_EQ(w.currentExercise(), 20);
 
@@ -143,9 +154,8 @@ TEST_F(MStandblattRun, AKeyboardRunThroughThreeSheetsStoresEachOnce)
 
     // "&Exit" by its access key: the unchanged sheet is saved once more and the window closes.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-    for (int i = 0; i < 50 && !w.isClosed(); ++i)
-        QTest::qWait(20); // an access key clicks its button after a short animation
-    EXPECT_TRUE(w.isClosed());
+    // An access key clicks its button after a short animation.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isClosed(); }, testenv::kHangMs));
     EXPECT_EQ(rows(QStringLiteral("SELECT userID, uebungID, count(*), count(DISTINCT pos), sum(punkte) FROM punkte"
                                   " GROUP BY userID, uebungID ORDER BY userID")),
               (QStringList{"1|20|5|5|25", "2|20|5|5|34"}));
@@ -160,13 +170,15 @@ TEST_F(MStandblattRun, LabelAccessKeysReachTheirBoxes)
     frmMStandblatt w(*window);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testenv::kHangMs));
     w.txtLizenz->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), w.txtName) << focusName().toStdString();
     w.txtLizenz->setFocus();
+    // The menu of the same access key does not take it: were it opened, it would have the focus
+    // once pending events have run.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
-    QTest::qWait(50);
+    QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w.txtBarcode) << focusName().toStdString();
 }
 
@@ -309,7 +321,7 @@ TEST_F(MStandblattRun, AScanOntoARefusedSheetMovesNowhereAndLosesNothing)
     frmMStandblatt w(*window);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testenv::kHangMs));
     ASSERT_EQ(gUserID, 1);
     ASSERT_EQ(QApplication::focusWidget(), w.grid);
     // Muster Hans has no standing wish: his typed sheet is refused.
@@ -335,37 +347,53 @@ TEST_F(MStandblattRun, AScanOntoARefusedSheetMovesNowhereAndLosesNothing)
     }
 
     // The next scan arrives while the refusal is on screen: with the real message box the scanner's
-    // digits and Enter do not dismiss it; one Enter pressed on its own later does.
-    ui::setUi(nullptr);
+    // digits and Enter do not dismiss it; one Enter pressed on its own later does. The box judges the
+    // keys by a clock the test moves, not by how fast this machine sends them: the scanner's keys
+    // come 10 ms apart, a first scan 300 ms after the box showed, a second one a second later, and
+    // the person's Enter 400 ms after that.
+    ClockedQtUi real;
+    ui::setUi(&real);
     bool openAfterScan = false;
     bool closedByEnter = false;
     auto box = [] { return QApplication::activeModalWidget(); };
     auto scanInto = [&](QWidget* target) {
-        for (QChar c : scan)
+        for (QChar c : scan) {
+            real.clockMs += 10;
             QTest::keyClick(target, c.toLatin1());
+        }
+        real.clockMs += 10;
         QTest::keyClick(target, Qt::Key_Return);
     };
-    QTimer::singleShot(300, [&] {
-        QWidget* shown = box();
+    // Looks for the box at every pass of the event loop, until it is up.
+    QTimer whileBoxUp;
+    QObject::connect(&whileBoxUp, &QTimer::timeout, [&] {
+        QWidget* shown = qobject_cast<QMessageBox*>(box());
         if (!shown)
             return;
+        whileBoxUp.stop();
+        real.clockMs += 300;
         scanInto(shown);
-        QTimer::singleShot(1000, [&, shown] {
-            openAfterScan = box() == shown;
-            scanInto(shown);
-            openAfterScan = openAfterScan && box() == shown;
-            QTimer::singleShot(400, [&, shown] {
-                QTest::keyClick(shown, Qt::Key_Return);
-                closedByEnter = box() != shown;
-            });
-        });
+        real.clockMs += 1000;
+        openAfterScan = box() == shown;
+        scanInto(shown);
+        openAfterScan = openAfterScan && box() == shown;
+        real.clockMs += 400;
+        QTest::keyClick(shown, Qt::Key_Return);
+        closedByEnter = box() != shown;
     });
-    QTimer::singleShot(5000, [&] {
+    whileBoxUp.start(0);
+    // A box the keys did not close is closed, so that the test ends.
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, [&] {
         if (QWidget* left = box(); left && left != &w)
             left->close();
     });
+    hang.start(testenv::kHangMs);
     w.txtBarcode->setFocus();
     QTest::keyClick(w.txtBarcode, Qt::Key_Return);
+    whileBoxUp.stop();
+    hang.stop();
     ui::setUi(&ui);
     EXPECT_TRUE(openAfterScan);
     EXPECT_TRUE(closedByEnter);
@@ -375,7 +403,7 @@ TEST_F(MStandblattRun, AScanOntoARefusedSheetMovesNowhereAndLosesNothing)
 
     // Mended with the crown, F9 and Enter on the kept scan: his sheet is stored once, hers shown.
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testenv::kHangMs));
     w.chkKranz->setFocus();
     keys(QStringLiteral(" "));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
@@ -412,7 +440,7 @@ TEST_F(MStandblattRun, AfterARefusalTheFocusIsWhereTheRefusalPoints)
         frmMStandblatt w(*window);
         w.show();
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testenv::kHangMs));
         ASSERT_EQ(gUserID, 1);
         keys(QString::fromLatin1(k.typed));
         w.chkKranz->setChecked(k.crown);
@@ -447,7 +475,7 @@ TEST_F(MStandblattRun, EnterInTheLookupBoxesUnderABusyDatabaseKeepsTheSheet)
     frmMStandblatt w(*window);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testenv::kHangMs));
     ASSERT_EQ(gUserID, 1);
     keys(QStringLiteral("5\r5\r5\r5\r5\r"));
     w.chkKranz->setChecked(true);

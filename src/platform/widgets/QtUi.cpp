@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -29,8 +28,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -192,10 +194,11 @@ void prepareBox(QMessageBox& box, const QString& text, Icon icon, Buttons button
 // code and its Enter a few milliseconds apart; a person who has read the box presses one key.
 class TypedAheadGuard : public QObject {
 public:
-    explicit TypedAheadGuard(QWidget& box)
+    TypedAheadGuard(QWidget& box, std::function<qint64()> clockMs)
         : m_box(box)
+        , m_clockMs(std::move(clockMs))
+        , m_shown(m_clockMs())
     {
-        m_clock.start();
     }
 
     static constexpr qint64 kSettleMs = 1000;
@@ -212,7 +215,7 @@ protected:
         if (!widget || (widget != &m_box && !m_box.isAncestorOf(widget)))
             return false;
         // A key the button left goes on to the box at once: the same press, judged once.
-        const qint64 now = m_clock.elapsed();
+        const qint64 now = m_clockMs() - m_shown;
         const int code = static_cast<QKeyEvent*>(event)->key();
         if (event == m_lastEvent && code == m_lastCode && now - m_lastKey < kSameEventMs)
             return m_swallowed;
@@ -226,7 +229,8 @@ protected:
 
 private:
     QWidget& m_box;
-    QElapsedTimer m_clock;
+    std::function<qint64()> m_clockMs;
+    qint64 m_shown;
     qint64 m_lastKey = -1;
     const QEvent* m_lastEvent = nullptr;
     int m_lastCode = 0;
@@ -249,7 +253,7 @@ Answer QtUi::guardedMsgBox(const QString& text, Icon icon, Buttons buttons, Answ
     const LockedRun::WindowAside aside;
     QMessageBox box(QApplication::activeWindow());
     prepareBox(box, text, icon, buttons, defaultButton, kAppTitle);
-    TypedAheadGuard guard(box);
+    TypedAheadGuard guard(box, [this] { return keyClockMs(); });
     qApp->installEventFilter(&guard);
     const int answer = box.exec();
     qApp->removeEventFilter(&guard);
@@ -541,6 +545,12 @@ QAction* QtUi::runPopup(QMenu& menu, const QPoint& globalPos, const QString&, co
 QDateTime QtUi::now()
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 QtUi::keyClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void installQtUi()

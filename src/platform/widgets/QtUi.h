@@ -23,6 +23,11 @@ public:
     int runModal(QDialog& dialog, const QString& className, const QString& title) override;
     QAction* runPopup(QMenu& menu, const QPoint& globalPos, const QString& title, const QString& name) override;
     QDateTime now() override;
+
+protected:
+    // Milliseconds on a clock that only goes forward, by which a guarded box tells keys typed ahead
+    // or in a burst from a key pressed on its own. Tests put a clock of their own in its place.
+    virtual qint64 keyClockMs();
 };
 
 // Makes QtUi the default services of the program (ui::Ui() while no others are installed).
