@@ -4,10 +4,10 @@
 #include "platform/db/Maintenance.h"
 #include "platform/db/StationList.h"
 #include "services/AgeRecount.h"
+#include "support/BusySleeps.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -152,7 +152,7 @@ TEST_F(Station, AStationThatJoinsLaterShowsInTheCountOfTheFirst)
     StationList(run2, [this] { return ui.now(); }).join({QStringLiteral("PC2"), 4243});
     ASSERT_TRUE(gStationTimer);
     gStationTimer->start(1);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return panelText == QStringLiteral("3 Connection(s)"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return panelText == QStringLiteral("3 Connection(s)"); }, testenv::kHangMs))
         << panelText.toStdString();
     EXPECT_EQ(panelTip, QStringLiteral("PC1, PC2 (2)"));
 }
@@ -185,16 +185,19 @@ TEST_F(Station, TwoStationsCountAndAKilledOneStopsCountingAfterTheTimeout)
 // made at the next tick once the lock is free.
 TEST_F(Station, ARenewalDoesNotWaitForAnotherStationsLock)
 {
+    testenv::BusySleeps sleeps;
     open();
     auto pc2 = otherStation();
     const QString lastSeen = QStringLiteral("SELECT lastseen FROM stations WHERE station = 'PC1'");
     const QStringList before = testenv::queryRows(path, lastSeen);
     pc2->executeScript(QStringLiteral("BEGIN IMMEDIATE"));
     ui.setNow(ui.now().addSecs(60));
-    QElapsedTimer took;
-    took.start();
+    sleeps.reset();
     EXPECT_EQ(CountConnections(), 2);
-    EXPECT_LT(took.elapsed(), 2000);
+    // It waited a moment for the lock, not the busy timeout: what its busy handler slept, whatever
+    // the time the machine took.
+    EXPECT_GT(sleeps.count(), 0);
+    EXPECT_LT(sleeps.sleptMs(), 1000);
     EXPECT_EQ(gConnection->busyTimeout(), 10000);
     pc2->executeScript(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(testenv::queryRows(path, lastSeen), before);
@@ -499,7 +502,7 @@ qint64 endedPid()
 {
     QProcess p;
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
-    p.waitForFinished();
+    p.waitForFinished(testenv::kHangMs);
     return p.readAllStandardOutput().trimmed().toLongLong();
 }
 

@@ -288,10 +288,8 @@ TEST_F(ComboTest, MovingTheOwnerOrFocusingAnotherWindowClosesTheListAtTheNextTic
     field->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), field);
-    // The watcher's own timer does it within a few ticks.
-    for (int i = 0; i < 20 && combo->holder().isOpen(); ++i)
-        QTest::qWait(ZkDropDownWindow::kWatcherMs);
-    EXPECT_FALSE(combo->holder().isOpen());
+    // The watcher's own timer does it, at a tick of its own.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !combo->holder().isOpen(); }, testenv::kHangMs));
     EXPECT_EQ(host->codes(), (std::vector<int>{TOOL_CLOSEUP}));
 }
 

@@ -140,7 +140,7 @@ protected:
         const com::RECT r{0, 0, 420, 240};
         ASSERT_EQ(page->Activate(host.get(), &r, TRUE), S_OK);
         host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get(), testenv::kHangMs));
     }
     void click(int id)
     {

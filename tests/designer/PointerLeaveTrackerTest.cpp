@@ -5,7 +5,6 @@
 #include "designer/server/Module.h"
 #include "designer/toolbars/PointerLeaveTracker.h"
 
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -15,22 +14,29 @@ namespace sarvik2 {
 
 namespace {
 
-// A child window that records the mouse moves it gets (client positions); it tracks the mouse, as
-// a window that highlights the item under the pointer does.
+// A child window that records the mouse moves it gets (client positions) and the tracker's look at
+// the pointer each came with; it tracks the mouse, as a window that highlights the item under the
+// pointer does.
 class MoveRecorder : public QWidget {
 public:
-    explicit MoveRecorder(QWidget* parent)
+    MoveRecorder(QWidget* parent, const int& looks)
         : QWidget(parent)
+        , m_looks(looks)
     {
         setMouseTracking(true);
     }
     std::vector<QPoint> moves;
+    std::vector<int> atLook;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
         moves.push_back(event->position().toPoint());
+        atLook.push_back(m_looks);
     }
+
+private:
+    const int& m_looks;
 };
 
 class TrackerTest : public ServerTest {
@@ -41,11 +47,14 @@ protected:
         tracker = pointerLeaveTracker();
         ASSERT_NE(tracker, nullptr);
         top.setGeometry(100, 100, 300, 200);
-        bar = new MoveRecorder(&top);
+        bar = new MoveRecorder(&top, looks);
         bar->setGeometry(20, 30, 200, 40);
         top.show();
         origin = bar->mapToGlobal(QPoint(0, 0));
-        tracker->setCursorSource([this] { return cursor; });
+        tracker->setCursorSource([this] {
+            ++looks;
+            return cursor;
+        });
     }
     void TearDown() override
     {
@@ -59,6 +68,14 @@ protected:
     MoveRecorder* bar = nullptr;
     QPoint origin;
     QPoint cursor;
+    // The tracker's looks at the pointer: each poll makes one, the timer's too.
+    int looks = 0;
+    // Lets the tracker's own timer look `n` more times, however long the machine takes for them.
+    bool waitLooks(int n)
+    {
+        const int until = looks + n;
+        return QTest::qWaitFor([this, until] { return looks >= until; }, testenv::kHangMs);
+    }
 };
 
 } // namespace
@@ -99,16 +116,16 @@ TEST_F(TrackerTest, TheTimerSendsTheMoveWithinOneTick)
     ASSERT_EQ(tracker->Register(bar, &region, &entry), S_OK);
     cursor = origin + QPoint(10, 10);
     tracker->SetInside(entry);
-    QTest::qWait(PointerLeaveTracker::kPollMs + 40);
+    ASSERT_TRUE(waitLooks(2));
     EXPECT_TRUE(bar->moves.empty());
 
     cursor = origin + QPoint(10, 45);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->moves.empty(); }, 1000));
-    // One tick and the event loop's slack.
-    EXPECT_LE(clock.elapsed(), PointerLeaveTracker::kPollMs + 100);
-    QTest::qWait(3 * PointerLeaveTracker::kPollMs);
+    const int lastInside = looks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->moves.empty(); }, testenv::kHangMs));
+    ASSERT_EQ(bar->atLook.size(), 1u);
+    EXPECT_EQ(bar->atLook[0], lastInside + 1) << "not at the first tick outside";
+    EXPECT_EQ(bar->moves[0], QPoint(10, 45));
+    ASSERT_TRUE(waitLooks(3));
     EXPECT_EQ(bar->moves.size(), 1u);
     tracker->Unregister(entry);
 }
@@ -128,7 +145,7 @@ TEST_F(TrackerTest, NeverInsideOrUnregisteredGetsNothing)
 
     cursor = origin + QPoint(500, 500);
     tracker->Poll();
-    QTest::qWait(2 * PointerLeaveTracker::kPollMs);
+    ASSERT_TRUE(waitLooks(2));
     EXPECT_TRUE(bar->moves.empty());
     tracker->Unregister(never);
     EXPECT_EQ(tracker->entryCount(), 0);
@@ -147,7 +164,7 @@ TEST_F(TrackerTest, AWindowMayUnregisterFromItsOwnMove)
             tracker->Unregister(entry);
         }
     };
-    auto* leaver = new Leaver(&top);
+    auto* leaver = new Leaver(&top, looks);
     leaver->setGeometry(20, 100, 100, 20);
     leaver->tracker = tracker;
     const RECT region{0, 0, 100, 20};

@@ -107,5 +107,5 @@ bool writeResourceFile(const QString& target, const std::map<QString, QByteArray
     rcc.setWorkingDirectory(dir);
     rcc.start(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc"),
               {QStringLiteral("-binary"), QStringLiteral("files.qrc"), QStringLiteral("-o"), target});
-    return rcc.waitForFinished() && rcc.exitStatus() == QProcess::NormalExit && rcc.exitCode() == 0;
+    return rcc.waitForFinished(testenv::kHangMs) && rcc.exitStatus() == QProcess::NormalExit && rcc.exitCode() == 0;
 }

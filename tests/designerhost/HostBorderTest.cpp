@@ -58,9 +58,7 @@ protected:
         ASSERT_NE(grid, nullptr);
         sarvik2::CPropNodes* rows = grid->list()->Root();
         // The rows are made once the selection has settled.
-        for (int i = 0; i < 100 && rows->count() == 0; ++i)
-            QTest::qWait(10);
-        ASSERT_GT(rows->count(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([rows] { return rows->count() > 0; }, testenv::kHangMs));
         sarvik2::CPropNode* custom = rows->at(0);
         ASSERT_EQ(custom->name(), QStringLiteral("(Custom)"));
         bool shown = false;
@@ -97,7 +95,7 @@ bool dark(const QImage& image, int x, int y)
 TEST_F(HostBorderTest, ABorderSetOnThePageIsDrawnRoundTheFieldOnTheSurface)
 {
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testenv::kHangMs));
     window->action(QStringLiteral("actPropertyBrowser"))->trigger();
     ASSERT_NE(window->propertyBrowser(), nullptr);
     auto& field = window->report().control<reportengine::TextField>(QStringLiteral("txtName"));

@@ -57,7 +57,7 @@ QByteArray unzipped(const QString& file, const QString& member)
 {
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-    p.waitForFinished(10000);
+    p.waitForFinished(testenv::kHangMs);
     return p.readAllStandardOutput();
 }
 

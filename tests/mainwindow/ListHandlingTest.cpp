@@ -297,7 +297,7 @@ TEST_F(ListsOnADatabase, AClickOnTheEmptyPartOfAViewKeepsItsSelectedItem)
     frmmirel& w = window();
     w.resize(1200, 850);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, testenv::kHangMs));
     const struct {
         const char* name;
         int page;

@@ -17,8 +17,6 @@ using mainwindow::reportPane;
 
 namespace {
 
-constexpr int kLoadMs = 30000;
-
 class ReportCommands : public WindowTest {
 protected:
     void SetUp() override
@@ -52,7 +50,7 @@ protected:
     void waitComplete(QSignalSpy& spy)
     {
         while (spy.isEmpty() || pane().isLoading())
-            if (!spy.wait(kLoadMs))
+            if (!spy.wait(testenv::kHangMs))
                 break;
     }
 

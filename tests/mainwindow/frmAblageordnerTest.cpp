@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -76,16 +75,15 @@ TEST_F(AblageordnerTest, PickingAFolderAndOkStoresItAndCreatesTheTree)
     ASSERT_TRUE(parent.isValid());
     QModelIndex target;
     const QString chosenName = QFileInfo(chosen).fileName();
-    QElapsedTimer waited;
-    waited.start();
-    while (!target.isValid() && waited.elapsed() < 20000) {
-        // The model lists the folder's children in a background thread.
-        QTest::qWait(10);
-        for (int r = 0; r < model->rowCount(parent); ++r)
-            if (model->index(r, 0, parent).data().toString() == chosenName)
-                target = model->index(r, 0, parent);
-    }
-    ASSERT_TRUE(target.isValid());
+    // The model lists the folder's children in a background thread.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int r = 0; r < model->rowCount(parent); ++r)
+                if (model->index(r, 0, parent).data().toString() == chosenName)
+                    target = model->index(r, 0, parent);
+            return target.isValid();
+        },
+        testenv::kHangMs));
     dlg.dirAblage->setCurrentIndex(target);
     EXPECT_EQ(dlg.lblAblage->text(), chosen);
     dlg.cmdOK_Click();

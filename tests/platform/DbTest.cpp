@@ -1,9 +1,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Functions.h"
+#include "support/BusySleeps.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
 #include <QCryptographicHash>
+#include <QTest>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -179,6 +182,8 @@ TEST(Db, NestedTransactionRollsBackOnlyItsPart)
 
 TEST(Db, SecondWriterWaitsForTheFirstAndThenSucceeds)
 {
+    // Declared first: it outlives the thread that sleeps.
+    testenv::BusySleeps sleeps;
     const QString path = newDb();
     {
         Connection c(path, Connection::Mode::ReadWriteCreate);
@@ -192,6 +197,8 @@ TEST(Db, SecondWriterWaitsForTheFirstAndThenSucceeds)
     std::thread other([&] {
         try {
             Connection second(path);
+            // It waits for the first however long the machine takes to get there.
+            second.setBusyTimeout(testenv::kHangMs);
             Transaction t2(second);
             second.execute(QStringLiteral("INSERT INTO n (name) VALUES ('second')"));
             t2.commit();
@@ -200,8 +207,10 @@ TEST(Db, SecondWriterWaitsForTheFirstAndThenSucceeds)
         }
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(done.load()) << "second writer did not wait";
+    // The second writer's busy handler sleeps: it waits for the lock, and has not written.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sleeps.count() > 0 || done; }, testenv::kHangMs));
+    EXPECT_GT(sleeps.count(), 0) << "second writer did not wait";
+    EXPECT_FALSE(done.load()) << "second writer ended under the first one's lock";
     t.commit();
     other.join();
     EXPECT_EQ(error, "");

@@ -294,14 +294,16 @@ TEST(QtUiProgress, ARunThatHoldsTheLockTakesNoInputButItsCancel)
         EXPECT_EQ(answered, 1);
         message.hide();
 
+        // The window shows once its moment has passed, however long the machine takes for it.
         QProgressDialog* window = nullptr;
-        for (int waited = 0; !window && waited < 3000; waited += 50) {
-            QTest::qWait(50);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
-                    window = p;
-        }
-        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&window] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                        window = p;
+                return window != nullptr;
+            },
+            testenv::kHangMs));
         EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(window->labelText(), QStringLiteral("Évaluation en cours..."));
         auto* cancel = window->findChild<QPushButton*>();
@@ -337,11 +339,7 @@ TEST(QtUiProgress, ABoxOfARunShowsWithoutTheRunsWindow)
     };
     const auto waitForRunWindow = [&runWindow] {
         QProgressDialog* shown = nullptr;
-        for (int waited = 0; !shown && waited < 3000; waited += 50) {
-            QTest::qWait(50);
-            shown = runWindow();
-        }
-        return shown;
+        return QTest::qWaitFor([&] { return (shown = runWindow()) != nullptr; }, testenv::kHangMs) ? shown : nullptr;
     };
     // A box of the run, answered by a Return: whether the run's window was up under it.
     const auto box = [&runWindow](const QString& text) {

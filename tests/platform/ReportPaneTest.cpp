@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kLoadMs = 30000;
-
 // A report as the writers produce it: windows-1252, CR LF, with or without the charset line.
 QString writeReport(const QString& dir, const QString& name, bool declareCharset,
                     const QByteArray& extraBody = QByteArray())
@@ -51,7 +49,7 @@ QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(testenv::kHangMs) || p.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
         return QString();
     }
@@ -100,7 +98,7 @@ protected:
     {
         QSignalSpy complete(pane.get(), &browser::ReportPane::documentComplete);
         ASSERT_TRUE(pane->navigate(address)) << pane->lastError().toStdString();
-        ASSERT_TRUE(complete.wait(kLoadMs)) << "no document-complete for " << address.toStdString();
+        ASSERT_TRUE(complete.wait(testenv::kHangMs)) << "no document-complete for " << address.toStdString();
         ASSERT_EQ(complete.count(), 1);
         EXPECT_EQ(complete.at(0).at(0).toString(), pane->address());
         EXPECT_TRUE(pane->lastLoadSucceeded()) << pane->lastError().toStdString();
@@ -254,7 +252,7 @@ TEST_F(ReportPaneTest, ANewerNavigationReplacesOneStillLoading)
     QSignalSpy complete(pane.get(), &browser::ReportPane::documentComplete);
     ASSERT_TRUE(pane->navigate(first));
     ASSERT_TRUE(pane->navigate(second));
-    ASSERT_TRUE(complete.wait(kLoadMs));
+    ASSERT_TRUE(complete.wait(testenv::kHangMs));
     EXPECT_FALSE(complete.wait(300));
     ASSERT_EQ(complete.count(), 1);
     EXPECT_EQ(complete.at(0).at(0).toString(), second);
@@ -403,7 +401,7 @@ TEST(ReportPaneStart, LoadsNoBrowserUntilAReportIsShown)
             std::unique_ptr<browser::ReportPane> pane(browser::createReportPane());
             QSignalSpy complete(pane.get(), &browser::ReportPane::documentComplete);
             int code = 0;
-            if (!pane->navigate(QStringLiteral("about:blank")) || !complete.wait(kLoadMs))
+            if (!pane->navigate(QStringLiteral("about:blank")) || !complete.wait(testenv::kHangMs))
                 code = 3;
             else if (webEngineLoaded())
                 code = 1;
@@ -428,7 +426,7 @@ TEST(ReportPaneStart, StartsWithoutSandboxErrorFromAPlainEnvironment)
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ReportPaneTest.ShowsWindows1252ReportWithItsUmlauts")});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(testenv::kHangMs));
     const QString err = QString::fromLocal8Bit(child.readAllStandardError());
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();

@@ -41,7 +41,7 @@ QString pdfFonts(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdffonts"), {pdf});
-    p.waitForFinished(10000);
+    p.waitForFinished(testenv::kHangMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -20,14 +20,11 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QEventLoop>
-#include <QTimer>
+#include <QTest>
 
 using mainwindow::reportPane;
 
 namespace {
-
-constexpr int kLoadMs = 30000;
 
 TEST(BatchStep, DecidesFromFlagIndexListAndLoadedAddress)
 {
@@ -126,26 +123,15 @@ protected:
     void waitComplete(QSignalSpy& spy)
     {
         while (spy.isEmpty() || pane().isLoading())
-            if (!spy.wait(kLoadMs))
+            if (!spy.wait(testenv::kHangMs))
                 break;
     }
-    // Lets events run until the batch is over (or a while has passed).
+    // Lets events run until the batch is over, and a while after, should it go on wrongly: long
+    // enough for one more pause and load.
     void waitBatchEnd()
     {
-        QElapsedTimer t;
-        t.start();
-        QEventLoop loop;
-        QTimer tick;
-        qint64 endedAt = -1;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (!gPrintAll && endedAt < 0)
-                endedAt = t.elapsed();
-            // Long enough after the end for one more pause and load, should the batch go on wrongly.
-            if ((endedAt >= 0 && t.elapsed() - endedAt > 3 * gBatchPrint.pauseMs) || t.elapsed() > kLoadMs)
-                loop.quit();
-        });
-        tick.start(20);
-        loop.exec();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !gPrintAll; }, testenv::kHangMs)) << "the batch did not end";
+        QTest::qWait(3 * gBatchPrint.pauseMs);
     }
     QString pdfText(int n) const
     {

@@ -238,7 +238,7 @@ TEST(Templates, ProgramFolderHoldsWhatTheSourcesBuild)
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/vantrel_templates");
     QProcess p;
     p.start(tool, {testenv::sourcePath(QStringLiteral("../templates")), out});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(testenv::kHangMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const TemplateCase& t : kTemplates) {
         SCOPED_TRACE(t.file);
@@ -267,7 +267,7 @@ TEST(Templates, BuilderRefusesBadSeedAndKeepsTheOldTemplate)
     auto run = [&] {
         QProcess p;
         p.start(tool, {src, out});
-        p.waitForFinished(60000);
+        p.waitForFinished(testenv::kHangMs);
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
     };
     ASSERT_EQ(run().first, 0);
