@@ -147,7 +147,7 @@ TEST_F(HostBorderTest, ABorderSetOnThePageIsDrawnRoundTheFieldOnTheSurface)
 TEST_F(HostBorderTest, APageThatRefusesAtOkStopsThePagesAfterIt)
 {
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testenv::kHangMs));
     auto& field = window->report().control<reportengine::TextField>(QStringLiteral("txtName"));
     DesignSurface* surface = window->surface();
     QTest::mouseClick(surface, Qt::LeftButton, {}, surface->controlRect(field).center());

@@ -444,22 +444,24 @@ TEST_F(CompetitionRun, AnotherStationsLockIsToldWithItsCause)
     ui.answer(ui::Answer::OK);
     ASSERT_EQ(evaluate(), RunEnd::NoReport);
     const QStringList before = everything();
-    conn->setBusyTimeout(300);
     db::Connection other(path);
     const struct {
         const char* name;
         bool cancel;
+        // Cancelled, the wait ends with the Cancel, however long the machine takes to look at it.
+        int busyTimeout;
         QString message; // how the message begins
     } cases[] = {
-        {"held", false,
+        {"held", false, 300,
          U("L'évaluation du concours a échoué, rien n'a été modifié (accès à la base de données): La base de données "
            "est occupée par une autre station. Veuillez réessayer dans un instant.")},
-        {"cancelled", true,
+        {"cancelled", true, testenv::kHangMs,
          U("L'évaluation du concours a échoué (accès à la base de données): Annulé: rien n'a été modifié.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.clear();
+        conn->setBusyTimeout(c.busyTimeout);
         other.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
         ui.onProcessEvents([&] {
             if (c.cancel && other.inTransaction() && ui.openProgressWindows() == 1)
