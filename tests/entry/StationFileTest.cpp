@@ -25,6 +25,10 @@ const char16_t* const kOlderCopy = u"Le fichier de la banque de données contien
                                    u" même banque de données, copiée ou déplacée à sa place (ce qui a été enregistré depuis"
                                    u" cette copie n'y est pas): rien n'y est écrit tant que la banque de données n'est pas"
                                    u" rouverte.";
+const char16_t* const kOtherCopy = u"Le fichier de la banque de données contient maintenant une autre copie de la même"
+                                  u" banque de données, modifiée ailleurs et copiée ou déplacée à sa place (ce que cette"
+                                  u" station y a vu ou enregistré n'y est pas): rien n'y est écrit tant que la banque de"
+                                  u" données n'est pas rouverte.";
 const char16_t* const kNoDatabase = u"Le fichier de la banque de données a été remplacé par un fichier qui n'est pas une"
                                     u" banque de données: rien n'y est écrit tant que la banque de données n'est pas"
                                     u" rouverte.";
@@ -50,6 +54,20 @@ QString noDatabase()
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(8192, 'x'));
     return path;
+}
+
+// A laptop's copy of the festival, taken as the backup was, that went on by as many writes as the
+// file since: the file's header but for the mark of its last write.
+QString laptopCopy(const QString& backup)
+{
+    return testenv::copyWrittenAsOften(backup, gDBPath, QStringLiteral("UPDATE schuetzen SET vorname = vorname || '+' WHERE UserID = 3"));
+}
+
+// Another station opens the file and reads from it.
+void otherStationOpens()
+{
+    db::Connection other(gDBPath);
+    other.scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
 }
 
 void compact()
@@ -266,6 +284,8 @@ protected:
          kOlderCopy, true},
         {"another database copied over it while the sheet is written",
          [](const QString&) { testenv::copyOver(otherFestival(), gDBPath); }, kOtherDatabase, true},
+        {"a copy that went on by as many writes copied over it while the sheet is written",
+         [](const QString& backup) { testenv::copyOver(laptopCopy(backup), gDBPath); }, kOtherCopy, true},
     };
     std::unique_ptr<testenv::OnFirstRowWritten> m_hook;
     std::optional<QByteArray> m_inPlace;
@@ -429,9 +449,11 @@ TEST_F(StationFile, ALockHeldAtTheFirstLookIsWaitedOutInBothWindows)
 // The file replaced while COMMIT itself writes the sheet, after the look before it: COMMIT syncs the
 // journal, writes the pages and syncs the file, and a backup renamed over the file or the file
 // deleted in that stretch took the sheet into a file no longer under the path; a copy written over
-// it in place takes none of the sheet's pages. The single window's Exit stays open and multiple
-// entry does not move on: each tells the save as failed, with the path, and keeps the sheet; the
-// file in place is as it was put there.
+// it in place takes none of the sheet's pages (a laptop's copy that went on by as many writes has
+// the very header the station judged, but for the mark); another station that opens the file then
+// does not play the save's journal into it. The single window's Exit stays open and multiple entry
+// does not move on: each tells the save as failed, with the path, and keeps the sheet; the file in
+// place is as it was put there.
 TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCommitWrites)
 {
     const char16_t* const gone = u"Le fichier de la banque de données a été supprimé ou déplacé: la banque de données"
@@ -440,10 +462,15 @@ TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCom
         const char* what;
         std::function<void(const QString& backup)> spoil;
         const char16_t* sentence;
+        bool opened = false; // another station opens the file once it is in place
     } cases[] = {
         {"the backup renamed into place", [](const QString& backup) { db::replaceFile(backup, gDBPath); }, kOlderCopy},
+        {"the backup renamed into place, and another station opens it",
+         [](const QString& backup) { db::replaceFile(backup, gDBPath); }, kOlderCopy, true},
         {"deleted", [](const QString&) { QFile::remove(gDBPath); }, gone},
         {"the backup copied over it", [](const QString& backup) { testenv::copyOver(backup, gDBPath); }, kOlderCopy},
+        {"a copy that went on by as many writes copied over it",
+         [](const QString& backup) { testenv::copyOver(laptopCopy(backup), gDBPath); }, kOtherCopy},
     };
     for (const bool multiple : {false, true}) {
         for (const auto& c : cases) {
@@ -454,6 +481,8 @@ TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCom
             testenv::OnFirstPageWritten hook(gConnection, [&] {
                 c.spoil(backup);
                 inPlace = testenv::fileHash(gDBPath);
+                if (c.opened)
+                    otherStationOpens();
             });
 
             if (multiple) {

@@ -1054,13 +1054,23 @@ QString newerCopy(const QString& path)
     return copy;
 }
 
+// A laptop's copy of the database, taken at `split`, that went on by as many writes as the file
+// since: its header is the file's but for the mark of its last write.
+QString copyWrittenAsOften(const QString& path, const QString& split)
+{
+    return testenv::copyWrittenAsOften(split, path, QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Laptop')"));
+}
+
 // What each case puts in the database's place, and how.
 struct Intruder {
     const char* what;
-    // The file put in place, made before the write (none: the file is deleted).
-    std::function<QString(const QString& path, const QString& backup)> make;
+    // The file put in place, made before the write (none: the file is deleted); `split` is a copy of
+    // the database taken before the station's last write.
+    std::function<QString(const QString& path, const QString& split)> make;
     bool copied; // copied over the file in place, as `cp` does; else renamed into place
     int code;    // the refusal the station reads
+    // Another station opens the file once it is in place (while the save's journal stands beside it).
+    bool opened = false;
 };
 
 void putInPlace(const Intruder& i, const QString& from, const QString& path)
@@ -1071,6 +1081,13 @@ void putInPlace(const Intruder& i, const QString& from, const QString& path)
         testenv::copyOver(from, path);
     else
         db::replaceFile(from, path);
+}
+
+// Another station opens the file and reads from it.
+void openedByAnotherStation(const QString& path)
+{
+    Connection other(path);
+    other.scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
 }
 
 // The file in place is sound (none is, when it was deleted).
@@ -1086,20 +1103,26 @@ void expectSoundFileInPlace(const QString& path)
 
 // COMMIT syncs the journal, writes the pages and syncs the file after the look before it: a backup
 // renamed over the file or the file deleted in that stretch takes the rows into a file no longer
-// under the path, and a copy written over the file in place would get pages of both. The look after
-// COMMIT tells the write as failed, with the path; a copy in place takes none of the pages; the
-// next write is judged on the file in place (a newer copy of the same database takes it).
+// under the path, and a copy written over the file in place would get pages of both (a laptop's copy
+// that went on by as many writes has the very header the station judged, but for the mark). The
+// look after COMMIT tells the write as failed, with the path; a copy in place takes none of the
+// pages; another station that opens the file meanwhile does not play the save's journal into it;
+// the next write is judged on the file in place (a newer copy of the same database takes it).
 TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
 {
     const auto backupOf = [](const QString&, const QString& backup) { return backup; };
     const Intruder intruders[] = {
         {"the backup renamed over it", backupOf, false, db::kFileOlderCopy},
+        {"the backup renamed over it, and another station opens it", backupOf, false, db::kFileOlderCopy, true},
         {"deleted", [](const QString&, const QString&) { return QString(); }, false, db::kFileGone},
         {"the backup copied over it", backupOf, true, db::kFileOlderCopy},
         {"a newer copy renamed over it", [](const QString& path, const QString&) { return newerCopy(path); }, false,
          db::kFileReplaced},
         {"a newer copy copied over it", [](const QString& path, const QString&) { return newerCopy(path); }, true,
          db::kFileReplaced},
+        {"a copy that went on by as many writes copied over it", copyWrittenAsOften, true, db::kFileOtherCopy},
+        {"a copy that went on by as many writes renamed over it, and another station opens it", copyWrittenAsOften, false,
+         db::kFileOtherCopy, true},
     };
     const struct {
         const char* what;
@@ -1130,6 +1153,10 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
                 inCommit = !station->inTransaction();
                 putInPlace(i, from, path);
                 inPlace = testenv::fileHash(path);
+                if (i.opened) {
+                    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+                    openedByAnotherStation(path);
+                }
             });
             try {
                 w.write(*station);
@@ -1158,60 +1185,165 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
 }
 
 // A save too large for its page cache writes pages into the file before COMMIT, the header with its
-// change counter among them. It is judged by exactly the header it wrote: a newer copy of the same
-// database (a change counter above the one judged) copied over the file in place or renamed into
-// place while it writes is refused and takes none of its pages, the copy stays sound; with nothing
-// put in place, the save goes in whole.
+// change counter among them. It is judged by exactly the header it wrote, and the first page it
+// writes is a header with its own mark: a newer copy of the same database (a change counter above
+// the one judged), a laptop's copy that went on by as many writes (the header judged but for the
+// mark), or a copy of the very state judged taken just before the save, copied over the file in
+// place or renamed into place while it writes, is refused and takes none of its pages, and the copy
+// stays sound; with nothing put in place, the save goes in whole. The same with the connection's
+// own cache, which a save of tens of thousands of rows overflows.
 TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
 {
     const auto newer = [](const QString& path, const QString&) { return newerCopy(path); };
+    // The file as the save judges it.
+    const auto judgedState = [](const QString& path, const QString&) {
+        const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+        EXPECT_TRUE(QFile::copy(path, copy));
+        return copy;
+    };
+    const struct {
+        Intruder intruder;
+        int afterPages; // the pages the save has written when the file is put in place
+        bool ownCache;  // tried with the connection's own cache too
+    } cases[] = {
+        {{"nothing put in place", {}, false, 0}, 0, true},
+        {{"a newer copy copied over it", newer, true, db::kFileReplaced}, 0, false},
+        {{"a newer copy renamed over it", newer, false, db::kFileReplaced}, 0, false},
+        {{"a copy that went on by as many writes copied over it", copyWrittenAsOften, true, db::kFileOtherCopy}, 0, true},
+        {{"a copy that went on by as many writes copied over it once pages were written", copyWrittenAsOften, true,
+          db::kFileOtherCopy},
+         8, false},
+        {{"the very state judged copied over it once pages were written", judgedState, true, db::kFileReplaced}, 8, true},
+        {{"the very state judged renamed over it once pages were written, and another station opens it", judgedState, false,
+          db::kFileReplaced, true},
+         8, false},
+    };
+    for (const bool ownCache : {false, true}) {
+        // Rows of 2 KB with their index entries: some 80 MB overflow the connection's own 64 MB.
+        const int rows = ownCache ? 40000 : 2000;
+        const int length = ownCache ? 1000 : 60;
+        for (const auto& k : cases) {
+            if (ownCache && !k.ownCache)
+                continue;
+            const Intruder& i = k.intruder;
+            SCOPED_TRACE(std::string(ownCache ? "the connection's own cache, " : "a cache of 10 pages, ") + i.what);
+            const QString path = makeDatabase(50);
+            const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+            ASSERT_TRUE(QFile::copy(path, split));
+            const std::shared_ptr<Connection> station = Connection::open(path);
+            writeRow(*station, QStringLiteral("Vorher"));
+            if (!ownCache)
+                station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+            const QString from = i.make ? i.make(path, split) : QString();
+            QByteArray inPlace;
+            bool beforeCommit = false;
+            testenv::OnFirstPageWritten hook(
+                station,
+                [&] {
+                    beforeCommit = station->inTransaction();
+                    if (i.make)
+                        putInPlace(i, from, path);
+                    inPlace = testenv::fileHash(path);
+                    if (i.opened)
+                        openedByAnotherStation(path);
+                },
+                false, k.afterPages);
+            const auto save = [&] {
+                db::Transaction t(*station);
+                auto insert = station->prepare(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"));
+                for (int row = 1; row <= rows; ++row)
+                    insert.execute({QStringLiteral("Import %1 ").arg(row) + QString(length, QLatin1Char('z'))});
+                t.commit();
+            };
+            if (i.code == 0) {
+                save();
+            } else {
+                try {
+                    save();
+                    ADD_FAILURE() << "told saved";
+                } catch (const db::DbError& e) {
+                    EXPECT_EQ(e.code(), i.code) << e.message().toStdString();
+                }
+                EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+            }
+            ASSERT_TRUE(hook.fired());
+            EXPECT_TRUE(beforeCommit) << "a page written before COMMIT";
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+            expectSoundFileInPlace(path);
+            EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE instr(namen, 'Import') = 1")),
+                      QStringList{QString::number(i.code == 0 ? rows : 0)});
+        }
+    }
+}
+
+// A station killed in the middle of a save leaves its journal beside the file, and the next station
+// to open the file plays it back: into the file it was written for (before COMMIT, after pages were
+// written; in COMMIT before its first page, or once the header is written), which is then as before
+// the save. A journal never goes into another file put in the database's place meanwhile (a backup
+// renamed over it, a laptop's copy that went on by as many writes copied over it): that file stays
+// as it was put there, for a station that only reads as for one that writes, and the journal is gone.
+TEST(WriteMarks, AJournalIsPlayedBackOnlyIntoTheFileItWasWrittenFor)
+{
+    const struct {
+        const char* what;
+        bool atCommitOnly;
+        int afterPages;
+    } deaths[] = {
+        {"killed once pages were written before COMMIT", false, 8},
+        {"killed in COMMIT before its first page", true, 0},
+        {"killed in COMMIT once the header was written", true, 1},
+    };
     const Intruder intruders[] = {
         {"nothing put in place", {}, false, 0},
-        {"a newer copy copied over it", newer, true, db::kFileReplaced},
-        {"a newer copy renamed over it", newer, false, db::kFileReplaced},
+        {"the backup renamed over it", [](const QString&, const QString& backup) { return backup; }, false, 0},
+        {"a copy that went on by as many writes copied over it", copyWrittenAsOften, true, 0},
     };
-    constexpr int kRows = 2000;
-    for (const Intruder& i : intruders) {
-        SCOPED_TRACE(i.what);
-        const QString path = makeDatabase(50);
-        const std::shared_ptr<Connection> station = Connection::open(path);
-        writeRow(*station, QStringLiteral("Vorher"));
-        station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
-        const QString from = i.make ? i.make(path, QString()) : QString();
-        QByteArray inPlace;
-        bool beforeCommit = false;
-        testenv::OnFirstPageWritten hook(
-            station,
-            [&] {
-                beforeCommit = station->inTransaction();
-                if (i.make)
-                    putInPlace(i, from, path);
-                inPlace = testenv::fileHash(path);
-            },
-            false);
-        const auto save = [&] {
-            db::Transaction t(*station);
-            auto insert = station->prepare(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"));
-            for (int row = 1; row <= kRows; ++row)
-                insert.execute({QStringLiteral("Import %1 ").arg(row) + QString(60, QLatin1Char('z'))});
-            t.commit();
-        };
-        if (i.code == 0) {
-            save();
-        } else {
-            try {
-                save();
-                ADD_FAILURE() << "told saved";
-            } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), i.code) << e.message().toStdString();
+    for (const auto& d : deaths) {
+        for (const Intruder& i : intruders) {
+            SCOPED_TRACE(std::string(d.what) + ", " + i.what);
+            const QString path = makeDatabase(50);
+            const QString backup = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+            ASSERT_TRUE(QFile::copy(path, backup));
+            writeRow(*Connection::open(path), QStringLiteral("Vorher"));
+            const QByteArray before = testenv::fileHash(path);
+            const QString from = i.make ? i.make(path, backup) : QString();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                try {
+                    const std::shared_ptr<Connection> killed = Connection::open(path);
+                    // A small cache writes pages before COMMIT.
+                    killed->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+                    testenv::OnFirstPageWritten hook(killed, [] { ::_exit(0); }, d.atCommitOnly, d.afterPages);
+                    db::Transaction t(*killed);
+                    const int rows = d.atCommitOnly ? 5 : 2000;
+                    for (int row = 1; row <= rows; ++row)
+                        killed->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                        {QStringLiteral("Verloren %1 ").arg(row) + QString(60, QLatin1Char('k'))});
+                    t.commit();
+                    ::_exit(3); // never killed
+                } catch (...) {
+                    ::_exit(2);
+                }
             }
-            EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+            ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+            if (i.make)
+                putInPlace(i, from, path);
+            const QByteArray inPlace = testenv::fileHash(path);
+
+            if (i.make) {
+                EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'Vorher'")), QStringList{"0"})
+                    << "a station that only reads reads the file in place";
+            }
+            openedByAnotherStation(path);
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+            EXPECT_EQ(testenv::fileHash(path), i.make ? inPlace : before);
+            EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE instr(namen, 'Verloren') = 1")),
+                      QStringList{"0"});
+            expectSoundFileInPlace(path);
         }
-        ASSERT_TRUE(hook.fired());
-        EXPECT_TRUE(beforeCommit) << "a page written before COMMIT";
-        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
-        expectSoundFileInPlace(path);
-        EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE instr(namen, 'Import') = 1")),
-                  QStringList{QString::number(i.code == 0 ? kRows : 0)});
     }
 }

@@ -24,10 +24,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionToolBar>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <QToolBar>
 #include <QUuid>
@@ -122,6 +124,43 @@ void copyOver(const QString& from, const QString& to)
     ASSERT_TRUE(target.exists()) << to.toStdString();
     ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate)) << to.toStdString();
     ASSERT_EQ(target.write(bytes), bytes.size());
+}
+
+namespace {
+
+QByteArray headerOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+}
+
+quint32 changeCounterOf(const QString& path)
+{
+    const QByteArray h = headerOf(path);
+    return h.size() < 28 ? 0 : qFromBigEndian<quint32>(h.constData() + 24);
+}
+
+} // namespace
+
+QString copyWrittenAsOften(const QString& split, const QString& path, const QString& write)
+{
+    const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Laptop.mdb"));
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(split, copy));
+    {
+        db::Connection laptop(copy);
+        for (int writes = 0; changeCounterOf(copy) < changeCounterOf(path); ++writes) {
+            if (writes == 100) {
+                ADD_FAILURE() << "the write changes nothing";
+                break;
+            }
+            laptop.execute(write);
+        }
+    }
+    // The mark: the upper half of the user version.
+    const auto unmarked = [](QByteArray header) { return header.replace(60, 2, QByteArray(2, '\0')); };
+    EXPECT_EQ(unmarked(headerOf(copy)).toHex(), unmarked(headerOf(path)).toHex()) << "not the file's header";
+    return copy;
 }
 
 void dragToolBar(QToolBar& bar, const QPoint& via, const QPoint& drop)

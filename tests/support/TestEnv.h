@@ -47,6 +47,12 @@ QString emptyDatabase();
 // stays the same file (its inode stays).
 void copyOver(const QString& from, const QString& to);
 
+// A copy of the database taken at `split` that went on elsewhere by as many writes as the file at
+// `path` has had since (a laptop's copy): `write` (which changes a row each time it runs) runs on it,
+// a write transaction each time, until its change counter is the file's. Made beside the file as "Laptop.mdb". Its header is then the
+// file's byte for byte but for the mark each write transaction leaves (the test fails otherwise).
+QString copyWrittenAsOften(const QString& split, const QString& path, const QString& write);
+
 // A text the test writes in UTF-8, as the program's French words.
 inline QString U(const char* utf8)
 {

@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -316,6 +318,15 @@ bool Statement::step()
     if (!sqlite3_stmt_busy(m_stmt))
         beginRun();
     int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        try {
+            m_conn->markOnFirstChange();
+        } catch (...) {
+            sqlite3_reset(m_stmt);
+            rollBackOwnTransaction();
+            throw;
+        }
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
@@ -672,12 +683,12 @@ int refusalForFailure(int code)
 // The identity of the file under a path, read on a handle of its own that changes nothing in it
 // (another database's file is not ours to touch): read-only, or, when a station killed in the
 // middle of a write left its journal, read-write, so that SQLite rolls the file back as it does for
-// any reader.
+// any reader (a journal of another file is not played into it: WriteWatch).
 FileIdentity identityUnderPath(const QString& path, int busyTimeout, std::optional<qint64> askedMark)
 {
     for (const int access : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
         sqlite3* look = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &look, access | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &look, access | SQLITE_OPEN_NOMUTEX, watchedVfsName());
         struct Close {
             sqlite3* handle;
             ~Close() { sqlite3_close_v2(handle); }
@@ -756,6 +767,7 @@ bool Connection::followFile(bool forWrite)
             // Statements still open on the old handle keep it alive until they are finalized.
             m_look.reset();
             m_lookedHeader.reset();
+            releaseSpill();
             sqlite3_finalize(std::exchange(m_hold, nullptr));
             sqlite3_close_v2(m_db);
             m_db = candidate;
@@ -910,6 +922,7 @@ WriteWatch* Connection::watch() const
 
 void Connection::armWatch()
 {
+    releaseSpill();
     WriteWatch* w = watch();
     if (!w)
         return;
@@ -919,16 +932,68 @@ void Connection::armWatch()
         w->disarm();
         return;
     }
-    w->arm(header, &m_beforePageWrite, m_beforePageWriteAtCommitOnly);
+    // A file without id may keep another number of an older version in its user version.
+    std::uint16_t mark = 0;
+    if (m_seen && m_seen->id != 0)
+        while (mark == 0 || mark == headerMark(header.data()))
+            mark = std::uint16_t(QRandomGenerator::global()->generate());
+    w->arm(header, mark);
+    w->beforeWrite = &m_beforePageWrite;
+    w->beforeWriteAtCommitOnly = m_beforePageWriteAtCommitOnly;
+    w->beforeWriteAfterPages = m_beforePageWriteAfterPages;
+    // SQLite writes no page into the file before the mark stands in the page 1 it holds (a statement
+    // too large for the cache lets the cache grow for that once).
+    if (mark != 0 && sqlite3_exec(m_db, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr) == SQLITE_OK)
+        m_markPending = w;
 }
 
-void Connection::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly)
+void Connection::markOnFirstChange()
+{
+    if (m_markPending && m_markPending->journalOpened)
+        markHeader();
+}
+
+void Connection::markHeader()
+{
+    WriteWatch* const w = watch();
+    if (!m_judged || !w || !w->armed || w->mark == 0)
+        return;
+    sqlite3_stmt* read = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &read, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(read);
+    const auto version = quint32(rc == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0);
+    sqlite3_finalize(read);
+    if (rc != SQLITE_ROW)
+        throwError(QStringLiteral("mark"), rc);
+    const quint32 marked = (quint32(w->mark) << 16) | (version & kCompactionsMask);
+    // Written even when it stands there: SQLite then holds page 1 in the journal as judged.
+    if (marked != version || !w->markSet) {
+        // A number of our own, never outside text: the pragma takes no parameter.
+        rc = sqlite3_exec(m_db, QByteArray("PRAGMA user_version = " + QByteArray::number(qint32(marked))).constData(), nullptr,
+                          nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throwError(QStringLiteral("mark"), rc);
+    }
+    w->markSet = true;
+    releaseSpill();
+}
+
+void Connection::releaseSpill() noexcept
+{
+    if (std::exchange(m_markPending, nullptr))
+        sqlite3_exec(m_db, "PRAGMA cache_spill = ON", nullptr, nullptr, nullptr);
+}
+
+void Connection::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly, int afterPages)
 {
     m_beforePageWrite = std::move(act);
     m_beforePageWriteAtCommitOnly = atCommitOnly;
+    m_beforePageWriteAfterPages = afterPages;
     if (WriteWatch* w = watch(); w && w->armed) {
         w->beforeWrite = &m_beforePageWrite;
         w->beforeWriteAtCommitOnly = atCommitOnly;
+        w->beforeWriteAfterPages = afterPages;
     }
 }
 
@@ -1098,6 +1163,9 @@ void Connection::commitWrite()
         }
         const sqlite3_int64 lastId = sqlite3_last_insert_rowid(m_db);
         const int changed = sqlite3_changes(m_db);
+        // The page 1 COMMIT writes first carries the transaction's mark (set at its first change, and
+        // by a deferred transaction now); a header field written since keeps it (writeHeaderFields).
+        markHeader();
         try {
             mine = leaveWriteMark(m_db, m_judged ? m_seen->oldestMark : 0);
         } catch (const DbError& e) {
@@ -1117,7 +1185,7 @@ void Connection::commitWrite()
                 == SQLITE_OK
             && sqlite3_step(header) == SQLITE_ROW) {
             const auto id = quint32(sqlite3_column_int64(header, 0));
-            const quint32 compactions = id == 0 ? 0 : quint32(sqlite3_column_int64(header, 1));
+            const quint32 compactions = id == 0 ? 0 : quint32(sqlite3_column_int64(header, 1)) & kCompactionsMask;
             identityChanged = id != m_seen->id || compactions != m_seen->compactions;
         }
         sqlite3_finalize(header);
@@ -1134,6 +1202,8 @@ void Connection::commitWrite()
         ~EndOfCommit()
         {
             c.releaseReadLock();
+            if (!c.inTransaction())
+                c.releaseSpill();
             // A COMMIT that failed leaves the transaction to its rollback, still watched.
             if (w && !c.inTransaction())
                 w->disarm();
@@ -1171,15 +1241,18 @@ void Connection::rollBack()
     m_judged = false;
     // Disarmed once the rollback has run: in a disturbed file it plays nothing back either.
     struct Disarm {
-        const Connection& c;
+        Connection& c;
         ~Disarm()
         {
+            c.releaseSpill();
             if (WriteWatch* w = c.watch())
                 w->disarm();
         }
     } disarm{*this};
     if (!inTransaction())
         return;
+    if (WriteWatch* w = watch(); w && w->armed)
+        w->rollingBack = true;
     try {
         runScript(m_db, QStringLiteral("ROLLBACK"));
     } catch (const DbError& e) {
@@ -1281,6 +1354,7 @@ void Connection::executeScript(const QString& sql)
     } catch (const DbError& e) {
         throwFailure(e.detail(), e.code());
     }
+    markOnFirstChange();
     // Statements outside a transaction.
     if (!inTransaction())
         noteOwnWrite();

@@ -261,9 +261,9 @@ public:
 
     // For the test support: runs `act` once, right before the next page this connection writes into
     // its database file in a judged write transaction: the first page its COMMIT writes, or, when
-    // atCommitOnly is false, also a page a large transaction spills before its COMMIT. An empty act
-    // takes the hook away.
-    void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly = true);
+    // atCommitOnly is false, also a page a large transaction spills before its COMMIT; not before
+    // the transaction has written `afterPages` pages. An empty act takes the hook away.
+    void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly = true, int afterPages = 0);
 
     [[noreturn]] void throwError(const QString& context, int code) const;
 
@@ -314,8 +314,16 @@ private:
     [[noreturn]] void refuseFileInPlace();
     // The watch of the open file's writes; none for a file not opened through it.
     WriteWatch* watch() const;
-    // Arms the watch with the header the file has now, for the write transaction just judged.
+    // Arms the watch with the header the file has now, for the write transaction just judged, and
+    // draws the transaction's mark.
     void armWatch();
+    // Sets the judged transaction's mark in the header through SQLite (into the page 1 it holds),
+    // once the transaction has changed the file and before any page goes into it; and before
+    // COMMIT. Throws DbError.
+    void markOnFirstChange();
+    void markHeader();
+    // SQLite may write pages before COMMIT again.
+    void releaseSpill() noexcept;
     // Holds a read lock across COMMIT and the look after it: a statement that has given its row.
     void holdReadLock();
     void releaseReadLock() noexcept;
@@ -371,6 +379,10 @@ private:
     // The test support's hook before a page write (beforeNextPageWrite).
     std::function<void()> m_beforePageWrite;
     bool m_beforePageWriteAtCommitOnly = true;
+    int m_beforePageWriteAfterPages = 0;
+    // The watch of the open judged transaction while its mark is not set yet (SQLite writes no page
+    // before COMMIT meanwhile).
+    WriteWatch* m_markPending = nullptr;
     // The statement that holds the read lock across COMMIT, prepared on m_db.
     sqlite3_stmt* m_hold = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/FileIdentity.h"
 #include "platform/db/Connection.h"
+#include "platform/db/WriteWatch.h"
 
 #include <sqlite3.h>
 
@@ -118,10 +119,13 @@ quint32 newDatabaseId()
 
 void writeHeaderFields(Connection& conn, quint32 id, quint32 compactions)
 {
+    const bool hadId = conn.scalar(QStringLiteral("PRAGMA application_id")).toInt() != 0;
     // Numbers of our own, never outside text: the pragmas take no parameters.
-    conn.executeScript(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2;")
-                           .arg(qint32(id))
-                           .arg(qint32(compactions)));
+    conn.executeScript(QStringLiteral("PRAGMA application_id = %1;").arg(qint32(id)));
+    // The mark the write transaction has set by now stays in a file that has an id; a file without
+    // one may hold another number of an older version there.
+    const quint32 mark = hadId ? quint32(conn.scalar(QStringLiteral("PRAGMA user_version")).toInt()) & ~kCompactionsMask : 0;
+    conn.executeScript(QStringLiteral("PRAGMA user_version = %1;").arg(qint32(mark | compactions)));
 }
 
 } // namespace
@@ -132,7 +136,7 @@ FileIdentity headerIdentity(const unsigned char* header)
     identity.changeCounter = headerWord(header + 24);
     identity.id = headerWord(header + 68);
     // A file without id may carry another meaning in its user version (the mark of an older version).
-    identity.compactions = identity.id == 0 ? 0 : headerWord(header + 60);
+    identity.compactions = identity.id == 0 ? 0 : headerWord(header + 60) & kCompactionsMask;
     return identity;
 }
 
@@ -241,8 +245,10 @@ FileIdentity readFileIdentity(sqlite3* handle, std::optional<qint64> askedMark)
 
 FileLook::FileLook(const QString& path)
 {
+    // Through the VFS of the connections: a journal it finds beside the file is played back only
+    // into the file it belongs to.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, watchedVfsName());
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(m_handle);

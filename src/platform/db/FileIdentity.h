@@ -18,7 +18,9 @@ class Connection;
 // - id: the database's own number (the header's application_id), drawn when the database is made or
 //   first opened by this version; every copy and every compaction keeps it, another database has
 //   another one; 0 for a file without identity (a template, a file of an older version);
-// - compactions: how many compactions (and repairs) made a new file of it since (user_version);
+// - compactions: how many compactions (and repairs) made a new file of it since (the lower half of
+//   user_version; the upper half is the mark of the write transaction that last wrote the file,
+//   WriteWatch);
 // - changeCounter: SQLite's file change counter (header offset 24), which every write transaction
 //   raises and which never goes back while the same file lives (a compaction's new file starts
 //   low again);
@@ -51,6 +53,9 @@ struct FileIdentity {
     // The change counter the given compaction started from, when the history has its row.
     std::optional<quint32> madeAt(quint32 compaction) const;
 };
+
+// The part of the user version that counts the compactions.
+inline constexpr quint32 kCompactionsMask = 0xFFFF;
 
 // The table of the compaction history and the table of the write marks; ours (no part of the
 // system's schema).

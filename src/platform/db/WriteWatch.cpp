@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -15,6 +17,13 @@ struct WatchedFile {
     sqlite3_file base;
     sqlite3_file* real;
     WriteWatch watch;
+    // For a rollback journal: the database file it is the journal of, opened through this VFS.
+    WatchedFile* database;
+    // A database file opened to be read only.
+    bool readOnly;
+    // A journal that belongs to another file than the one now under the database's path: it reads
+    // as empty, so SQLite plays nothing of it back (and drops it, when it may write).
+    bool foreign;
 };
 
 sqlite3_vfs* s_system = nullptr;
@@ -22,6 +31,51 @@ sqlite3_vfs* s_system = nullptr;
 sqlite3_file* realOf(sqlite3_file* file)
 {
     return reinterpret_cast<WatchedFile*>(file)->real;
+}
+
+// Where a journal names its file: in the first journal header, past the 28 bytes SQLite uses (it
+// writes zeros there and never reads them): a magic, the transaction's mark, the header judged.
+constexpr sqlite3_int64 kJournalTagOffset = 32;
+constexpr unsigned char kJournalTagMagic[8] = {'V', 'a', 'n', 't', 'r', 'e', 'l', 'J'};
+constexpr int kJournalTagMarkAt = 8;
+constexpr int kJournalTagHeaderAt = 10;
+constexpr int kJournalTagEnd = int(kJournalTagOffset) + kJournalTagHeaderAt + int(sizeof(WriteWatch::Header));
+// The database's id in a header (the application id).
+constexpr int kHeaderIdOffset = 68;
+
+// Whether a journal that names its file was written for another file than the database file now
+// open: one whose header is neither the one the transaction judged nor one it wrote (with its mark,
+// under the database's id). A journal without a name, or a file that gives no answer, is SQLite's
+// to judge as always.
+bool journalOfAnotherFile(sqlite3_file* journal, sqlite3_file* database)
+{
+    unsigned char tag[kJournalTagEnd] = {};
+    if (journal->pMethods->xRead(journal, tag, kJournalTagEnd, 0) != SQLITE_OK
+        || std::memcmp(tag + kJournalTagOffset, kJournalTagMagic, sizeof kJournalTagMagic) != 0)
+        return false;
+    const unsigned char* named = tag + kJournalTagOffset;
+    const auto mark = std::uint16_t((named[kJournalTagMarkAt] << 8) | named[kJournalTagMarkAt + 1]);
+    const unsigned char* judged = named + kJournalTagHeaderAt;
+    WriteWatch::Header now{};
+    if (database->pMethods->xRead(database, now.data(), int(now.size()), 0) != SQLITE_OK)
+        return false;
+    if (std::memcmp(now.data(), judged, now.size()) == 0)
+        return false;
+    const bool written = mark != 0 && headerMark(now.data()) == mark
+                         && std::memcmp(now.data() + kHeaderIdOffset, judged + kHeaderIdOffset, 4) == 0;
+    return !written;
+}
+
+// The first header of a journal, with the name of the file it belongs to.
+int writeJournalHeader(sqlite3_file* real, const WriteWatch& w, const void* buffer, int amount)
+{
+    std::vector<unsigned char> named(static_cast<const unsigned char*>(buffer), static_cast<const unsigned char*>(buffer) + amount);
+    unsigned char* tag = named.data() + kJournalTagOffset;
+    std::memcpy(tag, kJournalTagMagic, sizeof kJournalTagMagic);
+    tag[kJournalTagMarkAt] = static_cast<unsigned char>(w.mark >> 8);
+    tag[kJournalTagMarkAt + 1] = static_cast<unsigned char>(w.mark & 0xff);
+    std::memcpy(tag + kJournalTagHeaderAt, w.expected.data(), w.expected.size());
+    return real->pMethods->xWrite(real, named.data(), amount, 0);
 }
 
 int watchClose(sqlite3_file* file)
@@ -32,7 +86,12 @@ int watchClose(sqlite3_file* file)
 
 int watchRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
-    sqlite3_file* real = realOf(file);
+    auto* watched = reinterpret_cast<WatchedFile*>(file);
+    if (watched->foreign) {
+        std::memset(buffer, 0, size_t(amount));
+        return SQLITE_IOERR_SHORT_READ;
+    }
+    sqlite3_file* real = watched->real;
     return real->pMethods->xRead(real, buffer, amount, offset);
 }
 
@@ -40,10 +99,17 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
 {
     auto* watched = reinterpret_cast<WatchedFile*>(file);
     sqlite3_file* real = watched->real;
+    if (watched->database) {
+        const WriteWatch& owner = watched->database->watch;
+        if (offset == 0 && amount >= kJournalTagEnd && owner.armed && owner.mark != 0)
+            return writeJournalHeader(real, owner, buffer, amount);
+        return real->pMethods->xWrite(real, buffer, amount, offset);
+    }
     WriteWatch& w = watched->watch;
     if (!w.armed)
         return real->pMethods->xWrite(real, buffer, amount, offset);
-    if (w.beforeWrite && *w.beforeWrite && (w.committing || !w.beforeWriteAtCommitOnly)) {
+    if (w.beforeWrite && *w.beforeWrite && (w.committing || !w.beforeWriteAtCommitOnly)
+        && w.pagesWritten >= w.beforeWriteAfterPages) {
         const std::function<void()> act = std::exchange(*w.beforeWrite, {});
         w.beforeWrite = nullptr;
         act();
@@ -58,9 +124,28 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
     // The file is another writer's now: the page would land among its pages.
     if (w.disturbed)
         return SQLITE_OK;
+    // Nothing of the transaction is in the file before a header with its mark. The page 1 SQLite
+    // holds carries the mark already, and the journal holds page 1 as judged: a rollback, or the
+    // next station after a crash, puts the header judged back.
+    if (w.markSet && !w.markWritten && !w.rollingBack && offset != 0) {
+        WriteWatch::Header first = w.expected;
+        first[kHeaderMarkOffset] = static_cast<unsigned char>(w.mark >> 8);
+        first[kHeaderMarkOffset + 1] = static_cast<unsigned char>(w.mark & 0xff);
+        const int rc = real->pMethods->xWrite(real, first.data(), int(first.size()), 0);
+        if (rc != SQLITE_OK)
+            return rc;
+        w.expected = first;
+        w.markWritten = true;
+    }
     const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
-    if (rc == SQLITE_OK && offset == 0 && amount >= int(w.expected.size()))
+    if (rc != SQLITE_OK)
+        return rc;
+    ++w.pagesWritten;
+    if (offset == 0 && amount >= int(w.expected.size())) {
         std::memcpy(w.expected.data(), buffer, w.expected.size());
+        if (w.mark != 0 && headerMark(w.expected.data()) == w.mark)
+            w.markWritten = true;
+    }
     return rc;
 }
 
@@ -80,7 +165,12 @@ int watchSync(sqlite3_file* file, int flags)
 
 int watchFileSize(sqlite3_file* file, sqlite3_int64* size)
 {
-    sqlite3_file* real = realOf(file);
+    auto* watched = reinterpret_cast<WatchedFile*>(file);
+    if (watched->foreign) {
+        *size = 0;
+        return SQLITE_OK;
+    }
+    sqlite3_file* real = watched->real;
     return real->pMethods->xFileSize(real, size);
 }
 
@@ -184,20 +274,35 @@ const sqlite3_io_methods kWatchMethods = {
 
 int watchOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
-    auto* watched = reinterpret_cast<WatchedFile*>(file);
-    watched->base.pMethods = nullptr;
+    auto* watched = new (file) WatchedFile{};
     watched->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(WatchedFile));
-    new (&watched->watch) WriteWatch();
+    watched->readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name) {
+        sqlite3_file* database = sqlite3_database_file_object(name);
+        if (database && database->pMethods == &kWatchMethods)
+            watched->database = reinterpret_cast<WatchedFile*>(database);
+    }
     const int rc = s_system->xOpen(s_system, name, watched->real, flags, outFlags);
-    if (watched->real->pMethods)
-        watched->base.pMethods = &kWatchMethods;
+    if (!watched->real->pMethods)
+        return rc;
+    watched->base.pMethods = &kWatchMethods;
+    if (rc == SQLITE_OK && watched->database && (flags & SQLITE_OPEN_CREATE) && watched->database->watch.armed)
+        watched->database->watch.journalOpened = true;
+    // A journal that stands beside the file already is one SQLite may play back: under the write
+    // lock, to roll the file back; or, for a connection that only reads, to see whether it must.
+    const bool existing = !(flags & SQLITE_OPEN_CREATE);
+    if (rc == SQLITE_OK && watched->database && existing && (!watched->readOnly || watched->database->readOnly))
+        watched->foreign = journalOfAnotherFile(watched->real, watched->database->real);
     return rc;
 }
 
 // The rest of the VFS is the system's.
 int vfsDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
-    return s_system->xDelete(s_system, name, syncDir);
+    const int rc = s_system->xDelete(s_system, name, syncDir);
+    // A journal gone already is deleted: another station dropped it as the journal of another file
+    // (the one now under the path), while this connection's COMMIT wrote the file it belongs to.
+    return rc == SQLITE_IOERR_DELETE_NOENT ? SQLITE_OK : rc;
 }
 int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 struct sqlite3;
@@ -16,31 +17,64 @@ namespace db {
 // last wrote. Before each page is written the header in the file is read past every cache; once it
 // is not that header, the file is disturbed: nothing more of the transaction goes into it (nor the
 // pages a rollback would play back), and the connection refuses the save.
+//
+// Two files can have one header: a copy of the very state judged, or a copy that went on by as many
+// writes elsewhere. So every write transaction of a file with an id leaves a mark of its own in the
+// header (the upper half of the user version, kept by SQLite like any header field): drawn when the
+// transaction is judged, other than the one the judged header carries, and set through SQLite before
+// the transaction changes anything. Its first page into the file is always a header with that mark
+// (the header judged, with the mark, when the first page SQLite writes is another): from then on
+// no file copied over it has the header the watch expects, and a copy of the state judged put there
+// before that first page holds exactly what was judged. And the journal of such a transaction names
+// the file it belongs to (the header judged and the mark, in its first header's unused bytes): a
+// journal found beside a file that is neither (another file renamed into the database's place while
+// a save's journal stood beside it) is not played into it, but dropped.
 struct WriteWatch {
     using Header = std::array<unsigned char, 100>;
 
     bool armed = false;
     // The header the file must have: judged under the lock, then as this transaction last wrote it.
     Header expected{};
+    // This transaction's mark; 0 for a file without id, which gets none.
+    std::uint16_t mark = 0;
+    // The transaction has opened its journal: it changes the file.
+    bool journalOpened = false;
+    // The mark stands in the page 1 SQLite holds (and the journal holds page 1 as judged).
+    bool markSet = false;
+    // A header with the mark has gone into the file.
+    bool markWritten = false;
     // Another writer was found in the file: no page of this connection is written any more.
     bool disturbed = false;
     // The connection runs its COMMIT.
     bool committing = false;
-    // Runs once before the next page is written (the COMMIT's first when atCommitOnly): for the test
-    // support, which puts another file in place at that moment. Owned by the connection.
+    // The connection rolls the transaction back: pages go back as the journal holds them.
+    bool rollingBack = false;
+    // The pages SQLite has written in this transaction.
+    int pagesWritten = 0;
+    // Runs once before a page is written (the COMMIT's when atCommitOnly), once at least `afterPages`
+    // pages were: for the test support, which puts another file in place at that moment. Owned by
+    // the connection.
     std::function<void()>* beforeWrite = nullptr;
     bool beforeWriteAtCommitOnly = true;
+    int beforeWriteAfterPages = 0;
 
-    void arm(const Header& header, std::function<void()>* hook, bool hookAtCommitOnly)
+    void arm(const Header& header, std::uint16_t transactionMark)
     {
         *this = WriteWatch();
         armed = true;
         expected = header;
-        beforeWrite = hook;
-        beforeWriteAtCommitOnly = hookAtCommitOnly;
+        mark = transactionMark;
     }
     void disarm() { *this = WriteWatch(); }
 };
+
+// Where the mark lies in the header: the upper half of the user version (big-endian, bytes 60 and
+// 61); the lower half counts the compactions.
+inline constexpr int kHeaderMarkOffset = 60;
+inline std::uint16_t headerMark(const unsigned char* header)
+{
+    return std::uint16_t((header[kHeaderMarkOffset] << 8) | header[kHeaderMarkOffset + 1]);
+}
 
 // The name of the VFS the connections open their files through; registered at the first call.
 const char* watchedVfsName();
