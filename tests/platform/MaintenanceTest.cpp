@@ -1184,6 +1184,47 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
     }
 }
 
+// A copy caught while it writes the file in place (`cp` truncates the file, then writes it from its
+// first bytes to its last) holds no database yet, or pages that do not hold together: the save is
+// told as failed because the file was replaced, not as a file of another database or a damaged one.
+TEST(WriteMarks, ACopyCaughtWhileItWritesTheFileIsToldAsAReplacedFile)
+{
+    const struct {
+        const char* what;
+        qint64 bytes; // of the laptop's copy written so far
+    } copies[] = {
+        {"truncated, nothing written yet", 0},
+        {"its first pages written", 3 * 4096},
+    };
+    for (const auto& k : copies) {
+        SCOPED_TRACE(k.what);
+        const QString path = makeDatabase(200);
+        const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+        ASSERT_TRUE(QFile::copy(path, split));
+        const std::shared_ptr<Connection> station = Connection::open(path);
+        writeRow(*station, QStringLiteral("Vorher"));
+        QFile laptop(copyWrittenAsOften(path, split));
+        ASSERT_TRUE(laptop.open(QIODevice::ReadOnly));
+        const QByteArray begun = laptop.read(k.bytes);
+        QByteArray inPlace;
+        testenv::OnFirstPageWritten hook(station, [&] {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(begun);
+            f.close();
+            inPlace = testenv::fileHash(path);
+        });
+        try {
+            writeRow(*station, QStringLiteral("Zeile"));
+            ADD_FAILURE() << "told saved";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::kFileReplaced) << e.message().toStdString();
+        }
+        ASSERT_TRUE(hook.fired());
+        EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+    }
+}
+
 // A save too large for its page cache writes pages into the file before COMMIT, the header with its
 // change counter among them. It is judged by exactly the header it wrote, and the first page it
 // writes is a header with its own mark: a newer copy of the same database (a change counter above

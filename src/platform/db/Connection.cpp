@@ -1076,12 +1076,20 @@ void Connection::refuseFileInPlace()
         throwFileProblem(kFileGone);
     const bool otherFile = device != m_fileId->device || inode != m_fileId->inode;
     int refusal = kFileReplaced;
+    // Something else writes the file in place, as a copy does from its first bytes to its last: a
+    // file shorter than a header, or one whose pages do not hold together yet, is told as replaced
+    // rather than judged by what it holds so far (a file renamed into place is there whole).
+    struct stat st {};
+    const bool beingWritten = !otherFile && ::stat(QFile::encodeName(m_path).constData(), &st) == 0
+                              && st.st_size < qint64(sizeof(FileHeader));
     try {
-        const FileIdentity now = otherFile ? identityUnderPath(m_path, 0, askedMark()) : lookAtOpenFile(0);
-        if (const int verdict = refusalFor(judgeFile(*m_seen, now)))
-            refusal = verdict;
+        if (!beingWritten) {
+            const FileIdentity now = otherFile ? identityUnderPath(m_path, 0, askedMark()) : lookAtOpenFile(0);
+            if (const int verdict = refusalFor(judgeFile(*m_seen, now)))
+                refusal = verdict;
+        }
     } catch (const DbError& e) {
-        if (definiteFailure(e.code()))
+        if (definiteFailure(e.code()) && (otherFile || (e.code() & 0xff) != SQLITE_CORRUPT))
             refusal = refusalForFailure(e.code());
     }
     // Reads do not look at a refused file again; a file that is this database is followed later.
