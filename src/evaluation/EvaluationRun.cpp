@@ -316,14 +316,15 @@ bool EvaluationRun::preloadExercises()
         return false;
     // Shots read ahead for the runs of the caller; the least low shots are read by each run.
     SharedShots* const shared = m_sharedShots && !m_sharedShots->m_off && !m_keepLowShots ? m_sharedShots : nullptr;
+    // Each exercise is counted once: the count decides the pass and then gives its rows their room.
+    std::unordered_map<int, qint64> ownCounts;
+    std::unordered_map<int, qint64>& counted = shared ? shared->m_counts : ownCounts;
     auto countOf = [&](int uebungID) {
-        if (shared)
-            if (const auto known = shared->m_counts.find(uebungID); known != shared->m_counts.end())
-                return known->second;
+        if (const auto known = counted.find(uebungID); known != counted.end())
+            return known->second;
         const qint64 n =
             m_conn.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE uebungID = ?"), {uebungID}).toInt();
-        if (shared)
-            shared->m_counts.emplace(uebungID, n);
+        counted.emplace(uebungID, n);
         return n;
     };
     std::vector<qint64> counts;
@@ -687,10 +688,15 @@ void EvaluationRun::loadMasterData()
     m_weapons.clear();
     for (const db::Row& r : m_conn.query(QStringLiteral("SELECT gewehrID, faktor, kategorieID FROM gewehr")))
         m_weapons[int(r.at(0).toInt())] = {optDouble(r.at(1)),
-                                           r.at(2).isNull() ? std::nullopt : std::optional<int>(int(r.at(2).toInt()))};
+                                           r.at(2).isNull() ? std::nullopt : std::optional<int>(int(r.at(2).toInt())),
+                                           std::nullopt};
     m_categories.clear();
     for (const db::Row& r : m_conn.query(QStringLiteral("SELECT KategorieID, kategorie FROM kategorie")))
         m_categories[int(r.at(0).toInt())] = r.at(1).toString();
+    // Each shot read looks up its weapon's category: once for the weapon here.
+    for (auto& [gewehrID, weapon] : m_weapons)
+        if (weapon.kategorieID && m_categories.count(*weapon.kategorieID))
+            weapon.category = weapon.kategorieID;
     m_agePflicht.clear();
     for (const db::Row& r : m_conn.query(QStringLiteral("SELECT alterID, pflicht FROM altersstufen")))
         m_agePflicht[int(r.at(0).toInt())] = r.at(1).toBool();
@@ -782,9 +788,7 @@ const std::vector<RunShooter>& EvaluationRun::runShooters()
 std::optional<int> EvaluationRun::categoryOf(int gewehrID) const
 {
     const auto w = m_weapons.find(gewehrID);
-    if (w == m_weapons.end() || !w->second.kategorieID || !m_categories.count(*w->second.kategorieID))
-        return std::nullopt;
-    return w->second.kategorieID;
+    return w == m_weapons.end() ? std::nullopt : w->second.category;
 }
 
 void EvaluationRun::readShot(const db::Statement& st, LoadedShot& l, WishKey& w) const

@@ -146,6 +146,8 @@ private:
     struct Weapon {
         std::optional<double> faktor;
         std::optional<int> kategorieID;
+        // kategorieID where that category exists: the category a shot under the weapon counts in.
+        std::optional<int> category;
     };
     struct Shooter {
         QString namen;
