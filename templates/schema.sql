@@ -37,8 +37,9 @@
 ------------------------------------------------------------------------------------------------
 
 -- One row. Nothing in the program writes Version. The presence of aFigurBereinigt records that the
--- upgrade took, once, the all-figures flags of the sheets whose programme has no figure target;
--- its value is not read.
+-- upgrade took, once, the all-figures flags of the sheets whose programme has no figure target, and
+-- that of aFigurRegel that it took every sheet's flag by the rule the entry windows save it by;
+-- their values are not read.
 CREATE TABLE version (
     Version         TEXT COLLATE VANTREL_NOCASE,
     dbTemplate      TEXT COLLATE VANTREL_NOCASE,   -- "FS": field-shooting database
@@ -46,7 +47,8 @@ CREATE TABLE version (
     printbarcode    INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
     kanton          TEXT COLLATE VANTREL_NOCASE,
     bemerkung       TEXT COLLATE VANTREL_NOCASE,
-    aFigurBereinigt INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0
+    aFigurBereinigt INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
+    aFigurRegel     INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0
 );
 
 -- Below 1000: award-card texts; 1000 to 1010: the stand-sheet print settings.

@@ -1,6 +1,7 @@
 #include "app/FigureTarget.h"
 
 #include "app/Converters.h"
+#include "app/Numbers.h"
 #include "platform/db/Functions.h"
 
 namespace figures {
@@ -95,6 +96,41 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
     for (const SheetLine& line : lines)
         total += line.points.value_or(0.0);
     return db::pointSum(total) >= 54;
+}
+
+bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
+{
+    const bool computed = computesFlag(conn, exercise);
+    if (computedOnly && !computed)
+        return false;
+    const std::map<qint64, db::Value> figureBySubId = figureValues(conn, exercise);
+    const bool fieldShooting = fieldShootingFile(conn);
+    const QString description
+        = conn.scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {exercise}).toString();
+    // Each shooter's rows as the lines of his sheet, judged as a save judges them.
+    struct Sheet {
+        std::vector<SheetLine> lines;
+        bool ticked = false;
+    };
+    std::map<qint64, Sheet> sheets;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, subID, punkte, aFigur FROM punkte"
+                                                      " WHERE uebungID = ? AND userID IS NOT NULL"),
+                                       {exercise})) {
+        Sheet& sheet = sheets[r.at(0).toInt()];
+        sheet.lines.push_back({r.at(1).toInt(), r.at(2).isNumber() ? std::optional(r.at(2).toDouble())
+                                                                   : numberOrNone(r.at(2).toString())});
+        sheet.ticked = sheet.ticked || r.at(3).toBool();
+    }
+    if (computed)
+        conn.execute(QStringLiteral("UPDATE punkte SET aFigur = 0 WHERE uebungID = ? AND userID IS NULL AND aFigur <> 0"),
+                     {exercise});
+    db::Statement set = conn.prepare(QStringLiteral("UPDATE punkte SET aFigur = ? WHERE uebungID = ? AND userID = ?"
+                                                    " AND aFigur IS NOT ?"));
+    for (const auto& [shooter, sheet] : sheets) {
+        const bool flag = storedFlag(sheet.ticked, computed, sheet.lines, figureBySubId, fieldShooting, description);
+        set.execute({flag ? -1 : 0, exercise, shooter, flag ? -1 : 0});
+    }
+    return true;
 }
 
 int clearFlagsWithoutTarget(db::Connection& conn, std::optional<qint64> exercise)

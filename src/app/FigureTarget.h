@@ -56,6 +56,12 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
                 const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
                 const QString& exerciseDescription);
 
+// The flag of every sheet of the exercise taken anew by storedFlag from its stored rows, as a save
+// would store it: computed where the program computes it, else the flag as stored (a person ticked
+// it), which in a field-shooting database holds only where the rule lets it. Inside the caller's
+// transaction. `computedOnly`: leave an exercise whose flag a person ticks alone and return false.
+bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly);
+
 // Exercises whose flag the program computes and whose programme has no figure target: no sheet of
 // theirs can hold the flag. Sheets stored before this rule, or brought in by an import, a copy, a
 // merge or a conversion, that still carry it lose it; the flag a person ticks on a programme with

@@ -340,6 +340,16 @@ const std::vector<Step>& steps()
         // The computer of each station's row: a process number tells whether a run has ended only
         // on its own computer, and two computers may share a station name.
         addField(71, "stations", {"machine", K::Text}),
+        // Sheets saved before both entry windows and the scoring system took one rule for the
+        // all-figures flag may hold it where the rule does not (a decimal shot under its figure, a
+        // field-shooting sheet outside the 300 m exercise or under 54): the same sheet would earn
+        // crown and card or nothing by when it was saved. Once in the life of the file every sheet
+        // takes the rule.
+        addField(72, "version", {"aFigurRegel", K::YesNo},
+                 [](Connection& c) {
+                     for (const db::Row& r : c.query(QStringLiteral("SELECT uebungID FROM uebungen ORDER BY uebungID")))
+                         figures::recountFlags(c, r.at(0).toInt(), false);
+                 }),
     };
     return all;
 }

@@ -1,7 +1,6 @@
 #include "services/ExerciseTools.h"
 
 #include "app/FigureTarget.h"
-#include "app/Numbers.h"
 #include "services/OpenSheets.h"
 
 namespace exercise {
@@ -31,24 +30,8 @@ QString convertRefusalMessage(ConvertRefusal r)
 bool recountFigures(db::Connection& c, qint64 uebungID)
 {
     db::Transaction t(c);
-    if (!figures::computesFlag(c, uebungID))
+    if (!figures::recountFlags(c, uebungID, true))
         return false;
-    const std::map<qint64, db::Value> figureBySubId = figures::figureValues(c, uebungID);
-    const bool fieldShooting = figures::fieldShootingFile(c);
-    const QString description
-        = c.scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {uebungID}).toString();
-    // Each shooter's rows as the lines of his sheet, judged as a save judges them.
-    std::map<qint64, std::vector<figures::SheetLine>> sheets;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT userID, subID, punkte FROM punkte"
-                                                   " WHERE uebungID = ? AND userID IS NOT NULL"),
-                                    {uebungID}))
-        sheets[r.at(0).toInt()].push_back({r.at(1).toInt(), r.at(2).isNumber() ? std::optional(r.at(2).toDouble())
-                                                                               : numberOrNone(r.at(2).toString())});
-    c.execute(QStringLiteral("UPDATE punkte SET aFigur = 0 WHERE uebungID = ?"), {uebungID});
-    db::Statement keep = c.prepare(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE uebungID = ? AND userID = ?"));
-    for (const auto& [shooter, lines] : sheets)
-        if (figures::storedFlag(false, true, lines, figureBySubId, fieldShooting, description))
-            keep.execute({uebungID, shooter});
     t.commit();
     return true;
 }

@@ -29,7 +29,8 @@ const char* const kLaterFields[][2] = {
     {"subauswertung", "auswSekundar"}, {"schuetzen", "ak"}, {"kranz", "akarte"}, {"resultat_auswertung", "akarte"},
     {"resultat_bschiessen", "akarte"}, {"bargaben", "akarte"}, {"subwettkampf", "zaehlen"},
     {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
-    {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}, {"version", "aFigurBereinigt"}};
+    {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}, {"version", "aFigurBereinigt"},
+    {"version", "aFigurRegel"}};
 const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations", "compactions", "writemarks"};
 
 // A database in the shape of an older version, with rows for the migrations to work on.
@@ -368,4 +369,58 @@ TEST_F(Upgrade, AFlagThatNoFigureTargetCanGiveIsClearedOnceInTheLifeOfTheFile)
     const QByteArray once = testenv::fileHash(path);
     ASSERT_TRUE(upgrade(path));
     EXPECT_EQ(testenv::fileHash(path), once);
+}
+
+// Sheets saved before the entry windows and the scoring system took one rule for the all-figures
+// flag: the first open of such a file takes every sheet's flag by that rule, once. A shot hits its
+// figure only when its points reach it; a flag a person ticks stays; in a field-shooting file the
+// flag holds only in the 300 m exercise from a total of 54.
+TEST_F(Upgrade, EverySheetTakesTheOneFigureRuleOnceInTheLifeOfTheFile)
+{
+    const struct {
+        const char* dbTemplate;
+        QStringList flags; // uebungID|userID|aFigur, one row per sheet
+    } cases[] = {
+        {"", {"1|1|0", "1|2|-1", "2|1|-1", "2|2|-1", "2|3|-1", "3|1|-1"}},
+        {"FS", {"1|1|0", "1|2|0", "2|1|-1", "2|2|0", "2|3|-1", "3|1|0"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.dbTemplate);
+        const QString path = testenv::emptyDatabase();
+        {
+            Connection c(path);
+            c.execute(QStringLiteral("UPDATE version SET dbTemplate = ?"), {QString::fromLatin1(k.dbTemplate)});
+            c.executeScript(QStringLiteral(
+                "ALTER TABLE version DROP COLUMN aFigurRegel;"
+                "INSERT INTO wertung (wertungID, description, wertung, figur) VALUES (1, 'Figure', 20, 3);"
+                // Programme 1 is shot by shot, so the program computes the flag; programme 2 has a result
+                // passage, so a person ticks it.
+                "INSERT INTO programme (progID, description) VALUES (1, 'a'), (2, 'b');"
+                "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse) VALUES"
+                " (1, 1, 'p', 0, -1, 1, 3), (2, 2, 'p', 0, -1, 1, 3), (3, 2, 'r', -1, 0, 1, 1);"
+                "INSERT INTO uebungen (uebungID, progID, description) VALUES (1, 1, 'Tir en campagne 50 m'),"
+                " (2, 1, 'Tir en campagne 300 m'), (3, 2, 'Cible 50 m');"
+                "INSERT INTO punkte (uebungID, subID, userID, pos, punkte, kranz, aFigur) VALUES"
+                // A decimal 2.6 under the figure of 3, and three hits; both flagged.
+                " (1, 1, 1, 1, 3, -1, -1), (1, 1, 1, 2, 3, -1, -1), (1, 1, 1, 3, 2.6, -1, -1),"
+                " (1, 1, 2, 1, 3, -1, -1), (1, 1, 2, 2, 3, -1, -1), (1, 1, 2, 3, 3, -1, -1),"
+                // At 300 m: 54 and 53 points flagged, 60 points without the flag.
+                " (2, 1, 1, 1, 18, -1, -1), (2, 1, 1, 2, 18, -1, -1), (2, 1, 1, 3, 18, -1, -1),"
+                " (2, 1, 2, 1, 18, -1, -1), (2, 1, 2, 2, 18, -1, -1), (2, 1, 2, 3, 17, -1, -1),"
+                " (2, 1, 3, 1, 20, -1, 0), (2, 1, 3, 2, 20, -1, 0), (2, 1, 3, 3, 20, -1, 0),"
+                // Ticked on a sheet with a result passage.
+                " (3, 2, 1, 1, 3, -1, -1), (3, 2, 1, 2, 3, -1, -1), (3, 2, 1, 3, 3, -1, -1), (3, 3, 1, 4, 9, -1, -1);"));
+        }
+        ASSERT_TRUE(upgrade(path));
+        EXPECT_EQ(rows(path, QStringLiteral("SELECT DISTINCT uebungID, userID, aFigur FROM punkte ORDER BY uebungID, userID")),
+                  k.flags);
+        EXPECT_EQ(rows(path, QStringLiteral("SELECT Count(*) FROM punkte")), QStringList{"19"});
+        EXPECT_EQ(shape(path), shape(testenv::emptyDatabase()));
+
+        // Once: a later open finds the step recorded and reads no result row.
+        Connection(path).execute(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE uebungID = 1 AND userID = 1"));
+        const QByteArray once = testenv::fileHash(path);
+        ASSERT_TRUE(upgrade(path));
+        EXPECT_EQ(testenv::fileHash(path), once);
+    }
 }
