@@ -1241,8 +1241,11 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
     }
     const ShooterWishes& wishes = m_wishes[uebungID];
 
+    // Judged by the raw result alone, as every output without a run judges it (the award check,
+    // cards, control list, receipt, competition): a weighting that takes a result to 0 or none (a
+    // weapon factor of 0 or blank) ranks it, it does not undo the distinction its points reached.
     for (ResultRow& row : m_results) {
-        if (row.uebungID != uebungID || !row.resultatber || *row.resultatber <= 0)
+        if (row.uebungID != uebungID)
             continue;
         const auto shooter = m_shooters.find(row.userID);
         if (shooter == m_shooters.end())
