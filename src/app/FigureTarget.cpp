@@ -2,6 +2,7 @@
 
 #include "app/Converters.h"
 #include "app/Numbers.h"
+#include "app/SheetWishes.h"
 #include "platform/db/Functions.h"
 
 namespace figures {
@@ -107,27 +108,31 @@ bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
     const bool fieldShooting = fieldShootingFile(conn);
     const QString description
         = conn.scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {exercise}).toString();
-    // Each shooter's rows as the lines of his sheet, judged as a save judges them.
+    // Each shooter's rows as the lines of his sheet, judged as a save judges them. The box a person
+    // ticked is the flag of the row the sheet is judged with (its least row): rows that disagree
+    // keep the judgement they had, and no row's flag grants what that row did not.
     struct Sheet {
         std::vector<SheetLine> lines;
-        bool ticked = false;
+        std::optional<sheets::RowWishes> least;
     };
-    std::map<qint64, Sheet> sheets;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, subID, punkte, aFigur FROM punkte"
-                                                      " WHERE uebungID = ? AND userID IS NOT NULL"),
+    std::map<qint64, Sheet> byShooter;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, subID, punkte, beide, kranz, karte, aFigur"
+                                                      " FROM punkte WHERE uebungID = ? AND userID IS NOT NULL"),
                                        {exercise})) {
-        Sheet& sheet = sheets[r.at(0).toInt()];
+        Sheet& sheet = byShooter[r.at(0).toInt()];
         sheet.lines.push_back({r.at(1).toInt(), r.at(2).isNumber() ? std::optional(r.at(2).toDouble())
                                                                    : numberOrNone(r.at(2).toString())});
-        sheet.ticked = sheet.ticked || r.at(3).toBool();
+        const sheets::RowWishes w{int(r.at(3).toInt()), int(r.at(4).toInt()), int(r.at(5).toInt()), int(r.at(6).toInt())};
+        if (!sheet.least || w < *sheet.least)
+            sheet.least = w;
     }
     if (computed)
         conn.execute(QStringLiteral("UPDATE punkte SET aFigur = 0 WHERE uebungID = ? AND userID IS NULL AND aFigur <> 0"),
                      {exercise});
     db::Statement set = conn.prepare(QStringLiteral("UPDATE punkte SET aFigur = ? WHERE uebungID = ? AND userID = ?"
                                                     " AND aFigur IS NOT ?"));
-    for (const auto& [shooter, sheet] : sheets) {
-        const bool flag = storedFlag(sheet.ticked, computed, sheet.lines, figureBySubId, fieldShooting, description);
+    for (const auto& [shooter, sheet] : byShooter) {
+        const bool flag = storedFlag(sheet.least->aFigur != 0, computed, sheet.lines, figureBySubId, fieldShooting, description);
         set.execute({flag ? -1 : 0, exercise, shooter, flag ? -1 : 0});
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SheetWishes.h"
+
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -33,10 +35,9 @@ struct AwardWishes {
     bool karte = false;  // card asked for
     bool aFigur = false; // all figures hit
 };
-// The wishes of one result row as stored (each -1 or 0, as a whole number). A shooter is judged in
-// an exercise with the least of his rows' wishes: the first of their distinct combinations in order.
-struct StoredWishes {
-    int beide = 0, kranz = 0, karte = 0, aFigur = 0;
+// The wishes of one result row as stored (sheets::RowWishes): a shooter is judged in an exercise
+// with the least of his rows' wishes.
+struct StoredWishes : sheets::RowWishes {
     auto operator<=>(const StoredWishes&) const = default;
     AwardWishes wishes() const { return {beide != 0, kranz != 0, karte != 0, aFigur != 0}; }
 };

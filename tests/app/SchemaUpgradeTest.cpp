@@ -424,3 +424,31 @@ TEST_F(Upgrade, EverySheetTakesTheOneFigureRuleOnceInTheLifeOfTheFile)
         EXPECT_EQ(testenv::fileHash(path), once);
     }
 }
+
+// On a programme with a result passage a person ticks the flag, and the rows of one sheet may
+// disagree. The ranking judges a sheet with its least row (wishes, then flag): the first open of an
+// older file writes that row's flag onto every row of the sheet, so no sheet earns a distinction by
+// the upgrade. Shooter 1 wished crown and card with the result passage, no flag, and the crown alone
+// with the shots, flagged: 30 points, no flag. Shooter 2 the other way round keeps it, and so does
+// shooter 3, flagged on every row.
+TEST_F(Upgrade, ASheetAPersonTickedKeepsTheFlagTheRankingJudgedItWith)
+{
+    const QString path = olderDatabase();
+    {
+        Connection c(path);
+        c.executeScript(QStringLiteral(
+            // Programme 10: passage 1 a result passage, passage 2 shot by shot.
+            "INSERT INTO uebungen (uebungID, progID, description) VALUES (3, 10, 'Cible Section');"
+            "INSERT INTO punkte (uebungID, subID, userID, pos, punkte, kranz, karte, aFigur) VALUES"
+            " (3, 1, 1, 1, 10, -1, -1, 0), (3, 2, 1, 2, 4, -1, 0, -1), (3, 2, 1, 3, 4, -1, 0, -1),"
+            " (3, 2, 1, 4, 4, -1, 0, -1), (3, 2, 1, 5, 4, -1, 0, -1), (3, 2, 1, 6, 4, -1, 0, -1),"
+            " (3, 1, 2, 1, 10, -1, -1, -1), (3, 2, 2, 2, 4, -1, 0, 0), (3, 2, 2, 3, 4, -1, 0, 0),"
+            " (3, 1, 3, 1, 10, -1, -1, -1), (3, 2, 3, 2, 4, -1, -1, -1), (3, 2, 3, 3, 4, -1, -1, -1);"));
+    }
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT DISTINCT userID, aFigur FROM punkte ORDER BY userID")),
+              (QStringList{"1|0", "2|-1", "3|-1"}));
+    // Nothing else of the rows changed.
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT Count(*), Sum(punkte), Sum(kranz), Sum(karte) FROM punkte")),
+              QStringList{"12|66|-12|-5"});
+}
