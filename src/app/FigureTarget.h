@@ -65,8 +65,8 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
 bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly);
 
 // Exercises whose flag the program computes and whose programme has no figure target: no sheet of
-// theirs can hold the flag. Sheets stored before this rule, or brought in by an import, a copy, a
-// merge or a conversion, that still carry it lose it; the flag a person ticks on a programme with
+// theirs can hold the flag. Sheets stored before this rule, or brought in by a copy, a merge or a
+// conversion, that still carry it lose it; the flag a person ticks on a programme with
 // result passages is left alone. `exercise`: that exercise only. Returns the rows changed.
 int clearFlagsWithoutTarget(db::Connection& conn, std::optional<qint64> exercise = std::nullopt);
 

@@ -645,9 +645,10 @@ ProgrammeImportOutcome runProgrammeImport(db::Connection& c, ProgrammeImportStat
             out.year = YearMove();
             return out;
         }
-        // A file from an installation that set the flag on a value profile without a figure target
-        // brings it with its results.
-        figures::clearFlagsWithoutTarget(c, s.uebungIdNew.toLongLong());
+        // The file brings the flag as another installation stored it. Where the program computes
+        // it, each sheet takes it by the one rule, as a sheet typed here would; a flag a person
+        // ticks comes in as the file gives it.
+        figures::recountFlags(c, s.uebungIdNew.toLongLong(), true);
         out.uebungID = s.uebungIdNew.toLongLong();
         // The minimum total: a shooter whose points in the new exercise stay below it loses them all.
         const int removed = c.execute(

@@ -100,6 +100,9 @@ protected:
             db::Connection src(source);
             src.executeScript(QString::fromUtf8(kExchangeFixture));
             src.execute(QStringLiteral("UPDATE wertung SET scheibe = 'A10' WHERE wertungID = 2"));
+            // Its flags as the one rule stores them, as an import judges them: the first shooter hits
+            // every figure of 3.
+            src.execute(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE userID = 1 AND uebungID = 1"));
             exchange::exportShooters(src, {}, file("tireurs.qxs"));
             exchange::exportProgramme(src, {1, 0}, file("programme.qxp"));
         }
@@ -408,14 +411,15 @@ TEST_F(ImportRunTest, TheMinimumTotalRemovesTheRowsOfShootersBelowIt)
 
 // A file from an installation that kept the all-figures flag on a value profile without a figure
 // target brings the flag with its results; it grants every crown and card wished for, so it does not
-// come in. On a programme with a figure target the file's flag stays.
+// come in. On a programme with a figure target each sheet takes the flag its shots give: the first
+// shooter hits every figure, the others shot no passage with a target.
 TEST_F(ImportRunTest, TheAllFiguresFlagComesInOnlyWhereAFigureTargetCanGiveIt)
 {
     importShooters();
     const struct {
         const char* figur; // of the file's first profile (the second has none)
         QStringList flags;
-    } cases[] = {{"3", {"-1"}}, {"0", {"0"}}};
+    } cases[] = {{"3", {"111111|-1", "222222|0", "333333|0"}}, {"0", {"111111|0", "222222|0", "333333|0"}}};
     bool first = true;
     for (const auto& k : cases) {
         const QString name = QStringLiteral("figur%1.qxp").arg(QLatin1String(k.figur));
@@ -434,9 +438,56 @@ TEST_F(ImportRunTest, TheAllFiguresFlagComesInOnlyWhereAFigureTargetCanGiveIt)
         f->cmdImport_Click();
         ASSERT_TRUE(f->closed()) << f->txtError->toPlainText().toStdString();
         const qint64 id = f->lblUebungIDNew->text().toLongLong();
-        EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT aFigur FROM punkte WHERE uebungID = %1").arg(id)),
+        EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT s.lizenzNo, p.aFigur FROM punkte p"
+                                                             " JOIN schuetzen s ON s.UserID = p.userID"
+                                                             " WHERE p.uebungID = %1 ORDER BY 1").arg(id)),
                   k.flags)
             << k.figur;
+    }
+}
+
+// The flag a file brings is judged as a sheet typed here: where the program computes it, by the one
+// rule (a shot hits its figure of 3 when its points reach 3, so a 2.6 or a 2 is a miss, whatever
+// the file says); where a person ticks it (a programme with a result passage), as the file gives it.
+TEST_F(ImportRunTest, TheAllFiguresFlagOfEachSheetIsJudgedAsASheetTypedHere)
+{
+    importShooters();
+    const struct {
+        const char* what;
+        bool resultPassage; // in the file's programme, so a person ticks the flag
+        double first, second; // the first shooter's two shots on the figure of 3
+        int flag;             // as the file carries it
+        const char* expected;
+    } cases[] = {
+        {"a 2.6 flagged", false, 4, 2.6, -1, "0"},
+        {"a 2 flagged", false, 4, 2, -1, "0"},
+        {"every figure hit, not flagged", false, 4, 3, 0, "-1"},
+        {"ticked with a 2", true, 5, 2, -1, "-1"},
+        {"not ticked, every figure hit", true, 5, 3, 0, "0"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString name = QStringLiteral("flag%1.qxp").arg(&k - cases);
+        {
+            db::Connection src(source);
+            src.execute(QStringLiteral("UPDATE subprogramme SET res = ?, detail = ?, resschuesse = ? WHERE subID = 2"),
+                        {k.resultPassage ? -1 : 0, k.resultPassage ? 0 : -1, k.resultPassage ? 1 : 0});
+            src.execute(QStringLiteral("UPDATE punkte SET punkte = ? WHERE punktID = 1"), {k.first});
+            src.execute(QStringLiteral("UPDATE punkte SET punkte = ? WHERE punktID = 2"), {k.second});
+            src.execute(QStringLiteral("UPDATE punkte SET aFigur = ? WHERE userID = 1"), {k.flag});
+            exchange::exportProgramme(src, {1, 0}, file(name));
+        }
+        auto f = load(file(name));
+        createProgramme(*f);
+        createAll(f->flexWertung, 4);
+        f->cmdImport_Click();
+        ASSERT_TRUE(f->closed()) << f->txtError->toPlainText().toStdString();
+        const qint64 id = f->lblUebungIDNew->text().toLongLong();
+        EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT p.aFigur FROM punkte p JOIN schuetzen s"
+                                                             " ON s.UserID = p.userID WHERE p.uebungID = %1"
+                                                             " AND s.lizenzNo = '111111'")
+                                                  .arg(id)),
+                  QStringList{QString::fromLatin1(k.expected)});
     }
 }
 
