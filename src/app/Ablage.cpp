@@ -1,5 +1,6 @@
 #include "app/Ablage.h"
 
+#include "app/FieldShooting.h"
 #include "app/SettingsKeys.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Folders.h"
@@ -80,7 +81,7 @@ QString AblageNotice(const QString& desktop)
 
 void SettleAblage(const QString& dbTemplate)
 {
-    if (dbTemplate != QLatin1String("FS")) {
+    if (!fieldshooting::isKind(dbTemplate)) {
         const QString base = settings::get(setting::Ablageverzeichnis);
         if (!base.isEmpty()) {
             CreateAblage(base);
@@ -91,6 +92,6 @@ void SettleAblage(const QString& dbTemplate)
     settings::set(setting::Ablageverzeichnis, desktop);
     settings::set(setting::Ablageoption, QStringLiteral("4"));
     CreateAblage(desktop);
-    if (dbTemplate == QLatin1String("FS"))
+    if (fieldshooting::isKind(dbTemplate))
         ui::Ui().msgBox(AblageNotice(desktop), ui::Icon::Information, ui::Buttons::OK);
 }

@@ -1,6 +1,6 @@
 #include "app/FigureTarget.h"
 
-#include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/Numbers.h"
 #include "app/SheetWishes.h"
 #include "platform/db/Functions.h"
@@ -67,11 +67,6 @@ std::map<qint64, db::Value> figureValues(db::Connection& conn, qint64 exercise)
     return out;
 }
 
-bool fieldShootingFile(db::Connection& conn)
-{
-    return conn.scalar(QStringLiteral("SELECT dbTemplate FROM version LIMIT 1")).toString() == QLatin1String("FS");
-}
-
 bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
                 const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
                 const QString& exerciseDescription)
@@ -91,7 +86,7 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
     }
     if (!fieldShooting || !flag)
         return flag;
-    if (DigitsOnly(exerciseDescription) != QLatin1String("300"))
+    if (!fieldshooting::atThreeHundredMetres(exerciseDescription))
         return false;
     double total = 0;
     for (const SheetLine& line : lines)
@@ -105,7 +100,7 @@ bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
     if (computedOnly && !computed)
         return false;
     const std::map<qint64, db::Value> figureBySubId = figureValues(conn, exercise);
-    const bool fieldShooting = fieldShootingFile(conn);
+    const bool fieldShooting = fieldshooting::isFile(conn);
     const QString description
         = conn.scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {exercise}).toString();
     // Each shooter's rows as the lines of his sheet, judged as a save judges them. The box a person

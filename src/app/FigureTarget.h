@@ -41,17 +41,14 @@ struct SheetLine {
 // The figure value of each passage of the exercise's programme (wertung.figur by subID).
 std::map<qint64, db::Value> figureValues(db::Connection& conn, qint64 exercise);
 
-// Whether the file is a field-shooting database (version.dbTemplate "FS").
-bool fieldShootingFile(db::Connection& conn);
-
 // The all-figures flag a sheet stores, one rule for whoever stores it: both entry windows, the
 // scoring system's series and the recount. Where the program computes it (computesFlag), some
 // passage has a figure target and every line of such a passage hits it (a passage without a target
 // neither sets nor clears it); elsewhere the box as a person ticked it. In a field-shooting database
-// the flag holds only in the 300 m exercise (the digits of its description are "300") and only from
-// a total of 54 points, the sum of every line (db::pointSum): the flag grants crown and card whatever
-// the total, and field shooting grants them no lower. figureBySubId: figureValues, read where
-// computed.
+// (fieldshooting::isKind) the flag holds only in the 300 m exercise (fieldshooting::
+// atThreeHundredMetres of its description) and only from a total of 54 points, the sum of every line
+// (db::pointSum): the flag grants crown and card whatever the total, and field shooting grants them
+// no lower. figureBySubId: figureValues, read where computed.
 bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
                 const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
                 const QString& exerciseDescription);

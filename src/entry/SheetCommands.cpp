@@ -1,6 +1,7 @@
 #include "entry/SheetCommands.h"
 
 #include "app/AppState.h"
+#include "app/FieldShooting.h"
 #include "entry/frmEingabe.h"
 #include "mainwindow/Lend.h"
 #include "mainwindow/MainState.h"
@@ -55,7 +56,7 @@ void mnuStandblatt_Click(frmmirel& w)
     db::Connection& conn = *gConnection;
 
     // In field shooting a shooter shoots one exercise: the one he first got results in.
-    if (gDBTemplate == QLatin1String("FS")) {
+    if (fieldshooting::isKind(gDBTemplate)) {
         const std::optional<db::Row> first = conn.queryOne(
             QStringLiteral("SELECT punkte.uebungID, uebungen.description FROM uebungen INNER JOIN punkte"
                            " ON uebungen.uebungID = punkte.uebungID WHERE punkte.userID = ?"

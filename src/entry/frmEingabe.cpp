@@ -1,6 +1,7 @@
 #include "entry/frmEingabe.h"
 
 #include "app/AppState.h"
+#include "app/FieldShooting.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewHandling.h"
 #include "platform/ui/UiServices.h"
@@ -94,7 +95,7 @@ void frmEingabe::showSheetExtras(const SheetData& data)
     chkKarte->setChecked(data.karte);
     txtTief->setText(data.tief);
     chkFigur->setChecked(data.figur);
-    const bool fieldShooting = gDBTemplate == QLatin1String("FS");
+    const bool fieldShooting = fieldshooting::isKind(gDBTemplate);
     fraKranz->setEnabled(!fieldShooting);
     if (fieldShooting) {
         chkKarte->setChecked(true);
@@ -137,7 +138,7 @@ void frmEingabe::beforeStore(SheetInput& sheet)
     sheet.figur
         = savedFigureFlag(sheet.figur, computed, sheet.rows,
                           computed ? readFigureValues(*gConnection, sheet.exercise) : std::map<qint64, db::Value>{},
-                          gDBTemplate == QLatin1String("FS"), description);
+                          fieldshooting::isKind(gDBTemplate), description);
     chkFigur->setChecked(sheet.figur);
 }
 

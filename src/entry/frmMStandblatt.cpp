@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "entry/EntryState.h"
 #include "entry/ShooterLookup.h"
 #include "entry/frmFindUser.h"
@@ -263,7 +264,7 @@ frmMStandblatt::frmMStandblatt(frmmirel& main, QWidget* parent)
         txtUserID->setText(QString::number(selected ? mainwindow::itemTag(selected) : m_nav.front()));
         cmdSuchen_Click();
     }
-    fraKranz->setEnabled(gDBTemplate != QLatin1String("FS"));
+    fraKranz->setEnabled(!fieldshooting::isKind(gDBTemplate));
     mnuPrintBarcode->setChecked(gPrintBarcode);
     takeAskedSize();
 }
@@ -354,7 +355,7 @@ void frmMStandblatt::LoadStandblatt()
     const bool before[3] = {chkBeide->isChecked(), chkKarte->isChecked(), chkKranz->isChecked()};
     m_loading = true;
     showSheet(*data);
-    if (gDBTemplate == QLatin1String("FS")) {
+    if (fieldshooting::isKind(gDBTemplate)) {
         chkKarte->setChecked(true);
         chkKranz->setChecked(true);
         chkBeide->setChecked(false);
@@ -430,7 +431,7 @@ void frmMStandblatt::SaveStandblatt()
     auto failedInDatabase = [&](const db::DbError& e) { notSaved(e.message()); };
     try {
         std::optional<QString> otherExercise;
-        if (gDBTemplate == QLatin1String("FS") && !stored) {
+        if (fieldshooting::isKind(gDBTemplate) && !stored) {
             const db::Value first = gConnection->scalar(
                 QStringLiteral("SELECT uebungen.description FROM uebungen INNER JOIN punkte"
                                " ON uebungen.uebungID = punkte.uebungID WHERE punkte.userID = ?"
@@ -467,7 +468,7 @@ void frmMStandblatt::SaveStandblatt()
         const bool computed = !chkFigur->isEnabled();
         sheet.figur = savedFigureFlag(sheet.figur, computed, sheet.rows,
                                       computed ? readFigureValues(*gConnection, sheet.exercise) : std::map<qint64, db::Value>{},
-                                      gDBTemplate == QLatin1String("FS"), currentExerciseText());
+                                      fieldshooting::isKind(gDBTemplate), currentExerciseText());
         chkFigur->setChecked(sheet.figur);
         result = storeSheet(*gConnection, sheet, storeOptions(), ui::Ui().now(), &written);
     } catch (const db::DbError& e) {

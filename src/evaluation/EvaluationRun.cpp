@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/Numbers.h"
 #include "evaluation/AwardLimitTable.h"
 #include "evaluation/BulkInsert.h"
@@ -668,8 +669,7 @@ void EvaluationRun::fillContext(int reportArgument)
     c.auswShowsum = r[u"showsum"].toBool();
     c.auswWeiblich = r[u"weiblich"].toBool();
     c.auswMaennlich = r[u"maennlich"].toBool();
-    c.fieldShooting = m_conn.scalar(QStringLiteral("SELECT dbTemplate FROM version LIMIT 1")).toString()
-                      == QLatin1String("FS");
+    c.fieldShooting = fieldshooting::isFile(m_conn);
     c.auswAnzahlUebungen = toInt(m_conn.scalar(
         QStringLiteral("SELECT Count(uebungID) FROM subauswertung WHERE auswID = ?"), {m_auswID}));
 

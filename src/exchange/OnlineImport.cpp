@@ -1,6 +1,7 @@
 #include "exchange/OnlineImport.h"
 
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/FigureTarget.h"
 #include "app/Numbers.h"
 #include "entry/Standblatt.h"
@@ -537,7 +538,7 @@ public:
         , m_log(log)
         , m_host(host)
         , m_result(result)
-        , m_fieldShooting(main.scalar(QStringLiteral("SELECT dbTemplate FROM version")).toString() == QLatin1String("FS"))
+        , m_fieldShooting(fieldshooting::isFile(main))
         // By the shooter's index: the exercise's would walk every row of the exercise.
         , m_hasRows(main, QStringLiteral("SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
         , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/Converters.h"
 #include "app/DatabaseConnection.h"
+#include "app/FieldShooting.h"
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "app/Version.h"
@@ -367,7 +368,7 @@ void ShowOpenedDatabase(frmmirel& w, const QString& dialogFileName)
 
     // The storage folder by database kind; a field-shooting database keeps it on the desktop.
     SettleAblage(gDBTemplate);
-    const bool fieldShooting = gDBTemplate == QLatin1String("FS");
+    const bool fieldShooting = fieldshooting::isKind(gDBTemplate);
     if (w.toolBars) {
         if (QAction* b = w.toolBars->button(QStringLiteral("tolStandblatt"), QStringLiteral("Ablageordner")))
             b->setEnabled(!fieldShooting);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/Numbers.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
@@ -136,7 +137,7 @@ StandblattHost& StandblattDialog::host()
 StandblattDialog::StandblattDialog(bool batch, QWidget* parent)
     : QDialog(parent)
     , m_batch(batch)
-    , m_fieldShooting(gDBTemplate == QLatin1String("FS"))
+    , m_fieldShooting(fieldshooting::isKind(gDBTemplate))
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_controls = records::buildControls(*this, dialogTable(batch));

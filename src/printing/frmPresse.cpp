@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/Numbers.h"
 #include "app/SettingsKeys.h"
 #include "evaluation/EvaluationState.h"
@@ -207,7 +208,7 @@ frmPresse::frmPresse(frmmirel& main, QWidget* parent)
     } catch (const std::exception& e) {
         ui::tellTitled(QStringLiteral("Le profil d'évaluation n'a pas pu être lu: ") + presseFailureText(e), ui::Icon::Critical);
     }
-    cboProgramm->setCurrentIndex(gDBTemplate == QStringLiteral("FS") && cboProgramm->count() > 0 ? 0 : -1);
+    cboProgramm->setCurrentIndex(fieldshooting::isKind(gDBTemplate) && cboProgramm->count() > 0 ? 0 : -1);
 }
 
 void frmPresse::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/MainState.h"
 #include "platform/ui/Twips.h"
@@ -90,7 +91,7 @@ frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* par
     cboSektion->setCurrentIndex(0);
 
     // Field shooting prints simple standard cards only.
-    if (gDBTemplate == QStringLiteral("FS")) {
+    if (fieldshooting::isKind(gDBTemplate)) {
         optDreifach->setEnabled(false);
         optSpezalkarte->setEnabled(false);
     }

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "forms/FormBuilder.h"
 #include "mainwindow/CommandState.h"
 #include "mainwindow/ImageLists.h"
@@ -446,7 +447,7 @@ void frmUser::Form_Load()
     fillSektion();
     cmdWaffe->setEnabled(gDBKennwort.isEmpty());
     cmdSektion->setEnabled(gNewSectionDialog != nullptr);
-    chkOffen->setEnabled(gDBTemplate != QStringLiteral("FS"));
+    chkOffen->setEnabled(!fieldshooting::isKind(gDBTemplate));
     if (!m_record.isNewRecord()) {
         // A member of a group in a field bound to an age category keeps his birth date, and with it
         // his category.

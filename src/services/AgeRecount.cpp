@@ -1,6 +1,7 @@
 #include "services/AgeRecount.h"
 
 #include "app/DatabaseConnection.h"
+#include "app/FieldShooting.h"
 #include "platform/ui/UiServices.h"
 #include "services/ExerciseService.h"
 #include "services/Shooters.h"
@@ -25,8 +26,7 @@ std::vector<db::Params> categoryParams(db::Connection& conn, qint64 year)
 {
     // A shooter saved into the open category keeps it, as his editor gives it: where a category
     // fits his age at all, outside field shooting.
-    const bool fieldShooting
-        = conn.scalar(QStringLiteral("SELECT dbTemplate FROM version LIMIT 1")).toString() == QLatin1String("FS");
+    const bool fieldShooting = fieldshooting::isFile(conn);
     const std::optional<qint64> open
         = fieldShooting ? std::nullopt : shooters::openCategory(shooters::ageCategories(conn));
     std::vector<db::Params> all;

@@ -2,6 +2,7 @@
 
 #include "app/Converters.h"
 #include "app/DateInput.h"
+#include "app/FieldShooting.h"
 #include "app/Numbers.h"
 #include "services/OpenSheets.h"
 
@@ -164,7 +165,7 @@ Checked runChecks(db::Connection& conn, const ShooterValues& v, const SaveContex
         failures << kBadBirthDate;
     } else {
         const int age = int(context.year - c.birth->year());
-        const AgeChoice choice = chooseAgeCategory(ageCategories(conn), age, v.offen, context.dbKind == QStringLiteral("FS"));
+        const AgeChoice choice = chooseAgeCategory(ageCategories(conn), age, v.offen, fieldshooting::isKind(context.dbKind));
         c.alterskatid = choice.alterID;
         if (choice.alterID == 0)
             failures << kNoAgeCategory;
