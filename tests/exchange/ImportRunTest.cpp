@@ -161,9 +161,9 @@ protected:
         f.cboVorlage_Click();
     }
     // The programme file imported with the programme and its profiles created; the new exercise.
-    qint64 importCreating()
+    qint64 importCreating(const QString& name = QStringLiteral("programme.qxp"))
     {
-        auto f = load(file("programme.qxp"));
+        auto f = load(file(name));
         createProgramme(*f);
         createAll(f->flexWertung, 4);
         f->cmdImport_Click();
@@ -432,12 +432,7 @@ TEST_F(ImportRunTest, TheAllFiguresFlagComesInOnlyWhereAFigureTargetCanGiveIt)
             src.execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
             exchange::exportProgramme(src, {1, 0}, file(name));
         }
-        auto f = load(file(name));
-        createProgramme(*f);
-        createAll(f->flexWertung, 4);
-        f->cmdImport_Click();
-        ASSERT_TRUE(f->closed()) << f->txtError->toPlainText().toStdString();
-        const qint64 id = f->lblUebungIDNew->text().toLongLong();
+        const qint64 id = importCreating(name);
         EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT s.lizenzNo, p.aFigur FROM punkte p"
                                                              " JOIN schuetzen s ON s.UserID = p.userID"
                                                              " WHERE p.uebungID = %1 ORDER BY 1").arg(id)),
@@ -477,12 +472,7 @@ TEST_F(ImportRunTest, TheAllFiguresFlagOfEachSheetIsJudgedAsASheetTypedHere)
             src.execute(QStringLiteral("UPDATE punkte SET aFigur = ? WHERE userID = 1"), {k.flag});
             exchange::exportProgramme(src, {1, 0}, file(name));
         }
-        auto f = load(file(name));
-        createProgramme(*f);
-        createAll(f->flexWertung, 4);
-        f->cmdImport_Click();
-        ASSERT_TRUE(f->closed()) << f->txtError->toPlainText().toStdString();
-        const qint64 id = f->lblUebungIDNew->text().toLongLong();
+        const qint64 id = importCreating(name);
         EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT DISTINCT p.aFigur FROM punkte p JOIN schuetzen s"
                                                              " ON s.UserID = p.userID WHERE p.uebungID = %1"
                                                              " AND s.lizenzNo = '111111'")
