@@ -127,7 +127,8 @@ bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
     db::Statement set = conn.prepare(QStringLiteral("UPDATE punkte SET aFigur = ? WHERE uebungID = ? AND userID = ?"
                                                     " AND aFigur IS NOT ?"));
     for (const auto& [shooter, sheet] : byShooter) {
-        const bool flag = storedFlag(sheet.least->aFigur != 0, computed, sheet.lines, figureBySubId, fieldShooting, description);
+        const bool flag
+            = storedFlag(sheet.least->aFigur != 0, computed, sheet.lines, figureBySubId, fieldShooting, description);
         set.execute({flag ? -1 : 0, exercise, shooter, flag ? -1 : 0});
     }
     return true;
