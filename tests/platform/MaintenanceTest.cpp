@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FileIdentity.h"
 #include "platform/db/Maintenance.h"
+#include "platform/db/WriteWatch.h"
 #include "support/BusySleeps.h"
 #include "support/RowHook.h"
 #include "support/TestEnv.h"
@@ -12,6 +13,7 @@
 
 #include <QThread>
 
+#include <cstdint>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
@@ -1061,6 +1063,7 @@ QString copyWrittenAsOften(const QString& path, const QString& split)
     return testenv::copyWrittenAsOften(split, path, QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Laptop')"));
 }
 
+
 // What each case puts in the database's place, and how.
 struct Intruder {
     const char* what;
@@ -1138,9 +1141,10 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
         {"outside a transaction",
          [](Connection& c) { c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Zeile')")); }},
     };
+    for (const bool atJournalSync : {false, true})
     for (const auto& w : writes) {
         for (const Intruder& i : intruders) {
-            SCOPED_TRACE(std::string(w.what) + ", " + i.what);
+            SCOPED_TRACE(std::string(atJournalSync ? "at the journal's sync, " : "at the first page, ") + w.what + ", " + i.what);
             const QString path = makeDatabase(50);
             const QString backup = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
             ASSERT_TRUE(QFile::copy(path, backup));
@@ -1157,7 +1161,7 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
                     ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
                     openedByAnotherStation(path);
                 }
-            });
+            }, true, 0, atJournalSync);
             try {
                 w.write(*station);
                 ADD_FAILURE() << "told written";
@@ -1246,6 +1250,7 @@ TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
         Intruder intruder;
         int afterPages; // the pages the save has written when the file is put in place
         bool ownCache;  // tried with the connection's own cache too
+        bool atJournalSync = false; // put in place while the journal is synced ahead of that page
     } cases[] = {
         {{"nothing put in place", {}, false, 0}, 0, true},
         {{"a newer copy copied over it", newer, true, db::kFileReplaced}, 0, false},
@@ -1258,6 +1263,9 @@ TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
         {{"the very state judged renamed over it once pages were written, and another station opens it", judgedState, false,
           db::kFileReplaced, true},
          8, false},
+        {{"a copy that went on by as many writes copied over it at the journal's sync", copyWrittenAsOften, true,
+          db::kFileOtherCopy},
+         0, true, true},
     };
     for (const bool ownCache : {false, true}) {
         // Rows of 2 KB with their index entries: some 80 MB overflow the connection's own 64 MB.
@@ -1288,7 +1296,7 @@ TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
                     if (i.opened)
                         openedByAnotherStation(path);
                 },
-                false, k.afterPages);
+                false, k.afterPages, k.atJournalSync);
             const auto save = [&] {
                 db::Transaction t(*station);
                 auto insert = station->prepare(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"));
@@ -1315,6 +1323,135 @@ TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
                       QStringList{QString::number(i.code == 0 ? rows : 0)});
         }
     }
+}
+
+namespace {
+
+// The mark in the header of the file under the path, as it lies on disk.
+std::uint16_t markOnDisk(const QString& path)
+{
+    QFile f(path);
+    const QByteArray header = f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+    return header.size() < 100 ? 0 : db::headerMark(reinterpret_cast<const unsigned char*>(header.constData()));
+}
+
+// One statement that inserts `rows` rows of about 2 KB with their index entries.
+const QString kInsertMany = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+    " INSERT INTO schuetzen (namen) SELECT 'Import ' || i || ' ' || ? FROM n");
+
+} // namespace
+
+// A save whose first statement alone overflows the page cache (an import's INSERT ... SELECT) may
+// not spill a page of it under the header judged: a copy of that very state put over the file next
+// would take those pages and the rest of the save. So the first page the save writes comes after a
+// header with its mark, also when that statement is the whole save; a copy landing once pages were
+// written is refused and stays as it was put there. With a cache of 10 pages and with the
+// connection's own, inside a transaction and as a statement alone.
+TEST(WriteMarks, ASaveWhoseFirstStatementOverflowsTheCacheWritesNothingBeforeItsMark)
+{
+    // The file as the save judges it.
+    const auto judgedState = [](const QString& path, const QString&) {
+        const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+        EXPECT_TRUE(QFile::copy(path, copy));
+        return copy;
+    };
+    const Intruder intruders[] = {
+        {"nothing put in place", {}, false, 0},
+        {"the very state judged copied over it once pages were written", judgedState, true, db::kFileReplaced},
+        {"a copy that went on by as many writes copied over it once pages were written", copyWrittenAsOften, true,
+         db::kFileOtherCopy},
+    };
+    const struct {
+        const char* what;
+        bool alone; // the statement is a write of its own, outside a transaction
+    } writes[] = {{"the first statement of a transaction", false}, {"a statement alone", true}};
+    for (const bool ownCache : {false, true}) {
+        // Some 80 MB overflow the connection's own 64 MB.
+        const int rows = ownCache ? 40000 : 2000;
+        const int length = ownCache ? 1000 : 60;
+        for (const auto& w : writes) {
+            for (const Intruder& i : intruders) {
+                SCOPED_TRACE(std::string(ownCache ? "the connection's own cache, " : "a cache of 10 pages, ") + w.what + ", "
+                             + i.what);
+                const QString path = makeDatabase(50);
+                const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+                ASSERT_TRUE(QFile::copy(path, split));
+                const std::shared_ptr<Connection> station = Connection::open(path);
+                writeRow(*station, QStringLiteral("Vorher"));
+                if (!ownCache)
+                    station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+                const std::uint16_t judgedMark = markOnDisk(path);
+                const QString from = i.make ? i.make(path, split) : QString();
+                QByteArray inPlace;
+                testenv::OnFirstPageWritten hook(
+                    station,
+                    [&] {
+                        EXPECT_NE(markOnDisk(path), judgedMark) << "a page of the save under the header judged";
+                        if (i.make)
+                            putInPlace(i, from, path);
+                        inPlace = testenv::fileHash(path);
+                    },
+                    false, 1);
+                const auto save = [&] {
+                    const db::Params many{rows, QString(length, QLatin1Char('z'))};
+                    if (w.alone) {
+                        station->execute(kInsertMany, many);
+                        return;
+                    }
+                    db::Transaction t(*station);
+                    station->execute(kInsertMany, many);
+                    station->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Import danach')"));
+                    t.commit();
+                };
+                if (i.code == 0) {
+                    save();
+                } else {
+                    try {
+                        save();
+                        ADD_FAILURE() << "told saved";
+                    } catch (const db::DbError& e) {
+                        EXPECT_EQ(e.code(), i.code) << e.message().toStdString();
+                    }
+                    EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+                }
+                ASSERT_TRUE(hook.fired());
+                EXPECT_FALSE(station->inTransaction());
+                EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+                expectSoundFileInPlace(path);
+                const int saved = rows + (w.alone ? 0 : 1);
+                EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE instr(namen, 'Import') = 1")),
+                          QStringList{QString::number(i.code == 0 ? saved : 0)});
+            }
+        }
+    }
+}
+
+// The file layer holds that guarantee itself: should SQLite spill a page while the mark is still
+// to be set (the spill threshold lowered inside the transaction, as a version of SQLite that ignored
+// it would), that page is refused, the save fails and the file stays as judged (SQLite leaves the
+// journal of a failed write for the next station to play back: it holds the pages as they are); the
+// next save goes in whole.
+TEST(WriteMarks, APageBeforeTheMarkIsRefusedEvenWhenSQLiteSpillsIt)
+{
+    const QString path = makeDatabase(50);
+    const std::shared_ptr<Connection> station = Connection::open(path);
+    writeRow(*station, QStringLiteral("Vorher"));
+    station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+    const QByteArray judged = testenv::fileHash(path);
+    {
+        db::Transaction t(*station);
+        station->executeScript(QStringLiteral("PRAGMA cache_spill = 1"));
+        EXPECT_THROW(station->execute(kInsertMany, {2000, QString(60, QLatin1Char('z'))}), db::DbError);
+    }
+    EXPECT_FALSE(station->inTransaction());
+    EXPECT_EQ(testenv::fileHash(path), judged);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen")), QStringList{"51"});
+    station->execute(kInsertMany, {2000, QString(60, QLatin1Char('z'))});
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    expectSoundFileInPlace(path);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT count(*) FROM schuetzen WHERE instr(namen, 'Import') = 1")),
+              QStringList{"2000"});
 }
 
 // A station killed in the middle of a save leaves its journal beside the file, and the next station

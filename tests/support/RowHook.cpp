@@ -59,7 +59,7 @@ int BeforeStatement::onTrace(unsigned type, void* self, void*, void* text)
 }
 
 OnFirstPageWritten::OnFirstPageWritten(const std::shared_ptr<db::Connection>& conn, std::function<void()> act,
-                                       bool atCommitOnly, int afterPages)
+                                       bool atCommitOnly, int afterPages, bool atJournalSync)
     : m_conn(conn)
 {
     conn->beforeNextPageWrite(
@@ -67,7 +67,7 @@ OnFirstPageWritten::OnFirstPageWritten(const std::shared_ptr<db::Connection>& co
             *fired = true;
             act();
         },
-        atCommitOnly, afterPages);
+        atCommitOnly, afterPages, atJournalSync);
 }
 
 OnFirstPageWritten::~OnFirstPageWritten()

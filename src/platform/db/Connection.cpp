@@ -941,15 +941,23 @@ void Connection::armWatch()
     w->beforeWrite = &m_beforePageWrite;
     w->beforeWriteAtCommitOnly = m_beforePageWriteAtCommitOnly;
     w->beforeWriteAfterPages = m_beforePageWriteAfterPages;
-    // SQLite writes no page into the file before the mark stands in the page 1 it holds (a statement
-    // too large for the cache lets the cache grow for that once).
-    if (mark != 0 && sqlite3_exec(m_db, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr) == SQLITE_OK)
-        m_markPending = w;
+    w->beforeWriteAtJournalSync = m_beforePageWriteAtJournalSync;
+    if (mark == 0)
+        return;
+    // The watch refuses any page before the mark stands in the page 1 SQLite holds; SQLite must not
+    // try, so a statement too large for the cache lets the cache grow until then. Inside the open
+    // transaction SQLite applies only the threshold form of the setting: its ON/OFF form is read
+    // back as set but takes effect at the next BEGIN.
+    static constexpr const char* kHold = "PRAGMA cache_spill = 2147483647";
+    m_markPending = w;
+    if (sqlite3_exec(m_db, kHold, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    m_spillHeld = true;
 }
 
 void Connection::markOnFirstChange()
 {
-    if (m_markPending && m_markPending->journalOpened)
+    if (m_markPending && m_markPending->markPending() && m_markPending->journalOpened)
         markHeader();
 }
 
@@ -981,19 +989,23 @@ void Connection::markHeader()
 
 void Connection::releaseSpill() noexcept
 {
-    if (std::exchange(m_markPending, nullptr))
-        sqlite3_exec(m_db, "PRAGMA cache_spill = ON", nullptr, nullptr, nullptr);
+    m_markPending = nullptr;
+    // SQLite's own setting, under which the cache's size alone decides when pages spill.
+    if (std::exchange(m_spillHeld, false))
+        sqlite3_exec(m_db, "PRAGMA cache_spill = 1", nullptr, nullptr, nullptr);
 }
 
-void Connection::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly, int afterPages)
+void Connection::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly, int afterPages, bool atJournalSync)
 {
     m_beforePageWrite = std::move(act);
     m_beforePageWriteAtCommitOnly = atCommitOnly;
     m_beforePageWriteAfterPages = afterPages;
+    m_beforePageWriteAtJournalSync = atJournalSync;
     if (WriteWatch* w = watch(); w && w->armed) {
         w->beforeWrite = &m_beforePageWrite;
         w->beforeWriteAtCommitOnly = atCommitOnly;
         w->beforeWriteAfterPages = afterPages;
+        w->beforeWriteAtJournalSync = atJournalSync;
     }
 }
 
@@ -1253,8 +1265,16 @@ void Connection::rollBack()
         ~Disarm()
         {
             c.releaseSpill();
-            if (WriteWatch* w = c.watch())
-                w->disarm();
+            WriteWatch* w = c.watch();
+            if (!w)
+                return;
+            const bool journalLeft = w->refusedBeforeMark;
+            w->disarm();
+            // SQLite leaves the journal of a write that failed in the file layer, for the next reader
+            // to play back; it holds the pages as the file has them, and readers that may not write
+            // could not open the file meanwhile.
+            if (journalLeft && !c.inTransaction())
+                sqlite3_exec(c.m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
     } disarm{*this};
     if (!inTransaction())

@@ -262,8 +262,10 @@ public:
     // For the test support: runs `act` once, right before the next page this connection writes into
     // its database file in a judged write transaction: the first page its COMMIT writes, or, when
     // atCommitOnly is false, also a page a large transaction spills before its COMMIT; not before
-    // the transaction has written `afterPages` pages. An empty act takes the hook away.
-    void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly = true, int afterPages = 0);
+    // the transaction has written `afterPages` pages. With atJournalSync, right before the journal
+    // is synced ahead of such a page instead. An empty act takes the hook away.
+    void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly = true, int afterPages = 0,
+                             bool atJournalSync = false);
 
     [[noreturn]] void throwError(const QString& context, int code) const;
 
@@ -380,9 +382,11 @@ private:
     std::function<void()> m_beforePageWrite;
     bool m_beforePageWriteAtCommitOnly = true;
     int m_beforePageWriteAfterPages = 0;
-    // The watch of the open judged transaction while its mark is not set yet (SQLite writes no page
-    // before COMMIT meanwhile).
+    bool m_beforePageWriteAtJournalSync = false;
+    // The watch of the open judged transaction while its mark is not set yet, and whether SQLite's
+    // spill threshold is raised meanwhile (WriteWatch).
     WriteWatch* m_markPending = nullptr;
+    bool m_spillHeld = false;
     // The statement that holds the read lock across COMMIT, prepared on m_db.
     sqlite3_stmt* m_hold = nullptr;
 };

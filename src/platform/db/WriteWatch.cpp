@@ -95,6 +95,17 @@ int watchRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset
     return real->pMethods->xRead(real, buffer, amount, offset);
 }
 
+// The test support's hook, when its moment has come.
+void runHook(WriteWatch& w, bool atJournalSync)
+{
+    if (w.beforeWrite && *w.beforeWrite && w.beforeWriteAtJournalSync == atJournalSync
+        && (w.committing || !w.beforeWriteAtCommitOnly) && w.pagesWritten >= w.beforeWriteAfterPages) {
+        const std::function<void()> act = std::exchange(*w.beforeWrite, {});
+        w.beforeWrite = nullptr;
+        act();
+    }
+}
+
 int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     auto* watched = reinterpret_cast<WatchedFile*>(file);
@@ -108,12 +119,13 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
     WriteWatch& w = watched->watch;
     if (!w.armed)
         return real->pMethods->xWrite(real, buffer, amount, offset);
-    if (w.beforeWrite && *w.beforeWrite && (w.committing || !w.beforeWriteAtCommitOnly)
-        && w.pagesWritten >= w.beforeWriteAfterPages) {
-        const std::function<void()> act = std::exchange(*w.beforeWrite, {});
-        w.beforeWrite = nullptr;
-        act();
+    // A page under the header judged, unmarked: a copy of the state judged put over the file next
+    // would take it and the rest of the save.
+    if (w.markPending() && !w.rollingBack) {
+        w.refusedBeforeMark = true;
+        return SQLITE_IOERR_WRITE;
     }
+    runHook(w, false);
     if (!w.disturbed) {
         WriteWatch::Header now{};
         const int rc = real->pMethods->xRead(real, now.data(), int(now.size()), 0);
@@ -159,7 +171,10 @@ int watchTruncate(sqlite3_file* file, sqlite3_int64 size)
 
 int watchSync(sqlite3_file* file, int flags)
 {
-    sqlite3_file* real = realOf(file);
+    auto* watched = reinterpret_cast<WatchedFile*>(file);
+    if (watched->database && watched->database->watch.armed)
+        runHook(watched->database->watch, true);
+    sqlite3_file* real = watched->real;
     return real->pMethods->xSync(real, flags);
 }
 

@@ -29,6 +29,13 @@ namespace db {
 // the file it belongs to (the header judged and the mark, in its first header's unused bytes): a
 // journal found beside a file that is neither (another file renamed into the database's place while
 // a save's journal stood beside it) is not played into it, but dropped.
+//
+// So nothing of a marked transaction may reach the file before a header with its mark, whatever its
+// first statement is. The watch holds that itself: while the mark is pending (markPending), every
+// page SQLite would write into the file is refused with an I/O error, which fails the statement and
+// leaves the file as judged. The connection keeps SQLite from trying: it raises the page cache's
+// spill threshold while the mark is pending (the only form of that setting SQLite applies inside an
+// open transaction), so the cache grows during a first statement too large for it instead.
 struct WriteWatch {
     using Header = std::array<unsigned char, 100>;
 
@@ -45,6 +52,8 @@ struct WriteWatch {
     bool markWritten = false;
     // Another writer was found in the file: no page of this connection is written any more.
     bool disturbed = false;
+    // A page was refused while the mark was pending: the failed transaction's journal is left.
+    bool refusedBeforeMark = false;
     // The connection runs its COMMIT.
     bool committing = false;
     // The connection rolls the transaction back: pages go back as the journal holds them.
@@ -52,11 +61,16 @@ struct WriteWatch {
     // The pages SQLite has written in this transaction.
     int pagesWritten = 0;
     // Runs once before a page is written (the COMMIT's when atCommitOnly), once at least `afterPages`
-    // pages were: for the test support, which puts another file in place at that moment. Owned by
-    // the connection.
+    // pages were; or, atJournalSync, before the journal is synced ahead of such a page: for the test
+    // support, which puts another file in place at that moment. Owned by the connection.
     std::function<void()>* beforeWrite = nullptr;
     bool beforeWriteAtCommitOnly = true;
     int beforeWriteAfterPages = 0;
+    bool beforeWriteAtJournalSync = false;
+
+    // The transaction has a mark that is not yet in the page 1 SQLite holds: no page may go into
+    // the file.
+    bool markPending() const { return armed && mark != 0 && !markSet; }
 
     void arm(const Header& header, std::uint16_t transactionMark)
     {
