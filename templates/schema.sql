@@ -17,8 +17,10 @@
 --                      a database is made from a template or first opened by this version (the
 --                      schema upgrade), kept by every copy, compaction and repair; 0: a file
 --                      without identity
---   user_version       (offset 60) the number of compactions and repairs since the id was written
---                      (a file without id may hold another number there: it means nothing)
+--   user_version       (offset 60) its lower half: the number of compactions and repairs since the
+--                      id was written; its upper half: the mark of the write transaction that last
+--                      wrote the file, a random number other than the one it found there (a file
+--                      without id may hold another number there: it means nothing)
 --   file change counter (offset 24) SQLite's own, never written by the program: it grows with every
 --                      write and never goes back while the same file lives
 -- Every write transaction of the program also leaves a random mark under the next number in the

@@ -472,9 +472,11 @@ TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCom
         {"a copy that went on by as many writes copied over it",
          [](const QString& backup) { testenv::copyOver(laptopCopy(backup), gDBPath); }, kOtherCopy},
     };
+    for (const bool atJournalSync : {false, true})
     for (const bool multiple : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(multiple ? "multiple entry, " : "single entry, ") + c.what);
+            SCOPED_TRACE(std::string(atJournalSync ? "at the journal's sync, " : "at the first page, ")
+                         + (multiple ? "multiple entry, " : "single entry, ") + c.what);
             const QString backup = freshDatabase();
             const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
             QByteArray inPlace;
@@ -483,7 +485,7 @@ TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCom
                 inPlace = testenv::fileHash(gDBPath);
                 if (c.opened)
                     otherStationOpens();
-            });
+            }, true, 0, atJournalSync);
 
             if (multiple) {
                 dynamic_cast<frmMStandblatt&>(*w).cmdVorwaerts_Click();

@@ -959,8 +959,13 @@ TEST(FileIdentity, TheRuleTellsTheDatabaseFromOtherFiles)
         {"compacted since", marked(file(7, 1, 2, {{1, 41}}), WriteMark{13, 4}, 1, itsMark), V::Compacted},
         {"went on by itself", marked(file(7, 0, 60), WriteMark{15, 9}, 1, WriteMark{12, 222}), V::OtherCopy},
         {"put back and written once more", marked(file(7, 0, 40), WriteMark{12, 333}, 1, WriteMark{12, 333}), V::OtherCopy},
-        {"ends before the mark seen", marked(file(7, 0, 41), WriteMark{11, 7}), V::OlderCopy},
-        {"holds no mark", file(7, 0, 41), V::OlderCopy},
+        // A copy as far on by its counter that lacks the mark seen went on by writes elsewhere.
+        {"ends before the mark seen", marked(file(7, 0, 41), WriteMark{11, 7}), V::OtherCopy},
+        {"holds no mark", file(7, 0, 41), V::OtherCopy},
+        {"ends before the mark seen, and the counter went back", marked(file(7, 0, 39), WriteMark{11, 7}), V::OlderCopy},
+        {"holds no mark, and the counter went back", file(7, 0, 39), V::OlderCopy},
+        {"compacted from what was seen, without the mark seen", marked(file(7, 1, 2, {{1, 41}}), WriteMark{11, 4}),
+         V::OtherCopy},
         {"another database", marked(file(8, 0, 99), WriteMark{12, 111}, 1, itsMark), V::OtherDatabase},
         {"keeps no mark as old: the counter decides", marked(file(7, 0, 45), WriteMark{5000, 1}, 900), V::Same},
         {"keeps no mark as old, and the counter went back", marked(file(7, 0, 39), WriteMark{5000, 1}, 900), V::OlderCopy},
@@ -1063,6 +1068,11 @@ QString copyWrittenAsOften(const QString& path, const QString& split)
     return testenv::copyWrittenAsOften(split, path, QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Laptop')"));
 }
 
+// The same, its writes made by another program: it holds no mark past the split.
+QString copyWrittenAsOftenElsewhere(const QString& path, const QString& split)
+{
+    return testenv::copyWrittenAsOften(split, path, QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Laptop')"), true);
+}
 
 // What each case puts in the database's place, and how.
 struct Intruder {
@@ -1126,6 +1136,8 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
         {"a copy that went on by as many writes copied over it", copyWrittenAsOften, true, db::kFileOtherCopy},
         {"a copy that went on by as many writes renamed over it, and another station opens it", copyWrittenAsOften, false,
          db::kFileOtherCopy, true},
+        {"a copy that went on by as many writes of another program copied over it", copyWrittenAsOftenElsewhere, true,
+         db::kFileOtherCopy},
     };
     const struct {
         const char* what;

@@ -142,7 +142,7 @@ quint32 changeCounterOf(const QString& path)
 
 } // namespace
 
-QString copyWrittenAsOften(const QString& split, const QString& path, const QString& write)
+QString copyWrittenAsOften(const QString& split, const QString& path, const QString& write, bool byAnotherProgram)
 {
     const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Laptop.mdb"));
     QFile::remove(copy);
@@ -154,7 +154,11 @@ QString copyWrittenAsOften(const QString& split, const QString& path, const QStr
                 ADD_FAILURE() << "the write changes nothing";
                 break;
             }
-            laptop.execute(write);
+            // A script outside a transaction is not one of the program's judged writes.
+            if (byAnotherProgram)
+                laptop.executeScript(write);
+            else
+                laptop.execute(write);
         }
     }
     // The mark: the upper half of the user version.

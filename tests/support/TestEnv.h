@@ -51,7 +51,8 @@ void copyOver(const QString& from, const QString& to);
 // `path` has had since (a laptop's copy): `write` (which changes a row each time it runs) runs on it,
 // a write transaction each time, until its change counter is the file's. Made beside the file as "Laptop.mdb". Its header is then the
 // file's byte for byte but for the mark each write transaction leaves (the test fails otherwise).
-QString copyWrittenAsOften(const QString& split, const QString& path, const QString& write);
+// With byAnotherProgram, the writes leave no mark, as another program's (the sqlite3 tool) do.
+QString copyWrittenAsOften(const QString& split, const QString& path, const QString& write, bool byAnotherProgram = false);
 
 // A text the test writes in UTF-8, as the program's French words.
 inline QString U(const char* utf8)

@@ -177,14 +177,12 @@ FileVerdict judgeFile(const FileIdentity& seen, const FileIdentity& now)
         return byCounter;
     if (!seen.newest)
         return byCounter;
-    // A file without marks was made before the station's newest.
-    if (!now.newest)
-        return FileVerdict::OlderCopy;
-    if (seen.newest->number < now.oldestMark)
+    if (now.newest && seen.newest->number < now.oldestMark)
         return byCounter;
-    if (seen.newest->number > now.newest->number)
-        return FileVerdict::OlderCopy;
-    return now.asked == seen.newest ? byCounter : FileVerdict::OtherCopy;
+    // Not behind what the station saw by its counter, yet without the newest mark it saw (none at
+    // all, one ending before it, another one under its number): the file went on elsewhere from
+    // an earlier state, so it holds writes of its own as well as lacking the station's.
+    return now.newest && now.asked == seen.newest ? byCounter : FileVerdict::OtherCopy;
 }
 
 namespace {

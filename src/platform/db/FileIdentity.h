@@ -70,10 +70,10 @@ enum class FileVerdict {
     Compacted,     // compacted once or more since, from a file holding what the station saw
     OtherDatabase, // another database's file
     OlderCopy,     // a copy of the same database that lacks what the station saw (its change counter
-                   // or compaction count went back, its history is not the one that led here, or it
-                   // ends before the newest mark the station saw)
-    OtherCopy,     // a copy of the same database that went on by itself: it holds another mark under
-                   // the number of the newest mark the station saw
+                   // or compaction count went back, or its history is not the one that led here)
+    OtherCopy,     // a copy of the same database that went on by itself: not behind by its counter,
+                   // yet without the newest mark the station saw (another mark under its number, or
+                   // none that far)
 };
 
 // What the first 100 bytes of a database file say of its identity: the id, the compactions and the
