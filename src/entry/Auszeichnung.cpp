@@ -1,6 +1,7 @@
 #include "entry/Auszeichnung.h"
 
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/Numbers.h"
 #include "entry/EntryState.h"
 #include "platform/ui/UiServices.h"
@@ -60,7 +61,11 @@ AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shoot
             + (check.results.size() > 1 ? QStringLiteral(" (") + r.description + QLatin1Char(')') : QString())
             + QStringLiteral("  ");
 
-    const QString digits = DigitsOnly((*exerciseRow)[0].toString());
+    // A field-shooting distance standing in the description is the distance, whatever number stands
+    // beside it (a year); any other description gives its digits.
+    const QString description = (*exerciseRow)[0].toString();
+    const std::optional<int> distance = fieldshooting::distanceOf(description);
+    const QString digits = distance ? QString::number(*distance) : DigitsOnly(description);
     if (!digits.isEmpty())
         check.distance = digits + QStringLiteral("m");
 

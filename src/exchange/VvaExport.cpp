@@ -1,6 +1,7 @@
 #include "exchange/VvaExport.h"
 
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "exchange/CsvText.h"
 #include "evaluation/ExerciseCount.h"
 #include "exchange/ExchangeFormat.h"
@@ -55,14 +56,16 @@ VvaFailure::VvaFailure(const QString& message)
 
 int vvaDistanceOf(const QString& exerciseName)
 {
-    const QString digits = DigitsOnly(exerciseName);
-    if (digits == QLatin1String("300"))
+    switch (fieldshooting::distanceOf(exerciseName).value_or(0)) {
+    case 300:
         return Vva300m;
-    if (digits == QLatin1String("50"))
+    case 50:
         return Vva50m;
-    if (digits == QLatin1String("25"))
+    case 25:
         return Vva25m;
-    return -1;
+    default:
+        return -1;
+    }
 }
 
 QString vvaHeader(int distance)

@@ -348,13 +348,13 @@ frmStandblattEinzel::frmStandblattEinzel(const StandblattOpener& opener, QWidget
             cboStandblatt_Click();
             return;
         }
-        const QString digits = DigitsOnly(opener.selectedText);
+        const std::optional<int> distance = fieldshooting::distanceOf(opener.selectedText);
         int type = Blank297;
-        if (digits == QLatin1String("300"))
+        if (distance == 300)
             type = Tec300;
-        else if (digits == QLatin1String("50"))
+        else if (distance == 50)
             type = Tec50;
-        else if (digits == QLatin1String("25"))
+        else if (distance == 25)
             type = Tec25;
         selectSheetType(Blank297);
         selectSheetType(type);

@@ -60,6 +60,27 @@ TEST_F(Auszeichnung, CourseTypeProgrammesJudgeByTheCategoryNamedAsTheShootersTyp
     EXPECT_EQ(none.distance, QString()) << "a description without digits gives no distance";
 }
 
+// The distance on the card: a field-shooting distance that stands in the description as a number of
+// its own, whatever stands beside it; any other description gives its digits.
+TEST_F(Auszeichnung, TheCardsDistanceIsTheOneTheDescriptionNames)
+{
+    const struct {
+        const char* description;
+        const char* distance;
+    } cases[] = {
+        {"Tir en campagne 300 m 2026", "300m"},
+        {"2026: Feldschiessen 50m", "50m"},
+        {"25e tir en campagne 300 m", "300m"},
+        {"Tir 10 m", "10m"},
+    };
+    result(10, 60, true, true, true);
+    for (const auto& c : cases) {
+        gConnection->execute(QStringLiteral("UPDATE uebungen SET description = ? WHERE uebungID = 10"),
+                             {QString::fromUtf8(c.description)});
+        EXPECT_EQ(CheckAuszeichnung(*gConnection, 10, 1, true).distance, QString::fromLatin1(c.distance)) << c.description;
+    }
+}
+
 TEST_F(Auszeichnung, ResultsOfSeveralExercisesAreCollectedInOrder)
 {
     result(10, 85, false, false, false);

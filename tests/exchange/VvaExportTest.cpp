@@ -89,7 +89,10 @@ TEST(VvaExport, LinePiecesAsTables)
     for (const Dist& c : std::vector<Dist>{{"Feldschiessen 300m", 0},
                                            {"Feldschiessen 50 m", 1},
                                            {"OP 25m", 2},
-                                           {"Feldschiessen 2025 300m", -1},
+                                           {"Feldschiessen 2025 300m", 0},
+                                           {"25e tir en campagne 300 m", 0},
+                                           {"Tir 300 m et 50 m", -1},
+                                           {"Feldschiessen 3000", -1},
                                            {"Programme", -1}})
         EXPECT_EQ(exchange::vvaDistanceOf(QString::fromUtf8(c.name)), c.expected) << c.name;
 
@@ -167,13 +170,14 @@ TEST_F(VvaExportTest, ABestShotPassageSendsTheCountedResult)
 
 TEST_F(VvaExportTest, IncompleteChoicesAndANameThatCleansToNothing)
 {
-    // The year in the name leaves no distance chosen.
+    // The year in the name does not hide the distance; a distance taken away again is missing.
     ui.answer(ui::Answer::OK);
     ui.onModal([](QDialog& d) {
         auto& f = static_cast<frmVVA&>(d);
         f.cboSchiessprofil->setCurrentIndex(f.cboSchiessprofil->findText(QStringLiteral("Feldschiessen 2025 300m")));
         f.cboSchiessprofil_Click();
-        EXPECT_EQ(f.cboDistanz->currentIndex(), -1);
+        EXPECT_EQ(f.cboDistanz->currentIndex(), 0);
+        f.cboDistanz->setCurrentIndex(-1);
         f.cmdExport_Click();
         return 0;
     });

@@ -58,7 +58,12 @@ TEST_F(StandblattDialogs, FromMultipleEntryOfAFieldShootingDatabaseTheDistanceCh
         int type;
         bool compact;
     };
-    const Case cases[] = {{"Tir 300 m", Tec300, true}, {"Tir 50m", Tec50, true}, {"2012 300", Blank297, false}};
+    // The distance stands in the description as a number of its own: a year beside it does not hide it.
+    const Case cases[] = {{"Tir 300 m", Tec300, true},
+                          {"Tir 50m", Tec50, true},
+                          {"2012 300", Tec300, true},
+                          {"Tir en campagne 25 m 2026", Tec25, true},
+                          {"Tir 10 m", Blank297, false}};
     for (const Case& c : cases) {
         frmStandblattEinzel w({false, QString::fromUtf8(c.entry)});
         EXPECT_EQ(w.cboStandblatt->currentIndex(), c.type) << c.entry;
