@@ -160,7 +160,7 @@ Outcome convertExercise(db::Connection& conn, qint64 uebungID, qint64 newProgID,
     }
     conn.execute(QStringLiteral("UPDATE uebungen SET progID = ? WHERE uebungID = ?"), {newProgID, uebungID});
     // A flag earned on the old programme's target does not hold on a programme without one.
-    figures::clearFlagsWithoutTarget(conn, uebungID);
+    figures::recountFlags(conn, uebungID, true);
     tx.commit();
     return Outcome::Converted;
 }

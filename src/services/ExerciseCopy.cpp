@@ -55,7 +55,7 @@ SaveResult copyExercise(db::Connection& c, qint64 sourceId, const QDateTime& now
                              "oldwert, changewert, splatz FROM punkte WHERE uebungID = ? ORDER BY punktID"),
               {id, sourceId});
     // The copy takes the source's flags only where its programme can give them.
-    figures::clearFlagsWithoutTarget(c, id);
+    figures::recountFlags(c, id, true);
     // The source's counts go into the rows the save made, one per section (a section the source
     // counted twice gives its first row); a section the save made no row for gets its own.
     c.execute(QStringLiteral("UPDATE meldungen SET anzahl = (SELECT s.anzahl FROM meldungen s WHERE s.uebungID = ?1 "

@@ -281,7 +281,7 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
         else
             conn.execute(QStringLiteral("UPDATE gruppen SET feldid = ? WHERE feldid = ?"), {m.targetField, m.sourceField});
     // The rows moved keep their flag only where the target's programme can give it.
-    figures::clearFlagsWithoutTarget(conn, r.target);
+    figures::recountFlags(conn, r.target, true);
     // The source with what is left of it: admitted weapons, registrations, profile lines, fields left behind.
     YearMove year;
     if (const exercise::DeleteRefusal d = exercise::deleteExercise(conn, r.source, ownStation, &year);

@@ -188,9 +188,11 @@ TEST_F(ExerciseCommandsTest, CopyCarriesEachRowOnceUnderNewParents)
     ASSERT_NE(copy, source);
     const QString s = QString::number(source), n = QString::number(copy);
     EXPECT_EQ(exerciseRow(copy), "2025-05-01 00:00:00|1|Copie de Source|Stand|1|-1|0|-1|0|-1|-1||" + kStamp);
+    // The all-figures flag as a save in the copy stores it: 101's 9 and 10 hit the figure of 9 on both
+    // of his rows, 102's 8 misses it.
     EXPECT_EQ(rows("SELECT userID, subID, gewehrID, pos, punkte, aFigur, Edit, splatz, printabloesung FROM punkte "
                    "WHERE uebungID = " + n + " ORDER BY punktID"),
-              (QStringList{"101|11|1|1|9|-1|2020-01-02 03:04:05|A|0", "101|12|1|2|10|0|NULL|NULL|0",
+              (QStringList{"101|11|1|1|9|-1|2020-01-02 03:04:05|A|0", "101|12|1|2|10|-1|NULL|NULL|0",
                            "102|11|2|1|8|0|NULL|NULL|0"}));
     EXPECT_EQ(rows("SELECT sektionID, anzahl FROM meldungen WHERE uebungID = " + n + " ORDER BY sektionID"),
               (QStringList{"1|10", "2|20", "3|30"}));

@@ -121,8 +121,11 @@ TEST_F(ExerciseMergeTest, RefusalsAsATableChangeNothing)
     EXPECT_EQ(merge(request(true)).status, Status::Merged);
 }
 
-// The rows moved keep their all-figures flag only where the target's programme has a figure target.
-TEST_F(ExerciseMergeTest, MovedRowsKeepTheirFlagOnlyWhereTheTargetsProgrammeCanGiveIt)
+// The rows moved take the all-figures flag the target gives their sheet, as a save there would store
+// it: in the field-shooting 300 m exercise a sheet that hits every figure of 4 and makes 54 keeps the
+// flag the source gave it, one that makes less loses it; a programme without a figure target gives
+// none.
+TEST_F(ExerciseMergeTest, MovedRowsTakeTheFlagTheTargetGivesTheirSheet)
 {
     gConnection->executeScript(QStringLiteral(
         "INSERT INTO wertung (wertungID, description, wertung, figur) VALUES (90, 'Anneau', 10, 0);"
@@ -130,18 +133,21 @@ TEST_F(ExerciseMergeTest, MovedRowsKeepTheirFlagOnlyWhereTheTargetsProgrammeCanG
         "INSERT INTO subprogramme (progID, description, res, detail, wertungID, schuesse) VALUES (90, 'A', 0, -1, 90, 6);"));
     const struct {
         qint64 targetProgramme;
-        const char* flag;
-    } cases[] = {{1, "-1"}, {90, "0"}};
+        QStringList flags; // by shooter
+    } cases[] = {{1, {"1|-1", "2|0"}}, {90, {"1|0", "2|0"}}};
     for (const auto& c : cases) {
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
         gConnection->execute(QStringLiteral("INSERT OR IGNORE INTO uebungen (uebungID, progID, description, Datum, platz)"
                                             " VALUES (2, 1, 'Tir B', '2025-02-02 00:00:00', 'Ailleurs')"));
         gConnection->execute(QStringLiteral("UPDATE uebungen SET progID = ? WHERE uebungID = 1"), {c.targetProgramme});
-        shot(1, 2, 1, 4);
-        shot(2, 2, 2, 3);
+        for (int i = 0; i < 14; ++i)
+            shot(1, 2, 1 + i / 6, 4);
+        shot(2, 2, 2, 4);
         gConnection->execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
         ASSERT_EQ(merge(request()).status, Status::Merged) << c.targetProgramme;
-        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT uebungID, aFigur FROM punkte")), QStringList{QStringLiteral("1|") + c.flag})
+        EXPECT_EQ(rows(QStringLiteral("SELECT userID, group_concat(DISTINCT aFigur) FROM punkte WHERE uebungID = 1"
+                                      " GROUP BY userID ORDER BY userID")),
+                  c.flags)
             << c.targetProgramme;
     }
 }

@@ -135,20 +135,27 @@ TEST_F(KonvertTest, ASwapExchangesResultsAndTheListShowsTheProgramme)
     EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 1)->text(2), QStringLiteral("Nouveau"));
 }
 
-// Converted results keep their all-figures flag only where the new programme has a figure target.
-TEST_F(KonvertTest, ConvertedResultsKeepTheirFlagOnlyWhereTheNewProgrammeCanGiveIt)
+// Converted results take the all-figures flag the new programme gives their sheet, as a save would
+// store it: in this field-shooting 300 m exercise a sheet of fours that makes 54 keeps it, one that
+// misses a figure of 4 loses it; a programme without a figure target gives none.
+TEST_F(KonvertTest, ConvertedResultsTakeTheFlagTheNewProgrammeGivesTheirSheet)
 {
     const qint64 p = programme("Anneau", {{false, 6, false}, {false, 6, false}, {false, 6, false}});
     gConnection->execute(QStringLiteral("INSERT INTO wertung (description, wertung, figur) VALUES ('Anneau', 10, 0)"));
     gConnection->execute(QStringLiteral("UPDATE subprogramme SET wertungID = ? WHERE progID = ?"),
                          {gConnection->lastInsertId(), p});
+    gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE userID = 1"));
+    for (int i = 0; i < 14; ++i)
+        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, punkte) VALUES (1, 1, ?, 4)"),
+                             {1 + i / 6});
     gConnection->execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
-    const QString flags = QStringLiteral("SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID");
+    const QString flags = QStringLiteral("SELECT uebungID, userID, group_concat(DISTINCT aFigur) FROM punkte"
+                                         " GROUP BY uebungID, userID ORDER BY uebungID, userID");
     // The own programme's profile has the target 4.
     convert(QStringLiteral("Tir en campagne 300 m"), {"Feu de série", "Coup par coup", "Feu de vitesse"});
-    EXPECT_EQ(rows(flags), (QStringList{"1|-1", "2|-1"}));
+    EXPECT_EQ(rows(flags), (QStringList{"1|1|-1", "1|2|0", "2|3|-1"}));
     convert(QStringLiteral("Anneau"), {"A", "B", "C"});
-    EXPECT_EQ(rows(flags), (QStringList{"1|0", "2|-1"}));
+    EXPECT_EQ(rows(flags), (QStringList{"1|1|0", "1|2|0", "2|3|-1"}));
 }
 
 TEST_F(KonvertTest, RefusalsChangeNothing)
