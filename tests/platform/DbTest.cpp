@@ -110,6 +110,41 @@ TEST(Db, NoCaseKeysAreEqualExactlyWhenTextsCompareEqual)
     }
 }
 
+// The white space around a text, as a person cannot see it, is taken off alike in C++ and in SQL:
+// blanks, no-break spaces, tabs, line ends and the wide Unicode blanks, on either side or both;
+// what stands inside stays, and a text of white space alone is empty.
+TEST(Db, WhiteSpaceAroundATextIsTakenOffAlikeInCAndSql)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* trimmed;
+    } cases[] = {
+        {u"Thun 50", u"Thun 50"},
+        {u"Thun 50 ", u"Thun 50"},
+        {u" Thun 50", u"Thun 50"},
+        {u"Thun 50\u00A0", u"Thun 50"},
+        {u"\u00A0Thun 50", u"Thun 50"},
+        {u"\tThun 50", u"Thun 50"},
+        {u"Thun 50\t", u"Thun 50"},
+        {u"\u00A0 Thun 50\t\u00A0", u"Thun 50"},
+        {u"Thun 50\r\n", u"Thun 50"},
+        {u"\u3000Zürich\u2009\u202F", u"Zürich"},
+        {u"Thun\u00A050", u"Thun\u00A050"},
+        {u"\tA\tB\t", u"A\tB"},
+        {u"\u00A0\t ", u""},
+        {u"", u""},
+        {u"Zürich", u"Zürich"},
+    };
+    Connection c(newDb(), Connection::Mode::ReadWriteCreate);
+    for (const auto& k : cases) {
+        const QString text = QString::fromUtf16(k.text), trimmed = QString::fromUtf16(k.trimmed);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(db::trimSpace(text), trimmed);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT TRIMSPACE(?)"), {Value(text)}).toString(), trimmed);
+    }
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT TRIMSPACE(NULL)")).isNull());
+}
+
 TEST(Db, LikeFollowsTheSameRuleAndEscapesTypedText)
 {
     Connection c(newDb(), Connection::Mode::ReadWriteCreate);

@@ -136,6 +136,25 @@ void pointSumFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, pointSum(sqlite3_value_double(argv[0])));
 }
 
+// TRIMSPACE(x): trimSpace of a text; Null for Null.
+void trimSpaceFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    // Most names begin and end with a visible ASCII character: they have nothing to take off.
+    auto visible = [](char c) { return c > 0x20 && c < 0x7f; };
+    if (n > 0 && visible(p[0]) && visible(p[n - 1])) {
+        sqlite3_result_text(ctx, p, n, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray t = trimSpace(QString::fromUtf8(p, n)).toUtf8();
+    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
 // Date parts of a stored date-time text; Null for Null or a text that is no date.
 template <int Part>
 void datePartFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -192,6 +211,11 @@ bool likeAt(const QString& p, qsizetype pi, const QString& t, qsizetype ti, QCha
 }
 
 } // namespace
+
+QString trimSpace(const QString& text)
+{
+    return text.trimmed();
+}
 
 int compareNoCase(const QString& a, const QString& b)
 {
@@ -348,6 +372,7 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "DAY", 1, det, nullptr, datePartFunc<2>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "PATTERNROUND", 2, det, nullptr, patternRoundFunc, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "POINTSUM", 1, det, nullptr, pointSumFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "TRIMSPACE", 1, det, nullptr, trimSpaceFunc, nullptr, nullptr, nullptr);
 }
 
 } // namespace db

@@ -27,6 +27,13 @@ QByteArray patternRoundedDigits(double value, int decimals);
 inline constexpr int kPointSumDecimals = 6;
 double pointSum(double sum);
 
+// A text without the white space around it: every character QChar::isSpace takes (the blank, the
+// tab and the other control characters of a line, the no-break space, the wide Unicode blanks), as
+// QString::trimmed and so the readers of the exchange files trim a field. Names that differ only in
+// what a person cannot see are one name. The SQL function TRIMSPACE(x) gives the same (Null for
+// Null), in place of SQLite's Trim, which takes the blank alone.
+QString trimSpace(const QString& text);
+
 // Text comparison as the database compares it: equal without regard to case, accents kept apart.
 int compareNoCase(const QString& a, const QString& b);
 // The text as compareNoCase tells texts apart: two texts give the same key exactly when they
