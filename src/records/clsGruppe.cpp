@@ -71,7 +71,7 @@ clsGruppe::clsGruppe()
 void clsGruppe::WriteFields()
 {
     clsRecordEditor::WriteFields();
-    // The name as the user reads it: a blank typed before or after it is no part of it.
+    // The name as the user reads it: white space typed or pasted around it is no part of it.
     myRecordset()->setField(u"gruppenname", db::Value(evaluation::groupName(gruppeForm(*this).txtGruppe->text())));
     const qint64 field = groupNodeContext(selectedGroupNode()).field;
     if (field != 0)
@@ -81,8 +81,9 @@ void clsGruppe::WriteFields()
 void clsGruppe::Validate(Failures& failures)
 {
     const frmGruppe& f = gruppeForm(*this);
-    // A name of spaces only is no name: the rankings would take such a group for a nameless one.
-    if (f.txtGruppe->text().trimmed().isEmpty())
+    // A name of white space only is no name: the rankings would take such a group for a nameless
+    // one.
+    if (evaluation::groupName(f.txtGruppe->text()).isEmpty())
         failures.add(QStringLiteral("Veuillez entrer le nom de groupe!"));
     if (f.txtKanton->text().isEmpty())
         failures.add(QStringLiteral("Veuillez entrer le canton!"));

@@ -109,7 +109,7 @@ FieldsPlan planFields(const std::vector<FieldInfo>& source, const std::vector<Fi
             plan.moves.push_back({f.feldID, 0});
         return plan;
     }
-    // A group without a name (empty or blanks) is not known by one: it clashes with none.
+    // A group without a name (empty or white space) is not known by one: it clashes with none.
     std::set<QString> names;
     for (const FieldInfo& t : target)
         for (const auto& g : t.groups)
@@ -123,13 +123,13 @@ FieldsPlan planFields(const std::vector<FieldInfo>& source, const std::vector<Fi
         plan.moves.push_back({f.feldID, into});
         for (const auto& [id, original] : f.groups) {
             const auto renamed = renames.find(id);
-            // A new name is stored as the user reads it; one of blanks is no new name.
+            // A new name is stored as the user reads it; one of white space is no new name.
             const QString name = renamed != renames.end() ? evaluation::groupName(renamed->second) : original;
             const QString key = folded(name);
             if (key.isEmpty() && renamed == renames.end())
                 continue;
             if (key.isEmpty() || names.count(key)) {
-                plan.clash = GroupClash{id, key.isEmpty() ? original : name};
+                plan.clash = GroupClash{id, evaluation::groupName(key.isEmpty() ? original : name)};
                 return plan;
             }
             names.insert(key);
@@ -270,8 +270,9 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
                      "(SELECT min(t.meldeID) FROM meldungen t WHERE t.uebungID = ? AND t.sektionID = meldungen.sektionID)"),
                  {r.source, r.target, r.target});
     // The groups that join the target keep their names as the user reads them.
-    conn.execute(QStringLiteral("UPDATE gruppen SET gruppenname = Trim(gruppenname) WHERE gruppenname <> Trim(gruppenname) "
-                                "AND feldid IN (SELECT feldID FROM feld WHERE uebungid = ?)"),
+    conn.execute(QStringLiteral("UPDATE gruppen SET gruppenname = TRIMSPACE(gruppenname)"
+                                " WHERE gruppenname <> TRIMSPACE(gruppenname)"
+                                " AND feldid IN (SELECT feldID FROM feld WHERE uebungid = ?)"),
                  {r.source});
     for (const auto& [id, name] : plan.names)
         conn.execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = ?"), {name, id});

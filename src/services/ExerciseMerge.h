@@ -49,14 +49,14 @@ struct FieldMove {
 };
 struct GroupClash {
     qint64 gruppenID = 0;
-    QString name; // the name that clashes (the renamed one when it was renamed)
+    QString name; // the name that clashes as the user reads it (the renamed one when it was renamed)
 };
 struct FieldsPlan {
     std::vector<FieldMove> moves;
     // The first group whose name (after the renames) a target group already bears, as the user
-    // reads names (the blanks around them aside) and without regard to letter case; the groups
-    // moved in before it count as the target's. A group without a name clashes with none; a new
-    // name of blanks clashes as its old name did.
+    // reads names (the white space around them aside) and without regard to letter case; the
+    // groups moved in before it count as the target's. A group without a name clashes with none; a
+    // new name of white space clashes as its old name did.
     std::optional<GroupClash> clash;
     // The new names of renamed groups that no longer clash.
     std::map<qint64, QString> names;
@@ -95,7 +95,7 @@ Result mergeRenaming(db::Connection& conn, const Request& request,
                      const std::function<QString(const QString& oldName)>& newName, const QString& ownStation);
 
 // Whether a group of a field of the exercise bears the name, as the user reads names and without
-// regard to letter case; a name of blanks is borne by none.
+// regard to letter case; a name of white space is borne by none.
 bool CheckGruppenname(db::Connection& conn, qint64 uebungID, const QString& name);
 
 inline const QString kNoTarget = QStringLiteral("Veuillez sélectionner le programme de tir!");

@@ -101,7 +101,7 @@ TEST_F(GroupsTest, ChecksBeforeTheRanking)
                  insert(QStringLiteral("punkte"), {{"userID", s.back()}, {"uebungID", ex}, {"punkte", 9}});
              }
              group(f, QStringLiteral("Vide"), {});
-             group(f, QStringLiteral("Deux"), {s[0], s[1]});
+             group(f, QStringLiteral("\u00A0Deux\t"), {s[0], s[1]}); // named as the user reads it
              group(f, QStringLiteral("Trois"), {s[2], s[3], s[4]});
              group(f, QStringLiteral("Quatre"), {s[5], s[6], s[7], s[8]});
              // A field without a prescribed size checks none of its groups.
@@ -461,19 +461,24 @@ TEST_F(GroupsTest, AGroupWithoutANameCountsItsOwnMembers)
     }
 }
 
-// A group's name is what the user reads: blanks before, after or around it are no part of it, so
-// that a team whose name one exercise's field stores with them is the team of that name in the
-// other exercise's field, and counts the combined total there as here; blanks alone are no name.
+// A group's name is what the user reads: white space before, after or around it (blanks, no-break
+// spaces, tabs) is no part of it, so that a team whose name one exercise's field stores with it is
+// the team of that name in the other exercise's field, and counts the combined total there as
+// here; white space alone is no name.
 TEST_F(GroupsTest, BlanksAroundAGroupNameAreNoPartOfIt)
 {
     const QString alpha = evaluation::groupTeamKey(1, Value(QStringLiteral("Alpha")));
     const struct {
         const char* name;
         bool isAlpha;
-    } keys[] = {{"Alpha ", true}, {" Alpha", true}, {"  ALPHA  ", true}, {"Al pha", false}, {"Alpha1", false}};
+    } keys[] = {{"Alpha ", true},         {" Alpha", true},        {"  ALPHA  ", true}, {"Alpha\u00A0", true},
+                {"\talpha", true},        {"\u00A0 Alpha\t", true}, {"Al pha", false},   {"Al\u00A0pha", false},
+                {"Alpha1", false}};
     for (const auto& k : keys)
-        EXPECT_EQ(evaluation::groupTeamKey(2, Value(QString::fromLatin1(k.name))) == alpha, k.isAlpha) << k.name;
-    EXPECT_EQ(evaluation::groupTeamKey(2, Value(QStringLiteral("   "))), evaluation::groupTeamKey(2, Value()));
+        EXPECT_EQ(evaluation::groupTeamKey(2, Value(QString::fromUtf8(k.name))) == alpha, k.isAlpha) << k.name;
+    for (const char* none : {"   ", "\u00A0", "\t\u00A0 "})
+        EXPECT_EQ(evaluation::groupTeamKey(2, Value(QString::fromUtf8(none))), evaluation::groupTeamKey(2, Value()))
+            << none;
 
     const int ex1 = exercise("Un"), ex2 = exercise("Deux");
     const int s1 = shooter("s1"), s2 = shooter("s2"), s3 = shooter("s3");
@@ -483,11 +488,11 @@ TEST_F(GroupsTest, BlanksAroundAGroupNameAreNoPartOfIt)
     result(s2, ex1, 48);
     result(s3, ex2, 47);
     const int ausw = profileOf({ex1, ex2});
-    for (const char* spelling : {"Alpha ", " Alpha", "  alpha  "}) {
+    for (const char* spelling : {"Alpha ", " Alpha", "  alpha  ", "Alpha\u00A0", "\tAlpha", "\u00A0 alpha\t"}) {
         conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
         conn->execute(QStringLiteral("DELETE FROM gruppen"));
         const int a1 = group(f1, QStringLiteral("Alpha"), {s1, s2});
-        const int a2 = group(f2, QString::fromLatin1(spelling), {s1, s2});
+        const int a2 = group(f2, QString::fromUtf8(spelling), {s1, s2});
         const int b2 = group(f2, QStringLiteral("Bravo"), {s3});
         evaluation::CreateGruppenresultat(*conn, ausw);
         EXPECT_EQ(table(QStringLiteral("SELECT gruppenid, resultatgrp FROM gruppen ORDER BY gruppenid")),

@@ -131,9 +131,10 @@ TEST_F(MultiGroupsTest, ResultsPerExerciseAndTotals)
                            QStringLiteral("%1|D'Artagnan|95|-1").arg(ex2), QStringLiteral("%1|Seuls|0|-1").arg(ex2)}));
 }
 
-// A name is what the user reads: a group whose name is stored with blanks before, after or around
-// it is the group of that name over the exercises, in its results per exercise and in the keys that
-// find its members by name, and the ranking lists it once, as its first group spells it.
+// A name is what the user reads: a group whose name is stored with white space (blanks, no-break
+// spaces, tabs) before, after or around it is the group of that name over the exercises, in its
+// results per exercise and in the keys that find its members by name, and the ranking lists it
+// once, as its first group spells it without that white space.
 TEST_F(MultiGroupsTest, BlanksAroundANameAreNoPartOfIt)
 {
     const int a = shooter("a"), b = shooter("b"), c = shooter("c");
@@ -143,16 +144,24 @@ TEST_F(MultiGroupsTest, BlanksAroundANameAreNoPartOfIt)
     result(c, ex2, {45});
     rule({{"typ1", "Meilleurs résultats individuels de Evaluation"}, {"typ2", "Meilleur résultat individuel"},
           {"parent2", ex2}, {"strukturgrp2", ex2}});
-    for (const char* spelling : {"Alpha ", " Alpha", "  alpha  "}) {
+    for (const char* spelling : {"Alpha ", " Alpha", "  alpha  ", "alpha\u00A0", "\tAlpha", "\u00A0 alpha\t"}) {
         conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
         conn->execute(QStringLiteral("DELETE FROM gruppen"));
         group(f1, QStringLiteral("Alpha"), {a, b});
-        group(f2, QString::fromLatin1(spelling), {c});
+        group(f2, QString::fromUtf8(spelling), {c});
         // The series of all three members, the best of the second exercise's field.
         EXPECT_EQ(ranking(), QStringList{QStringLiteral("1|Alpha|135|135|1|45|0|0|0005000450040|")}) << spelling;
         EXPECT_EQ(table(QStringLiteral("SELECT uebungID, gruppenname, resultatber FROM gruppen_ausgewertet ORDER BY rowid")),
                   (QStringList{QStringLiteral("%1|Alpha|90").arg(ex1), QStringLiteral("%1|Alpha|45").arg(ex2)}))
             << spelling;
+    }
+    // The first group's name stored so: listed as the user reads it.
+    for (const char* spelling : {"Alpha\u00A0", "\t Alpha\u00A0"}) {
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        group(f1, QString::fromUtf8(spelling), {a, b});
+        group(f2, QStringLiteral("alpha"), {c});
+        EXPECT_EQ(ranking(), QStringList{QStringLiteral("1|Alpha|135|135|1|45|0|0|0005000450040|")}) << spelling;
     }
 }
 

@@ -15,8 +15,8 @@ namespace {
 // exercises: a shooter without section, a result with a missing weapon, a section row without
 // section and one without exercise, groups without members, with result 0, equal groups (the
 // later group entered its first member earlier), two groups of one name in two fields (one stored
-// with blanks around it, which are no part of the name), a ranked group name that no group has;
-// two sections of equal averages whose best results differ.
+// with blanks, a no-break space and a tab around it, which are no part of the name), a ranked
+// group name that no group has; two sections of equal averages whose best results differ.
 const char* kWorkTables = R"sql(
 DELETE FROM rangierung; DELETE FROM resultat_auswertung; DELETE FROM sektionsrangliste; DELETE FROM gruppenrang;
 INSERT INTO liga (ligaID, description) VALUES (91, 'Ligue A'), (92, 'Ligue B');
@@ -38,7 +38,8 @@ INSERT INTO sektionsrangliste (sektionID, uebungid, sk, sektion, anzschuetzen, a
     (1, 99, 1, 99, 1, 1, 1, 1, 1, 1, '0001');
 INSERT INTO feld (feldID, uebungid, Feldname) VALUES (1, 1, 'Feld A'), (2, 2, 'Feld B');
 INSERT INTO gruppen (gruppenid, feldid, gruppenname, resultatgrp, sort1, sort2, sort3, sort4) VALUES
-    (1, 1, 'Les Aigles', 180, 95, 0, 0, 0), (2, 1, 'Les Lynx', 190, 90, 0, 0, 0), (3, 2, ' Les Aigles  ', 175, 88, 1, 0, 0),
+    (1, 1, 'Les Aigles', 180, 95, 0, 0, 0), (2, 1, 'Les Lynx', 190, 90, 0, 0, 0),
+    (3, 2, char(160) || ' Les Aigles ' || char(9), 175, 88, 1, 0, 0),
     (4, 2, 'Sans membres', 200, 0, 0, 0, 0), (5, 1, 'Zéro', 0, 0, 0, 0, 0), (6, 2, 'Les Ours', 180, 95, 0, 0, 0);
 INSERT INTO gruppendefinition (gruppendefid, gruppenid, userid) VALUES
     (9, 1, 3), (10, 1, 1), (3, 2, 1), (4, 2, 4), (5, 3, 4), (6, 5, 1), (7, 6, 99), (8, 6, 4);

@@ -628,8 +628,10 @@ TEST_F(CompetitionRun, ATeamInTheFieldsOfSeveralExercisesIsPaidOnce)
     ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
 
     const auto paidOnce = [this] {
-        // Alpha 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28.
-        EXPECT_EQ(list(QStringLiteral("SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
+        // Alpha 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28 (the names without the
+        // white space stored around them).
+        EXPECT_EQ(list(QStringLiteral("SELECT b.subWettID, Trim(replace(replace(g.gruppenname, char(160), ' '), char(9), ' ')), "
+                                      "b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
                                       "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang")),
                   (QStringList{"60|Alpha|107|1|50", "60|Bravo|90|2|30", "60|Charlie|58|3|NULL", "70|Charlie|58|1|50",
                                "70|Alpha|50|2|30", "70|Bravo|36|3|NULL"}));
@@ -638,25 +640,43 @@ TEST_F(CompetitionRun, ATeamInTheFieldsOfSeveralExercisesIsPaidOnce)
                                       "ORDER BY subwettID")),
                   (QStringList{"60|15|15", "70|9|21"}));
     };
+    const auto reportedOnce = [this] {
+        QFile file(reportsDir + QStringLiteral("/Tir.html"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList report = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+        const auto count = [&report](const QString& line) { return report.count(line); };
+        EXPECT_EQ(count(QStringLiteral("<td width=\"200\">Total des groupes: Deux programmes</td>")), 1);
+        const qsizetype total = report.indexOf(QStringLiteral("<td width=\"200\">Total des groupes: Deux programmes</td>"));
+        ASSERT_GT(total, 0);
+        EXPECT_EQ(report[total + 1], QStringLiteral("<td width=\"90\"><div align=\"right\">3</div></td>"));
+        // Alpha's row in each ranking; Caduff's results of both exercises under it in the first, of
+        // the one in the second.
+        EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"NormalFett\">Alpha</td>")), 2);
+        EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"Normal\">Caduff X</td>")), 3);
+    };
     paidOnce();
-    QFile file(reportsDir + QStringLiteral("/Tir.html"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList report = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-    const auto count = [&report](const QString& line) { return report.count(line); };
-    EXPECT_EQ(count(QStringLiteral("<td width=\"200\">Total des groupes: Deux programmes</td>")), 1);
-    const qsizetype total = report.indexOf(QStringLiteral("<td width=\"200\">Total des groupes: Deux programmes</td>"));
-    ASSERT_GT(total, 0);
-    EXPECT_EQ(report[total + 1], QStringLiteral("<td width=\"90\"><div align=\"right\">3</div></td>"));
-    // Alpha's row in each ranking; Caduff's results of both exercises under it in the first, of
-    // the one in the second.
-    EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"NormalFett\">Alpha</td>")), 2);
-    EXPECT_EQ(count(QStringLiteral("<td width=\"200\" class=\"Normal\">Caduff X</td>")), 3);
+    reportedOnce();
 
-    // The second exercise's names stored with blanks around them, as an office types them: the
-    // same teams, ranked, charged and paid as before.
-    conn->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ' ' || gruppenname || '  ' WHERE feldid = ?"), {champ3});
-    ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
-    paidOnce();
+    // The names of one exercise's field stored with white space around them, as an office types or
+    // pastes them (blanks, no-break spaces, tabs), or as an earlier version stored them: the same
+    // teams, ranked, charged, paid and printed as before.
+    const struct {
+        int field;
+        const char* before;
+        const char* after;
+    } spellings[] = {
+        {champ3, " ", "  "}, {champ3, "", "\u00A0"}, {champ3, "\t", ""}, {champ1, "\u00A0 ", "\t"}, {champ1, "", "\u00A0"},
+    };
+    for (const auto& sp : spellings) {
+        SCOPED_TRACE(std::string(sp.before) + "|" + sp.after + "|" + std::to_string(sp.field));
+        conn->execute(
+            QStringLiteral("UPDATE gruppen SET gruppenname = Trim(replace(replace(gruppenname, char(160), ' '), char(9), ' '))"));
+        conn->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? || gruppenname || ? WHERE feldid = ?"),
+                      {QString::fromUtf8(sp.before), QString::fromUtf8(sp.after), sp.field});
+        ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+        paidOnce();
+        reportedOnce();
+    }
 }
 
 // The reports per section of a grouped run show what each shooter was paid, a rank prize (on his

@@ -348,7 +348,7 @@ TEST_F(PressFamilies, GroupRankingByRank)
 }
 
 // The groups as the group ranking list gives them: field by field by name, each numbered from 1,
-// fully tied groups by id.
+// fully tied groups by id; a name as the user reads it (one stored with a no-break space and a tab).
 TEST_F(PressFamilies, GroupsOfTheProfilesFields)
 {
     exec("INSERT INTO programme (progID, description) VALUES (1, 'P')");
@@ -356,7 +356,7 @@ TEST_F(PressFamilies, GroupsOfTheProfilesFields)
     exec("INSERT INTO feld (feldID, uebungid, Feldname) VALUES (1, 5, 'Ouest'), (2, 5, 'Est')");
     exec("INSERT INTO gruppen (gruppenid, feldid, gruppenname, resultatgrp, sort1, sort2) VALUES"
          " (7, 1, 'Les Cerfs', 455, 97, 1), (1, 1, 'Les Aigles', 455, 97, 1), (2, 1, 'Les Ours', 460, 96, 0),"
-         " (3, 2, 'Les Loups', 455, 98, 0), (4, 2, 'Les Lynx', 300, 90, 0)");
+         " (3, 2, char(160) || 'Les Loups' || char(9), 455, 98, 0), (4, 2, 'Les Lynx', 300, 90, 0)");
     exec("INSERT INTO subauswertung (subID, auswID, uebungID, feldID) VALUES (10, 9, 5, 2)");
     profile.report = 0;
     profile.stellen = 0;

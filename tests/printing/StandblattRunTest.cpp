@@ -174,7 +174,9 @@ protected:
                       {s.id, s.name, QDate(1970, 1, 1), s.section, s.alter, s.typ});
         c.execute(QStringLiteral("INSERT INTO uebungen (uebungID, description) VALUES (7, 'Groupe 300m')"));
         c.execute(QStringLiteral("INSERT INTO feld (feldID, uebungid) VALUES (1, 7)"));
-        c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (11, 1, 'Les As'), (12, 1, 'Les Rois')"));
+        // "Les As" stored with a no-break space and a tab around it, which are no part of the name.
+        c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES"
+                                 " (11, 1, char(160) || 'Les As' || char(9)), (12, 1, 'Les Rois')"));
         // Amrein is in both groups: the lower id names him.
         c.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (12, 2), (11, 2), (12, 1)"));
         // Only the recording layout: the others stay unregistered whatever ran before.

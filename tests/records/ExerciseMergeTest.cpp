@@ -223,6 +223,13 @@ TEST_F(ExerciseMergeTest, FieldsJoinOrMoveAndClashingNamesAreAsked)
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "  Faucons "}}, 20, std::nullopt, "Faucons"},
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, " les aigles "}}, 20, QString("les aigles")},
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "   "}}, 20, QString("Les Aigles")}, // blanks: no new name
+        // and the no-break spaces and tabs, typed, pasted or stored by an earlier version
+        {{{20, 4, {1, 3}, {{200, "les aigles\u00A0"}}}}, {}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "\tles aigles"}}}}, {}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "\u00A0 les aigles\t"}}}}, {}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "\u00A0Faucons\t"}}, 20, std::nullopt, "Faucons"},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "\tles aigles\u00A0"}}, 20, QString("les aigles")},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "\u00A0\t"}}, 20, QString("Les Aigles")}, // no new name
     };
     for (const Case& c : cases) {
         const exmerge::FieldsPlan plan = exmerge::planFields({f13}, c.target, c.renames);
@@ -234,8 +241,14 @@ TEST_F(ExerciseMergeTest, FieldsJoinOrMoveAndClashingNamesAreAsked)
         }
         EXPECT_EQ(plan.names.count(100) ? plan.names.at(100) : QString(), c.stored);
     }
-    // Groups without a name, none or blanks, are not known by one: they clash with none.
-    EXPECT_FALSE(exmerge::planFields({{10, 4, {}, {{100, "  "}}}}, {{20, 4, {}, {{200, ""}, {201, " "}}}}, {}).clash);
+    // Groups without a name, none or white space, are not known by one: they clash with none.
+    EXPECT_FALSE(
+        exmerge::planFields({{10, 4, {}, {{100, "  "}}}}, {{20, 4, {}, {{200, ""}, {201, " "}, {202, "\u00A0\t"}}}}, {}).clash);
+    // A clashing name stored with white space around it is asked about as the user reads it.
+    const exmerge::FieldsPlan padded =
+        exmerge::planFields({{10, 4, {}, {{100, "\u00A0Les Aigles\t"}}}}, {{20, 4, {}, {{200, "les aigles"}}}}, {});
+    ASSERT_TRUE(padded.clash);
+    EXPECT_EQ(padded.clash->name, QStringLiteral("Les Aigles"));
     // Two empty weapon lists match.
     EXPECT_EQ(exmerge::planFields({{10, 4, {}, {}}}, {{20, 4, {}, {}}}, {}).moves[0].targetField, 20);
 }
@@ -271,28 +284,72 @@ TEST_F(ExerciseMergeTest, TheDialogAsksANewNameUntilItNoLongerClashes)
     EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 2), nullptr);
 }
 
-// A name is what the user reads: blanks alone are no new name, blanks around the old one no other,
-// and the name taken is the one without them.
+// A name is what the user reads: white space alone (blanks, no-break spaces, tabs) is no new name,
+// white space around the old one makes no other, and the name taken is the one without it.
 TEST_F(ExerciseMergeTest, TheNameDialogRefusesEmptyAndUnchangedNames)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 7; ++i)
         ui.answer(ui::Answer::OK);
     onDialog<frmDoubleGroupName>([](frmDoubleGroupName& d) {
         d.txtGruppe->setText(QString());
         d.Command1->click();
         d.txtGruppe->setText(QStringLiteral("   "));
         d.Command1->click();
+        d.txtGruppe->setText(QStringLiteral("\u00A0\t"));
+        d.Command1->click();
         d.txtGruppe->setText(QStringLiteral("Aigles"));
         d.close();
         EXPECT_TRUE(d.isVisible() || d.result() != QDialog::Accepted);
         d.txtGruppe->setText(QStringLiteral(" Aigles  "));
         d.Command1->click();
-        d.txtGruppe->setText(QStringLiteral(" aigles "));
+        d.txtGruppe->setText(QStringLiteral("Aigles\u00A0"));
+        d.Command1->click();
+        d.txtGruppe->setText(QStringLiteral("\tAigles\u00A0"));
+        d.Command1->click();
+        d.txtGruppe->setText(QStringLiteral("\u00A0aigles\t"));
         d.Command1->click();
     });
     EXPECT_EQ(askNewGroupName(QStringLiteral("Aigles")), QStringLiteral("aigles"));
-    EXPECT_EQ(ui.messageTexts(), (QStringList{"Veuillez saisir un nouveau nom de groupe!", "Veuillez saisir un nouveau nom de groupe!",
-                                              "Veuillez saisir un autre nom de groupe!", "Veuillez saisir un autre nom de groupe!"}));
+    const QString none = QStringLiteral("Veuillez saisir un nouveau nom de groupe!"),
+                  same = QStringLiteral("Veuillez saisir un autre nom de groupe!");
+    EXPECT_EQ(ui.messageTexts(), (QStringList{none, none, none, same, same, same, same}));
+}
+
+// A merge finds a clash of names as the user reads them, whatever white space an earlier version
+// stored around the source's or the target's name, asks it without that, and the groups that join
+// the target are stored without it.
+TEST_F(ExerciseMergeTest, WhiteSpaceAroundStoredNamesClashesAndJoinsAsTheNameTheUserReads)
+{
+    const struct {
+        const char* target;
+        const char* source;
+        const char* asked;
+    } cases[] = {
+        {"Aigles", "aigles ", "aigles"},
+        {"Aigles", "aigles\u00A0", "aigles"},
+        {"Aigles", "\taigles", "aigles"},
+        {"\u00A0Aigles\t", "aigles", "aigles"},
+        {"Aigles\t", "\u00A0 aigles\u00A0", "aigles"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        gConnection->execute(
+            QStringLiteral("INSERT OR IGNORE INTO uebungen (uebungID, progID, description) VALUES (2, 1, 'Tir B')"));
+        for (const char* sql : {"DELETE FROM punkte", "DELETE FROM gruppen", "DELETE FROM felddefinition", "DELETE FROM feld"})
+            gConnection->execute(QString::fromUtf8(sql));
+        shot(1, 2, 1, 3);
+        const qint64 target = field(1, 4, {1}, {c.target});
+        field(2, 4, {1}, {c.source, "\u00A0Faucons\t"});
+        const QStringList before = everything();
+        const exmerge::Result clash = merge(request());
+        EXPECT_EQ(clash.status, Status::Clash);
+        ASSERT_TRUE(clash.clash);
+        EXPECT_EQ(clash.clash->name, QString::fromUtf8(c.asked));
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(merge(request(), {{clash.clash->gruppenID, QStringLiteral("Adler")}}).status, Status::Merged);
+        EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname FROM gruppen WHERE feldid = %1 ORDER BY gruppenid").arg(target)),
+                  (QStringList{QString::fromUtf8(c.target), "Adler", "Faucons"}));
+    }
 }
 
 // The complete import's merge of an exercise without results: its registered groups, their members

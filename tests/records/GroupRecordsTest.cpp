@@ -142,20 +142,26 @@ TEST_F(GroupsTest, GroupNamesAreUniqueWithinOneExercise)
         qint64 own;
         bool taken;
     };
-    // A name stored with blanks around it, as names were stored before they were left aside.
-    gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = '  Thun ' WHERE gruppenid = 302"));
     const Case cases[] = {
         {101, "Bern", -1, true}, {101, "bern", -1, true},  // other field's group counts, case is ignored
         {101, "Bern", 301, false},                         // its own name
         {102, "Bern", -1, false},                          // another exercise
         {101, "Bérn", -1, false},                          // accents stay apart
         {101, "Bern ", -1, true}, {101, " bern", -1, true}, {101, "  BERN  ", -1, true}, // blanks around it aside
-        {101, "Be rn", -1, false},                         // a blank inside is part of it
-        {101, "Thun", -1, true}, {101, "thun ", 302, false}, // a stored name read as the user reads it
-        {101, "   ", -1, false},                           // blanks alone are no name
+        {101, "Bern\u00A0", -1, true}, {101, "\tbern", -1, true},                         // no-break space, tab
+        {101, "\u00A0 BERN\t", -1, true},                                                 // on both sides
+        {101, "Be rn", -1, false}, {101, "Be\u00A0rn", -1, false}, // white space inside is part of it
+        {101, "Thun", -1, true}, {101, "thun ", 302, false}, {101, "Thun\u00A0", -1, true}, // a stored name as read
+        {101, "   ", -1, false}, {101, "\u00A0\t", -1, false},   // white space alone is no name
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(groups::groupNameTaken(*gConnection, c.exercise, QString::fromUtf8(c.name), c.own), c.taken) << c.name;
+    // A name stored with white space around it, as names were stored before it was left aside.
+    for (const char* stored : {"  Thun ", "\u00A0Thun\t", "\tThun\u00A0 "}) {
+        gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = 302"),
+                             {QString::fromUtf8(stored)});
+        for (const Case& c : cases)
+            EXPECT_EQ(groups::groupNameTaken(*gConnection, c.exercise, QString::fromUtf8(c.name), c.own), c.taken)
+                << c.name << " beside " << stored;
+    }
 }
 
 TEST_F(GroupsTest, GroupEditorRulesAndTheNewNodesPlace)
@@ -197,12 +203,13 @@ TEST_F(GroupsTest, GroupEditorRulesAndTheNewNodesPlace)
     EXPECT_EQ(mainwindow::itemKey(n->parent()), QStringLiteral("Feld202"));
 }
 
-// The editor stores a name as the user reads it, without the blanks typed before or after it, and
-// refuses a name that another group of the exercise bears once those are left aside; an edit stores
-// a name that was stored with blanks without them.
+// The editor stores a name as the user reads it, without the white space typed or pasted before or
+// after it (blanks, no-break spaces, tabs), and refuses a name that another group of the exercise
+// bears once that is left aside; an edit stores a name that was stored with it without it.
 TEST_F(GroupsTest, TheEditorStoresANameWithoutTheBlanksAroundIt)
 {
     const QString taken = QStringLiteral("Le nom de groupe existe déjà!\r\n");
+    const QString none = QStringLiteral("Veuillez entrer le nom de groupe!\r\n");
     const struct {
         const char* typed;
         QString message; // "": saved
@@ -211,14 +218,20 @@ TEST_F(GroupsTest, TheEditorStoresANameWithoutTheBlanksAroundIt)
         {" bern", taken},
         {"  Biel  ", QString()},
         {"Biel ", taken},
-        {"   ", QStringLiteral("Veuillez entrer le nom de groupe!\r\n")},
+        {"   ", none},
+        {"Bern\u00A0", taken},
+        {"\tbern", taken},
+        {"\u00A0Biel\t", taken},
+        {"\t Genève\u00A0", QString()},
+        {"genève\t", taken},
+        {"\u00A0\t", none},
     };
     for (const auto& c : cases) {
         ui.clear();
         selectNode(QStringLiteral("SubF502"));
         bool closed = false;
         onDialog<frmGruppe>([&](frmGruppe& f) {
-            f.txtGruppe->setText(QString::fromLatin1(c.typed));
+            f.txtGruppe->setText(QString::fromUtf8(c.typed));
             f.txtKanton->setText(QStringLiteral("BE"));
             closed = exitOrCancel(f);
         });
@@ -228,20 +241,30 @@ TEST_F(GroupsTest, TheEditorStoresANameWithoutTheBlanksAroundIt)
         EXPECT_EQ(closed, c.message.isEmpty()) << c.typed;
         EXPECT_EQ(ui.messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.typed;
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname FROM gruppen ORDER BY gruppenid")), (QStringList{"Bern", "Thun", "Biel"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname FROM gruppen ORDER BY gruppenid")),
+              (QStringList{"Bern", "Thun", "Biel", "Genève"}));
     const QTreeWidgetItem* biel =
         node(QStringLiteral("Grup") + rows(QStringLiteral("SELECT gruppenid FROM gruppen WHERE gruppenname = 'Biel'")).value(0));
     ASSERT_NE(biel, nullptr);
     EXPECT_EQ(biel->text(0), QStringLiteral("Biel"));
 
-    gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = 'Thun  ' WHERE gruppenid = 302"));
-    selectNode(QStringLiteral("Grup302"));
-    onDialog<frmGruppe>([&](frmGruppe& f) {
-        f.txtKanton->setText(QStringLiteral("FR"));
-        f.cmdExit->click();
-    });
-    mnuGruppeEdit_Click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname, kanton FROM gruppen WHERE gruppenid = 302")), QStringList{"Thun|FR"});
+    for (const auto& [stored, kanton] : {std::pair{"Thun  ", "FR"}, std::pair{"\u00A0Thun\t", "VD"}}) {
+        gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = 302"),
+                             {QString::fromUtf8(stored)});
+        // The groups tree shows the stored name as the user reads it.
+        showExercise(exA);
+        ASSERT_NE(node(QStringLiteral("Grup302")), nullptr);
+        EXPECT_EQ(node(QStringLiteral("Grup302"))->text(0), QStringLiteral("Thun")) << stored;
+        selectNode(QStringLiteral("Grup302"));
+        onDialog<frmGruppe>([&](frmGruppe& f) {
+            f.txtKanton->setText(QString::fromLatin1(kanton));
+            f.cmdExit->click();
+        });
+        mnuGruppeEdit_Click();
+        EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname, kanton FROM gruppen WHERE gruppenid = 302")),
+                  QStringList{QStringLiteral("Thun|") + QString::fromLatin1(kanton)})
+            << stored;
+    }
 }
 
 TEST_F(GroupsTest, MemberWeaponRuleChecksEveryResultWeapon)

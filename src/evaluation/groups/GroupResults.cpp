@@ -249,13 +249,7 @@ void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<Compute
 
 QString groupName(const QString& name)
 {
-    // The blanks the database's Trim takes off, so that both sides read a name alike.
-    qsizetype from = 0, to = name.size();
-    while (from < to && name[from] == u' ')
-        ++from;
-    while (to > from && name[to - 1] == u' ')
-        --to;
-    return from == 0 && to == name.size() ? name : name.mid(from, to - from);
+    return db::trimSpace(name);
 }
 
 QString groupName(const db::Value& name)
@@ -271,7 +265,7 @@ QString groupNameKey(const QString& name)
 QString groupNameSql(const QString& column)
 {
     // A function's result has no collation of its own: the column's is named again.
-    return QStringLiteral("(Trim(") + column + QStringLiteral(") COLLATE VANTREL_NOCASE)");
+    return QStringLiteral("(TRIMSPACE(") + column + QStringLiteral(") COLLATE VANTREL_NOCASE)");
 }
 
 QString groupTeamKey(int gruppenid, const db::Value& gruppenname)
@@ -284,8 +278,8 @@ QString groupTeamKey(int gruppenid, const db::Value& gruppenname)
 
 QString hasGroupNameSql(const QString& column)
 {
-    // Trim takes the blanks off as groupName does; a name none is stored for gives NULL.
-    return QStringLiteral("Trim(") + column + QStringLiteral(") <> ''");
+    // TRIMSPACE takes off what groupName does; a name none is stored for gives NULL.
+    return QStringLiteral("TRIMSPACE(") + column + QStringLiteral(") <> ''");
 }
 
 std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID)

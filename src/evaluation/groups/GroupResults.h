@@ -90,9 +90,10 @@ void finishGroup(const std::optional<RankingRule>& rule, const GroupSlot (&slotV
 // number), over all groups together; the others keep 0.
 void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<ComputedGroup>& groups);
 
-// A group's name as the user reads it: the blanks before and after it are no part of it. Every
-// writer stores a name so, and every comparison reads a stored name so: one stored with blanks
-// counts as the name the user sees.
+// A group's name as the user reads it: the white space before and after it (blanks, no-break
+// spaces, tabs: db::trimSpace, TRIMSPACE in SQL) is no part of it. Every writer stores a name so,
+// and every comparison reads a stored name so: one stored with such characters around it counts as
+// the name the user sees.
 QString groupName(const QString& name);
 QString groupName(const db::Value& name); // "" for none stored
 // The key of a group's name among names, as the database compares them (letter case aside).
@@ -102,7 +103,7 @@ QString groupNameSql(const QString& column);
 
 // The key a group is known by among the groups of a profile's fields: groups of one name, as the
 // database compares names, are one team; a group without a name (none stored, or one that is empty
-// or only spaces) is a team of its own.
+// or only white space) is a team of its own.
 QString groupTeamKey(int gruppenid, const db::Value& gruppenname);
 // The condition, over a statement's group name column, that the group has a name.
 QString hasGroupNameSql(const QString& column);
