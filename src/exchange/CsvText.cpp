@@ -90,6 +90,19 @@ bool looksLikeUtf8(const QByteArray& bytes)
     return !utf8.hasError();
 }
 
+qsizetype endOfText(QByteArrayView bytes)
+{
+    qsizetype end = bytes.size();
+    for (qsizetype i = bytes.size(); i > 0; --i) {
+        const char c = bytes[i - 1];
+        if (c == '\x1a')
+            end = i - 1;
+        else if (c != '\r' && c != '\n')
+            break;
+    }
+    return end;
+}
+
 namespace {
 
 // Whether a byte stands for a character of a windows-1252 text line: no control character but the
@@ -180,13 +193,8 @@ QStringList readCsvFile(const QString& path, bool refuseUtf8, bool* unended)
                                .arg(name));
     // The byte-order mark is no part of the first field.
     QByteArray body = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    // Older programs end a text file with Ctrl+Z, some with a line end after it; it is no part of
-    // the last line.
-    for (const char* end : {"\x1a", "\x1a\r\n", "\x1a\n", "\x1a\r"})
-        if (body.endsWith(end)) {
-            body.chop(qsizetype(qstrlen(end)));
-            break;
-        }
+    // The end-of-file bytes are no part of the last line.
+    body.truncate(endOfText(body));
     // A byte that no text holds (random bytes, a UTF-16 file without its mark, a run of NUL bytes)
     // would be read into names and numbers, or make every line miss the filter unseen.
     if (const qsizetype i = firstNonTextByte(body, utf8); i >= 0)

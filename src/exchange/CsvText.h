@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -46,8 +47,8 @@ private:
     QString m_detail;
 };
 
-// The lines of a CSV file in windows-1252 (CR LF, LF or CR end a line; a Ctrl+Z ending the file,
-// alone or followed by a line end, is dropped). A file that is no such text is refused: one with a
+// The lines of a CSV file in windows-1252 (CR LF, LF or CR end a line; the Ctrl+Z bytes ending the
+// file are dropped, as endOfText tells). A file that is no such text is refused: one with a
 // UTF-16 byte-order mark, and one holding a byte that no text line holds (a control character
 // other than the tab, or a byte the code page leaves unassigned), named with its line. A file that
 // begins with the UTF-8 byte-order mark, or that is valid UTF-8 holding multi-byte sequences, is
@@ -58,5 +59,11 @@ QStringList readCsvFile(const QString& path, bool refuseUtf8, bool* unended = nu
 
 // Whether the bytes are UTF-8 text (a byte-order mark, or valid UTF-8 with multi-byte sequences).
 bool looksLikeUtf8(const QByteArray& bytes);
+
+// Where the text of a file ends. Older programs end a text file with the end-of-file byte Ctrl+Z,
+// some with several, or with line ends after or between them: the first Ctrl+Z of such a tail ends
+// the text, and what stands before it is the file's last line or line end. The size of the file
+// when it ends in no Ctrl+Z; a Ctrl+Z with more text after it ends nothing.
+qsizetype endOfText(QByteArrayView bytes);
 
 } // namespace exchange

@@ -1,5 +1,6 @@
 #include "exchange/RecordLine.h"
 
+#include "exchange/CsvText.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
 #include "platform/shell/TextFile.h"
@@ -150,30 +151,29 @@ void RecordLine::requireWhole() const
 
 QStringList readExchangeLines(const QString& path, bool& unended)
 {
-    QString text;
+    QByteArray bytes;
     try {
-        text = shell::readTextFile(path, shell::Encoding::Windows1252);
+        bytes = shell::readFileBytes(path);
     } catch (const shell::FileError& e) {
         throw ImportFailure(e.message());
     }
     const QString name = QFileInfo(path).fileName();
-    // Read as windows-1252, each byte is one character: a UTF-16 file begins with its byte-order
-    // mark, or, without one, with the tag's first digit and a zero byte beside it.
-    auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const bool utf16 = text.startsWith(QStringLiteral("\u00FF\u00FE")) || text.startsWith(QStringLiteral("\u00FE\u00FF"))
-                       || (text.size() >= 2 && ((digit(text[0]) && text[1].isNull()) || (text[0].isNull() && digit(text[1]))));
-    if (utf16)
-        throw ImportFailure(QStringLiteral("Fichier %1: le fichier est enregistré en UTF-16, un codage que l'import ne lit "
-                                           "pas. Veuillez l'enregistrer en ANSI (windows-1252). Rien n'a été importé.")
-                                .arg(name));
-    // Older programs end a text file with the end-of-file byte Ctrl+Z, some with a line end after
-    // it: it ends the file and is no part of its last line.
-    for (const QLatin1String end : {QLatin1String("\x1a"), QLatin1String("\x1a\r\n"), QLatin1String("\x1a\n"),
-                                    QLatin1String("\x1a\r")})
-        if (text.endsWith(end)) {
-            text.chop(end.size());
-            break;
-        }
+    // The files are windows-1252, one byte a character; one saved in another encoding would bring
+    // wrong names, or no record at all. UTF-16 begins with its byte-order mark, or, without one,
+    // with the tag's first digit and a zero byte beside it. UTF-8 begins with its mark, or is valid
+    // UTF-8 holding sequences of several bytes, as windows-1252 text with a letter beyond ASCII
+    // hardly ever is: its umlaut is followed by a letter, not by the bytes a sequence needs.
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+                       || (bytes.size() >= 2
+                           && ((digit(bytes[0]) && bytes[1] == 0) || (bytes[0] == 0 && digit(bytes[1]))));
+    if (utf16 || looksLikeUtf8(bytes))
+        throw ImportFailure(QStringLiteral("Fichier %1: le fichier est codé en %2, un codage que l'import ne lit pas. "
+                                           "Veuillez l'enregistrer en ANSI (windows-1252). Rien n'a été importé.")
+                                .arg(name, utf16 ? QStringLiteral("UTF-16") : QStringLiteral("UTF-8")));
+    // The end-of-file bytes Ctrl+Z end the file and are no part of its last line.
+    bytes.truncate(endOfText(bytes));
+    QString text = shell::fromWindows1252(bytes);
     unended = !text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r');
     // CR LF, LF or CR end a line; a last line end adds no empty line.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -63,8 +63,10 @@ private:
     QHash<QString, int> m_first;
 };
 
-// The lines of an exchange file, and whether it ends without a line end after its last line. Fails
-// naming the file when it cannot be read or holds no line at all.
+// The lines of an exchange file in windows-1252, and whether it ends without a line end after its
+// last line; the Ctrl+Z bytes ending it are dropped (endOfText). Fails naming the file when it cannot
+// be read, holds no line at all, or is saved in UTF-16 or UTF-8 (looksLikeUtf8), which it names;
+// nothing of such a file is read.
 QStringList readExchangeLines(const QString& path, bool& unended);
 
 // A programme file holds one exercise, and each of its records once. Looked at line by line, in the

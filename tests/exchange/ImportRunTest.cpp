@@ -659,10 +659,10 @@ TEST_F(ImportRunTest, AFileAppendedToItselfIsRefusedNamingBothLinesAndNothingIsS
 
 // A programme file is one exercise, each record once, whole. Two files joined, records of another
 // exercise, field weapons and groups of another field than the field before them, members of
-// another group than the group before them (or with none before them), records repeated, and a file
-// cut inside a line are refused as the window reads them, naming the file and the line, and nothing
-// is stored; so is an empty file, and one saved as UTF-16 is named so. A whole last record without
-// its line end is taken, and so is a file that ends in the end-of-file byte Ctrl+Z.
+// another group than the group before them (or with none before them), records repeated, and a file cut inside a line are
+// refused as the window reads them, naming the file and the line, and nothing is stored; so is an
+// empty file, and one saved as UTF-16 or UTF-8 is named so. A whole last record without its line end
+// is taken, and so is a file that ends in end-of-file bytes Ctrl+Z, one or several.
 TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreRead)
 {
     importShooters();
@@ -787,10 +787,17 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
          QStringLiteral("ligne %1: cet enregistrement « membre de groupe » (30+) appartient au groupe 1, mais aucun "
                         "enregistrement « groupe » ne le précède dans ce fichier: ")
                  .arg(group) + nowhere},
-        // The end-of-file byte ends the file, after the last line end or after the last record.
+        // The end-of-file byte ends the file, after the last line end or after the last record,
+        // however many follow, with line ends between or after them.
         {"ctrlz.qxp", lines, "\r\n\x1a", QString()},
         {"ctrlzligne.qxp", lines, "\r\n\x1a\r\n", QString()},
         {"ctrlzfin.qxp", lines, "\x1a", QString()},
+        {"ctrlz2.qxp", lines, "\r\n\x1a\x1a", QString()},
+        {"ctrlz3fin.qxp", lines, "\x1a\x1a\x1a", QString()},
+        {"ctrlzlignes.qxp", lines, "\r\n\x1a\r\n\x1a\r\n", QString()},
+        {"ctrlzcoupe.qxp", lines.mid(0, lastResult - 1) << lines.at(lastResult - 1).left(200), "\x1a\x1a\r\n",
+         QStringLiteral("ligne %1: l'enregistrement « résultat » (25+) s'arrête à la colonne 200 sur 253, ").arg(lastResult) +
+             cut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -814,11 +821,24 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
                                                                       QString::fromLatin1(c.name) + ", " + c.detail});
         EXPECT_EQ(tableCounts(gDBPath), before);
     }
-    // A file saved as UTF-16, with its byte-order mark or without, is named for what it is.
+    // A file saved as UTF-16 or UTF-8, with its byte-order mark or without, is named for what it is;
+    // one whose only letter beyond ASCII is in a group's name as well.
     const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QStringList zurich;
+    for (QString l : lines) {
+        for (QChar& ch : l)
+            if (ch.unicode() >= 0x80)
+                ch = u'e';
+        zurich << l;
+    }
+    zurich[group - 1] = zurich[group - 1].left(57) + QStringLiteral("Zürich 50");
+    const QString zurichText = zurich.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     for (const auto& [name, bytes] : std::vector<std::pair<QString, QByteArray>>{
              {QStringLiteral("utf16.qxp"), QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text)},
-             {QStringLiteral("utf16be.qxp"), QStringEncoder(QStringEncoder::Utf16BE)(text)}}) {
+             {QStringLiteral("utf16be.qxp"), QStringEncoder(QStringEncoder::Utf16BE)(text)},
+             {QStringLiteral("utf8.qxp"), "\xEF\xBB\xBF" + text.toUtf8()},
+             {QStringLiteral("utf8zurich.qxp"), zurichText.toUtf8()},
+             {QStringLiteral("utf8zurichbom.qxp"), "\xEF\xBB\xBF" + zurichText.toUtf8()}}) {
         SCOPED_TRACE(name.toStdString());
         {
             QFile f(file(name));
@@ -832,9 +852,31 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
         frmImportProgramme read;
         read.Form_Load();
         EXPECT_FALSE(read.loaded());
-        EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed + "\r\nFichier " + name +
-                                                 ": le fichier est enregistré en UTF-16, un codage que l'import ne lit pas. "
-                                                 "Veuillez l'enregistrer en ANSI (windows-1252). Rien n'a été importé."});
+        EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed + "\r\nFichier " + name + ": le fichier est codé en " +
+                                                 (name.startsWith(QStringLiteral("utf16")) ? "UTF-16" : "UTF-8") +
+                                                 ", un codage que l'import ne lit pas. Veuillez l'enregistrer en ANSI "
+                                                 "(windows-1252). Rien n'a été importé."});
+        EXPECT_EQ(tableCounts(gDBPath), before);
+    }
+    // Saved as UTF-8 after the window read it: the import run refuses it, and writes nothing.
+    {
+        shell::writeTextFile(file(QStringLiteral("zurich.qxp")), zurichText);
+        auto f = load(file(QStringLiteral("zurich.qxp")));
+        createProgramme(*f);
+        createAll(f->flexWertung, 4);
+        QFile utf8(file(QStringLiteral("zurich.qxp")));
+        ASSERT_TRUE(utf8.open(QIODevice::WriteOnly));
+        utf8.write(zurichText.toUtf8());
+        utf8.close();
+        const QStringList before = tableCounts(gDBPath);
+        ui.clear();
+        ui.answer(ui::Answer::OK);
+        f->cmdImport_Click();
+        EXPECT_FALSE(f->closed());
+        EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed +
+                                                 "\r\nFichier zurich.qxp: le fichier est codé en UTF-8, un codage que "
+                                                 "l'import ne lit pas. Veuillez l'enregistrer en ANSI (windows-1252). Rien "
+                                                 "n'a été importé."});
         EXPECT_EQ(tableCounts(gDBPath), before);
     }
 
@@ -864,6 +906,20 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
     EXPECT_FALSE(read.cmdImport->isEnabled());
     EXPECT_EQ(ui.messageTexts(), QStringList{exchange::kImportFailed +
                                              "\r\nFichier rien.qxp: le fichier est vide, il ne contient aucun enregistrement."});
+
+    // The same names saved as windows-1252, the group's with a no-break space after it: read and
+    // imported, the name as the user reads it.
+    shell::writeTextFile(file(QStringLiteral("zurich.qxp")),
+                         QString(zurichText).replace(QStringLiteral("Zürich 50"), QStringLiteral("Zürich 50\u00A0")));
+    auto z = load(file(QStringLiteral("zurich.qxp")));
+    createProgramme(*z);
+    createAll(z->flexWertung, 4);
+    z->cmdImport_Click();
+    ASSERT_TRUE(z->closed()) << ui.messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT g.gruppenname FROM gruppen g INNER JOIN feld f "
+                                                         "ON f.feldID = g.feldid WHERE f.uebungid = %1")
+                                              .arg(z->lblUebungIDNew->text())),
+              QStringList{"Zürich 50"});
 }
 
 TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)

@@ -192,8 +192,9 @@ TEST_F(SectionCsvTest, ABadLineFiveChangesNothing)
     }
 }
 
-// What a CSV file reads as: windows-1252 or UTF-8 (its mark dropped), a Ctrl+Z at its end dropped
-// with the line end after it; a UTF-8 file with a byte outside its sequences is refused.
+// What a CSV file reads as: windows-1252 or UTF-8 (its mark dropped), the Ctrl+Z bytes at its end
+// dropped with the line ends after or between them; a UTF-8 file with a byte outside its sequences
+// is refused.
 TEST(CsvText, ReadsWindows1252AndUtf8AndDropsTheMarkAndAnEndingCtrlZ)
 {
     const QString folder = testenv::freshDir(QStringLiteral("csvtext"));
@@ -213,6 +214,8 @@ TEST(CsvText, ReadsWindows1252AndUtf8AndDropsTheMarkAndAnEndingCtrlZ)
         {"Ctrl+Z", ansi + "\x1a", both, {}},
         {"Ctrl+Z CR LF", "\xEF\xBB\xBF" + utf8 + "\x1a\r\n", both, {}},
         {"Ctrl+Z LF", ansi + "\x1a\n", both, {}},
+        {"Ctrl+Z twice", ansi + "\x1a\x1a", both, {}},
+        {"Ctrl+Z, line ends and Ctrl+Z", ansi + "\x1a\r\n\x1a\r\n", both, {}},
         {"Ctrl+Z inside", ansi + "\x1a" + "300;x\r\n", {},
          QStringLiteral("Fichier f.csv, ligne 3: l'octet 1A n'est pas un caractère de texte. Ce fichier n'est pas un "
                         "fichier CSV.")},

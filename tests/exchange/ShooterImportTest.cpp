@@ -457,14 +457,24 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
     };
     QString otherWeapon = kWeapon;
     otherWeapon.replace(QStringLiteral("Fass 90"), QStringLiteral("Fass 57"));
-    // Saved as UTF-16, with its byte-order mark.
-    const auto utf16 = [this](const QString& name, const QStringList& lines) {
+    // Saved as UTF-16, with its byte-order mark; as UTF-8 with its mark, and without it, a shooter
+    // named with an umlaut.
+    const auto encoded = [this](const QString& name, const QByteArray& bytes) {
         const QString p = QDir(folder).filePath(name);
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(lines.join(QStringLiteral("\r\n"))));
+        f.write(bytes);
         return p;
     };
+    const auto utf16 = [&encoded](const QString& name, const QStringList& lines) {
+        return encoded(name, QStringEncoder(QStringEncoder::Utf16LE,
+                                            QStringEncoder::Flag::WriteBom)(lines.join(QStringLiteral("\r\n"))));
+    };
+    QStringList zurcher = lines;
+    zurcher << shooterLine({{"lizenzNo", "8"}, {"verein", "1.1"}, {"gewehrID", 1}, {"namen", "Zürcher"}});
+    const QByteArray zurcherUtf8 = zurcher.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    const QString utf8 = QStringLiteral(": le fichier est codé en UTF-8, un codage que l'import ne lit pas. Veuillez l'enregistrer "
+                                        "en ANSI (windows-1252). Rien n'a été importé.");
     const std::vector<Case> cases = {
         {unended("coupe.qxs", lines.mid(0, 4) << lines.at(4).left(300)),
          "Fichier coupe.qxs, ligne 5: l'enregistrement « tireur » (12+) s'arrête à la colonne 300 sur 368, sans fin de "
@@ -474,8 +484,10 @@ TEST_F(ShooterImportTest, ABadLineStopsTheLoadingWithItsFileAndLineAndWritesNoth
          "coupé pendant son écriture ou sa copie."},
         {unended("vide.qxs", {}), "Fichier vide.qxs: le fichier est vide, il ne contient aucun enregistrement."},
         {utf16("utf16.qxs", lines),
-         "Fichier utf16.qxs: le fichier est enregistré en UTF-16, un codage que l'import ne lit pas. Veuillez l'enregistrer "
+         "Fichier utf16.qxs: le fichier est codé en UTF-16, un codage que l'import ne lit pas. Veuillez l'enregistrer "
          "en ANSI (windows-1252). Rien n'a été importé."},
+        {encoded("utf8.qxs", zurcherUtf8), "Fichier utf8.qxs" + utf8},
+        {encoded("utf8bom.qxs", "\xEF\xBB\xBF" + zurcherUtf8), "Fichier utf8bom.qxs" + utf8},
         {write("armes.qxs", QStringList{kAmmo, kWeapon, otherWeapon} + lines.mid(3, 1)),
          "Fichier armes.qxs, ligne 3: cet enregistrement « arme » (11+, numéro 1) répète celui de la ligne 2: il serait "
          "importé deux fois."},

@@ -356,14 +356,20 @@ void writeLines(const QString& path, const QStringList& lines, Encoding encoding
     writeFileBytes(path, out.bytes());
 }
 
-QString readTextFile(const QString& path, Encoding encoding)
+QByteArray readFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Le fichier « %1 » ne peut pas être lu: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Le fichier « %1 » ne peut pas être lu: %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+QString readTextFile(const QString& path, Encoding encoding)
+{
+    const QByteArray bytes = readFileBytes(path);
     return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
 }
 

@@ -103,6 +103,8 @@ bool writeLinesAsMade(const QString& path, const std::function<bool(EncodedLines
 // Each line followed by CR LF.
 void writeLines(const QString& path, const QStringList& lines, Encoding encoding = Encoding::Windows1252,
                 Unmappable mode = Unmappable::QuestionMark);
+// The whole file's bytes. Throws FileError.
+QByteArray readFileBytes(const QString& path);
 // Reads the whole file in the stated encoding; line ends stay as they are. Throws FileError.
 QString readTextFile(const QString& path, Encoding encoding);
 // The file's lines (CR LF, LF or CR end a line; a last line end adds no empty line).
