@@ -16,7 +16,7 @@ ProgrammeFileMasters readProgrammeMasters(const QString& path)
     ProgrammeFileMasters m;
     // The results and the other records are read by the import run; a file that is not one
     // exercise, each record once, is refused here already.
-    ProgrammeFileCheck check;
+    ProgrammeFileCheck check(lines);
     for (int i = 0; i < lines.size(); ++i) {
         const RecordLine in(path, i + 1, lines[i]);
         const int tag = in.tag();

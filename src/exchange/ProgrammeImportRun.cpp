@@ -193,7 +193,7 @@ PassLines readPassLines(const ProgrammeImportState& s)
     std::vector<db::Value> v;
     // The file may have changed since the window read it: it is looked at as a whole again.
     // It also holds each field weapon and group after its field, each member after its group.
-    ProgrammeFileCheck check;
+    ProgrammeFileCheck check(lines);
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         // The line's reader, made only to tell what is wrong with it.

@@ -324,6 +324,21 @@ std::optional<QString> RepeatedRecords::keyed(int tag, const QString& line, int 
                     first);
 }
 
+ProgrammeFileCheck::ProgrammeFileCheck(const QStringList& lines)
+{
+    static const FieldPlace idOf27 = placeOf(27, "feldID"), idOf29 = placeOf(29, "gruppenid");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int tag = tagOf(lines[i]);
+        if (tag == 27 || tag == 29) {
+            const FieldPlace& at = tag == 27 ? idOf27 : idOf29;
+            QHash<QString, int>& first = tag == 27 ? m_fieldLines : m_groupLines;
+            const QString id = bareNumber(fieldAt(lines[i], at.from, at.width)).toString();
+            if (!first.contains(id))
+                first.insert(id, int(i) + 1);
+        }
+    }
+}
+
 void ProgrammeFileCheck::check(const QString& path, int lineNo, const QString& line, int tag)
 {
     const Layout* layout = layoutOf(tag);
@@ -349,20 +364,31 @@ void ProgrammeFileCheck::check(const QString& path, int lineNo, const QString& l
                             idOf29 = placeOf(29, "gruppenid"), fieldOf29 = placeOf(29, "feldid"),
                             groupOf30 = placeOf(30, "gruppenid");
     auto idAt = [&line](const FieldPlace& f) { return bareNumber(fieldAt(line, f.from, f.width)); };
-    // A record that the import puts into the field or group record before it: one of another belongs
-    // to another file (or stands out of its place), and would be taken into the wrong one.
-    auto requireOwner = [&](const FieldPlace& at, const QString& owner, int ownerLine, const char* kind) {
+    // A record that the import puts into the field or group record before it: one of another would
+    // be taken into the wrong one. It stands out of its place when the file holds its own field or
+    // group (ofFile), else it belongs to another file.
+    auto requireOwner = [&](const FieldPlace& at, const QString& owner, int ownerLine, const char* kind,
+                            const QHash<QString, int>& ofFile) {
         const QStringView id = idAt(at);
         if (ownerLine == 0)
             fail(QStringLiteral("cet enregistrement %R appartient au %1 %2, mais aucun enregistrement « %1 » ne le "
                                 "précède dans ce fichier: ")
                      .arg(QLatin1String(kind), id.toString()),
                  0, QStringLiteral("l'import ne saurait où le mettre."));
-        if (id != owner)
-            fail(QStringLiteral("cet enregistrement %R appartient au %1 %2, et non au %1 %3 de la ligne %L qui le "
-                                "précède: ")
-                     .arg(QLatin1String(kind), id.toString(), owner),
-                 ownerLine);
+        if (id == owner)
+            return;
+        // Its own field or group stands elsewhere in this file: it was moved out of its place.
+        if (const auto own = ofFile.constFind(id.toString()); own != ofFile.constEnd())
+            fail(QStringLiteral("cet enregistrement %R appartient au %1 %2 de la ligne %3, et non au %1 %4 de la "
+                                "ligne %L qui le précède: ")
+                     .arg(QLatin1String(kind), id.toString(), QString::number(own.value()), owner),
+                 ownerLine,
+                 QStringLiteral("il n'est pas à sa place, et l'import le mettrait dans le %1 %2.")
+                     .arg(QLatin1String(kind), owner));
+        fail(QStringLiteral("cet enregistrement %R appartient au %1 %2, et non au %1 %3 de la ligne %L qui le "
+                            "précède: ")
+                 .arg(QLatin1String(kind), id.toString(), owner),
+             ownerLine);
     };
     switch (tag) {
     case 22:
@@ -390,15 +416,15 @@ void ProgrammeFileCheck::check(const QString& path, int lineNo, const QString& l
         break;
     }
     case 28:
-        requireOwner(fieldOf28, m_field, m_fieldLine, "champ");
+        requireOwner(fieldOf28, m_field, m_fieldLine, "champ", m_fieldLines);
         break;
     case 29:
-        requireOwner(fieldOf29, m_field, m_fieldLine, "champ");
+        requireOwner(fieldOf29, m_field, m_fieldLine, "champ", m_fieldLines);
         m_groupLine = lineNo;
         m_group = idAt(idOf29).toString();
         break;
     case 30:
-        requireOwner(groupOf30, m_group, m_groupLine, "groupe");
+        requireOwner(groupOf30, m_group, m_groupLine, "groupe", m_groupLines);
         break;
     default:
         break;

@@ -79,14 +79,20 @@ QStringList readExchangeLines(const QString& path, bool& unended);
 // value profile, passage, field, field weapon, group, member by their ids in the exporting
 // database, a registration by its club number, a result as RepeatedRecords finds it) would be
 // imported twice. Each check fails the line through RecordLine::fail, naming the line it conflicts
-// with.
+// with. A field weapon, group or member whose own field or group stands elsewhere in the file is
+// told as out of its place, naming that record's line; only one whose field or group the file does
+// not hold belongs to another file.
 class ProgrammeFileCheck {
 public:
+    // The lines of the file, to know its field and group records wherever they stand.
+    explicit ProgrammeFileCheck(const QStringList& lines);
     // The line of a file, its tag read; throws ImportFailure as RecordLine::fail.
     void check(const QString& path, int lineNo, const QString& line, int tag);
 
 private:
     RepeatedRecords m_repeats;
+    // The first line of each field (27+) and group (29+) record of the file, by its id.
+    QHash<QString, int> m_fieldLines, m_groupLines;
     int m_programmeLine = 0, m_exerciseLine = 0, m_fieldLine = 0, m_groupLine = 0;
     // The ids of the exercise record, and of the last field and group records, without padding.
     QString m_exercise, m_field, m_group;

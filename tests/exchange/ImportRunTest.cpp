@@ -659,7 +659,8 @@ TEST_F(ImportRunTest, AFileAppendedToItselfIsRefusedNamingBothLinesAndNothingIsS
 
 // A programme file is one exercise, each record once, whole. Two files joined, records of another
 // exercise, field weapons and groups of another field than the field before them, members of
-// another group than the group before them (or with none before them), records repeated, and a file cut inside a line are
+// another group than the group before them (or with none before them; one of this file's own
+// groups or fields told as out of its place), records repeated, and a file cut inside a line are
 // refused as the window reads them, naming the file and the line, and nothing is stored; so is an
 // empty file, and one saved as UTF-16 or UTF-8 is named so. A whole last record without its line end
 // is taken, and so is a file that ends in end-of-file bytes Ctrl+Z, one or several.
@@ -708,6 +709,14 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
     groupOfOther.last() = groupOfOther.last().left(57) + QStringLiteral("Bern Mutz");
     const QStringList memberOfOther = otherRecord(member, "000000000009000000000005");
     const QStringList weaponOfOther = otherRecord(fieldWeapon, "000000000009000000000007");
+    // Records of this file out of their place: the first member of the group moved under a second
+    // group of the field at the end, and the group under a second field of the exercise.
+    QStringList memberMoved = lines;
+    memberMoved.removeAt(member - 1);
+    memberMoved << QString(lines.at(group - 1)).replace(3, 24, QLatin1String("000000000002000000000001")).left(57) + "Thun 50"
+                << lines.at(member - 1);
+    QStringList groupMoved = lines;
+    groupMoved.insert(group - 1, QString(lines.at(field - 1)).replace(3, 12, QLatin1String("000000000002")));
     // Without the records they follow.
     auto without = [&lines](int from, int count) {
         QStringList l = lines;
@@ -787,6 +796,20 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
          QStringLiteral("ligne %1: cet enregistrement « membre de groupe » (30+) appartient au groupe 1, mais aucun "
                         "enregistrement « groupe » ne le précède dans ce fichier: ")
                  .arg(group) + nowhere},
+        {"membredeplace.qxp", memberMoved, "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « membre de groupe » (30+) appartient au groupe 1 de la ligne %2, et non "
+                        "au groupe 2 de la ligne %3 qui le précède: il n'est pas à sa place, et l'import le mettrait dans le "
+                        "groupe 2. Rien n'a été importé.")
+             .arg(lines.size() + 1)
+             .arg(group)
+             .arg(lines.size())},
+        {"groupedeplace.qxp", groupMoved, "\r\n",
+         QStringLiteral("ligne %1: cet enregistrement « groupe » (29+) appartient au champ 1 de la ligne %2, et non au champ 2 "
+                        "de la ligne %3 qui le précède: il n'est pas à sa place, et l'import le mettrait dans le champ 2. "
+                        "Rien n'a été importé.")
+             .arg(group + 1)
+             .arg(field)
+             .arg(group)},
         // The end-of-file byte ends the file, after the last line end or after the last record,
         // however many follow, with line ends between or after them.
         {"ctrlz.qxp", lines, "\r\n\x1a", QString()},
