@@ -222,6 +222,41 @@ void textTieBreakKeys(Connection& c)
     }
 }
 
+// A group of a field named as an earlier group of that field is, as the user reads the names, the same
+// team (white space around a name and the case of its letters are no part of it).
+const QString kSameTeamEarlier = QStringLiteral(
+    "SELECT min(k.gruppenid) FROM gruppen k WHERE k.feldid = g.feldid AND k.gruppenid < g.gruppenid"
+    " AND TRIMSPACE(k.gruppenname) = TRIMSPACE(g.gruppenname) COLLATE VANTREL_NOCASE");
+
+bool groupsNotAsRead(Connection& c)
+{
+    return db::exists(c, QStringLiteral("SELECT 1 FROM gruppen g WHERE gruppenname <> TRIMSPACE(gruppenname)"
+                                        " OR (TRIMSPACE(gruppenname) <> '' AND (%1) IS NOT NULL)")
+                             .arg(kSameTeamEarlier));
+}
+
+// Every group stored as the user reads its name, and a field's groups of one such name joined into
+// its first: the ranking counts them as one team already, and the lists printed it once per row.
+// The joined group keeps its first row's canton (the later one's where it had none) and each member
+// once.
+void groupsAsRead(Connection& c)
+{
+    for (const db::Row& r : c.query(QStringLiteral("SELECT g.gruppenid, (%1) FROM gruppen g WHERE TRIMSPACE(g.gruppenname) <> ''"
+                                                   " AND (%1) IS NOT NULL ORDER BY g.gruppenid")
+                                        .arg(kSameTeamEarlier))) {
+        const db::Params pair{r.at(0), r.at(1)};
+        c.execute(QStringLiteral("UPDATE gruppen SET kanton = (SELECT kanton FROM gruppen WHERE gruppenid = ?1)"
+                                 " WHERE gruppenid = ?2 AND coalesce(TRIMSPACE(kanton), '') = ''"),
+                  pair);
+        c.execute(QStringLiteral("UPDATE gruppendefinition SET gruppenid = ?2 WHERE gruppenid = ?1 AND userid NOT IN"
+                                 " (SELECT userid FROM gruppendefinition WHERE gruppenid = ?2 AND userid IS NOT NULL)"),
+                  pair);
+        c.execute(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppenid = ?"), {r.at(0)});
+        c.execute(QStringLiteral("DELETE FROM gruppen WHERE gruppenid = ?"), {r.at(0)});
+    }
+    c.execute(QStringLiteral("UPDATE gruppen SET gruppenname = TRIMSPACE(gruppenname) WHERE gruppenname <> TRIMSPACE(gruppenname)"));
+}
+
 const std::vector<Step>& steps()
 {
     using K = Kind;
@@ -350,6 +385,10 @@ const std::vector<Step>& steps()
                      for (const db::Row& r : c.query(QStringLiteral("SELECT uebungID FROM uebungen ORDER BY uebungID")))
                          figures::recountFlags(c, r.at(0).toInt(), false);
                  }),
+        // Group names stored before a name was what the user reads of it (white space around it
+        // is none of it): the lists printed one team of a field once per group row. Whenever a
+        // file holds such names.
+        {73, groupsNotAsRead, groupsAsRead},
     };
     return all;
 }

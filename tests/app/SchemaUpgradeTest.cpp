@@ -452,3 +452,32 @@ TEST_F(Upgrade, ASheetAPersonTickedKeepsTheFlagTheRankingJudgedItWith)
     EXPECT_EQ(rows(path, QStringLiteral("SELECT Count(*), Sum(punkte), Sum(kranz), Sum(karte) FROM punkte")),
               QStringList{"12|66|-12|-5"});
 }
+
+// Group names stored with white space around them, as an earlier version kept what was typed or
+// pasted: each is stored as the user reads it, and the groups of one field that read as one name
+// (the ranking's one team) become one group, its first: it keeps its canton (or takes the later
+// one's where it had none) and each member once. Other fields and groups without a name stay.
+TEST_F(Upgrade, GroupsOfAFieldThatReadAsOneNameBecomeOne)
+{
+    const QString path = olderDatabase();
+    {
+        Connection c(path);
+        c.executeScript(QStringLiteral("INSERT INTO feld (feldID, Feldname) VALUES (2, 'G');"));
+        c.execute(QStringLiteral(
+            "INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (1, 1, 'Thun 50', ''), (2, 1, ?, 'BE'),"
+            " (3, 1, ?, 'VD'), (4, 2, ?, 'FR'), (5, 1, '', ''), (6, 1, ?, ''), (7, 1, 'Bern', 'BE')"),
+            {QStringLiteral("Thun 50\u00A0"), QStringLiteral("\tTHUN 50 "), QStringLiteral("Thun 50\t"), QStringLiteral("\u00A0")});
+        c.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES"
+                                 " (1, 1), (1, 2), (2, 2), (2, 3), (3, 4), (4, 5), (5, 1), (6, 2), (7, 3)"));
+    }
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, feldid, hex(gruppenname), kanton FROM gruppen ORDER BY gruppenid")),
+              (QStringList{"1|1|5468756E203530|BE", "4|2|5468756E203530|FR", "5|1||", "6|1||", "7|1|4265726E|BE"}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, group_concat(userid) FROM (SELECT * FROM gruppendefinition"
+                                        " ORDER BY gruppenid, userid) GROUP BY gruppenid")),
+              (QStringList{"1|1,2,3,4", "4|5", "5|1", "6|2", "7|3"}));
+    // A file as the user reads it is left alone.
+    const QByteArray upgraded = testenv::fileHash(path);
+    ASSERT_TRUE(upgrade(path));
+    EXPECT_EQ(testenv::fileHash(path), upgraded);
+}
