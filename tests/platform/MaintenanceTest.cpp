@@ -1112,6 +1112,43 @@ void expectSoundFileInPlace(const QString& path)
     EXPECT_TRUE(db::integrityProblems(check).isEmpty()) << db::integrityProblems(check).join(u'|').toStdString();
 }
 
+// A station on a fresh database that has written a row, a copy of the database from before that
+// write beside it; the station's cache 10 pages unless it keeps its own.
+struct StationWithSplit {
+    QString path;
+    QString split;
+    std::shared_ptr<Connection> station;
+};
+StationWithSplit stationWithSplit(bool ownCache)
+{
+    StationWithSplit s;
+    s.path = makeDatabase(50);
+    s.split = QFileInfo(s.path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+    EXPECT_TRUE(QFile::copy(s.path, s.split));
+    s.station = Connection::open(s.path);
+    writeRow(*s.station, QStringLiteral("Vorher"));
+    if (!ownCache)
+        s.station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+    return s;
+}
+
+// Runs the save: it goes in when nothing refuses it (code 0); otherwise it is refused with `code`
+// and the file in place stays as it was put there (`inPlace`, its hash).
+void saveOrRefusal(const std::function<void()>& save, int code, const QString& path, const QByteArray& inPlace)
+{
+    if (code == 0) {
+        save();
+        return;
+    }
+    try {
+        save();
+        ADD_FAILURE() << "told saved";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), code) << e.message().toStdString();
+    }
+    EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
+}
+
 } // namespace
 
 // COMMIT syncs the journal, writes the pages and syncs the file after the look before it: a backup
@@ -1288,13 +1325,7 @@ TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
                 continue;
             const Intruder& i = k.intruder;
             SCOPED_TRACE(std::string(ownCache ? "the connection's own cache, " : "a cache of 10 pages, ") + i.what);
-            const QString path = makeDatabase(50);
-            const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
-            ASSERT_TRUE(QFile::copy(path, split));
-            const std::shared_ptr<Connection> station = Connection::open(path);
-            writeRow(*station, QStringLiteral("Vorher"));
-            if (!ownCache)
-                station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+            const auto [path, split, station] = stationWithSplit(ownCache);
             const QString from = i.make ? i.make(path, split) : QString();
             QByteArray inPlace;
             bool beforeCommit = false;
@@ -1316,17 +1347,7 @@ TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
                     insert.execute({QStringLiteral("Import %1 ").arg(row) + QString(length, QLatin1Char('z'))});
                 t.commit();
             };
-            if (i.code == 0) {
-                save();
-            } else {
-                try {
-                    save();
-                    ADD_FAILURE() << "told saved";
-                } catch (const db::DbError& e) {
-                    EXPECT_EQ(e.code(), i.code) << e.message().toStdString();
-                }
-                EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
-            }
+            saveOrRefusal(save, i.code, path, inPlace);
             ASSERT_TRUE(hook.fired());
             EXPECT_TRUE(beforeCommit) << "a page written before COMMIT";
             EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
@@ -1386,13 +1407,7 @@ TEST(WriteMarks, ASaveWhoseFirstStatementOverflowsTheCacheWritesNothingBeforeIts
             for (const Intruder& i : intruders) {
                 SCOPED_TRACE(std::string(ownCache ? "the connection's own cache, " : "a cache of 10 pages, ") + w.what + ", "
                              + i.what);
-                const QString path = makeDatabase(50);
-                const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
-                ASSERT_TRUE(QFile::copy(path, split));
-                const std::shared_ptr<Connection> station = Connection::open(path);
-                writeRow(*station, QStringLiteral("Vorher"));
-                if (!ownCache)
-                    station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+                const auto [path, split, station] = stationWithSplit(ownCache);
                 const std::uint16_t judgedMark = markOnDisk(path);
                 const QString from = i.make ? i.make(path, split) : QString();
                 QByteArray inPlace;
@@ -1416,17 +1431,7 @@ TEST(WriteMarks, ASaveWhoseFirstStatementOverflowsTheCacheWritesNothingBeforeIts
                     station->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Import danach')"));
                     t.commit();
                 };
-                if (i.code == 0) {
-                    save();
-                } else {
-                    try {
-                        save();
-                        ADD_FAILURE() << "told saved";
-                    } catch (const db::DbError& e) {
-                        EXPECT_EQ(e.code(), i.code) << e.message().toStdString();
-                    }
-                    EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
-                }
+                saveOrRefusal(save, i.code, path, inPlace);
                 ASSERT_TRUE(hook.fired());
                 EXPECT_FALSE(station->inTransaction());
                 EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
