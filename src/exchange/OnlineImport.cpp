@@ -147,7 +147,7 @@ int roundEven(double v)
 
 // The fingerprint of a shot-data line (64-bit FNV-1a): the same on every station and run, and
 // cheap enough for every line a tick reads.
-qint64 lineFingerprint(const QByteArray& raw)
+qint64 lineFingerprint(QByteArrayView raw)
 {
     quint64 h = 14695981039346656037ULL;
     for (const char c : raw) {
@@ -157,44 +157,66 @@ qint64 lineFingerprint(const QByteArray& raw)
     return qint64(h);
 }
 
-QByteArray md5Hex(QByteArrayView bytes)
+// A line of the file without its line end.
+QByteArrayView lineText(QByteArrayView bytes, qsizetype from, qsizetype nl)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+    QByteArrayView raw = bytes.sliced(from, nl - from);
+    if (raw.endsWith('\r'))
+        raw.chop(1);
+    return raw;
 }
 
-// A byte range of the shot-data file: [from, to).
-struct Span {
-    qint64 from = 0;
-    qint64 to = 0;
+// Lines of one content (fingerprint): how many the open database keeps as taken, how many other
+// databases keep, and how many equal lines of the file came so far. The n-th equal line of the file
+// is taken already while the open database keeps n of them, and is another database's while it and
+// the others keep that many: a line read for one database is withheld from the others exactly while
+// that one keeps its shot.
+struct KeptLines {
+    qint64 mine = 0;
+    qint64 others = 0;
+    qint64 seen = 0;
 };
+using KeptByContent = std::unordered_map<qint64, KeptLines>;
 
-// The parts of the file between offset and end that other databases have read and that the file
-// still holds as they read them (bytes before offset are read from the file itself), by position.
-std::vector<Span> readForOthers(db::Connection& onlineDb, qint64 number, QFile& file, qint64 offset, const QByteArray& rest)
+// Whether another database keeps any line: its shots (waiting, or of series it took), the lines it
+// keeps for a passage code not mapped, and the lines of the series it took before starting anew.
+bool othersKeepLines(db::Connection& onlineDb, qint64 number)
 {
-    std::vector<Span> out;
-    const qint64 end = offset + rest.size();
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT von, bis, summe FROM gelesen"
-                                                          " WHERE datenbank <> ? AND bis > ? AND von < ? ORDER BY von"),
-                                           {number, offset, end})) {
-        const Span s{r.at(0).toInt(), r.at(1).toInt()};
-        if (s.from < 0 || s.to > end || s.to <= s.from)
-            continue;
-        QByteArray before;
-        if (s.from < offset) {
-            if (!file.seek(s.from))
-                continue;
-            before = file.read(offset - s.from);
-            if (before.size() != offset - s.from)
-                continue;
-        }
-        QCryptographicHash hash(QCryptographicHash::Md5);
-        hash.addData(before);
-        hash.addData(QByteArrayView(rest).sliced(std::max<qint64>(0, s.from - offset), s.to - std::max(s.from, offset)));
-        if (hash.result().toHex() == r.at(2).toString().toLatin1())
-            out.push_back(s);
-    }
-    return out;
+    return onlineDb
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM online WHERE datenbank < ?1)"
+                               " OR EXISTS (SELECT 1 FROM online WHERE datenbank > ?1)"
+                               " OR EXISTS (SELECT 1 FROM geschrieben WHERE datenbank < ?1)"
+                               " OR EXISTS (SELECT 1 FROM geschrieben WHERE datenbank > ?1)"
+                               " OR EXISTS (SELECT 1 FROM ungelesen WHERE datenbank <> ?1)"),
+                {number})
+        .toBool();
+}
+
+// What the databases keep, by content. A line gives one shot for each exercise of its code, so a
+// database keeps as many lines of a content as its exercise with the most such shots holds.
+KeptByContent keptLines(db::Connection& onlineDb, qint64 number, bool others)
+{
+    KeptByContent kept;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT zeile, Max(n) FROM (SELECT zeile, Count(*) AS n FROM online"
+                            " WHERE datenbank = ?1 AND zeile IS NOT NULL GROUP BY zeile, UebungID) GROUP BY zeile"
+                            " UNION ALL SELECT fingerabdruck, Count(*) FROM ungelesen"
+                            " WHERE datenbank = ?1 AND fingerabdruck IS NOT NULL GROUP BY fingerabdruck"),
+             {number}))
+        kept[r.at(0).toInt()].mine += r.at(1).toInt();
+    if (!others)
+        return kept;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT zeile, Max(n) FROM ("
+                            "  SELECT datenbank, zeile, Count(*) AS n FROM online WHERE datenbank <> ?1 AND zeile IS NOT NULL"
+                            "  GROUP BY datenbank, zeile, UebungID"
+                            "  UNION ALL SELECT datenbank, zeile, anzahl FROM geschrieben WHERE datenbank <> ?1)"
+                            " GROUP BY datenbank, zeile"
+                            " UNION ALL SELECT fingerabdruck, Count(*) FROM ungelesen"
+                            " WHERE datenbank <> ?1 AND fingerabdruck IS NOT NULL GROUP BY datenbank, fingerabdruck"),
+             {number}))
+        kept[r.at(0).toInt()].others += r.at(1).toInt();
+    return kept;
 }
 
 void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
@@ -212,20 +234,18 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
                                    .arg(setup.shotFile, file.errorString()));
     host.progress(1);
+    const QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
+                                   .arg(setup.shotFile, file.errorString()));
+    file.close();
 
     // The part read by earlier ticks must still begin the file; otherwise it is a new file.
     QCryptographicHash hash(QCryptographicHash::Md5);
     bool sameFile = versatz == 0;
-    if (versatz > 0 && file.size() >= versatz) {
-        qint64 left = versatz;
-        while (left > 0) {
-            const QByteArray chunk = file.read(std::min<qint64>(left, 1 << 20));
-            if (chunk.isEmpty())
-                break;
-            hash.addData(chunk);
-            left -= chunk.size();
-        }
-        sameFile = left == 0 && hash.result().toHex() == summe;
+    if (versatz > 0 && all.size() >= versatz) {
+        hash.addData(QByteArrayView(all).first(versatz));
+        sameFile = hash.result().toHex() == summe;
     }
     qint64 offset = versatz;
     qint64 lineNo = versatz > 0 ? anzahl : 1;
@@ -234,17 +254,26 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     if (!sameFile) {
         log.both(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1"));
         hash.reset();
-        file.seek(0);
         offset = 0;
         lineNo = 1;
         skipBefore = 0;
     }
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
-                                   .arg(setup.shotFile, file.errorString()));
-    const std::vector<Span> theirs = readForOthers(onlineDb, number, file, offset, rest);
-    file.close();
+    const QByteArrayView rest = QByteArrayView(all).sliced(offset);
+
+    // Each line is judged by what the databases keep when another keeps any, and when the file is
+    // read from its first line again (what the part took already is not taken twice). Otherwise no
+    // line read now can be kept by any, and none is looked up.
+    const bool others = othersKeepLines(onlineDb, number);
+    KeptByContent kept;
+    if (others || offset == 0)
+        kept = keptLines(onlineDb, number, others);
+    // Equal lines before the place the part goes on from count among the file's equal lines.
+    if (!kept.empty() && offset > 0) {
+        const QByteArrayView before = QByteArrayView(all).first(offset);
+        for (qsizetype from = 0, nl; (nl = before.indexOf('\n', from)) >= 0; from = nl + 1)
+            if (const auto k = kept.find(lineFingerprint(lineText(before, from, nl))); k != kept.end())
+                ++k->second.seen;
+    }
 
     const ColumnMap& c = setup.columns;
     db::Transaction t(onlineDb);
@@ -263,57 +292,18 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         qint64 print;
     };
     std::vector<KeptLine> nowMapped;
-    std::vector<qint64> stillKept;
     for (const db::Row& r : onlineDb.query(
-             QStringLiteral("SELECT id, stichID, zeile, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {number})) {
+             QStringLiteral("SELECT id, stichID, zeile, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {number}))
         if (mapped.count(r.at(1).toString()))
             nowMapped.push_back({r.at(0).toInt(), r.at(2).toString(), r.at(3).toInt()});
-        else
-            stillKept.push_back(r.at(3).toInt());
-    }
-    // A file read again from its first line: its lines already kept for this database (the n-th equal
-    // line of an exercise as often as it is kept) are not kept again, so that a waiting series does
-    // not double.
-    std::map<std::pair<qint64, qint64>, qint64> kept;
-    std::unordered_map<qint64, qint64> readElsewhere;
-    qint64 otherDatabase = 0;
-    if (offset == 0) {
-        for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT zeile, UebungID, Count(*) FROM online"
-                                                              " WHERE zeile IS NOT NULL AND datenbank = ?"
-                                                              " GROUP BY zeile, UebungID"),
-                                               {number}))
-            kept[{r.at(0).toInt(), r.at(1).toInt()}] = r.at(2).toInt();
-        // The lines of an unknown passage code under exercise 0.
-        for (qint64 print : stillKept)
-            ++kept[{print, 0}];
-        // Lines read for another database (the n-th equal line as often as that one keeps it: a line
-        // gives one row for each exercise of its code) stay that database's and are not read here.
-        for (const db::Row& r : onlineDb.query(
-                 QStringLiteral("SELECT zeile, Max(n) FROM (SELECT datenbank, zeile, UebungID, Count(*) AS n FROM online"
-                                " WHERE zeile IS NOT NULL AND datenbank <> ? GROUP BY datenbank, zeile, UebungID)"
-                                " GROUP BY datenbank, zeile"
-                                " UNION ALL SELECT fingerabdruck, Count(*) FROM ungelesen WHERE datenbank <> ?"
-                                " GROUP BY datenbank, fingerabdruck"),
-                 {number, number}))
-            readElsewhere[r.at(0).toInt()] += r.at(1).toInt();
-    }
-    const auto keptBefore = [&](qint64 print, qint64 uebungID) {
-        if (kept.empty())
-            return false;
-        const auto k = kept.find({print, uebungID});
-        if (k == kept.end() || k->second <= 0)
-            return false;
-        --k->second;
-        return true;
-    };
     // What could not be read: lines that are no shot data (the first of them), and lines of each
     // passage code the passage map does not hold; these are kept until it does.
     qint64 notShotData = 0;
     qint64 firstNotShotData = 0;
+    qint64 otherDatabase = 0;
     std::map<QString, qint64> unknownCodes;
     enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
-    // keptNow: a kept line, stored now; the file read again from its first line then holds it as taken.
-    const auto take = [&](const QString& line, qint64 print, bool keptNow) {
+    const auto take = [&](const QString& line, qint64 print) {
         if (shotField(line, c.matchshot) == QLatin1String("0") || shotField(line, c.insdel) == QLatin1String("2")
             || shotField(line, c.logtype) == QLatin1String("12"))
             return Taken::Dropped;
@@ -328,51 +318,40 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             if (row.code != practice)
                 continue;
             matched = true;
-            if (keptBefore(print, row.uebungID))
-                continue;
             insert.execute({startnr, primary.toDouble(), practice.toLongLong(), secondary.toDouble(), row.uebungID, print, number});
             ++result.shotsStored;
-            if (keptNow && offset == 0)
-                ++kept[{print, row.uebungID}];
         }
         return matched ? Taken::Stored : Taken::UnknownCode;
     };
 
     for (const KeptLine& k : nowMapped) {
-        take(k.line, k.print, true);
+        take(k.line, k.print);
         onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {k.id});
     }
 
-    // The runs of lines read for this database, to be kept as its own.
-    std::vector<Span> mine;
-    size_t their = 0;
     qsizetype pos = 0;
     // Only a line with its line end counts: a line still being written is read on a later tick.
     for (qsizetype nl; (nl = rest.indexOf('\n', pos)) >= 0; pos = nl + 1, ++lineNo) {
         ++result.linesRead;
-        if (lineNo < skipBefore)
+        const bool countedOnly = lineNo < skipBefore;
+        if (countedOnly && kept.empty())
             continue;
-        const qint64 at = offset + pos;
-        while (their < theirs.size() && theirs[their].to <= at)
-            ++their;
-        QByteArray raw = rest.mid(pos, nl - pos);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+        const QByteArrayView raw = lineText(rest, pos, nl);
         const qint64 print = lineFingerprint(raw);
-        const auto e = readElsewhere.empty() ? readElsewhere.end() : readElsewhere.find(print);
-        const bool elsewhere = e != readElsewhere.end() && e->second > 0;
-        if (elsewhere)
-            --e->second;
-        if ((their < theirs.size() && theirs[their].from <= at) || elsewhere) {
-            ++otherDatabase;
-            continue;
+        if (const auto k = kept.empty() ? kept.end() : kept.find(print); k != kept.end()) {
+            const qint64 n = k->second.seen++;
+            // Taken already (the file is read again), or another database's.
+            if (countedOnly || n < k->second.mine)
+                continue;
+            if (n < k->second.mine + k->second.others) {
+                ++otherDatabase;
+                continue;
+            }
         }
-        if (!mine.empty() && mine.back().to == at)
-            mine.back().to = offset + nl + 1;
-        else
-            mine.push_back({at, offset + nl + 1});
-        const QString line = shell::fromWindows1252(raw);
-        switch (take(line, print, false)) {
+        if (countedOnly)
+            continue;
+        const QString line = shell::fromWindows1252(raw.toByteArray());
+        switch (take(line, print)) {
         case Taken::Stored:
             host.events();
             break;
@@ -382,14 +361,12 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             if (notShotData++ == 0)
                 firstNotShotData = lineNo;
             break;
-        case Taken::UnknownCode:
-            // Told once, when it is first kept: a file read again holds it kept already.
-            if (!keptBefore(print, 0)) {
-                const QString code = shotField(line, c.practice);
-                ++unknownCodes[code];
-                keepUnread.execute({code, line, print, number});
-            }
+        case Taken::UnknownCode: {
+            const QString code = shotField(line, c.practice);
+            ++unknownCodes[code];
+            keepUnread.execute({code, line, print, number});
             break;
+        }
         }
     }
     const QString shown = QDir::toNativeSeparators(setup.shotFile);
@@ -407,16 +384,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                      .arg(shown)
                      .arg(lines)
                      .arg(code));
-    // The lines read now are this database's: read again from the first line, they replace what it
-    // had read there.
-    if (!mine.empty()) {
-        onlineDb.execute(QStringLiteral("DELETE FROM gelesen WHERE datenbank = ? AND bis > ? AND von < ?"),
-                         {number, offset, offset + pos});
-        db::Statement read(onlineDb, QStringLiteral("INSERT INTO gelesen (datenbank, von, bis, summe) VALUES (?, ?, ?, ?)"));
-        for (const Span& s : mine)
-            read.execute({number, s.from, s.to, QString::fromLatin1(md5Hex(QByteArrayView(rest).sliced(s.from - offset, s.to - s.from)))});
-    }
-    hash.addData(QByteArrayView(rest).first(pos));
+    hash.addData(rest.first(pos));
     if (setup.beforeStep)
         setup.beforeStep(TickStep::Resume);
     onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme) VALUES (?, ?, ?, ?)"
@@ -910,9 +878,11 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS stichzuordnung (datenbank INTEGER NOT NULL, UebungID INTEGER NOT NULL,"
                                     " stichID TEXT, vonSchuss TEXT, bisSchuss TEXT, tiefVon TEXT, tiefBis TEXT,"
                                     " PRIMARY KEY (datenbank, UebungID))"));
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS gelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                    " datenbank INTEGER NOT NULL, von INTEGER NOT NULL, bis INTEGER NOT NULL, summe TEXT NOT NULL)"));
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS gelesen_bis ON gelesen (bis)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS geschrieben (datenbank INTEGER NOT NULL, zeile INTEGER NOT NULL,"
+                                    " anzahl INTEGER NOT NULL, PRIMARY KEY (datenbank, zeile))"));
+    // What a database keeps decides alone which lines are withheld from another: the byte ranges an
+    // earlier version kept for that are let go.
+    onlineDb.execute(QStringLiteral("DROP TABLE IF EXISTS gelesen"));
     addColumn(QStringLiteral("online"), "zeile", "INTEGER");
     addColumn(QStringLiteral("online"), "datenbank", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "datenbank", "INTEGER");
@@ -946,6 +916,11 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
                          {kLogFile, number});
     }
     onlineDb.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
+    // Each database's shots by their state: a tick finds what another keeps, and what waits, without
+    // walking every shot.
+    onlineDb.execute(QStringLiteral("DROP INDEX IF EXISTS online_serie"));
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_teil ON online (datenbank, transferiert, UebungID, stichID,"
+                                    " barcodeID)"));
     t.commit();
 }
 
@@ -1174,6 +1149,13 @@ void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number)
 {
     {
         db::Transaction t(onlineDb);
+        // The lines of the series it took stay its own: written into it, they are never read for another.
+        onlineDb.execute(QStringLiteral("INSERT INTO geschrieben (datenbank, zeile, anzahl)"
+                                        " SELECT ?1, zeile, Max(n) FROM (SELECT zeile, Count(*) AS n FROM online"
+                                        "  WHERE datenbank = ?1 AND transferiert <> 0 AND zeile IS NOT NULL GROUP BY zeile, UebungID)"
+                                        " GROUP BY zeile"
+                                        " ON CONFLICT (datenbank, zeile) DO UPDATE SET anzahl = Max(anzahl, excluded.anzahl)"),
+                         {number});
         onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ?"), {number});
         onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?"), {number});
         onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ?"), {number});

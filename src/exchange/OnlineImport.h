@@ -116,8 +116,9 @@ KeptMaps keptMaps(db::Connection& onlineDb, qint64 number);
 void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps);
 
 // Start answered Yes: no shot kept for the open database's part (number), its reading starts at the
-// first line, its log is emptied. Other parts keep what waits for them, and the lines read for the
-// part stay its own: no other database reads them.
+// first line, its log is emptied. Other parts keep what waits for them. The lines of the series the
+// part took (written into its database) stay its own, so that no other database reads them; the
+// lines of what only waited there are let go, and another database may read them.
 void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number);
 
 // One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".

@@ -1,6 +1,7 @@
 -- The online interface's parameter database: the shots received from the scoring system and where
 -- reading its shot-data file resumes. online.zeile is a fingerprint of the shot-data line a shot
--- came from, so that a file read again from its first line does not bring its shots a second time.
+-- came from, so that a file read again from its first line does not bring its shots a second time,
+-- and a line kept for one database is not read for another.
 -- The file belongs to the station, which may open one festival after another: every shot, waiting
 -- series, kept line, place in the shot-data file, map and log belongs to the database it was read
 -- for (datenbank, a row of datenbanken) and serves that one only.
@@ -15,7 +16,7 @@ CREATE TABLE online (
     zeile           INTEGER,
     datenbank       INTEGER
 );
-CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
+CREATE INDEX online_teil ON online (datenbank, transferiert, UebungID, stichID, barcodeID);
 
 -- The databases shots were read for. schluessel: the database's own id ("id:N", kept by its copies
 -- and compactions), or for a file without one its path ("datei:PATH"); a copy that keeps apart from
@@ -53,17 +54,15 @@ CREATE TABLE stichzuordnung (
     PRIMARY KEY (datenbank, UebungID)
 );
 
--- The parts of the shot-data file read for each database: the bytes from von to bis, and summe,
--- their MD5, which tells whether a file still holds them there. A line read for one database is not
--- read for another, wherever in the file each goes on from.
-CREATE TABLE gelesen (
-    id              INTEGER PRIMARY KEY AUTOINCREMENT,
+-- The lines of the series a database took (wrote into it, or judged) before it started anew, by
+-- fingerprint, and how many equal lines: they stay that database's. A line is withheld from a database
+-- exactly while another keeps it: a shot of it in online, a kept line in ungelesen, or a line here.
+CREATE TABLE geschrieben (
     datenbank       INTEGER NOT NULL,
-    von             INTEGER NOT NULL,
-    bis             INTEGER NOT NULL,
-    summe           TEXT NOT NULL
+    zeile           INTEGER NOT NULL,
+    anzahl          INTEGER NOT NULL,
+    PRIMARY KEY (datenbank, zeile)
 );
-CREATE INDEX gelesen_bis ON gelesen (bis);
 
 -- Complete series that wait untransferred (a start number that matched no shooter yet, a shooter
 -- with results in the exercise, a weapon not admitted): grund is the log line that named the

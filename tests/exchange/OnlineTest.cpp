@@ -947,6 +947,35 @@ TEST_F(OnlineWindowTest, EachFestivalGoesOnFromItsOwnPlaceInTheShotDataFile)
     EXPECT_EQ(rowsIn(*festivalA, 83), 0);
 }
 
+// A festival that keeps nothing of a series withholds nothing: a test file without shooters, armed by
+// mistake, reads Brunner's series ("non trouvé" there) and then starts anew; the real festival, on the
+// same shot-data file, then reads and writes it.
+TEST_F(OnlineWindowTest, AFestivalThatKeepsNothingOfASeriesWithholdsNothing)
+{
+    const std::shared_ptr<db::Connection> real = gConnection;
+    real->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 7)"));
+    const auto test = std::make_shared<db::Connection>(testenv::emptyDatabase());
+    test->executeScript(QString::fromUtf8(kOnlineRows));
+    writeShots(series(1004, 2, std::vector<int>(6, 8)));
+    gConnection = test;
+    {
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(QStringLiteral("Tireur avec un code de bar 1004 non trouvé!")));
+        w->mnuStop_Click();
+        startWith(*w, {ui::Answer::Yes});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+    gConnection = real;
+    oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
+        EXPECT_EQ(results(4, 2).size(), 6);
+        EXPECT_FALSE(w.txtLog->toPlainText().contains(QStringLiteral("autre base"))) << w.txtLog->toPlainText().toStdString();
+    });
+    EXPECT_EQ(rowsIn(*test, 4), 0);
+}
+
 // A festival file copied by hand keeps the original's own id. Opened at the station, the copy is
 // asked before it takes a series that waits for the original (read under the original's path):
 // answered No, it gets a part of its own and the series stays the original's; answered Yes, it takes it.
@@ -1385,6 +1414,34 @@ TEST_F(OnlineTest, KeptLinesAreToldAndStoredOnceWhenTheFileIsReadAgain)
     EXPECT_EQ(results(1, 4).size(), 6);
     EXPECT_FALSE(logText().contains(QStringLiteral("coups pour"))) << logText().toStdString();
     EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM ungelesen")).toInt(), 0);
+}
+
+// Lines taken under a passage code the map no longer holds were taken: a file read again from its
+// first line neither keeps them again as lines of an unknown code nor, once the code is mapped again,
+// takes them twice.
+TEST_F(OnlineTest, LinesTakenUnderACodeNoLongerMappedAreNotKeptAgain)
+{
+    const QStringList kurz = series(1001, 2, std::vector<int>(6, 9));
+    const QString sighting = shotLine(QStringLiteral("1001"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("2"),
+                                      QStringLiteral("0"));
+    writeShots(kurz);
+    tick();
+    tick();
+    ASSERT_EQ(results(1, 2).size(), 6);
+    for (const QString& code : {QStringLiteral("5"), QStringLiteral("2")}) {
+        setup.rows[1].code = code;
+        // One sighting shot more before them makes the file a new one, read from its first line.
+        writeShots(QStringList{sighting} + (code == QLatin1String("2") ? QStringList{sighting} : QStringList{}) + kurz);
+        host.box.clear();
+        tick();
+        EXPECT_TRUE(host.box.contains(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1")));
+        EXPECT_TRUE(host.box.filter(QStringLiteral("inconnu")).isEmpty()) << host.box.join(u'\n').toStdString();
+        EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM ungelesen")).toInt(), 0);
+        EXPECT_EQ(onlineCount(), 6);
+        EXPECT_EQ(results(1, 2).size(), 6);
+    }
+    EXPECT_FALSE(logText().contains(QStringLiteral("inconnu"))) << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("coups pour"))) << logText().toStdString();
 }
 
 // A festival is known by its own id, which its copies and compactions keep, wherever its file lies;
