@@ -7,6 +7,7 @@
 #include "entry/Standblatt.h"
 #include "evaluation/Weighting.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/db/Functions.h"
 #include "platform/shell/TextFile.h"
 #include "platform/ui/UiServices.h"
@@ -948,6 +949,22 @@ QString copyKey(const OpenFile& f)
     return QStringLiteral("id:%1 datei:%2").arg(f.id).arg(f.path);
 }
 
+// Whether the file under a path a part was read under still holds the database of the given id (the
+// original beside a copy). Nothing there, or another database, is a file moved away; a file there that
+// cannot be read is taken to hold it, so that nothing moves on a guess.
+bool stillHolds(const QString& path, qint64 id)
+{
+    QFile file(QDir::fromNativeSeparators(path));
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3", 16)))
+        return false;
+    return db::headerIdentity(reinterpret_cast<const unsigned char*>(header.constData())).id == quint32(id);
+}
+
 struct Part {
     qint64 number = 0;
     QString key;
@@ -1002,8 +1019,26 @@ qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main)
     if (const std::optional<db::Row> known = onlineDb.queryOne(QStringLiteral("SELECT id, pfad FROM datenbanken WHERE schluessel = ?"),
                                                                {key})) {
         const qint64 number = known->at(0).toInt();
-        // A moved file takes its part along; one that finds something waiting there leaves it to Start.
-        if (known->at(1).toString() != f.shown && !partWaits(onlineDb, number))
+        const QString was = known->at(1).toString();
+        if (was == f.shown)
+            return number;
+        // A moved file takes its part along: the path it was read under no longer holds it.
+        if (f.id == 0 || !stillHolds(was, f.id)) {
+            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {f.shown, number});
+            return number;
+        }
+        // The database still lies there: this file is a copy. A copy that kept apart and was moved since
+        // takes its own part along.
+        const QString copies = QStringLiteral("id:%1 datei:").arg(f.id);
+        for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, pfad FROM datenbanken WHERE substr(schluessel, 1, ?) = ?"),
+                                               {copies.size(), copies}))
+            if (!stillHolds(r.at(1).toString(), f.id)) {
+                onlineDb.execute(QStringLiteral("UPDATE datenbanken SET schluessel = ?, pfad = ? WHERE id = ?"),
+                                 {copyKey(f), f.shown, r.at(0)});
+                return r.at(0).toInt();
+            }
+        // One that finds nothing waiting takes the part along; otherwise Start asks.
+        if (!partWaits(onlineDb, number))
             onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {f.shown, number});
         return number;
     }

@@ -71,8 +71,10 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main);
 // The open database's number in the parameter database (table datenbanken), made on first use: the
 // shots, waiting series, kept lines, place in the shot-data file, maps and log of that number are
 // its part and serve it alone. The database is known by its own id, which its copies and compactions
-// keep; a file without one by its path. A copy that chose to keep apart has a part of its own. A part
-// keeps the path it was read under while something waits in it, so that Start can ask.
+// keep; a file without one by its path. A copy that chose to keep apart has a part of its own. A file
+// moved (the path its part was read under no longer holds it) takes its part along. Beside a copy's
+// original the part keeps the path it was read under while something waits in it, so that Start can
+// ask.
 qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main);
 
 // What waits in a part: series not transferred (complete or not) and lines kept for a passage code

@@ -1031,6 +1031,40 @@ TEST_F(OnlineWindowTest, ACopiedFestivalFileAsksBeforeTakingWhatWaitsForTheOrigi
     EXPECT_EQ(rowsIn(*original, 81), 0);
 }
 
+// A festival file moved while a series is in progress takes its part along: Start asks nothing more
+// than whether to start anew, and the series completes; moved back, the same.
+TEST_F(OnlineWindowTest, AMovedFestivalFileGoesOnWithItsPart)
+{
+    {
+        db::Transaction t(*gConnection);
+        db::giveIdentity(*gConnection);
+        t.commit();
+    }
+    const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
+    const QStringList anna = series(1002, 1, std::vector<int>(10, 8));
+    const QString from = gConnection->path();
+    const QString to = testenv::freshDir(QStringLiteral("moved")) + QStringLiteral("/Fest.qxm");
+    const auto moveTo = [&](const QString& path) {
+        const QString at = gConnection->path();
+        gConnection.reset();
+        ASSERT_TRUE(QFile::rename(at, path));
+        gConnection = std::make_shared<db::Connection>(path);
+    };
+    writeShots(hans.mid(0, 4));
+    oneTick({ui::Answer::Yes}, [&](frmOnline&) { EXPECT_TRUE(results(1, 1).isEmpty()); });
+    for (const QString& path : {to, from}) {
+        moveTo(path);
+        appendShots(bytesOf(path == to ? hans.mid(4) + anna.mid(0, 3) : anna.mid(3)));
+        const int before = int(ui.messageTexts().size());
+        oneTick({ui::Answer::No}, [&](frmOnline& w) {
+            EXPECT_EQ(ui.messageTexts().mid(before), QStringList{QStringLiteral("Commencer complètement à nouveau le transfert?")});
+            EXPECT_EQ(results(1, 1).size(), 7);
+            EXPECT_EQ(results(2, 1).size(), path == to ? 0 : 7);
+            EXPECT_FALSE(w.txtLog->toPlainText().contains(QStringLiteral("autre base"))) << w.txtLog->toPlainText().toStdString();
+        });
+    }
+}
+
 // One rule judges a shot against its maximum: the tick as a typed sheet's check, which takes both
 // as whole numbers.
 TEST_F(OnlineTest, AShotIsJudgedByItsMaximumAsATypedSheetJudgesIt)
