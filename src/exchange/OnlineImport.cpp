@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace online {
@@ -396,6 +397,160 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     host.progress(2);
 }
 
+// ---- Series split between parts --------------------------------------------------------------
+
+// The log line of a series whose start number no shooter of the database has.
+QString notFoundLine(const QString& barcode)
+{
+    return QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode);
+}
+
+// A shot of a series as a part holds it: the id it came under gives its place.
+struct HeldShot {
+    qint64 id = 0;
+    db::Value punkte;
+    db::Value tiefschuss;
+    db::Value zeile;
+};
+
+// The shots a part holds untransferred of a start number's series of a passage code: one for each line,
+// as its exercise with the most of them holds them, in the order they came.
+std::vector<HeldShot> heldShots(db::Connection& onlineDb, qint64 part, const QString& barcode, qint64 stich)
+{
+    std::map<qint64, std::vector<HeldShot>> byExercise;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT UebungID, id, punkte, tiefschuss, zeile FROM online"
+                                                          " WHERE datenbank = ? AND transferiert = 0 AND stichID = ? AND barcodeID = ?"
+                                                          " ORDER BY UebungID, id"),
+                                           {part, stich, barcode}))
+        byExercise[r.at(0).toInt()].push_back({r.at(1).toInt(), r.at(2), r.at(3), r.at(4)});
+    std::vector<HeldShot> most;
+    for (auto& [exercise, shots] : byExercise)
+        if (shots.size() > most.size())
+            most = std::move(shots);
+    return most;
+}
+
+// The passage map's exercises of a code, and the length of its series (the largest "Coupe" among them).
+std::vector<const PassageRow*> rowsOfCode(const std::vector<PassageRow>& rows, const QString& code, int& length)
+{
+    std::vector<const PassageRow*> out;
+    length = 0;
+    for (const PassageRow& r : rows)
+        if (r.code == code) {
+            out.push_back(&r);
+            length = std::max(length, r.coupe);
+        }
+    return out;
+}
+
+// The shots of a series that other parts hold go into the open database's part with its own, one for
+// each exercise of their code, in the order they came: the parts they leave no longer hold them, and
+// what waited for them there is gone.
+void joinHere(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const QString& barcode, qint64 stich,
+              const std::vector<qint64>& from)
+{
+    int length = 0;
+    const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(stich), length);
+    std::vector<HeldShot> shots = heldShots(onlineDb, number, barcode, stich);
+    for (qint64 part : from) {
+        const std::vector<HeldShot> theirs = heldShots(onlineDb, part, barcode, stich);
+        shots.insert(shots.end(), theirs.begin(), theirs.end());
+    }
+    std::sort(shots.begin(), shots.end(), [](const HeldShot& a, const HeldShot& b) { return a.id < b.id; });
+    std::vector<qint64> parts = from;
+    parts.push_back(number);
+    for (qint64 part : parts) {
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND transferiert = 0 AND stichID = ? AND barcodeID = ?"),
+                         {part, stich, barcode});
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND stichID = ? AND barcodeID = ?"), {part, stich, barcode});
+    }
+    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile,"
+                                                  " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const HeldShot& s : shots)
+        for (const PassageRow* row : exercises)
+            insert.execute({barcode, s.punkte, stich, s.tiefschuss, row->uebungID, s.zeile, number});
+}
+
+// Who a start number is in the open database: "Schütze" and his name, else the start number.
+QString whoIs(db::Connection& main, const QString& barcode)
+{
+    if (const std::optional<db::Row> s = main.queryOne(
+            QStringLiteral("SELECT namen, vorname FROM schuetzen WHERE barcode = ? ORDER BY UserID LIMIT 1"), {barcode}))
+        return QStringLiteral("Schütze %1 %2").arg(s->at(0).toString(), s->at(1).toString());
+    return QStringLiteral("Code de bar %1").arg(barcode);
+}
+
+QString partPath(db::Connection& onlineDb, qint64 part)
+{
+    const QString path = onlineDb.scalar(QStringLiteral("SELECT pfad FROM datenbanken WHERE id = ?"), {part}).toString();
+    return path.isEmpty() ? QStringLiteral("une base de données inconnue (version antérieure)") : path;
+}
+
+// A series the scoring system went on with while another database was open lies in two parts. The
+// open database's series in progress takes the shots another part holds of it, where together they
+// make no more than its length; otherwise the series is named, by shooter, and waits.
+void joinSplitSeries(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log)
+{
+    // Untransferred lines by series: other parts', then the open one's.
+    const QString series = QStringLiteral("SELECT barcodeID, stichID, Max(n) FROM (SELECT barcodeID, stichID, Count(*) AS n"
+                                          " FROM online WHERE datenbank = ? AND transferiert = 0 GROUP BY UebungID, stichID, barcodeID)"
+                                          " GROUP BY barcodeID, stichID");
+    std::map<std::pair<QString, qint64>, std::vector<std::pair<qint64, qint64>>> theirs;
+    for (const db::Row& p : onlineDb.query(QStringLiteral("SELECT id FROM datenbanken WHERE id <> ?"), {number}))
+        for (const db::Row& r : onlineDb.query(series, {p.at(0)}))
+            theirs[{r.at(0).toString(), r.at(1).toInt()}].push_back({p.at(0).toInt(), r.at(2).toInt()});
+    if (theirs.empty())
+        return;
+    db::Statement wait(onlineDb, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
+                                                " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
+                                                " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"));
+    db::Transaction t(onlineDb);
+    for (const db::Row& r : onlineDb.query(series, {number})) {
+        const QString barcode = r.at(0).toString();
+        const qint64 stich = r.at(1).toInt();
+        const auto other = theirs.find({barcode, stich});
+        if (other == theirs.end())
+            continue;
+        int length = 0;
+        const std::vector<const PassageRow*> exercises = rowsOfCode(setup.rows, QString::number(stich), length);
+        const qint64 mine = r.at(2).toInt();
+        if (exercises.empty() || mine >= length)
+            continue;
+        qint64 elsewhere = 0;
+        std::vector<qint64> parts;
+        QStringList paths;
+        for (const auto& [part, lines] : other->second) {
+            elsewhere += lines;
+            parts.push_back(part);
+            paths << partPath(onlineDb, part);
+        }
+        const QString who = whoIs(main, barcode);
+        const QString exercise = exercises.front()->description;
+        if (mine + elsewhere <= length) {
+            joinHere(onlineDb, number, setup.rows, barcode, stich, parts);
+            log.both(QStringLiteral("%1: %2 coup(s) de la série du %3 lus pour %4 y sont joints.")
+                         .arg(who)
+                         .arg(elsewhere)
+                         .arg(exercise, paths.join(QStringLiteral(", "))));
+            continue;
+        }
+        const QString line = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 lus pour %5, pour %6;"
+                                            " elle n'est pas transférée!")
+                                 .arg(who, exercise)
+                                 .arg(mine)
+                                 .arg(elsewhere)
+                                 .arg(paths.join(QStringLiteral(", ")))
+                                 .arg(length);
+        bool told = false;
+        for (const PassageRow* row : exercises)
+            if (wait.execute({number, barcode, stich, row->uebungID, line}) > 0 && !told) {
+                log.both(line);
+                told = true;
+            }
+    }
+    t.commit();
+}
+
 // ---- Transfer phase ---------------------------------------------------------------------------
 
 std::vector<OnlinePassage> passagesOf(db::Connection& main, qint64 uebungID)
@@ -636,7 +791,7 @@ private:
         const OnlineShooter* shooter = find(barcode);
         if (!shooter) {
             // Kept for the shooter who may be added later.
-            holdBack(QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode));
+            holdBack(notFoundLine(barcode));
             return;
         }
         std::vector<RowToWrite> rows;
@@ -1050,8 +1205,13 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
 {
     std::vector<WaitingElsewhere> out;
     for (const Part& p : waitingParts(onlineDb))
-        if (p.number != number && !p.key.isEmpty())
+        if (p.number != number && !p.key.isEmpty()) {
             out.push_back({p.file, p.series, p.lines, p.number});
+            for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT grund FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"
+                                                                  " ORDER BY grund"),
+                                                   {p.number}))
+                out.back().reasons << r.at(0).toString();
+        }
     return out;
 }
 
@@ -1059,12 +1219,114 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
 {
     if (waiting.empty())
         return {};
+    // So many reasons are named, each with its shooter; the log of that database holds them all.
+    constexpr int kReasonsShown = 10;
     QStringList lines{QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
                                      " dans celle-ci:")};
-    for (const WaitingElsewhere& w : waiting)
+    bool reasons = false;
+    for (const WaitingElsewhere& w : waiting) {
         lines << waitingLine(w);
-    lines << QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré.");
+        for (int i = 0; i < w.reasons.size() && i < kReasonsShown; ++i)
+            lines << QStringLiteral("- ") + w.reasons[i];
+        if (w.reasons.size() > kReasonsShown)
+            lines << QStringLiteral("- … et %1 de plus").arg(w.reasons.size() - kReasonsShown);
+        reasons = reasons || !w.reasons.isEmpty();
+    }
+    lines << (reasons ? QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré,"
+                                       " celles en attente une fois leur cause levée.")
+                      : QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré."));
     return lines.join(kCrLf);
+}
+
+std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main, qint64 number, const ColumnMap& columns,
+                                 const std::vector<PassageRow>& rows)
+{
+    std::map<std::tuple<qint64, QString, qint64>, Claimable> found;
+    std::map<QString, std::optional<QString>> shooters;
+    const auto shooterHere = [&](const QString& barcode) {
+        auto [it, fresh] = shooters.try_emplace(barcode);
+        if (fresh)
+            if (const std::optional<db::Row> s = main.queryOne(
+                    QStringLiteral("SELECT namen, vorname FROM schuetzen WHERE barcode = ? ORDER BY UserID LIMIT 1"), {barcode}))
+                it->second = s->at(0).toString() + QLatin1Char(' ') + s->at(1).toString();
+        return it->second;
+    };
+    // The open database's exercise of a code, when its map holds the code and the start number is its shooter's.
+    const auto entry = [&](qint64 part, const QString& file, const QString& barcode, const QString& code) -> Claimable* {
+        int length = 0;
+        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, code, length);
+        if (exercises.empty())
+            return nullptr;
+        const std::optional<QString> who = shooterHere(barcode);
+        if (!who)
+            return nullptr;
+        const qint64 stich = code.toLongLong();
+        auto [it, fresh] = found.try_emplace({part, barcode, stich});
+        if (fresh)
+            it->second = {part, file, barcode, stich, *who, exercises.front()->description};
+        return &it->second;
+    };
+    // An earlier version's part is asked about before (unsettledParts), and so is the part of the same
+    // database beside a copy, which keeps apart once the person said so.
+    const OpenFile f = openFileOf(main);
+    const QString sameId = QStringLiteral("id:%1").arg(f.id);
+    const auto otherDatabase = [&](const QString& key) {
+        return !key.isEmpty() && (f.id == 0 || (key != sameId && !key.startsWith(sameId + QStringLiteral(" datei:"))));
+    };
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT w.datenbank, d.pfad, w.barcodeID, w.stichID, w.grund,"
+                                                          " d.schluessel FROM wartend w INNER JOIN datenbanken d ON d.id = w.datenbank"
+                                                          " WHERE w.datenbank <> ? ORDER BY w.datenbank, w.barcodeID, w.stichID"),
+                                           {number})) {
+        const QString barcode = r.at(2).toString();
+        if (r.at(4).toString() != notFoundLine(barcode) || !otherDatabase(r.at(5).toString()))
+            continue;
+        Claimable* c = entry(r.at(0).toInt(), r.at(1).toString(), barcode, QString::number(r.at(3).toInt()));
+        if (c && c->shots == 0)
+            c->shots = int(heldShots(onlineDb, c->part, barcode, c->stich).size());
+    }
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT u.id, u.datenbank, d.pfad, u.stichID, u.zeile, d.schluessel"
+                                                          " FROM ungelesen u INNER JOIN datenbanken d ON d.id = u.datenbank"
+                                                          " WHERE u.datenbank <> ? ORDER BY u.id"),
+                                           {number})) {
+        if (!otherDatabase(r.at(5).toString()))
+            continue;
+        if (Claimable* c = entry(r.at(1).toInt(), r.at(2).toString(), shotField(r.at(4).toString(), columns.startnr), r.at(3).toString()))
+            c->lines.push_back(r.at(0).toInt());
+    }
+    std::vector<Claimable> out;
+    for (auto& [key, c] : found)
+        if (c.shots > 0 || !c.lines.empty())
+            out.push_back(std::move(c));
+    return out;
+}
+
+QString claimQuestion(const std::vector<Claimable>& found, db::Connection& main)
+{
+    QStringList lines{QStringLiteral("Des séries lues pour une autre base de données sont de tireurs de celle-ci:")};
+    for (const Claimable& c : found) {
+        QStringList what;
+        if (c.shots > 0)
+            what << QStringLiteral("%1 coup(s), tireur non trouvé là-bas").arg(c.shots);
+        if (!c.lines.empty())
+            what << QStringLiteral("%1 ligne(s) d'un indice de passage inconnu là-bas").arg(c.lines.size());
+        lines << QStringLiteral("%1: %2 (code de bar %3), %4: %5")
+                     .arg(c.file, c.shooter, c.barcode, c.exercise, what.join(QStringLiteral(", ")));
+    }
+    lines << QStringLiteral("Les transférer dans %1?").arg(openFileOf(main).shown);
+    lines << QStringLiteral("Non: elles y restent, et la question revient au prochain démarrage.");
+    return lines.join(kCrLf);
+}
+
+void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const std::vector<Claimable>& found)
+{
+    db::Transaction t(onlineDb);
+    for (const Claimable& c : found) {
+        if (c.shots > 0)
+            joinHere(onlineDb, number, rows, c.barcode, c.stich, {c.part});
+        for (qint64 id : c.lines)
+            onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE id = ?"), {number, id});
+    }
+    t.commit();
 }
 
 std::vector<WaitingElsewhere> unsettledParts(db::Connection& onlineDb, db::Connection& main, qint64 number)
@@ -1237,6 +1499,7 @@ TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSet
     if (number != 0 || guardedImport(log, [&] { number = databaseNumber(onlineDb, main); })) {
         if (setup.format == 0)
             guardedImport(log, [&] { readPhase(onlineDb, number, setup, log, host, result); });
+        guardedImport(log, [&] { joinSplitSeries(onlineDb, main, number, setup, log); });
         guardedImport(log, [&] {
             Transfer transfer(onlineDb, main, number, setup, log, host, result);
             transfer.run();

@@ -84,11 +84,33 @@ struct WaitingElsewhere {
     int series = 0;
     int lines = 0;
     qint64 number = 0; // the part
+    QStringList reasons = {}; // why its complete series wait, as its log named them (shooter and cause)
 };
 // What waits for other databases than the given one, by database (an earlier version's part aside).
 std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number);
 // The message Start gives about it; empty when nothing waits elsewhere.
 QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting);
+
+// What another database's part holds that the open database can write: a complete series that database
+// found no shooter for, and lines of a passage code its map did not hold, whose start number is a
+// shooter of the open database and whose code its map (rows) holds. Start names them and asks.
+struct Claimable {
+    qint64 part = 0;
+    QString file;     // where that database was open
+    QString barcode;
+    qint64 stich = 0;
+    QString shooter;  // his name in the open database
+    QString exercise; // the open database's exercise of the code
+    int shots = 0;    // the waiting series' shots
+    std::vector<qint64> lines = {}; // the kept lines
+};
+std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main, qint64 number, const ColumnMap& columns,
+                                 const std::vector<PassageRow>& rows);
+// The question (Yes: the open database takes them; No, the default: they stay, asked again at the next Start).
+QString claimQuestion(const std::vector<Claimable>& found, db::Connection& main);
+// Yes: in one transaction the series join the open database's part (with its own shots of them, in the
+// order they came) and the lines become its kept lines, read by its next tick.
+void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const std::vector<Claimable>& found);
 
 // What Start asks about before the open database takes it: its own part where it was read under
 // another path (the file is a copy, or was moved), and the part of an earlier version, which no

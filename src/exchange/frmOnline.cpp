@@ -526,7 +526,18 @@ void frmOnline::mnuStart_Click()
             mAnzahl = online::resumeLine(*gOnlineConnection, mDatenbank);
         }
         // The maps the transfer runs with are the festival's, shown again at the next opening.
-        online::keepMaps(*gOnlineConnection, mDatenbank, mapTexts());
+        const online::MapTexts maps = mapTexts();
+        online::keepMaps(*gOnlineConnection, mDatenbank, maps);
+        // Series another festival read and cannot place, whose shooters are this festival's: named, and
+        // taken when the person says so.
+        const std::vector<online::PassageRow> rows = online::passageRowsOf(maps);
+        const std::vector<online::Claimable> found =
+            online::claimable(*gOnlineConnection, *gConnection, mDatenbank, online::columnMapOf(maps), rows);
+        if (!found.empty()
+            && ui::Ui().msgBox(online::claimQuestion(found, *gConnection), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No,
+                               ui::kAppTitle)
+                == ui::Answer::Yes)
+            online::claim(*gOnlineConnection, mDatenbank, rows, found);
         // What waits for another festival stays for it, and the person is told.
         elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, mDatenbank));
     } catch (const std::exception& e) {

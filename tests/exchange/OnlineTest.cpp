@@ -790,7 +790,8 @@ TEST_F(OnlineWindowTest, AFailedTickSaysWhyInTheWindowAndTheClockRuns)
 }
 
 // Two festivals at one station, one parameter database: what waits for festival A is never written
-// into festival B, and a Start in B names it; back in A it is taken.
+// into festival B unless the person takes it at B's Start, which names it (by shooter where B has one);
+// back in A it is taken.
 TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
 {
     const std::shared_ptr<db::Connection> festivalA = gConnection;
@@ -798,15 +799,18 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
     festivalB->executeScript(QString::fromUtf8(kOnlineRows));
     festivalB->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
                                       " VALUES (90, 'Autre', 'Personne 90', 7777, 7)"));
-    // Start, answering the question; told: whether Start then tells what waits elsewhere.
+    // Start, answering the question; told: whether Start then asks about what waits elsewhere for a
+    // shooter of this festival (answered No) and tells what waits there.
     const auto startIn = [&](frmOnline& w, ui::Answer answer, bool told) {
         ui.answerFile(folder + QStringLiteral("/Liste_STL.CSV"));
         w.Command2_Click();
         ui.answerFile(setup.shotFile);
         w.Command1_Click();
         ui.answer(answer);
-        if (told)
+        if (told) {
+            ui.answer(ui::Answer::No);
             ui.answer(ui::Answer::OK);
+        }
         w.mnuStart_Click();
         ASSERT_TRUE(w.Timer1->isActive());
     };
@@ -827,19 +831,30 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         EXPECT_TRUE(w->close());
     }
 
-    // B opened later at the same station, the transfer continued with "Non": A's series are named,
-    // and neither written into B nor judged against it; B's own series go into B.
+    // B opened later at the same station, the transfer continued with "Non": A's series are named, by
+    // shooter where B has one (asked, "Non" the default, answered No), and neither written into B nor
+    // judged against it; B's own series go into B.
     gConnection = festivalB;
     const int told = int(ui.messageTexts().size());
+    const QString pathA = QDir::toNativeSeparators(QFileInfo(festivalA->path()).canonicalFilePath());
+    const QString asked = QStringLiteral("Des séries lues pour une autre base de données sont de tireurs de celle-ci:\r\n") + pathA
+        + QStringLiteral(": Autre Personne 90 (code de bar 7777), B Kurz: 6 coup(s), tireur non trouvé là-bas\r\n"
+                         "Les transférer dans ")
+        + QDir::toNativeSeparators(QFileInfo(festivalB->path()).canonicalFilePath())
+        + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
     const QString waitsForA =
         QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans celle-ci:\r\n")
-        + QDir::toNativeSeparators(QFileInfo(festivalA->path()).canonicalFilePath())
+        + pathA
         + QStringLiteral(": 2 série(s), 1 ligne(s) d'un indice de passage inconnu\r\n"
-                         "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré.");
+                         "- Tireur avec un code de bar 7777 non trouvé!\r\n"
+                         "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré, celles en"
+                         " attente une fois leur cause levée.");
     {
         auto w = load();
         startIn(*w, ui::Answer::No, true);
-        EXPECT_EQ(ui.messageTexts().mid(told), (QStringList{QStringLiteral("Commencer complètement à nouveau le transfert?"), waitsForA}));
+        EXPECT_EQ(ui.messageTexts().mid(told),
+                  (QStringList{QStringLiteral("Commencer complètement à nouveau le transfert?"), asked, waitsForA}));
+        EXPECT_EQ(ui.messages()[told + 1].defaultButton, ui::Answer::No);
         appendShots(bytesOf(series(1001, 2, std::vector<int>(6, 9))));
         w->Timer1_Timer();
         EXPECT_EQ(rowsIn(*festivalB, 90), 0);
@@ -850,7 +865,7 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         // leaves A's lines to A.
         w->mnuStop_Click();
         startIn(*w, ui::Answer::Yes, true);
-        EXPECT_EQ(ui.messageTexts().last(), waitsForA);
+        EXPECT_EQ(ui.messageTexts().mid(ui.messageTexts().size() - 2), (QStringList{asked, waitsForA}));
         EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"9"});
         w->Timer1_Timer();
         EXPECT_TRUE(w->txtLog->toPlainText().contains(QDir::toNativeSeparators(setup.shotFile)
@@ -879,6 +894,54 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         EXPECT_TRUE(w->close());
     }
     EXPECT_EQ(rowsIn(*festivalB, 90), 0);
+}
+
+// No series ends in no festival with no shooter named. A reads start number 2001's series of B Kurz
+// (no shooter of A), the first 4 of Weber's 10 shots of A Feld and 6 of Viel's; B, which knows all
+// three, then reads Weber's other 6 and 6 more of Viel's. B's Start names 2001 by shooter and asks
+// (the default No leaves it and asks again; Yes takes it); B's tick joins Weber's 4 shots with its 6
+// and writes his series, naming him in the box and the log; Viel's 12 shots for 10 are named and wait.
+TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsNamed)
+{
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    const auto festivalB = std::make_shared<db::Connection>(testenv::emptyDatabase());
+    festivalB->executeScript(QString::fromUtf8(kOnlineRows));
+    festivalB->executeScript(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES"
+                                            " (21, 'Tausend', 'Zwei', 2001, 7), (22, 'Weber', 'Ida', 2002, 7), (23, 'Viel', 'Ruth', 2003, 7)"));
+    const QStringList weber = series(2002, 1, std::vector<int>(10, 9));
+    writeShots(series(2001, 2, std::vector<int>(6, 8)) + weber.mid(0, 4) + series(2003, 1, std::vector<int>(6, 8)));
+    oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
+        EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("Tireur avec un code de bar 2001 non trouvé!")));
+    });
+
+    gConnection = festivalB;
+    appendShots(bytesOf(weber.mid(4) + series(2003, 1, std::vector<int>(6, 7))));
+    const QString pathA = QDir::toNativeSeparators(QFileInfo(festivalA->path()).canonicalFilePath());
+    const QString asked = QStringLiteral("Des séries lues pour une autre base de données sont de tireurs de celle-ci:\r\n") + pathA
+        + QStringLiteral(": Tausend Zwei (code de bar 2001), B Kurz: 6 coup(s), tireur non trouvé là-bas\r\nLes transférer dans ")
+        + QDir::toNativeSeparators(QFileInfo(festivalB->path()).canonicalFilePath())
+        + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
+    const QString joined = QStringLiteral("Schütze Weber Ida: 4 coup(s) de la série du A Feld lus pour ") + pathA
+        + QStringLiteral(" y sont joints.");
+    const QString split = QStringLiteral("Schütze Viel Ruth: la série du A Feld est partagée, 6 coup(s) ici et 6 lus pour ") + pathA
+        + QStringLiteral(", pour 10; elle n'est pas transférée!");
+    auto w = load();
+    for (ui::Answer take : {ui::Answer::No, ui::Answer::Yes}) {
+        const int before = int(ui.messageTexts().size());
+        startWith(*w, {ui::Answer::No, take, ui::Answer::OK});
+        ASSERT_GE(ui.messageTexts().size(), before + 3);
+        EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
+        EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
+        w->Timer1_Timer();
+        EXPECT_EQ(results(21, 2).size(), take == ui::Answer::Yes ? 6 : 0);
+        EXPECT_EQ(results(22, 1).size(), 7);
+        EXPECT_TRUE(results(23, 1).isEmpty());
+        w->mnuStop_Click();
+    }
+    EXPECT_TRUE(w->close());
+    for (const QString& line : {joined, split})
+        EXPECT_EQ(logText(w->logPath()).count(line), 1) << logText(w->logPath()).toStdString();
+    EXPECT_EQ(rowsIn(*festivalA, 21) + rowsIn(*festivalA, 22) + rowsIn(*festivalA, 23), 0);
 }
 
 // One shot-data file read by two festivals at one station: each goes on from its own place, a line
