@@ -946,6 +946,68 @@ std::vector<ExerciseShots> exercisesWithShots(db::Connection& main)
     return out;
 }
 
+namespace {
+
+// The headings of the passage map's shot-range columns 3 to 6.
+const char* const kRangeHeadings[] = {"du coup", "au coup", "Coup de bas du coup", "Coup de bas au coup"};
+
+// Whether a column (3 to 6) of a passage map row fits Start's rules on the shot ranges: the shot range
+// holds the exercise's shots, the low-shot range lies within it.
+bool rangeColumnFits(const QStringList& row, int col)
+{
+    const auto at = [&](int c) { return shotCell(row.value(c)); };
+    const int du = at(3), au = at(4), basDu = at(5), basAu = at(6), coupe = at(7);
+    if (emptyOrZero(row.value(col)))
+        return false;
+    if (col == 3 || col == 4)
+        return !emptyOrZero(row.value(3)) && !emptyOrZero(row.value(4)) && au - du + 1 == coupe && du <= au;
+    return !emptyOrZero(row.value(5)) && !emptyOrZero(row.value(6)) && basDu <= basAu && du <= basDu && basDu <= au && du <= basAu
+        && basAu <= au;
+}
+
+bool rangesFit(const QStringList& row)
+{
+    for (int col = 3; col <= 6; ++col)
+        if (!rangeColumnFits(row, col))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::set<int> followProgramme(QStringList& row, const QStringList& kept)
+{
+    while (row.size() < 9)
+        row << QString();
+    row[2] = kept.value(0);
+    const int coupe = shotCell(row[7]);
+    // The shot count the ranges were kept for; where it was not kept, ranges that read 1 to n and 1 to
+    // n are what the window derived from a programme of n shots.
+    std::optional<int> then;
+    if (!kept.value(5).isEmpty())
+        then = shotCell(kept.value(5));
+    else if (kept.value(1) == QLatin1String("1") && kept.value(3) == QLatin1String("1") && kept.value(2) == kept.value(4)
+             && !emptyOrZero(kept.value(2)))
+        then = shotCell(kept.value(2));
+    std::set<int> typed;
+    for (int col = 3; col <= 6; ++col) {
+        const bool first = col == 3 || col == 5;
+        const QString derived = first ? QStringLiteral("1") : then ? QString::number(*then) : row[7];
+        if (kept.value(col - 2) == derived && then != coupe)
+            continue;
+        row[col] = kept.value(col - 2);
+        if (row[col] != derived)
+            typed.insert(col);
+    }
+    std::set<int> unfit;
+    if (then == coupe)
+        return unfit;
+    for (int col : typed)
+        if (!rangeColumnFits(row, col))
+            unfit.insert(col);
+    return unfit;
+}
+
 QStringList startRuleLines(const MapTexts& maps, const QString& startliste, const QString& schussdatei)
 {
     QStringList lines;
@@ -981,6 +1043,12 @@ QStringList startRuleLines(const MapTexts& maps, const QString& startliste, cons
                 lines << QStringLiteral("Le nombre dans la ligne ") + n + QStringLiteral(" est trop grand!");
                 break;
             }
+        if (const auto carried = maps.carried.find(i); carried != maps.carried.end())
+            for (int col : carried->second)
+                if (col >= 3 && col <= 6 && !rangeColumnFits(row, col))
+                    lines << QStringLiteral("La colonne « %1 » de la ligne %2 (%3) a été saisie pour un autre nombre de coups et"
+                                            " ne convient plus aux %4 coups du programme!")
+                                 .arg(QString::fromUtf8(kRangeHeadings[col - 3]), n, row[1], row[7]);
     }
     for (int r = 0; r < maps.spalten.size() && r <= 7; ++r) {
         const QString n = QString::number(r);
@@ -1045,6 +1113,7 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("wartend"), "grund", "TEXT");
     addColumn(QStringLiteral("datenbanken"), "protokoll", "TEXT");
     addColumn(QStringLiteral("parameter"), "Spalten", "TEXT");
+    addColumn(QStringLiteral("stichzuordnung"), "Coupe", "TEXT");
     if (!hasColumn(QStringLiteral("wartend"), "datenbank")) {
         // Its key takes the database: a new table in its place.
         onlineDb.execute(QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
@@ -1413,11 +1482,11 @@ KeptMaps keptMaps(db::Connection& onlineDb, qint64 number)
         if (spalten.size() == 7)
             maps.spalten = spalten;
     }
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT UebungID, stichID, vonSchuss, bisSchuss, tiefVon, tiefBis"
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT UebungID, stichID, vonSchuss, bisSchuss, tiefVon, tiefBis, Coupe"
                                                           " FROM stichzuordnung WHERE datenbank = ?"),
                                            {number}))
         maps.stich[r.at(0).toInt()] = {r.at(1).toString(), r.at(2).toString(), r.at(3).toString(), r.at(4).toString(),
-                                       r.at(5).toString()};
+                                       r.at(5).toString(), r.at(6).toString()};
     return maps;
 }
 
@@ -1427,17 +1496,20 @@ void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps)
     onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Spalten) VALUES (?, ?)"
                                     " ON CONFLICT (datenbank) DO UPDATE SET Spalten = excluded.Spalten"),
                      {number, maps.spalten.mid(1, 7).join(QLatin1Char(';'))});
+    std::map<qint64, db::Value> keptFor;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT UebungID, Coupe FROM stichzuordnung WHERE datenbank = ?"), {number}))
+        keptFor[r.at(0).toInt()] = r.at(1);
     onlineDb.execute(QStringLiteral("DELETE FROM stichzuordnung WHERE datenbank = ?"), {number});
     db::Statement row(onlineDb, QStringLiteral("INSERT OR REPLACE INTO stichzuordnung (datenbank, UebungID, stichID, vonSchuss,"
-                                               " bisSchuss, tiefVon, tiefBis) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                               " bisSchuss, tiefVon, tiefBis, Coupe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (QStringList r : maps.stich) {
         bool ok = false;
         const qint64 uebungID = r.value(0).toLongLong(&ok);
         if (!ok)
             continue; // the empty row of a festival without exercises
-        while (r.size() < 7)
+        while (r.size() < 8)
             r << QString();
-        row.execute({number, uebungID, r[2], r[3], r[4], r[5], r[6]});
+        row.execute({number, uebungID, r[2], r[3], r[4], r[5], r[6], rangesFit(r) ? db::Value(r[7]) : keptFor[uebungID]});
     }
     t.commit();
 }

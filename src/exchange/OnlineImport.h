@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace db {
@@ -54,6 +55,9 @@ std::vector<ExerciseShots> exercisesWithShots(db::Connection& main);
 struct MapTexts {
     QStringList spalten;                 // column 1 of the column map, rows 0 to 7
     std::vector<QStringList> stich;      // the passage map's data rows, nine texts each
+    // By data row (from 0): the columns (3 to 6) kept as typed for a programme of another shot count
+    // and not typed since (followProgramme).
+    std::map<size_t, std::set<int>> carried = {};
 };
 
 // Start's rules, one line each, in the window's order; empty when the transfer may be armed.
@@ -130,13 +134,20 @@ QString logFileName(db::Connection& onlineDb, qint64 number);
 qint64 resumeLine(db::Connection& onlineDb, qint64 number);
 
 // The maps as a part keeps them, as typed: the column map's seven field numbers (empty when it keeps
-// none) and the passage map's columns 2 to 6 by exercise.
+// none) and by exercise the passage map's columns 2 to 6 and, sixth, the shot count their ranges were
+// kept for (empty when not known).
 struct KeptMaps {
     QStringList spalten;
     std::map<qint64, QStringList> stich;
 };
+// A passage map row as the window builds it from the programme (nine texts), given what its part keeps
+// for the exercise: the code as typed; of the shot ranges, what the window had derived from the
+// programme when they were kept follows the programme now, and what the person typed is kept. Returns
+// the typed columns (3 to 6) that no longer fit a programme whose shot count changed since.
+std::set<int> followProgramme(QStringList& row, const QStringList& kept);
 KeptMaps keptMaps(db::Connection& onlineDb, qint64 number);
-// Keeps the maps as the window shows them for the part, in place of those it kept.
+// Keeps the maps as the window shows them for the part, in place of those it kept; the shot count a
+// row's ranges are kept for is its programme's where they fit it, else the one kept before.
 void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps);
 
 // Start answered Yes: no shot kept for the open database's part (number), its reading starts at the

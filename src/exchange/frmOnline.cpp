@@ -364,6 +364,7 @@ void frmOnline::showKeptMaps(const online::KeptMaps& kept)
         return;
     std::set<QString> codes;
     std::vector<int> added;
+    m_carried.clear();
     for (int r = 1; r < flexStich->rowCount(); ++r) {
         bool ok = false;
         const auto it = kept.stich.find(flexStich->textMatrix(r, 0).toLongLong(&ok));
@@ -373,9 +374,14 @@ void frmOnline::showKeptMaps(const online::KeptMaps& kept)
             added.push_back(r);
             continue;
         }
+        QStringList texts;
+        for (int c = 0; c < 9; ++c)
+            texts << flexStich->textMatrix(r, c);
+        if (std::set<int> unfit = online::followProgramme(texts, it->second); !unfit.empty())
+            m_carried[r] = std::move(unfit);
         for (int c = 2; c <= 6; ++c)
-            flexStich->setTextMatrix(r, c, it->second.value(c - 2));
-        codes.insert(it->second.value(0));
+            flexStich->setTextMatrix(r, c, texts[c]);
+        codes.insert(texts[2]);
     }
     // An exercise added since: its row number as code, unless another exercise has that code (the
     // shots would go into both); then the person types it, as Start asks.
@@ -413,6 +419,9 @@ void frmOnline::flexSpalten_KeyPress(int key)
 
 void frmOnline::flexStich_KeyPress(int key)
 {
+    // A column carried from an earlier programme that the person types in is theirs again.
+    if ((key == 8 || (key >= '0' && key <= '9')) && m_carried.count(flexStich->currentRow()))
+        m_carried[flexStich->currentRow()].erase(flexStich->currentColumn());
     editCell(flexStich, key, 2, 6);
 }
 
@@ -461,6 +470,8 @@ online::MapTexts frmOnline::mapTexts() const
         for (int c = 0; c < 9; ++c)
             row << flexStich->textMatrix(r, c);
         maps.stich.push_back(row);
+        if (const auto carried = m_carried.find(r); carried != m_carried.end() && !carried->second.empty())
+            maps.carried[size_t(r - 1)] = carried->second;
     }
     return maps;
 }

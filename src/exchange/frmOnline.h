@@ -3,7 +3,9 @@
 #include "exchange/OnlineImport.h"
 
 #include <QDialog>
+#include <map>
 #include <memory>
+#include <set>
 
 class QAction;
 class QCheckBox;
@@ -106,6 +108,9 @@ private:
     void showBusy(bool busy);
     void showClock();
     bool m_closed = false;
+    // By passage map row: the columns kept as typed for a programme of another shot count that no
+    // longer fit it, until the person types in them; Start names them.
+    std::map<int, std::set<int>> m_carried;
     QString m_logName = online::kLogFile;
 };
 

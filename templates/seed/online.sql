@@ -42,7 +42,9 @@ CREATE TABLE parameter (
 );
 CREATE UNIQUE INDEX parameter_datenbank ON parameter (datenbank);
 
--- The passage map as typed, by exercise: the passage code and the shot ranges of each row.
+-- The passage map as typed, by exercise: the passage code and the shot ranges of each row, and Coupe,
+-- the exercise's shot count the ranges fitted when they were kept (NULL when not known), so that what
+-- the window derived from the programme follows it when the programme changes.
 CREATE TABLE stichzuordnung (
     datenbank       INTEGER NOT NULL,
     UebungID        INTEGER NOT NULL,
@@ -51,6 +53,7 @@ CREATE TABLE stichzuordnung (
     bisSchuss       TEXT,
     tiefVon         TEXT,
     tiefBis         TEXT,
+    Coupe           TEXT,
     PRIMARY KEY (datenbank, UebungID)
 );
 

@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // Exercise 1 "A Feld": six shots scored one by one (limit 10), then four as a total (limit 40).
@@ -447,6 +449,36 @@ TEST_F(OnlineTest, AFailureBetweenTheTwoDatabasesLosesAndDoublesNothing)
     EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
 }
 
+// A kept passage map row meets its programme at opening: derived ranges follow it, typed ones stay, and
+// those that no longer fit are told. Rows kept before the shot count was kept with them read 1 to n
+// and 1 to n where the window derived them.
+TEST(OnlineKeptMap, FollowsItsProgramme)
+{
+    const struct {
+        QStringList kept; // code, du, au, bas du, bas au, shot count kept for
+        int coupe;
+        QStringList shown; // du, au, bas du, bas au
+        std::set<int> unfit;
+    } cases[] = {
+        {{"4", "1", "9", "1", "9", "9"}, 10, {"1", "10", "1", "10"}, {}},
+        {{"4", "1", "9", "1", "9", ""}, 10, {"1", "10", "1", "10"}, {}},
+        {{"4", "1", "10", "1", "9", "10"}, 11, {"1", "11", "1", "9"}, {}},
+        {{"4", "3", "12", "3", "12", "10"}, 11, {"3", "12", "3", "12"}, {3, 4}},
+        {{"4", "3", "12", "3", "12", ""}, 11, {"3", "12", "3", "12"}, {3, 4}},
+        {{"4", "1", "10", "2", "10", "10"}, 9, {"1", "9", "2", "9"}, {}},
+        {{"4", "1", "10", "1", "11", "10"}, 9, {"1", "9", "1", "11"}, {6}},
+        {{"4", "1", "9", "1", "9", "9"}, 9, {"1", "9", "1", "9"}, {}},
+        {{"4", "2", "10", "1", "10", "10"}, 10, {"2", "10", "1", "10"}, {}},
+    };
+    for (const auto& c : cases) {
+        const QString n = QString::number(c.coupe);
+        QStringList row{"7", "Fest", "1", "1", n, "1", n, n, "Wait"};
+        const std::set<int> unfit = online::followProgramme(row, c.kept);
+        EXPECT_EQ(row, (QStringList{"7", "Fest", "4"} + c.shown + QStringList{n, "Wait"})) << c.kept.join(u',').toStdString();
+        EXPECT_EQ(unfit, c.unfit) << c.kept.join(u',').toStdString();
+    }
+}
+
 TEST(OnlineStartRules, LinesInTheirOrder)
 {
     const QString existing = QCoreApplication::applicationFilePath();
@@ -644,6 +676,56 @@ TEST_F(OnlineWindowTest, TheMapsTypedAreKeptWithTheirFestivalAndShownAgain)
     gConnection = festivalA;
     auto w = load();
     EXPECT_EQ(w->flexStich->textMatrix(1, 2), "2");
+}
+
+// The kept map follows its programme: what the window derived from the programme (the shot and
+// low-shot ranges) follows it at each opening, what the person typed is kept where it still fits, and
+// Start names each typed column that no longer fits. Hans's 10-shot series then gets the low shot of
+// all ten shots.
+TEST_F(OnlineWindowTest, TheKeptMapFollowsItsProgramme)
+{
+    gConnection->execute(QStringLiteral("UPDATE subprogramme SET resschuesse = 3 WHERE subID = 102"));
+    {
+        auto w = load();
+        EXPECT_EQ(stichRow(*w, 1), (QStringList{"1", "A Feld", "1", "1", "9", "1", "9", "9", "Wait"}));
+        // B Kurz counts shots 2 to 7 of its passage, the low shot from shots 3 to 5.
+        const QStringList typed{"2", "7", "3", "5"};
+        for (int c = 3; c <= 6; ++c)
+            typeInto(*w, w->flexStich, 2, c, typed[c - 3]);
+        EXPECT_TRUE(w->close());
+    }
+    // Each programme gains a shot: A Feld 6 + 4, B Kurz 7.
+    gConnection->executeScript(QStringLiteral("UPDATE subprogramme SET resschuesse = 4 WHERE subID = 102;"
+                                              "UPDATE subprogramme SET schuesse = 7 WHERE subID = 103;"));
+    for (int opening = 0; opening < 2; ++opening) {
+        auto w = load();
+        EXPECT_EQ(stichRow(*w, 1), (QStringList{"1", "A Feld", "1", "1", "10", "1", "10", "10", "Wait"}));
+        EXPECT_EQ(stichRow(*w, 2), (QStringList{"2", "B Kurz", "2", "2", "7", "3", "5", "7", "Wait"}));
+        ui.answer(ui::Answer::OK);
+        writeShots({});
+        pickFiles(*w);
+        w->mnuStart_Click();
+        EXPECT_FALSE(w->Timer1->isActive());
+        EXPECT_EQ(ui.messageTexts().last(),
+                  "Secteur de tir dans la ligne 2 inégalement nombre de tirs\r\n"
+                  "La colonne « du coup » de la ligne 2 (B Kurz) a été saisie pour un autre nombre de coups et ne convient plus"
+                  " aux 7 coups du programme!\r\n"
+                  "La colonne « au coup » de la ligne 2 (B Kurz) a été saisie pour un autre nombre de coups et ne convient plus"
+                  " aux 7 coups du programme!\r\n")
+            << ui.messageTexts().last().toStdString();
+        EXPECT_TRUE(w->close());
+    }
+    auto w = load();
+    typeInto(*w, w->flexStich, 2, 4, QStringLiteral("8"));
+    writeShots(series(1001, 1, std::vector<int>(10, 9), {85, 60, 68, 50, 40, 30, 20, 10, 5, 97}));
+    startWith(*w, {ui::Answer::Yes});
+    w->Timer1_Timer();
+    EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT Max(tiefschuss) FROM punkte WHERE userID = 1 AND uebungID = 1")).toInt(), 97);
+    EXPECT_EQ(results(1, 1).size(), 7);
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+    auto again = load();
+    EXPECT_EQ(stichRow(*again, 2), (QStringList{"2", "B Kurz", "2", "2", "8", "3", "5", "7", "Wait"}));
 }
 
 // An exercise added since the codes were kept gets its row number as code where no other exercise
