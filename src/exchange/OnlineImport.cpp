@@ -236,18 +236,20 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
                                    .arg(setup.shotFile, file.errorString()));
     host.progress(1);
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
-                                   .arg(setup.shotFile, file.errorString()));
-    file.close();
 
     // The part read by earlier ticks must still begin the file; otherwise it is a new file.
     QCryptographicHash hash(QCryptographicHash::Md5);
     bool sameFile = versatz == 0;
-    if (versatz > 0 && all.size() >= versatz) {
-        hash.addData(QByteArrayView(all).first(versatz));
-        sameFile = hash.result().toHex() == summe;
+    if (versatz > 0 && file.size() >= versatz) {
+        qint64 left = versatz;
+        while (left > 0) {
+            const QByteArray chunk = file.read(std::min<qint64>(left, 1 << 20));
+            if (chunk.isEmpty())
+                break;
+            hash.addData(chunk);
+            left -= chunk.size();
+        }
+        sameFile = left == 0 && hash.result().toHex() == summe;
     }
     qint64 offset = versatz;
     qint64 lineNo = versatz > 0 ? anzahl : 1;
@@ -256,11 +258,16 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     if (!sameFile) {
         log.both(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1"));
         hash.reset();
+        file.seek(0);
         offset = 0;
         lineNo = 1;
         skipBefore = 0;
     }
-    const QByteArrayView rest = QByteArrayView(all).sliced(offset);
+    const QByteArray restBytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
+                                   .arg(setup.shotFile, file.errorString()));
+    const QByteArrayView rest(restBytes);
 
     // Each line is judged by what the databases keep when another keeps any, and when the file is
     // read from its first line again (what the part took already is not taken twice). Otherwise no
@@ -271,11 +278,15 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         kept = keptLines(onlineDb, number, others);
     // Equal lines before the place the part goes on from count among the file's equal lines.
     if (!kept.empty() && offset > 0) {
-        const QByteArrayView before = QByteArrayView(all).first(offset);
+        if (!file.seek(0))
+            throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)")
+                                       .arg(setup.shotFile, file.errorString()));
+        const QByteArray before = file.read(offset);
         for (qsizetype from = 0, nl; (nl = before.indexOf('\n', from)) >= 0; from = nl + 1)
             if (const auto k = kept.find(lineFingerprint(lineText(before, from, nl))); k != kept.end())
                 ++k->second.seen;
     }
+    file.close();
 
     const ColumnMap& c = setup.columns;
     db::Transaction t(onlineDb);
