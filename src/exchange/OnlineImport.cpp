@@ -1291,6 +1291,13 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
                                                                   " ORDER BY grund"),
                                                    {p.number}))
                 out.back().reasons << r.at(0).toString();
+            out.back().inProgress = int(onlineDb
+                                            .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID"
+                                                                   " FROM online o WHERE datenbank = ?1 AND transferiert = 0 AND NOT EXISTS"
+                                                                   " (SELECT 1 FROM wartend w WHERE w.datenbank = ?1 AND w.barcodeID = o.barcodeID"
+                                                                   " AND w.stichID = o.stichID AND w.UebungID = o.UebungID))"),
+                                                    {p.number})
+                                            .toInt());
         }
     return out;
 }
@@ -1304,6 +1311,7 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
     QStringList lines{QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
                                      " dans celle-ci:")};
     bool reasons = false;
+    bool inProgress = false;
     for (const WaitingElsewhere& w : waiting) {
         lines << waitingLine(w);
         for (int i = 0; i < w.reasons.size() && i < kReasonsShown; ++i)
@@ -1311,10 +1319,16 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         if (w.reasons.size() > kReasonsShown)
             lines << QStringLiteral("- … et %1 de plus").arg(w.reasons.size() - kReasonsShown);
         reasons = reasons || !w.reasons.isEmpty();
+        inProgress = inProgress || w.inProgress > 0;
     }
-    lines << (reasons ? QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré,"
-                                       " celles en attente une fois leur cause levée.")
-                      : QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré."));
+    QString closing = QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré");
+    if (reasons)
+        closing += QStringLiteral(", celles en attente une fois leur cause levée");
+    closing += QLatin1Char('.');
+    // A series in progress there that the scoring system goes on with here is joined by the tick.
+    if (inProgress)
+        closing += QStringLiteral(" Une série en cours qui se poursuit dans celle-ci y est jointe.");
+    lines << closing;
     return lines.join(kCrLf);
 }
 

@@ -89,6 +89,7 @@ struct WaitingElsewhere {
     int lines = 0;
     qint64 number = 0; // the part
     QStringList reasons = {}; // why its complete series wait, as its log named them (shooter and cause)
+    int inProgress = 0;       // series not complete yet
 };
 // What waits for other databases than the given one, by database (an earlier version's part aside).
 std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number);

@@ -930,7 +930,7 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         + QStringLiteral(": 2 série(s), 1 ligne(s) d'un indice de passage inconnu\r\n"
                          "- Tireur avec un code de bar 7777 non trouvé!\r\n"
                          "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré, celles en"
-                         " attente une fois leur cause levée.");
+                         " attente une fois leur cause levée. Une série en cours qui se poursuit dans celle-ci y est jointe.");
     {
         auto w = load();
         startIn(*w, ui::Answer::No, true);
