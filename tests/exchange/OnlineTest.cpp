@@ -596,6 +596,15 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         return onlinePath();
     }
+    // Another festival with the same programmes, Hans and Anna, and the shooters given.
+    static std::shared_ptr<db::Connection> otherFestival(const QString& shooters = {})
+    {
+        const auto festival = std::make_shared<db::Connection>(testenv::emptyDatabase());
+        festival->executeScript(QString::fromUtf8(kOnlineRows));
+        if (!shooters.isEmpty())
+            festival->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES ") + shooters);
+        return festival;
+    }
     static int rowsIn(db::Connection& festival, int user)
     {
         return int(festival.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = ?"), {user}).toInt());
@@ -877,10 +886,7 @@ TEST_F(OnlineWindowTest, AFailedTickSaysWhyInTheWindowAndTheClockRuns)
 TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
 {
     const std::shared_ptr<db::Connection> festivalA = gConnection;
-    const auto festivalB = std::make_shared<db::Connection>(testenv::emptyDatabase());
-    festivalB->executeScript(QString::fromUtf8(kOnlineRows));
-    festivalB->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
-                                      " VALUES (90, 'Autre', 'Personne 90', 7777, 7)"));
+    const auto festivalB = otherFestival(QStringLiteral("(90, 'Autre', 'Personne 90', 7777, 7)"));
     // Start, answering the question; told: whether Start then asks about what waits elsewhere for a
     // shooter of this festival (answered No) and tells what waits there.
     const auto startIn = [&](frmOnline& w, ui::Answer answer, bool told) {
@@ -986,10 +992,8 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
 TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsNamed)
 {
     const std::shared_ptr<db::Connection> festivalA = gConnection;
-    const auto festivalB = std::make_shared<db::Connection>(testenv::emptyDatabase());
-    festivalB->executeScript(QString::fromUtf8(kOnlineRows));
-    festivalB->executeScript(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES"
-                                            " (21, 'Tausend', 'Zwei', 2001, 7), (22, 'Weber', 'Ida', 2002, 7), (23, 'Viel', 'Ruth', 2003, 7)"));
+    const auto festivalB =
+        otherFestival(QStringLiteral("(21, 'Tausend', 'Zwei', 2001, 7), (22, 'Weber', 'Ida', 2002, 7), (23, 'Viel', 'Ruth', 2003, 7)"));
     const QStringList weber = series(2002, 1, std::vector<int>(10, 9));
     writeShots(series(2001, 2, std::vector<int>(6, 8)) + weber.mid(0, 4) + series(2003, 1, std::vector<int>(6, 8)));
     oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
@@ -1099,8 +1103,7 @@ TEST_F(OnlineWindowTest, AFestivalThatKeepsNothingOfASeriesWithholdsNothing)
 {
     const std::shared_ptr<db::Connection> real = gConnection;
     real->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 7)"));
-    const auto test = std::make_shared<db::Connection>(testenv::emptyDatabase());
-    test->executeScript(QString::fromUtf8(kOnlineRows));
+    const auto test = otherFestival();
     writeShots(series(1004, 2, std::vector<int>(6, 8)));
     gConnection = test;
     {
