@@ -118,8 +118,8 @@ QString claimQuestion(const std::vector<Claimable>& found, db::Connection& main)
 void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const std::vector<Claimable>& found);
 
 // What Start asks about before the open database takes it: its own part where it was read under
-// another path (the file is a copy, or was moved), and the part of an earlier version, which no
-// database can be known for. Empty when neither holds anything waiting.
+// another path that still holds the database (the file is a copy), and the part of an earlier
+// version, which no database can be known for. Empty when neither holds anything waiting.
 std::vector<WaitingElsewhere> unsettledParts(db::Connection& onlineDb, db::Connection& main, qint64 number);
 // The question Start asks about them (Yes: the open database takes them).
 QString unsettledQuestion(const std::vector<WaitingElsewhere>& parts, db::Connection& main);
