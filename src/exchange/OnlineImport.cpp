@@ -181,7 +181,8 @@ struct KeptLines {
 using KeptByContent = std::unordered_map<qint64, KeptLines>;
 
 // Whether another database keeps any line: its shots (waiting, or of series it took), the lines it
-// keeps for a passage code not mapped, and the lines of the series it took before starting anew.
+// keeps for a passage code not mapped, the lines of the series it took before starting anew, and the
+// lines an earlier version read for it.
 bool othersKeepLines(db::Connection& onlineDb, qint64 number)
 {
     return onlineDb
@@ -189,13 +190,15 @@ bool othersKeepLines(db::Connection& onlineDb, qint64 number)
                                " OR EXISTS (SELECT 1 FROM online WHERE datenbank > ?1)"
                                " OR EXISTS (SELECT 1 FROM geschrieben WHERE datenbank < ?1)"
                                " OR EXISTS (SELECT 1 FROM geschrieben WHERE datenbank > ?1)"
-                               " OR EXISTS (SELECT 1 FROM ungelesen WHERE datenbank <> ?1)"),
+                               " OR EXISTS (SELECT 1 FROM ungelesen WHERE datenbank <> ?1)"
+                               " OR EXISTS (SELECT 1 FROM altgelesen WHERE datenbank <> ?1)"),
                 {number})
         .toBool();
 }
 
 // What the databases keep, by content. A line gives one shot for each exercise of its code, so a
-// database keeps as many lines of a content as its exercise with the most such shots holds.
+// database keeps as many lines of a content as its exercise with the most such shots holds; what it
+// took before starting anew, and what an earlier version read for it, may be the same lines.
 KeptByContent keptLines(db::Connection& onlineDb, qint64 number, bool others)
 {
     KeptByContent kept;
@@ -212,7 +215,9 @@ KeptByContent keptLines(db::Connection& onlineDb, qint64 number, bool others)
              QStringLiteral("SELECT zeile, Max(n) FROM ("
                             "  SELECT datenbank, zeile, Count(*) AS n FROM online WHERE datenbank <> ?1 AND zeile IS NOT NULL"
                             "  GROUP BY datenbank, zeile, UebungID"
-                            "  UNION ALL SELECT datenbank, zeile, anzahl FROM geschrieben WHERE datenbank <> ?1)"
+                            "  UNION ALL SELECT datenbank, zeile, anzahl FROM geschrieben WHERE datenbank <> ?1"
+                            "  UNION ALL SELECT datenbank, fingerabdruck, Count(*) FROM altgelesen WHERE datenbank <> ?1"
+                            "  GROUP BY datenbank, fingerabdruck)"
                             " GROUP BY datenbank, zeile"
                             " UNION ALL SELECT fingerabdruck, Count(*) FROM ungelesen"
                             " WHERE datenbank <> ?1 AND fingerabdruck IS NOT NULL GROUP BY datenbank, fingerabdruck"),
@@ -224,6 +229,7 @@ KeptByContent keptLines(db::Connection& onlineDb, qint64 number, bool others)
 void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
                TickResult& result)
 {
+    convertEarlierReading(onlineDb, setup.shotFile, setup.columns);
     // The part's place in the file; none before its first tick.
     const std::optional<db::Row> param = onlineDb.queryOne(
         QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme FROM parameter WHERE datenbank = ?"), {number});
@@ -1115,9 +1121,10 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
                                     " PRIMARY KEY (datenbank, UebungID))"));
     onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS geschrieben (datenbank INTEGER NOT NULL, zeile INTEGER NOT NULL,"
                                     " anzahl INTEGER NOT NULL, PRIMARY KEY (datenbank, zeile))"));
-    // What a database keeps decides alone which lines are withheld from another: the byte ranges an
-    // earlier version kept for that are let go.
-    onlineDb.execute(QStringLiteral("DROP TABLE IF EXISTS gelesen"));
+    // The byte ranges an earlier version kept of what it read (gelesen) stay until the shot-data file
+    // is known: then they become lines (convertEarlierReading).
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS altgelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " datenbank INTEGER NOT NULL, barcodeID TEXT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER)"));
     addColumn(QStringLiteral("online"), "zeile", "INTEGER");
     addColumn(QStringLiteral("online"), "datenbank", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "datenbank", "INTEGER");
@@ -1157,6 +1164,43 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     onlineDb.execute(QStringLiteral("DROP INDEX IF EXISTS online_serie"));
     onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_teil ON online (datenbank, transferiert, UebungID, stichID,"
                                     " barcodeID)"));
+    t.commit();
+}
+
+void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, const ColumnMap& columns)
+{
+    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'gelesen'")))
+        return;
+    QFile file(shotFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // the parts wait for a file that can be read
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return;
+    db::Transaction t(onlineDb);
+    db::Statement line(onlineDb, QStringLiteral("INSERT INTO altgelesen (datenbank, barcodeID, stichID, zeile, fingerabdruck)"
+                                                " VALUES (?, ?, ?, ?, ?)"));
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, datenbank, von, bis, summe FROM gelesen ORDER BY datenbank, von"))) {
+        const qint64 from = r.at(2).toInt();
+        const qint64 to = r.at(3).toInt();
+        if (from < 0 || to <= from || to > bytes.size())
+            continue;
+        const QByteArrayView part = QByteArrayView(bytes).sliced(from, to - from);
+        if (QCryptographicHash::hash(part, QCryptographicHash::Md5).toHex() != r.at(4).toString().toLatin1())
+            continue;
+        // Its complete lines: the rest of a line begun before it is none of them.
+        qsizetype pos = 0;
+        if (from > 0 && bytes.at(from - 1) != '\n')
+            pos = part.contains('\n') ? part.indexOf('\n') + 1 : part.size();
+        for (qsizetype nl; (nl = part.indexOf('\n', pos)) >= 0; pos = nl + 1) {
+            const QByteArrayView raw = lineText(part, pos, nl);
+            const QString text = shell::fromWindows1252(raw.toByteArray());
+            line.execute({r.at(1), shotField(text, columns.startnr), shotField(text, columns.practice), text, lineFingerprint(raw)});
+        }
+        onlineDb.execute(QStringLiteral("DELETE FROM gelesen WHERE id = ?"), {r.at(0)});
+    }
+    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM gelesen")))
+        onlineDb.execute(QStringLiteral("DROP TABLE gelesen"));
     t.commit();
 }
 

@@ -72,6 +72,13 @@ std::vector<PassageRow> passageRowsOf(const MapTexts& maps);
 // database open then: it becomes that one's part.
 void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main);
 
+// An earlier version kept what it read for each database as parts of the shot-data file (table
+// gelesen: byte ranges and their MD5). Where the given file still holds a part's bytes, each complete
+// line of it becomes a line that database read (table altgelesen, its start number and passage code as
+// the given column map reads them) and the part goes; a part the file does not hold stays, for another
+// file. Nothing is read once no such part is left.
+void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, const ColumnMap& columns);
+
 // The open database's number in the parameter database (table datenbanken), made on first use: the
 // shots, waiting series, kept lines, place in the shot-data file, maps and log of that number are
 // its part and serve it alone. The database is known by its own id, which its copies and compactions

@@ -530,6 +530,10 @@ void frmOnline::mnuStart_Click()
                                          ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes, ui::kAppTitle);
     QString elsewhere;
     try {
+        // What an earlier version read for each festival becomes lines now that the shot-data file is
+        // known.
+        online::convertEarlierReading(*gOnlineConnection, QDir::fromNativeSeparators(lblSchuss->text()),
+                                      online::columnMapOf(mapTexts()));
         if (a == ui::Answer::Yes) {
             online::startAnew(*gOnlineConnection, logPath(), mDatenbank);
             mAnzahl = 1;

@@ -59,7 +59,8 @@ CREATE TABLE stichzuordnung (
 
 -- The lines of the series a database took (wrote into it, or judged) before it started anew, by
 -- fingerprint, and how many equal lines: they stay that database's. A line is withheld from a database
--- exactly while another keeps it: a shot of it in online, a kept line in ungelesen, or a line here.
+-- exactly while another keeps it: a shot of it in online, a kept line in ungelesen, a line here or in
+-- altgelesen.
 CREATE TABLE geschrieben (
     datenbank       INTEGER NOT NULL,
     zeile           INTEGER NOT NULL,
@@ -87,4 +88,19 @@ CREATE TABLE ungelesen (
     zeile           TEXT,
     fingerabdruck   INTEGER,
     datenbank       INTEGER
+);
+
+-- The lines an earlier version read for a database, which kept them only as parts of the shot-data
+-- file (byte ranges and their MD5): turned into lines once that file showed it still holds those bytes.
+-- They may have been written into that database, so another database counts them as kept by it; its
+-- own start anew lets go those of start numbers it has no shooter for, which it cannot have written.
+-- barcodeID and stichID: the line's start number and passage code; zeile: the line as read;
+-- fingerabdruck: its fingerprint, as online.zeile.
+CREATE TABLE altgelesen (
+    id              INTEGER PRIMARY KEY AUTOINCREMENT,
+    datenbank       INTEGER NOT NULL,
+    barcodeID       TEXT,
+    stichID         TEXT,
+    zeile           TEXT,
+    fingerabdruck   INTEGER
 );

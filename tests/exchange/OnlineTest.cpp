@@ -181,6 +181,14 @@ protected:
     {
         return shell::readTextFile(path.isEmpty() ? setup.logPath : path, shell::Encoding::Windows1252);
     }
+    // The MD5 of the shot-data file's bytes from one offset to another, as an earlier version kept what
+    // it read for a festival (table gelesen).
+    QString md5Of(qint64 from, qint64 to)
+    {
+        QFile f(setup.shotFile);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromLatin1(QCryptographicHash::hash(f.readAll().mid(from, to - from), QCryptographicHash::Md5).toHex());
+    }
 
     QString base;
     QString folder;
@@ -1568,6 +1576,44 @@ TEST_F(OnlineWindowTest, WhatAnEarlierUpgradeKeptForNoFestivalIsAskedAboutAtStar
     }
     startWith(*w, {ui::Answer::No});
     w->mnuStop_Click();
+}
+
+// The tick turns what an earlier version read for another festival into that festival's lines where the
+// shot-data file still holds the bytes it read: each complete line of the part (the rest of a line begun
+// before it is none of them), with its start number, passage code and text. They are withheld and
+// counted; the lines outside the part are read.
+TEST_F(OnlineTest, TheTickTurnsWhatAnEarlierVersionReadIntoLines)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (83, 'Acht', 'Drei', 83, 7)"));
+    onlineDb->execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES ('datei:/fest/B.qxm', '/fest/B.qxm')"));
+    const qint64 other = onlineDb->lastInsertId();
+    const QStringList kurz = series(83, 2, std::vector<int>(6, 9));
+    writeShots(kurz);
+    const qint64 end = bytesOf(kurz).size();
+    // From the first line, and from within it.
+    for (const auto& [from, lines] : {std::pair<qint64, int>{0, 6}, std::pair<qint64, int>{5, 5}}) {
+        SCOPED_TRACE(from);
+        // As an upgraded parameter database keeps it.
+        onlineDb->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS gelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, datenbank INTEGER"
+                                         " NOT NULL, von INTEGER NOT NULL, bis INTEGER NOT NULL, summe TEXT NOT NULL)"));
+        onlineDb->execute(QStringLiteral("DELETE FROM altgelesen"));
+        onlineDb->execute(QStringLiteral("INSERT INTO gelesen (datenbank, von, bis, summe) VALUES (?, ?, ?, ?)"),
+                          {other, from, end, md5Of(from, end)});
+        tickAnew(kurz);
+        QStringList expected;
+        for (const QString& line : kurz.mid(6 - lines))
+            expected << QStringLiteral("%1|83|2|").arg(other) + line;
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT datenbank, barcodeID, stichID, zeile FROM altgelesen ORDER BY id")),
+                  expected);
+        EXPECT_TRUE(host.box.contains(QDir::toNativeSeparators(setup.shotFile)
+                                      + QStringLiteral(": %1 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans"
+                                                       " celle-ci!")
+                                            .arg(lines)))
+            << host.box.join(u'\n').toStdString();
+        EXPECT_EQ(onlineCount(), 6 - lines);
+        EXPECT_TRUE(results(83, 2).isEmpty());
+        EXPECT_TRUE(testenv::queryRows(onlinePath(), QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'gelesen'")).isEmpty());
+    }
 }
 
 // Lines kept for a passage code the map did not hold are told once and stored once: a file read
