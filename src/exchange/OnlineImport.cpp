@@ -1422,18 +1422,25 @@ std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main,
         if (c && c->shots == 0)
             c->shots = int(heldShots(onlineDb, c->part, barcode, c->stich).size());
     }
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT u.id, u.datenbank, d.pfad, u.stichID, u.zeile, d.schluessel"
+    // The lines it keeps for a code its map did not hold, then those an earlier version read for it (with
+    // their start number), each in the order they came.
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT u.id, u.datenbank, d.pfad, u.stichID, u.zeile, d.schluessel, 0, NULL"
                                                           " FROM ungelesen u INNER JOIN datenbanken d ON d.id = u.datenbank"
-                                                          " WHERE u.datenbank <> ? ORDER BY u.id"),
+                                                          " WHERE u.datenbank <> ?1"
+                                                          " UNION ALL SELECT a.id, a.datenbank, d.pfad, a.stichID, a.zeile, d.schluessel,"
+                                                          " 1, a.barcodeID FROM altgelesen a INNER JOIN datenbanken d ON d.id = a.datenbank"
+                                                          " WHERE a.datenbank <> ?1 ORDER BY 7, 1"),
                                            {number})) {
         if (!otherDatabase(r.at(5).toString()))
             continue;
-        if (Claimable* c = entry(r.at(1).toInt(), r.at(2).toString(), shotField(r.at(4).toString(), columns.startnr), r.at(3).toString()))
-            c->lines.push_back(r.at(0).toInt());
+        const bool earlier = r.at(6).toBool();
+        const QString barcode = earlier ? r.at(7).toString() : shotField(r.at(4).toString(), columns.startnr);
+        if (Claimable* c = entry(r.at(1).toInt(), r.at(2).toString(), barcode, r.at(3).toString()))
+            (earlier ? c->earlier : c->lines).push_back(r.at(0).toInt());
     }
     std::vector<Claimable> out;
     for (auto& [key, c] : found)
-        if (c.shots > 0 || !c.lines.empty())
+        if (c.shots > 0 || !c.lines.empty() || !c.earlier.empty())
             out.push_back(std::move(c));
     return out;
 }
@@ -1447,6 +1454,10 @@ QString claimQuestion(const std::vector<Claimable>& found, db::Connection& main)
             what << QStringLiteral("%1 coup(s), tireur non trouvé là-bas").arg(c.shots);
         if (!c.lines.empty())
             what << QStringLiteral("%1 ligne(s) d'un indice de passage inconnu là-bas").arg(c.lines.size());
+        if (!c.earlier.empty())
+            what << QStringLiteral("%1 ligne(s) lue(s) par une version antérieure pour ce fichier-là, peut-être déjà transférée(s)"
+                                   " là-bas")
+                        .arg(c.earlier.size());
         lines << QStringLiteral("%1: %2 (code de bar %3), %4: %5")
                      .arg(c.file, c.shooter, c.barcode, c.exercise, what.join(QStringLiteral(", ")));
     }
@@ -1463,6 +1474,12 @@ void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow
             joinHere(onlineDb, number, rows, c.barcode, c.stich, {c.part});
         for (qint64 id : c.lines)
             onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE id = ?"), {number, id});
+        for (qint64 id : c.earlier) {
+            onlineDb.execute(QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datenbank)"
+                                            " SELECT stichID, zeile, fingerabdruck, ? FROM altgelesen WHERE id = ?"),
+                             {number, id});
+            onlineDb.execute(QStringLiteral("DELETE FROM altgelesen WHERE id = ?"), {id});
+        }
     }
     t.commit();
 }

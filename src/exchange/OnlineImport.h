@@ -104,8 +104,9 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
 QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting);
 
 // What another database's part holds that the open database can write: a complete series that database
-// found no shooter for, and lines of a passage code its map did not hold, whose start number is a
-// shooter of the open database and whose code its map (rows) holds. Start names them and asks.
+// found no shooter for, lines of a passage code its map did not hold, and lines an earlier version read
+// for it (which may have been written there), whose start number is a shooter of the open database and
+// whose code its map (rows) holds. Start names them and asks.
 struct Claimable {
     qint64 part = 0;
     QString file;     // where that database was open
@@ -115,13 +116,15 @@ struct Claimable {
     QString exercise; // the open database's exercise of the code
     int shots = 0;    // the waiting series' shots
     std::vector<qint64> lines = {}; // the kept lines
+    std::vector<qint64> earlier = {}; // the lines an earlier version read there
 };
 std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main, qint64 number, const ColumnMap& columns,
                                  const std::vector<PassageRow>& rows);
 // The question (Yes: the open database takes them; No, the default: they stay, asked again at the next Start).
 QString claimQuestion(const std::vector<Claimable>& found, db::Connection& main);
 // Yes: in one transaction the series join the open database's part (with its own shots of them, in the
-// order they came) and the lines become its kept lines, read by its next tick.
+// order they came) and the lines, kept or read by an earlier version, become its kept lines, read by its
+// next tick.
 void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const std::vector<Claimable>& found);
 
 // What Start asks about before the open database takes it: its own part where it was read under

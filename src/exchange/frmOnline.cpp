@@ -531,7 +531,7 @@ void frmOnline::mnuStart_Click()
     QString elsewhere;
     try {
         // What an earlier version read for each festival becomes lines now that the shot-data file is
-        // known.
+        // known, before the person is asked about them.
         online::convertEarlierReading(*gOnlineConnection, QDir::fromNativeSeparators(lblSchuss->text()),
                                       online::columnMapOf(mapTexts()));
         if (a == ui::Answer::Yes) {

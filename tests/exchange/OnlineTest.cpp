@@ -560,7 +560,7 @@ protected:
         w.Command1_Click();
     }
     // Picks both files and starts, answering Start's boxes in turn (OK for a notice).
-    void startWith(frmOnline& w, std::initializer_list<ui::Answer> answers)
+    void startWith(frmOnline& w, const std::vector<ui::Answer>& answers)
     {
         pickFiles(w);
         for (ui::Answer a : answers)
@@ -616,6 +616,18 @@ protected:
     static int rowsIn(db::Connection& festival, int user)
     {
         return int(festival.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = ?"), {user}).toInt());
+    }
+    // A festival's file as the window names it.
+    static QString shown(const db::Connection& festival)
+    {
+        return QDir::toNativeSeparators(QFileInfo(festival.path()).canonicalFilePath());
+    }
+    // Start's question about series read for another festival that are the open one's shooters'.
+    QString claimQuestion(const QStringList& lines) const
+    {
+        return QStringLiteral("Des séries lues pour une autre base de données sont de tireurs de celle-ci:\r\n") + lines.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\nLes transférer dans ") + shown(*gConnection)
+            + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
     }
 };
 
@@ -1497,6 +1509,29 @@ CREATE TABLE ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, stichID TEXT, zeil
     datenbank INTEGER);
 )sql";
 
+// The parameter database as the version before this one kept it: what it read of the shot-data file
+// for each festival as byte ranges with their MD5 (gelesen).
+const char* kSpanLayout = R"sql(
+CREATE TABLE online (id INTEGER PRIMARY KEY AUTOINCREMENT, barcodeID NUMERIC, punkte REAL, stichID INTEGER,
+    tiefschuss REAL, UebungID INTEGER, transferiert INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, zeile INTEGER,
+    datenbank INTEGER);
+CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
+CREATE TABLE datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT, schluessel TEXT NOT NULL UNIQUE, pfad TEXT, protokoll TEXT);
+CREATE TABLE parameter (Anzahl INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 1,
+    Versatz INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, Pruefsumme TEXT NOT NULL ON CONFLICT REPLACE DEFAULT '',
+    datenbank INTEGER, Spalten TEXT);
+CREATE UNIQUE INDEX parameter_datenbank ON parameter (datenbank);
+CREATE TABLE stichzuordnung (datenbank INTEGER NOT NULL, UebungID INTEGER NOT NULL, stichID TEXT, vonSchuss TEXT,
+    bisSchuss TEXT, tiefVon TEXT, tiefBis TEXT, PRIMARY KEY (datenbank, UebungID));
+CREATE TABLE gelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, datenbank INTEGER NOT NULL, von INTEGER NOT NULL,
+    bis INTEGER NOT NULL, summe TEXT NOT NULL);
+CREATE INDEX gelesen_bis ON gelesen (bis);
+CREATE TABLE wartend (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,
+    UebungID INTEGER NOT NULL, grund TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID));
+CREATE TABLE ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER,
+    datenbank INTEGER);
+)sql";
+
 // A parameter database of the version before, which read the shot-data file for the festival open at
 // the station: Hans's first three shots of A Feld, and a series of B Kurz for start number 1003, which
 // no shooter had. The upgrade makes them, the place in the file and the log that festival's: Hans's
@@ -1576,6 +1611,71 @@ TEST_F(OnlineWindowTest, WhatAnEarlierUpgradeKeptForNoFestivalIsAskedAboutAtStar
     }
     startWith(*w, {ui::Answer::No});
     w->mnuStop_Click();
+}
+
+// An earlier version kept what it read for each festival as parts of the shot-data file. Festival A read
+// Hans's series; B read start number 83's series of B Kurz, wrote it and started anew under that
+// version. Upgraded, A (which has 83 too) goes on: where the file still holds B's part as B read it,
+// 83's lines stay B's: A's Start names them by shooter and asks (the default No keeps them B's, asked
+// again at the next Start), and A's tick writes nothing of them. A part whose bytes the file does not
+// hold (read from another file) withholds nothing and stays.
+TEST_F(OnlineWindowTest, WhatAnEarlierVersionReadForAnotherFestivalStaysItsOwn)
+{
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    festivalA->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (83, 'Acht', 'Drei', 83, 7)"));
+    const auto festivalB = otherFestival(QStringLiteral("(83, 'Acht', 'Drei', 83, 7)"));
+    const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
+    const QStringList kurz = series(83, 2, std::vector<int>(6, 9));
+    const qint64 end = bytesOf(hans + kurz).size();
+    const qint64 place = bytesOf(hans).size();
+    const QString commence = QStringLiteral("Commencer complètement à nouveau le transfert?");
+    const QString asked = claimQuestion({shown(*festivalB)
+                                         + QStringLiteral(": Acht Drei (code de bar 83), B Kurz: 6 ligne(s) lue(s) par une version"
+                                                          " antérieure pour ce fichier-là, peut-être déjà transférée(s) là-bas")});
+    const QString withheld = QDir::toNativeSeparators(setup.shotFile)
+        + QStringLiteral(": 6 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!");
+    for (const bool sameBytes : {true, false}) {
+        SCOPED_TRACE(sameBytes);
+        festivalA->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots(hans + kurz);
+        // B's part as read from this file, or from another one that began with other bytes.
+        const QString partB = sameBytes ? md5Of(place, end) : md5Of(0, end - place);
+        qint64 numberB = 0;
+        QFile::remove(onlinePath());
+        {
+            db::Connection older(olderFile());
+            older.executeScript(QString::fromLatin1(kSpanLayout));
+            const qint64 numberA = online::databaseNumber(older, *festivalA);
+            numberB = online::databaseNumber(older, *festivalB);
+            older.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme) VALUES (?, 11, ?, ?), (?, 1, 0, '')"),
+                          {numberA, place, md5Of(0, place), numberB});
+            older.execute(QStringLiteral("INSERT INTO gelesen (datenbank, von, bis, summe) VALUES (?, 0, ?, ?), (?, ?, ?, ?)"),
+                          {numberA, place, md5Of(0, place), numberB, place, end, partB});
+        }
+        auto w = load();
+        for (int start = 0; start < 2; ++start) {
+            const int before = int(ui.messageTexts().size());
+            startWith(*w, sameBytes ? std::vector{ui::Answer::No, ui::Answer::No} : std::vector{ui::Answer::No});
+            EXPECT_EQ(ui.messageTexts().mid(before), sameBytes ? (QStringList{commence, asked}) : QStringList{commence});
+            // The question's default is No ("Commencer…"'s Yes).
+            EXPECT_EQ(ui.messages().back().defaultButton, sameBytes ? ui::Answer::No : ui::Answer::Yes);
+            w->Timer1_Timer();
+            EXPECT_EQ(results(83, 2).size(), sameBytes ? 0 : 6);
+            EXPECT_TRUE(results(1, 1).isEmpty());
+            // The second tick goes on from the end of the file.
+            EXPECT_EQ(w->txtLog->toPlainText().contains(withheld), sameBytes && start == 0) << w->txtLog->toPlainText().toStdString();
+            w->mnuStop_Click();
+        }
+        EXPECT_TRUE(w->close());
+        // A's part and a part the file holds become lines; the table goes with the last part.
+        const bool left = !testenv::queryRows(onlinePath(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'gelesen'")).isEmpty();
+        EXPECT_EQ(left, !sameBytes);
+        if (left) {
+            EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT datenbank, von, bis, summe FROM gelesen")),
+                      QStringList{QStringLiteral("%1|%2|%3|%4").arg(numberB).arg(place).arg(end).arg(partB)});
+        }
+    }
+    EXPECT_EQ(rowsIn(*festivalB, 83), 0);
 }
 
 // The tick turns what an earlier version read for another festival into that festival's lines where the
