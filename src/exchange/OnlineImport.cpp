@@ -1600,10 +1600,19 @@ void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps)
     t.commit();
 }
 
-void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number)
+void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number)
 {
+    // What an earlier version read for it of a start number none of its shooters has: it cannot have
+    // written that, and withholds it no longer.
+    QStringList strangers;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT Coalesce(barcodeID, '') FROM altgelesen WHERE datenbank = ?"),
+                                           {number}))
+        if (!db::exists(main, QStringLiteral("SELECT 1 FROM schuetzen WHERE barcode = ?"), {r.at(0).toString()}))
+            strangers << r.at(0).toString();
     {
         db::Transaction t(onlineDb);
+        for (const QString& barcode : strangers)
+            onlineDb.execute(QStringLiteral("DELETE FROM altgelesen WHERE datenbank = ? AND Coalesce(barcodeID, '') = ?"), {number, barcode});
         // The lines of the series it took stay its own: written into it, they are never read for another.
         onlineDb.execute(QStringLiteral("INSERT INTO geschrieben (datenbank, zeile, anzahl)"
                                         " SELECT ?1, zeile, Max(n) FROM (SELECT zeile, Count(*) AS n FROM online"

@@ -164,8 +164,10 @@ void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps);
 // Start answered Yes: no shot kept for the open database's part (number), its reading starts at the
 // first line, its log is emptied. Other parts keep what waits for them. The lines of the series the
 // part took (written into its database) stay its own, so that no other database reads them; the
-// lines of what only waited there are let go, and another database may read them.
-void startAnew(db::Connection& onlineDb, const QString& logPath, qint64 number);
+// lines of what only waited there are let go, and another database may read them. So are the lines an
+// earlier version read for it whose start number is no shooter of its database (main): it cannot have
+// written them.
+void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number);
 
 // One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".
 QString startListLine(const QString& barcode, const QString& namen, const QString& vorname);

@@ -531,11 +531,11 @@ void frmOnline::mnuStart_Click()
     QString elsewhere;
     try {
         // What an earlier version read for each festival becomes lines now that the shot-data file is
-        // known, before the person is asked about them.
+        // known, before a start anew lets go of them or the person is asked about them.
         online::convertEarlierReading(*gOnlineConnection, QDir::fromNativeSeparators(lblSchuss->text()),
                                       online::columnMapOf(mapTexts()));
         if (a == ui::Answer::Yes) {
-            online::startAnew(*gOnlineConnection, logPath(), mDatenbank);
+            online::startAnew(*gOnlineConnection, *gConnection, logPath(), mDatenbank);
             mAnzahl = 1;
         } else {
             mAnzahl = online::resumeLine(*gOnlineConnection, mDatenbank);

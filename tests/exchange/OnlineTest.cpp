@@ -1678,6 +1678,73 @@ TEST_F(OnlineWindowTest, WhatAnEarlierVersionReadForAnotherFestivalStaysItsOwn)
     EXPECT_EQ(rowsIn(*festivalB, 83), 0);
 }
 
+// A test file armed by mistake under an earlier version read Brunner's series (no shooter there) and
+// Hans's (its shooter) and started anew; that version kept what it read as a part of the shot-data
+// file. Upgraded, the real festival, which has both, is asked about them at Start: Yes writes them
+// into it. No keeps them the test file's until the test file starts anew: Brunner's series it cannot
+// have written, and the real festival starting anew then reads and writes it; Hans's may have been
+// written there and stays the test file's, asked about again.
+TEST_F(OnlineWindowTest, WhatAnEarlierVersionReadForAFileWithoutItsShooterIsLetGoWhenItStartsAnew)
+{
+    const std::shared_ptr<db::Connection> real = gConnection;
+    real->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 7)"));
+    const auto test = otherFestival();
+    const QStringList lines = series(1004, 2, std::vector<int>(6, 8)) + series(1001, 1, std::vector<int>(10, 9));
+    const QString commence = QStringLiteral("Commencer complètement à nouveau le transfert?");
+    const QString earlier = QStringLiteral(" ligne(s) lue(s) par une version antérieure pour ce fichier-là, peut-être déjà"
+                                           " transférée(s) là-bas");
+    const QString hansAsked = shown(*test) + QStringLiteral(": Muster Hans (code de bar 1001), A Feld: 10") + earlier;
+    const QString brunnerAsked = shown(*test) + QStringLiteral(": Brunner Urs (code de bar 1004), B Kurz: 6") + earlier;
+    const auto withheld = [&](int n) {
+        return QDir::toNativeSeparators(setup.shotFile)
+            + QStringLiteral(": %1 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!").arg(n);
+    };
+    for (const ui::Answer take : {ui::Answer::Yes, ui::Answer::No}) {
+        SCOPED_TRACE(take == ui::Answer::Yes ? "Yes" : "No");
+        gConnection = real;
+        real->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots(lines);
+        QFile::remove(onlinePath());
+        {
+            db::Connection older(olderFile());
+            older.executeScript(QString::fromLatin1(kSpanLayout));
+            const qint64 number = online::databaseNumber(older, *test);
+            older.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme) VALUES (?, 1, 0, '')"), {number});
+            const qint64 end = bytesOf(lines).size();
+            older.execute(QStringLiteral("INSERT INTO gelesen (datenbank, von, bis, summe) VALUES (?, 0, ?, ?)"), {number, end, md5Of(0, end)});
+        }
+        int before = int(ui.messageTexts().size());
+        oneTick({ui::Answer::Yes, take}, [&](frmOnline& w) {
+            EXPECT_EQ(ui.messageTexts().mid(before), (QStringList{commence, claimQuestion({hansAsked, brunnerAsked})}));
+            EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
+            const bool taken = take == ui::Answer::Yes;
+            EXPECT_EQ(results(1, 1).size(), taken ? 7 : 0);
+            EXPECT_EQ(results(4, 2).size(), taken ? 6 : 0);
+            EXPECT_EQ(w.txtLog->toPlainText().contains(withheld(16)), !taken) << w.txtLog->toPlainText().toStdString();
+        });
+        if (take == ui::Answer::Yes)
+            continue;
+        gConnection = test;
+        before = int(ui.messageTexts().size());
+        {
+            auto w = load();
+            startWith(*w, {ui::Answer::Yes});
+            w->mnuStop_Click();
+            EXPECT_TRUE(w->close());
+        }
+        EXPECT_EQ(ui.messageTexts().mid(before), QStringList{commence});
+        gConnection = real;
+        before = int(ui.messageTexts().size());
+        oneTick({ui::Answer::Yes, ui::Answer::No}, [&](frmOnline& w) {
+            EXPECT_EQ(ui.messageTexts().mid(before), (QStringList{commence, claimQuestion({hansAsked})}));
+            EXPECT_EQ(results(4, 2).size(), 6);
+            EXPECT_TRUE(results(1, 1).isEmpty());
+            EXPECT_TRUE(w.txtLog->toPlainText().contains(withheld(10))) << w.txtLog->toPlainText().toStdString();
+        });
+    }
+    EXPECT_EQ(rowsIn(*test, 4) + rowsIn(*test, 1), 0);
+}
+
 // The tick turns what an earlier version read for another festival into that festival's lines where the
 // shot-data file still holds the bytes it read: each complete line of the part (the rest of a line begun
 // before it is none of them), with its start number, passage code and text. They are withheld and
