@@ -1422,18 +1422,33 @@ std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main,
         if (c && c->shots == 0)
             c->shots = int(heldShots(onlineDb, c->part, barcode, c->stich).size());
     }
+    // The lines a part keeps as shots, or as lines of a series it took: such a line is that part's, also
+    // where an earlier version read it for that part too.
+    std::map<qint64, std::set<qint64>> keptThere;
+    const auto keeps = [&](qint64 part, qint64 print) {
+        auto [it, fresh] = keptThere.try_emplace(part);
+        if (fresh)
+            for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT zeile FROM online WHERE datenbank = ?1 AND zeile IS NOT NULL"
+                                                                  " UNION SELECT zeile FROM geschrieben WHERE datenbank = ?1"),
+                                                   {part}))
+                it->second.insert(r.at(0).toInt());
+        return it->second.count(print) > 0;
+    };
     // The lines it keeps for a code its map did not hold, then those an earlier version read for it (with
     // their start number), each in the order they came.
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT u.id, u.datenbank, d.pfad, u.stichID, u.zeile, d.schluessel, 0, NULL"
-                                                          " FROM ungelesen u INNER JOIN datenbanken d ON d.id = u.datenbank"
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT u.id, u.datenbank, d.pfad, u.stichID, u.zeile, d.schluessel, 0, NULL,"
+                                                          " NULL FROM ungelesen u INNER JOIN datenbanken d ON d.id = u.datenbank"
                                                           " WHERE u.datenbank <> ?1"
                                                           " UNION ALL SELECT a.id, a.datenbank, d.pfad, a.stichID, a.zeile, d.schluessel,"
-                                                          " 1, a.barcodeID FROM altgelesen a INNER JOIN datenbanken d ON d.id = a.datenbank"
-                                                          " WHERE a.datenbank <> ?1 ORDER BY 7, 1"),
+                                                          " 1, a.barcodeID, a.fingerabdruck FROM altgelesen a"
+                                                          " INNER JOIN datenbanken d ON d.id = a.datenbank WHERE a.datenbank <> ?1"
+                                                          " ORDER BY 7, 1"),
                                            {number})) {
         if (!otherDatabase(r.at(5).toString()))
             continue;
         const bool earlier = r.at(6).toBool();
+        if (earlier && keeps(r.at(1).toInt(), r.at(8).toInt()))
+            continue;
         const QString barcode = earlier ? r.at(7).toString() : shotField(r.at(4).toString(), columns.startnr);
         if (Claimable* c = entry(r.at(1).toInt(), r.at(2).toString(), barcode, r.at(3).toString()))
             (earlier ? c->earlier : c->lines).push_back(r.at(0).toInt());

@@ -1617,13 +1617,15 @@ TEST_F(OnlineWindowTest, WhatAnEarlierUpgradeKeptForNoFestivalIsAskedAboutAtStar
 // Hans's series; B read start number 83's series of B Kurz, wrote it and started anew under that
 // version. Upgraded, A (which has 83 too) goes on: where the file still holds B's part as B read it,
 // 83's lines stay B's: A's Start names them by shooter and asks (the default No keeps them B's, asked
-// again at the next Start), and A's tick writes nothing of them. A part whose bytes the file does not
-// hold (read from another file) withholds nothing and stays.
+// again at the next Start), and A's tick writes nothing of them. Once B has read them again itself, they
+// are B's shots and A does not ask. A part whose bytes the file does not hold (read from another file)
+// withholds nothing and stays.
 TEST_F(OnlineWindowTest, WhatAnEarlierVersionReadForAnotherFestivalStaysItsOwn)
 {
     const std::shared_ptr<db::Connection> festivalA = gConnection;
     festivalA->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (83, 'Acht', 'Drei', 83, 7)"));
     const auto festivalB = otherFestival(QStringLiteral("(83, 'Acht', 'Drei', 83, 7)"));
+    festivalB->execute(QStringLiteral("DELETE FROM schuetzen WHERE barcode = 1001"));
     const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
     const QStringList kurz = series(83, 2, std::vector<int>(6, 9));
     const qint64 end = bytesOf(hans + kurz).size();
@@ -1634,12 +1636,17 @@ TEST_F(OnlineWindowTest, WhatAnEarlierVersionReadForAnotherFestivalStaysItsOwn)
                                                           " antérieure pour ce fichier-là, peut-être déjà transférée(s) là-bas")});
     const QString withheld = QDir::toNativeSeparators(setup.shotFile)
         + QStringLiteral(": 6 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!");
-    for (const bool sameBytes : {true, false}) {
-        SCOPED_TRACE(sameBytes);
+    struct Case {
+        bool sameBytes; // B's part as read from this file, or from another one that began with other bytes
+        bool readByB;   // B started anew after the upgrade and read its lines again
+    };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.sameBytes << c.readByB);
+        const bool asks = c.sameBytes && !c.readByB;
         festivalA->execute(QStringLiteral("DELETE FROM punkte"));
+        festivalB->execute(QStringLiteral("DELETE FROM punkte"));
         writeShots(hans + kurz);
-        // B's part as read from this file, or from another one that began with other bytes.
-        const QString partB = sameBytes ? md5Of(place, end) : md5Of(0, end - place);
+        const QString partB = c.sameBytes ? md5Of(place, end) : md5Of(0, end - place);
         qint64 numberB = 0;
         QFile::remove(onlinePath());
         {
@@ -1652,30 +1659,35 @@ TEST_F(OnlineWindowTest, WhatAnEarlierVersionReadForAnotherFestivalStaysItsOwn)
             older.execute(QStringLiteral("INSERT INTO gelesen (datenbank, von, bis, summe) VALUES (?, 0, ?, ?), (?, ?, ?, ?)"),
                           {numberA, place, md5Of(0, place), numberB, place, end, partB});
         }
+        if (c.readByB) {
+            gConnection = festivalB;
+            oneTick({ui::Answer::Yes}, [&](frmOnline&) { EXPECT_EQ(rowsIn(*festivalB, 83), 6); });
+            gConnection = festivalA;
+        }
         auto w = load();
         for (int start = 0; start < 2; ++start) {
             const int before = int(ui.messageTexts().size());
-            startWith(*w, sameBytes ? std::vector{ui::Answer::No, ui::Answer::No} : std::vector{ui::Answer::No});
-            EXPECT_EQ(ui.messageTexts().mid(before), sameBytes ? (QStringList{commence, asked}) : QStringList{commence});
+            startWith(*w, asks ? std::vector{ui::Answer::No, ui::Answer::No} : std::vector{ui::Answer::No});
+            EXPECT_EQ(ui.messageTexts().mid(before), asks ? (QStringList{commence, asked}) : QStringList{commence});
             // The question's default is No ("Commencer…"'s Yes).
-            EXPECT_EQ(ui.messages().back().defaultButton, sameBytes ? ui::Answer::No : ui::Answer::Yes);
+            EXPECT_EQ(ui.messages().back().defaultButton, asks ? ui::Answer::No : ui::Answer::Yes);
             w->Timer1_Timer();
-            EXPECT_EQ(results(83, 2).size(), sameBytes ? 0 : 6);
+            EXPECT_EQ(results(83, 2).size(), c.sameBytes ? 0 : 6);
             EXPECT_TRUE(results(1, 1).isEmpty());
             // The second tick goes on from the end of the file.
-            EXPECT_EQ(w->txtLog->toPlainText().contains(withheld), sameBytes && start == 0) << w->txtLog->toPlainText().toStdString();
+            EXPECT_EQ(w->txtLog->toPlainText().contains(withheld), c.sameBytes && start == 0) << w->txtLog->toPlainText().toStdString();
             w->mnuStop_Click();
         }
         EXPECT_TRUE(w->close());
         // A's part and a part the file holds become lines; the table goes with the last part.
         const bool left = !testenv::queryRows(onlinePath(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'gelesen'")).isEmpty();
-        EXPECT_EQ(left, !sameBytes);
+        EXPECT_EQ(left, !c.sameBytes);
         if (left) {
             EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT datenbank, von, bis, summe FROM gelesen")),
                       QStringList{QStringLiteral("%1|%2|%3|%4").arg(numberB).arg(place).arg(end).arg(partB)});
         }
+        EXPECT_EQ(rowsIn(*festivalB, 83), c.readByB ? 6 : 0);
     }
-    EXPECT_EQ(rowsIn(*festivalB, 83), 0);
 }
 
 // A test file armed by mistake under an earlier version read Brunner's series (no shooter there) and
