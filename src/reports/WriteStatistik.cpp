@@ -205,9 +205,11 @@ void spacer(ReportFile& file)
 void writeMember(ReportFile& file, const StatisticsScope& scope, const Member& m, const Data& data)
 {
     const std::vector<Data::Limit> none;
+    // Distinctions of the profile's participants, as its quotas count them: a result the profile
+    // weighs to nothing keeps the distinction its points reached, but takes no part here.
     qint64 headline = 0;
     for (const Data::Result& l : data.results)
-        headline += l.flag[m.flag] && inScope(scope, l.sektionID) ? 1 : 0;
+        headline += l.flag[m.flag] && counted(l) && inScope(scope, l.sektionID) ? 1 : 0;
     file.lines({
         QStringLiteral("<tr>"),
         QStringLiteral("<td colspan=\"8\" class=\"NormalFett\" nowrap>") + m.heading + QStringLiteral("</td>"),

@@ -152,6 +152,24 @@ TEST_F(Statistics, TheSectionFilterAndTheRowConditionNarrowEveryCount)
     }
 }
 
+// A distinction on a result the profile weighs to nothing (a weapon factor of 0) is no participant's:
+// the total of distinctions is the quota's, as the result bands are.
+TEST_F(Statistics, ADistinctionOnAResultWeighedToNothingIsNotCounted)
+{
+    exec(QStringLiteral("DELETE FROM schuetzen"));
+    for (int i = 0; i < 3; ++i)
+        participant(1, 1, false);
+    exec(QStringLiteral("UPDATE resultat_auswertung SET kranz = -1 WHERE userID IN (1, 2);"
+                        "UPDATE resultat_auswertung SET resultatber = 0 WHERE userID = 2"));
+    ReportFile file(QStringLiteral("unused"));
+    writeDistinctions(file, *gConnection, statisticsScope(*gConnection, ctx));
+    const QStringList lines = file.content();
+    const qsizetype at = lines.indexOf(QStringLiteral("<td colspan=\"8\" class=\"NormalFett\" nowrap>Distinctions couronnes</td>"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines[at + 2], QStringLiteral("<div align=\"right\" class=\"NormalFett\">1</div>"));
+    EXPECT_EQ(lines.filter(QStringLiteral("Quote de Distinction: (50.00")).size(), 1) << lines.join(u'\n').toStdString();
+}
+
 TEST_F(Statistics, TheGroupRowByReportType)
 {
     participant(1, 1, false);
