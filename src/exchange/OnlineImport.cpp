@@ -533,14 +533,20 @@ void joinSplitSeries(db::Connection& onlineDb, db::Connection& main, qint64 numb
         const qint64 mine = r.at(2).toInt();
         if (exercises.empty() || mine >= length)
             continue;
+        // A complete series another part holds is a series of its own (waiting there for its own
+        // cause), not the beginning of this one.
         qint64 elsewhere = 0;
         std::vector<qint64> parts;
         QStringList paths;
         for (const auto& [part, lines] : other->second) {
+            if (lines >= length)
+                continue;
             elsewhere += lines;
             parts.push_back(part);
             paths << partPath(onlineDb, part);
         }
+        if (parts.empty())
+            continue;
         const QString who = whoIs(main, barcode);
         const QString exercise = exercises.front()->description;
         if (mine + elsewhere <= length) {

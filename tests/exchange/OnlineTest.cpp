@@ -1050,6 +1050,33 @@ TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsN
     EXPECT_EQ(rowsIn(*festivalA, 21) + rowsIn(*festivalA, 22) + rowsIn(*festivalA, 23), 0);
 }
 
+// A complete series another festival keeps (its shooter not found there) is a series of its own: the
+// open festival's series of that passage begun since is neither joined with it nor told as split, and
+// is written once it is complete.
+TEST_F(OnlineWindowTest, ACompleteSeriesElsewhereIsNoPartOfASeriesBegunHere)
+{
+    const auto festivalB = otherFestival(QStringLiteral("(21, 'Tausend', 'Zwei', 2001, 7)"));
+    const QStringList second = series(2001, 2, std::vector<int>(6, 9));
+    writeShots(series(2001, 2, std::vector<int>(6, 8)));
+    oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
+        EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("Tireur avec un code de bar 2001 non trouvé!")));
+    });
+
+    gConnection = festivalB;
+    appendShots(bytesOf(second.mid(0, 3)));
+    auto w = load();
+    // Not anew; the series waiting there not taken; told what waits there.
+    startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+    w->Timer1_Timer();
+    EXPECT_TRUE(results(21, 2).isEmpty());
+    appendShots(bytesOf(second.mid(3)));
+    w->Timer1_Timer();
+    EXPECT_EQ(results(21, 2).size(), 6);
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(logText(w->logPath()).contains(QStringLiteral("partagée"))) << logText(w->logPath()).toStdString();
+}
+
 // One shot-data file read by two festivals at one station: each goes on from its own place, a line
 // read for one is never read for the other, and starting anew clears the festival's own part and
 // log only. Start number 83 is a shooter of both.
