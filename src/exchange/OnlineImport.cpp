@@ -1624,12 +1624,17 @@ void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps)
 void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number)
 {
     // What an earlier version read for it of a start number none of its shooters has: it cannot have
-    // written that, and withholds it no longer.
+    // written that, and withholds it no longer. Start numbers are matched as the transfer matches them.
     QStringList strangers;
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT Coalesce(barcodeID, '') FROM altgelesen WHERE datenbank = ?"),
-                                           {number}))
-        if (!db::exists(main, QStringLiteral("SELECT 1 FROM schuetzen WHERE barcode = ?"), {r.at(0).toString()}))
-            strangers << r.at(0).toString();
+    if (db::exists(onlineDb, QStringLiteral("SELECT 1 FROM altgelesen WHERE datenbank = ?"), {number})) {
+        std::set<QString> barcodes;
+        for (const db::Row& r : main.query(QStringLiteral("SELECT barcode FROM schuetzen WHERE barcode IS NOT NULL")))
+            barcodes.insert(r.at(0).toString());
+        for (const db::Row& r : onlineDb.query(
+                 QStringLiteral("SELECT DISTINCT Coalesce(barcodeID, '') FROM altgelesen WHERE datenbank = ?"), {number}))
+            if (!barcodes.count(r.at(0).toString()))
+                strangers << r.at(0).toString();
+    }
     {
         db::Transaction t(onlineDb);
         for (const QString& barcode : strangers)
