@@ -3,11 +3,13 @@
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "app/FigureTarget.h"
+#include "platform/db/Functions.h"
 #include "platform/db/SchemaText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -222,17 +224,36 @@ void textTieBreakKeys(Connection& c)
     }
 }
 
-// A group of a field named as an earlier group of that field is, as the user reads the names, the same
-// team (white space around a name and the case of its letters are no part of it).
-const QString kSameTeamEarlier = QStringLiteral(
-    "SELECT min(k.gruppenid) FROM gruppen k WHERE k.feldid = g.feldid AND k.gruppenid < g.gruppenid"
-    " AND TRIMSPACE(k.gruppenname) = TRIMSPACE(g.gruppenname) COLLATE VANTREL_NOCASE");
+// The group names as the user reads them (white space around a name and the case of its letters
+// are no part of it): whether a name is stored with white space around it, and each group of a field
+// that reads as the name of an earlier group of that field, with the first such group: the same team.
+struct StoredGroupNames {
+    bool untrimmed = false;
+    std::vector<std::pair<qint64, qint64>> sameTeam; // a later group, the field's first of its name
+};
+StoredGroupNames storedGroupNames(Connection& c)
+{
+    StoredGroupNames g;
+    std::map<std::pair<qint64, QString>, qint64> firstOfName;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT gruppenid, feldid, gruppenname FROM gruppen ORDER BY gruppenid"))) {
+        if (r.at(2).isNull())
+            continue;
+        const QString stored = r.at(2).toString();
+        const QString name = db::trimSpace(stored);
+        g.untrimmed = g.untrimmed || name != stored;
+        if (name.isEmpty() || r.at(1).isNull())
+            continue;
+        const auto [first, fresh] = firstOfName.try_emplace({r.at(1).toInt(), db::noCaseKey(name)}, r.at(0).toInt());
+        if (!fresh)
+            g.sameTeam.emplace_back(r.at(0).toInt(), first->second);
+    }
+    return g;
+}
 
 bool groupsNotAsRead(Connection& c)
 {
-    return db::exists(c, QStringLiteral("SELECT 1 FROM gruppen g WHERE gruppenname <> TRIMSPACE(gruppenname)"
-                                        " OR (TRIMSPACE(gruppenname) <> '' AND (%1) IS NOT NULL)")
-                             .arg(kSameTeamEarlier));
+    const StoredGroupNames g = storedGroupNames(c);
+    return g.untrimmed || !g.sameTeam.empty();
 }
 
 // Every group stored as the user reads its name, and a field's groups of one such name joined into
@@ -241,18 +262,16 @@ bool groupsNotAsRead(Connection& c)
 // once.
 void groupsAsRead(Connection& c)
 {
-    for (const db::Row& r : c.query(QStringLiteral("SELECT g.gruppenid, (%1) FROM gruppen g WHERE TRIMSPACE(g.gruppenname) <> ''"
-                                                   " AND (%1) IS NOT NULL ORDER BY g.gruppenid")
-                                        .arg(kSameTeamEarlier))) {
-        const db::Params pair{r.at(0), r.at(1)};
+    for (const auto& [later, first] : storedGroupNames(c).sameTeam) {
+        const db::Params pair{later, first};
         c.execute(QStringLiteral("UPDATE gruppen SET kanton = (SELECT kanton FROM gruppen WHERE gruppenid = ?1)"
                                  " WHERE gruppenid = ?2 AND coalesce(TRIMSPACE(kanton), '') = ''"),
                   pair);
         c.execute(QStringLiteral("UPDATE gruppendefinition SET gruppenid = ?2 WHERE gruppenid = ?1 AND userid NOT IN"
                                  " (SELECT userid FROM gruppendefinition WHERE gruppenid = ?2 AND userid IS NOT NULL)"),
                   pair);
-        c.execute(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppenid = ?"), {r.at(0)});
-        c.execute(QStringLiteral("DELETE FROM gruppen WHERE gruppenid = ?"), {r.at(0)});
+        c.execute(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppenid = ?"), {later});
+        c.execute(QStringLiteral("DELETE FROM gruppen WHERE gruppenid = ?"), {later});
     }
     c.execute(QStringLiteral("UPDATE gruppen SET gruppenname = TRIMSPACE(gruppenname) WHERE gruppenname <> TRIMSPACE(gruppenname)"));
 }
