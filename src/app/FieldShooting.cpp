@@ -1,6 +1,7 @@
 #include "app/FieldShooting.h"
 
-#include <array>
+#include <QRegularExpression>
+#include <set>
 #include <vector>
 
 namespace fieldshooting {
@@ -18,76 +19,122 @@ bool isFile(db::Connection& conn)
 namespace {
 
 struct NumberInText {
-    QStringView digits;
+    std::optional<int> value; // none: no whole number, or too long for a distance
+    bool own = false;         // not an ordinal, not part of a word
+    bool inMetres = false;    // a unit follows it
+    qsizetype start = 0;
     qsizetype end = 0; // the index right after it
 };
 
+bool digitAt(const QString& text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+}
+
+// A number's whole value in metres: its digits, a separator between them grouping thousands ("3'300",
+// "1.300"); a separator before fewer or more than three digits makes no whole number ("12.5").
+std::optional<int> wholeMetres(QStringView number)
+{
+    QString digits;
+    qsizetype group = -1; // digits since the last separator, -1 before the first
+    for (const QChar c : number) {
+        if (c.isDigit()) {
+            digits += c;
+            if (group >= 0)
+                ++group;
+            continue;
+        }
+        if (group >= 0 && group != 3)
+            return std::nullopt;
+        group = 0;
+    }
+    if ((group >= 0 && group != 3) || digits.size() > 6)
+        return std::nullopt;
+    return digits.toInt();
+}
+
+// What stands right after a number makes it an ordinal or part of a word: a letter ("25e",
+// "50er"), a degree sign ("25°") or a full stop before a blank ("25. Feldschiessen").
+bool ordinalAfter(const QString& text, qsizetype end)
+{
+    if (end >= text.size())
+        return false;
+    const QChar c = text[end];
+    if (c.isLetter() || c == QChar(0x00B0) || c == QChar(0x00BA))
+        return true;
+    return c == QLatin1Char('.') && end + 1 < text.size() && text[end + 1].isSpace();
+}
+
+// Whether a unit of length follows a number's end, after blanks or not, as a word of its own.
+bool unitAfter(const QString& text, qsizetype end)
+{
+    static const QRegularExpression unit(QStringLiteral("\\s*(m|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
+                                                        "(?!\\p{L})"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::UseUnicodePropertiesOption);
+    return unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+}
+
 // The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300")
-// belonging to the number.
+// belonging to the number; a unit right after one ("300m") makes it no part of a word.
 std::vector<NumberInText> numbersIn(const QString& text)
 {
-    auto digit = [&text](qsizetype i) {
-        return i >= 0 && i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
-    };
     auto joins = [&text](qsizetype i) {
         const QChar c = text[i];
         return c == QLatin1Char('\'') || c == QChar(0x2019) || c == QLatin1Char('.') || c == QLatin1Char(',');
     };
     std::vector<NumberInText> numbers;
     for (qsizetype i = 0; i < text.size();) {
-        if (!digit(i)) {
+        if (!digitAt(text, i)) {
             ++i;
             continue;
         }
         qsizetype end = i;
-        while (digit(end) || (digit(end - 1) && digit(end + 1) && joins(end)))
+        while (digitAt(text, end) || (digitAt(text, end - 1) && digitAt(text, end + 1) && joins(end)))
             ++end;
-        numbers.push_back({QStringView(text).mid(i, end - i), end});
+        const bool inMetres = unitAfter(text, end);
+        numbers.push_back({wholeMetres(QStringView(text).mid(i, end - i)), inMetres || !ordinalAfter(text, end), inMetres,
+                           i, end});
         i = end;
     }
     return numbers;
 }
 
-// Whether the number ending at `end` is followed by the unit: "m", after blanks or not, as a word.
-bool inMetres(const QString& text, qsizetype end)
+// Whether the text between two numbers joins them into one list of distances ("25/50", "300 und 50").
+bool joined(QStringView between)
 {
-    while (end < text.size() && text[end] == QLatin1Char(' '))
-        ++end;
-    return end < text.size() && text[end] == QLatin1Char('m') && (end + 1 == text.size() || !text[end + 1].isLetter());
+    static const QRegularExpression joiner(QStringLiteral("^\\s*(/|\\+|&|,|and|und|et|e)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::UseUnicodePropertiesOption);
+    return joiner.match(between.toString()).hasMatch();
 }
 
 } // namespace
 
-bool atThreeHundredMetres(const QString& description)
-{
-    for (const NumberInText& n : numbersIn(description))
-        if (n.digits == QLatin1String("300"))
-            return true;
-    return false;
-}
-
 std::optional<int> distanceOf(const QString& description)
 {
-    static constexpr std::array<int, 3> kDistances = {300, 50, 25};
-    std::optional<int> found;
-    std::optional<int> foundInMetres;
-    bool several = false;
-    bool severalInMetres = false;
-    for (const NumberInText& n : numbersIn(description)) {
-        for (const int d : kDistances) {
-            if (n.digits != QString::number(d))
-                continue;
-            several = several || (found && *found != d);
-            found = d;
-            if (inMetres(description, n.end)) {
-                severalInMetres = severalInMetres || (foundInMetres && *foundInMetres != d);
-                foundInMetres = d;
-            }
-        }
+    const std::vector<NumberInText> numbers = numbersIn(description);
+    // From the last number back: a number names metres when a unit follows it, or when it is joined
+    // to a number that does.
+    std::set<int> named;
+    std::set<int> ownDistances;
+    bool nextInMetres = false;
+    for (size_t i = numbers.size(); i-- > 0;) {
+        const NumberInText& n = numbers[i];
+        const bool inMetres = n.own && n.value
+            && (n.inMetres
+                || (nextInMetres
+                    && joined(QStringView(description).mid(n.end, numbers[i + 1].start - n.end))));
+        if (inMetres)
+            named.insert(*n.value);
+        if (n.own && n.value && (*n.value == 300 || *n.value == 50 || *n.value == 25))
+            ownDistances.insert(*n.value);
+        nextInMetres = inMetres;
     }
-    if (!several)
-        return found;
-    return severalInMetres ? std::nullopt : foundInMetres;
+    const std::set<int>& distances = named.empty() ? ownDistances : named;
+    if (distances.size() != 1)
+        return std::nullopt;
+    return *distances.begin();
 }
 
 } // namespace fieldshooting

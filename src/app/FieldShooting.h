@@ -6,8 +6,8 @@
 #include <optional>
 
 // Field shooting: a festival shot at fixed distances, its database made from a template of its own.
-// The one place that tells whether a file is such a database and whether an exercise is shot at
-// 300 m.
+// The one place that tells whether a file is such a database and which distance an exercise is
+// shot at.
 namespace fieldshooting {
 
 // Whether a database kind (version.dbTemplate) is field shooting: "FS", exactly (case counts).
@@ -15,15 +15,17 @@ bool isKind(const QString& dbTemplate);
 // Whether the file is a field-shooting database, read from its version row.
 bool isFile(db::Connection& conn);
 
-// Whether an exercise's description names the 300 m distance: "300" stands in it as a number of its
-// own, whatever else it holds ("Tir en campagne 300 m 2026"). A number is a run of digits; a
-// separator between two digits ("3'300", "1.300") belongs to it, so 3300 or 1300 is not 300.
-bool atThreeHundredMetres(const QString& description);
-
-// The distance of a field-shooting exercise (300, 50 or 25 m), known as atThreeHundredMetres knows
-// 300 m: the one of them that stands in its description as a number of its own ("Tir en campagne
-// 300 m 2026", "Feldschiessen 2025 50m"); where two of them stand, the one followed by "m"
-// ("25e tir en campagne 300 m"). None when no distance, or no single one, stands there.
+// The distance in metres an exercise's description names, the one reading of every reader: the
+// 300 m rule of the all-figures flag, the stand sheet chosen in multiple entry, the association
+// export and the award cards.
+// - A number followed by a unit ("m", "Meter", "mètres", "metri" …) is the distance; numbers joined
+//   by "/", "+", "&", "," or "and" ("und", "et", "e") before one unit each name one ("25/50 m").
+// - Where none is so named, a number of its own that is 300, 50 or 25 is ("FS 300", "2012 300").
+// - A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300).
+//   It is no number of its own where it is an ordinal or part of a word ("25e", "1er", "25.",
+//   "25°", "50er"), and no distance where it is no whole number ("12.5").
+// - A description that names two distances names none ("Tir 300 m et 50 m"), nor does one without
+//   any ("Tir historique 2026", a year alone).
 std::optional<int> distanceOf(const QString& description);
 
 } // namespace fieldshooting

@@ -86,7 +86,7 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
     }
     if (!fieldShooting || !flag)
         return flag;
-    if (!fieldshooting::atThreeHundredMetres(exerciseDescription))
+    if (fieldshooting::distanceOf(exerciseDescription) != 300)
         return false;
     double total = 0;
     for (const SheetLine& line : lines)

@@ -45,8 +45,8 @@ std::map<qint64, db::Value> figureValues(db::Connection& conn, qint64 exercise);
 // scoring system's series and the recount. Where the program computes it (computesFlag), some
 // passage has a figure target and every line of such a passage hits it (a passage without a target
 // neither sets nor clears it); elsewhere the box as a person ticked it. In a field-shooting database
-// (fieldshooting::isKind) the flag holds only in the 300 m exercise (fieldshooting::
-// atThreeHundredMetres of its description) and only from a total of 54 points, the sum of every line
+// (fieldshooting::isKind) the flag holds only in the 300 m exercise (the distance fieldshooting::
+// distanceOf reads in its description) and only from a total of 54 points, the sum of every line
 // (db::pointSum): the flag grants crown and card whatever the total, and field shooting grants them
 // no lower. figureBySubId: figureValues, read where computed.
 bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,

@@ -61,13 +61,10 @@ AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shoot
             + (check.results.size() > 1 ? QStringLiteral(" (") + r.description + QLatin1Char(')') : QString())
             + QStringLiteral("  ");
 
-    // A field-shooting distance standing in the description is the distance, whatever number stands
-    // beside it (a year); any other description gives its digits.
-    const QString description = (*exerciseRow)[0].toString();
-    const std::optional<int> distance = fieldshooting::distanceOf(description);
-    const QString digits = distance ? QString::number(*distance) : DigitsOnly(description);
-    if (!digits.isEmpty())
-        check.distance = digits + QStringLiteral("m");
+    // The distance the description names, as every reader reads it; none rather than a year, an
+    // ordinal or a number of shots.
+    if (const std::optional<int> distance = fieldshooting::distanceOf((*exerciseRow)[0].toString()))
+        check.distance = QString::number(*distance) + QStringLiteral("m");
 
     for (const ShooterResult& r : check.results) {
         if (r.awards.kranz)

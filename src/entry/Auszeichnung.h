@@ -11,7 +11,7 @@ namespace entry {
 // What one award check found.
 struct AwardCheck {
     std::vector<ShooterResult> results; // each of his results in it, as the ranking judges it; none: no rows
-    QString distance;                   // the digits of the exercise's description and "m"; "" when none
+    QString distance; // the distance its description names (fieldshooting::distanceOf) and "m"; "" when none
     bool ageCategoryMissing = false;
 };
 

@@ -1,0 +1,88 @@
+// One distance per description, read alike by every reader of it: the 300 m rule of the all-figures
+// flag in a field-shooting file, the stand sheet multiple entry chooses there, the association
+// export's distance and the distance printed on the award cards.
+#include "EntryFixture.h"
+
+#include "app/FigureTarget.h"
+#include "entry/Auszeichnung.h"
+#include "exchange/VvaExport.h"
+#include "printing/StandblattDialog.h"
+#include "printing/StandblattOptions.h"
+
+#include <QComboBox>
+
+namespace entry {
+
+namespace {
+
+class Distance : public EntryTest {
+protected:
+    void TearDown() override
+    {
+        gDBTemplate.clear();
+        EntryTest::TearDown();
+    }
+    // Each reader's answer for exercise 10 described so: the flag a person ticked on a sheet of 60
+    // points (held only at 300 m), the sheet chosen, the export's distance and the card's.
+    static QString readers(const QString& description)
+    {
+        gConnection->execute(QStringLiteral("UPDATE uebungen SET description = ? WHERE uebungID = 10"), {description});
+        const bool flag = figures::storedFlag(true, false, {{11, 30.0}, {11, 30.0}}, {}, true, description);
+        printing::frmStandblattEinzel sheet({false, description});
+        const char* sheets[] = {"300 m", "50 m", "25 m"};
+        const int type = sheet.cboStandblatt->currentIndex();
+        const QString chosen = type == printing::Tec300 ? QString::fromLatin1(sheets[0])
+                               : type == printing::Tec50 ? QString::fromLatin1(sheets[1])
+                               : type == printing::Tec25 ? QString::fromLatin1(sheets[2])
+                                                         : QStringLiteral("blank");
+        const int vva = exchange::vvaDistanceOf(description);
+        const QString card = CheckAuszeichnung(*gConnection, 10, 1, true).distance;
+        return QStringLiteral("flag %1, sheet %2, export %3, card %4")
+            .arg(flag ? QStringLiteral("held") : QStringLiteral("no"), chosen,
+                 vva < 0 ? QStringLiteral("none") : QString::fromLatin1(sheets[vva]),
+                 card.isEmpty() ? QStringLiteral("none") : card);
+    }
+};
+
+} // namespace
+
+TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
+{
+    gDBTemplate = QStringLiteral("FS");
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                        " VALUES (1, 10, 12, 6, 2, 60)"));
+    const struct {
+        const char* description;
+        const char* read;
+    } cases[] = {
+        // A number followed by its unit is the distance, whatever else stands there.
+        {"Tir en campagne 2026 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"2026: Feldschiessen 50m", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Tir 50 m (300 Teilnehmer)", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Feldschiessen 25 Meter", "flag no, sheet 25 m, export 25 m, card 25m"},
+        {"Tir à 300 mètres", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Tiro a 50 metri", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Tir à 10 m, 25 coups", "flag no, sheet blank, export none, card 10m"},
+        {"Tir en campagne 3'300 m", "flag no, sheet blank, export none, card 3300m"},
+        // Else a number of its own that is 300, 50 or 25.
+        {"FS 300", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"2012 50", "flag no, sheet 50 m, export 50 m, card 50m"},
+        // An ordinal is no number of its own.
+        {"25e Tir historique 2026", "flag no, sheet blank, export none, card none"},
+        {"25. Feldschiessen 50 m", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"1er tir 300", "flag held, sheet 300 m, export 300 m, card 300m"},
+        // Two distances named: none guessed.
+        {"300 m und 50 m", "flag no, sheet blank, export none, card none"},
+        {"Eidg. Feldschiessen 25/50 m", "flag no, sheet blank, export none, card none"},
+        {"Tir 300 et 50", "flag no, sheet blank, export none, card none"},
+        {"Tir 300m/50m", "flag no, sheet blank, export none, card none"},
+        // No distance: a year alone, another number.
+        {"2026", "flag no, sheet blank, export none, card none"},
+        {"Tir 1300", "flag no, sheet blank, export none, card none"},
+        {"Tir en campagne", "flag no, sheet blank, export none, card none"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(readers(QString::fromUtf8(k.description)).toStdString(), k.read) << k.description;
+}
+
+} // namespace entry
