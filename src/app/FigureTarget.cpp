@@ -100,7 +100,9 @@ bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
     if (computedOnly && !computed)
         return false;
     const std::map<qint64, db::Value> figureBySubId = figureValues(conn, exercise);
-    const bool fieldShooting = fieldshooting::isFile(conn);
+    // A flag a person ticked stands as he ticked it, also in a field-shooting file: the field-shooting
+    // rule judges the flag the program computes.
+    const bool fieldShooting = computed && fieldshooting::isFile(conn);
     const QString description
         = conn.scalar(QStringLiteral("SELECT description FROM uebungen WHERE uebungID = ?"), {exercise}).toString();
     // Each shooter's rows as the lines of his sheet, judged as a save judges them. The box a person

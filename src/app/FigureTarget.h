@@ -53,12 +53,12 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
                 const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
                 const QString& exerciseDescription);
 
-// The flag of every sheet of the exercise taken anew by storedFlag from its stored rows, as a save
-// would store it, one value on every row of the sheet: computed where the program computes it, else
-// the flag of the row the sheet is judged with (sheets::RowWishes; a person ticked it), which in a
-// field-shooting database holds only where the rule lets it. So no sheet earns by it what its
-// judgement did not grant before. Inside the caller's transaction. `computedOnly`: leave an
-// exercise whose flag a person ticks alone and return false.
+// The flag of every sheet of the exercise taken anew from its stored rows, one value on every row of
+// the sheet: where the program computes it, by storedFlag as a save would store it; else the flag of
+// the row the sheet is judged with (sheets::RowWishes; a person ticked it), as it stands, also in a
+// field-shooting database. So no sheet earns by it what its judgement did not grant before, and none
+// loses what a person granted it. Inside the caller's transaction. `computedOnly`: leave an exercise
+// whose flag a person ticks alone and return false.
 bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly);
 
 // Exercises whose flag the program computes and whose programme has no figure target: no sheet of

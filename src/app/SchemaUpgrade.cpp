@@ -398,7 +398,7 @@ const std::vector<Step>& steps()
         // all-figures flag may hold it where the rule does not (a decimal shot under its figure, a
         // field-shooting sheet outside the 300 m exercise or under 54): the same sheet would earn
         // crown and card or nothing by when it was saved. Once in the life of the file every sheet
-        // takes the rule.
+        // takes the rule; a flag a person ticked stands, as the recount command leaves it.
         addField(72, "version", {"aFigurRegel", K::YesNo},
                  [](Connection& c) {
                      for (const db::Row& r : c.query(QStringLiteral("SELECT uebungID FROM uebungen ORDER BY uebungID")))

@@ -382,7 +382,7 @@ TEST_F(Upgrade, EverySheetTakesTheOneFigureRuleOnceInTheLifeOfTheFile)
         QStringList flags; // uebungID|userID|aFigur, one row per sheet
     } cases[] = {
         {"", {"1|1|0", "1|2|-1", "2|1|-1", "2|2|-1", "2|3|-1", "3|1|-1"}},
-        {"FS", {"1|1|0", "1|2|0", "2|1|-1", "2|2|0", "2|3|-1", "3|1|0"}},
+        {"FS", {"1|1|0", "1|2|0", "2|1|-1", "2|2|0", "2|3|-1", "3|1|-1"}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.dbTemplate);

@@ -6,6 +6,7 @@
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "app/Version.h"
+#include "entry/Auszeichnung.h"
 #include "mainwindow/MenuTable.h"
 #include "mainwindow/OpenDatabase.h"
 #include "mainwindow/StatusBar.h"
@@ -326,6 +327,37 @@ TEST_F(OpenDatabase, FieldShootingDatabaseKeepsTheStorageFolderOnTheDesktop)
     EXPECT_TRUE(QFileInfo(AblagePath(elsewhere, "Archiv")).isDir());
     EXPECT_TRUE(w.toolBars->button("tolStandblatt", "Ablageordner")->isEnabled());
     EXPECT_FALSE(w.toolBars->button("tolStandblatt", "ExportVVA")->isEnabled());
+}
+
+// The first open of an older field-shooting file takes every sheet's all-figures flag by the one
+// rule, once; a flag a person ticked (a programme with a result passage) stands, as the recount
+// command, the import, the copy, the merge and the conversion leave it: Roth's 40 points in the 300 m
+// exercise keep the crown and the card the flag grants him.
+TEST_F(OpenDatabase, AnOlderFieldShootingFileKeepsTheFlagAPersonTicked)
+{
+    const QString path = testenv::templateCopy("gewehrFS");
+    sql(path, "ALTER TABLE version DROP COLUMN aFigurRegel;"
+              "INSERT INTO programme (progID, description, auszeich) VALUES (90, 'Tir en campagne', 0);"
+              "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, resschuesse, total)"
+              " VALUES (90, 90, 'Total', -1, 0, 1, 0, 18, 72);"
+              "INSERT INTO uebungen (uebungID, progID, description, Datum, aktiv, mfach) VALUES"
+              " (90, 90, 'Tir en campagne 2025 300 m', '2025-05-30 00:00:00', -1, -1);"
+              "INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte) VALUES (90, 5, 3, 57, 54);"
+              "INSERT INTO sektion (sektionID, description) VALUES (90, 'Tireurs du Lac');"
+              "INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid) VALUES"
+              " (90, 'Roth', 'Vera', '1980-05-17 00:00:00', 6, 90, 3);"
+              "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur) VALUES"
+              " (90, 90, 90, 6, 1, 40, -1, -1, -1);");
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    ASSERT_EQ(gDBPath, path);
+    EXPECT_EQ(testenv::queryRows(path, "SELECT aFigur FROM punkte WHERE uebungID = 90").join(u'|').toStdString(), "-1");
+    EXPECT_EQ(entry::CheckAuszeichnung(*gConnection, 90, 90, true).results.at(0).awards,
+              (evaluation::AwardFlags{true, true, false}));
+    // Once in the life of the file: the step is recorded.
+    EXPECT_EQ(testenv::queryRows(path, "SELECT Count(*) FROM pragma_table_info('version') WHERE name = 'aFigurRegel'")
+                  .join(u'|').toStdString(),
+              "1");
 }
 
 TEST_F(OpenDatabase, NullPasswordAndBarcodeFlagAreRead)
