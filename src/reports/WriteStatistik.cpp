@@ -2,6 +2,7 @@
 
 #include "app/Converters.h"
 #include "evaluation/EvaluationState.h"
+#include "evaluation/WeighedWeapons.h"
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
 
@@ -69,7 +70,7 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
     const QString section = n.keyed ? QStringLiteral("sc.sektionID") : QStringLiteral("NULL");
 
     for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT ra.uebungID, ra.gewehrID, k.KategorieID, ra.resultatber, ra.kranz, ra.karte,"
+             QStringLiteral("SELECT ra.uebungID, ra.gewehrID, k.KategorieID, ra.resultat, ra.kranz, ra.karte,"
                             " ra.akarte, sc.sektionID FROM resultat_auswertung ra"
                             " LEFT JOIN schuetzen sc ON sc.UserID = ra.userID"
                             " LEFT JOIN gewehr g ON g.gewehrID = ra.gewehrID"
@@ -82,7 +83,7 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
         l.gewehrID = int(r.at(1).toInt());
         if (!r.at(2).isNull())
             l.kategorieID = int(r.at(2).toInt());
-        l.resultatber = optDouble(r.at(3));
+        l.resultat = optDouble(r.at(3));
         for (int f = 0; f < 3; ++f)
             l.flag[f] = IsTrue(r.at(4 + f));
         if (n.keyed)
@@ -127,11 +128,13 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
                                                       " ORDER BY description, sektionID")))
         d.sections.emplace_back(r.at(0).toInt(), r.at(1).toString());
 
-    // The participant rows: results above 0, with the shooter's age category, sex and section.
+    // The participant rows: results above 0 that the ranking weighs, with the shooter's age category,
+    // sex and section.
+    const QString weighed = QStringLiteral(" AND ") + evaluation::weighedWeapon(QStringLiteral("ra.gewehrID"));
     for (const db::Row& r : conn.query(QStringLiteral("SELECT ra.uebungID, sc.UserID, sc.alterskatid, sc.frau, sc.sektionID,"
                                                       " ra.userID FROM resultat_auswertung ra LEFT JOIN schuetzen sc"
-                                                      " ON sc.UserID = ra.userID WHERE ra.resultat > 0 AND ra.uebungID ")
-                                           + kInProfile + n.sql,
+                                                      " ON sc.UserID = ra.userID WHERE ra.resultat > 0")
+                                           + weighed + QStringLiteral(" AND ra.uebungID ") + kInProfile + n.sql,
                                        params({scope.auswID}, n))) {
         Data::Participant p;
         p.uebungID = int(r.at(0).toInt());
@@ -154,7 +157,7 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
     for (const db::Row& r : conn.query(QStringLiteral("SELECT g.description, NULL, Count(DISTINCT ra.userID), ") + section
                                            + QStringLiteral(" FROM resultat_auswertung ra"
                                                             " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID")
-                                           + join + QStringLiteral(" WHERE ra.resultat > 0") + n.sql
+                                           + join + QStringLiteral(" WHERE ra.resultat > 0") + weighed + n.sql
                                            + QStringLiteral(" GROUP BY g.description") + group
                                            + QStringLiteral(" ORDER BY g.description"),
                                        n.values))
@@ -162,7 +165,8 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
     for (const db::Row& r : conn.query(QStringLiteral("SELECT DISTINCT ") + section
                                            + QStringLiteral(", ra.userID FROM resultat_auswertung ra"
                                                             " INNER JOIN gewehr g ON g.gewehrID = ra.gewehrID")
-                                           + join + QStringLiteral(" WHERE ra.resultat > 0 AND ra.userID IS NOT NULL") + n.sql,
+                                           + join + QStringLiteral(" WHERE ra.resultat > 0 AND ra.userID IS NOT NULL") + weighed
+                                           + n.sql,
                                        n.values))
         d.weaponShooters.emplace_back(optId(r.at(0)), r.at(1).toInt());
     const QString ammunition = QStringLiteral(
@@ -171,7 +175,7 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
     const auto sums = [&](const QString& value, const QString& from, std::vector<Data::Sum>& out) {
         for (const db::Row& r : conn.query(QStringLiteral("SELECT m.description, m.kaliber, ") + value
                                                + QStringLiteral(", ") + section + ammunition + from
-                                               + QStringLiteral(" WHERE ra.resultat > 0") + n.sql
+                                               + QStringLiteral(" WHERE ra.resultat > 0") + weighed + n.sql
                                                + QStringLiteral(" GROUP BY m.description, m.kaliber") + group
                                                + QStringLiteral(" ORDER BY m.description, m.kaliber"),
                                            n.values))
@@ -186,9 +190,12 @@ StatisticsData loadStatisticsData(db::Connection& conn, const StatisticsScope& s
 
 namespace {
 
+// A result of the page: one the ranking weighs (its shooter, weapon and category exist) with points
+// above 0, the gate every distinction passes. A result the profile weighs to 0 or to nothing (a
+// weapon factor of 0) is one: the list prints it with the distinction its points reached.
 bool counted(const Data::Result& l)
 {
-    return l.resultatber && *l.resultatber > 0;
+    return l.kategorieID && l.resultat && *l.resultat > 0;
 }
 
 struct Member {
@@ -205,8 +212,7 @@ void spacer(ReportFile& file)
 void writeMember(ReportFile& file, const StatisticsScope& scope, const Member& m, const Data& data)
 {
     const std::vector<Data::Limit> none;
-    // Distinctions of the profile's participants, as its quotas count them: a result the profile
-    // weighs to nothing keeps the distinction its points reached, but takes no part here.
+    // Every distinction the ranking handed out, as its quotas and bands count them.
     qint64 headline = 0;
     for (const Data::Result& l : data.results)
         headline += l.flag[m.flag] && counted(l) && inScope(scope, l.sektionID) ? 1 : 0;
@@ -261,7 +267,28 @@ void writeMember(ReportFile& file, const StatisticsScope& scope, const Member& m
                     ages[*l.limit[m.flag]] << Html(l.kurz);
             for (const auto& [limit, kurz] : ages)
                 limits.push_back(limit);
-            if (!limits.empty()) {
+            // The category's results and distinctions, and its distinctions by band: the band of
+            // the points the limits were applied to.
+            qint64 nc = 0, kc = 0;
+            std::vector<qint64> bands(limits.size(), 0);
+            for (const Data::Result* l : rows) {
+                if (l->kategorieID != kategorieID || !counted(*l))
+                    continue;
+                ++nc;
+                if (!l->flag[m.flag])
+                    continue;
+                ++kc;
+                const int band = bandOf(*l->resultat, limits);
+                if (band >= 0)
+                    ++bands[size_t(band)];
+            }
+            qint64 inBands = 0;
+            for (const qint64 b : bands)
+                inBands += b;
+            // Distinctions below every limit (all figures hit), between two bands or of a category
+            // without limits: a row of their own, so that the bands add up to the category's total.
+            const qint64 outside = kc - inBands;
+            if (!limits.empty() || outside > 0) {
                 QStringList weapons;
                 if (const auto w = data.weaponsOf.find(c.text); w != data.weaponsOf.end())
                     for (const Data::Weapon& g : w->second) {
@@ -273,31 +300,16 @@ void writeMember(ReportFile& file, const StatisticsScope& scope, const Member& m
                             }
                         weapons << Html(g.description) + QStringLiteral(" (") + quotaText(kw, nw) + QStringLiteral("%)");
                     }
-                qint64 nc = 0, kc = 0;
-                std::vector<qint64> bands(limits.size(), 0);
-                for (const Data::Result* l : rows) {
-                    if (l->kategorieID != kategorieID)
-                        continue;
-                    if (counted(*l)) {
-                        ++nc;
-                        kc += l->flag[m.flag] ? 1 : 0;
-                    }
-                    if (l->flag[m.flag] && l->resultatber) {
-                        const int band = bandOf(*l->resultatber, limits);
-                        if (band >= 0)
-                            ++bands[size_t(band)];
-                    }
-                }
-                qint64 total = 0;
+                const QString categoryCell = QStringLiteral("<td width=\"350\">Catégorie ") + Html(c.text)
+                    + QStringLiteral(" (") + quotaText(kc, nc) + QStringLiteral("%), ") + weapons.join(QStringLiteral(", "))
+                    + QStringLiteral("</td>");
+                const QString totalCell = QStringLiteral("<td width=\"50\"><div align=\"right\">") + QString::number(kc)
+                    + QStringLiteral("</div></td>");
                 for (size_t i = 0; i < limits.size(); ++i) {
                     const double limit = *limits[i];
-                    total += bands[i];
                     file.lines({
                         QStringLiteral("<tr class=\"Normal\">"),
-                        i == 0 ? QStringLiteral("<td width=\"350\">Catégorie ") + Html(c.text) + QStringLiteral(" (")
-                                     + quotaText(kc, nc) + QStringLiteral("%), ") + weapons.join(QStringLiteral(", "))
-                                     + QStringLiteral("</td>")
-                               : QStringLiteral("<td width=\"350\"></td>"),
+                        i == 0 ? categoryCell : QStringLiteral("<td width=\"350\"></td>"),
                         QStringLiteral("<td width=\"20\">") + scope.texts.with + QStringLiteral("</td>"),
                         QStringLiteral("<td width=\"30\"><div align=\"right\">") + NumberText(limit)
                             + QStringLiteral("</div></td>"),
@@ -308,12 +320,20 @@ void writeMember(ReportFile& file, const StatisticsScope& scope, const Member& m
                         QStringLiteral("<td width=\"50\">(") + ages[limit].join(u'/') + QStringLiteral(")</td>"),
                         QStringLiteral("<td width=\"50\"><div align=\"right\">") + QString::number(bands[i])
                             + QStringLiteral("</div></td>"),
-                        i + 1 == limits.size() ? QStringLiteral("<td width=\"50\"><div align=\"right\">")
-                                                     + QString::number(total) + QStringLiteral("</div></td>")
-                                               : QStringLiteral("<td width=\"50\">&nbsp;</td>"),
+                        i + 1 == limits.size() && outside == 0 ? totalCell : QStringLiteral("<td width=\"50\">&nbsp;</td>"),
                         QStringLiteral("</tr>"),
                     });
                 }
+                if (outside > 0)
+                    file.lines({
+                        QStringLiteral("<tr class=\"Normal\">"),
+                        limits.empty() ? categoryCell : QStringLiteral("<td width=\"350\"></td>"),
+                        QStringLiteral("<td colspan=\"6\">") + scope.texts.outsideBands + QStringLiteral("</td>"),
+                        QStringLiteral("<td width=\"50\"><div align=\"right\">") + QString::number(outside)
+                            + QStringLiteral("</div></td>"),
+                        totalCell,
+                        QStringLiteral("</tr>"),
+                    });
             }
             file.lines({QStringLiteral("<tr>"), QStringLiteral("<td colspan=\"9\"><hr size=\"1\"></td>"),
                         QStringLiteral("</tr>")});

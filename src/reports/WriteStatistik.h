@@ -25,6 +25,7 @@ struct StatisticsTexts {
     QString crownQuota = QStringLiteral(" Quote de Distinction: ");
     QString cardQuota = QStringLiteral(" Quote de distinction: ");
     QString with = QStringLiteral("mit"); // before a band's limit
+    QString outsideBands = QStringLiteral("hors des tranches de points");
     QString statistics = QStringLiteral("Statistique:");
     QString women = QStringLiteral("Dames=");
     QString shooters = QStringLiteral("Total de tireurs");
@@ -76,7 +77,7 @@ struct StatisticsData {
         int uebungID = 0;
         int gewehrID = 0;
         std::optional<int> kategorieID; // the category of its weapon, when shooter, weapon and category exist
-        std::optional<double> resultatber;
+        std::optional<double> resultat; // its points, which the limits apply to
         bool flag[3] = {false, false, false}; // kranz, karte, akarte
         std::optional<qint64> sektionID;
     };

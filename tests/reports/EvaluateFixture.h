@@ -95,20 +95,30 @@ protected:
         settings::set(setting::Ort, QStringLiteral("1173 Féchy"));
         ui.setNow(QDateTime(QDate(2024, 6, 1), QTime(10, 30)));
         openEmpty();
-        exec(QString::fromUtf8(kEvaluateFestival));
-        for (const Sheet& s : kEvaluateSheets) {
-            int pos = 0;
-            for (int shot : s.shots)
-                gConnection->execute(
-                    QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss,"
-                                   " kranz, karte, oldwert) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {s.user, s.uebung, s.sub, s.gewehr, ++pos, shot, 7, s.kranz ? -1 : 0, s.karte ? -1 : 0,
-                     s.oldwert ? db::Value(*s.oldwert) : db::Value()});
-        }
+        seedFestival();
         LadenListen();
         // The press dialog that the window installs is taken away: a test that wants the press
         // question installs a dialog of its own.
         gPressDialog = nullptr;
+    }
+
+    // The festival the window opens on; a test of a festival of its own writes that one.
+    virtual void seedFestival()
+    {
+        exec(QString::fromUtf8(kEvaluateFestival));
+        for (const Sheet& s : kEvaluateSheets)
+            sheet(s);
+    }
+    // One stand sheet's rows, a row per shot.
+    void sheet(const Sheet& s)
+    {
+        int pos = 0;
+        for (int shot : s.shots)
+            gConnection->execute(
+                QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss,"
+                               " kranz, karte, oldwert) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {s.user, s.uebung, s.sub, s.gewehr, ++pos, shot, 7, s.kranz ? -1 : 0, s.karte ? -1 : 0,
+                 s.oldwert ? db::Value(*s.oldwert) : db::Value()});
     }
 
     // Installs a press dialog that runs `show` in place of frmPresse.

@@ -152,9 +152,9 @@ TEST_F(Statistics, TheSectionFilterAndTheRowConditionNarrowEveryCount)
     }
 }
 
-// A distinction on a result the profile weighs to nothing (a weapon factor of 0) is no participant's:
-// the total of distinctions is the quota's, as the result bands are.
-TEST_F(Statistics, ADistinctionOnAResultWeighedToNothingIsNotCounted)
+// A distinction on a result the profile weighs to nothing (a weapon factor of 0) is handed out as any
+// other: the total of distinctions counts it, and so does the quota, of the results by their points.
+TEST_F(Statistics, ADistinctionOnAResultWeighedToNothingIsCountedAsTheListHandsItOut)
 {
     exec(QStringLiteral("DELETE FROM schuetzen"));
     for (int i = 0; i < 3; ++i)
@@ -166,8 +166,8 @@ TEST_F(Statistics, ADistinctionOnAResultWeighedToNothingIsNotCounted)
     const QStringList lines = file.content();
     const qsizetype at = lines.indexOf(QStringLiteral("<td colspan=\"8\" class=\"NormalFett\" nowrap>Distinctions couronnes</td>"));
     ASSERT_GE(at, 0);
-    EXPECT_EQ(lines[at + 2], QStringLiteral("<div align=\"right\" class=\"NormalFett\">1</div>"));
-    EXPECT_EQ(lines.filter(QStringLiteral("Quote de Distinction: (50.00")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[at + 2], QStringLiteral("<div align=\"right\" class=\"NormalFett\">2</div>"));
+    EXPECT_EQ(lines.filter(QStringLiteral("Quote de Distinction: (66.67")).size(), 1) << lines.join(u'\n').toStdString();
 }
 
 TEST_F(Statistics, TheGroupRowByReportType)

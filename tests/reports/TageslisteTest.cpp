@@ -519,7 +519,8 @@ TEST_F(DayStatistics, PerSectionRefusalsAndASectionWithoutLeague)
 namespace {
 
 // Limits 85 for one age category and 83 for two in category D, none in category A, results at
-// 85, 84.5, 83 and 82.9 with a crown each: the levels 85 and 83 (84.5 in 83's level, 82.9 in none).
+// 85, 84.5, 83 and 82.9 points with a crown each: the levels 85 and 83 (84.5 in 83's level), and the
+// crown of 82.9 in category A on a row of its own, in no level.
 TEST_F(DayStatistics, LevelsOfTheDayMatchTheirGoldenFile)
 {
     exec(QStringLiteral("DELETE FROM kranz WHERE progID = 1;"
@@ -529,6 +530,7 @@ TEST_F(DayStatistics, LevelsOfTheDayMatchTheirGoldenFile)
     exec(QStringLiteral("UPDATE punkte SET gewehrID = 4 WHERE uebungID = 1 AND userID IN (1, 2)"));
     ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
     exec(QStringLiteral("UPDATE resultat_auswertung SET kranz = -1, karte = -1,"
+                        " resultat = CASE userID WHEN 1 THEN 85 WHEN 2 THEN 84.5 WHEN 3 THEN 83 ELSE 82.9 END,"
                         " resultatber = CASE userID WHEN 1 THEN 85 WHEN 2 THEN 84.5 WHEN 3 THEN 83 ELSE 82.9 END"
                         " WHERE uebungID = 1"));
     ASSERT_TRUE(reports::EmptyReports().isEmpty());

@@ -1,0 +1,225 @@
+// Every paper counts the distinctions the ranking hands out, on the smallest festival that shows
+// each: one exercise of five shots, one section, two shooters and a festival of one evaluation.
+// What is counted is read off the papers as a club prints them: the ranking list, the festival
+// report of the competition evaluation, the statistics of the same profile and the day list's
+// statistics, beside the award window, the control list and the receipt at the range.
+#include "EvaluateFixture.h"
+
+#include "entry/Auszahlung.h"
+#include "entry/Auszeichnung.h"
+#include "entry/EntryState.h"
+#include "entry/Kontrollliste.h"
+#include "payments/CompetitionEvaluation.h"
+#include "reports/WriteTageslisteStatistik.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Roth Vera shoots with the standard rifle (category A), Zaugg Rudolf with the free rifle; both Elite
+// (E) and of course type "Cours 1". The exercise is on sale at the range (a receipt pays the special
+// card reached without the wish, Fr. 20). The festival "Fête 2026" has one evaluation, of profile 1,
+// whose awards count.
+const char* kSmallFestival = R"sql(
+INSERT INTO wertung (wertungID, description, wertung) VALUES (1, 'A10', 10);
+INSERT INTO programme (progID, description, auszeich) VALUES (1, 'Cible', 0);
+INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, auswerten_alle) VALUES
+    (1, 1, 'Coups', 0, -1, 1, 5, -1);
+INSERT INTO uebungen (uebungID, progID, description, Datum, aktiv, mfach, vTabelle) VALUES
+    (1, 1, 'Cible', '2026-05-09 00:00:00', -1, -1, 7);
+INSERT INTO sektion (sektionID, description, verein) VALUES (1, 'Tireurs du Lac', '01VD0002');
+INSERT INTO schuetzen (UserID, namen, vorname, typ, gewehrID, sektionID, alterskatid, mann) VALUES
+    (1, 'Roth', 'Vera', 'Cours 1', 1, 1, 3, 0), (2, 'Zaugg', 'Rudolf', 'Cours 1', 2, 1, 3, -1);
+INSERT INTO bargaben (bargabenID, description, akarte) VALUES (7, 'Carte spéciale', -1);
+INSERT INTO subpunktweise (bargabenID, punkte, bis, gewehrID, preis) VALUES (7, 0, 0, 0, 20);
+INSERT INTO auswertung (auswID, description, report, schuetzen, streich, pro, stellen, divisor, kat, styp, splatzausw,
+                        alterID, alteridUnd, abbrechen, detail, nullwert) VALUES
+    (1, 'Cible 2026', 1, '(Tous les tireurs)', 0, 0, 1, 0, 0, '(Pas défini)', '(Toutes les places de tir)',
+     0, 0, 100, 0, 0);
+INSERT INTO subauswertung (subID, auswID, uebungID, namesumme, auswkranz, gewehr, auswsektion) VALUES
+    (1, 1, 1, 'Default', -1, -1, 0);
+INSERT INTO wettkampf (wettkampfID, description, AuszeichnungMehrfach) VALUES (1, 'Fête 2026', 3);
+INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 10);
+INSERT INTO bargaben (bargabenID, description) VALUES (1, 'Rangs');
+INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 5, 0);
+INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, munition, sponsor, anwendf, proanw,
+                          prorang, prodoppel, wettlink, reihe, rangliste, plotten, abrplot, zaehlen) VALUES
+    (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1, -1);
+)sql";
+
+// The window side of a competition run.
+class Host : public payments::CompetitionHost {
+public:
+    void clearProtocol() override { lines.clear(); }
+    void addProtocolLine(const QString& line) override { lines << line; }
+    void addSuccessLine(const QString&) override {}
+    void showEvaluationPage() override {}
+    int profileNodeCount() const override { return 1; }
+    void setHourglass() override {}
+    void restoreCursor() override {}
+    int protocolCount() const override { return int(lines.size()); }
+    void reportsChanged() override {}
+    QStringList lines;
+};
+
+// Lines as one text, for a readable failure.
+std::string joinedLines(const QStringList& lines)
+{
+    return lines.join(u'\n').toStdString();
+}
+
+// The text of an HTML cell's line, its tags left out.
+QString cellText(const QString& line)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    return QString(line).remove(tags).remove(QStringLiteral("&nbsp;")).trimmed();
+}
+
+class DistinctionCounts : public EvaluateTest {
+protected:
+    void seedFestival() override { exec(QString::fromUtf8(kSmallFestival)); }
+
+    // The ranking's flags of a shooter: "kranz karte", none when the ranking has no row of his.
+    static std::string ranked(int user)
+    {
+        const std::optional<db::Row> r = gConnection->queryOne(
+            QStringLiteral("SELECT kranz, karte FROM resultat_auswertung WHERE userID = ? AND uebungID = 1"), {user});
+        return r ? QStringLiteral("%1 %2").arg(r->at(0).toBool()).arg(r->at(1).toBool()).toStdString() : "none";
+    }
+    // The distinctions the ranking list prints beside the shooter's name ("CO CA"), "-" for none.
+    std::string listed(const QString& name) const
+    {
+        const QStringList lines = reportLines(QStringLiteral("Cible2026.html"));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(name)) {
+                QStringList marks;
+                for (qsizetype j = i; j < lines.size() && j < i + 12 && !lines[j].startsWith(QStringLiteral("</tr")); ++j)
+                    for (const char* mark : {" CO", " CA"})
+                        if (lines[j].contains(QLatin1String(mark)))
+                            marks << QString::fromLatin1(mark).trimmed();
+                return marks.isEmpty() ? "-" : marks.join(u' ').toStdString();
+            }
+        return "not listed";
+    }
+    // The award window's and the control list's judgement of a shooter's result with a weapon, and
+    // his receipt.
+    static QStringList atTheRange(int user, int weapon)
+    {
+        gAnzKranz = 0;
+        gAnzKarte = 0;
+        gAnzAKarte = 0;
+        entry::CheckAuszeichnung(*gConnection, 1, user, true);
+        entry::KranzKarteCheck check(*gConnection, entry::readControlList(*gConnection));
+        const entry::KranzKarteCheck::Result listed = check.check(1, user, weapon);
+        QStringList paid;
+        for (const entry::Payout& p : entry::shooterPayouts(*gConnection, user))
+            paid << entry::centsText(p.cents);
+        return {QStringLiteral("window %1 %2").arg(gAnzKranz > 0).arg(gAnzKarte > 0),
+                QStringLiteral("control list %1 %2").arg(listed.kranz).arg(listed.karte),
+                QStringLiteral("receipt ") + (paid.isEmpty() ? QStringLiteral("-") : paid.join(u' '))};
+    }
+    // The festival report's figures of the competition evaluation: each label with its value.
+    QStringList festivalReport(const std::vector<const char*>& labels)
+    {
+        Host host;
+        const payments::RunEnd end = payments::EvaluateCompetition(*gConnection, window().auswContext, host, 1);
+        if (end != payments::RunEnd::Done)
+            return {QStringLiteral("the competition run ended %1: ").arg(int(end)) + host.lines.join(u'|')};
+        const QStringList lines = reportLines(QStringLiteral("Fête2026.html"));
+        QStringList out;
+        for (const char* label : labels) {
+            const qsizetype at = lines.indexOf(QStringLiteral("<td width=\"200\">") + QString::fromUtf8(label)
+                                               + QStringLiteral("</td>"));
+            out << QString::fromUtf8(label) + QLatin1Char(' ')
+                    + (at < 0 ? QStringLiteral("missing") : cellText(lines.value(at + 1)));
+        }
+        return out;
+    }
+    // A statistics page's distinction sections as a club reads them: each section's heading with its
+    // count, each exercise's heading, and each band row as its cells from the limit on (limit, upper
+    // bound, ages, count, total), a category's first row with the category's text before them.
+    static QStringList distinctions(const QStringList& lines)
+    {
+        QStringList out;
+        const qsizetype end = lines.indexOf(QStringLiteral("<td width=\"250\" class=\"NormalFett\">Statistique:</td>"));
+        for (qsizetype i = 0; i < end; ++i) {
+            const QString& l = lines[i];
+            if (l.contains(QStringLiteral("nowrap>Distinction")))
+                out << cellText(l) + QLatin1Char(' ') + cellText(lines[i + 2]);
+            else if (l.contains(QStringLiteral("bgcolor=\"#EFEDED\" class=\"NormalFett\"")))
+                out << QStringLiteral("  ") + cellText(l);
+            else if (l == QStringLiteral("<tr class=\"Normal\">")) {
+                QStringList cells;
+                for (qsizetype j = i + 1; j < lines.size() && lines[j] != QStringLiteral("</tr>"); ++j)
+                    cells << cellText(lines[j]);
+                out << QStringLiteral("    ") + cells.join(u'|');
+            }
+        }
+        return out;
+    }
+    // The statistics of profile 1, as the evaluate command writes them.
+    QStringList statistics()
+    {
+        exec(QStringLiteral("UPDATE auswertung SET statistik = -1 WHERE auswID = 1"));
+        const bool written = evaluate(QStringLiteral("Ausw1"));
+        exec(QStringLiteral("UPDATE auswertung SET statistik = 0 WHERE auswID = 1"));
+        if (!written)
+            return {QStringLiteral("the run failed")};
+        return distinctions(reportLines(QStringLiteral("Cible2026.html")));
+    }
+    // The day list's statistics of every day, after an evaluation of profile 1.
+    QStringList dayStatistics()
+    {
+        if (!evaluate(QStringLiteral("Ausw1")))
+            return {QStringLiteral("the run failed")};
+        if (!reports::WriteTageslisteStatistik(*gConnection, window().auswContext, {reports::DayEntry{}, true}))
+            return {QStringLiteral("no day statistics")};
+        return distinctions(reportLines(QStringLiteral("Cible2026.html")));
+    }
+};
+
+} // namespace
+
+// Roth's 46 earns crown and card (limits of category A for Elite: 45 and 40; the Juniors' left at
+// 0) whatever the profile's weapon factor weighs it to; Zaugg's 30 with all figures hit earns the
+// crown by the figures, below every limit of his category D. The statistics and the day list's
+// statistics count both crowns and the card, as the list and the festival report do, each crown in
+// the band of the points its limit was applied to, and the one below every band on a row of its own.
+TEST_F(DistinctionCounts, TheStatisticsCountTheDistinctionsTheListHandsOut)
+{
+    exec(QStringLiteral("INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+                        " (1, 1, 3, 45, 40, NULL), (1, 1, 2, 0, 0, NULL), (1, 4, 3, 45, 40, NULL);"
+                        "UPDATE schuetzen SET gewehrID = 3 WHERE UserID = 2;"));
+    sheet({1, 1, 1, 1, {10, 9, 9, 9, 9}, true, true});
+    sheet({2, 1, 1, 3, {6, 6, 6, 6, 6}, true, false});
+    exec(QStringLiteral("UPDATE punkte SET aFigur = -1 WHERE userID = 2"));
+    const QStringList expected = {
+        "Distinctions couronnes 2",
+        "  Cible 09.05.2026 Quote de Distinction: (100.00%)",
+        "    Catégorie A (100.00%), Fusil libre (0.00%), Fusil standard (100.00%)|mit|45|-||Points|(E)|1|",
+        "    |mit|0|-|44|Points|(J)|0|1",
+        "    Catégorie D (100.00%), Fass 57/03 (100.00%), Mousqueton (0.00%)|mit|45|-||Points|(E)|0|",
+        "    |hors des tranches de points|1|1",
+        "Distinctions cartes: 1",
+        "  Cible 09.05.2026 Quote de distinction: (50.00%)",
+        "    Catégorie A (100.00%), Fusil libre (0.00%), Fusil standard (100.00%)|mit|40|-||Points|(E)|1|",
+        "    |mit|0|-|39|Points|(J)|0|1",
+        "    Catégorie D (0.00%), Fass 57/03 (0.00%), Mousqueton (0.00%)|mit|40|-||Points|(E)|0|0",
+    };
+    for (const char* factor : {"100", "50", "0"}) {
+        SCOPED_TRACE(factor);
+        exec(QStringLiteral("UPDATE gewehr SET faktor = %1 WHERE gewehrID = 1").arg(QLatin1String(factor)));
+        ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+        EXPECT_EQ(listed(QStringLiteral("Roth Vera")), "CO CA");
+        EXPECT_EQ(listed(QStringLiteral("Zaugg Rudolf")), "CO");
+        EXPECT_EQ(joinedLines(festivalReport({"Couronnes simple", "Carte simple", "Total des distinctions"})),
+                  "Couronnes simple 2\nCarte simple 1\nTotal des distinctions 3");
+        EXPECT_EQ(joinedLines(statistics().mid(0, expected.size())), joinedLines(expected));
+        // The day list's statistics: the same rows in its own words.
+        QStringList day = expected;
+        day.replaceInStrings(QStringLiteral("Distinctions couronnes"), QStringLiteral("Distinctions (couronnes)"));
+        day.replaceInStrings(QStringLiteral("Distinctions cartes:"), QStringLiteral("Distinctions (Cartes)"));
+        day.replaceInStrings(QStringLiteral("|mit|"), QStringLiteral("|avec|"));
+        EXPECT_EQ(joinedLines(dayStatistics().mid(0, day.size())), joinedLines(day));
+    }
+}
