@@ -6,6 +6,7 @@
 #include "entry/ShooterResult.h"
 #include "evaluation/AwardLimitTable.h"
 #include "evaluation/ExerciseCount.h"
+#include "evaluation/WeighedWeapons.h"
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/WaitCursor.h"
 #include "platform/db/Functions.h"
@@ -430,7 +431,9 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
         db::Value description;
     };
     std::unordered_map<qint64, Weapon> weapons;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID, description FROM gewehr")))
+    // Only the weapons a result can be weighed under: a result under another is none.
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID, description FROM gewehr WHERE ")
+                                       + evaluation::weighedWeapon(QStringLiteral("gewehrID"))))
         weapons.emplace(r.at(0).toInt(),
                         Weapon{r.at(1).isNull() ? std::nullopt : std::optional<int>(int(r.at(1).toInt())), r.at(2)});
     struct Shooter {
@@ -593,7 +596,7 @@ std::shared_ptr<KranzKarteCheck::Known> readResults(db::Connection& conn, Unprin
         if (!pair.shooter->unprinted)
             continue;
         const std::vector<evaluation::CountedRow> counted = count(p, false);
-        // A result under a weapon that is gone is no result, as in the ranking.
+        // A result the ranking cannot weigh (its weapon gone or without a category) is none.
         const auto withWeapon = [&weapons](std::vector<evaluation::WeaponResult> results) {
             std::erase_if(results, [&weapons](const evaluation::WeaponResult& r) { return !weapons.count(r.gewehrID); });
             return results;

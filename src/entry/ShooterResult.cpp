@@ -2,6 +2,7 @@
 
 #include "evaluation/AwardLimitTable.h"
 #include "evaluation/ExerciseCount.h"
+#include "evaluation/WeighedWeapons.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,8 +46,11 @@ std::vector<ShooterResult> shooterResults(db::Connection& conn, qint64 exercise,
     // weapon he entered rows with.
     std::vector<std::pair<qint64, ShooterResult>> found;
     for (const evaluation::WeaponResult& r : results) {
-        const std::optional<db::Row> weapon =
-            conn.queryOne(QStringLiteral("SELECT kategorieID, description FROM gewehr WHERE gewehrID = ?"), {r.gewehrID});
+        // A result the ranking cannot weigh (its weapon gone or without a category) is none.
+        const std::optional<db::Row> weapon = conn.queryOne(
+            QStringLiteral("SELECT kategorieID, description FROM gewehr WHERE gewehrID = ? AND ")
+                + evaluation::weighedWeapon(QStringLiteral("gewehrID")),
+            {r.gewehrID});
         if (!weapon)
             continue;
         ShooterResult s;

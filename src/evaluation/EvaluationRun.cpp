@@ -1178,18 +1178,18 @@ void EvaluationRun::weigh(const SubProfile& sp, const Exercise& ex)
     for (ResultRow& row : m_results) {
         if (row.zufall != runZufall || row.uebungID != ex.uebungID)
             continue;
+        // A result under a weapon that is gone or without a category cannot be weighed: no result.
+        const std::optional<int> kategorieID = categoryOf(row.gewehrID);
+        if (!kategorieID)
+            continue;
         const auto weapon = m_weapons.find(row.gewehrID);
-        if (weapon == m_weapons.end() || !weapon->second.kategorieID)
-            continue;
-        const auto category = m_categories.find(*weapon->second.kategorieID);
-        if (category == m_categories.end())
-            continue;
+        const auto category = m_categories.find(*kategorieID);
 
         double faktorkranz = 1.0;
         if (sp.setkranz) {
             const auto shooter = m_shooters.find(row.userID);
             const int alter = shooter == m_shooters.end() ? 0 : shooter->second.alterskatid;
-            const auto limit = limits.find({*weapon->second.kategorieID, alter});
+            const auto limit = limits.find({*kategorieID, alter});
             const CrownLimit state = classifyCrownLimit(limit != limits.end(),
                                                         limit != limits.end() ? limit->second : std::nullopt);
             if (state == CrownLimit::NotPositive) {
@@ -1244,19 +1244,17 @@ void EvaluationRun::SetAuszeichnungen(bool auswkranz, int uebungID)
     // Judged by the raw result alone, as every output without a run judges it (the award check,
     // cards, control list, receipt, competition): a weighting that takes a result to 0 or none (a
     // weapon factor of 0 or blank) ranks it, it does not undo the distinction its points reached.
+    // A result the ranking cannot weigh (its weapon gone or without a category) is none, also where
+    // the programme awards by course type.
     for (ResultRow& row : m_results) {
         if (row.uebungID != uebungID)
             continue;
         const auto shooter = m_shooters.find(row.userID);
         if (shooter == m_shooters.end())
             continue;
-        std::optional<int> kategorieID;
-        if (!limits.byType()) {
-            const auto weapon = m_weapons.find(row.gewehrID);
-            if (weapon == m_weapons.end())
-                continue;
-            kategorieID = weapon->second.kategorieID;
-        }
+        const std::optional<int> kategorieID = categoryOf(row.gewehrID);
+        if (!kategorieID)
+            continue;
         const WishKey* w = wishes.find(row.userID);
         if (!w || !row.resultat)
             continue;

@@ -181,6 +181,7 @@ private:
     Exercise loadExercise(int uebungID);
     void markShootingPlaces(const SubProfile& sp);
     const std::vector<RunShooter>& runShooters();
+    // The category of a weapon a result can be weighed under (WeighedWeapons.h); none otherwise.
     std::optional<int> categoryOf(int gewehrID) const;
     void exerciseStage(const SubProfile& sp);
     // checksOnly: an earlier counting of the exercise for the same shooters and rules gave the

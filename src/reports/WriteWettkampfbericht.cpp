@@ -6,6 +6,7 @@
 #include "evaluation/competition/CompetitionState.h"
 #include "evaluation/competition/CompetitionTables.h"
 #include "evaluation/competition/Settlement.h"
+#include "evaluation/WeighedWeapons.h"
 #include "platform/db/Functions.h"
 #include "platform/shell/TextFile.h"
 #include "reports/ReportFormat.h"
@@ -180,8 +181,10 @@ void statistics(db::Connection& conn, ReportFile& f, const CompetitionShooters& 
         QString description;
         bool hasDescription = false;
     };
+    // Only the weapons a result can be weighed under: a result under another is none.
     std::map<qint64, Weapon> weaponRows;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, munID, description FROM gewehr")))
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, munID, description FROM gewehr WHERE ")
+                                       + evaluation::weighedWeapon(QStringLiteral("gewehrID"))))
         weaponRows[r.at(0).toInt()] = {r.at(1), r.at(2).toString(), !r.at(2).isNull()};
 
     // Every result of the competition in one read. From it: the awards per shooter of the evaluations
@@ -222,6 +225,11 @@ void statistics(db::Connection& conn, ReportFile& f, const CompetitionShooters& 
             return v.toInt();
         };
         while (results.step()) {
+            bool hasWeapon = false;
+            const qint64 weaponID = whole(3, hasWeapon);
+            const auto weapon = hasWeapon ? weaponRows.find(weaponID) : weaponRows.end();
+            if (weapon == weaponRows.end())
+                continue;
             bool hasExercise = false;
             bool counted = false;
             bool hasEvaluation = false;
@@ -251,13 +259,6 @@ void statistics(db::Connection& conn, ReportFile& f, const CompetitionShooters& 
             std::vector<qint64>& all = usersPer[exercise];
             if (counted)
                 all.push_back(user);
-            bool hasWeapon = false;
-            const qint64 weaponID = whole(3, hasWeapon);
-            if (!hasWeapon)
-                continue;
-            const auto weapon = weaponRows.find(weaponID);
-            if (weapon == weaponRows.end())
-                continue;
             std::vector<qint64>& byWeapon = usersPerWeapon[{exercise, weapon->first}];
             if (counted)
                 byWeapon.push_back(user);

@@ -180,6 +180,55 @@ protected:
 
 } // namespace
 
+// A programme that judges crowns by the shooter's course type (limits of "Cours 1": crown 45, card
+// 40, special card 48): Roth's 50 with the standard rifle earns crown and card; Zaugg's 50, crown
+// and card wished too, under a weapon the ranking cannot weigh is no result: no paper counts a
+// distinction for it, nor him among the shooters.
+TEST_F(DistinctionCounts, AResultTheRankingCannotWeighEarnsNothingOnAnyPaper)
+{
+    exec(QStringLiteral("UPDATE programme SET auszeich = -1 WHERE progID = 1;"
+                        "INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES (1, 8, 3, 45, 40, 48);"));
+    sheet({1, 1, 1, 1, {10, 10, 10, 10, 10}, true, true});
+    // Zaugg shoots with a lent rifle.
+    sheet({2, 1, 1, 7, {10, 10, 10, 10, 10}, true, true});
+    const struct {
+        const char* what;
+        const char* change;
+    } cases[] = {
+        {"a weapon that is gone", "DELETE FROM gewehr WHERE gewehrID = 7"},
+        {"a weapon without a category", "UPDATE gewehr SET kategorieID = NULL WHERE gewehrID = 7"},
+        {"a weapon whose category is gone", "UPDATE gewehr SET kategorieID = 77 WHERE gewehrID = 7"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = 7;"
+                            "INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor)"
+                            " VALUES (7, 'Fusil prêté', 1, 2, 100);")
+             + QString::fromLatin1(k.change));
+        ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+        EXPECT_EQ(ranked(1), "1 1");
+        EXPECT_EQ(ranked(2), "0 0");
+        EXPECT_EQ(listed(QStringLiteral("Roth Vera")), "CO CA");
+        EXPECT_EQ(joinedLines(atTheRange(1, 1)), "window 1 1\ncontrol list 1 1\nreceipt 20.00");
+        EXPECT_EQ(joinedLines(atTheRange(2, 7)), "window 0 0\ncontrol list 0 0\nreceipt -");
+        EXPECT_EQ(joinedLines(festivalReport({"Total de tireurs", "Couronnes simple", "Carte simple",
+                                              "Total des distinctions", "Distinctions Cible"})),
+                  "Total de tireurs 1\nCouronnes simple 1\nCarte simple 1\nTotal des distinctions 2\n"
+                  "Distinctions Cible 100.00 %");
+        // The statistics count the one crown and card; the standard rifle's category has no limits in a
+        // programme that judges by course type, and the page says its distinctions lie in no band.
+        const QStringList crownsAndCards = {
+            "Distinctions couronnes 1",
+            "  Cible 09.05.2026 Quote de Distinction: (100.00%)",
+            "    Catégorie A (100.00%), Fusil libre (0.00%), Fusil standard (100.00%)|hors des tranches de points|1|1",
+            "Distinctions cartes: 1",
+            "  Cible 09.05.2026 Quote de distinction: (100.00%)",
+            "    Catégorie A (100.00%), Fusil libre (0.00%), Fusil standard (100.00%)|hors des tranches de points|1|1",
+        };
+        EXPECT_EQ(joinedLines(statistics().mid(0, 6)), joinedLines(crownsAndCards));
+    }
+}
+
 // Roth's 46 earns crown and card (limits of category A for Elite: 45 and 40; the Juniors' left at
 // 0) whatever the profile's weapon factor weighs it to; Zaugg's 30 with all figures hit earns the
 // crown by the figures, below every limit of his category D. The statistics and the day list's

@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "evaluation/AwardLimitTable.h"
+#include "evaluation/WeighedWeapons.h"
 #include "evaluation/competition/CompetitionTables.h"
 #include "evaluation/groups/GroupResults.h"
 
@@ -268,10 +269,11 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
     // categories and the wishes read once.
     const bool specialCard = in.mode == PayoutMode::SpecialCard;
     std::map<qint64, AwardLimitTable> limits;
-    std::map<qint64, std::optional<int>> categories;
+    std::map<qint64, int> categories;
     std::map<std::pair<qint64, qint64>, StoredWishes> wishes;
-    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr")))
-        categories[r.at(0).toInt()] = r.at(1).isNull() ? std::nullopt : std::optional(int(r.at(1).toInt()));
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID, kategorieID FROM gewehr WHERE ")
+                                       + weighedWeapon(QStringLiteral("gewehrID"))))
+        categories[r.at(0).toInt()] = int(r.at(1).toInt());
     if (specialCard) {
         for (const db::Row& r : conn.query(
                  QStringLiteral("SELECT uebungID, userID, beide, kranz, karte, aFigur FROM punkte WHERE uebungID IN "
@@ -288,7 +290,7 @@ void loadResults(db::Connection& conn, qint64 subWettID, PayoutInput& in)
                             "FROM resultat_bschiessen r LEFT JOIN schuetzen s ON s.UserID = r.userID "
                             "WHERE +r.subWettID = ? AND r.rowid BETWEEN ? AND ?"),
              {subWettID, span.first, span.last})) {
-        // A result under a weapon that is gone is no result, as in the ranking.
+        // A result the ranking cannot weigh (its weapon gone or without a category) is none.
         const auto category = categories.find(r.at(2).toInt());
         if (category == categories.end())
             continue;
