@@ -55,15 +55,8 @@ protected:
     {
         EvaluateTest::SetUp();
         exec(QString::fromUtf8(kRankingFestival));
-        for (const Sheet& s : kRankingSheets) {
-            int pos = 0;
-            for (int shot : s.shots)
-                gConnection->execute(
-                    QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss,"
-                                   " kranz, karte, oldwert) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {s.user, s.uebung, s.sub, s.gewehr, ++pos, shot, 7, s.kranz ? -1 : 0, s.karte ? -1 : 0,
-                     s.oldwert ? db::Value(*s.oldwert) : db::Value()});
-        }
+        for (const Sheet& s : kRankingSheets)
+            sheet(s);
         LadenListen();
     }
 
