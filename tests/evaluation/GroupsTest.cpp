@@ -90,7 +90,7 @@ TEST_F(GroupsTest, ChecksBeforeTheRanking)
          {QStringLiteral("Programme de tir Cible Art: n'a pas de champs!"),
           QStringLiteral("Programme de tir Cible Art: n'a pas de champs!")},
          false},
-        {"groups of 0, 2, 3 and 4 against 3, all shot",
+        {"groups of 0, 2, 3 and 4 against 3, all shot: too few and too many told as such",
          [this] {
              const int ex = exercise("Groupes");
              const int f = field(ex, "A");
@@ -110,7 +110,7 @@ TEST_F(GroupsTest, ChecksBeforeTheRanking)
          },
          {QStringLiteral("Programme de tir Groupes: Groupe Vide n'a pas assez de tireurs!"),
           QStringLiteral("Programme de tir Groupes: Groupe Deux n'a pas assez de tireurs!"),
-          QStringLiteral("Programme de tir Groupes: Groupe Quatre n'a pas assez de tireurs!")},
+          QStringLiteral("Programme de tir Groupes: Groupe Quatre a trop de tireurs!")},
          false},
         {"results only in another exercise",
          [this] {

@@ -134,9 +134,13 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
         if (r.at(4).isNull() || r.at(3).isNullOrEmpty())
             continue;
         const auto members = memberCount.find(r.at(4).toInt());
-        if (double(members == memberCount.end() ? 0 : members->second) != r.at(3).toDouble())
+        const double count = members == memberCount.end() ? 0 : double(members->second);
+        // A group with more members than its field takes is told as such.
+        if (count != r.at(3).toDouble())
             line(protocol,
-                 prefix + QStringLiteral(": Groupe ") + r.at(5).toString() + QStringLiteral(" n'a pas assez de tireurs!"),
+                 prefix + QStringLiteral(": Groupe ") + r.at(5).toString()
+                     + (count > r.at(3).toDouble() ? QStringLiteral(" a trop de tireurs!")
+                                                   : QStringLiteral(" n'a pas assez de tireurs!")),
                  added);
     }
 
