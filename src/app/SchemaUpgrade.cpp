@@ -239,7 +239,7 @@ StoredGroupNames storedGroupNames(Connection& c)
         if (r.at(2).isNull())
             continue;
         const QString stored = r.at(2).toString();
-        const QString name = db::trimSpace(stored);
+        const QString name = db::nameText(stored);
         g.untrimmed = g.untrimmed || name != stored;
         if (name.isEmpty() || r.at(1).isNull())
             continue;
@@ -265,7 +265,7 @@ void groupsAsRead(Connection& c)
     for (const auto& [later, first] : storedGroupNames(c).sameTeam) {
         const db::Params pair{later, first};
         c.execute(QStringLiteral("UPDATE gruppen SET kanton = (SELECT kanton FROM gruppen WHERE gruppenid = ?1)"
-                                 " WHERE gruppenid = ?2 AND coalesce(TRIMSPACE(kanton), '') = ''"),
+                                 " WHERE gruppenid = ?2 AND coalesce(NAMETEXT(kanton), '') = ''"),
                   pair);
         c.execute(QStringLiteral("UPDATE gruppendefinition SET gruppenid = ?2 WHERE gruppenid = ?1 AND userid NOT IN"
                                  " (SELECT userid FROM gruppendefinition WHERE gruppenid = ?2 AND userid IS NOT NULL)"),
@@ -273,7 +273,7 @@ void groupsAsRead(Connection& c)
         c.execute(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppenid = ?"), {later});
         c.execute(QStringLiteral("DELETE FROM gruppen WHERE gruppenid = ?"), {later});
     }
-    c.execute(QStringLiteral("UPDATE gruppen SET gruppenname = TRIMSPACE(gruppenname) WHERE gruppenname <> TRIMSPACE(gruppenname)"));
+    c.execute(QStringLiteral("UPDATE gruppen SET gruppenname = NAMETEXT(gruppenname) WHERE gruppenname <> NAMETEXT(gruppenname)"));
 }
 
 const std::vector<Step>& steps()

@@ -399,7 +399,7 @@ NameIndex indexOf(const std::vector<QString>& names)
 // The memberships of the groups that have a name: a group is known by its name here, as the user
 // reads it.
 const QString kMemberships = QStringLiteral(
-    "SELECT TRIMSPACE(g.gruppenname), f.uebungid, gd.userid, s.UserID IS NOT NULL, s.mann FROM feld f"
+    "SELECT NAMETEXT(g.gruppenname), f.uebungid, gd.userid, s.UserID IS NOT NULL, s.mann FROM feld f"
     " INNER JOIN gruppen g ON g.feldid = f.feldID INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
     " LEFT JOIN schuetzen s ON s.UserID = gd.userid WHERE ") + hasGroupNameSql(QStringLiteral("g.gruppenname"))
     + QStringLiteral(" AND gd.userid IS NOT NULL");

@@ -37,7 +37,7 @@ RankingColumn col(const char* name, CellKind kind = CellKind::Value)
 const QString kGroupsByField = QStringLiteral(
     "SELECT programm, Feldname, gruppenname, resultat, sektionsname, sort1, sort2, sort3, sort4 FROM ("
     " SELECT uebungen.description AS programm, feld.Feldname AS Feldname,"
-    " TRIMSPACE(gruppen.gruppenname) AS gruppenname,"
+    " NAMETEXT(gruppen.gruppenname) AS gruppenname,"
     " gruppen.resultatgrp AS resultat, sektion.description AS sektionsname, gruppen.sort1 AS sort1,"
     " gruppen.sort2 AS sort2, gruppen.sort3 AS sort3, gruppen.sort4 AS sort4,"
     " gruppen.gruppenid AS gruppenid, MIN(gruppendefinition.gruppendefid) AS firstMember"
@@ -90,11 +90,11 @@ const QString kExcelSectionRanking = QStringLiteral(
 // space around a stored name aside); the groups one name matches follow each other by id.
 const QString kGroupRanking = QStringLiteral(
     "SELECT rang, gruppenname, resultat, Feldname, sektionsname FROM ("
-    " SELECT gruppenrang.rang AS rang, TRIMSPACE(gruppen.gruppenname) AS gruppenname, gruppenrang.resultat AS resultat,"
+    " SELECT gruppenrang.rang AS rang, NAMETEXT(gruppen.gruppenname) AS gruppenname, gruppenrang.resultat AS resultat,"
     " feld.Feldname AS Feldname, sektion.description AS sektionsname, gruppen.gruppenid AS gruppenid,"
     " MIN(gruppendefinition.gruppendefid) AS firstMember"
     " FROM gruppenrang INNER JOIN gruppen"
-    " ON gruppenrang.gruppenname = TRIMSPACE(gruppen.gruppenname) COLLATE VANTREL_NOCASE"
+    " ON gruppenrang.gruppenname = NAMETEXT(gruppen.gruppenname) COLLATE VANTREL_NOCASE"
     " INNER JOIN feld ON feld.feldID = gruppen.feldid"
     " INNER JOIN gruppendefinition ON gruppen.gruppenid = gruppendefinition.gruppenid"
     " INNER JOIN schuetzen ON gruppendefinition.userid = schuetzen.UserID"

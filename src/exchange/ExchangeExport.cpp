@@ -294,7 +294,7 @@ int programmeRecords(db::Connection& conn, const ProgrammeExportChoice& c, shell
                        " WHERE feld.uebungid = ? ORDER BY d.feldid, d.felddefid"),
         byExercise);
     const auto groups = conn.query(
-        QStringLiteral("SELECT g.gruppenid, g.feldid, g.kanton, TRIMSPACE(g.gruppenname) AS gruppenname FROM gruppen g"
+        QStringLiteral("SELECT g.gruppenid, g.feldid, g.kanton, NAMETEXT(g.gruppenname) AS gruppenname FROM gruppen g"
                        " JOIN feld ON feld.feldID = g.feldid WHERE feld.uebungid = ? ORDER BY g.feldid, g.gruppenid"),
         byExercise);
     const auto members = conn.query(

@@ -503,11 +503,11 @@ std::vector<TreeRow> fieldWeapons(db::Connection& conn, qint64 uebungID, One one
 
 std::vector<TreeRow> groups(db::Connection& conn, qint64 uebungID, One one)
 {
-    // A group as the user reads its name: the white space around it is no part of it.
+    // A group as the user reads its name (groupName).
     static const Select s{"SELECT feld.uebungid, gruppen.gruppenid, gruppen.feldid,"
-                          " TRIMSPACE(gruppen.gruppenname) AS gruppenname"
+                          " NAMETEXT(gruppen.gruppenname) AS gruppenname"
                           " FROM feld INNER JOIN gruppen ON feld.feldID = gruppen.feldid WHERE feld.uebungid = ?",
-                          true, "gruppen.gruppenid", "ORDER BY TRIMSPACE(gruppen.gruppenname) COLLATE VANTREL_SORT"};
+                          true, "gruppen.gruppenid", "ORDER BY NAMETEXT(gruppen.gruppenname) COLLATE VANTREL_SORT"};
     return collect(conn, s, {uebungID}, one, [](const db::Row& r) {
         return node(nodeKey(keys::Feld, id(r, u"feldid")), keys::Grup, id(r, u"gruppenid"), text(r, u"gruppenname"), 8);
     });

@@ -36,7 +36,7 @@ std::vector<db::Row> groupRows(db::Connection& conn, const PressProfile& profile
     const qint64 feldID = feld.isNullOrEmpty() ? 0 : feld.toInt();
     // Each group once, also when two sub-profiles name the same exercise.
     QString sql = QStringLiteral(
-        "SELECT TRIMSPACE(gruppen.gruppenname), gruppen.resultatgrp, gruppen.sort1, feld.feldID, feld.Feldname"
+        "SELECT NAMETEXT(gruppen.gruppenname), gruppen.resultatgrp, gruppen.sort1, feld.feldID, feld.Feldname"
         " FROM uebungen INNER JOIN feld ON uebungen.uebungID = feld.uebungid"
         " INNER JOIN gruppen ON feld.feldID = gruppen.feldid"
         " WHERE uebungen.uebungID IN (SELECT uebungID FROM subauswertung WHERE auswID = ?)");

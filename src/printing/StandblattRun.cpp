@@ -66,7 +66,7 @@ void prepareLabelWork(db::Connection& conn, int uebungId, int copies)
         const QString member = QStringLiteral(
             "FROM gruppendefinition d JOIN gruppen g ON g.gruppenid = d.gruppenid JOIN feld f ON f.feldID = g.feldid"
             " WHERE f.uebungid = ? AND d.userid = schuetzen.UserID");
-        conn.execute(QStringLiteral("UPDATE schuetzen SET gruppenEt = (SELECT TRIMSPACE(g.gruppenname) ") + member
+        conn.execute(QStringLiteral("UPDATE schuetzen SET gruppenEt = (SELECT NAMETEXT(g.gruppenname) ") + member
                          + QStringLiteral(" ORDER BY g.gruppenid LIMIT 1) WHERE EXISTS (SELECT 1 ") + member
                          + QStringLiteral(")"),
                      {uebungId, uebungId});

@@ -71,7 +71,8 @@ clsGruppe::clsGruppe()
 void clsGruppe::WriteFields()
 {
     clsRecordEditor::WriteFields();
-    // The name as the user reads it: white space typed or pasted around it is no part of it.
+    // The name as the user reads it: white space typed or pasted around it is no part of it, a run of
+    // it inside is one blank.
     myRecordset()->setField(u"gruppenname", db::Value(evaluation::groupName(gruppeForm(*this).txtGruppe->text())));
     const qint64 field = groupNodeContext(selectedGroupNode()).field;
     if (field != 0)

@@ -65,8 +65,8 @@ frmDoubleGroupName::frmDoubleGroupName(const QString& oldName, QWidget* owner)
 
 bool frmDoubleGroupName::accepted()
 {
-    // The name as the user reads it: white space alone is no name, white space around the old one
-    // makes no other.
+    // The name as the user reads it: white space alone is no name, white space around or inside the
+    // old one makes no other.
     const QString text = evaluation::groupName(txtGruppe->text());
     if (text.isEmpty()) {
         ui::tell(QStringLiteral("Veuillez saisir un nouveau nom de groupe!"));

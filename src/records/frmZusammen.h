@@ -27,7 +27,7 @@ public:
     QLineEdit* txtGruppe = nullptr;
     QPushButton* Command1 = nullptr;
 
-    // The name taken when the dialog closed, without the blanks around it.
+    // The name taken when the dialog closed, as the user reads it.
     QString newName() const { return m_newName; }
     // Tests the name; closes when it is new and not empty.
     void Command1_Click();

@@ -107,7 +107,7 @@ void WriteWettkampfGruppenrangliste(db::Connection& conn, evaluation::Auswertung
 
     RowColours colour(kRowWhite);
     for (const db::Row& g : conn.query(
-             QStringLiteral("SELECT gb.gruppenid, gb.resultat, gb.rang, TRIMSPACE(gr.gruppenname), gb.auszahlung"
+             QStringLiteral("SELECT gb.gruppenid, gb.resultat, gb.rang, NAMETEXT(gr.gruppenname), gb.auszahlung"
                             " FROM gruppen_bschiessen gb INNER JOIN gruppen gr ON gr.gruppenid = gb.gruppenid"
                             " WHERE gb.subWettID = ? ORDER BY gb.rang, gb.gruppenid"),
              {subWettID})) {

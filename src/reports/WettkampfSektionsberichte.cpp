@@ -199,7 +199,7 @@ bool WriteWettkampfSektionsberichte(db::Connection& conn, evaluation::Auswertung
             return it->second;
         Groups g;
         for (const db::Row& r : conn.query(
-                 QStringLiteral("SELECT gd.userid, gd.gruppenid, TRIMSPACE(gr.gruppenname) FROM feld f"
+                 QStringLiteral("SELECT gd.userid, gd.gruppenid, NAMETEXT(gr.gruppenname) FROM feld f"
                                 " INNER JOIN gruppen gr ON gr.feldid = f.feldID"
                                 " INNER JOIN gruppendefinition gd ON gd.gruppenid = gr.gruppenid"
                                 " WHERE f.uebungid = ? ORDER BY gd.gruppenid DESC, gd.rowid DESC"),

@@ -128,7 +128,7 @@ void WriteGruppenrangliste(db::Connection& conn, const evaluation::AuswertungCon
                                    + fieldsWhere + QLatin1Char(')');
     std::map<int, std::vector<Group>> groups;
     for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT g.feldid, g.gruppenid, TRIMSPACE(g.gruppenname), g.resultatgrp FROM gruppen g"
+             QStringLiteral("SELECT g.feldid, g.gruppenid, NAMETEXT(g.gruppenname), g.resultatgrp FROM gruppen g"
                             " WHERE g.gruppenid IN (")
                  + groupsOfFields
                  + QStringLiteral(") ORDER BY g.feldid, g.resultatgrp DESC, g.sort1 DESC, g.sort2 DESC, g.sort3 DESC,"

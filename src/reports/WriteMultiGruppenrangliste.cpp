@@ -161,7 +161,7 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
     const GroupColumnWidths widths = groupColumnWidths(ctx.auswAnzahlUebungen);
     const bool detail = ctx.auswDetail;
 
-    // A cell per group name (as the database tells names apart, the white space around one aside) of
+    // A cell per group name (as the database tells names apart, as the user reads them) of
     // the fields of the profile's exercises and per exercise column; the names listed take theirs once
     // they are ranked.
     std::unordered_map<int, size_t> columnOf;

@@ -152,7 +152,7 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
     // every shooter's points per passage of the exercise: two reads for the whole list.
     std::map<qint64, QString> groupOf;
     for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT gd.userid, TRIMSPACE(g.gruppenname) FROM feld f"
+             QStringLiteral("SELECT gd.userid, NAMETEXT(g.gruppenname) FROM feld f"
                             " INNER JOIN gruppen g ON f.feldID = g.feldid"
                             " INNER JOIN gruppendefinition gd ON g.gruppenid = gd.gruppenid"
                             " WHERE f.uebungid = ? ORDER BY f.feldID, g.gruppenid"),

@@ -270,8 +270,8 @@ Result mergeExercises(db::Connection& conn, const Request& r, const std::map<qin
                      "(SELECT min(t.meldeID) FROM meldungen t WHERE t.uebungID = ? AND t.sektionID = meldungen.sektionID)"),
                  {r.source, r.target, r.target});
     // The groups that join the target keep their names as the user reads them.
-    conn.execute(QStringLiteral("UPDATE gruppen SET gruppenname = TRIMSPACE(gruppenname)"
-                                " WHERE gruppenname <> TRIMSPACE(gruppenname)"
+    conn.execute(QStringLiteral("UPDATE gruppen SET gruppenname = NAMETEXT(gruppenname)"
+                                " WHERE gruppenname <> NAMETEXT(gruppenname)"
                                 " AND feldid IN (SELECT feldID FROM feld WHERE uebungid = ?)"),
                  {r.source});
     for (const auto& [id, name] : plan.names)

@@ -54,7 +54,7 @@ struct GroupClash {
 struct FieldsPlan {
     std::vector<FieldMove> moves;
     // The first group whose name (after the renames) a target group already bears, as the user
-    // reads names (the white space around them aside) and without regard to letter case; the
+    // reads names (groupName) and without regard to letter case; the
     // groups moved in before it count as the target's. A group without a name clashes with none; a
     // new name of white space clashes as its old name did.
     std::optional<GroupClash> clash;

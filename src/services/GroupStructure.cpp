@@ -48,10 +48,10 @@ void copyExerciseStructure(db::Connection& c, qint64 fromUebungID, qint64 toUebu
     db::Statement insertGroup = c.prepare(
         columns.groupSortKeys
             ? QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton, stringsort1, stringsort2, stringsort3, stringsort4) "
-                             "SELECT ?, TRIMSPACE(gruppenname), kanton, stringsort1, stringsort2, stringsort3, "
+                             "SELECT ?, NAMETEXT(gruppenname), kanton, stringsort1, stringsort2, stringsort3, "
                              "stringsort4 FROM gruppen WHERE gruppenid = ?")
             : QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton) "
-                             "SELECT ?, TRIMSPACE(gruppenname), kanton FROM gruppen WHERE gruppenid = ?"));
+                             "SELECT ?, NAMETEXT(gruppenname), kanton FROM gruppen WHERE gruppenid = ?"));
     db::Statement insertMembers = c.prepare(QStringLiteral(
         "INSERT INTO gruppendefinition (gruppenid, userid) SELECT ?, userid FROM gruppendefinition WHERE gruppenid = ? "
         "ORDER BY gruppendefid"));
@@ -271,7 +271,7 @@ QStringList moveGroup(db::Connection& c, qint64 uebungID, qint64 gruppenid, qint
     if (!problems.isEmpty())
         return problems;
     // The group keeps its name as the user reads it.
-    c.execute(QStringLiteral("UPDATE gruppen SET feldid = ?, gruppenname = TRIMSPACE(gruppenname) WHERE gruppenid = ?"),
+    c.execute(QStringLiteral("UPDATE gruppen SET feldid = ?, gruppenname = NAMETEXT(gruppenname) WHERE gruppenid = ?"),
               {targetFeld, gruppenid});
     t.commit();
     return {};
@@ -327,7 +327,7 @@ QString copyField(db::Connection& c, qint64 sourceFeld, qint64 targetFeld)
                              "ORDER BY felddefid"),
               {targetFeld, sourceFeld});
     db::Statement insertGroup = c.prepare(QStringLiteral(
-        "INSERT INTO gruppen (feldid, gruppenname, kanton) SELECT ?, TRIMSPACE(gruppenname), kanton FROM gruppen "
+        "INSERT INTO gruppen (feldid, gruppenname, kanton) SELECT ?, NAMETEXT(gruppenname), kanton FROM gruppen "
         "WHERE gruppenid = ?"));
     db::Statement insertMembers = c.prepare(QStringLiteral(
         "INSERT INTO gruppendefinition (gruppenid, userid) SELECT ?, userid FROM gruppendefinition WHERE gruppenid = ? ORDER BY gruppendefid"));

@@ -60,8 +60,8 @@ bool fieldHasGroupAbove(db::Connection& c, qint64 feldID, qint64 anzahl);
 bool fieldHasMembers(db::Connection& c, qint64 feldID);
 // The weapon is admitted in the field already, by another row than `ownId`.
 bool weaponInField(db::Connection& c, qint64 feldID, qint64 gewehrID, qint64 ownId = -1);
-// Another group of the exercise (any field) bears this name as the user reads it (the white space
-// around a name aside), by the database's text comparison. A name of white space finds none.
+// Another group of the exercise (any field) bears this name as the user reads it (groupName), by
+// the database's text comparison. A name of white space finds none.
 bool groupNameTaken(db::Connection& c, qint64 uebungID, const QString& name, qint64 ownGroup = -1);
 // The name of the field in whose group the shooter already is in the exercise; none when he is in no group.
 std::optional<QString> memberFieldName(db::Connection& c, qint64 uebungID, qint64 userID);

@@ -462,21 +462,27 @@ TEST_F(GroupsTest, AGroupWithoutANameCountsItsOwnMembers)
 }
 
 // A group's name is what the user reads: white space before, after or around it (blanks, no-break
-// spaces, tabs) is no part of it, so that a team whose name one exercise's field stores with it is
-// the team of that name in the other exercise's field, and counts the combined total there as
-// here; white space alone is no name.
-TEST_F(GroupsTest, BlanksAroundAGroupNameAreNoPartOfIt)
+// spaces, tabs) is no part of it, a run of it inside is one blank, and characters without width are
+// none of it, so that a team whose name one exercise's field stores so is the team of that name in
+// the other exercise's field, and counts the combined total there as here; white space alone is no
+// name.
+TEST_F(GroupsTest, AGroupNameIsWhatTheUserReads)
 {
     const QString alpha = evaluation::groupTeamKey(1, Value(QStringLiteral("Alpha")));
+    const QString alphaTeam = evaluation::groupTeamKey(1, Value(QStringLiteral("Alpha Team")));
     const struct {
         const char* name;
-        bool isAlpha;
-    } keys[] = {{"Alpha ", true},         {" Alpha", true},        {"  ALPHA  ", true}, {"Alpha\u00A0", true},
-                {"\talpha", true},        {"\u00A0 Alpha\t", true}, {"Al pha", false},   {"Al\u00A0pha", false},
-                {"Alpha1", false}};
+        const QString& team;
+        bool same;
+    } keys[] = {{"Alpha ", alpha, true},         {" Alpha", alpha, true},          {"  ALPHA  ", alpha, true},
+                {"Alpha\u00A0", alpha, true},    {"\talpha", alpha, true},         {"\u00A0 Alpha\t", alpha, true},
+                {"Al pha", alpha, false},        {"Al\u00A0pha", alpha, false},    {"Alpha1", alpha, false},
+                {"Al\u00ADpha", alpha, true},    {"Alpha\u200B", alpha, true},     {"\u2060A\uFEFFlpha", alpha, true},
+                {"Alpha  Team", alphaTeam, true}, {"alpha\u00A0team", alphaTeam, true}, {"Alpha\t \u3000Team", alphaTeam, true},
+                {"Alpha\u200B Team", alphaTeam, true}, {"AlphaTeam", alphaTeam, false}, {"Alpha-Team", alphaTeam, false}};
     for (const auto& k : keys)
-        EXPECT_EQ(evaluation::groupTeamKey(2, Value(QString::fromUtf8(k.name))) == alpha, k.isAlpha) << k.name;
-    for (const char* none : {"   ", "\u00A0", "\t\u00A0 "})
+        EXPECT_EQ(evaluation::groupTeamKey(2, Value(QString::fromUtf8(k.name))) == k.team, k.same) << k.name;
+    for (const char* none : {"   ", "\u00A0", "\t\u00A0 ", "\u200B", "\u00AD "})
         EXPECT_EQ(evaluation::groupTeamKey(2, Value(QString::fromUtf8(none))), evaluation::groupTeamKey(2, Value()))
             << none;
 
@@ -488,7 +494,8 @@ TEST_F(GroupsTest, BlanksAroundAGroupNameAreNoPartOfIt)
     result(s2, ex1, 48);
     result(s3, ex2, 47);
     const int ausw = profileOf({ex1, ex2});
-    for (const char* spelling : {"Alpha ", " Alpha", "  alpha  ", "Alpha\u00A0", "\tAlpha", "\u00A0 alpha\t"}) {
+    for (const char* spelling :
+         {"Alpha ", " Alpha", "  alpha  ", "Alpha\u00A0", "\tAlpha", "\u00A0 alpha\t", "Al\u00ADpha", "\u200Balpha"}) {
         conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
         conn->execute(QStringLiteral("DELETE FROM gruppen"));
         const int a1 = group(f1, QStringLiteral("Alpha"), {s1, s2});

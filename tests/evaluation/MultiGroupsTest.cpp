@@ -132,10 +132,10 @@ TEST_F(MultiGroupsTest, ResultsPerExerciseAndTotals)
 }
 
 // A name is what the user reads: a group whose name is stored with white space (blanks, no-break
-// spaces, tabs) before, after or around it is the group of that name over the exercises, in its
-// results per exercise and in the keys that find its members by name, and the ranking lists it
-// once, as its first group spells it without that white space.
-TEST_F(MultiGroupsTest, BlanksAroundANameAreNoPartOfIt)
+// spaces, tabs) before, after or around it, a run of it inside, or characters without width, is the
+// group of that name over the exercises, in its results per exercise and in the keys that find its
+// members by name, and the ranking lists it once, as its first group spells it, read so.
+TEST_F(MultiGroupsTest, ANameIsWhatTheUserReads)
 {
     const int a = shooter("a"), b = shooter("b"), c = shooter("c");
     const int f1 = field(ex1), f2 = field(ex2);
@@ -156,12 +156,24 @@ TEST_F(MultiGroupsTest, BlanksAroundANameAreNoPartOfIt)
             << spelling;
     }
     // The first group's name stored so: listed as the user reads it.
-    for (const char* spelling : {"Alpha\u00A0", "\t Alpha\u00A0"}) {
+    for (const char* spelling : {"Alpha\u00A0", "\t Alpha\u00A0", "Al\u00ADpha\u200B"}) {
         conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
         conn->execute(QStringLiteral("DELETE FROM gruppen"));
         group(f1, QString::fromUtf8(spelling), {a, b});
         group(f2, QStringLiteral("alpha"), {c});
         EXPECT_EQ(ranking(), QStringList{QStringLiteral("1|Alpha|135|135|1|45|0|0|0005000450040|")}) << spelling;
+    }
+    // White space inside a name: a run of it is one blank.
+    for (const auto& [first, second] : {std::pair{"Alpha Team", "alpha  team"}, std::pair{"Alpha\u00A0Team", "Alpha Team"},
+                                        std::pair{"Alpha \t Team", "Alpha\u200B\u2009Team"}}) {
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        group(f1, QString::fromUtf8(first), {a, b});
+        group(f2, QString::fromUtf8(second), {c});
+        EXPECT_EQ(ranking(), QStringList{QStringLiteral("1|Alpha Team|135|135|1|45|0|0|0005000450040|")}) << first;
+        EXPECT_EQ(table(QStringLiteral("SELECT uebungID, gruppenname, resultatber FROM gruppen_ausgewertet ORDER BY rowid")),
+                  (QStringList{QStringLiteral("%1|Alpha Team|90").arg(ex1), QStringLiteral("%1|Alpha Team|45").arg(ex2)}))
+            << first;
     }
 }
 

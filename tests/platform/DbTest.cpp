@@ -110,14 +110,16 @@ TEST(Db, NoCaseKeysAreEqualExactlyWhenTextsCompareEqual)
     }
 }
 
-// The white space around a text, as a person cannot see it, is taken off alike in C++ and in SQL:
-// blanks, no-break spaces, tabs, line ends and the wide Unicode blanks, on either side or both;
-// what stands inside stays, and a text of white space alone is empty.
-TEST(Db, WhiteSpaceAroundATextIsTakenOffAlikeInCAndSql)
+// A name as a person reads it, alike in C++ and in SQL: the white space around it goes (blanks,
+// no-break spaces, tabs, line ends and the wide Unicode blanks, on either side or both), a run of
+// white space inside it is one blank, the characters without width or glyph (soft hyphen,
+// zero-width space, word joiner, zero-width no-break space) are none of it, and a text of white
+// space alone is empty.
+TEST(Db, ANameIsWhatAPersonReadsAlikeInCAndSql)
 {
     const struct {
         const char16_t* text;
-        const char16_t* trimmed;
+        const char16_t* read;
     } cases[] = {
         {u"Thun 50", u"Thun 50"},
         {u"Thun 50 ", u"Thun 50"},
@@ -129,20 +131,31 @@ TEST(Db, WhiteSpaceAroundATextIsTakenOffAlikeInCAndSql)
         {u"\u00A0 Thun 50\t\u00A0", u"Thun 50"},
         {u"Thun 50\r\n", u"Thun 50"},
         {u"\u3000Zürich\u2009\u202F", u"Zürich"},
-        {u"Thun\u00A050", u"Thun\u00A050"},
-        {u"\tA\tB\t", u"A\tB"},
+        {u"Thun\u00A050", u"Thun 50"},
+        {u"Alpha  Team", u"Alpha Team"},
+        {u"Alpha \u00A0\t Team", u"Alpha Team"},
+        {u"Alpha\u2009Team", u"Alpha Team"},
+        {u"\tA\tB\t", u"A B"},
+        {u"Al\u00ADpha", u"Alpha"},
+        {u"Alpha\u200B Team", u"Alpha Team"},
+        {u"\u200BAlpha\u2060Team\uFEFF", u"AlphaTeam"},
+        {u"Alpha \u200B Team", u"Alpha Team"},
+        {u"\u00AD \u200B", u""},
         {u"\u00A0\t ", u""},
         {u"", u""},
         {u"Zürich", u"Zürich"},
+        {u"A B C", u"A B C"},
+        {u"Ab c ", u"Ab c"},
+        {u"Ab  c", u"Ab c"},
     };
     Connection c(newDb(), Connection::Mode::ReadWriteCreate);
     for (const auto& k : cases) {
-        const QString text = QString::fromUtf16(k.text), trimmed = QString::fromUtf16(k.trimmed);
+        const QString text = QString::fromUtf16(k.text), read = QString::fromUtf16(k.read);
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(db::trimSpace(text), trimmed);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT TRIMSPACE(?)"), {Value(text)}).toString(), trimmed);
+        EXPECT_EQ(db::nameText(text), read);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT NAMETEXT(?)"), {Value(text)}).toString(), read);
     }
-    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT TRIMSPACE(NULL)")).isNull());
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT NAMETEXT(NULL)")).isNull());
 }
 
 TEST(Db, LikeFollowsTheSameRuleAndEscapesTypedText)

@@ -230,6 +230,14 @@ TEST_F(ExerciseMergeTest, FieldsJoinOrMoveAndClashingNamesAreAsked)
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "\u00A0Faucons\t"}}, 20, std::nullopt, "Faucons"},
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "\tles aigles\u00A0"}}, 20, QString("les aigles")},
         {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "\u00A0\t"}}, 20, QString("Les Aigles")}, // no new name
+        // a run of white space inside a name is one blank; characters without width are none of it
+        {{{20, 4, {1, 3}, {{200, "les  aigles"}}}}, {}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "les\u00A0\taigles"}}}}, {}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "les ai\u00ADgles\u200B"}}}}, {}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "lesaigles"}}}}, {}, 20, std::nullopt},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "Les \t Aigles"}}, 20, QString("Les Aigles")},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "Fau\u00ADcons  Noirs"}}, 20, std::nullopt, "Faucons Noirs"},
+        {{{20, 4, {1, 3}, {{200, "les aigles"}}}}, {{100, "\u200B"}}, 20, QString("Les Aigles")}, // no new name
     };
     for (const Case& c : cases) {
         const exmerge::FieldsPlan plan = exmerge::planFields({f13}, c.target, c.renames);
@@ -284,11 +292,12 @@ TEST_F(ExerciseMergeTest, TheDialogAsksANewNameUntilItNoLongerClashes)
     EXPECT_EQ(mainwindow::findItemByTag(window->lstUebung, 2), nullptr);
 }
 
-// A name is what the user reads: white space alone (blanks, no-break spaces, tabs) is no new name,
-// white space around the old one makes no other, and the name taken is the one without it.
+// A name is what the user reads: white space alone (blanks, no-break spaces, tabs) or characters
+// without width are no new name, white space around the old one or such characters in it make no
+// other, and the name taken is the one read.
 TEST_F(ExerciseMergeTest, TheNameDialogRefusesEmptyAndUnchangedNames)
 {
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 9; ++i)
         ui.answer(ui::Answer::OK);
     onDialog<frmDoubleGroupName>([](frmDoubleGroupName& d) {
         d.txtGruppe->setText(QString());
@@ -296,6 +305,8 @@ TEST_F(ExerciseMergeTest, TheNameDialogRefusesEmptyAndUnchangedNames)
         d.txtGruppe->setText(QStringLiteral("   "));
         d.Command1->click();
         d.txtGruppe->setText(QStringLiteral("\u00A0\t"));
+        d.Command1->click();
+        d.txtGruppe->setText(QStringLiteral("\u200B\u00AD"));
         d.Command1->click();
         d.txtGruppe->setText(QStringLiteral("Aigles"));
         d.close();
@@ -306,19 +317,21 @@ TEST_F(ExerciseMergeTest, TheNameDialogRefusesEmptyAndUnchangedNames)
         d.Command1->click();
         d.txtGruppe->setText(QStringLiteral("\tAigles\u00A0"));
         d.Command1->click();
+        d.txtGruppe->setText(QStringLiteral("Ai\u00ADgles \u200B"));
+        d.Command1->click();
         d.txtGruppe->setText(QStringLiteral("\u00A0aigles\t"));
         d.Command1->click();
     });
     EXPECT_EQ(askNewGroupName(QStringLiteral("Aigles")), QStringLiteral("aigles"));
     const QString none = QStringLiteral("Veuillez saisir un nouveau nom de groupe!"),
                   same = QStringLiteral("Veuillez saisir un autre nom de groupe!");
-    EXPECT_EQ(ui.messageTexts(), (QStringList{none, none, none, same, same, same, same}));
+    EXPECT_EQ(ui.messageTexts(), (QStringList{none, none, none, none, same, same, same, same, same}));
 }
 
-// A merge finds a clash of names as the user reads them, whatever white space an earlier version
-// stored around the source's or the target's name, asks it without that, and the groups that join
-// the target are stored without it.
-TEST_F(ExerciseMergeTest, WhiteSpaceAroundStoredNamesClashesAndJoinsAsTheNameTheUserReads)
+// A merge finds a clash of names as the user reads them, whatever white space or characters without
+// width an earlier version stored around or inside the source's or the target's name, asks it as it
+// is read, and the groups that join the target are stored so.
+TEST_F(ExerciseMergeTest, StoredNamesClashAndJoinAsTheUserReadsThem)
 {
     const struct {
         const char* target;
@@ -330,6 +343,9 @@ TEST_F(ExerciseMergeTest, WhiteSpaceAroundStoredNamesClashesAndJoinsAsTheNameThe
         {"Aigles", "\taigles", "aigles"},
         {"\u00A0Aigles\t", "aigles", "aigles"},
         {"Aigles\t", "\u00A0 aigles\u00A0", "aigles"},
+        {"Aigles Noirs", "aigles  noirs", "aigles noirs"},
+        {"Aigles\u00A0Noirs", "aigles noirs", "aigles noirs"},
+        {"Aigles Noirs", "Ai\u00ADgles\u200B \tNoirs", "Aigles Noirs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -339,7 +355,7 @@ TEST_F(ExerciseMergeTest, WhiteSpaceAroundStoredNamesClashesAndJoinsAsTheNameThe
             gConnection->execute(QString::fromUtf8(sql));
         shot(1, 2, 1, 3);
         const qint64 target = field(1, 4, {1}, {c.target});
-        field(2, 4, {1}, {c.source, "\u00A0Faucons\t"});
+        field(2, 4, {1}, {c.source, "\u00A0Fau\u00ADcons\t"});
         const QStringList before = everything();
         const exmerge::Result clash = merge(request());
         EXPECT_EQ(clash.status, Status::Clash);

@@ -150,17 +150,29 @@ TEST_F(GroupsTest, GroupNamesAreUniqueWithinOneExercise)
         {101, "Bern ", -1, true}, {101, " bern", -1, true}, {101, "  BERN  ", -1, true}, // blanks around it aside
         {101, "Bern\u00A0", -1, true}, {101, "\tbern", -1, true},                         // no-break space, tab
         {101, "\u00A0 BERN\t", -1, true},                                                 // on both sides
-        {101, "Be rn", -1, false}, {101, "Be\u00A0rn", -1, false}, // white space inside is part of it
+        {101, "Be rn", -1, false}, {101, "Be\u00A0rn", -1, false}, // a blank inside is part of it
+        {101, "Be\u00ADrn", -1, true}, {101, "Be\u200Brn", -1, true}, // characters without width are not
+        {101, "\u2060BERN\uFEFF", -1, true},
         {101, "Thun", -1, true}, {101, "thun ", 302, false}, {101, "Thun\u00A0", -1, true}, // a stored name as read
-        {101, "   ", -1, false}, {101, "\u00A0\t", -1, false},   // white space alone is no name
+        {101, "   ", -1, false}, {101, "\u00A0\t", -1, false}, {101, "\u200B", -1, false}, // no name
+        // a run of white space inside a name is one blank
+        {101, "Alpha Team", -1, true}, {101, "alpha  team", -1, true}, {101, "Alpha\u00A0Team", -1, true},
+        {101, " Alpha \t\u3000Team ", -1, true}, {101, "Alpha Team", 303, false}, {101, "AlphaTeam", -1, false},
+        {102, "Alpha Team", -1, false},
     };
-    // A name stored with white space around it, as names were stored before it was left aside.
-    for (const char* stored : {"  Thun ", "\u00A0Thun\t", "\tThun\u00A0 "}) {
+    gConnection->execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, kanton) VALUES (303, 201, 'BE')"));
+    // Names stored with white space around or inside them, or characters without width, as names
+    // were stored before they were read so.
+    for (const auto& [thun, alpha] : {std::pair{"  Thun ", "Alpha Team"}, std::pair{"\u00A0Thun\t", "Alpha  Team"},
+                                      std::pair{"\tThun\u00A0 ", "Alpha\u00A0\tTeam"},
+                                      std::pair{"Th\u00ADun\u200B", "\u200BAlpha \u2009Team"}}) {
         gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = 302"),
-                             {QString::fromUtf8(stored)});
+                             {QString::fromUtf8(thun)});
+        gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = 303"),
+                             {QString::fromUtf8(alpha)});
         for (const Case& c : cases)
             EXPECT_EQ(groups::groupNameTaken(*gConnection, c.exercise, QString::fromUtf8(c.name), c.own), c.taken)
-                << c.name << " beside " << stored;
+                << c.name << " beside " << thun << " and " << alpha;
     }
 }
 
@@ -204,9 +216,10 @@ TEST_F(GroupsTest, GroupEditorRulesAndTheNewNodesPlace)
 }
 
 // The editor stores a name as the user reads it, without the white space typed or pasted before or
-// after it (blanks, no-break spaces, tabs), and refuses a name that another group of the exercise
-// bears once that is left aside; an edit stores a name that was stored with it without it.
-TEST_F(GroupsTest, TheEditorStoresANameWithoutTheBlanksAroundIt)
+// after it (blanks, no-break spaces, tabs), a run of it inside as one blank, without characters that
+// have no width, and refuses a name that another group of the exercise bears once it is read so; an
+// edit stores a name that was stored otherwise as it is read.
+TEST_F(GroupsTest, TheEditorStoresANameAsTheUserReadsIt)
 {
     const QString taken = QStringLiteral("Le nom de groupe existe déjà!\r\n");
     const QString none = QStringLiteral("Veuillez entrer le nom de groupe!\r\n");
@@ -225,6 +238,11 @@ TEST_F(GroupsTest, TheEditorStoresANameWithoutTheBlanksAroundIt)
         {"\t Genève\u00A0", QString()},
         {"genève\t", taken},
         {"\u00A0\t", none},
+        {"Biel \t Ost ", QString()},
+        {"biel\u00A0ost", taken},
+        {"Bi\u00ADel  Ost", taken},
+        {"Gen\u200Bève", taken},
+        {"\u200B\u00AD", none},
     };
     for (const auto& c : cases) {
         ui.clear();
@@ -242,13 +260,14 @@ TEST_F(GroupsTest, TheEditorStoresANameWithoutTheBlanksAroundIt)
         EXPECT_EQ(ui.messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.typed;
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT gruppenname FROM gruppen ORDER BY gruppenid")),
-              (QStringList{"Bern", "Thun", "Biel", "Genève"}));
+              (QStringList{"Bern", "Thun", "Biel", "Genève", "Biel Ost"}));
     const QTreeWidgetItem* biel =
         node(QStringLiteral("Grup") + rows(QStringLiteral("SELECT gruppenid FROM gruppen WHERE gruppenname = 'Biel'")).value(0));
     ASSERT_NE(biel, nullptr);
     EXPECT_EQ(biel->text(0), QStringLiteral("Biel"));
 
-    for (const auto& [stored, kanton] : {std::pair{"Thun  ", "FR"}, std::pair{"\u00A0Thun\t", "VD"}}) {
+    for (const auto& [stored, kanton] :
+         {std::pair{"Thun  ", "FR"}, std::pair{"\u00A0Thun\t", "VD"}, std::pair{"Th\u00ADun\u200B", "SO"}}) {
         gConnection->execute(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = 302"),
                              {QString::fromUtf8(stored)});
         // The groups tree shows the stored name as the user reads it.

@@ -118,7 +118,7 @@ int CheckGruppen(db::Connection& conn, int auswID, Protocol& protocol)
     // Fields and group sizes: one row per exercise row of the profile, field and group. An
     // exercise the profile names twice is looked at twice.
     const std::vector<db::Row> rows = conn.query(
-        QStringLiteral("SELECT sa.subID, u.description, f.feldID, f.anzahl, g.gruppenid, TRIMSPACE(g.gruppenname)"
+        QStringLiteral("SELECT sa.subID, u.description, f.feldID, f.anzahl, g.gruppenid, NAMETEXT(g.gruppenname)"
                        " FROM subauswertung sa INNER JOIN uebungen u ON u.uebungID = sa.uebungID"
                        " LEFT JOIN feld f ON f.uebungid = sa.uebungID"
                        " LEFT JOIN gruppen g ON g.feldid = f.feldID"

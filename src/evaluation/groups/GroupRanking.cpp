@@ -168,7 +168,7 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
         sums.clear();
     }
     db::Statement st = conn.prepare(
-        QStringLiteral("SELECT f.uebungid, TRIMSPACE(g.gruppenname), POINTSUM(Sum(ra.resultatber)) FROM feld f"
+        QStringLiteral("SELECT f.uebungid, NAMETEXT(g.gruppenname), POINTSUM(Sum(ra.resultatber)) FROM feld f"
                        " INNER JOIN gruppen g ON g.feldid = f.feldID"
                        " INNER JOIN gruppendefinition gd ON gd.gruppenid = g.gruppenid"
                        " INNER JOIN resultat_auswertung ra ON ra.userID = gd.userid AND ra.uebungID = f.uebungid"
@@ -185,9 +185,9 @@ groupSums(db::Connection& conn, int auswID, const std::vector<GroupMembership>& 
 void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext& ctx, const RunRows* run)
 {
     // The profile's exercise rows in their order, and the group names of their fields: each name
-    // once, as the user reads it (the white space around it aside), spelt as its first group, in the
-    // people's order of names. A group without a name (none, or only white space) has nothing to be
-    // known by over the exercises and is left out.
+    // once, as the user reads it (groupName), spelt as its first group, in the people's order of
+    // names. A group without a name (none, or only white space) has nothing to be known by over the
+    // exercises and is left out.
     struct Row {
         int uebungID;
         bool nokill;
@@ -198,12 +198,12 @@ void CreateGruppenrang(db::Connection& conn, int auswID, const AuswertungContext
         exercises.push_back({int(r.at(0).toInt()), r.at(1).toBool()});
     std::vector<QString> names;
     for (const db::Row& r : conn.query(
-             QStringLiteral("SELECT TRIMSPACE(g.gruppenname), Min(g.gruppenid) FROM gruppen g"
+             QStringLiteral("SELECT NAMETEXT(g.gruppenname), Min(g.gruppenid) FROM gruppen g"
                             " INNER JOIN feld f ON f.feldID = g.feldid WHERE f.uebungid IN (")
                  + kProfileExercises
                  + QStringLiteral(") AND ") + hasGroupNameSql(QStringLiteral("g.gruppenname"))
                  + QStringLiteral(" GROUP BY ") + groupNameSql(QStringLiteral("g.gruppenname"))
-                 + QStringLiteral(" ORDER BY TRIMSPACE(g.gruppenname) COLLATE VANTREL_SORT, Min(g.gruppenid)"),
+                 + QStringLiteral(" ORDER BY NAMETEXT(g.gruppenname) COLLATE VANTREL_SORT, Min(g.gruppenid)"),
              {auswID}))
         names.push_back(r.at(0).toString());
 

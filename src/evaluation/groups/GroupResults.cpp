@@ -249,7 +249,7 @@ void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<Compute
 
 QString groupName(const QString& name)
 {
-    return db::trimSpace(name);
+    return db::nameText(name);
 }
 
 QString groupName(const db::Value& name)
@@ -265,7 +265,7 @@ QString groupNameKey(const QString& name)
 QString groupNameSql(const QString& column)
 {
     // A function's result has no collation of its own: the column's is named again.
-    return QStringLiteral("(TRIMSPACE(") + column + QStringLiteral(") COLLATE VANTREL_NOCASE)");
+    return QStringLiteral("(NAMETEXT(") + column + QStringLiteral(") COLLATE VANTREL_NOCASE)");
 }
 
 QString groupTeamKey(int gruppenid, const db::Value& gruppenname)
@@ -278,8 +278,8 @@ QString groupTeamKey(int gruppenid, const db::Value& gruppenname)
 
 QString hasGroupNameSql(const QString& column)
 {
-    // TRIMSPACE takes off what groupName does; a name none is stored for gives NULL.
-    return QStringLiteral("TRIMSPACE(") + column + QStringLiteral(") <> ''");
+    // NAMETEXT takes off what groupName does; a name none is stored for gives NULL.
+    return QStringLiteral("NAMETEXT(") + column + QStringLiteral(") <> ''");
 }
 
 std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID)

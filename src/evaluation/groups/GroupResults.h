@@ -90,10 +90,10 @@ void finishGroup(const std::optional<RankingRule>& rule, const GroupSlot (&slotV
 // number), over all groups together; the others keep 0.
 void numberGroupKeys(const std::optional<RankingRule>& rule, std::vector<ComputedGroup>& groups);
 
-// A group's name as the user reads it: the white space before and after it (blanks, no-break
-// spaces, tabs: db::trimSpace, TRIMSPACE in SQL) is no part of it. Every writer stores a name so,
-// and every comparison reads a stored name so: one stored with such characters around it counts as
-// the name the user sees.
+// A group's name as the user reads it (db::nameText, NAMETEXT in SQL): the white space around it
+// is no part of it, a run of white space inside it is one blank, and the characters without width or
+// glyph are none of it. Every writer stores a name so, and every comparison reads a stored name so:
+// one stored otherwise counts as the name the user sees.
 QString groupName(const QString& name);
 QString groupName(const db::Value& name); // "" for none stored
 // The key of a group's name among names, as the database compares them (letter case aside).

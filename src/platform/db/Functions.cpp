@@ -136,8 +136,8 @@ void pointSumFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, pointSum(sqlite3_value_double(argv[0])));
 }
 
-// TRIMSPACE(x): trimSpace of a text; Null for Null.
-void trimSpaceFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+// NAMETEXT(x): nameText of a text; Null for Null.
+void nameTextFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -145,13 +145,16 @@ void trimSpaceFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int n = sqlite3_value_bytes(argv[0]);
-    // Most names begin and end with a visible ASCII character: they have nothing to take off.
+    // Most names are visible ASCII characters with single blanks between them: they are as read.
     auto visible = [](char c) { return c > 0x20 && c < 0x7f; };
-    if (n > 0 && visible(p[0]) && visible(p[n - 1])) {
+    bool asRead = n > 0 && visible(p[0]) && visible(p[n - 1]);
+    for (int i = 1; asRead && i < n - 1; ++i)
+        asRead = visible(p[i]) || (p[i] == ' ' && p[i + 1] != ' ');
+    if (asRead) {
         sqlite3_result_text(ctx, p, n, SQLITE_TRANSIENT);
         return;
     }
-    const QByteArray t = trimSpace(QString::fromUtf8(p, n)).toUtf8();
+    const QByteArray t = nameText(QString::fromUtf8(p, n)).toUtf8();
     sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
@@ -212,9 +215,29 @@ bool likeAt(const QString& p, qsizetype pi, const QString& t, qsizetype ti, QCha
 
 } // namespace
 
-QString trimSpace(const QString& text)
+QString nameText(const QString& text)
 {
-    return text.trimmed();
+    QString out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0x00AD:
+        case 0x200B:
+        case 0x2060:
+        case 0xFEFF:
+            continue;
+        }
+        if (c.isSpace()) {
+            blank = !out.isEmpty();
+            continue;
+        }
+        if (blank)
+            out += QLatin1Char(' ');
+        blank = false;
+        out += c;
+    }
+    return out;
 }
 
 int compareNoCase(const QString& a, const QString& b)
@@ -372,7 +395,7 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "DAY", 1, det, nullptr, datePartFunc<2>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "PATTERNROUND", 2, det, nullptr, patternRoundFunc, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "POINTSUM", 1, det, nullptr, pointSumFunc, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "TRIMSPACE", 1, det, nullptr, trimSpaceFunc, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "NAMETEXT", 1, det, nullptr, nameTextFunc, nullptr, nullptr, nullptr);
 }
 
 } // namespace db

@@ -27,12 +27,14 @@ QByteArray patternRoundedDigits(double value, int decimals);
 inline constexpr int kPointSumDecimals = 6;
 double pointSum(double sum);
 
-// A text without the white space around it: every character QChar::isSpace takes (the blank, the
-// tab and the other control characters of a line, the no-break space, the wide Unicode blanks), as
-// QString::trimmed and so the readers of the exchange files trim a field. Names that differ only in
-// what a person cannot see are one name. The SQL function TRIMSPACE(x) gives the same (Null for
-// Null), in place of SQLite's Trim, which takes the blank alone.
-QString trimSpace(const QString& text);
+// A name as a person reads it: no white space around it, a run of white space inside it one blank,
+// and none of the characters that have no width and no glyph (soft hyphen U+00AD, zero-width space
+// U+200B, word joiner U+2060, zero-width no-break space U+FEFF), which only say where a line may
+// break. White space is every character QChar::isSpace takes (the blank, the tab and the other
+// control characters of a line, the no-break space, the wide Unicode blanks), as the readers of the
+// exchange files take it; a list prints such a run as one blank. Names that differ only in what a
+// person cannot see are one name. The SQL function NAMETEXT(x) gives the same (Null for Null).
+QString nameText(const QString& text);
 
 // Text comparison as the database compares it: equal without regard to case, accents kept apart.
 int compareNoCase(const QString& a, const QString& b);
