@@ -509,6 +509,34 @@ TEST_F(GroupsTest, AGroupNameIsWhatTheUserReads)
     }
 }
 
+// Within one exercise a name names one group: two groups of one exercise's fields whose names read
+// as one (as a file may still hold them) are two teams, each counting its own members, and a
+// namesake in another exercise joins neither.
+TEST_F(GroupsTest, GroupsOfOneNameInOneExerciseCountTheirOwnMembers)
+{
+    const int ex1 = exercise("Un"), ex2 = exercise("Deux");
+    const int s1 = shooter("s1"), s2 = shooter("s2"), s3 = shooter("s3"), s4 = shooter("s4");
+    const int f1 = field(ex1, "Groupes 50m"), f2 = field(ex1, "Autres"), f3 = field(ex2, "Champ");
+    result(s1, ex1, 48.5);
+    result(s2, ex1, 47);
+    result(s3, ex2, 45);
+    result(s4, ex1, 44);
+    const int ausw = profileOf({ex1, ex2});
+    for (const char* spelling : {"Thun 50", "Thun 50 ", "THUN\u00A0\u00A050", "Thun\u200B 50"}) {
+        SCOPED_TRACE(spelling);
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        const int a = group(f1, QStringLiteral("Thun 50"), {s1});
+        const int b = group(f2, QString::fromUtf8(spelling), {s2});
+        const int c = group(f3, QStringLiteral("Thun 50"), {s3});
+        const int d = group(f1, QStringLiteral("Bern"), {s4});
+        evaluation::CreateGruppenresultat(*conn, ausw);
+        EXPECT_EQ(table(QStringLiteral("SELECT gruppenid, resultatgrp FROM gruppen ORDER BY gruppenid")),
+                  (QStringList{QStringLiteral("%1|48.5").arg(a), QStringLiteral("%1|47").arg(b),
+                               QStringLiteral("%1|45").arg(c), QStringLiteral("%1|44").arg(d)}));
+    }
+}
+
 } // namespace
 
 } // namespace enginetest

@@ -679,6 +679,55 @@ TEST_F(CompetitionRun, ATeamInTheFieldsOfSeveralExercisesIsPaidOnce)
     }
 }
 
+// A team is its name as the user reads it: the same team in two exercises' fields, its name spelt
+// in the second with a run of white space or characters without width inside it, is ranked, charged
+// and paid once. Within one exercise a name names one group: two groups of one exercise's two fields
+// whose names read as one (as a file may still hold them) are two participants, each with its own
+// members' results, and neither is the namesake of the other exercise.
+TEST_F(CompetitionRun, ATeamIsItsNameAsReadAndTwoGroupsOfOneExerciseAreTwo)
+{
+    const int sub = int(conn->scalar(QStringLiteral("SELECT Min(subID) FROM subprogramme")).toInt());
+    for (const auto& [name, series] : std::vector<std::pair<const char*, std::initializer_list<double>>>{
+             {"Caduff", {10, 10, 10}}, {"Dubach", {9, 9, 9}}, {"Egli", {8, 8, 8}}, {"Frei", {10, 10, 10}}})
+        shots(userNamed(name), ex2, sub, weapon, series);
+    const int champ1 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
+    const int champ2 = insert(QStringLiteral("feld"), {{"uebungid", ex1}, {"Feldname", "Champ 2"}, {"anzahl", 2}});
+    const int champ3 = insert(QStringLiteral("feld"), {{"uebungid", ex2}, {"Feldname", "Champ 1"}, {"anzahl", 2}});
+    const int both = profileOver(QStringLiteral("Deux programmes"), 0, {ex1, ex2});
+    evaluationRow(60, both, 1, true, 100, 50, 0, 0, 1, 2);
+    writeCompetitionReport();
+    const QString paid = QStringLiteral(
+        "SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
+        "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang");
+    for (const char* spelling : {"alpha  team", "Alpha\u00A0Team", "Alpha\u200B \tTeam", "Al\u00ADpha Team"}) {
+        SCOPED_TRACE(spelling);
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        groups({{champ1, "Alpha Team", {"Caduff", "Dubach"}},
+                {champ1, "Bravo", {"Egli", "Frei"}},
+                {champ2, "Charlie", {"Aebi", "Brunner"}},
+                {champ3, spelling, {"Caduff", "Dubach"}},
+                {champ3, "Bravo", {"Egli", "Frei"}}});
+        ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+        // Alpha Team 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28.
+        EXPECT_EQ(list(paid), (QStringList{"60|Alpha Team|107|1|50", "60|Bravo|90|2|30", "60|Charlie|58|3|NULL"}));
+    }
+    // "Alpha" in both fields of the first exercise, each with its own members, and in the second's.
+    for (const char* spelling : {"Alpha", "Alpha ", "ALPHA\u00A0", "Al\u00ADpha"}) {
+        SCOPED_TRACE(spelling);
+        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
+        conn->execute(QStringLiteral("DELETE FROM gruppen"));
+        groups({{champ1, "Alpha", {"Caduff", "Dubach"}},
+                {champ1, "Bravo", {"Aebi", "Brunner"}},
+                {champ2, spelling, {"Egli", "Frei"}},
+                {champ3, "Alpha", {"Dubach", "Egli"}}});
+        ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+        // Bravo 30 + 28, the second exercise's Alpha 27 + 24, Alpha 26 + 24, the second Alpha 21 + 15.
+        EXPECT_EQ(list(paid), (QStringList{"60|Bravo|58|1|50", "60|Alpha|51|2|30", "60|Alpha|50|3|NULL",
+                                           QStringLiteral("60|%1|36|4|NULL").arg(QString::fromUtf8(spelling))}));
+    }
+}
+
 // The reports per section of a grouped run show what each shooter was paid, a rank prize (on his
 // row of the evaluation) as well as a prize by points.
 TEST_F(CompetitionRun, TheReportsPerSectionShowRankAndPointPrizes)

@@ -35,9 +35,12 @@ void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID)
 {
     // The groups the profile's group list ranks: those of the field it names, when it names one.
     // A team the fields of several exercises hold has one group in each, all with the team's one
-    // result: it takes part once, with the group that ranks it best (its first in rank order).
+    // result: it takes part once, with the group that ranks it best (its first in rank order). The
+    // groups of one exercise are each a team of their own (groupTeams).
     const db::Value auswID = conn.scalar(QStringLiteral("SELECT auswID FROM subwettkampf WHERE subwettID = ?"), {subWettID});
     const qint64 field = auswID.isNullOrEmpty() ? 0 : profileFieldID(conn, int(auswID.toInt()));
+    const std::unordered_map<int, QString> teamOf
+        = auswID.isNullOrEmpty() ? std::unordered_map<int, QString>() : groupTeams(conn, int(auswID.toInt()));
     db::Statement insert = conn.prepare(
         QStringLiteral("INSERT INTO gruppen_bschiessen (gruppenid, resultat, sort2, sort3, sort4, sort5, subWettID) "
                        "SELECT gruppenid, resultatgrp, sort1, sort2, sort3, sort4, ? FROM gruppen WHERE gruppenid = ?"));
@@ -48,7 +51,8 @@ void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID)
                                                             "sort3 DESC, sort4 DESC, gruppenid"),
                                        field != 0 ? db::Params{field} : db::Params{})) {
         const int gruppenid = int(r.at(0).toInt());
-        if (teams.insert(groupTeamKey(gruppenid, r.at(1))).second)
+        const auto team = teamOf.find(gruppenid);
+        if (teams.insert(team != teamOf.end() ? team->second : groupTeamKey(gruppenid, r.at(1))).second)
             insert.execute({subWettID, gruppenid});
     }
 }

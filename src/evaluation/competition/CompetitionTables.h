@@ -15,7 +15,7 @@ void ClearWettkampfTabellen(db::Connection& conn);
 // asked (report types 0 to 2).
 void CopyWettkampfResultate(db::Connection& conn, qint64 subWettID, bool withAkarte);
 // Copies the groups that have a result: those of the field the evaluation's profile names, when
-// it names one, as its group list ranks them; each team (groupTeamKey) once, by its best-ranked group.
+// it names one, as its group list ranks them; each team (groupTeams) once, by its best-ranked group.
 void CopyWettkampfGruppen(db::Connection& conn, qint64 subWettID);
 // Copies the section ranking sektionsrangliste (built by CreateSektionsrangliste).
 void CopyWettkampfSektionen(db::Connection& conn, qint64 subWettID);

@@ -282,6 +282,32 @@ QString hasGroupNameSql(const QString& column)
     return QStringLiteral("NAMETEXT(") + column + QStringLiteral(") <> ''");
 }
 
+std::unordered_map<int, QString> groupTeams(db::Connection& conn, int auswID)
+{
+    struct Group {
+        int gruppenid;
+        qint64 uebungID;
+        QString team;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<QString, int> perExercise; // exercise and team -> its groups
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT g.gruppenid, f.uebungid, g.gruppenname FROM gruppen g"
+                                                      " INNER JOIN feld f ON f.feldID = g.feldid WHERE f.uebungid IN (")
+                                           + kExercisesOfProfile + QLatin1Char(')'),
+                                       {auswID})) {
+        const int id = int(r.at(0).toInt());
+        groups.push_back({id, r.at(1).toInt(), groupTeamKey(id, r.at(2))});
+        ++perExercise[QString::number(groups.back().uebungID) + QChar(0x1f) + groups.back().team];
+    }
+    std::unordered_map<int, QString> out;
+    out.reserve(groups.size());
+    for (const Group& g : groups)
+        out.emplace(g.gruppenid, perExercise[QString::number(g.uebungID) + QChar(0x1f) + g.team] > 1
+                                     ? QStringLiteral("#") + QString::number(g.gruppenid)
+                                     : g.team);
+    return out;
+}
+
 std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID)
 {
     // The groups of one team over the fields of every exercise, each member's results of an
@@ -290,10 +316,11 @@ std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connectio
         std::vector<CountedResult> results;
         std::unordered_set<qint64> seen;
     };
+    const std::unordered_map<int, QString> teams = groupTeams(conn, auswID);
     std::unordered_map<QString, Family> families;
     std::unordered_map<int, Family*> familyOf;
     db::Statement st = conn.prepare(
-        QStringLiteral("SELECT gd.gruppenid, g.gruppenname, f.uebungid, gd.userid FROM gruppendefinition gd"
+        QStringLiteral("SELECT gd.gruppenid, f.uebungid, gd.userid FROM gruppendefinition gd"
                        " INNER JOIN gruppen g ON g.gruppenid = gd.gruppenid INNER JOIN feld f ON f.feldID = g.feldid"
                        " WHERE gd.userid IS NOT NULL AND f.uebungid IN (")
         + kExercisesOfProfile + QStringLiteral(") ORDER BY gd.gruppendefid"));
@@ -301,9 +328,11 @@ std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connectio
     while (st.step()) {
         const int id = int(st.column(0).toInt());
         auto [at, added] = familyOf.try_emplace(id, nullptr);
-        if (added)
-            at->second = &families[groupTeamKey(id, st.column(1))];
-        const CountedResult c{int(st.column(2).toInt()), int(st.column(3).toInt())};
+        if (added) {
+            const auto team = teams.find(id);
+            at->second = &families[team != teams.end() ? team->second : groupTeamKey(id, db::Value())];
+        }
+        const CountedResult c{int(st.column(1).toInt()), int(st.column(2).toInt())};
         if (at->second->seen.insert(countedKey(c.uebungID, c.userID)).second)
             at->second->results.push_back(c);
     }

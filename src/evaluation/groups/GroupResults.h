@@ -108,6 +108,12 @@ QString groupTeamKey(int gruppenid, const db::Value& gruppenname);
 // The condition, over a statement's group name column, that the group has a name.
 QString hasGroupNameSql(const QString& column);
 
+// The team of each group of the fields of the profile's exercises, by its id, as groupTeamKey
+// gives it; but within one exercise a name names one group, as the group editor keeps it, so a
+// group whose name another group of its exercise also bears is a team of its own: where the names
+// cannot say which groups are one team, none is joined.
+std::unordered_map<int, QString> groupTeams(db::Connection& conn, int auswID);
+
 // A member's results of one exercise, as a group counts them.
 struct CountedResult {
     int uebungID = 0;
@@ -115,9 +121,9 @@ struct CountedResult {
 };
 // The results each group of the fields of the profile's exercises counts, by its id: a member's
 // results of an exercise of the profile count for a group where a field of that exercise holds him
-// in a group of the same team (groupTeamKey), each once. Groups of one
-// name that hold the same members in every exercise's field thus all count the combined total.
-// In the order in which the memberships were entered.
+// in a group of the same team (groupTeams), each once. The groups of one team in the fields of
+// several exercises thus all count the combined total; within an exercise a group counts its own
+// members. In the order in which the memberships were entered.
 std::unordered_map<int, std::vector<CountedResult>> countedResults(db::Connection& conn, int auswID);
 // The rows of the run's work table that count, by rowid: a shooter's first row of an exercise and a
 // weapon (an exercise the profile names twice gives its rows twice).
