@@ -3,13 +3,12 @@
 #include "app/AppState.h"
 #include "app/DatabaseConnection.h"
 #include "app/FigureTarget.h"
-#include "platform/db/Functions.h"
+#include "app/GroupNames.h"
 #include "platform/db/SchemaText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -52,6 +51,8 @@ struct Step {
     int number;
     std::function<bool(Connection&)> needed;
     Action apply;
+    // In place of apply, for a step whose work the person is told of: it gives what to tell.
+    std::function<QString(Connection&)> applyTelling = {};
 };
 
 // The type a field is declared with ("REAL", "VARCHAR(2)"); empty when the table has no such field.
@@ -224,58 +225,6 @@ void textTieBreakKeys(Connection& c)
     }
 }
 
-// The group names as the user reads them (white space around a name and the case of its letters
-// are no part of it): whether a name is stored with white space around it, and each group of a field
-// that reads as the name of an earlier group of that field, with the first such group: the same team.
-struct StoredGroupNames {
-    bool untrimmed = false;
-    std::vector<std::pair<qint64, qint64>> sameTeam; // a later group, the field's first of its name
-};
-StoredGroupNames storedGroupNames(Connection& c)
-{
-    StoredGroupNames g;
-    std::map<std::pair<qint64, QString>, qint64> firstOfName;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT gruppenid, feldid, gruppenname FROM gruppen ORDER BY gruppenid"))) {
-        if (r.at(2).isNull())
-            continue;
-        const QString stored = r.at(2).toString();
-        const QString name = db::nameText(stored);
-        g.untrimmed = g.untrimmed || name != stored;
-        if (name.isEmpty() || r.at(1).isNull())
-            continue;
-        const auto [first, fresh] = firstOfName.try_emplace({r.at(1).toInt(), db::noCaseKey(name)}, r.at(0).toInt());
-        if (!fresh)
-            g.sameTeam.emplace_back(r.at(0).toInt(), first->second);
-    }
-    return g;
-}
-
-bool groupsNotAsRead(Connection& c)
-{
-    const StoredGroupNames g = storedGroupNames(c);
-    return g.untrimmed || !g.sameTeam.empty();
-}
-
-// Every group stored as the user reads its name, and a field's groups of one such name joined into
-// its first: the ranking counts them as one team already, and the lists printed it once per row.
-// The joined group keeps its first row's canton (the later one's where it had none) and each member
-// once.
-void groupsAsRead(Connection& c)
-{
-    for (const auto& [later, first] : storedGroupNames(c).sameTeam) {
-        const db::Params pair{later, first};
-        c.execute(QStringLiteral("UPDATE gruppen SET kanton = (SELECT kanton FROM gruppen WHERE gruppenid = ?1)"
-                                 " WHERE gruppenid = ?2 AND coalesce(NAMETEXT(kanton), '') = ''"),
-                  pair);
-        c.execute(QStringLiteral("UPDATE gruppendefinition SET gruppenid = ?2 WHERE gruppenid = ?1 AND userid NOT IN"
-                                 " (SELECT userid FROM gruppendefinition WHERE gruppenid = ?2 AND userid IS NOT NULL)"),
-                  pair);
-        c.execute(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppenid = ?"), {later});
-        c.execute(QStringLiteral("DELETE FROM gruppen WHERE gruppenid = ?"), {later});
-    }
-    c.execute(QStringLiteral("UPDATE gruppen SET gruppenname = NAMETEXT(gruppenname) WHERE gruppenname <> NAMETEXT(gruppenname)"));
-}
-
 const std::vector<Step>& steps()
 {
     using K = Kind;
@@ -404,10 +353,11 @@ const std::vector<Step>& steps()
                      for (const db::Row& r : c.query(QStringLiteral("SELECT uebungID FROM uebungen ORDER BY uebungID")))
                          figures::recountFlags(c, r.at(0).toInt(), false);
                  }),
-        // Group names stored before a name was what the user reads of it (white space around it
-        // is none of it): the lists printed one team of a field once per group row. Whenever a
-        // file holds such names.
-        {73, groupsNotAsRead, groupsAsRead},
+        // Group names stored before a name was what the user reads of it, and groups of one
+        // exercise whose names read as one, which the rankings took for one team: each group keeps
+        // its members and the later ones are named apart, and the person is told. Whenever a file
+        // holds such names.
+        {73, groupnames::unsettled, {}, groupnames::settle},
     };
     return all;
 }
@@ -429,7 +379,7 @@ bool hasCurrentSchemaVersion(Connection& conn)
     return conn.scalar(QStringLiteral("SELECT Version FROM version ORDER BY rowid LIMIT 1")).toString() == kSchemaVersion;
 }
 
-bool UpgradeSchema()
+bool UpgradeSchema(QStringList* told)
 {
     if (!gConnection)
         throw db::DbError(QStringLiteral("Aucune banque de données n'est ouverte"));
@@ -440,9 +390,16 @@ bool UpgradeSchema()
     for (const Step& step : steps()) {
         // The test inside the transaction: two stations upgrading at once do not both add a field.
         db::Transaction t(c);
-        if (step.needed(c))
-            step.apply(c);
+        QString tell;
+        if (step.needed(c)) {
+            if (step.apply)
+                step.apply(c);
+            if (step.applyTelling)
+                tell = step.applyTelling(c);
+        }
         t.commit();
+        if (told && !tell.isEmpty())
+            told->append(tell);
     }
     return true;
 }

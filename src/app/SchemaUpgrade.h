@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 // The schema version this program opens.
 inline const QString kSchemaVersion = QStringLiteral("1.009");
@@ -16,8 +17,9 @@ bool hasCurrentSchemaVersion(db::Connection& conn);
 // another version (or a template) is not written at all and false is returned. Each step runs in a
 // transaction of its own, so a failing step leaves nothing of itself behind; the error
 // (db::DbError) goes to the caller, and a later run resumes with that step. A run on a current file
-// changes nothing.
-bool UpgradeSchema();
+// changes nothing. What a step did that the person is to be told goes into `told`, one text per step,
+// as each step is done (also when a later one fails).
+bool UpgradeSchema(QStringList* told = nullptr);
 
 // Gives a text field room for at least size characters, in place: a field declared with a smaller
 // length (VARCHAR(2), TEXT(3) ...) becomes a text field without limit (the program's text type);

@@ -217,7 +217,8 @@ void mnuDateiNeu_Click(frmmirel& w)
         if (!gConnection)
             throw db::DbError(QStringLiteral("La banque de données %1 ne peut pas être ouverte.")
                                   .arg(QDir::toNativeSeparators(target)));
-        UpgradeSchema();
+        QStringList told;
+        UpgradeSchema(&told);
         CloseConnection();
         OpenConnection();
         if (!gConnection)
@@ -234,6 +235,7 @@ void mnuDateiNeu_Click(frmmirel& w)
         }
         mainwindow::takeVersionRow(w, mainwindow::readVersionRow(*gConnection));
         mainwindow::ShowOpenedDatabase(w, target);
+        mainwindow::tellUpgrade(told);
     } catch (const db::DbError& e) {
         mainwindow::ShowNoDatabase(w);
         ui::Ui().msgBox(e.message() + QStringLiteral("\r\n\r\n") + kNotWritable, ui::Icon::Exclamation);

@@ -75,22 +75,26 @@ void openFile(frmmirel& w, const QString& path, const QString& dialogFileName, b
 
     gDBPath = path;
     mainwindow::VersionRow row;
+    // What the upgrade changed is in the file whatever comes after it: it is told in any case, once.
+    QStringList told;
     try {
         OpenConnection();
         if (gConnection && checkDamage)
             OfferRepairOfDamage();
         if (gConnection) {
-            UpgradeSchema();
+            UpgradeSchema(&told);
             CloseConnection();
             OpenConnection();
         }
         // The connection's own messages (and its repair) have told why it stays closed.
         if (!gConnection) {
+            mainwindow::tellUpgrade(told);
             refuse();
             return;
         }
         row = mainwindow::readVersionRow(*gConnection);
     } catch (const db::DbError& e) {
+        mainwindow::tellUpgrade(told);
         ui::Ui().msgBox(e.message(), ui::Icon::Exclamation);
         refuse();
         return;
@@ -107,6 +111,7 @@ void openFile(frmmirel& w, const QString& path, const QString& dialogFileName, b
     try {
         mainwindow::takeVersionRow(w, row);
         mainwindow::ShowOpenedDatabase(w, dialogFileName);
+        mainwindow::tellUpgrade(told);
     } catch (const std::exception& e) {
         const QString what = dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).message()
                                                                    : QString::fromLocal8Bit(e.what());
@@ -278,6 +283,12 @@ QString databaseDialogFolder()
 QString databaseFileFilter()
 {
     return QStringLiteral("Banque de données Vantrel (*.mdb)");
+}
+
+void tellUpgrade(const QStringList& told)
+{
+    if (!told.isEmpty())
+        ui::Ui().msgBox(told.join(QStringLiteral("\r\n\r\n")), ui::Icon::Information);
 }
 
 void emptyViews(frmmirel& w)

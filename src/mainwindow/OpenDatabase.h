@@ -54,6 +54,10 @@ QString databaseDialogFolder();
 // The filter of the database dialogs.
 QString databaseFileFilter();
 
+// What the schema upgrade told of the file it brought up to date (UpgradeSchema), in one message;
+// nothing when it told nothing.
+void tellUpgrade(const QStringList& told);
+
 // Empties the lists, trees and filter combos of the main window (the views of a database).
 void emptyViews(frmmirel& w);
 

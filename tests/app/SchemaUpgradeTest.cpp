@@ -12,27 +12,6 @@ using db::Value;
 
 namespace {
 
-// What later versions added, as an older file lacks it.
-const char* const kLaterFields[][2] = {
-    {"subauswertung", "namesumme"}, {"auswertung", "showsum"}, {"auswertung", "alteridUnd"},
-    {"auswertung", "wohnort"}, {"schuetzen", "AHVA"}, {"schuetzen", "AHVB"}, {"schuetzen", "AHVC"},
-    {"schuetzen", "AHVD"}, {"schuetzen", "einteilung"}, {"schuetzen", "grade"}, {"schuetzen", "pflichtig300m"},
-    {"schuetzen", "beitragop300m"}, {"schuetzen", "beitragfs300m"}, {"schuetzen", "pflichtig25m"},
-    {"schuetzen", "beitragop25m"}, {"schuetzen", "beitragfs25m"}, {"schuetzen", "subof"},
-    {"schuetzen", "beitragop50m"}, {"schuetzen", "beitragfs50m"}, {"auswertung", "weiblich"},
-    {"auswertung", "maennlich"}, {"schuetzen", "barcode"}, {"version", "printbarcode"}, {"schuetzen", "ka"},
-    {"schuetzen", "kk"}, {"subprogramme", "lcount"}, {"subprogramme", "lbest"}, {"bargaben", "akatid"},
-    {"subpunktweise", "mann"}, {"subpunktweise", "frau"}, {"settingKranz", "kurz"}, {"altersstufen", "sortiertyp"},
-    {"altersstufen", "sortierwert"}, {"altersstufen", "pflicht"}, {"altersstufen", "offen"},
-    {"altersstufen", "sortabsolut"}, {"schuetzen", "offen"}, {"profilPflicht", "art"}, {"auswertung", "schtyp"},
-    {"kategorie", "schtyp"}, {"programme", "auszeich"}, {"feld", "alterid"}, {"sektion", "ligaSekID"},
-    {"subauswertung", "auswSekundar"}, {"schuetzen", "ak"}, {"kranz", "akarte"}, {"resultat_auswertung", "akarte"},
-    {"resultat_bschiessen", "akarte"}, {"bargaben", "akarte"}, {"subwettkampf", "zaehlen"},
-    {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
-    {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}, {"version", "aFigurBereinigt"},
-    {"version", "aFigurRegel"}};
-const char* const kLaterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations", "compactions", "writemarks"};
-
 // A database in the shape of an older version, with rows for the migrations to work on.
 QString olderDatabase(const QString& version = QStringLiteral("1.009"))
 {
@@ -43,21 +22,9 @@ QString olderDatabase(const QString& version = QStringLiteral("1.009"))
     for (const QString& table : c.tableNames())
         c.execute(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(table));
     c.execute(QStringLiteral("DELETE FROM sqlite_sequence"));
-    for (const auto& f : kLaterFields)
-        c.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(f[0]), QLatin1String(f[1])));
-    // The sections' tie-break key was a number.
-    for (const char* t : {"uebungen", "sektionsrangliste", "sektionsrangliste_bschiessen"})
-        c.executeScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN sorta; ALTER TABLE %1 ADD COLUMN sorta REAL;")
-                            .arg(QLatin1String(t)));
+    testenv::shapeAsEarlierVersion(c);
     // The field test ignores case: a field spelled otherwise is there.
     c.execute(QStringLiteral("ALTER TABLE subauswertung RENAME COLUMN nokill TO NOKILL"));
-    for (const char* t : kLaterTables)
-        c.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
-    // The stand-sheet marks were not unique yet.
-    c.execute(QStringLiteral("DROP INDEX checknetwork_sheet"));
-    c.execute(QStringLiteral("CREATE INDEX checknetwork_sheet ON checknetwork (userid, uebungid)"));
-    // Nor were the result rows indexed by weapon.
-    c.execute(QStringLiteral("DROP INDEX punkte_gewehr_uebung"));
     c.executeScript(QStringLiteral(
         "INSERT INTO version (Version, dbTemplate) VALUES ('%1', '');"
         "INSERT INTO schuetzen (UserID, namen, lizenzNo) VALUES (1, 'Sechs', '123456'), (2, 'Buchstabe', 'A12345'),"
@@ -453,31 +420,73 @@ TEST_F(Upgrade, ASheetAPersonTickedKeepsTheFlagTheRankingJudgedItWith)
               QStringList{"12|66|-12|-5"});
 }
 
-// Group names stored with white space around them, as an earlier version kept what was typed or
-// pasted: each is stored as the user reads it, and the groups of one field that read as one name
-// (the ranking's one team) become one group, its first: it keeps its canton (or takes the later
-// one's where it had none) and each member once. Other fields and groups without a name stay.
-TEST_F(Upgrade, GroupsOfAFieldThatReadAsOneNameBecomeOne)
+// Group names as an earlier version kept what was typed or pasted: white space around a name or
+// inside it, characters without width, letters of another case. Each is stored as the user reads
+// it; the groups of one exercise (over all its fields) that read as one name stay apart with their
+// members and cantons, the later ones named apart by no name any group bears, and the person is told
+// once. Groups of another exercise, of no exercise's field and without a name are not renamed. What
+// the rankings computed of such a name as one team goes; a file as the user reads it is left alone.
+TEST_F(Upgrade, GroupsOfAnExerciseThatReadAsOneNameAreNamedApart)
 {
     const QString path = olderDatabase();
     {
         Connection c(path);
-        c.executeScript(QStringLiteral("INSERT INTO feld (feldID, Feldname) VALUES (2, 'G');"));
-        c.execute(QStringLiteral(
-            "INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (1, 1, 'Thun 50', ''), (2, 1, ?, 'BE'),"
-            " (3, 1, ?, 'VD'), (4, 2, ?, 'FR'), (5, 1, '', ''), (6, 1, ?, ''), (7, 1, 'Bern', 'BE')"),
-            {QStringLiteral("Thun 50\u00A0"), QStringLiteral("\tTHUN 50 "), QStringLiteral("Thun 50\t"), QStringLiteral("\u00A0")});
-        c.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES"
-                                 " (1, 1), (1, 2), (2, 2), (2, 3), (3, 4), (4, 5), (5, 1), (6, 2), (7, 3)"));
+        c.executeScript(QStringLiteral(
+            "UPDATE feld SET uebungid = 1 WHERE feldID = 1;"
+            "INSERT INTO feld (feldID, uebungid, Feldname) VALUES (2, 1, 'G'), (3, 2, 'H'), (4, NULL, 'sans');"));
+        const struct {
+            int id, field;
+            const char16_t* name;
+            const char* canton;
+        } groups[] = {
+            {1, 1, u"Thun 50", "BE"},          {2, 1, u"Thun 50\u00A0", "ZH"},  {3, 2, u"\tTHUN 50 ", "VD"},
+            {4, 3, u"Thun 50", "FR"},          {5, 1, u"", ""},                  {6, 1, u"\u00A0", ""},
+            {7, 2, u"Alpha  Team", "BE"},      {8, 1, u"Alpha\u00A0Team", "BE"}, {9, 1, u"Thun 50 (2)", "SO"},
+            {10, 4, u"Bern\u200B 1 ", "BE"},   {11, 3, u"Zürich", "ZH"},         {12, 3, u"Z\u00ADÜRICH", "ZH"},
+        };
+        for (const auto& g : groups)
+            c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton, resultatgrp, sort1,"
+                                     " stringsort1) VALUES (?, ?, ?, ?, 95.5, 3, '0095')"),
+                      {g.id, g.field, QString::fromUtf16(g.name), g.canton});
+        c.executeScript(QStringLiteral(
+            "INSERT INTO gruppendefinition (gruppenid, userid) VALUES (1, 1), (2, 2), (3, 3), (4, 1), (7, 4), (8, 5),"
+            " (9, 5), (11, 1), (12, 2);"
+            "INSERT INTO gruppen_bschiessen (gruppenid, resultat, rang, subWettID) VALUES (1, 95.5, 1, 1), (4, 40, 2, 1);"
+            "INSERT INTO gruppenrang (gruppenname, total, rang) VALUES ('Thun 50', 135.5, 1), ('Bern 1', 80, 2);"
+            "INSERT INTO gruppen_ausgewertet (uebungID, gruppenname, resultatber) VALUES (1, 'Thun 50', 95.5),"
+            " (2, 'Thun 50', 40), (1, 'Bern 1', 80);"));
     }
-    ASSERT_TRUE(upgrade(path));
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, feldid, hex(gruppenname), kanton FROM gruppen ORDER BY gruppenid")),
-              (QStringList{"1|1|5468756E203530|BE", "4|2|5468756E203530|FR", "5|1||", "6|1||", "7|1|4265726E|BE"}));
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, group_concat(userid) FROM (SELECT * FROM gruppendefinition"
-                                        " ORDER BY gruppenid, userid) GROUP BY gruppenid")),
-              (QStringList{"1|1,2,3,4", "4|5", "5|1", "6|2", "7|3"}));
-    // A file as the user reads it is left alone.
+    QStringList told;
+    gDBPath = path;
+    gConnection = Connection::open(path);
+    ASSERT_TRUE(UpgradeSchema(&told));
+    gConnection.reset();
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, feldid, gruppenname, kanton, resultatgrp, sort1, stringsort1"
+                                        " FROM gruppen ORDER BY gruppenid")),
+              (QStringList{"1|1|Thun 50|BE|0|0|0", "2|1|Thun 50 (3)|ZH|0|0|0", "3|2|THUN 50 (4)|VD|0|0|0",
+                           "4|3|Thun 50|FR|95.5|3|0095", "5|1|||95.5|3|0095", "6|1|||95.5|3|0095",
+                           "7|2|Alpha Team|BE|0|0|0", "8|1|Alpha Team (2)|BE|0|0|0", "9|1|Thun 50 (2)|SO|95.5|3|0095",
+                           "10|4|Bern 1|BE|95.5|3|0095", "11|3|Zürich|ZH|0|0|0", "12|3|ZÜRICH (2)|ZH|0|0|0"}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition ORDER BY gruppenid")),
+              (QStringList{"1|1", "2|2", "3|3", "4|1", "7|4", "8|5", "9|5", "11|1", "12|2"}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid FROM gruppen_bschiessen")), QStringList{"4"});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenname FROM gruppenrang")), QStringList{"Bern 1"});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenname FROM gruppen_ausgewertet")), QStringList{"Bern 1"});
+    EXPECT_EQ(told, QStringList{QString::fromUtf8(
+                        "Dans un même programme de tir, plusieurs groupes portaient un nom qui se lit de la même façon. "
+                        "Chaque groupe garde ses tireurs; ceux qui suivent le premier ont reçu un nom qui les distingue:\r\n"
+                        "Programme de tir « Feld », champ « F »: « Thun 50 » devient « Thun 50 (3) »\r\n"
+                        "Programme de tir « Feld », champ « G »: « THUN 50 » devient « THUN 50 (4) »\r\n"
+                        "Programme de tir « Feld », champ « F »: « Alpha Team » devient « Alpha Team (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « ZÜRICH » devient « ZÜRICH (2) »\r\n\r\n"
+                        "Leurs résultats de groupe seront établis à la prochaine évaluation. Le nom d'un groupe se "
+                        "change dans son éditeur.")});
+    // A file as the user reads it is left alone, and nothing more is told.
     const QByteArray upgraded = testenv::fileHash(path);
-    ASSERT_TRUE(upgrade(path));
+    told.clear();
+    gConnection = Connection::open(path);
+    ASSERT_TRUE(UpgradeSchema(&told));
+    gConnection.reset();
     EXPECT_EQ(testenv::fileHash(path), upgraded);
+    EXPECT_TRUE(told.isEmpty());
 }

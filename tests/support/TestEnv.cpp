@@ -105,6 +105,45 @@ QString emptyDatabase()
     return templateCopy(QStringLiteral("gewehr.qxm"));
 }
 
+void shapeAsEarlierVersion(db::Connection& c)
+{
+    // What later versions added.
+    const char* const laterFields[][2] = {
+        {"subauswertung", "namesumme"}, {"auswertung", "showsum"}, {"auswertung", "alteridUnd"},
+        {"auswertung", "wohnort"}, {"schuetzen", "AHVA"}, {"schuetzen", "AHVB"}, {"schuetzen", "AHVC"},
+        {"schuetzen", "AHVD"}, {"schuetzen", "einteilung"}, {"schuetzen", "grade"}, {"schuetzen", "pflichtig300m"},
+        {"schuetzen", "beitragop300m"}, {"schuetzen", "beitragfs300m"}, {"schuetzen", "pflichtig25m"},
+        {"schuetzen", "beitragop25m"}, {"schuetzen", "beitragfs25m"}, {"schuetzen", "subof"},
+        {"schuetzen", "beitragop50m"}, {"schuetzen", "beitragfs50m"}, {"auswertung", "weiblich"},
+        {"auswertung", "maennlich"}, {"schuetzen", "barcode"}, {"version", "printbarcode"}, {"schuetzen", "ka"},
+        {"schuetzen", "kk"}, {"subprogramme", "lcount"}, {"subprogramme", "lbest"}, {"bargaben", "akatid"},
+        {"subpunktweise", "mann"}, {"subpunktweise", "frau"}, {"settingKranz", "kurz"}, {"altersstufen", "sortiertyp"},
+        {"altersstufen", "sortierwert"}, {"altersstufen", "pflicht"}, {"altersstufen", "offen"},
+        {"altersstufen", "sortabsolut"}, {"schuetzen", "offen"}, {"profilPflicht", "art"}, {"auswertung", "schtyp"},
+        {"kategorie", "schtyp"}, {"programme", "auszeich"}, {"feld", "alterid"}, {"sektion", "ligaSekID"},
+        {"subauswertung", "auswSekundar"}, {"schuetzen", "ak"}, {"kranz", "akarte"}, {"resultat_auswertung", "akarte"},
+        {"resultat_bschiessen", "akarte"}, {"bargaben", "akarte"}, {"subwettkampf", "zaehlen"},
+        {"settingKranz", "akarte"}, {"auswertung", "tiefschuss"}, {"resultat_auswertung", "tiefschuss"},
+        {"wettkampf", "AuszeichnungMehrfach"}, {"checknetwork", "station"}, {"version", "aFigurBereinigt"},
+        {"version", "aFigurRegel"}};
+    const char* const laterTables[] = {"schemas", "doppelgeld", "ZugelasseneWaffen", "stations", "compactions", "writemarks"};
+    db::Transaction t(c);
+    for (const auto& f : laterFields)
+        c.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(f[0]), QLatin1String(f[1])));
+    // The sections' tie-break key was a number.
+    for (const char* table : {"uebungen", "sektionsrangliste", "sektionsrangliste_bschiessen"})
+        c.executeScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN sorta; ALTER TABLE %1 ADD COLUMN sorta REAL;")
+                            .arg(QLatin1String(table)));
+    for (const char* table : laterTables)
+        c.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+    // The stand-sheet marks were not unique yet.
+    c.execute(QStringLiteral("DROP INDEX checknetwork_sheet"));
+    c.execute(QStringLiteral("CREATE INDEX checknetwork_sheet ON checknetwork (userid, uebungid)"));
+    // Nor were the result rows indexed by weapon.
+    c.execute(QStringLiteral("DROP INDEX punkte_gewehr_uebung"));
+    t.commit();
+}
+
 QString keepShot(QWidget& widget, const QString& name)
 {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../shots"));

@@ -10,6 +10,10 @@ class QPoint;
 class QToolBar;
 class QWidget;
 
+namespace db {
+class Connection;
+}
+
 namespace testenv {
 
 // How long a test waits for something bound to happen (a page loaded, a process ended, another
@@ -42,6 +46,11 @@ bool writeShotData(const QString& path, const QString& startNumber, const QStrin
 // rows every database holds (version, leagues, age and weapon categories, profiles, ...), but no
 // programme, exercise, shooter or section.
 QString emptyDatabase();
+
+// A database brought into the shape an earlier version (of schema version 1.009) left it in: the
+// fields and tables later versions added are not there, the sections' tie-break key is a number, the
+// stand-sheet marks are not unique and the result rows not indexed by weapon. Its rows stay.
+void shapeAsEarlierVersion(db::Connection& c);
 
 // What `cp from to` does over an existing file: the bytes of one file written into the other, which
 // stays the same file (its inode stays).
