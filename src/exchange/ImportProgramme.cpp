@@ -307,7 +307,7 @@ void frmImportProgramme::cmdImport_Click()
         return;
     }
     m_alreadyIn.clear();
-    m_notFound = out.errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    m_notes = out.errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     m_resultsNotFound = out.resultsNotFound;
     m_resultsWithoutLicence = out.resultsWithoutLicence;
     if (out.uebungID == 0) {
@@ -467,7 +467,7 @@ int showImportProgramme(exchange::HandImport* outcome)
         outcome->records = f.imported() ? f.records() : 0;
         outcome->newProgramme = f.lblProgIdNew->text().toLongLong();
         outcome->alreadyIn = f.imported() ? QString() : f.alreadyIn();
-        outcome->notes = f.notFound();
+        outcome->notes = f.notes();
         outcome->resultsNotImported = f.resultsNotFound();
         outcome->resultsWithoutLicence = f.resultsWithoutLicence();
     }

@@ -72,11 +72,12 @@ public:
     long faIndexWertung(int row, int col) const;
     long faIndexVorlage(int row, int col) const;
 
-    // Whether an import run wrote anything; the result rows it kept; the lines of the shooters it
-    // did not find, how many of them are result lines, and of those how many carry no licence.
+    // Whether an import run wrote anything; the result rows it kept; the lines of its error list
+    // (the shooters it did not find, the groups it named apart), how many result lines found no
+    // shooter, and of those how many carry no licence.
     bool imported() const { return m_imported; }
     int records() const { return m_records; }
-    QStringList notFound() const { return m_notFound; }
+    QStringList notes() const { return m_notes; }
     int resultsNotFound() const { return m_resultsNotFound; }
     int resultsWithoutLicence() const { return m_resultsWithoutLicence; }
     // The exercise that already holds the file's results, when the person declined a second import.
@@ -87,7 +88,7 @@ private:
     void chooseSub(int row, int index);
     bool m_imported = false;
     int m_records = 0;
-    QStringList m_notFound;
+    QStringList m_notes;
     int m_resultsNotFound = 0;
     int m_resultsWithoutLicence = 0;
     QString m_alreadyIn;

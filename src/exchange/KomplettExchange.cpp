@@ -302,7 +302,7 @@ HandImport importProgramme(db::Connection& conn, KomplettHost& host, const QStri
         // Nothing of it stays: the window shows why and lets the person correct it.
         return byHand();
     }
-    // The shooters not found, as the window lists them.
+    // What the window lists: the shooters not found, the groups named apart.
     if (!out.errors.isEmpty())
         ui::tellTitled(out.errors);
     done.notes = out.errors.split(kCrLf, Qt::SkipEmptyParts);

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DateInput.h"
 #include "app/FigureTarget.h"
+#include "app/GroupNames.h"
 #include "app/Numbers.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/ImportMapping.h"
@@ -457,6 +458,17 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
     const db::Value yes(true), no(false);
     auto flag = [&](bool b) -> const db::Value& { return b ? yes : no; };
     qint64 currentField = 0, currentGroup = 0;
+    // The file's groups are the new exercise's, where a name names one group: one whose name reads
+    // as a group's before it in the file is named apart (by no name a group bears in this database
+    // or the file) and told; it keeps its members.
+    std::vector<QString> borne;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT gruppenname FROM gruppen WHERE gruppenname IS NOT NULL")))
+        borne.push_back(r.at(0).toString());
+    for (const OtherLine& o : lines.others)
+        if (o.tag == 29)
+            borne.push_back(o.text("gruppenname"));
+    groupnames::Apart apart(borne);
+    std::map<QString, int> groupLines; // a name as read, by its key: the line of its first group
     for (const PassLines::Entry& e : lines.order) {
         if (e.tag == 25) {
             const ResultLine& r = lines.results[size_t(e.index)];
@@ -500,10 +512,22 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
         case 28:
             fieldWeapon.execute({currentField, weaponOf(p.weaponRow)});
             break;
-        case 29:
-            group.execute({currentField, p.text("gruppenname"), p.text("kanton")});
+        case 29: {
+            const QString read = db::nameText(p.text("gruppenname"));
+            const QString name = apart.name(uebungID, read);
+            if (name != read)
+                out.errors += QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de "
+                                             "la ligne %3; il a été importé sous le nom « %4 » et garde ses tireurs.\r\n")
+                                  .arg(read)
+                                  .arg(p.line)
+                                  .arg(groupLines[db::noCaseKey(read)])
+                                  .arg(name);
+            else
+                groupLines.emplace(db::noCaseKey(read), p.line);
+            group.execute({currentField, name, p.text("kanton")});
             currentGroup = c.lastInsertId();
             break;
+        }
         case 30: {
             const std::optional<qint64>& user = shooterIds[size_t(p.shooter)];
             if (!user) {

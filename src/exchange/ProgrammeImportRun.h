@@ -48,7 +48,7 @@ QString importCheckMessage(const ProgrammeImportState& s);
 struct ProgrammeImportOutcome {
     int written = 0;  // result rows written
     int kept = 0;     // of them, the rows the minimum total left
-    QString errors;   // one line (ending in CR LF) per shooter that was not found
+    QString errors;   // one line (ending in CR LF) per shooter that was not found and per group named apart
     int resultsNotFound = 0; // the result lines among them
     int resultsWithoutLicence = 0; // of those, the lines that name their shooter by no licence number
     // The exercise; 0 when the file has results and none of their shooters was found: then nothing

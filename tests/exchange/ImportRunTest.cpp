@@ -945,6 +945,67 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
               QStringList{"Zürich 50"});
 }
 
+// The file's groups are the new exercise's, where a name names one group: a group whose name reads
+// as a group's before it in the file (white space, characters without width, letter case) comes in
+// named apart, by no name a group of this database bears, with its members; the window lists it
+// and stays open. A group of the same name in another exercise of this database is no reason.
+// (The names given before stay borne: each file's second group takes the next number.)
+TEST_F(ImportRunTest, AGroupNamedAsOneBeforeItIsNamedApartAndTold)
+{
+    importShooters();
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO uebungen (uebungID, description) VALUES (900, 'Autre');"
+        "INSERT INTO feld (feldID, uebungid, Feldname) VALUES (900, 900, 'Champ');"
+        "INSERT INTO gruppen (feldid, gruppenname) VALUES (900, 'DIE DREI'), (900, 'Die Drei (2)');"));
+    const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
+    const int group = int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0))) + 1;
+    ASSERT_GT(group, 0);
+    ASSERT_EQ(lines.filter(QRegularExpression(QStringLiteral("^30\\+"))).size(), 3);
+    ASSERT_TRUE(lines.at(group - 1).endsWith(QStringLiteral("Die Drei")));
+    int number = 2;
+    for (const char* spelling : {"Die Drei", "DIE  DREI ", "Die\u00A0Drei", "Di\u00ADe Drei"}) {
+        SCOPED_TRACE(spelling);
+        ++number;
+        // The group's last member under a second group of the field, of that name.
+        QStringList apart = lines;
+        apart.insert(group + 2, QString(lines.at(group - 1)).replace(3, 24, QLatin1String("000000000002000000000001")).left(57)
+                                    + QString::fromUtf8(spelling));
+        apart[group + 3].replace(15, 12, QLatin1String("000000000002"));
+        shell::writeLines(file("deux.qxp"), apart, shell::Encoding::Windows1252);
+        auto f = load(file("deux.qxp"));
+        // The programme and its profiles once; then they are this database's.
+        if (f->cboVorlage->currentIndex() <= 0) {
+            createProgramme(*f);
+            createAll(f->flexWertung, 4);
+        }
+        ui.clear();
+        f->cmdImport_Click();
+        EXPECT_FALSE(f->closed());
+        EXPECT_FALSE(f->cmdImport->isEnabled());
+        const qint64 id = f->lblUebungIDNew->text().toLongLong();
+        ASSERT_NE(id, 0);
+        const QString read = QString::fromUtf8(spelling).remove(QChar(0xAD)).simplified();
+        EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT r.gruppenname, r.kanton, s.lizenzNo FROM gruppen r"
+                                                             " JOIN feld f ON f.feldID = r.feldid JOIN gruppendefinition d"
+                                                             " ON d.gruppenid = r.gruppenid JOIN schuetzen s ON s.UserID = d.userid"
+                                                             " WHERE f.uebungid = %1 ORDER BY r.gruppenid, s.lizenzNo")
+                                                  .arg(id)),
+                  (QStringList{"Die Drei|ZH|111111", "Die Drei|ZH|222222",
+                               QStringLiteral("%1 (%2)|ZH|444444").arg(read).arg(number)}));
+        EXPECT_EQ(f->txtError->toPlainText(),
+                  QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne %3; "
+                                 "il a été importé sous le nom « %1 (%4) » et garde ses tireurs.\n")
+                      .arg(read)
+                      .arg(group + 3)
+                      .arg(group)
+                      .arg(number));
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
+        f->cmdCancel_Click();
+        // The next file's results are no second import of these.
+        gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ?"), {id});
+    }
+}
+
 TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)
 {
     importShooters();
