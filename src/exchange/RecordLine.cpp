@@ -137,8 +137,7 @@ void RecordLine::requireWhole() const
             fail(QStringLiteral("le fichier s'arrête au début de cette ligne, ") + cut);
         return;
     }
-    // A last field that runs to the end of the line counts with none of its characters; the exercise
-    // record of older writers has its two foreign ids one column narrower.
+    // The exercise record of older writers has its two foreign ids one column narrower.
     const int whole = t == 24 ? l->length() - 2 : l->length();
     if (m_line.size() < whole)
         fail(QStringLiteral("l'enregistrement « %1 » (%2+) s'arrête à la colonne %3 sur %4, ")
@@ -147,6 +146,14 @@ void RecordLine::requireWhole() const
                  .arg(m_line.size())
                  .arg(l->length()) +
              cut);
+    // A last field that runs to the end of the line has no end of its own: only the line end says
+    // that the name it holds is whole.
+    if (!l->fields.empty() && l->fields.back().kind == Kind::TextToEnd)
+        fail(QStringLiteral("l'enregistrement « %1 » (%2+) finit par un nom qui va jusqu'à la fin de la ligne; sans fin "
+                            "de ligne, rien ne dit que ce nom est entier: le fichier a pu être coupé pendant son "
+                            "écriture ou sa copie. Rien n'a été importé.")
+                 .arg(l->record)
+                 .arg(t));
 }
 
 QStringList readExchangeLines(const QString& path, bool& unended)

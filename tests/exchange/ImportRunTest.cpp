@@ -769,6 +769,12 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
          QStringLiteral("ligne %1: l'enregistrement « résultat » (25+) s'arrête à la colonne 200 sur 253, ").arg(lastResult) +
              cut},
         {"entier.qxp", lines, "", QString()},
+        // A group's name runs to the end of its line: without the line end, nothing says it is whole.
+        {"groupecoupe.qxp", lines.mid(0, group - 1) << lines.at(group - 1).left(60), "",
+         QStringLiteral("ligne %1: l'enregistrement « groupe » (29+) finit par un nom qui va jusqu'à la fin de la ligne; "
+                        "sans fin de ligne, rien ne dit que ce nom est entier: le fichier a pu être coupé pendant son "
+                        "écriture ou sa copie. Rien n'a été importé.")
+             .arg(group)},
         {"groupeautre.qxp", groupOfOther, "\r\n",
          QStringLiteral("ligne %1: cet enregistrement « groupe » (29+) appartient au champ 7, et non au champ 1 de la ligne %2 "
                         "qui le précède: ")
