@@ -49,7 +49,8 @@ QString emptyDatabase();
 
 // A database brought into the shape an earlier version (of schema version 1.009) left it in: the
 // fields and tables later versions added are not there, the sections' tie-break key is a number, the
-// stand-sheet marks are not unique and the result rows not indexed by weapon. Its rows stay.
+// stand-sheet marks are not unique and the result rows not indexed by weapon. Its rows stay. The
+// connection writes nothing more to it after that (the file has no place for its marks).
 void shapeAsEarlierVersion(db::Connection& c);
 
 // What `cp from to` does over an existing file: the bytes of one file written into the other, which

@@ -1,0 +1,205 @@
+// A festival file as an earlier version left it, with groups whose names read as one in one
+// exercise, opened from the File menu's last-database entry, then ranked by field and paid by the
+// competition as a club runs them: two teams stay two.
+#include "mainwindow/WindowFixture.h"
+
+#include "app/DatabaseConnection.h"
+#include "app/SettingsKeys.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/TreeKeys.h"
+#include "mainwindow/ViewItems.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/TextFile.h"
+#include "reports/ReportState.h"
+
+#include <QAction>
+#include <QFile>
+#include <QRegularExpression>
+#include <QDir>
+#include <QTreeWidget>
+
+namespace {
+
+// One exercise of 50 m groups, five shooters of one section, two fields of one shooter each: in the
+// first "Thun 50" and, stored with a no-break space after it, a second "Thun 50" of canton ZH, and
+// "Zürich" beside "ZÜRICH"; in the second "Thun 50 ". A group profile over the exercise with its
+// members listed, a competition on it paying 50, 30 and 20 to the first three.
+const char* kEarlierFestival = R"sql(
+INSERT INTO wertung (wertungID, description, wertung) VALUES (1, 'Cible A10', 10);
+INSERT INTO programme (progID, description) VALUES (1, 'Groupes 50m');
+INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, auswerten_alle) VALUES
+    (1, 1, 'Coups', 0, -1, 1, 5, -1);
+INSERT INTO uebungen (uebungID, progID, description, Datum, aktiv) VALUES (1, 1, 'Groupes 50m', '2024-05-12 00:00:00', -1);
+INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (50, 'Fusil', 1, 100);
+INSERT INTO sektion (sektionID, description, verein, ligaID) VALUES (1, 'Thun', '01BE0001', 1);
+INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid, mann) VALUES
+    (1, 'Muster', 'Hans', '1970-01-01 00:00:00', 50, 1, 3, -1), (2, 'Brunner', 'Beat', '1971-01-01 00:00:00', 50, 1, 3, -1),
+    (3, 'Aebi', 'Anna', '1972-01-01 00:00:00', 50, 1, 3, 0), (4, 'Caduff', 'Carla', '1973-01-01 00:00:00', 50, 1, 3, 0),
+    (5, 'Dubach', 'Dora', '1974-01-01 00:00:00', 50, 1, 3, 0);
+INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Groupes 50m', 1), (2, 1, 'Groupes B', 1);
+INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
+INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (1, 1, 'Thun 50', 'BE'), (2, 1, 'Zürich', 'ZH'),
+    (4, 1, 'ZÜRICH', 'ZH'), (5, 2, 'Thun 50 ', 'BE');
+INSERT INTO gruppendefinition (gruppenid, userid) VALUES (1, 1), (2, 3), (3, 2), (4, 4), (5, 5);
+INSERT INTO auswertung (auswID, description, report, schuetzen, streich, pro, stellen, divisor, kat, styp, splatzausw,
+                        alterID, abbrechen, detail, nullwert) VALUES
+    (1, 'Groupes 2024', 0, '(Tous les tireurs)', 0, 0, 0, 0, 0, '(Pas défini)', '(Toutes les places de tir)', 0, 100, -1, 0);
+INSERT INTO subauswertung (subID, auswID, uebungID, auswkranz, gewehr, auswsektion, feldid) VALUES (1, 1, 1, 0, 0, 0, 0);
+INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 10);
+INSERT INTO bargaben (bargabenID, description, katweise, punktweise) VALUES (1, 'Rangs', 0, 0);
+INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 50, 0), (1, 0, 2, 30, 0),
+    (1, 0, 3, 20, 0);
+INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête');
+INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, munition, sponsor, anwendf, proanw, prorang,
+                          prodoppel, wettlink, reihe, rangliste, plotten, abrplot) VALUES
+    (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1);
+)sql";
+
+class EarlierGroupsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        base = testenv::freshDir(QStringLiteral("base"));
+        settings::set(setting::Ablageverzeichnis, base);
+        ui.setNow(QDateTime(QDate(2024, 6, 1), QTime(10, 30)));
+        window();
+        gPressDialog = nullptr;
+        path = testenv::emptyDatabase();
+        db::Connection c(path);
+        c.executeScript(QString::fromUtf8(kEarlierFestival));
+        // The second "Thun 50" of the first field, its name ending in a no-break space.
+        c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (3, 1, ?, 'ZH')"),
+                  {QStringLiteral("Thun 50\u00A0")});
+        const struct {
+            int user;
+            std::vector<int> shots;
+        } sheets[] = {{1, {10, 10, 10, 9, 9}}, {2, {10, 10, 9, 9, 9}}, {3, {9, 9, 9, 9, 9}}, {4, {9, 8, 8, 8, 8}},
+                      {5, {9, 9, 9, 9, 8}}};
+        for (const auto& s : sheets) {
+            int pos = 0;
+            for (int shot : s.shots)
+                c.execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss)"
+                                         " VALUES (?, 1, 1, 50, ?, ?, 8)"),
+                          {s.user, ++pos, shot});
+        }
+        testenv::shapeAsEarlierVersion(c);
+    }
+    void TearDown() override
+    {
+        CloseConnection();
+        WindowTest::TearDown();
+    }
+    // The File menu's entry of the last database, on the file.
+    void openFromTheFileMenu()
+    {
+        gMRU[0][1] = path;
+        window().action(QStringLiteral("mnuFile_Datei(0)"))->trigger();
+    }
+    void run(QTreeWidget* tree, const QString& key, const char* command)
+    {
+        QTreeWidgetItem* node = mainwindow::findNode(tree, key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree->setCurrentItem(node);
+        window().action(QString::fromUtf8(command))->trigger();
+    }
+    QStringList rows(const QString& sql) const { return testenv::queryRows(path, sql); }
+    // The lines of a report that hold the name of a group or a member, or its figures, trimmed.
+    QStringList reportLines(const QString& name) const
+    {
+        QStringList out;
+        for (const QString& l :
+             shell::readLines(base + QStringLiteral("/Vantrel Ablage/Reports/") + name, shell::Encoding::Windows1252))
+            out << l.trimmed();
+        return out;
+    }
+
+    QString base, path;
+};
+
+TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
+{
+    ui.answer(ui::Answer::OK);
+    openFromTheFileMenu();
+    ASSERT_EQ(gDBPath, path);
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QString::fromUtf8(
+                  "Dans un même programme de tir, plusieurs groupes portaient un nom qui se lit de la même façon. "
+                  "Chaque groupe garde ses tireurs; ceux qui suivent le premier ont reçu un nom qui les distingue:\r\n"
+                  "Programme de tir « Groupes 50m », champ « Groupes 50m »: « Thun 50 » devient « Thun 50 (2) »\r\n"
+                  "Programme de tir « Groupes 50m », champ « Groupes 50m »: « ZÜRICH » devient « ZÜRICH (2) »\r\n"
+                  "Programme de tir « Groupes 50m », champ « Groupes B »: « Thun 50 » devient « Thun 50 (3) »\r\n\r\n"
+                  "Leurs résultats de groupe seront établis à la prochaine évaluation. Le nom d'un groupe se change "
+                  "dans son éditeur.")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.feldid, g.gruppenname, g.kanton, group_concat(d.userid)"
+                                  " FROM gruppen g LEFT JOIN gruppendefinition d ON d.gruppenid = g.gruppenid"
+                                  " GROUP BY g.gruppenid ORDER BY g.gruppenid")),
+              (QStringList{"1|1|Thun 50|BE|1", "2|1|Zürich|ZH|3", "3|1|Thun 50 (2)|ZH|2", "4|1|ZÜRICH (2)|ZH|4",
+                           "5|2|Thun 50 (3)|BE|5"}));
+    // Said once: the next opening finds the file as the user reads it.
+    ui.clear();
+    openFromTheFileMenu();
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+
+    // Every group is full: ranked field by field, each team with its own member.
+    ui.clear();
+    run(window().treAuswertung, QStringLiteral("Ausw1"), "mnuAuswAuswerten");
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    const QStringList list = reportLines(QStringLiteral("Groupes2024.html"));
+    const auto groupRow = [&list](const QString& name) {
+        return list.indexOf(QStringLiteral("<td width=\"200\" class=\"NormalFett\">") + name + QStringLiteral("</td>"));
+    };
+    const struct {
+        const char* group;
+        const char* result;
+        const char* member;
+    } ranked[] = {{"Thun 50", "48", "Muster Hans"},     {"Thun 50 (2)", "47", "Brunner Beat"},
+                  {"Zürich", "45", "Aebi Anna"},        {"ZÜRICH (2)", "41", "Caduff Carla"},
+                  {"Thun 50 (3)", "44", "Dubach Dora"}};
+    qsizetype previous = 0;
+    for (const auto& r : ranked) {
+        SCOPED_TRACE(r.group);
+        const qsizetype at = groupRow(QString::fromUtf8(r.group));
+        ASSERT_GT(at, previous);
+        EXPECT_EQ(list.mid(at - 3, 3).join(u' '),
+                  QStringLiteral("<td width=\"90\" class=\"NormalFett\"> <div align=\"center\">") + r.result
+                      + QStringLiteral("</div> </td>"));
+        const qsizetype member = list.indexOf(QRegularExpression(QStringLiteral("^<td colspan=\"2\" width=\"270\" class=\"Normal\">.*</td>$")), at);
+        ASSERT_GT(member, at);
+        EXPECT_EQ(list.at(member), QStringLiteral("<td colspan=\"2\" width=\"270\" class=\"Normal\">") + QString::fromUtf8(r.member)
+                                       + QStringLiteral("</td>"));
+        previous = at;
+    }
+    EXPECT_EQ(list.filter(QStringLiteral("class=\"NormalFett\">Thun 50")).size(), 3);
+
+    // The competition pays each team once, by its own result.
+    ui.clear();
+    run(window().treZahlung, QStringLiteral("Wett1"), "mnuBarAuswerten");
+    EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b"
+                                  " INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.rang")),
+              (QStringList{"Thun 50|48|1|50", "Thun 50 (2)|47|2|30", "Zürich|45|3|20", "Thun 50 (3)|44|4|NULL",
+                           "ZÜRICH (2)|41|5|NULL"}));
+    // And so its report prints them, each with its own member.
+    const QStringList report = reportLines(QStringLiteral("Fête.html"));
+    const struct {
+        const char* group;
+        const char* paid;
+        const char* member;
+    } paid[] = {{"Thun 50", "50.00", "Muster Hans"}, {"Thun 50 (2)", "30.00", "Brunner Beat"}, {"Zürich", "20.00", "Aebi Anna"},
+                {"Thun 50 (3)", "", "Dubach Dora"}, {"ZÜRICH (2)", "", "Caduff Carla"}};
+    previous = 0;
+    for (const auto& p : paid) {
+        SCOPED_TRACE(p.group);
+        const qsizetype at = report.indexOf(
+            QRegularExpression(QStringLiteral("^<td width=\"200\" class=\"\\w+\">") + QRegularExpression::escape(QString::fromUtf8(p.group))
+                               + QStringLiteral("</td>$")));
+        ASSERT_GT(at, previous);
+        EXPECT_EQ(report.at(at + 2), QStringLiteral("<td class=\"Normal\"><div align=\"right\">") + QString::fromUtf8(p.paid)
+                                         + QStringLiteral("</div></td>"));
+        EXPECT_EQ(report.at(at + 6), QStringLiteral("<td width=\"200\" class=\"Normal\">") + QString::fromUtf8(p.member)
+                                         + QStringLiteral("</td>"));
+        previous = at;
+    }
+}
+
+} // namespace
