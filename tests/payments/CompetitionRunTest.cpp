@@ -696,35 +696,35 @@ TEST_F(CompetitionRun, ATeamIsItsNameAsReadAndTwoGroupsOfOneExerciseAreTwo)
     const int both = profileOver(QStringLiteral("Deux programmes"), 0, {ex1, ex2});
     evaluationRow(60, both, 1, true, 100, 50, 0, 0, 1, 2);
     writeCompetitionReport();
-    const QString paid = QStringLiteral(
-        "SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
-        "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang");
-    for (const char* spelling : {"alpha  team", "Alpha\u00A0Team", "Alpha\u200B \tTeam", "Al\u00ADpha Team"}) {
-        SCOPED_TRACE(spelling);
+    // The groups' rows paid, the groups as given.
+    const auto paid = [this](const std::vector<std::tuple<int, const char*, std::vector<const char*>>>& rows) {
         conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
         conn->execute(QStringLiteral("DELETE FROM gruppen"));
-        groups({{champ1, "Alpha Team", {"Caduff", "Dubach"}},
-                {champ1, "Bravo", {"Egli", "Frei"}},
-                {champ2, "Charlie", {"Aebi", "Brunner"}},
-                {champ3, spelling, {"Caduff", "Dubach"}},
-                {champ3, "Bravo", {"Egli", "Frei"}}});
-        ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+        groups(rows);
+        EXPECT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
+        return list(QStringLiteral("SELECT b.subWettID, g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b "
+                                   "INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.subWettID, b.rang"));
+    };
+    for (const char* spelling : {"alpha  team", "Alpha\u00A0Team", "Alpha\u200B \tTeam", "Al\u00ADpha Team"}) {
+        SCOPED_TRACE(spelling);
         // Alpha Team 26 + 24 + 30 + 27, Bravo 21 + 15 + 24 + 30, Charlie 30 + 28.
-        EXPECT_EQ(list(paid), (QStringList{"60|Alpha Team|107|1|50", "60|Bravo|90|2|30", "60|Charlie|58|3|NULL"}));
+        EXPECT_EQ(paid({{champ1, "Alpha Team", {"Caduff", "Dubach"}},
+                        {champ1, "Bravo", {"Egli", "Frei"}},
+                        {champ2, "Charlie", {"Aebi", "Brunner"}},
+                        {champ3, spelling, {"Caduff", "Dubach"}},
+                        {champ3, "Bravo", {"Egli", "Frei"}}}),
+                  (QStringList{"60|Alpha Team|107|1|50", "60|Bravo|90|2|30", "60|Charlie|58|3|NULL"}));
     }
     // "Alpha" in both fields of the first exercise, each with its own members, and in the second's.
     for (const char* spelling : {"Alpha", "Alpha ", "ALPHA\u00A0", "Al\u00ADpha"}) {
         SCOPED_TRACE(spelling);
-        conn->execute(QStringLiteral("DELETE FROM gruppendefinition"));
-        conn->execute(QStringLiteral("DELETE FROM gruppen"));
-        groups({{champ1, "Alpha", {"Caduff", "Dubach"}},
-                {champ1, "Bravo", {"Aebi", "Brunner"}},
-                {champ2, spelling, {"Egli", "Frei"}},
-                {champ3, "Alpha", {"Dubach", "Egli"}}});
-        ASSERT_EQ(evaluate(2), RunEnd::Done) << runHost.lines.join(u'\n').toStdString();
         // Bravo 30 + 28, the second exercise's Alpha 27 + 24, Alpha 26 + 24, the second Alpha 21 + 15.
-        EXPECT_EQ(list(paid), (QStringList{"60|Bravo|58|1|50", "60|Alpha|51|2|30", "60|Alpha|50|3|NULL",
-                                           QStringLiteral("60|%1|36|4|NULL").arg(QString::fromUtf8(spelling))}));
+        EXPECT_EQ(paid({{champ1, "Alpha", {"Caduff", "Dubach"}},
+                        {champ1, "Bravo", {"Aebi", "Brunner"}},
+                        {champ2, spelling, {"Egli", "Frei"}},
+                        {champ3, "Alpha", {"Dubach", "Egli"}}}),
+                  (QStringList{"60|Bravo|58|1|50", "60|Alpha|51|2|30", "60|Alpha|50|3|NULL",
+                               QStringLiteral("60|%1|36|4|NULL").arg(QString::fromUtf8(spelling))}));
     }
 }
 
