@@ -86,8 +86,8 @@ const QString kExcelSectionRanking = QStringLiteral(
     " INNER JOIN uebungen ON uebungen.uebungID = sektionsrangliste.uebungid"
     " ORDER BY ") + evaluation::sectionRankingOrder(QStringLiteral("sektionsrangliste"));
 
-// Ranked groups are matched with the groups by name, as the group ranking names them (the white
-// space around a stored name aside); the groups one name matches follow each other by id.
+// Ranked groups are matched with the groups by name, as the group ranking names them (a stored name
+// as the user reads it); the groups one name matches follow each other by id.
 const QString kGroupRanking = QStringLiteral(
     "SELECT rang, gruppenname, resultat, Feldname, sektionsname FROM ("
     " SELECT gruppenrang.rang AS rang, NAMETEXT(gruppen.gruppenname) AS gruppenname, gruppenrang.resultat AS resultat,"

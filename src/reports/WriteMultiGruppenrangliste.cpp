@@ -161,9 +161,9 @@ void writeList(db::Connection& conn, const evaluation::AuswertungContext& ctx, c
     const GroupColumnWidths widths = groupColumnWidths(ctx.auswAnzahlUebungen);
     const bool detail = ctx.auswDetail;
 
-    // A cell per group name (as the database tells names apart, as the user reads them) of
-    // the fields of the profile's exercises and per exercise column; the names listed take theirs once
-    // they are ranked.
+    // A cell per group name (as the user reads it, as the database tells names apart) of the fields
+    // of the profile's exercises and per exercise column; the names listed take theirs once they are
+    // ranked.
     std::unordered_map<int, size_t> columnOf;
     for (const GroupExercise& e : exercises)
         columnOf.try_emplace(e.uebungID, columnOf.size());

@@ -54,9 +54,9 @@ struct GroupClash {
 struct FieldsPlan {
     std::vector<FieldMove> moves;
     // The first group whose name (after the renames) a target group already bears, as the user
-    // reads names (groupName) and without regard to letter case; the
-    // groups moved in before it count as the target's. A group without a name clashes with none; a
-    // new name of white space clashes as its old name did.
+    // reads names (groupName) and without regard to letter case; the groups moved in before it
+    // count as the target's. A group without a name clashes with none; a new name of white space
+    // clashes as its old name did.
     std::optional<GroupClash> clash;
     // The new names of renamed groups that no longer clash.
     std::map<qint64, QString> names;
