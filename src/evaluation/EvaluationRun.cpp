@@ -243,7 +243,9 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
         weaponCategoryPass();
 
     priorityExercises();
-    totalsStage();
+    const std::set<int> withoutResult = shootersWithoutResult();
+    totalsStage(withoutResult);
+    leaveOutNoResults(withoutResult);
     ui::runEvents();
     denseNumbersStage();
     ranksStage();
@@ -1325,7 +1327,9 @@ void EvaluationRun::FillResultatAuswertung(int mUebungID)
         row.userID = sum.userID;
         row.gewehrID = sum.gewehrID;
         row.resultat = sum.resultat;
-        row.resultatber = row.resultat;
+        // A merged result is not weighed, but one under a weapon the ranking cannot weigh is none.
+        if (!unweighable(row))
+            row.resultatber = row.resultat;
         m_results.push_back(row);
     }
     if (counted.capacity() != 0)
@@ -1339,7 +1343,8 @@ void EvaluationRun::ConvertFaktor(int faktorID, int mUebungID, int uebungID)
              QStringLiteral("SELECT alt, neu FROM SubFaktor WHERE faktorID = ? ORDER BY subfaktorID"), {faktorID}))
         table.push_back({optDouble(r.at(0)), optDouble(r.at(1))});
     for (ResultRow& row : m_results) {
-        if (row.uebungID != mUebungID)
+        // A result the ranking cannot weigh stays with the merged exercise: it takes no part.
+        if (row.uebungID != mUebungID || unweighable(row))
             continue;
         const TranslationEntry* e = findTranslation(table, row.resultat);
         if (!e)
@@ -1577,7 +1582,44 @@ const std::vector<RunShooter>& EvaluationRun::rankingShooters()
     return out;
 }
 
-void EvaluationRun::totalsStage()
+std::set<int> EvaluationRun::shootersWithoutResult()
+{
+    std::set<int> out;
+    for (const ResultRow& r : m_results)
+        if (unweighable(r))
+            out.insert(r.userID);
+    if (out.empty())
+        return out;
+    // Of those, a shooter who entered a row under a weapon the ranking weighs has a result, be it 0;
+    // one whose other rows only stand in for the passages he did not shoot has none. The rows he
+    // entered in the run's exercises, through the shooters' index: such shooters are few.
+    std::set<int> exercises(m_mergedExercises);
+    for (const SubProfile& sp : m_subProfiles)
+        exercises.insert(sp.uebungID);
+    const auto marks = [](size_t n) { return QStringLiteral("?") + QStringLiteral(",?").repeated(qsizetype(n) - 1); };
+    const std::vector<int> candidates(out.begin(), out.end());
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < candidates.size(); from += kChunk) {
+        const size_t n = std::min(kChunk, candidates.size() - from);
+        db::Params params(exercises.begin(), exercises.end());
+        params.insert(params.end(), candidates.begin() + qsizetype(from), candidates.begin() + qsizetype(from + n));
+        db::Statement st = m_conn.prepare(QStringLiteral("SELECT DISTINCT userID, gewehrID FROM punkte WHERE uebungID IN (")
+                                          + marks(exercises.size()) + QStringLiteral(") AND userID IN (") + marks(n)
+                                          + QLatin1Char(')'));
+        st.bindAll(params);
+        while (st.step())
+            if (categoryOf(int(st.column(1).toInt())))
+                out.erase(int(st.column(0).toInt()));
+    }
+    return out;
+}
+
+void EvaluationRun::leaveOutNoResults(const std::set<int>& withoutResult)
+{
+    std::erase_if(m_results, [&](const ResultRow& r) { return unweighable(r) || withoutResult.count(r.userID); });
+}
+
+void EvaluationRun::totalsStage(const std::set<int>& withoutResult)
 {
     // The shooter's results of the run in the profile's exercises; a row joins every sub-profile
     // of its exercise.
@@ -1624,8 +1666,12 @@ void EvaluationRun::totalsStage()
                 m_textKeys[k].reserve(m_textKeys[k].size() + shooters.size());
     std::vector<TotalsEntry> entries;
     for (const RunShooter& s : shooters) {
+        if (withoutResult.count(s.userID))
+            continue;
         entries.clear();
         const std::span<const RowsByShooter::Entry> rows = byUser.of(s.userID);
+        // A result the ranking cannot weigh has no weighted result: it counts 0, as an exercise
+        // not shot does.
         for (const RowsByShooter::Entry& e : rows) {
             const ResultRow& r = m_results[e.row];
             entries.push_back({r.resultatber, m_subProfiles[e.sub].nokill, m_subProfiles[e.sub].namesumme,

@@ -183,6 +183,9 @@ private:
     const std::vector<RunShooter>& runShooters();
     // The category of a weapon a result can be weighed under (WeighedWeapons.h); none otherwise.
     std::optional<int> categoryOf(int gewehrID) const;
+    // A result row the ranking cannot weigh: points under a weapon that is gone or without a
+    // category (a filler row of the weapon-category pass holds no points).
+    bool unweighable(const ResultRow& row) const { return row.resultat && !categoryOf(row.gewehrID); }
     void exerciseStage(const SubProfile& sp);
     // checksOnly: an earlier counting of the exercise for the same shooters and rules gave the
     // rows; only the exercise's checks and links run, and no rows come back. swapFree: set to
@@ -205,7 +208,14 @@ private:
     // The shooters the totals rank: the run's list, or for a weapon-category pass its own (kept
     // in m_rankingShooters).
     const std::vector<RunShooter>& rankingShooters();
-    void totalsStage();
+    // The shooters whose every row in the run's exercises lies under a weapon the ranking cannot
+    // weigh: they have no result.
+    std::set<int> shootersWithoutResult();
+    // withoutResult: the shooters who get no ranking row.
+    void totalsStage(const std::set<int>& withoutResult);
+    // Takes out of the results what is none: every row of a shooter without a result, and every row
+    // the ranking cannot weigh.
+    void leaveOutNoResults(const std::set<int>& withoutResult);
     void denseNumbersStage();
     void ranksStage();
     void groupFieldFilter();

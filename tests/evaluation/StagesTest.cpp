@@ -392,6 +392,52 @@ TEST_F(StageTest, ZeroRowsTakeTheWeaponOfTheShootersOtherRows)
     EXPECT_EQ(got[1].at(2).toString(), QStringLiteral("D"));
 }
 
+// A result under a weapon that is gone or has no category is none. Who shot only under such weapons,
+// in the exercises or in the merged one (whatever its translation), is not ranked and leaves no row;
+// who shot other results too is ranked on those alone, the one he cannot be weighed in counting as
+// an exercise not shot; who shot a 0 under another weapon has a result.
+TEST_F(StageTest, AResultTheRankingCannotWeighIsNone)
+{
+    std::vector<int> p;
+    std::vector<int> q;
+    const int prog = programme("Prog", {{}}, &p);
+    const int e1 = exercise(prog, "Un");
+    const int e2 = exercise(prog, "Deux");
+    const int annex = exercise(programme("Annexe", {{}}, &q), "Annexe");
+    const int table = insert(QStringLiteral("faktorprofil"), {{"description", "Traduction"}});
+    insert(QStringLiteral("SubFaktor"), {{"faktorID", table}, {"alt", 87}, {"neu", 92}});
+    const int gone = insert(QStringLiteral("gewehr"), {{"description", "Ancien"}, {"kategorieID", 1}, {"faktor", 100}});
+    const int bare = insert(QStringLiteral("gewehr"), {{"description", "Sans catégorie"}, {"faktor", 100}});
+    shots(shooter("Amrein"), e1, p[0], gone, {50});
+    const int bieri = shooter("Bieri");
+    shots(bieri, e1, p[0], bare, {50});
+    shots(bieri, e2, p[0], kFusil, {40});
+    shots(shooter("Conrad"), e2, p[0], kFusil, {40});
+    shots(shooter("Dubois"), annex, q[0], gone, {87});
+    const int egger = shooter("Egger");
+    shots(egger, e1, p[0], kFusil, {0});
+    shots(egger, e2, p[0], gone, {45});
+    conn->execute(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = ?"), {gone});
+    const int ausw = profile({{"streich", 1}});
+    sub(ausw, e1, {{"mUebungID", annex}, {"faktorID", table}});
+    sub(ausw, e2);
+    ASSERT_TRUE(run(ausw));
+
+    const auto text = [this](const QString& sql) {
+        QStringList out;
+        for (const db::Row& r : rows(sql))
+            out << QStringLiteral("%1 %2 %3").arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString());
+        return out.join(u'\n').toStdString();
+    };
+    EXPECT_EQ(text(QStringLiteral("SELECT s.namen, r.total, r.resultat FROM rangierung r"
+                                  " INNER JOIN schuetzen s ON s.UserID = r.UserID ORDER BY r.rang")),
+              "Bieri 40 40\nConrad 40 40\nEgger 0 0");
+    EXPECT_EQ(text(QStringLiteral("SELECT s.namen, u.description, ra.resultat FROM resultat_auswertung ra"
+                                  " INNER JOIN schuetzen s ON s.UserID = ra.userID"
+                                  " INNER JOIN uebungen u ON u.uebungID = ra.uebungID ORDER BY s.namen, u.uebungID")),
+              "Bieri Deux 40\nConrad Un 0\nConrad Deux 40\nEgger Un 0");
+}
+
 TEST_F(StageTest, DroppedResultsAreMarkedInPlace)
 {
     std::vector<int> p;

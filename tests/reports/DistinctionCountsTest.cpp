@@ -207,9 +207,9 @@ TEST_F(DistinctionCounts, AResultTheRankingCannotWeighEarnsNothingOnAnyPaper)
              + QString::fromLatin1(k.change));
         ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
         EXPECT_EQ(ranked(1), "1 1");
-        EXPECT_EQ(ranked(2), "0 0");
+        EXPECT_EQ(ranked(2), "none");
         EXPECT_EQ(listed(QStringLiteral("Roth Vera")), "CO CA");
-        EXPECT_EQ(listed(QStringLiteral("Zaugg Rudolf")).find("CO"), std::string::npos);
+        EXPECT_EQ(listed(QStringLiteral("Zaugg Rudolf")), "not listed");
         EXPECT_EQ(joinedLines(atTheRange(1, 1)), "window 1 1\ncontrol list 1 1\nreceipt 20.00");
         EXPECT_EQ(joinedLines(atTheRange(2, 7)), "window 0 0\ncontrol list 0 0\nreceipt -");
         EXPECT_EQ(joinedLines(festivalReport({"Total de tireurs", "Couronnes simple", "Carte simple",
