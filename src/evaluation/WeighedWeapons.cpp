@@ -9,4 +9,13 @@ QString weighedWeapon(const QString& gewehrColumn)
                          " ON weighedCategory.KategorieID = weighed.kategorieID)");
 }
 
+std::unordered_set<int> weighedWeapons(db::Connection& conn)
+{
+    std::unordered_set<int> out;
+    for (const db::Row& r : conn.query(QStringLiteral("SELECT gewehrID FROM gewehr WHERE ")
+                                       + weighedWeapon(QStringLiteral("gewehrID"))))
+        out.insert(int(r.at(0).toInt()));
+    return out;
+}
+
 } // namespace evaluation

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <QString>
+#include <unordered_set>
 
 namespace evaluation {
 
@@ -14,5 +17,8 @@ namespace evaluation {
 //
 // The SQL condition that `gewehrColumn` names a weapon a result can be weighed under.
 QString weighedWeapon(const QString& gewehrColumn);
+
+// The weapons a result can be weighed under, for an output that counts shots itself.
+std::unordered_set<int> weighedWeapons(db::Connection& conn);
 
 } // namespace evaluation

@@ -2,6 +2,7 @@
 
 #include "evaluation/EvaluationState.h"
 #include "evaluation/ExerciseCount.h"
+#include "evaluation/WeighedWeapons.h"
 #include "platform/db/Functions.h"
 #include "platform/ui/UiServices.h"
 #include "reports/ReportFormat.h"
@@ -159,11 +160,13 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
              {uebungID}))
         groupOf.emplace(r.at(0).toInt(), r.at(1).toString());
     // The points are those that count, as the ranking counts them (the best shots of a passage that
-    // counts only those); a passage without rows of the shooter has no cell.
+    // counts only those; none under a weapon it cannot weigh); a passage without rows of the shooter
+    // has no cell.
     const evaluation::ExerciseCount counted(conn, int(uebungID.toInt()), nullptr, ctx.auswKat);
+    const std::unordered_set<int> weighed = evaluation::weighedWeapons(conn);
     std::map<std::pair<qint64, int>, double> points;
     for (const evaluation::CountedRow& r : counted.rows())
-        if (counted.entered(r.userID, r.subID))
+        if (counted.entered(r.userID, r.subID) && weighed.count(r.gewehrID))
             points[{r.userID, r.subID}] += r.punkte;
 
     const QString nullwert = ctx.auswNullwert ? QStringLiteral(" AND r.resultat > 0") : QString();
@@ -230,7 +233,8 @@ bool WriteRanglistePassen(db::Connection& conn, const evaluation::AuswertungCont
             // The counted points of the run's passages of every ranked shooter with rows in them.
             std::map<qint64, std::pair<double, bool>> sums; // shooter: points, rows entered
             for (const evaluation::CountedRow& r : counted.rows())
-                if (std::find(run.subIDs.begin(), run.subIDs.end(), r.subID) != run.subIDs.end()) {
+                if (weighed.count(r.gewehrID)
+                    && std::find(run.subIDs.begin(), run.subIDs.end(), r.subID) != run.subIDs.end()) {
                     auto& [total, entered] = sums[r.userID];
                     total += r.punkte;
                     entered = entered || counted.entered(r.userID, r.subID);

@@ -2,6 +2,7 @@
 
 #include "evaluation/EvaluationState.h"
 #include "evaluation/ExerciseCount.h"
+#include "evaluation/WeighedWeapons.h"
 #include "platform/db/Functions.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportFrame.h"
@@ -165,7 +166,8 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
                                                 IsTrue(r.at(5)), IsTrue(r.at(6)), IsTrue(r.at(7)), IsTrue(r.at(8))});
         }
         // The points that count in each passage, as the ranking counts them (the best shots of a
-        // passage that counts only those).
+        // passage that counts only those; none under a weapon it cannot weigh).
+        const std::unordered_set<int> weighed = evaluation::weighedWeapons(conn);
         std::map<std::tuple<qint64, qint64, int>, double> points; // exercise, shooter, passage
         std::vector<int> shooters;
         for (const auto& [user, at] : listedIndex)
@@ -173,7 +175,8 @@ bool WriteRanglisteSummen(db::Connection& conn, const evaluation::AuswertungCont
         for (const db::Row& e : conn.query(QStringLiteral("SELECT DISTINCT uebungID FROM resultat_auswertung"))) {
             const evaluation::ExerciseCount counted(conn, int(e.at(0).toInt()), &shooters, ctx.auswKat);
             for (const evaluation::CountedRow& r : counted.rows())
-                points[{e.at(0).toInt(), r.userID, r.subID}] += r.punkte;
+                if (weighed.count(r.gewehrID))
+                    points[{e.at(0).toInt(), r.userID, r.subID}] += r.punkte;
         }
         // An exercise that two rows of one group name counts once in it.
         for (const db::Row& r : conn.query(
