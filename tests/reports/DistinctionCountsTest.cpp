@@ -1,5 +1,6 @@
-// Every paper counts the distinctions the ranking hands out, on the smallest festival that shows
-// each: one exercise of five shots, one section, two shooters and a festival of one evaluation.
+// Every paper counts the distinctions the ranking hands out, and ranks only the results it weighs, on
+// the smallest festival that shows each: one exercise of five shots, one section, two shooters and a
+// festival of one evaluation.
 // What is counted is read off the papers as a club prints them: the ranking list, the festival
 // report of the competition evaluation, the statistics of the same profile and the day list's
 // statistics, beside the award window, the control list and the receipt at the range.
@@ -9,8 +10,11 @@
 #include "entry/Auszeichnung.h"
 #include "entry/EntryState.h"
 #include "entry/Kontrollliste.h"
+#include "exchange/ExcelExport.h"
 #include "payments/CompetitionEvaluation.h"
+#include "printing/PressText.h"
 #include "reports/WriteTageslisteStatistik.h"
+#include "reports/WriteTagesliste.h"
 
 #include <QRegularExpression>
 
@@ -167,6 +171,19 @@ protected:
             return {QStringLiteral("the run failed")};
         return distinctions(reportLines(QStringLiteral("Cible2026.html")));
     }
+    // What a page shows of the shooters: each cell that names one, and each cell holding points the
+    // ranking does not count (45 of Roth's sheet under the lent rifle, 95 of both her sheets).
+    static std::string shown(const QStringList& lines)
+    {
+        QStringList out;
+        for (const QString& l : lines) {
+            const QString cell = cellText(l);
+            for (const char* text : {"Roth Vera", "Zaugg Rudolf", "45", "45.0", "95"})
+                if (cell == QLatin1String(text))
+                    out << cell;
+        }
+        return joinedLines(out);
+    }
     // The day list's statistics of every day, after an evaluation of profile 1.
     QStringList dayStatistics()
     {
@@ -273,3 +290,82 @@ TEST_F(DistinctionCounts, TheStatisticsCountTheDistinctionsTheListHandsOut)
         EXPECT_EQ(joinedLines(dayStatistics().mid(0, day.size())), joinedLines(day));
     }
 }
+
+// Zaugg shoots only with the lent rifle, which the ranking cannot weigh, and Roth a second sheet with
+// it besides her 50 with the standard rifle: Zaugg has no result and Roth her 50 alone. No list of
+// any type ranks Zaugg (not even at 0.0) or shows him as a group's member, nor Roth's second sheet,
+// in its rows, its passages or its best of each passage; nor do the press text, the Excel sheets,
+// the day list or the festival's ranking, and the festival pays Zaugg no prize of rank 2.
+TEST_F(DistinctionCounts, AShooterWhoseOnlyResultCannotBeWeighedIsOnNoList)
+{
+    exec(QStringLiteral("UPDATE auswertung SET detail = -1 WHERE auswID = 1;"
+                        "INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 2, 3, 0);"
+                        "INSERT INTO feld (feldID, uebungid, Feldname) VALUES (1, 1, 'Champ');"
+                        "INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (1, 1, 'Aigles'), (2, 1, 'Lynx');"
+                        "INSERT INTO gruppendefinition (gruppenid, userid) VALUES (1, 1), (2, 2);"));
+    sheet({1, 1, 1, 1, {10, 10, 10, 10, 10}});
+    sheet({1, 1, 1, 7, {9, 9, 9, 9, 9}});
+    sheet({2, 1, 1, 7, {10, 10, 10, 10, 10}});
+    const struct {
+        const char* what;
+        const char* change;
+    } cases[] = {
+        {"a weapon that is gone", "DELETE FROM gewehr WHERE gewehrID = 7"},
+        {"a weapon without a category", "UPDATE gewehr SET kategorieID = NULL WHERE gewehrID = 7"},
+        {"a weapon whose category is gone", "UPDATE gewehr SET kategorieID = 77 WHERE gewehrID = 7"},
+    };
+    // Each list type with what it shows of the shooters; the press text and the Excel sheet of a
+    // ranking of shooters name them too (those of the groups name the groups).
+    const struct {
+        int report;
+        const char* shown;
+        bool shooters;
+    } lists[] = {
+        {0, "Roth Vera", false},           // groups, with their members' results
+        {4, "Roth Vera", false},           // groups over several programmes
+        {1, "Roth Vera", true},            // several programmes
+        {2, "Roth Vera", true},            // one programme
+        {6, "Roth Vera", true},            // several programmes, simply
+        {7, "Roth Vera\nRoth Vera", true}, // passages, and the best of each
+        {8, "Roth Vera", true},            // passages of several programmes
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = 7;"
+                            "INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor)"
+                            " VALUES (7, 'Fusil prêté', 1, 2, 100);")
+             + QString::fromLatin1(k.change));
+        for (const auto& l : lists) {
+            SCOPED_TRACE(l.report);
+            exec(QStringLiteral("UPDATE auswertung SET report = %1 WHERE auswID = 1").arg(l.report));
+            ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+            EXPECT_EQ(shown(reportLines(QStringLiteral("Cible2026.html"))), l.shown);
+            if (!l.shooters)
+                continue;
+            printing::PressTextOptions everyone;
+            EXPECT_EQ(printing::ComposePressText(*gConnection, {1, l.report, QStringLiteral("Cible 2026"), 1}, everyone)
+                          .value_or(QStringLiteral("none"))
+                          .toStdString(),
+                      "Cible 2026\r\nVera Roth 50.0. ");
+            QStringList excel;
+            for (const std::vector<db::Value>& row :
+                 exchange::rankingRows(*gConnection, *exchange::rankingSheet(l.report))) {
+                QStringList cells;
+                for (const db::Value& v : row)
+                    cells << v.toString();
+                excel << cells.join(u' ');
+            }
+            EXPECT_EQ(excel.filter(QStringLiteral("Roth Vera")).size(), 1) << joinedLines(excel);
+            EXPECT_EQ(excel.filter(QStringLiteral("Zaugg")).size(), 0) << joinedLines(excel);
+        }
+        reports::WriteTagesliste(*gConnection, window().auswContext, {reports::DayEntry{}, true});
+        EXPECT_EQ(shown(reportLines(QStringLiteral("Cible2026.html"))), "Roth Vera");
+        exec(QStringLiteral("UPDATE auswertung SET report = 1 WHERE auswID = 1"));
+        ASSERT_EQ(joinedLines(festivalReport({})), "");
+        EXPECT_EQ(shown(reportLines(QStringLiteral("Fête2026.html"))), "Roth Vera");
+        EXPECT_EQ(joinedLines(testenv::queryRows(
+                      gDBPath, QStringLiteral("SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen"))),
+                  "1|1|50|5");
+    }
+}
+
