@@ -51,6 +51,17 @@ INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, 
     (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1, -1);
 )sql";
 
+// The ways the lent rifle (weapon 7) is one the ranking cannot weigh.
+struct Unweighable {
+    const char* what;
+    const char* change;
+};
+const Unweighable kUnweighable[] = {
+    {"a weapon that is gone", "DELETE FROM gewehr WHERE gewehrID = 7"},
+    {"a weapon without a category", "UPDATE gewehr SET kategorieID = NULL WHERE gewehrID = 7"},
+    {"a weapon whose category is gone", "UPDATE gewehr SET kategorieID = 77 WHERE gewehrID = 7"},
+};
+
 // The window side of a competition run.
 class Host : public payments::CompetitionHost {
 public:
@@ -83,6 +94,14 @@ class DistinctionCounts : public EvaluateTest {
 protected:
     void seedFestival() override { exec(QString::fromUtf8(kSmallFestival)); }
 
+    // The lent rifle, of category A, made one the ranking cannot weigh.
+    void lendRifle(const Unweighable& k)
+    {
+        exec(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = 7;"
+                            "INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor)"
+                            " VALUES (7, 'Fusil prêté', 1, 2, 100);")
+             + QString::fromLatin1(k.change));
+    }
     // The ranking's flags of a shooter: "kranz karte", none when the ranking has no row of his.
     static std::string ranked(int user)
     {
@@ -208,20 +227,9 @@ TEST_F(DistinctionCounts, AResultTheRankingCannotWeighEarnsNothingOnAnyPaper)
     sheet({1, 1, 1, 1, {10, 10, 10, 10, 10}, true, true});
     // Zaugg shoots with a lent rifle.
     sheet({2, 1, 1, 7, {10, 10, 10, 10, 10}, true, true});
-    const struct {
-        const char* what;
-        const char* change;
-    } cases[] = {
-        {"a weapon that is gone", "DELETE FROM gewehr WHERE gewehrID = 7"},
-        {"a weapon without a category", "UPDATE gewehr SET kategorieID = NULL WHERE gewehrID = 7"},
-        {"a weapon whose category is gone", "UPDATE gewehr SET kategorieID = 77 WHERE gewehrID = 7"},
-    };
-    for (const auto& k : cases) {
+    for (const Unweighable& k : kUnweighable) {
         SCOPED_TRACE(k.what);
-        exec(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = 7;"
-                            "INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor)"
-                            " VALUES (7, 'Fusil prêté', 1, 2, 100);")
-             + QString::fromLatin1(k.change));
+        lendRifle(k);
         ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
         EXPECT_EQ(ranked(1), "1 1");
         EXPECT_EQ(ranked(2), "none");
@@ -306,14 +314,6 @@ TEST_F(DistinctionCounts, AShooterWhoseOnlyResultCannotBeWeighedIsOnNoList)
     sheet({1, 1, 1, 1, {10, 10, 10, 10, 10}});
     sheet({1, 1, 1, 7, {9, 9, 9, 9, 9}});
     sheet({2, 1, 1, 7, {10, 10, 10, 10, 10}});
-    const struct {
-        const char* what;
-        const char* change;
-    } cases[] = {
-        {"a weapon that is gone", "DELETE FROM gewehr WHERE gewehrID = 7"},
-        {"a weapon without a category", "UPDATE gewehr SET kategorieID = NULL WHERE gewehrID = 7"},
-        {"a weapon whose category is gone", "UPDATE gewehr SET kategorieID = 77 WHERE gewehrID = 7"},
-    };
     // Each list type with what it shows of the shooters; the press text and the Excel sheet of a
     // ranking of shooters name them too (those of the groups name the groups).
     const struct {
@@ -329,12 +329,9 @@ TEST_F(DistinctionCounts, AShooterWhoseOnlyResultCannotBeWeighedIsOnNoList)
         {7, "Roth Vera\nRoth Vera", true}, // passages, and the best of each
         {8, "Roth Vera", true},            // passages of several programmes
     };
-    for (const auto& k : cases) {
+    for (const Unweighable& k : kUnweighable) {
         SCOPED_TRACE(k.what);
-        exec(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = 7;"
-                            "INSERT INTO gewehr (gewehrID, description, kategorieID, munID, faktor)"
-                            " VALUES (7, 'Fusil prêté', 1, 2, 100);")
-             + QString::fromLatin1(k.change));
+        lendRifle(k);
         for (const auto& l : lists) {
             SCOPED_TRACE(l.report);
             exec(QStringLiteral("UPDATE auswertung SET report = %1 WHERE auswID = 1").arg(l.report));
