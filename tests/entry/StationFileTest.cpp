@@ -485,7 +485,7 @@ TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCom
                 inPlace = testenv::fileHash(gDBPath);
                 if (c.opened)
                     otherStationOpens();
-            }, true, 0, atJournalSync);
+            }, true, 0, atJournalSync ? db::PageMoment::JournalSync : db::PageMoment::BeforeLook);
 
             if (multiple) {
                 dynamic_cast<frmMStandblatt&>(*w).cmdVorwaerts_Click();

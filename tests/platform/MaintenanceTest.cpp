@@ -1210,7 +1210,7 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
                     ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
                     openedByAnotherStation(path);
                 }
-            }, true, 0, atJournalSync);
+            }, true, 0, atJournalSync ? db::PageMoment::JournalSync : db::PageMoment::BeforeLook);
             try {
                 w.write(*station);
                 ADD_FAILURE() << "told written";
@@ -1339,7 +1339,7 @@ TEST(WriteMarks, ASaveThatWritesPagesBeforeCommitIsJudgedByTheHeaderItWrote)
                     if (i.opened)
                         openedByAnotherStation(path);
                 },
-                false, k.afterPages, k.atJournalSync);
+                false, k.afterPages, k.atJournalSync ? db::PageMoment::JournalSync : db::PageMoment::BeforeLook);
             const auto save = [&] {
                 db::Transaction t(*station);
                 auto insert = station->prepare(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"));
@@ -1540,5 +1540,108 @@ TEST(WriteMarks, AJournalIsPlayedBackOnlyIntoTheFileItWasWrittenFor)
                       QStringList{"0"});
             expectSoundFileInPlace(path);
         }
+    }
+}
+
+// A copy put over the file in place while a save writes takes its time (`cp` truncates the file and
+// writes it from its first bytes on), and may land between the station's look at the file and the
+// page it then writes. Where it lands once pages of the save went out, the save is refused and the
+// station says whether the file in place holds a page of it: then that file is damaged, and every
+// station is told so when it reads or writes it, until the copy is put in place once more; where it
+// holds none, the refusal is the one of a replaced file, and nothing is noted.
+TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThem)
+{
+    const struct {
+        const char* what;
+        const char* save; // "rows": five rows in a transaction; "import": 2,000 rows that spill pages;
+                          // "update": every row of 3,000 rewritten in place, spilling without growing the file
+        bool atCommitOnly;
+        int afterPages;
+        db::PageMoment moment;
+        qint64 copied; // bytes of the copy written when the hook runs, the rest after the save; -1: all
+        int code;
+    } cases[] = {
+        {"the state judged copied over it between the look and the COMMIT's second page", "rows", true, 1,
+         db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
+        {"the state judged copied over it between the look and a page spilled before COMMIT", "import", false, 8,
+         db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
+        {"the state judged copied over it between the look and the COMMIT's first page, pages having gone out before",
+         "import", true, 0, db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
+        {"the same, the pages gone out before having grown nothing", "update", true, 0, db::PageMoment::AfterLook, -1,
+         db::kFileHoldsRefusedSave},
+        {"a copy of the state judged begun between the look and the COMMIT's first page", "rows", true, 0,
+         db::PageMoment::AfterLook, 8192, db::kFileHoldsRefusedSave},
+        {"a copy of the state judged begun before the look at the COMMIT's first page", "rows", true, 0,
+         db::PageMoment::BeforeLook, 8192, db::kFileReplaced},
+        {"the state judged copied over it before the look at the COMMIT's second page", "rows", true, 1,
+         db::PageMoment::BeforeLook, -1, db::kFileReplaced},
+    };
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const bool update = QByteArray(k.save) == "update";
+        const QString path = makeDatabase(update ? 3000 : 50);
+        const QString note = path + QStringLiteral("-refused");
+        const std::shared_ptr<Connection> station = Connection::open(path);
+        writeRow(*station, QStringLiteral("Vorher"));
+        if (QByteArray(k.save) != "rows")
+            station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+        // The file as the save judges it, taken just before it.
+        const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+        ASSERT_TRUE(QFile::copy(path, judged));
+        testenv::OnFirstPageWritten hook(
+            station, [&] { testenv::copyOverPart(judged, path, 0, k.copied); }, k.atCommitOnly, k.afterPages, k.moment);
+        try {
+            db::Transaction t(*station);
+            if (update) {
+                station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv"));
+            } else {
+                const int rows = QByteArray(k.save) == "rows" ? 5 : 2000;
+                for (int row = 1; row <= rows; ++row)
+                    station->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                     {QStringLiteral("Import %1 ").arg(row) + QString(60, QLatin1Char('z'))});
+            }
+            t.commit();
+            ADD_FAILURE() << "told saved";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), k.code) << e.message().toStdString();
+            EXPECT_EQ(e.message(), db::DbError::sentenceFor(k.code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
+        }
+        ASSERT_TRUE(hook.fired());
+        // The copy goes on to its end.
+        if (k.copied >= 0)
+            testenv::copyOverPart(judged, path, k.copied);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        if (k.code != db::kFileHoldsRefusedSave) {
+            EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(judged)) << "nothing of the save in the copy";
+            EXPECT_FALSE(QFileInfo::exists(note));
+            EXPECT_EQ(rowsOf(path, count), rowsOf(judged, count));
+            expectSoundFileInPlace(path);
+            continue;
+        }
+        EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged)) << "a page of the save in the copy";
+        EXPECT_TRUE(QFileInfo::exists(note));
+        // Nobody works on the file: this station's reads and writes, and another station's opening,
+        // are refused with it.
+        const std::function<void()> work[] = {
+            [&] { station->scalar(count); },
+            [&] { writeRow(*station, QStringLiteral("Danach")); },
+            [&] { Connection::open(path); },
+        };
+        for (const auto& w : work) {
+            try {
+                w();
+                ADD_FAILURE() << "worked on";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            }
+        }
+        // The copy put in place once more: the file is worked on again, and the note is gone.
+        testenv::copyOver(judged, path);
+        const std::shared_ptr<Connection> after = Connection::open(path);
+        EXPECT_EQ(after->scalar(count).toString(), rowsOf(judged, count).value(0));
+        writeRow(*after, QStringLiteral("Danach"));
+        EXPECT_FALSE(QFileInfo::exists(note));
+        expectSoundFileInPlace(path);
     }
 }

@@ -59,7 +59,7 @@ int BeforeStatement::onTrace(unsigned type, void* self, void*, void* text)
 }
 
 OnFirstPageWritten::OnFirstPageWritten(const std::shared_ptr<db::Connection>& conn, std::function<void()> act,
-                                       bool atCommitOnly, int afterPages, bool atJournalSync)
+                                       bool atCommitOnly, int afterPages, db::PageMoment moment)
     : m_conn(conn)
 {
     conn->beforeNextPageWrite(
@@ -67,7 +67,7 @@ OnFirstPageWritten::OnFirstPageWritten(const std::shared_ptr<db::Connection>& co
             *fired = true;
             act();
         },
-        atCommitOnly, afterPages, atJournalSync);
+        atCommitOnly, afterPages, moment);
 }
 
 OnFirstPageWritten::~OnFirstPageWritten()

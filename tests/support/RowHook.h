@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/WriteWatch.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -60,12 +62,14 @@ private:
 // its next judged write transaction: the first page its COMMIT writes (COMMIT has synced the journal
 // by then, and the pages and the file's sync follow), or with atCommitOnly false the first page a
 // transaction too large for its cache spills before COMMIT; with afterPages, the first such page
-// once the transaction has written that many; with atJournalSync, right before the journal is synced
-// ahead of that page (COMMIT syncs it before its first page). The hook goes with the object.
+// once the transaction has written that many. At `moment`: before the look at the file ahead of that
+// page; after that look, so that the page goes into whatever `act` put in place; or right before the
+// journal is synced ahead of that page (COMMIT syncs it before its first page). The hook goes with
+// the object.
 class OnFirstPageWritten {
 public:
     OnFirstPageWritten(const std::shared_ptr<db::Connection>& conn, std::function<void()> act, bool atCommitOnly = true,
-                       int afterPages = 0, bool atJournalSync = false);
+                       int afterPages = 0, db::PageMoment moment = db::PageMoment::BeforeLook);
     ~OnFirstPageWritten();
     OnFirstPageWritten(const OnFirstPageWritten&) = delete;
     OnFirstPageWritten& operator=(const OnFirstPageWritten&) = delete;

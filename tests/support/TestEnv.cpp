@@ -156,12 +156,21 @@ QString keepShot(QWidget& widget, const QString& name)
 
 void copyOver(const QString& from, const QString& to)
 {
+    copyOverPart(from, to, 0);
+}
+
+void copyOverPart(const QString& from, const QString& to, qint64 begin, qint64 end)
+{
     QFile source(from);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << from.toStdString();
-    const QByteArray bytes = source.readAll();
+    ASSERT_TRUE(source.seek(begin));
+    const QByteArray bytes = source.read(end < 0 ? source.size() - begin : end - begin);
     QFile target(to);
     ASSERT_TRUE(target.exists()) << to.toStdString();
-    ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate)) << to.toStdString();
+    const QIODevice::OpenMode mode = begin == 0 ? QIODevice::WriteOnly | QIODevice::Truncate
+                                                : QIODevice::ReadWrite | QIODevice::ExistingOnly;
+    ASSERT_TRUE(target.open(mode)) << to.toStdString();
+    ASSERT_TRUE(target.seek(begin));
     ASSERT_EQ(target.write(bytes), bytes.size());
 }
 

@@ -56,6 +56,10 @@ void shapeAsEarlierVersion(db::Connection& c);
 // What `cp from to` does over an existing file: the bytes of one file written into the other, which
 // stays the same file (its inode stays).
 void copyOver(const QString& from, const QString& to);
+// Part of that copy, which writes the file from its first bytes to its last: the bytes of `from`
+// from `begin` up to `end` (its end when -1) written at their place; the part from 0 truncates the
+// file first. A copy caught under way is its first part, the rest of it follows later.
+void copyOverPart(const QString& from, const QString& to, qint64 begin, qint64 end = -1);
 
 // A copy of the database taken at `split` that went on elsewhere by as many writes as the file at
 // `path` has had since (a laptop's copy): `write` (which changes a row each time it runs) runs on it,

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Functions.h"
+#include "platform/db/RefusedSave.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace db {
@@ -31,7 +33,8 @@ DbError::DbError(const QString& message, int code)
 bool DbError::needsReopen() const
 {
     return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileOtherDatabase || m_code == kFileOlderCopy
-           || m_code == kFileNoDatabase || m_code == kFileOtherCopy || m_code == SQLITE_READONLY_DBMOVED;
+           || m_code == kFileNoDatabase || m_code == kFileOtherCopy || m_code == kFileHoldsRefusedSave
+           || m_code == SQLITE_READONLY_DBMOVED;
 }
 
 QString DbError::sentenceFor(int code)
@@ -66,6 +69,11 @@ QString DbError::sentenceFor(int code)
         return QStringLiteral("La base de données ne peut pas être modifiée: son dossier est protégé en écriture.");
     case kOpenedReadOnly:
         return QStringLiteral("La base de données ne peut pas être modifiée: elle est ouverte en lecture seule.");
+    case kFileHoldsRefusedSave:
+        return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                              " enregistrement, et une partie de cet enregistrement refusé est arrivée dans le fichier mis"
+                              " à sa place: ce fichier est endommagé. Remettez en place, une nouvelle fois, la copie qui"
+                              " y a été mise, puis rouvrez la banque de données.");
     default:
         break;
     }
@@ -586,6 +594,16 @@ sqlite3* Connection::openHandle(bool mayCreate, std::optional<FileId>& id)
             sqlite3_close_v2(db);
         throw DbError(QStringLiteral("%1: %2").arg(m_path, msg), rc);
     }
+    // A file that holds a page of a refused save is not opened for work; SQLite has only opened it
+    // so far, and may find it damaged at its first read.
+    if (m_mode != Mode::ReadOnly) {
+        sqlite3_file* opened = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened && opened->pMethods
+            && holdsRefusedSave(m_path, opened)) {
+            sqlite3_close_v2(db);
+            throwFileProblem(kFileHoldsRefusedSave);
+        }
+    }
     // SQLite has the file open now (a new one is made here): the file under the path is the one opened.
     struct stat st {};
     if (!m_path.isEmpty() && m_path != QLatin1String(":memory:") && ::stat(file.constData(), &st) == 0)
@@ -839,6 +857,9 @@ void Connection::lookBeforeRead()
     if (m_lookedHeader == header && m_lookedAt.isValid() && !m_lookedAt.hasExpired(kLookEveryMs))
         return;
     m_lookedHeader.reset();
+    // Before anything is read of it: such a file may read well where its damage is not.
+    if (holdsRefusedSave(m_path, mainFile()))
+        throwFileProblem(kFileHoldsRefusedSave);
     FileIdentity now;
     try {
         now = lookAtOpenFile(0);
@@ -920,6 +941,29 @@ WriteWatch* Connection::watch() const
     return m_db ? writeWatchOf(m_db) : nullptr;
 }
 
+sqlite3_file* Connection::mainFile() const
+{
+    sqlite3_file* file = nullptr;
+    if (!m_db || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+std::vector<PageWritten> Connection::takePagesWritten()
+{
+    WriteWatch* w = watch();
+    return w && w->armed ? std::exchange(w->written, {}) : std::vector<PageWritten>();
+}
+
+void Connection::refuseHeldRefusedSave()
+{
+    if (!holdsRefusedSave(m_path, mainFile()))
+        return;
+    rollBackQuietly();
+    throwFileProblem(kFileHoldsRefusedSave);
+}
+
 void Connection::armWatch()
 {
     releaseSpill();
@@ -927,8 +971,10 @@ void Connection::armWatch()
     if (!w)
         return;
     FileHeader header{};
+    sqlite3_file* const file = mainFile();
+    sqlite3_int64 size = 0;
     // A file that gives no answer now is judged by its header before COMMIT, as without the watch.
-    if (!readHeaderPastCache(m_db, header)) {
+    if (!readHeaderPastCache(m_db, header) || !file || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
         w->disarm();
         return;
     }
@@ -937,11 +983,11 @@ void Connection::armWatch()
     if (m_seen && m_seen->id != 0)
         while (mark == 0 || mark == headerMark(header.data()))
             mark = std::uint16_t(QRandomGenerator::global()->generate());
-    w->arm(header, mark);
+    w->arm(header, size, mark);
     w->beforeWrite = &m_beforePageWrite;
     w->beforeWriteAtCommitOnly = m_beforePageWriteAtCommitOnly;
     w->beforeWriteAfterPages = m_beforePageWriteAfterPages;
-    w->beforeWriteAtJournalSync = m_beforePageWriteAtJournalSync;
+    w->beforeWriteAt = m_beforePageWriteAt;
     if (mark == 0)
         return;
     // The watch refuses any page before the mark stands in the page 1 SQLite holds; SQLite must not
@@ -995,17 +1041,17 @@ void Connection::releaseSpill() noexcept
         sqlite3_exec(m_db, "PRAGMA cache_spill = 1", nullptr, nullptr, nullptr);
 }
 
-void Connection::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly, int afterPages, bool atJournalSync)
+void Connection::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly, int afterPages, PageMoment moment)
 {
     m_beforePageWrite = std::move(act);
     m_beforePageWriteAtCommitOnly = atCommitOnly;
     m_beforePageWriteAfterPages = afterPages;
-    m_beforePageWriteAtJournalSync = atJournalSync;
+    m_beforePageWriteAt = moment;
     if (WriteWatch* w = watch(); w && w->armed) {
         w->beforeWrite = &m_beforePageWrite;
         w->beforeWriteAtCommitOnly = atCommitOnly;
         w->beforeWriteAfterPages = afterPages;
-        w->beforeWriteAtJournalSync = atJournalSync;
+        w->beforeWriteAt = moment;
     }
 }
 
@@ -1055,8 +1101,9 @@ void Connection::confirmJudgedFile()
     // The file is judged as the file a write begins on is, once this transaction's journal is
     // gone: the file now under the path would take the journal for its own and play it back. (In
     // a file the watch found disturbed, the rollback writes nothing either.)
+    const std::vector<PageWritten> pages = takePagesWritten();
     rollBackQuietly();
-    refuseFileInPlace();
+    refuseFileInPlace(pages);
 }
 
 void Connection::confirmCommittedFile()
@@ -1072,16 +1119,30 @@ void Connection::confirmCommittedFile()
         // A file that gives no answer now is looked at by the next statement.
         written = !readHeaderPastCache(m_db, header) || header == w->expected;
     }
+    // A copy that landed between the look and the COMMIT's first page took that page, and every
+    // page after it, but none the transaction wrote before its COMMIT: those are looked at once
+    // more (a save that wrote none before its COMMIT costs nothing here).
+    if (written && !w->written.empty() && !w->written.front().inCommit) {
+        std::unordered_set<std::int64_t> inCommit;
+        for (const PageWritten& page : w->written)
+            if (page.inCommit)
+                inCommit.insert(page.offset);
+        std::vector<PageWritten> before;
+        for (const PageWritten& page : w->written)
+            if (!page.inCommit && !inCommit.count(page.offset))
+                before.push_back(page);
+        written = holdsAsWritten(mainFile(), before);
+    }
     if (written)
         return;
     // SQLite keeps its pages while the change counter in the file is the one it wrote; they are
     // not the file's.
     sqlite3_db_release_memory(m_db);
     m_lookedHeader.reset();
-    refuseFileInPlace();
+    refuseFileInPlace(w->written);
 }
 
-void Connection::refuseFileInPlace()
+void Connection::refuseFileInPlace(const std::vector<PageWritten>& pages)
 {
     quint64 device = 0, inode = 0;
     if (!statPath(m_path, device, inode))
@@ -1104,6 +1165,15 @@ void Connection::refuseFileInPlace()
         if (definiteFailure(e.code()) && (otherFile || (e.code() & 0xff) != SQLITE_CORRUPT))
             refusal = refusalForFailure(e.code());
     }
+    // Pages of this transaction that went into the file put in place (a copy written over it in
+    // place) make it damaged, whatever else it is; a file renamed into place holds none of them.
+    if (!otherFile && !pages.empty()) {
+        const std::vector<PageWritten> held = pagesHeld(mainFile(), pages);
+        if (!held.empty()) {
+            noteRefusedSave(m_path, mainFile(), held);
+            refusal = kFileHoldsRefusedSave;
+        }
+    }
     // Reads do not look at a refused file again; a file that is this database is followed later.
     if (otherFile && refusal != kFileReplaced) {
         m_refusedFile = FileId{device, inode};
@@ -1119,6 +1189,9 @@ void Connection::beginWrite()
         followFile(true);
         if (const int problem = fileProblem())
             throwFileProblem(problem);
+        // Before SQLite reads anything of it: such a file may be damaged where BEGIN looks.
+        if (judgesFile())
+            refuseHeldRefusedSave();
         try {
             runScript(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         } catch (const DbError& e) {
@@ -1176,6 +1249,8 @@ void Connection::commitWrite()
         // A deferred transaction took the write lock with its first write and has written nothing
         // into the file yet: it is judged now, as a write transaction is when it begins. Pages that
         // are not the file's cannot be read again in the caller's transaction: it is refused.
+        if (!m_judged)
+            refuseHeldRefusedSave();
         if (!m_judged && !judgeUnderLock()) {
             rollBackQuietly();
             sqlite3_db_release_memory(m_db);

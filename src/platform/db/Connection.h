@@ -43,6 +43,12 @@ inline constexpr int kFileNoDatabase = 0x10008;
 inline constexpr int kFileOtherCopy = 0x10009;
 // The code of a DbError raised by a write on a connection opened to read only.
 inline constexpr int kOpenedReadOnly = 0x1000A;
+// The codes below keep their lower byte free of SQLite's codes, which callers read there.
+// The file was replaced while a save wrote into it, and the file now in place holds a page of that
+// save (the save is refused, or was told as refused): it is damaged. A file that holds a page of such
+// a save (RefusedSave) is refused with it too, for reads and writes, until the copy is put in place
+// again or the file repaired. The detail is the file's path.
+inline constexpr int kFileHoldsRefusedSave = 0x10100;
 
 // Every SQLite failure surfaces as this exception, carrying SQLite's code and own message.
 class DbError : public std::runtime_error {
@@ -228,8 +234,9 @@ public:
     //   file is judged so before it commits, under the write lock its first write took;
     // - while the transaction writes pages into the file (a transaction too large for its cache
     //   spills some before COMMIT, COMMIT writes the rest), the header in the file must be the one
-    //   judged, or the one this transaction last wrote: a copy written over the file in place stops
-    //   every further write of the transaction into it (WriteWatch);
+    //   judged, or the one this transaction last wrote, and the file no shorter than it was judged or
+    //   grown since: a copy written over the file in place, finished or under way, stops every
+    //   further write of the transaction into it (WriteWatch);
     // - just before COMMIT the file under the path must still be the one judged: the same file on
     //   this machine, with exactly the header judged or last written by this transaction, read past
     //   the page cache. A file renamed, moved or copied over it in the meantime (while the station
@@ -239,8 +246,15 @@ public:
     //   the same look once more: COMMIT syncs the journal, writes the pages and syncs the file, and
     //   a file renamed over the database or deleted in that stretch took the rows into a file no
     //   longer under the path. Where the path no longer names the file written, or its header is not
-    //   the one this commit wrote, the save is refused with the path as above (what it wrote is in
-    //   no file the station works on);
+    //   the one this commit wrote, or it no longer holds a page the transaction wrote before its
+    //   COMMIT (a copy landed between the look and the COMMIT's first page), the save is refused with
+    //   the path as above;
+    // - a refusal once pages of the transaction went out looks whether the file in place (a copy
+    //   written over it) holds one of them, as written: a copy that landed between the look at the
+    //   file and a page takes that page. Then the refusal says the file is damaged
+    //   (kFileHoldsRefusedSave), and a note beside it names the pages (RefusedSave): every
+    //   connection refuses to open, read or write a file that holds one of them, until the copy is
+    //   put in place once more or the file repaired;
     // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
     //   newest mark it finds as seen; it looks again once the file's header changed (any write,
     //   any file copied over it), or a second after its last look.
@@ -259,13 +273,14 @@ public:
     // transaction's, when one is open). Throws DbError when there is no definite answer.
     FileIdentity fileIdentity();
 
-    // For the test support: runs `act` once, right before the next page this connection writes into
-    // its database file in a judged write transaction: the first page its COMMIT writes, or, when
+    // For the test support: runs `act` once, at the next page this connection writes into its
+    // database file in a judged write transaction: the first page its COMMIT writes, or, when
     // atCommitOnly is false, also a page a large transaction spills before its COMMIT; not before
-    // the transaction has written `afterPages` pages. With atJournalSync, right before the journal
-    // is synced ahead of such a page instead. An empty act takes the hook away.
+    // the transaction has written `afterPages` pages. At `moment`: right before the look at the file
+    // ahead of that page, between that look and the page, or right before the journal is synced
+    // ahead of it. An empty act takes the hook away.
     void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly = true, int afterPages = 0,
-                             bool atJournalSync = false);
+                             PageMoment moment = PageMoment::BeforeLook);
 
     [[noreturn]] void throwError(const QString& context, int code) const;
 
@@ -310,10 +325,21 @@ private:
     // Whether the file under the path is the one judged under the lock, as its header says now.
     bool stillJudgedFile() const;
     // Right after the judged transaction's COMMIT, under a read lock: throws the refusal when the
-    // file under the path is not the file written, with the header this commit left.
+    // file under the path is not the file written, with the header this commit left, or when it no
+    // longer holds a page the transaction wrote before its COMMIT.
     void confirmCommittedFile();
-    // Throws the refusal of the file now under the path, judged as the file a write begins on.
-    [[noreturn]] void refuseFileInPlace();
+    // Throws the refusal of the file now under the path, judged as the file a write begins on; when
+    // it is the file the transaction wrote `pages` into and holds one of them, the refusal says so
+    // (and notes them beside it).
+    [[noreturn]] void refuseFileInPlace(const std::vector<PageWritten>& pages = {});
+    // The pages the open judged transaction has written, taken from its watch.
+    std::vector<PageWritten> takePagesWritten();
+    // SQLite's descriptor of the database file this connection has open; none for a database in
+    // memory.
+    sqlite3_file* mainFile() const;
+    // Throws the refusal when the file this connection has open holds a page of a refused save
+    // (RefusedSave), after rolling back the transaction open.
+    void refuseHeldRefusedSave();
     // The watch of the open file's writes; none for a file not opened through it.
     WriteWatch* watch() const;
     // Arms the watch with the header the file has now, for the write transaction just judged, and
@@ -382,7 +408,7 @@ private:
     std::function<void()> m_beforePageWrite;
     bool m_beforePageWriteAtCommitOnly = true;
     int m_beforePageWriteAfterPages = 0;
-    bool m_beforePageWriteAtJournalSync = false;
+    PageMoment m_beforePageWriteAt = PageMoment::BeforeLook;
     // The watch of the open judged transaction while its mark is not set yet, and whether SQLite's
     // spill threshold is raised meanwhile (WriteWatch).
     WriteWatch* m_markPending = nullptr;

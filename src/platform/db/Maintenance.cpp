@@ -1,4 +1,5 @@
 #include "platform/db/Maintenance.h"
+#include "platform/db/RefusedSave.h"
 #include "platform/db/SchemaText.h"
 
 #include <QDir>
@@ -332,7 +333,7 @@ private:
 
 bool isDamage(const DbError& e)
 {
-    return isDamageCode(e.code());
+    return isDamageCode(e.code()) || e.code() == kFileHoldsRefusedSave;
 }
 
 namespace {
@@ -510,8 +511,11 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
     step(Step::Check);
     Connection source(path, Connection::Mode::ReadOnly);
     result.problems = integrityProblems(source);
-    if (result.problems.isEmpty())
+    // A file that holds a page of a refused save and is found sound is taken as it is.
+    if (result.problems.isEmpty()) {
+        dropRefusedSaveNote(path);
         return result;
+    }
     result.wasDamaged = true;
     // A repaired file is a new file of the same database, as a compacted one is. An identity that
     // cannot be read gives the repaired file a new one: no station follows it then.
@@ -583,6 +587,7 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
     replaceFile(options.tempPath, path);
     temp.keep();
     damaged.keep();
+    dropRefusedSaveNote(path);
     return result;
 }
 

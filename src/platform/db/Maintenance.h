@@ -9,7 +9,8 @@
 
 namespace db {
 
-// True for the errors of a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB).
+// True for the errors of a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB, a file that holds a page of a
+// refused save).
 bool isDamage(const DbError& e);
 
 // The problems SQLite's integrity check finds; empty for a sound file.
@@ -38,7 +39,8 @@ struct CompactOptions {
 void compactDatabase(const QString& path, const CompactOptions& options);
 
 // Repair: refused by the guard first (another station connected), as compaction is. Then the
-// integrity check decides; a sound file is left alone. From a damaged file every table
+// integrity check decides; a sound file is left alone (a note that it holds a page of a refused
+// save goes, as it does once the file is repaired). From a damaged file every table
 // is salvaged by rowid ranges into a new file beside it (rows on unreadable pages are skipped), the
 // indexes, views and triggers are made anew, the new file gets the identity as a compaction's copy
 // does, it is checked, the damaged file is kept beside it (damagedPath: the file itself under a

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -96,9 +97,9 @@ int watchRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset
 }
 
 // The test support's hook, when its moment has come.
-void runHook(WriteWatch& w, bool atJournalSync)
+void runHook(WriteWatch& w, PageMoment moment)
 {
-    if (w.beforeWrite && *w.beforeWrite && w.beforeWriteAtJournalSync == atJournalSync
+    if (w.beforeWrite && *w.beforeWrite && w.beforeWriteAt == moment
         && (w.committing || !w.beforeWriteAtCommitOnly) && w.pagesWritten >= w.beforeWriteAfterPages) {
         const std::function<void()> act = std::exchange(*w.beforeWrite, {});
         w.beforeWrite = nullptr;
@@ -125,17 +126,22 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
         w.refusedBeforeMark = true;
         return SQLITE_IOERR_WRITE;
     }
-    runHook(w, false);
+    runHook(w, PageMoment::BeforeLook);
     if (!w.disturbed) {
         WriteWatch::Header now{};
         const int rc = real->pMethods->xRead(real, now.data(), int(now.size()), 0);
         // A file truncated by a copy reads short; one that gives no answer is not judged here.
         if ((rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) && now != w.expected)
             w.disturbed = true;
+        // A copy that has written its header, not yet the rest.
+        sqlite3_int64 size = 0;
+        if (!w.disturbed && real->pMethods->xFileSize(real, &size) == SQLITE_OK && size < w.leastSize)
+            w.disturbed = true;
     }
     // The file is another writer's now: the page would land among its pages.
     if (w.disturbed)
         return SQLITE_OK;
+    runHook(w, PageMoment::AfterLook);
     // Nothing of the transaction is in the file before a header with its mark. The page 1 SQLite
     // holds carries the mark already, and the journal holds page 1 as judged: a rollback, or the
     // next station after a crash, puts the header judged back.
@@ -153,6 +159,9 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
     if (rc != SQLITE_OK)
         return rc;
     ++w.pagesWritten;
+    w.leastSize = std::max<std::int64_t>(w.leastSize, offset + amount);
+    if (!w.rollingBack)
+        w.written.push_back({offset, amount, pageHash(buffer, amount), w.committing});
     if (offset == 0 && amount >= int(w.expected.size())) {
         std::memcpy(w.expected.data(), buffer, w.expected.size());
         if (w.mark != 0 && headerMark(w.expected.data()) == w.mark)
@@ -164,16 +173,20 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
 int watchTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     auto* watched = reinterpret_cast<WatchedFile*>(file);
-    if (watched->watch.armed && watched->watch.disturbed)
+    WriteWatch& w = watched->watch;
+    if (w.armed && w.disturbed)
         return SQLITE_OK;
-    return watched->real->pMethods->xTruncate(watched->real, size);
+    const int rc = watched->real->pMethods->xTruncate(watched->real, size);
+    if (rc == SQLITE_OK && w.armed && size < w.leastSize)
+        w.leastSize = size;
+    return rc;
 }
 
 int watchSync(sqlite3_file* file, int flags)
 {
     auto* watched = reinterpret_cast<WatchedFile*>(file);
     if (watched->database && watched->database->watch.armed)
-        runHook(watched->database->watch, true);
+        runHook(watched->database->watch, PageMoment::JournalSync);
     sqlite3_file* real = watched->real;
     return real->pMethods->xSync(real, flags);
 }
@@ -369,6 +382,31 @@ constexpr const char* kVfsName = "vantrel-watch";
 sqlite3_vfs s_watchVfs;
 
 } // namespace
+
+std::uint64_t pageHash(const void* data, int size)
+{
+    // Eight bytes at a time, each mixed in by a multiplication (a page of 4 KB takes well under a
+    // microsecond), and a final mix of all bits; the words read as little-endian on every machine.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t h = std::uint64_t(size) * kMultiplier;
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        for (int b = 7; b >= 0; --b)
+            word = (word << 8) | p[i + b];
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i)
+        h = (h ^ p[i]) * kMultiplier;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
 
 const char* watchedVfsName()
 {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace db {
 
@@ -36,6 +38,33 @@ namespace db {
 // leaves the file as judged. The connection keeps SQLite from trying: it raises the page cache's
 // spill threshold while the mark is pending (the only form of that setting SQLite applies inside an
 // open transaction), so the cache grows during a first statement too large for it instead.
+//
+// A copy written over the file in place takes its time: `cp` truncates the file and writes it from
+// its first bytes on, over hundreds of milliseconds for a festival's file. Its header may already
+// stand when a page is looked at, the rest of it not yet: so the file must also be no shorter than
+// the transaction found it (or made it), or it is disturbed too. And a copy may land between the
+// look and the page written after it: that page goes into the copy. So the watch keeps where each
+// page of the transaction went and a hash of what it wrote there (written), for the connection to
+// tell whether the file put in place holds a page of the save.
+
+// Where a page of a write transaction went into the file, and what it wrote there.
+struct PageWritten {
+    std::int64_t offset = 0;
+    int size = 0;
+    std::uint64_t hash = 0;
+    // Written by the COMMIT, not before it.
+    bool inCommit = false;
+};
+
+// A hash of a page's bytes, the same on every machine (the note of a refused save is read by every
+// station).
+std::uint64_t pageHash(const void* data, int size);
+
+// When the test support's hook runs, at the page write it waits for: before the look at the file,
+// between the look and the page (a copy landing there takes the page), or before the journal is
+// synced ahead of the page.
+enum class PageMoment { BeforeLook, AfterLook, JournalSync };
+
 struct WriteWatch {
     using Header = std::array<unsigned char, 100>;
 
@@ -60,23 +89,29 @@ struct WriteWatch {
     bool rollingBack = false;
     // The pages SQLite has written in this transaction.
     int pagesWritten = 0;
-    // Runs once before a page is written (the COMMIT's when atCommitOnly), once at least `afterPages`
-    // pages were; or, atJournalSync, before the journal is synced ahead of such a page: for the test
-    // support, which puts another file in place at that moment. Owned by the connection.
+    // Each page SQLite has written in this transaction (not those a rollback puts back).
+    std::vector<PageWritten> written;
+    // The file may not be shorter while the transaction writes: its size when judged, as the pages
+    // of this transaction made it grow, or as it truncated it.
+    std::int64_t leastSize = 0;
+    // Runs once at a page write (the COMMIT's when atCommitOnly), once at least `afterPages` pages
+    // were written, at the moment `beforeWriteAt`: for the test support, which puts another file in
+    // place then. Owned by the connection.
     std::function<void()>* beforeWrite = nullptr;
     bool beforeWriteAtCommitOnly = true;
     int beforeWriteAfterPages = 0;
-    bool beforeWriteAtJournalSync = false;
+    PageMoment beforeWriteAt = PageMoment::BeforeLook;
 
     // The transaction has a mark that is not yet in the page 1 SQLite holds: no page may go into
     // the file.
     bool markPending() const { return armed && mark != 0 && !markSet; }
 
-    void arm(const Header& header, std::uint16_t transactionMark)
+    void arm(const Header& header, std::int64_t size, std::uint16_t transactionMark)
     {
         *this = WriteWatch();
         armed = true;
         expected = header;
+        leastSize = size;
         mark = transactionMark;
     }
     void disarm() { *this = WriteWatch(); }

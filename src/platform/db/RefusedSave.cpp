@@ -1,0 +1,149 @@
+#include "platform/db/RefusedSave.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <unordered_set>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+const QByteArray kNoteTitle = QByteArrayLiteral("Vantrel: pages of a refused save");
+
+std::uint32_t bigEndianWord(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
+// Where the database the file holds ends: the size its header gives when that size is valid (its
+// change counter is the one the size was written with), the file's size otherwise.
+std::int64_t databaseEnd(sqlite3_file* file)
+{
+    sqlite3_int64 fileSize = 0;
+    if (file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK)
+        return 0;
+    unsigned char header[100] = {};
+    const int rc = file->pMethods->xRead(file, header, int(sizeof header), 0);
+    if (rc != SQLITE_OK)
+        return fileSize;
+    const int pageSize = header[16] == 0 && header[17] == 1 ? 65536 : (header[16] << 8) | header[17];
+    const std::uint32_t pages = bigEndianWord(header + 28);
+    if (pageSize < 512 || pages == 0 || bigEndianWord(header + 24) != bigEndianWord(header + 92))
+        return fileSize;
+    return std::min<std::int64_t>(fileSize, std::int64_t(pages) * pageSize);
+}
+
+std::vector<PageWritten> readNote(const QString& path)
+{
+    std::vector<PageWritten> pages;
+    QFile note(path);
+    if (!note.open(QIODevice::ReadOnly) || note.readLine().trimmed() != kNoteTitle)
+        return pages;
+    while (!note.atEnd()) {
+        const QList<QByteArray> fields = note.readLine().trimmed().split(' ');
+        bool offsetRead = false, sizeRead = false, hashRead = false;
+        PageWritten page;
+        if (fields.size() == 3) {
+            page.offset = fields[0].toLongLong(&offsetRead);
+            page.size = fields[1].toInt(&sizeRead);
+            page.hash = fields[2].toULongLong(&hashRead, 16);
+        }
+        if (offsetRead && sizeRead && hashRead && page.offset >= 0 && page.size > 0)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+bool sameBytes(const PageWritten& a, const PageWritten& b)
+{
+    return a.offset == b.offset && a.size == b.size && a.hash == b.hash;
+}
+
+} // namespace
+
+QString refusedSaveNotePath(const QString& databasePath)
+{
+    return databasePath + QStringLiteral("-refused");
+}
+
+std::vector<PageWritten> pagesHeld(sqlite3_file* file, const std::vector<PageWritten>& pages)
+{
+    std::vector<PageWritten> held;
+    if (!file || !file->pMethods || pages.empty())
+        return held;
+    const std::int64_t end = databaseEnd(file);
+    // A page written twice with the same bytes is looked at once.
+    std::unordered_set<std::uint64_t> looked;
+    QByteArray bytes;
+    for (const PageWritten& page : pages) {
+        if (page.offset + page.size > end || !looked.insert(page.hash ^ (std::uint64_t(page.offset) * 0x9E3779B97F4A7C15ull)).second)
+            continue;
+        bytes.resize(page.size);
+        if (file->pMethods->xRead(file, bytes.data(), page.size, page.offset) == SQLITE_OK
+            && pageHash(bytes.constData(), page.size) == page.hash)
+            held.push_back(page);
+    }
+    return held;
+}
+
+bool holdsAsWritten(sqlite3_file* file, const std::vector<PageWritten>& pages)
+{
+    if (pages.empty())
+        return true;
+    if (!file || !file->pMethods)
+        return false;
+    const std::int64_t end = databaseEnd(file);
+    std::unordered_set<std::int64_t> looked;
+    QByteArray bytes;
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        if (page->offset + page->size > end || !looked.insert(page->offset).second)
+            continue;
+        bytes.resize(page->size);
+        if (file->pMethods->xRead(file, bytes.data(), page->size, page->offset) != SQLITE_OK
+            || pageHash(bytes.constData(), page->size) != page->hash)
+            return false;
+    }
+    return true;
+}
+
+void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std::vector<PageWritten>& found)
+{
+    const QString path = refusedSaveNotePath(databasePath);
+    std::vector<PageWritten> pages = pagesHeld(file, readNote(path));
+    for (const PageWritten& page : found)
+        if (std::none_of(pages.begin(), pages.end(), [&](const PageWritten& p) { return sameBytes(p, page); }))
+            pages.push_back(page);
+    QSaveFile note(path);
+    if (!note.open(QIODevice::WriteOnly))
+        return;
+    QTextStream out(&note);
+    out << kNoteTitle << '\n';
+    for (const PageWritten& page : pages)
+        out << page.offset << ' ' << page.size << ' ' << QString::number(page.hash, 16) << '\n';
+    out.flush();
+    note.commit();
+}
+
+bool holdsRefusedSave(const QString& databasePath, sqlite3_file* file)
+{
+    const QString path = refusedSaveNotePath(databasePath);
+    if (::access(QFile::encodeName(path).constData(), F_OK) != 0)
+        return false;
+    if (!pagesHeld(file, readNote(path)).empty())
+        return true;
+    QFile::remove(path);
+    return false;
+}
+
+void dropRefusedSaveNote(const QString& databasePath)
+{
+    QFile::remove(refusedSaveNotePath(databasePath));
+}
+
+} // namespace db
