@@ -1448,7 +1448,8 @@ TEST(WriteMarks, ASaveWhoseFirstStatementOverflowsTheCacheWritesNothingBeforeIts
 // to be set (the spill threshold lowered inside the transaction, as a version of SQLite that ignored
 // it would), that page is refused, the save fails and the file stays as judged (SQLite leaves the
 // journal of a failed write for the next station to play back: it holds the pages as they are); the
-// next save goes in whole.
+// person reads that the disk and the file are sound and the command can be repeated, and the next
+// save goes in whole.
 TEST(WriteMarks, APageBeforeTheMarkIsRefusedEvenWhenSQLiteSpillsIt)
 {
     const QString path = makeDatabase(50);
@@ -1456,10 +1457,16 @@ TEST(WriteMarks, APageBeforeTheMarkIsRefusedEvenWhenSQLiteSpillsIt)
     writeRow(*station, QStringLiteral("Vorher"));
     station->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
     const QByteArray judged = testenv::fileHash(path);
-    {
+    try {
         db::Transaction t(*station);
         station->executeScript(QStringLiteral("PRAGMA cache_spill = 1"));
-        EXPECT_THROW(station->execute(kInsertMany, {2000, QString(60, QLatin1Char('z'))}), db::DbError);
+        station->execute(kInsertMany, {2000, QString(60, QLatin1Char('z'))});
+        ADD_FAILURE() << "written";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::kWriteHeldBack);
+        EXPECT_EQ(e.message(), testenv::U("L'enregistrement a été arrêté avant d'écrire quoi que ce soit dans le fichier: le"
+                                          " disque et la banque de données sont intacts. Répétez la commande.\r\n")
+                                   + QDir::toNativeSeparators(path));
     }
     EXPECT_FALSE(station->inTransaction());
     EXPECT_EQ(testenv::fileHash(path), judged);

@@ -74,6 +74,9 @@ QString DbError::sentenceFor(int code)
                               " enregistrement, et une partie de cet enregistrement refusé est arrivée dans le fichier mis"
                               " à sa place: ce fichier est endommagé. Remettez en place, une nouvelle fois, la copie qui"
                               " y a été mise, puis rouvrez la banque de données.");
+    case kWriteHeldBack:
+        return QStringLiteral("L'enregistrement a été arrêté avant d'écrire quoi que ce soit dans le fichier: le disque"
+                              " et la banque de données sont intacts. Répétez la commande.");
     default:
         break;
     }
@@ -346,8 +349,13 @@ bool Statement::step()
     // put in place since the write was judged, which is then what the person reads.
     if (definiteFailure(rc))
         m_conn->confirmJudgedFile();
-    rollBackOwnTransaction();
-    m_conn->throwError(QStringLiteral("step"), rc);
+    // What failed is told as the watch of the write saw it, before the rollback disarms it.
+    try {
+        m_conn->throwError(QStringLiteral("step"), rc);
+    } catch (...) {
+        rollBackOwnTransaction();
+        throw;
+    }
 }
 
 void Statement::reset()
@@ -1415,6 +1423,9 @@ void Connection::throwFailure(const QString& message, int code) const
         // Not the file's doing: this connection was opened to read only.
         if (m_mode == Mode::ReadOnly && (code & 0xff) == SQLITE_READONLY)
             throwFileProblem(kOpenedReadOnly);
+        // Nor the disk's: the watch held a page back before the save's mark stood.
+        if (const WriteWatch* w = watch(); (code & 0xff) == SQLITE_IOERR && w && w->armed && w->refusedBeforeMark)
+            throwFileProblem(kWriteHeldBack);
         break;
     default:
         break;

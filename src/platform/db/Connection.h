@@ -49,6 +49,9 @@ inline constexpr int kOpenedReadOnly = 0x1000A;
 // a save (RefusedSave) is refused with it too, for reads and writes, until the copy is put in place
 // again or the file repaired. The detail is the file's path.
 inline constexpr int kFileHoldsRefusedSave = 0x10100;
+// A page of a save was held back before the save's mark stood in the file (WriteWatch): the save
+// failed with nothing written, the file and the disk are sound, and the command may be run again.
+inline constexpr int kWriteHeldBack = 0x10200;
 
 // Every SQLite failure surfaces as this exception, carrying SQLite's code and own message.
 class DbError : public std::runtime_error {
