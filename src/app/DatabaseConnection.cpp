@@ -202,6 +202,17 @@ void OpenConnection()
             ui::Ui().msgBox(e.message(), ui::Icon::Critical);
             return;
         }
+        // The copy put in place once more is the remedy: a repair keeps what the file holds of the
+        // refused save, so it is only done when the person asks for it.
+        if (e.code() == db::kFileHoldsRefusedSave) {
+            if (ui::Ui().msgBox(e.message() + QStringLiteral("\r\nRéparer le fichier tel qu'il est? Ce qu'il garde de"
+                                                             " l'enregistrement refusé y resterait. (Non: il reste intact,"
+                                                             " pour que la copie y soit remise en place.)"),
+                                ui::Icon::Critical, ui::Buttons::YesNo, ui::Answer::No)
+                == ui::Answer::Yes)
+                RepairAndReconnect();
+            return;
+        }
         ui::Ui().msgBox(e.message() + QStringLiteral("\r\nLui essaye la base de données de réparer...."), ui::Icon::Critical);
     }
     RepairAndReconnect();

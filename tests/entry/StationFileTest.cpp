@@ -516,3 +516,95 @@ TEST_F(StationFile, BothWindowsTellASaveAsFailedWhenTheFileIsReplacedWhileItsCom
 }
 
 } // namespace entry
+
+namespace entry {
+
+// A backup copied over the festival's file while COMMIT writes the sheet (`cp` takes hundreds of
+// milliseconds over a festival's file) may land between the station's look at the file and the page
+// it writes then: that page goes into the copy. Each window tells the save as failed with the path,
+// says that the file in place holds part of the refused sheet and is damaged, and keeps the sheet;
+// the window's next try is refused alike. Opening the file then says so once more and opens nothing
+// (No); once the copy is put in place again, it opens without a word and holds nothing of the sheet.
+// Asked for (Yes), the repair makes it a sound file that opens.
+TEST_F(StationFile, BothWindowsSayWhetherTheCopyPutInPlaceWhileTheirCommitWritesHoldsAPageOfTheSheet)
+{
+    const char16_t* const holds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                                  u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
+                                  u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
+                                  u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
+    const struct {
+        const char* what;
+        int afterPages;
+        qint64 copied; // bytes of the copy written when the page is written, the rest after the save; -1: all
+        bool repaired; // opened again after a repair rather than with the copy put in place again
+    } cases[] = {
+        {"the backup copied over it between the look and the COMMIT's second page", 1, -1, false},
+        {"a copy of the backup begun between the look and the COMMIT's first page", 0, 8192, true},
+    };
+    for (const bool multiple : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(multiple ? "multiple entry, " : "single entry, ") + c.what);
+            const QString backup = freshDatabase();
+            const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
+            testenv::OnFirstPageWritten hook(
+                gConnection, [&] { testenv::copyOverPart(backup, gDBPath, 0, c.copied); }, true, c.afterPages,
+                db::PageMoment::AfterLook);
+
+            if (multiple) {
+                dynamic_cast<frmMStandblatt&>(*w).cmdVorwaerts_Click();
+                ASSERT_TRUE(hook.fired());
+                expectRefusal(holds, false);
+            } else {
+                ui.answer(ui::Answer::No);
+                w->cmdUebernehmen_Click();
+                ASSERT_TRUE(hook.fired());
+                expectRefusal(holds, true);
+            }
+            if (c.copied >= 0)
+                testenv::copyOverPart(backup, gDBPath, c.copied);
+            EXPECT_FALSE(w->isClosed());
+            EXPECT_EQ(gUserID, 1);
+            EXPECT_TRUE(shown(*w));
+            EXPECT_NE(testenv::fileHash(gDBPath), testenv::fileHash(backup)) << "a page of the sheet in the copy";
+
+            ui.answer(ui::Answer::Yes);
+            w->closeBox();
+            expectRefusal(holds, true);
+            EXPECT_TRUE(w->isClosed());
+
+            // Opened again: told, and not opened.
+            CloseConnection();
+            ui.answer(ui::Answer::No);
+            OpenConnection();
+            ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(holds) + QStringLiteral("\r\n")
+                                                              + QDir::toNativeSeparators(gDBPath) + QStringLiteral("\r\n")))
+                << ui.messages().front().text.toStdString();
+            EXPECT_EQ(ui.messages().front().buttons, ui::Buttons::YesNo);
+            EXPECT_EQ(ui.messages().front().defaultButton, ui::Answer::No);
+            EXPECT_FALSE(gConnection);
+            ui.clear();
+
+            if (c.repaired) {
+                ui.answer(ui::Answer::Yes);
+                ui.answer(ui::Answer::OK);
+                OpenConnection();
+                ASSERT_EQ(ui.messages().size(), 2) << ui.messageTexts().join(u'|').toStdString();
+                EXPECT_TRUE(ui.messages()[1].text.startsWith(testenv::U("Réparation achevé avec succès!")));
+                ui.clear();
+            } else {
+                // The copy put in place once more.
+                testenv::copyOver(backup, gDBPath);
+                OpenConnection();
+                EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+            }
+            ASSERT_TRUE(gConnection);
+            EXPECT_TRUE(db::integrityProblems(*gConnection).isEmpty());
+            EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1")).toInt(), 0);
+            EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+            CloseConnection();
+        }
+    }
+}
+
+} // namespace entry
