@@ -150,6 +150,16 @@ protected:
         fill(*w, w->chkKranz);
         return w;
     }
+    // The unlimited window on exercise 30, five lines typed in (the least its passage takes).
+    std::unique_ptr<SheetWindow> typedUnlimitedSheet()
+    {
+        select(1, 30);
+        LockStandblatt();
+        auto w = std::make_unique<frmEingabeB>(*window);
+        for (int row : {2, 3, 4, 6, 7})
+            type(*w, row, QStringLiteral("9"));
+        return w;
+    }
     // The sheet is still on screen as typed.
     static bool shown(const SheetWindow& w)
     {
@@ -521,12 +531,12 @@ namespace entry {
 
 // A backup copied over the festival's file while COMMIT writes the sheet (`cp` takes hundreds of
 // milliseconds over a festival's file) may land between the station's look at the file and the page
-// it writes then: that page goes into the copy. Each window tells the save as failed with the path,
+// it writes then: that page goes into the copy. Each window (limited, unlimited, multiple entry) tells the save as failed with the path,
 // says that the file in place holds part of the refused sheet and is damaged, and keeps the sheet;
 // the window's next try is refused alike. Opening the file then says so once more and opens nothing
 // (No); once the copy is put in place again, it opens without a word and holds nothing of the sheet.
 // Asked for (Yes), the repair makes it a sound file that opens.
-TEST_F(StationFile, BothWindowsSayWhetherTheCopyPutInPlaceWhileTheirCommitWritesHoldsAPageOfTheSheet)
+TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWritesHoldsAPageOfTheSheet)
 {
     const char16_t* const holds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
                                   u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
@@ -541,11 +551,13 @@ TEST_F(StationFile, BothWindowsSayWhetherTheCopyPutInPlaceWhileTheirCommitWrites
         {"the backup copied over it between the look and the COMMIT's second page", 1, -1, false},
         {"a copy of the backup begun between the look and the COMMIT's first page", 0, 8192, true},
     };
-    for (const bool multiple : {false, true}) {
+    for (const char* kind : {"limited", "unlimited", "multiple entry"}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(multiple ? "multiple entry, " : "single entry, ") + c.what);
+            SCOPED_TRACE(std::string(kind) + ", " + c.what);
+            const bool multiple = QByteArray(kind) == "multiple entry";
             const QString backup = freshDatabase();
-            const std::unique_ptr<SheetWindow> w = typedSheet(multiple);
+            const std::unique_ptr<SheetWindow> w
+                = QByteArray(kind) == "unlimited" ? typedUnlimitedSheet() : typedSheet(multiple);
             testenv::OnFirstPageWritten hook(
                 gConnection, [&] { testenv::copyOverPart(backup, gDBPath, 0, c.copied); }, true, c.afterPages,
                 db::PageMoment::AfterLook);
