@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -385,17 +387,23 @@ sqlite3_vfs s_watchVfs;
 
 std::uint64_t pageHash(const void* data, int size)
 {
-    // Eight bytes at a time, each mixed in by a multiplication (a page of 4 KB takes well under a
-    // microsecond), and a final mix of all bits; the words read as little-endian on every machine.
+    // Four lanes of eight bytes at a time, each word mixed in by a multiplication (the lanes run side
+    // by side: a page of 4 KB takes a fraction of a microsecond), then the lanes, the rest and a final
+    // mix of all bits; the words read as little-endian on every machine.
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     const auto* p = static_cast<const unsigned char*>(data);
-    std::uint64_t h = std::uint64_t(size) * kMultiplier;
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
     int i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word = 0;
-        for (int b = 7; b >= 0; --b)
-            word = (word << 8) | p[i + b];
-        h = (h ^ word) * kMultiplier;
+    for (; i + 32 <= size; i += 32)
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i + 8 * l, sizeof word);
+            lanes[l] = (lanes[l] ^ qFromLittleEndian(word)) * kMultiplier;
+            lanes[l] ^= lanes[l] >> 29;
+        }
+    std::uint64_t h = std::uint64_t(size) * kMultiplier;
+    for (const std::uint64_t lane : lanes) {
+        h = (h ^ lane) * kMultiplier;
         h ^= h >> 29;
     }
     for (; i < size; ++i)
