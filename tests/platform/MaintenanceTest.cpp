@@ -1239,7 +1239,8 @@ TEST(WriteMarks, AFileReplacedWhileCommitWritesIsToldAsAFailedWrite)
 
 // A copy caught while it writes the file in place (`cp` truncates the file, then writes it from its
 // first bytes to its last) holds no database yet, or pages that do not hold together: the save is
-// told as failed because the file was replaced, not as a file of another database or a damaged one.
+// told as failed because the file was replaced, not as a file of another database or a damaged one,
+// whether the copy is caught by the look at the file under the write lock or while COMMIT writes.
 TEST(WriteMarks, ACopyCaughtWhileItWritesTheFileIsToldAsAReplacedFile)
 {
     const struct {
@@ -1249,32 +1250,36 @@ TEST(WriteMarks, ACopyCaughtWhileItWritesTheFileIsToldAsAReplacedFile)
         {"truncated, nothing written yet", 0},
         {"its first pages written", 3 * 4096},
     };
-    for (const auto& k : copies) {
-        SCOPED_TRACE(k.what);
-        const QString path = makeDatabase(200);
-        const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
-        ASSERT_TRUE(QFile::copy(path, split));
-        const std::shared_ptr<Connection> station = Connection::open(path);
-        writeRow(*station, QStringLiteral("Vorher"));
-        QFile laptop(copyWrittenAsOften(path, split));
-        ASSERT_TRUE(laptop.open(QIODevice::ReadOnly));
-        const QByteArray begun = laptop.read(k.bytes);
-        QByteArray inPlace;
-        testenv::OnFirstPageWritten hook(station, [&] {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(begun);
-            f.close();
-            inPlace = testenv::fileHash(path);
-        });
-        try {
-            writeRow(*station, QStringLiteral("Zeile"));
-            ADD_FAILURE() << "told saved";
-        } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), db::kFileReplaced) << e.message().toStdString();
+    for (const bool underTheLock : {false, true}) {
+        for (const auto& k : copies) {
+            SCOPED_TRACE(std::string(underTheLock ? "at the look under the write lock, " : "at the COMMIT's first page, ")
+                         + k.what);
+            const QString path = makeDatabase(200);
+            const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+            ASSERT_TRUE(QFile::copy(path, split));
+            const std::shared_ptr<Connection> station = Connection::open(path);
+            writeRow(*station, QStringLiteral("Vorher"));
+            const QString laptop = copyWrittenAsOften(path, split);
+            QByteArray inPlace;
+            const auto copyBegun = [&] {
+                testenv::copyOverPart(laptop, path, 0, k.bytes);
+                inPlace = testenv::fileHash(path);
+            };
+            std::optional<testenv::OnFirstPageWritten> atPage;
+            std::optional<testenv::BeforeStatement> atLook;
+            if (underTheLock)
+                atLook.emplace(station, QStringLiteral("BEGIN IMMEDIATE"), copyBegun);
+            else
+                atPage.emplace(station, copyBegun);
+            try {
+                writeRow(*station, QStringLiteral("Zeile"));
+                ADD_FAILURE() << "told saved";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), db::kFileReplaced) << e.message().toStdString();
+            }
+            ASSERT_TRUE(underTheLock ? atLook->fired() : atPage->fired());
+            EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
         }
-        ASSERT_TRUE(hook.fired());
-        EXPECT_EQ(testenv::fileHash(path), inPlace) << "the file in place is not written";
     }
 }
 

@@ -1203,6 +1203,9 @@ void Connection::beginWrite()
         try {
             runScript(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         } catch (const DbError& e) {
+            // A file whose pages do not hold together because a copy is still writing them.
+            if (judgesFile() && definiteFailure(e.code()) && fileUnderWay(mainFile()))
+                throwFileProblem(kFileReplaced);
             throwFailure(e.detail(), e.code());
         }
         // The lock was waited out while another station's compaction put its file in place: it is

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cstring>
+
 namespace db {
 
 namespace {
@@ -140,6 +142,28 @@ FileIdentity headerIdentity(const unsigned char* header)
     return identity;
 }
 
+qint64 headerDatabaseSize(const unsigned char* header)
+{
+    static constexpr char kMagic[] = "SQLite format 3";
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return 0;
+    const int pageSize = header[16] == 0 && header[17] == 1 ? 65536 : (header[16] << 8) | header[17];
+    const quint32 pages = headerWord(header + 28);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || pages == 0 || headerWord(header + 24) != headerWord(header + 92))
+        return 0;
+    return qint64(pages) * pageSize;
+}
+
+bool fileUnderWay(sqlite3_file* file)
+{
+    unsigned char header[100] = {};
+    sqlite3_int64 size = 0;
+    if (!file || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    return size < qint64(sizeof header)
+           || (file->pMethods->xRead(file, header, int(sizeof header), 0) == SQLITE_OK && size < headerDatabaseSize(header));
+}
+
 std::optional<quint32> FileIdentity::madeAt(quint32 compaction) const
 {
     const auto found = madeFrom.find(compaction);
@@ -266,6 +290,14 @@ FileLook::~FileLook()
 
 FileIdentity FileLook::read(std::optional<qint64> askedMark, int busyTimeout, quint32 expectedId)
 {
+    // A copy caught while it writes the file (`cp` truncates it, then writes it from its first bytes
+    // on) is shorter than a header, or than the database its header describes: it is another file
+    // put in place, not yet whole, and nothing of it is read.
+    if (expectedId != 0) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && fileUnderWay(file))
+            throw DbError(QStringLiteral("the file is being written"), kFileReplaced);
+    }
     // Nothing of what an earlier look read stays: every page comes from the file.
     sqlite3_db_release_memory(m_handle);
     sqlite3_busy_timeout(m_handle, busyTimeout);

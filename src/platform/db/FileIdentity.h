@@ -6,6 +6,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace db {
@@ -79,6 +80,15 @@ enum class FileVerdict {
 // What the first 100 bytes of a database file say of its identity: the id, the compactions and the
 // change counter (no history, no marks).
 FileIdentity headerIdentity(const unsigned char* header);
+
+// The size of the database a header describes, in bytes, when it is a database's header that says
+// it validly (the change counter it was written with is the file's); 0 otherwise.
+qint64 headerDatabaseSize(const unsigned char* header);
+
+// Whether the file is a copy caught while it is written (`cp` truncates the file, then writes it
+// from its first bytes on): shorter than a header, or than the database its header describes. Read
+// through `file`, SQLite's own descriptor of it.
+bool fileUnderWay(sqlite3_file* file);
 
 // The rule. A station that saw a file without identity (an older file before its upgrade) cannot
 // tell databases apart: it follows the counter and the history only. `now` is read asking for the

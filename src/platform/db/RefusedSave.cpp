@@ -1,4 +1,5 @@
 #include "platform/db/RefusedSave.h"
+#include "platform/db/FileIdentity.h"
 
 #include <sqlite3.h>
 
@@ -16,11 +17,6 @@ namespace {
 
 const QByteArray kNoteTitle = QByteArrayLiteral("Vantrel: pages of a refused save");
 
-std::uint32_t bigEndianWord(const unsigned char* p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
-}
-
 // Where the database the file holds ends: the size its header gives when that size is valid (its
 // change counter is the one the size was written with), the file's size otherwise.
 std::int64_t databaseEnd(sqlite3_file* file)
@@ -29,14 +25,10 @@ std::int64_t databaseEnd(sqlite3_file* file)
     if (file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK)
         return 0;
     unsigned char header[100] = {};
-    const int rc = file->pMethods->xRead(file, header, int(sizeof header), 0);
-    if (rc != SQLITE_OK)
+    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
         return fileSize;
-    const int pageSize = header[16] == 0 && header[17] == 1 ? 65536 : (header[16] << 8) | header[17];
-    const std::uint32_t pages = bigEndianWord(header + 28);
-    if (pageSize < 512 || pages == 0 || bigEndianWord(header + 24) != bigEndianWord(header + 92))
-        return fileSize;
-    return std::min<std::int64_t>(fileSize, std::int64_t(pages) * pageSize);
+    const std::int64_t stated = headerDatabaseSize(header);
+    return stated == 0 ? fileSize : std::min<std::int64_t>(fileSize, stated);
 }
 
 std::vector<PageWritten> readNote(const QString& path)
