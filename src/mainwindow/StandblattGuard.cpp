@@ -46,7 +46,7 @@ std::optional<qint64> guardSelectedShooter(const frmmirel& w)
 
 bool isConflict(const db::DbError& e)
 {
-    return (e.code() & 0xff) == kSqliteConstraint;
+    return e.sqlitePrimary() == kSqliteConstraint;
 }
 
 // One insert takes the sheet; it fails when a row for the sheet exists.

@@ -1004,18 +1004,24 @@ TEST(Connection, AWriteToAFileThatCannotTakeItNamesTheCause)
         const QString path = makeDatabase(5);
         Connection c(path);
         k.spoil(path);
-        // A write of its own, and a write transaction.
-        for (const bool inTransaction : {false, true}) {
+        // A write of its own, a write transaction, and one that waits for another station's lock
+        // (an evaluation run): the cause is no lock, so it is told at once, with no wait.
+        enum class Write { Alone, InTransaction, WaitingForALock };
+        for (const Write how : {Write::Alone, Write::InTransaction, Write::WaitingForALock}) {
+            int waits = 0;
             try {
                 std::optional<db::Transaction> t;
-                if (inTransaction)
+                if (how == Write::InTransaction)
                     t.emplace(c);
+                else if (how == Write::WaitingForALock)
+                    t.emplace(c, [&waits] { ++waits; });
                 c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Nachher')"));
                 FAIL() << "written";
             } catch (const db::DbError& e) {
                 EXPECT_EQ(e.code(), k.code);
                 EXPECT_EQ(e.message(), QString::fromUtf8(k.sentence) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
             }
+            EXPECT_EQ(waits, 0);
         }
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM schuetzen")).toInt(), 5) << "reads go on";
         k.mend(path);

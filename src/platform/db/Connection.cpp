@@ -249,7 +249,7 @@ namespace {
 // Whether a failure to read a file is its definite answer: it is no database, or it is damaged.
 bool definiteFailure(int code)
 {
-    const int primary = code & 0xff;
+    const int primary = DbError::sqlitePrimaryOf(code);
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
@@ -874,7 +874,7 @@ void Connection::lookBeforeRead()
     } catch (const DbError& e) {
         // A file that is no database any more is named; busy, a damaged page or an I/O error leave
         // the read to find what it finds.
-        if ((e.code() & 0xff) == SQLITE_NOTADB)
+        if (e.sqlitePrimary() == SQLITE_NOTADB)
             throwFileProblem(kFileNoDatabase);
         return;
     }
@@ -1170,7 +1170,7 @@ void Connection::refuseFileInPlace(const std::vector<PageWritten>& pages)
                 refusal = verdict;
         }
     } catch (const DbError& e) {
-        if (definiteFailure(e.code()) && (otherFile || (e.code() & 0xff) != SQLITE_CORRUPT))
+        if (definiteFailure(e.code()) && (otherFile || e.sqlitePrimary() != SQLITE_CORRUPT))
             refusal = refusalForFailure(e.code());
     }
     // Pages of this transaction that went into the file put in place (a copy written over it in
@@ -1242,7 +1242,8 @@ void Connection::beginWriteBetween(const std::function<void()>& between)
             beginWrite();
             return;
         } catch (const DbError& e) {
-            const int primary = e.code() & 0xff;
+            // A file that cannot take the write (write-protected, replaced …) is told at once.
+            const int primary = e.sqlitePrimary();
             if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= total)
                 throw;
         }

@@ -63,6 +63,10 @@ public:
     // The database's own text.
     QString detail() const { return m_detail; }
     int code() const { return m_code; }
+    // SQLite's primary result code (SQLITE_BUSY, SQLITE_CORRUPT …); 0 for a code of the program's own
+    // (kFile…), whose lower byte would read as one of SQLite's.
+    int sqlitePrimary() const { return sqlitePrimaryOf(m_code); }
+    static int sqlitePrimaryOf(int code) { return code >= kRecordGone ? 0 : code & 0xff; }
     bool recordGone() const { return m_code == kRecordGone; }
     // The file under the path is no longer the one the connection works on (deleted, moved, or
     // replaced by another file): the database must be opened again.

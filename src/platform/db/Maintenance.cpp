@@ -20,7 +20,7 @@ namespace {
 
 bool isDamageCode(int rc)
 {
-    const int primary = rc & 0xff;
+    const int primary = DbError::sqlitePrimaryOf(rc);
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
@@ -387,7 +387,7 @@ std::optional<QStringList> quickCheckProblems(Connection& conn, int milliseconds
     try {
         return checkFindings(conn, QStringLiteral("SELECT * FROM pragma_quick_check(?)"), maxProblems);
     } catch (const DbError& e) {
-        if ((e.code() & 0xff) == SQLITE_INTERRUPT)
+        if (e.sqlitePrimary() == SQLITE_INTERRUPT)
             return std::nullopt;
         throw;
     }
