@@ -106,7 +106,8 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting);
 // What another database's part holds that the open database can write: a complete series that database
 // found no shooter for, lines of a passage code its map did not hold, and lines an earlier version read
 // for it (which may have been written there), whose start number is a shooter of the open database and
-// whose code its map (rows) holds. Start names them and asks.
+// whose code its map (rows) holds. Start names them and asks. A part Start asks about as a whole (an
+// earlier version's, a copy's original, one whose file cannot be found) is not among them.
 struct Claimable {
     qint64 part = 0;
     QString file;     // where that database was open
@@ -122,9 +123,10 @@ std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main,
                                  const std::vector<PassageRow>& rows);
 // The question (Yes: the open database takes them; No, the default: they stay, asked again at the next Start).
 QString claimQuestion(const std::vector<Claimable>& found, db::Connection& main);
-// Yes: in one transaction the series join the open database's part (with its own shots of them, in the
-// order they came) and the lines, kept or read by an earlier version, become its kept lines, read by its
-// next tick.
+// Yes: in one transaction each complete series comes into the open database's part as a series of its
+// own, written as itself beside a series of the shooter in progress there; the lines, kept or read by an
+// earlier version, become its kept lines, read by its next tick, each kind of them of a shooter and code
+// as a series of its own.
 void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const std::vector<Claimable>& found);
 
 // What Start asks about before the open database takes it: its own part where it was read under
@@ -161,12 +163,12 @@ KeptMaps keptMaps(db::Connection& onlineDb, qint64 number);
 // row's ranges are kept for is its programme's where they fit it, else the one kept before.
 void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps);
 
-// Start answered Yes: no shot kept for the open database's part (number), its reading starts at the
-// first line, its log is emptied. Other parts keep what waits for them. The lines of the series the
-// part took (written into its database) stay its own, so that no other database reads them; the
-// lines of what only waited there are let go, and another database may read them. So are the lines an
-// earlier version read for it whose start number is no shooter of its database (main): it cannot have
-// written them.
+// Start answered Yes: no shot waits for the open database's part (number), its reading starts at the
+// first line, its log is emptied. Other parts keep what waits for them. The shots of the series the
+// part took (written into its database) stay its own, as taken before this start, so that no other
+// database reads their lines; the lines of what only waited there are let go, and another database
+// may read them. So are the lines an earlier version read for it whose start number is no shooter of
+// its database (main): it cannot have written them.
 void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number);
 
 // One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".

@@ -543,11 +543,12 @@ void frmOnline::mnuStart_Click()
         // The maps the transfer runs with are the festival's, shown again at the next opening.
         const online::MapTexts maps = mapTexts();
         online::keepMaps(*gOnlineConnection, mDatenbank, maps);
+        const std::vector<online::PassageRow> rows = online::passageRowsOf(maps);
+        const online::ColumnMap columns = online::columnMapOf(maps);
         // Series another festival read and cannot place, whose shooters are this festival's: named, and
         // taken when the person says so.
-        const std::vector<online::PassageRow> rows = online::passageRowsOf(maps);
         const std::vector<online::Claimable> found =
-            online::claimable(*gOnlineConnection, *gConnection, mDatenbank, online::columnMapOf(maps), rows);
+            online::claimable(*gOnlineConnection, *gConnection, mDatenbank, columns, rows);
         if (!found.empty()
             && ui::Ui().msgBox(online::claimQuestion(found, *gConnection), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No,
                                ui::kAppTitle)

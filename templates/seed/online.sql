@@ -1,7 +1,12 @@
 -- The online interface's parameter database: the shots received from the scoring system and where
--- reading its shot-data file resumes. online.zeile is a fingerprint of the shot-data line a shot
--- came from, so that a file read again from its first line does not bring its shots a second time,
--- and a line kept for one database is not read for another.
+-- reading its shot-data file resumes. Every shot and kept line carries its line's own evidence:
+-- zeile (or fingerabdruck), a fingerprint of the line's text; stelle, the byte offset of the line in
+-- the shot-data file it was read from; kette, a chain over the fingerprints and lengths of every line
+-- of that file up to it. A line kept with its place is that very line while the file holds it there
+-- with everything before it unchanged; one without (or from a file since replaced) is known by its
+-- content. So a file read again from its first line does not bring a shot a second time, a line kept
+-- for one database is not read for another, and a series split between two databases is joined only
+-- where its shots are lines of the file being read that follow each other.
 -- The file belongs to the station, which may open one festival after another: every shot, waiting
 -- series, kept line, place in the shot-data file, map and log belongs to the database it was read
 -- for (datenbank, a row of datenbanken) and serves that one only.
@@ -14,9 +19,17 @@ CREATE TABLE online (
     UebungID        INTEGER,
     transferiert    INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
     zeile           INTEGER,
-    datenbank       INTEGER
+    datenbank       INTEGER,
+    stelle          INTEGER,
+    kette           INTEGER,
+    serie           INTEGER
 );
+-- transferiert: 0 waiting, -1 taken, 2 taken before the database last started anew (its line stays
+-- that database's). serie: NULL for the running series of a start number and code; a series taken
+-- over at Start (and each series once taken) is numbered, so that it stays a series of its own.
 CREATE INDEX online_teil ON online (datenbank, transferiert, UebungID, stichID, barcodeID);
+CREATE INDEX online_stelle ON online (stelle);
+CREATE INDEX online_zeile ON online (zeile);
 
 -- The databases shots were read for. schluessel: the database's own id ("id:N", kept by its copies
 -- and compactions), or for a file without one its path ("datei:PATH"); a copy that keeps apart from
@@ -30,15 +43,17 @@ CREATE TABLE datenbanken (
     protokoll       TEXT
 );
 
--- One row per database. Anzahl: the next line of the shot-data file to read. Versatz and
--- Pruefsumme: the byte offset of that line and a checksum of the bytes before it, so that a replaced
--- file is recognised. Spalten: the column map as typed (seven field numbers, separated by ";").
+-- One row per database. Anzahl: the next line of the shot-data file to read. Versatz and Kette:
+-- the byte offset of that line and the chain over the lines before it, so that a replaced file is
+-- recognised (Pruefsumme: an earlier version's checksum of those bytes). Spalten: the column map as
+-- typed (seven field numbers, separated by ";").
 CREATE TABLE parameter (
     Anzahl          INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 1,
     Versatz         INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
     Pruefsumme      TEXT NOT NULL ON CONFLICT REPLACE DEFAULT '',
     datenbank       INTEGER,
-    Spalten         TEXT
+    Spalten         TEXT,
+    Kette           INTEGER
 );
 CREATE UNIQUE INDEX parameter_datenbank ON parameter (datenbank);
 
@@ -57,16 +72,17 @@ CREATE TABLE stichzuordnung (
     PRIMARY KEY (datenbank, UebungID)
 );
 
--- The lines of the series a database took (wrote into it, or judged) before it started anew, by
--- fingerprint, and how many equal lines: they stay that database's. A line is withheld from a database
--- exactly while another keeps it: a shot of it in online, a kept line in ungelesen, a line here or in
--- altgelesen.
+-- An earlier version's record of the lines of the series a database took before it started anew, by
+-- fingerprint, and how many equal lines: they stay that database's. (Such shots now stay in online.)
+-- A line is withheld from a database exactly while another keeps it: a shot of it in online, a kept
+-- line in ungelesen, a line here or in altgelesen.
 CREATE TABLE geschrieben (
     datenbank       INTEGER NOT NULL,
     zeile           INTEGER NOT NULL,
     anzahl          INTEGER NOT NULL,
     PRIMARY KEY (datenbank, zeile)
 );
+CREATE INDEX geschrieben_zeile ON geschrieben (zeile);
 
 -- Complete series that wait untransferred (a start number that matched no shooter yet, a shooter
 -- with results in the exercise, a weapon not admitted): grund is the log line that named the
@@ -80,14 +96,18 @@ CREATE TABLE wartend (
     PRIMARY KEY (datenbank, barcodeID, stichID, UebungID)
 );
 
--- Shot-data lines of a passage code that the passage map did not hold when they were read: read
--- again, in their order, by the first tick whose map holds their code.
+-- Shot-data lines of a passage code that the passage map did not hold when they were read, and lines
+-- taken over from another database at Start: read again, in their order, by the first tick whose map
+-- holds their code. serie: the series they make (lines taken over), else NULL.
 CREATE TABLE ungelesen (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     stichID         TEXT,
     zeile           TEXT,
     fingerabdruck   INTEGER,
-    datenbank       INTEGER
+    datenbank       INTEGER,
+    stelle          INTEGER,
+    kette           INTEGER,
+    serie           INTEGER
 );
 
 -- The lines an earlier version read for a database, which kept them only as parts of the shot-data
@@ -102,5 +122,7 @@ CREATE TABLE altgelesen (
     barcodeID       TEXT,
     stichID         TEXT,
     zeile           TEXT,
-    fingerabdruck   INTEGER
+    fingerabdruck   INTEGER,
+    stelle          INTEGER,
+    kette           INTEGER
 );

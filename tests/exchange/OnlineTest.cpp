@@ -705,7 +705,8 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         + QStringLiteral(": 2 série(s), 1 ligne(s) d'un indice de passage inconnu\r\n"
                          "- Tireur avec un code de bar 7777 non trouvé!\r\n"
                          "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré, celles en"
-                         " attente une fois leur cause levée. Une série en cours qui se poursuit dans celle-ci y est jointe.");
+                         " attente une fois leur cause levée. Une série en cours là-bas que le système de tir poursuit dans le"
+                         " même fichier de données de tir y est jointe; les autres y restent.");
     {
         auto w = load();
         startIn(*w, ui::Answer::No, true);
@@ -718,12 +719,12 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         EXPECT_EQ(rowsIn(*festivalB, 1), 6);
         EXPECT_EQ(rowsIn(*festivalB, 2), 0);
         EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("7777"))) << w->txtLog->toPlainText().toStdString();
-        // Starting anew in B empties B's part only; the file read again from its first line for B
-        // leaves A's lines to A.
+        // Starting anew in B empties B's part only (the shots of the series it took stay its own, as taken
+        // before the start); the file read again from its first line for B leaves A's lines to A.
         w->mnuStop_Click();
         startIn(*w, ui::Answer::Yes, true);
         EXPECT_EQ(ui.messageTexts().mid(ui.messageTexts().size() - 2), (QStringList{asked, waitsForA}));
-        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"9"});
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert <> 2")), QStringList{"9"});
         w->Timer1_Timer();
         EXPECT_TRUE(w->txtLog->toPlainText().contains(QDir::toNativeSeparators(setup.shotFile)
                                                       + QStringLiteral(": 10 ligne(s) lue(s) pour une autre base de données,"
@@ -733,7 +734,7 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
     }
-    EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online")), QStringList{"15"});
+    EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert <> 2")), QStringList{"15"});
 
     // Back in A with "Non", once 7777 is A's shooter too: his series is taken; nothing waits elsewhere.
     gConnection = festivalA;

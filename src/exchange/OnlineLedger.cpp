@@ -1,0 +1,464 @@
+#include "exchange/OnlineLedger.h"
+
+#include "exchange/OnlineLines.h"
+#include "exchange/OnlineParts.h"
+#include "platform/db/Connection.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace online {
+
+namespace {
+
+// Where a kept line comes from.
+enum Source { FromShot = 0, FromUnread = 1, FromEarlier = 2, FromWritten = 3 };
+
+// Every kept line, in one shape: part, fingerprint, place, chain, source, state (a shot's transfer
+// state; the number of equal lines an earlier version's record stands for), exercise, series.
+QString keptAtOrAfter()
+{
+    return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online WHERE stelle >= ?1"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen WHERE stelle >= ?1"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
+                          " WHERE stelle >= ?1");
+}
+
+QString keptOfContent()
+{
+    return QStringLiteral("WITH z(p) AS (SELECT value FROM json_each(?1))"
+                          " SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
+                          " WHERE zeile IN (SELECT p FROM z)"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
+                          " WHERE fingerabdruck IN (SELECT p FROM z)"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
+                          " WHERE fingerabdruck IN (SELECT p FROM z)"
+                          " UNION ALL SELECT datenbank, zeile, NULL, NULL, 3, anzahl, NULL, NULL FROM geschrieben"
+                          " WHERE zeile IN (SELECT p FROM z)");
+}
+
+struct Kept {
+    qint64 part = 0;
+    qint64 print = 0;
+    db::Value place;
+    db::Value chain;
+    int source = FromShot;
+    qint64 state = 0;
+    qint64 exercise = 0;
+    qint64 serie = 0;
+    // The open part's own reading: a shot waiting or taken, or a kept line.
+    bool own() const { return (source == FromShot && (state == 0 || state == -1)) || source == FromUnread; }
+    // The series (or kind of kept line) within its part.
+    qint64 group() const
+    {
+        const qint64 kind = source == FromShot ? (state == 0 ? 0 : state == -1 ? 1 : 2) : 2 + source;
+        return serie * 8 + kind;
+    }
+    // Equal lines of one exercise and state make one count; a part keeps as many lines of a content as
+    // its largest count.
+    std::pair<int, qint64> count() const
+    {
+        return {source, source == FromShot ? exercise * 3 + (state == 0 || state == -1 ? 0 : 1) : 0};
+    }
+};
+
+Kept keptOf(const db::Row& r)
+{
+    Kept k;
+    k.part = r.at(0).toInt();
+    k.print = r.at(1).toInt();
+    k.place = r.at(2);
+    k.chain = r.at(3);
+    k.source = int(r.at(4).toInt());
+    k.state = r.at(5).toInt();
+    k.exercise = r.at(6).toInt();
+    k.serie = r.at(7).toInt();
+    return k;
+}
+
+// The place of a pile's first line, for ordering series; shots without one come after.
+std::pair<qint64, qint64> firstLineOf(const Ledger::Pile& p)
+{
+    const Ledger::Shot& s = p.shots.front();
+    return {s.stelle.isNull() ? std::numeric_limits<qint64>::max() : s.stelle.toInt(), s.id};
+}
+
+std::vector<Ledger::Pile> pilesOf(const std::vector<db::Row>& rows, qint64 part)
+{
+    // Rows by series, each series by exercise; the exercise that holds the most gives its lines.
+    std::vector<Ledger::Pile> out;
+    std::map<qint64, std::vector<Ledger::Shot>> byExercise;
+    const auto flush = [&] {
+        if (byExercise.empty())
+            return;
+        auto most = byExercise.begin();
+        for (auto it = byExercise.begin(); it != byExercise.end(); ++it)
+            if (it->second.size() > most->second.size())
+                most = it;
+        out.back().shots = std::move(most->second);
+        byExercise.clear();
+    };
+    for (const db::Row& r : rows) {
+        const QString barcode = r.at(0).toString();
+        const qint64 stich = r.at(1).toInt();
+        const db::Value& serie = r.at(2);
+        if (out.empty() || out.back().barcode != barcode || out.back().stich != stich
+            || !db::sameStoredValue(out.back().serie, serie)) {
+            flush();
+            out.push_back({part, barcode, stich, serie, {}});
+        }
+        byExercise[r.at(3).toInt()].push_back({r.at(4).toInt(), r.at(5), r.at(6), r.at(7), r.at(8), r.at(9)});
+    }
+    flush();
+    return out;
+}
+
+} // namespace
+
+std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qint64 open)
+{
+    const std::vector<FileLine>& lines = file.lines();
+    std::vector<Owned> out(from < lines.size() ? lines.size() - from : 0);
+    if (out.empty())
+        return out;
+    // Lines kept with their place: exactly the line the file holds there.
+    for (const db::Row& r : m_db.query(keptAtOrAfter(), {lines[from].place})) {
+        const Kept k = keptOf(r);
+        if (k.part == open && !k.own())
+            continue;
+        const std::optional<size_t> i = file.holding(k.place, k.chain);
+        if (!i || *i < from)
+            continue;
+        Owned& o = out[*i - from];
+        if (o.part == 0 || (k.part == open && o.part != open))
+            o = {k.part, k.group()};
+    }
+    // The other lines by their content: a line kept without its place, or from another file, may be
+    // any equal line.
+    std::set<qint64> prints;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (out[i - from].part == 0)
+            prints.insert(lines[i].print);
+    if (prints.empty())
+        return out;
+    QStringList list;
+    for (qint64 p : prints)
+        list << QString::number(p);
+    struct Count {
+        std::map<std::pair<int, qint64>, qint64> counts;
+        qint64 unread = 0;
+        qint64 group = 0;
+        qint64 lines() const
+        {
+            qint64 most = 0;
+            for (const auto& [key, n] : counts)
+                most = std::max(most, n);
+            return most + unread;
+        }
+    };
+    std::unordered_map<qint64, std::map<qint64, Count>> byContent;
+    std::unordered_set<size_t> placedBefore;
+    for (const db::Row& r : m_db.query(keptOfContent(), {QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']')})) {
+        const Kept k = keptOf(r);
+        if (k.part == open && !k.own())
+            continue;
+        if (const std::optional<size_t> i = file.holding(k.place, k.chain)) {
+            if (*i < from)
+                placedBefore.insert(*i);
+            continue;
+        }
+        auto [it, fresh] = byContent[k.print].try_emplace(k.part);
+        if (fresh)
+            it->second.group = k.group();
+        if (k.source == FromUnread)
+            ++it->second.unread;
+        else
+            it->second.counts[k.count()] += k.source == FromWritten ? k.state : 1;
+    }
+    if (byContent.empty())
+        return out;
+    // By content, the open part's lines first, then the others' by their number.
+    struct Share {
+        qint64 part;
+        qint64 lines;
+        qint64 group;
+    };
+    std::unordered_map<qint64, std::vector<Share>> shares;
+    std::unordered_map<qint64, qint64> seen;
+    for (const auto& [print, parts] : byContent) {
+        std::vector<Share>& s = shares[print];
+        if (const auto mine = parts.find(open); mine != parts.end())
+            s.push_back({open, mine->second.lines(), mine->second.group});
+        for (const auto& [part, c] : parts)
+            if (part != open)
+                s.push_back({part, c.lines(), c.group});
+    }
+    for (size_t i = 0; i < from; ++i)
+        if (shares.count(lines[i].print) && !placedBefore.count(i))
+            ++seen[lines[i].print];
+    for (size_t i = from; i < lines.size(); ++i) {
+        Owned& o = out[i - from];
+        const auto s = o.part == 0 ? shares.find(lines[i].print) : shares.end();
+        if (s == shares.end())
+            continue;
+        qint64 n = seen[lines[i].print]++;
+        for (const Share& share : s->second) {
+            if (n < share.lines) {
+                o = {share.part, share.group};
+                break;
+            }
+            n -= share.lines;
+        }
+    }
+    return out;
+}
+
+std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state)
+{
+    return pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette"
+                                             " FROM online WHERE datenbank = ? AND transferiert = ?"
+                                             " ORDER BY barcodeID, stichID, serie, UebungID, id"),
+                                {part, state}),
+                   part);
+}
+
+std::vector<Ledger::Pile> Ledger::seriesOf(qint64 part, qint64 exercise, qint64 stich)
+{
+    std::vector<Pile> out =
+        pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette"
+                                          " FROM online WHERE datenbank = ? AND UebungID = ? AND stichID = ? AND transferiert = 0"
+                                          " ORDER BY barcodeID, serie, id"),
+                             {part, exercise, stich}),
+                part);
+    std::stable_sort(out.begin(), out.end(), [](const Pile& a, const Pile& b) {
+        return a.barcode != b.barcode ? a.barcode < b.barcode : firstLineOf(a) < firstLineOf(b);
+    });
+    return out;
+}
+
+bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
+{
+    // A line of the series is known by its place where it has one, else by its content.
+    std::set<std::pair<qint64, qint64>> placed;
+    std::multiset<qint64> contents;
+    for (const Shot& s : series.shots) {
+        if (!s.stelle.isNull())
+            placed.insert({s.stelle.toInt(), s.kette.toInt()});
+        contents.insert(s.zeile.toInt());
+    }
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT stelle, kette, zeile FROM online WHERE datenbank = ? AND UebungID = ?"
+                                                      " AND barcodeID = ? AND transferiert <> 0"),
+                                       {part, exercise, series.barcode})) {
+        const bool same = r.at(0).isNull() ? contents.count(r.at(2).toInt()) > 0 : placed.count({r.at(0).toInt(), r.at(1).toInt()}) > 0;
+        if (!same)
+            return true;
+    }
+    return false;
+}
+
+void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series)
+{
+    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, stelle, kette,"
+                                              " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Transaction t(m_db);
+    for (const Pile& p : series) {
+        int length = 0;
+        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(p.stich), length);
+        m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
+                                    " AND serie IS ?"),
+                     {p.part, p.barcode, p.stich, p.serie});
+        m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"), {p.part, p.barcode, p.stich});
+        qint64 first = 0;
+        for (const Shot& s : p.shots)
+            for (const PassageRow* row : exercises) {
+                insert.execute({p.barcode, s.punkte, p.stich, s.tiefschuss, row->uebungID, s.zeile, s.stelle, s.kette, open});
+                if (first == 0)
+                    first = m_db.lastInsertId();
+            }
+        if (first != 0)
+            m_db.execute(QStringLiteral("UPDATE online SET serie = ? WHERE id >= ? AND datenbank = ?"), {first, first, open});
+    }
+    t.commit();
+}
+
+Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
+                            const std::vector<PassageRow>& rows)
+{
+    Joined out;
+    // The open part's running series in progress.
+    std::vector<Pile> mine = piles(open);
+    std::map<std::pair<QString, qint64>, Pile*> running;
+    for (Pile& p : mine) {
+        int length = 0;
+        rowsOfCode(rows, QString::number(p.stich), length);
+        if (p.serie.isNull() && int(p.shots.size()) < length)
+            running[{p.barcode, p.stich}] = &p;
+    }
+    if (running.empty())
+        return out;
+    // The series that may be its beginning: the open part's own taken over at Start, and the other
+    // parts' (a complete series is one of its own).
+    std::vector<Pile> candidates;
+    for (const Pile& p : mine)
+        if (!p.serie.isNull() && running.count({p.barcode, p.stich}))
+            candidates.push_back(p);
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id FROM datenbanken WHERE id <> ? ORDER BY id"), {open}))
+        for (Pile& p : piles(r.at(0).toInt()))
+            if (running.count({p.barcode, p.stich}))
+                candidates.push_back(std::move(p));
+    if (candidates.empty())
+        return out;
+
+    const OpenFile here = openFileOf(main);
+    std::map<qint64, bool> asked;
+    const auto askedFor = [&](qint64 part) {
+        auto [it, fresh] = asked.try_emplace(part);
+        if (fresh)
+            it->second = part != open && askedAtStart(m_db, here, part);
+        return it->second;
+    };
+    // The lines of a pile in this file, or nothing where any of them is not one of its lines.
+    const auto linesOf = [&](const Pile& p) {
+        std::vector<size_t> at;
+        for (const Shot& s : p.shots) {
+            const std::optional<size_t> i = file.holding(s.stelle, s.kette);
+            if (!i)
+                return std::vector<size_t>{};
+            at.push_back(*i);
+        }
+        return at;
+    };
+    const auto from = [&](const Pile& p) { return p.part == open ? QStringLiteral("repris au démarrage") : QStringLiteral("lus pour ") + partPath(m_db, p.part); };
+    db::Statement wait(m_db, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
+                                            " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
+                                            " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"));
+    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, stelle, kette,"
+                                              " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Transaction t(m_db);
+    for (auto& [key, series] : running) {
+        const auto& [barcode, stich] = key;
+        int length = 0;
+        const QString code = QString::number(stich);
+        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, code, length);
+        std::vector<const Pile*> theirs;
+        for (const Pile& p : candidates)
+            if (p.barcode == barcode && p.stich == stich && int(p.shots.size()) < length)
+                theirs.push_back(&p);
+        if (theirs.empty())
+            continue;
+        // Its first line in this file.
+        const std::vector<size_t> own = linesOf(*series);
+        const size_t first = own.empty() ? 0 : *std::min_element(own.begin(), own.end());
+        // The lines of the series that may precede it; what the person keeps apart at Start stays.
+        std::map<size_t, const Pile*> before;
+        std::vector<const Pile*> stay;
+        std::map<const Pile*, std::vector<size_t>> at;
+        for (const Pile* p : theirs) {
+            std::vector<size_t> lines = own.empty() || askedFor(p->part) ? std::vector<size_t>{} : linesOf(*p);
+            if (lines.empty() || *std::max_element(lines.begin(), lines.end()) >= first) {
+                stay.push_back(p);
+                continue;
+            }
+            for (size_t i : lines)
+                before[i] = p;
+            at[p] = std::move(lines);
+        }
+        // Back from its first line over the lines of its start number and code: the series there
+        // belong to it while no other shot of them stands between.
+        std::set<const Pile*> reached;
+        if (!before.empty()) {
+            std::map<const Pile*, size_t> found;
+            for (size_t i = first; i-- > before.begin()->first;) {
+                if (const auto b = before.find(i); b != before.end()) {
+                    ++found[b->second];
+                    continue;
+                }
+                const LineShot s = readShotLine(file.text(i), columns);
+                if (s.kind == LineShot::Shot && s.startnr == barcode && s.practice == code)
+                    break;
+            }
+            for (const auto& [p, n] : found)
+                if (n == at[p].size())
+                    reached.insert(p);
+        }
+        std::vector<const Pile*> joined;
+        for (const auto& [p, lines] : at)
+            (reached.count(p) ? joined : stay).push_back(p);
+        const QString who = whoIs(main, barcode);
+        const QString exercise = exercises.front()->description;
+        QString reason;
+        if (!joined.empty()) {
+            size_t elsewhere = 0;
+            QStringList where;
+            for (const Pile* p : joined) {
+                elsewhere += p->shots.size();
+                if (!where.contains(from(*p)))
+                    where << from(*p);
+            }
+            if (series->shots.size() + elsewhere <= size_t(length)) {
+                // Its shots and theirs, in the order of their lines.
+                std::vector<std::pair<size_t, const Shot*>> shots;
+                for (size_t k = 0; k < series->shots.size(); ++k)
+                    shots.push_back({own[k], &series->shots[k]});
+                for (const Pile* p : joined) {
+                    for (size_t k = 0; k < p->shots.size(); ++k) {
+                        shots.push_back({at[p][k], &p->shots[k]});
+                        out.places.insert(p->shots[k].stelle.toInt());
+                    }
+                    m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
+                                                " AND serie IS ?"),
+                                 {p->part, barcode, stich, p->serie});
+                    m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
+                                 {p->part, barcode, stich});
+                }
+                std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
+                                            " AND serie IS NULL"),
+                             {open, barcode, stich});
+                for (const auto& [line, s] : shots)
+                    for (const PassageRow* row : exercises)
+                        insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->stelle, s->kette, open});
+                out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
+                                .arg(who)
+                                .arg(elsewhere)
+                                .arg(exercise, where.join(QStringLiteral(", ")));
+            } else {
+                reason = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, pour %6; elle n'est pas transférée!")
+                             .arg(who, exercise)
+                             .arg(series->shots.size())
+                             .arg(elsewhere)
+                             .arg(where.join(QStringLiteral(", ")))
+                             .arg(length);
+            }
+        }
+        if (reason.isEmpty() && !stay.empty()) {
+            size_t shots = 0;
+            QStringList where;
+            for (const Pile* p : stay) {
+                shots += p->shots.size();
+                if (!where.contains(from(*p)))
+                    where << from(*p);
+            }
+            reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.")
+                         .arg(who)
+                         .arg(shots)
+                         .arg(exercise, where.join(QStringLiteral(", ")));
+        }
+        if (reason.isEmpty())
+            continue;
+        bool told = false;
+        for (const PassageRow* row : exercises)
+            if (wait.execute({open, barcode, stich, row->uebungID, reason}) > 0 && !told) {
+                out.told << reason;
+                told = true;
+            }
+    }
+    t.commit();
+    return out;
+}
+
+} // namespace online

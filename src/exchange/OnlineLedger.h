@@ -1,0 +1,96 @@
+#pragma once
+
+#include "exchange/OnlineImport.h"
+#include "platform/db/Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <set>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace online {
+
+class ShotFile;
+
+// Whose a line of the shot-data file is, and which shots form a series: the one place that answers
+// both, from the lines' own evidence, for the reading, the join, Start's questions, the notices and
+// the start anew.
+//
+// A part keeps a line while it holds a shot of it (waiting, taken, or taken before it started anew),
+// keeps it for a passage code its map did not hold, an earlier version read it for the part, or (an
+// earlier version's record) it was a line of a series the part took. A line kept with its place and
+// chain is that very line of the file, where the file still holds it there with everything before it
+// unchanged; one kept without them (from an earlier version, or from a file since replaced) is known
+// by its content alone: the n-th equal line of the file that no part keeps by its place is kept while
+// the parts keep n of that content.
+//
+// A series is a part's waiting shots of one start number and passage code, in one exercise, in the
+// order they came; shots taken over at Start (a complete series, or lines another part kept) stay a
+// series of their own (`serie`), so that they are written as themselves.
+class Ledger {
+public:
+    explicit Ledger(db::Connection& onlineDb)
+        : m_db(onlineDb)
+    {
+    }
+
+    // Who keeps a line.
+    struct Owned {
+        qint64 part = 0;  // 0: no part
+        qint64 group = 0; // within the part: the series (or kind of kept line) it belongs to
+    };
+    // The keeper of each line of the file from line `from` on (element 0 is line `from`). The open
+    // part keeps its own shots and kept lines; what it took before starting anew and what an earlier
+    // version read for it are not its own reading, and withhold nothing from it.
+    std::vector<Owned> owners(const ShotFile& file, size_t from, qint64 open);
+
+    struct Shot {
+        qint64 id = 0;
+        db::Value punkte;
+        db::Value tiefschuss;
+        db::Value zeile;  // the line's fingerprint
+        db::Value stelle; // its place in the file it was read from
+        db::Value kette;  // and its chain there
+    };
+    struct Pile {
+        qint64 part = 0;
+        QString barcode;
+        qint64 stich = 0;
+        db::Value serie; // null: the part's running series of the start number and code
+        std::vector<Shot> shots;
+    };
+    // A part's series of a state (0 waiting, -1 taken, 2 taken before it started anew), each as its
+    // exercise with the most of them holds its lines, in the order they came.
+    std::vector<Pile> piles(qint64 part, int state = 0);
+    // The open part's waiting series of one exercise and code, by start number, the earlier first.
+    std::vector<Pile> seriesOf(qint64 part, qint64 exercise, qint64 stich);
+    // Whether the part took another series of the start number into the exercise than the one given
+    // (whose equal rows there are then that series', not this one's).
+    bool tookAnother(qint64 part, qint64 exercise, const Pile& series);
+
+    // A series the scoring system went on with while another festival was open lies in two parts.
+    // The open part's running series in progress takes in the series in progress (another part's,
+    // or one the open part took over at Start) whose shots are lines of this file standing before its
+    // own first line, with no shot line of that start number and code between, where together they
+    // make no more than its length; Start's questions decide over the parts they cover. What stays
+    // is named once, by shooter. Returns the lines to log and the places of the lines taken in.
+    struct Joined {
+        QStringList told;
+        std::set<qint64> places;
+    };
+    Joined join(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
+                const std::vector<PassageRow>& rows);
+
+    // Moves series into the open part as series of their own, one shot per exercise of its code, in
+    // the order of their lines; the parts they leave no longer hold them, nor what waited for them.
+    void takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series);
+
+private:
+    db::Connection& m_db;
+};
+
+} // namespace online

@@ -1,0 +1,162 @@
+#include "exchange/OnlineLines.h"
+
+#include "app/Converters.h"
+#include "platform/db/Value.h"
+#include "platform/shell/TextFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace online {
+
+namespace {
+
+constexpr quint64 kFnvBasis = 14695981039346656037ULL;
+constexpr quint64 kFnvPrime = 1099511628211ULL;
+
+quint64 chainAfter(quint64 chain, qint64 print, qint64 length)
+{
+    chain = (chain ^ quint64(print)) * kFnvPrime;
+    return (chain ^ quint64(length)) * kFnvPrime;
+}
+
+} // namespace
+
+qint64 lineFingerprint(QByteArrayView text)
+{
+    quint64 h = kFnvBasis;
+    for (const char c : text) {
+        h ^= quint8(c);
+        h *= kFnvPrime;
+    }
+    return qint64(h);
+}
+
+ShotFile ShotFile::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)").arg(path, file.errorString()));
+    return of(std::move(bytes), path);
+}
+
+ShotFile ShotFile::of(QByteArray bytes, const QString& path)
+{
+    ShotFile f;
+    f.m_path = path;
+    f.m_bytes = std::move(bytes);
+    const char* const data = f.m_bytes.constData();
+    const qsizetype size = f.m_bytes.size();
+    quint64 chain = kFnvBasis;
+    f.m_lines.reserve(size_t(size / 64 + 1));
+    for (qsizetype from = 0; from < size;) {
+        const void* nl = std::memchr(data + from, '\n', size_t(size - from));
+        if (!nl)
+            break;
+        const qsizetype end = static_cast<const char*>(nl) - data + 1;
+        qsizetype textEnd = end - 1;
+        if (textEnd > from && data[textEnd - 1] == '\r')
+            --textEnd;
+        const qint64 print = lineFingerprint(QByteArrayView(data + from, textEnd - from));
+        chain = chainAfter(chain, print, end - from);
+        f.m_lines.push_back({from, end, print, qint64(chain)});
+        from = end;
+    }
+    return f;
+}
+
+std::optional<size_t> ShotFile::lineAt(qint64 place) const
+{
+    const auto it = std::lower_bound(m_lines.begin(), m_lines.end(), place,
+                                     [](const FileLine& l, qint64 p) { return l.place < p; });
+    if (it == m_lines.end() || it->place != place)
+        return std::nullopt;
+    return size_t(it - m_lines.begin());
+}
+
+std::optional<size_t> ShotFile::holding(const db::Value& place, const db::Value& chain) const
+{
+    if (place.isNull() || chain.isNull())
+        return std::nullopt;
+    const std::optional<size_t> i = lineAt(place.toInt());
+    if (!i || m_lines[*i].chain != chain.toInt())
+        return std::nullopt;
+    return i;
+}
+
+qint64 ShotFile::chainBefore(size_t i) const
+{
+    return i == 0 ? qint64(kFnvBasis) : m_lines[i - 1].chain;
+}
+
+QByteArrayView ShotFile::raw(size_t i) const
+{
+    const FileLine& l = m_lines[i];
+    QByteArrayView v(m_bytes.constData() + l.place, l.end - l.place - 1);
+    if (v.endsWith('\r'))
+        v.chop(1);
+    return v;
+}
+
+QString ShotFile::text(size_t i) const
+{
+    return shell::fromWindows1252(raw(i).toByteArray());
+}
+
+QByteArrayView ShotFile::bytesBefore(qint64 place) const
+{
+    return QByteArrayView(m_bytes.constData(), std::clamp<qint64>(place, 0, m_bytes.size()));
+}
+
+QString startNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return text;
+    if (v == std::floor(v) && std::fabs(v) < 9.0e18)
+        return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
+bool isShotNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return re.match(text).hasMatch();
+}
+
+QString shotField(const QString& line, int n)
+{
+    QString copy = line;
+    return CsvField(copy, n);
+}
+
+LineShot readShotLine(const QString& line, const ColumnMap& c)
+{
+    LineShot s;
+    if (shotField(line, c.matchshot) == QLatin1String("0") || shotField(line, c.insdel) == QLatin1String("2")
+        || shotField(line, c.logtype) == QLatin1String("12"))
+        return s;
+    s.practice = shotField(line, c.practice);
+    const QString startnr = shotField(line, c.startnr);
+    const QString primary = shotField(line, c.primary);
+    const QString secondary = shotField(line, c.secondary);
+    if (!isShotNumber(startnr) || !isShotNumber(primary) || !isShotNumber(secondary) || !isShotNumber(s.practice)) {
+        s.kind = LineShot::NoShotData;
+        return s;
+    }
+    s.kind = LineShot::Shot;
+    s.startnr = startNumber(startnr);
+    s.primary = primary.toDouble();
+    s.secondary = secondary.toDouble();
+    return s;
+}
+
+} // namespace online

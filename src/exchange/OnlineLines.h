@@ -1,0 +1,79 @@
+#pragma once
+
+#include "exchange/OnlineImport.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Value;
+}
+
+// The scoring system's shot-data file as the online interface reads it: its complete lines, each with
+// the evidence that tells it from every other line (its place in the file, its fingerprint, and a
+// chain over every line up to it, which changes when anything before it changes).
+namespace online {
+
+// The fingerprint of a line's text (64-bit FNV-1a, without its line end): the same on every station
+// and run; stored with every shot and kept line.
+qint64 lineFingerprint(QByteArrayView text);
+
+struct FileLine {
+    qint64 place = 0; // byte offset of its first byte
+    qint64 end = 0;   // byte offset after its line end
+    qint64 print = 0; // lineFingerprint of its text
+    qint64 chain = 0; // over the fingerprints and lengths of every line up to and with it
+};
+
+class ShotFile {
+public:
+    // Reads the whole file; only a line with its line end counts (one still being written is read on
+    // a later tick). Throws shell::FileError when the file cannot be read.
+    static ShotFile read(const QString& path);
+    // The lines of bytes already in memory (a test, or a file read once for several questions).
+    static ShotFile of(QByteArray bytes, const QString& path = {});
+
+    const QString& path() const { return m_path; }
+    const std::vector<FileLine>& lines() const { return m_lines; }
+    size_t size() const { return m_lines.size(); }
+    // The line that begins at a byte offset.
+    std::optional<size_t> lineAt(qint64 place) const;
+    // The line a shot or kept line was read from, where this file still holds it at its place with
+    // everything before it unchanged: its place and chain as stored.
+    std::optional<size_t> holding(const db::Value& place, const db::Value& chain) const;
+    // The chain over the lines before line i (i may be size()).
+    qint64 chainBefore(size_t i) const;
+    QByteArrayView raw(size_t i) const; // without its line end
+    QString text(size_t i) const;       // windows-1252 decoded
+    QByteArrayView bytesBefore(qint64 place) const;
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    std::vector<FileLine> m_lines;
+};
+
+// A start number as the parameter database keeps it, a number: "01001" and "1001.0" read 1001. Text
+// that is no number stays as it is.
+QString startNumber(const QString& text);
+
+// A shot-data value as it may go into the database: digits with "." as the decimal point.
+bool isShotNumber(const QString& text);
+// The n-th field of a line (a missing one reads ";").
+QString shotField(const QString& line, int n);
+
+// A line as the reading takes it: dropped (a sighting shot, a record to ignore, an illegal shot), no
+// shot data, or a shot of a start number and passage code.
+struct LineShot {
+    enum Kind { Dropped, NoShotData, Shot } kind = Dropped;
+    QString startnr; // as startNumber reads it
+    QString practice;
+    double primary = 0;
+    double secondary = 0;
+};
+LineShot readShotLine(const QString& line, const ColumnMap& columns);
+
+} // namespace online

@@ -1,0 +1,221 @@
+#include "exchange/OnlineLedger.h"
+#include "exchange/OnlineLines.h"
+#include "exchange/OnlineParts.h"
+
+#include "app/Converters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FileIdentity.h"
+#include "platform/db/Functions.h"
+#include "platform/shell/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace online {
+
+OpenFile openFileOf(db::Connection& main)
+{
+    const QFileInfo file(main.path());
+    OpenFile f;
+    f.id = main.scalar(QStringLiteral("PRAGMA application_id")).toInt();
+    f.path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    f.shown = QDir::toNativeSeparators(f.path);
+    return f;
+}
+
+QString copyKey(const OpenFile& f)
+{
+    return QStringLiteral("id:%1 datei:%2").arg(f.id).arg(f.path);
+}
+
+bool stillHolds(const QString& path, qint64 id)
+{
+    QFile file(QDir::fromNativeSeparators(path));
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3", 16)))
+        return false;
+    return db::headerIdentity(reinterpret_cast<const unsigned char*>(header.constData())).id == quint32(id);
+}
+
+namespace {
+
+// The id in a part's key ("id:N", or "id:N datei:PATH" for a copy that keeps apart); 0 for none.
+qint64 keyId(const QString& key)
+{
+    return key.startsWith(QLatin1String("id:")) ? key.mid(3).section(QLatin1Char(' '), 0, 0).toLongLong() : 0;
+}
+
+} // namespace
+
+bool lostFile(const QString& key, const QString& path)
+{
+    if (key.isEmpty())
+        return false;
+    if (const qint64 id = keyId(key))
+        return !stillHolds(path, id);
+    return !QFile::exists(QDir::fromNativeSeparators(path));
+}
+
+bool askedAtStart(db::Connection& onlineDb, const OpenFile& open, qint64 part)
+{
+    const std::optional<db::Row> r = onlineDb.queryOne(QStringLiteral("SELECT schluessel, pfad FROM datenbanken WHERE id = ?"), {part});
+    if (!r)
+        return false;
+    const QString key = r->at(0).toString();
+    return key.isEmpty() || (open.id != 0 && keyId(key) == open.id) || lostFile(key, r->at(1).toString());
+}
+
+QString partPath(db::Connection& onlineDb, qint64 part)
+{
+    const QString path = onlineDb.scalar(QStringLiteral("SELECT pfad FROM datenbanken WHERE id = ?"), {part}).toString();
+    return path.isEmpty() ? QStringLiteral("une base de données inconnue (version antérieure)") : path;
+}
+
+QString whoIs(db::Connection& main, const QString& barcode)
+{
+    if (const std::optional<db::Row> s = main.queryOne(
+            QStringLiteral("SELECT namen, vorname FROM schuetzen WHERE barcode = ? ORDER BY UserID LIMIT 1"), {barcode}))
+        return QStringLiteral("Schütze %1 %2").arg(s->at(0).toString(), s->at(1).toString());
+    return QStringLiteral("Code de bar %1").arg(barcode);
+}
+
+QString notFoundLine(const QString& barcode)
+{
+    return QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode);
+}
+
+std::vector<const PassageRow*> rowsOfCode(const std::vector<PassageRow>& rows, const QString& code, int& length)
+{
+    std::vector<const PassageRow*> out;
+    length = 0;
+    for (const PassageRow& r : rows)
+        if (r.code == code) {
+            out.push_back(&r);
+            length = std::max(length, r.coupe);
+        }
+    return out;
+}
+
+namespace {
+
+bool partWaits(db::Connection& onlineDb, qint64 number)
+{
+    return db::exists(onlineDb, QStringLiteral("SELECT 1 FROM online WHERE datenbank = ? AND transferiert = 0"), {number})
+        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM ungelesen WHERE datenbank = ?"), {number});
+}
+
+} // namespace
+
+qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main)
+{
+    const OpenFile f = openFileOf(main);
+    if (f.id != 0) {
+        if (const std::optional<db::Row> own = onlineDb.queryOne(QStringLiteral("SELECT id FROM datenbanken WHERE schluessel = ?"),
+                                                                 {copyKey(f)}))
+            return own->at(0).toInt();
+    }
+    const QString key = f.id != 0 ? QStringLiteral("id:%1").arg(f.id) : QStringLiteral("datei:") + f.path;
+    if (const std::optional<db::Row> known = onlineDb.queryOne(QStringLiteral("SELECT id, pfad FROM datenbanken WHERE schluessel = ?"),
+                                                               {key})) {
+        const qint64 number = known->at(0).toInt();
+        const QString was = known->at(1).toString();
+        if (was == f.shown)
+            return number;
+        // A moved file takes its part along: the path it was read under no longer holds it.
+        if (f.id == 0 || !stillHolds(was, f.id)) {
+            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {f.shown, number});
+            return number;
+        }
+        // The database still lies there: this file is a copy. A copy that kept apart and was moved since
+        // takes its own part along.
+        const QString copies = QStringLiteral("id:%1 datei:").arg(f.id);
+        for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, pfad FROM datenbanken WHERE substr(schluessel, 1, ?) = ?"),
+                                               {copies.size(), copies}))
+            if (!stillHolds(r.at(1).toString(), f.id)) {
+                onlineDb.execute(QStringLiteral("UPDATE datenbanken SET schluessel = ?, pfad = ? WHERE id = ?"),
+                                 {copyKey(f), f.shown, r.at(0)});
+                return r.at(0).toInt();
+            }
+        // One that finds nothing waiting takes the part along; otherwise Start asks.
+        if (!partWaits(onlineDb, number))
+            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {f.shown, number});
+        return number;
+    }
+    onlineDb.execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES (?, ?)"), {key, f.shown});
+    return onlineDb.lastInsertId();
+}
+
+QString logFileName(db::Connection& onlineDb, qint64 number)
+{
+    const std::optional<db::Row> row = onlineDb.queryOne(QStringLiteral("SELECT protokoll, pfad FROM datenbanken WHERE id = ?"), {number});
+    if (!row)
+        return kLogFile;
+    if (!row->at(0).isNullOrEmpty())
+        return row->at(0).toString();
+    const QString base = CleanFileName(QFileInfo(QDir::fromNativeSeparators(row->at(1).toString())).completeBaseName());
+    QString name = base.isEmpty() ? QStringLiteral("Online %1.log").arg(number) : QStringLiteral("Online %1.log").arg(base);
+    // File names compare without regard to case on some systems.
+    if (name.compare(kLogFile, Qt::CaseInsensitive) == 0
+        || db::exists(onlineDb, QStringLiteral("SELECT 1 FROM datenbanken WHERE lower(protokoll) = lower(?) AND id <> ?"), {name, number}))
+        name = QStringLiteral("Online %1 %2.log").arg(base).arg(number);
+    onlineDb.execute(QStringLiteral("UPDATE datenbanken SET protokoll = ? WHERE id = ?"), {name, number});
+    return name;
+}
+
+qint64 resumeLine(db::Connection& onlineDb, qint64 number)
+{
+    const std::optional<db::Row> row = onlineDb.queryOne(QStringLiteral("SELECT Anzahl FROM parameter WHERE datenbank = ?"), {number});
+    return row ? std::max<qint64>(1, row->at(0).toInt()) : 1;
+}
+
+void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number)
+{
+    // What an earlier version read for it of a start number none of its shooters has: it cannot have
+    // written that, and withholds it no longer. Start numbers are read as the transfer reads them.
+    QStringList strangers;
+    if (db::exists(onlineDb, QStringLiteral("SELECT 1 FROM altgelesen WHERE datenbank = ?"), {number})) {
+        std::set<QString> barcodes;
+        for (const db::Row& r : main.query(QStringLiteral("SELECT barcode FROM schuetzen WHERE barcode IS NOT NULL")))
+            barcodes.insert(startNumber(r.at(0).toString()));
+        for (const db::Row& r : onlineDb.query(
+                 QStringLiteral("SELECT DISTINCT Coalesce(barcodeID, '') FROM altgelesen WHERE datenbank = ?"), {number}))
+            if (!barcodes.count(startNumber(r.at(0).toString())))
+                strangers << r.at(0).toString();
+    }
+    {
+        db::Transaction t(onlineDb);
+        for (const QString& barcode : strangers)
+            onlineDb.execute(QStringLiteral("DELETE FROM altgelesen WHERE datenbank = ? AND Coalesce(barcodeID, '') = ?"), {number, barcode});
+        // The shots of the series it took stay its own, as taken before this start: written into it,
+        // their lines are never read for another. A line taken again since is kept once.
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ?1 AND transferiert = 2 AND EXISTS (SELECT 1 FROM online o"
+                                        " WHERE o.datenbank = ?1 AND o.transferiert = -1 AND o.UebungID = online.UebungID"
+                                        " AND (o.stelle = online.stelle AND o.kette = online.kette"
+                                        "  OR online.stelle IS NULL AND o.zeile = online.zeile))"),
+                         {number});
+        onlineDb.execute(QStringLiteral("UPDATE online SET transferiert = 2 WHERE datenbank = ? AND transferiert = -1"), {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND transferiert = 0"), {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme, Kette) VALUES (?, 1, 0, '', NULL)"
+                                        " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = 1, Versatz = 0, Pruefsumme = '', Kette = NULL"),
+                         {number});
+        t.commit();
+    }
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw shell::FileError(QStringLiteral("%1 ne peut pas être vidé: %2").arg(logPath, log.errorString()));
+}
+
+} // namespace online

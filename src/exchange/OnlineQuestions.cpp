@@ -1,0 +1,348 @@
+#include "exchange/OnlineLedger.h"
+#include "exchange/OnlineLines.h"
+#include "exchange/OnlineParts.h"
+
+#include "app/Converters.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+// What Start names and asks about before the open festival takes anything: what waits for other
+// festivals, their series it can write, a copy's or an earlier version's part, and what a festival
+// whose file cannot be found keeps.
+namespace online {
+
+namespace {
+
+struct Part {
+    qint64 number = 0;
+    QString key;
+    QString file;
+    int series = 0;
+    int lines = 0;
+};
+
+// Every part that holds anything waiting, in the order of their numbers.
+std::vector<Part> waitingParts(db::Connection& onlineDb)
+{
+    std::vector<Part> out;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT d.id, d.schluessel, d.pfad,"
+                            " (SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID, serie FROM online o"
+                            "  WHERE o.datenbank = d.id AND o.transferiert = 0)),"
+                            " (SELECT Count(*) FROM ungelesen u WHERE u.datenbank = d.id)"
+                            " FROM datenbanken d ORDER BY d.id"))) {
+        Part p{r.at(0).toInt(), r.at(1).toString(), r.at(2).toString(), int(r.at(3).toInt()), int(r.at(4).toInt())};
+        if (p.series > 0 || p.lines > 0)
+            out.push_back(p);
+    }
+    return out;
+}
+
+QString waitingLine(const WaitingElsewhere& w)
+{
+    const QString where = w.file.isEmpty() ? QStringLiteral("une base de données inconnue (version antérieure)") : w.file;
+    QString line = QStringLiteral("%1: %2 série(s)").arg(where).arg(w.series);
+    if (w.lines > 0)
+        line += QStringLiteral(", %1 ligne(s) d'un indice de passage inconnu").arg(w.lines);
+    return line;
+}
+
+} // namespace
+std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number)
+{
+    std::vector<WaitingElsewhere> out;
+    for (const Part& p : waitingParts(onlineDb))
+        if (p.number != number && !p.key.isEmpty()) {
+            out.push_back({p.file, p.series, p.lines, p.number});
+            for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT grund FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"
+                                                                  " ORDER BY grund"),
+                                                   {p.number}))
+                out.back().reasons << r.at(0).toString();
+            out.back().inProgress = int(onlineDb
+                                            .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID, serie"
+                                                                   " FROM online o WHERE datenbank = ?1 AND transferiert = 0 AND NOT EXISTS"
+                                                                   " (SELECT 1 FROM wartend w WHERE w.datenbank = ?1 AND w.barcodeID = o.barcodeID"
+                                                                   " AND w.stichID = o.stichID AND w.UebungID = o.UebungID))"),
+                                                    {p.number})
+                                            .toInt());
+        }
+    return out;
+}
+
+QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
+{
+    if (waiting.empty())
+        return {};
+    // So many reasons are named, each with its shooter; the log of that database holds them all.
+    constexpr int kReasonsShown = 10;
+    QStringList lines{QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
+                                     " dans celle-ci:")};
+    bool reasons = false;
+    bool inProgress = false;
+    for (const WaitingElsewhere& w : waiting) {
+        lines << waitingLine(w);
+        for (int i = 0; i < w.reasons.size() && i < kReasonsShown; ++i)
+            lines << QStringLiteral("- ") + w.reasons[i];
+        if (w.reasons.size() > kReasonsShown)
+            lines << QStringLiteral("- … et %1 de plus").arg(w.reasons.size() - kReasonsShown);
+        reasons = reasons || !w.reasons.isEmpty();
+        inProgress = inProgress || w.inProgress > 0;
+    }
+    QString closing = QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré");
+    if (reasons)
+        closing += QStringLiteral(", celles en attente une fois leur cause levée");
+    closing += QLatin1Char('.');
+    // A series in progress there is joined by the tick only where the scoring system goes on with it in
+    // the same shot-data file.
+    if (inProgress)
+        closing += QStringLiteral(" Une série en cours là-bas que le système de tir poursuit dans le même fichier de données de tir"
+                                  " y est jointe; les autres y restent.");
+    lines << closing;
+    return lines.join(kCrLf);
+}
+
+std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main, qint64 number, const ColumnMap& columns,
+                                 const std::vector<PassageRow>& rows)
+{
+    std::map<std::tuple<qint64, QString, qint64>, Claimable> found;
+    std::map<QString, std::optional<QString>> shooters;
+    const auto shooterHere = [&](const QString& barcode) {
+        auto [it, fresh] = shooters.try_emplace(barcode);
+        if (fresh)
+            if (const std::optional<db::Row> s = main.queryOne(
+                    QStringLiteral("SELECT namen, vorname FROM schuetzen WHERE barcode = ? ORDER BY UserID LIMIT 1"), {barcode}))
+                it->second = s->at(0).toString() + QLatin1Char(' ') + s->at(1).toString();
+        return it->second;
+    };
+    // The open database's exercise of a code, when its map holds the code and the start number is its shooter's.
+    const auto entry = [&](qint64 part, const QString& file, const QString& barcode, const QString& code) -> Claimable* {
+        int length = 0;
+        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, code, length);
+        if (exercises.empty())
+            return nullptr;
+        const std::optional<QString> who = shooterHere(barcode);
+        if (!who)
+            return nullptr;
+        const qint64 stich = code.toLongLong();
+        auto [it, fresh] = found.try_emplace({part, barcode, stich});
+        if (fresh)
+            it->second = {part, file, barcode, stich, *who, exercises.front()->description};
+        return &it->second;
+    };
+    // An earlier version's part is asked about before (unsettledParts), and so is the part of the same
+    // database beside a copy, which keeps apart once the person said so, and a part whose file cannot be
+    // found (lostParts).
+    const OpenFile f = openFileOf(main);
+    std::map<qint64, bool> asked;
+    const auto otherDatabase = [&](qint64 part) {
+        auto [it, fresh] = asked.try_emplace(part);
+        if (fresh)
+            it->second = askedAtStart(onlineDb, f, part);
+        return !it->second;
+    };
+    Ledger ledger(onlineDb);
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT w.datenbank, d.pfad, w.barcodeID, w.stichID, w.grund"
+                                                          " FROM wartend w INNER JOIN datenbanken d ON d.id = w.datenbank"
+                                                          " WHERE w.datenbank <> ? ORDER BY w.datenbank, w.barcodeID, w.stichID"),
+                                           {number})) {
+        const QString barcode = r.at(2).toString();
+        if (r.at(4).toString() != notFoundLine(barcode) || !otherDatabase(r.at(0).toInt()))
+            continue;
+        Claimable* c = entry(r.at(0).toInt(), r.at(1).toString(), barcode, QString::number(r.at(3).toInt()));
+        if (!c || c->shots > 0)
+            continue;
+        // Its complete series; one it has begun since is no part of them.
+        int length = 0;
+        rowsOfCode(rows, QString::number(c->stich), length);
+        for (const Ledger::Pile& p : ledger.piles(c->part))
+            if (p.barcode == barcode && p.stich == c->stich && int(p.shots.size()) >= length)
+                c->shots += int(p.shots.size());
+    }
+    // The lines a part keeps as shots, or as lines of a series it took: such a line is that part's, also
+    // where an earlier version read it for that part too.
+    std::map<qint64, std::set<qint64>> keptThere;
+    const auto keeps = [&](qint64 part, qint64 print) {
+        auto [it, fresh] = keptThere.try_emplace(part);
+        if (fresh)
+            for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT zeile FROM online WHERE datenbank = ?1 AND zeile IS NOT NULL"
+                                                                  " UNION SELECT zeile FROM geschrieben WHERE datenbank = ?1"),
+                                                   {part}))
+                it->second.insert(r.at(0).toInt());
+        return it->second.count(print) > 0;
+    };
+    // The lines it keeps for a code its map did not hold, then those an earlier version read for it (with
+    // their start number), each in the order they came.
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT u.id, u.datenbank, d.pfad, u.stichID, u.zeile, d.schluessel, 0, NULL,"
+                                                          " NULL FROM ungelesen u INNER JOIN datenbanken d ON d.id = u.datenbank"
+                                                          " WHERE u.datenbank <> ?1"
+                                                          " UNION ALL SELECT a.id, a.datenbank, d.pfad, a.stichID, a.zeile, d.schluessel,"
+                                                          " 1, a.barcodeID, a.fingerabdruck FROM altgelesen a"
+                                                          " INNER JOIN datenbanken d ON d.id = a.datenbank WHERE a.datenbank <> ?1"
+                                                          " ORDER BY 7, 1"),
+                                           {number})) {
+        if (!otherDatabase(r.at(1).toInt()))
+            continue;
+        const bool earlier = r.at(6).toBool();
+        if (earlier && keeps(r.at(1).toInt(), r.at(8).toInt()))
+            continue;
+        const QString barcode = startNumber(earlier ? r.at(7).toString() : shotField(r.at(4).toString(), columns.startnr));
+        if (Claimable* c = entry(r.at(1).toInt(), r.at(2).toString(), barcode, r.at(3).toString()))
+            (earlier ? c->earlier : c->lines).push_back(r.at(0).toInt());
+    }
+    std::vector<Claimable> out;
+    for (auto& [key, c] : found)
+        if (c.shots > 0 || !c.lines.empty() || !c.earlier.empty())
+            out.push_back(std::move(c));
+    return out;
+}
+
+QString claimQuestion(const std::vector<Claimable>& found, db::Connection& main)
+{
+    QStringList lines{QStringLiteral("Des séries lues pour une autre base de données sont de tireurs de celle-ci:")};
+    for (const Claimable& c : found) {
+        QStringList what;
+        if (c.shots > 0)
+            what << QStringLiteral("%1 coup(s), tireur non trouvé là-bas").arg(c.shots);
+        if (!c.lines.empty())
+            what << QStringLiteral("%1 ligne(s) d'un indice de passage inconnu là-bas").arg(c.lines.size());
+        if (!c.earlier.empty())
+            what << QStringLiteral("%1 ligne(s) lue(s) par une version antérieure pour ce fichier-là, peut-être déjà transférée(s)"
+                                   " là-bas")
+                        .arg(c.earlier.size());
+        lines << QStringLiteral("%1: %2 (code de bar %3), %4: %5")
+                     .arg(c.file, c.shooter, c.barcode, c.exercise, what.join(QStringLiteral(", ")));
+    }
+    lines << QStringLiteral("Les transférer dans %1?").arg(openFileOf(main).shown);
+    lines << QStringLiteral("Non: elles y restent, et la question revient au prochain démarrage.");
+    return lines.join(kCrLf);
+}
+
+namespace {
+
+// Lines another part kept become the open part's kept lines, read by its next tick: each kind of them
+// of a start number and code as a series of its own (its number the negative id of its first line, so
+// that it meets no series numbered by a shot's id).
+class KeptTaken {
+public:
+    KeptTaken(db::Connection& onlineDb, qint64 number)
+        : m_db(onlineDb)
+        , m_number(number)
+    {
+    }
+    // A line as the open part keeps it: its code, text, fingerprint, place and chain, in a series of the given key.
+    void add(const QString& series, const db::Value& code, const db::Value& text, const db::Value& print, const db::Value& place,
+             const db::Value& chain)
+    {
+        const auto it = m_series.find(series);
+        m_db.execute(QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, stelle, kette, datenbank, serie)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {code, text, print, place, chain, m_number, it == m_series.end() ? db::Value() : db::Value(it->second)});
+        if (it == m_series.end()) {
+            const qint64 id = m_db.lastInsertId();
+            m_series.emplace(series, -id);
+            m_db.execute(QStringLiteral("UPDATE ungelesen SET serie = ? WHERE id = ?"), {-id, id});
+        }
+    }
+
+private:
+    db::Connection& m_db;
+    qint64 m_number;
+    std::map<QString, qint64> m_series;
+};
+
+} // namespace
+
+void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const std::vector<Claimable>& found)
+{
+    Ledger ledger(onlineDb);
+    KeptTaken kept(onlineDb, number);
+    db::Transaction t(onlineDb);
+    for (const Claimable& c : found) {
+        if (c.shots > 0) {
+            // Each complete series there is written as itself here.
+            int length = 0;
+            rowsOfCode(rows, QString::number(c.stich), length);
+            std::vector<Ledger::Pile> complete;
+            for (Ledger::Pile& p : ledger.piles(c.part))
+                if (p.barcode == c.barcode && p.stich == c.stich && int(p.shots.size()) >= length)
+                    complete.push_back(std::move(p));
+            ledger.takeOver(number, rows, complete);
+        }
+        const QString series = QStringLiteral("%1 %2 %3").arg(c.part).arg(c.barcode).arg(c.stich);
+        for (qint64 id : c.lines)
+            if (const std::optional<db::Row> r = onlineDb.queryOne(
+                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, stelle, kette FROM ungelesen WHERE id = ?"), {id})) {
+                kept.add(QStringLiteral("u ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4));
+                onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {id});
+            }
+        for (qint64 id : c.earlier)
+            if (const std::optional<db::Row> r = onlineDb.queryOne(
+                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, stelle, kette FROM altgelesen WHERE id = ?"), {id})) {
+                kept.add(QStringLiteral("a ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4));
+                onlineDb.execute(QStringLiteral("DELETE FROM altgelesen WHERE id = ?"), {id});
+            }
+    }
+    t.commit();
+}
+
+std::vector<WaitingElsewhere> unsettledParts(db::Connection& onlineDb, db::Connection& main, qint64 number)
+{
+    const QString here = openFileOf(main).shown;
+    std::vector<WaitingElsewhere> out;
+    for (const Part& p : waitingParts(onlineDb))
+        if ((p.number == number && p.file != here) || p.key.isEmpty())
+            out.push_back({p.key.isEmpty() ? QString() : p.file, p.series, p.lines, p.number});
+    return out;
+}
+
+QString unsettledQuestion(const std::vector<WaitingElsewhere>& parts, db::Connection& main)
+{
+    QStringList lines{QStringLiteral("Des données de tir attendent qui n'ont pas été lues pour ce fichier:")};
+    bool moved = false;
+    bool older = false;
+    for (const WaitingElsewhere& w : parts) {
+        lines << waitingLine(w);
+        (w.file.isEmpty() ? older : moved) = true;
+    }
+    lines << QStringLiteral("Les transférer dans %1?").arg(openFileOf(main).shown);
+    if (moved)
+        lines << QStringLiteral("Non: celles d'un autre chemin y restent, et ce fichier reçoit ses propres données de tir.");
+    if (older)
+        lines << QStringLiteral("Non: celles d'une version antérieure restent en attente, et la question revient au prochain"
+                                " démarrage.");
+    return lines.join(kCrLf);
+}
+
+qint64 settleParts(db::Connection& onlineDb, db::Connection& main, qint64 number, const std::vector<WaitingElsewhere>& parts,
+                   bool take)
+{
+    const OpenFile f = openFileOf(main);
+    qint64 result = number;
+    db::Transaction t(onlineDb);
+    for (const WaitingElsewhere& w : parts) {
+        if (w.file.isEmpty()) {
+            if (!take)
+                continue;
+            onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
+            onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
+            onlineDb.execute(QStringLiteral("UPDATE OR REPLACE wartend SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
+            onlineDb.execute(QStringLiteral("DELETE FROM datenbanken WHERE id = ?"), {w.number});
+        } else if (take) {
+            onlineDb.execute(QStringLiteral("UPDATE datenbanken SET pfad = ? WHERE id = ?"), {f.shown, w.number});
+        } else if (f.id != 0) {
+            onlineDb.execute(QStringLiteral("INSERT INTO datenbanken (schluessel, pfad) VALUES (?, ?)"), {copyKey(f), f.shown});
+            result = onlineDb.lastInsertId();
+        }
+    }
+    t.commit();
+    return result;
+}
+
+} // namespace online

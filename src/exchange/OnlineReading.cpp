@@ -1,0 +1,183 @@
+#include "exchange/OnlineLedger.h"
+#include "exchange/OnlineTick.h"
+
+#include "app/Converters.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+#include <algorithm>
+
+namespace online {
+
+TickLog::TickLog(const QString& path, TickHost& host)
+    : m_file(path)
+    , m_host(host)
+{
+    if (!path.isEmpty())
+        m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void TickLog::both(const QString& line)
+{
+    m_host.boxLine(line);
+    file(line);
+}
+
+void TickLog::file(const QString& line)
+{
+    if (m_open) {
+        m_file.write(shell::toWindows1252(line + kCrLf, shell::Unmappable::QuestionMark));
+        m_file.flush();
+    }
+}
+
+namespace {
+
+// Where the part goes on in the file: the line after those earlier ticks read, where the file still
+// begins with them (by the chain over them, or the checksum an earlier version kept); otherwise the
+// file is a new one, read from its first line.
+std::optional<size_t> resumePoint(const ShotFile& file, qint64 versatz, const db::Value& kette, const QString& summe)
+{
+    const std::vector<FileLine>& lines = file.lines();
+    std::optional<size_t> next = file.lineAt(versatz);
+    if (!next && !lines.empty() && lines.back().end == versatz)
+        next = lines.size();
+    if (!next)
+        return std::nullopt;
+    if (!kette.isNullOrEmpty())
+        return file.chainBefore(*next) == kette.toInt() ? next : std::nullopt;
+    const QByteArray md5 = QCryptographicHash::hash(file.bytesBefore(versatz), QCryptographicHash::Md5).toHex();
+    return md5 == summe.toLatin1() ? next : std::nullopt;
+}
+
+} // namespace
+
+void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result,
+               ReadReport& report)
+{
+    convertEarlierReading(onlineDb, setup.shotFile, setup.columns);
+    // The part's place in the file; none before its first tick.
+    const std::optional<db::Row> param = onlineDb.queryOne(
+        QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme, Kette FROM parameter WHERE datenbank = ?"), {number});
+    const qint64 anzahl = param ? std::max<qint64>(1, param->at(0).toInt()) : 1;
+    const qint64 versatz = param ? std::max<qint64>(0, param->at(1).toInt()) : 0;
+
+    report.file = ShotFile::read(setup.shotFile);
+    const ShotFile& file = *report.file;
+    const std::vector<FileLine>& lines = file.lines();
+    host.progress(1);
+
+    size_t from = 0;
+    if (versatz > 0) {
+        if (const std::optional<size_t> next = resumePoint(file, versatz, param->at(3), param->at(2).toString()))
+            from = *next;
+        else
+            log.both(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1"));
+    } else {
+        // A resume point of the line number alone (an earlier version's): the lines before it are counted only.
+        from = std::min<size_t>(size_t(anzahl - 1), lines.size());
+        result.linesRead += int(from);
+    }
+    qint64 lineNo = versatz > 0 && from > 0 ? anzahl : qint64(from) + 1;
+
+    // Whose each line is: taken already by this part, another's, or free.
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number);
+
+    const ColumnMap& c = setup.columns;
+    db::Transaction t(onlineDb);
+    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, stelle,"
+                                                  " kette, serie, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, stelle, kette, datenbank)"
+                                                      " VALUES (?, ?, ?, ?, ?, ?)"));
+    enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
+    const auto take = [&](const QString& line, qint64 print, const db::Value& stelle, const db::Value& kette, const db::Value& serie) {
+        const LineShot s = readShotLine(line, c);
+        if (s.kind == LineShot::Dropped)
+            return Taken::Dropped;
+        if (s.kind == LineShot::NoShotData)
+            return Taken::NoShotData;
+        bool matched = false;
+        for (const PassageRow& row : setup.rows) {
+            if (row.code != s.practice)
+                continue;
+            matched = true;
+            insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, stelle, kette, serie, number});
+            ++result.shotsStored;
+        }
+        return matched ? Taken::Stored : Taken::UnknownCode;
+    };
+
+    // Lines kept for a passage code the map now holds are read first, in the order they came; the
+    // others stay kept.
+    std::set<QString> mapped;
+    for (const PassageRow& row : setup.rows)
+        mapped.insert(row.code);
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, stelle, kette, serie FROM ungelesen"
+                                                          " WHERE datenbank = ? ORDER BY id"),
+                                           {number}))
+        if (mapped.count(r.at(1).toString())) {
+            take(r.at(2).toString(), r.at(3).toInt(), r.at(4), r.at(5), r.at(6));
+            onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {r.at(0)});
+        }
+
+    for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
+        ++result.linesRead;
+        const Ledger::Owned& owner = owners[i - from];
+        if (owner.part == number)
+            continue; // taken already: the file is read again
+        if (owner.part != 0) {
+            report.withheld.push_back(lines[i].place);
+            continue;
+        }
+        const QString line = file.text(i);
+        switch (take(line, lines[i].print, lines[i].place, lines[i].chain, db::Value())) {
+        case Taken::Stored:
+            host.events();
+            break;
+        case Taken::Dropped:
+            break;
+        case Taken::NoShotData:
+            if (report.notShotData++ == 0)
+                report.firstNotShotData = lineNo;
+            break;
+        case Taken::UnknownCode: {
+            const QString code = shotField(line, c.practice);
+            ++report.unknownCodes[code];
+            keepUnread.execute({code, line, lines[i].print, lines[i].place, lines[i].chain, number});
+            break;
+        }
+        }
+    }
+    if (setup.beforeStep)
+        setup.beforeStep(TickStep::Resume);
+    const qint64 end = lines.empty() ? 0 : lines.back().end;
+    onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme, Kette) VALUES (?, ?, ?, '', ?)"
+                                    " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = excluded.Anzahl, Versatz = excluded.Versatz,"
+                                    " Pruefsumme = excluded.Pruefsumme, Kette = excluded.Kette"),
+                     {number, lineNo, end, file.chainBefore(lines.size())});
+    t.commit();
+    host.progress(2);
+}
+
+void tellRead(const ReadReport& report, const std::set<qint64>& joined, const QString& shotFile, TickLog& log)
+{
+    const QString shown = QDir::toNativeSeparators(shotFile);
+    if (report.notShotData > 0)
+        log.both(QStringLiteral("%1: %2 ligne(s) ne sont pas des données de tir (la première: ligne %3), pas lue(s)!")
+                     .arg(shown)
+                     .arg(report.notShotData)
+                     .arg(report.firstNotShotData));
+    const auto withheld = std::count_if(report.withheld.begin(), report.withheld.end(), [&](qint64 place) { return !joined.count(place); });
+    if (withheld > 0)
+        log.both(QStringLiteral("%1: %2 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!")
+                     .arg(shown)
+                     .arg(withheld));
+    for (const auto& [code, lines] : report.unknownCodes)
+        log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")
+                     .arg(shown)
+                     .arg(lines)
+                     .arg(code));
+}
+
+} // namespace online

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "exchange/OnlineImport.h"
+#include "exchange/OnlineLines.h"
+#include "platform/db/Connection.h"
+#include "platform/shell/TextFile.h"
+
+#include <QFile>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+// The phases of a tick: reading the shot-data file, and the transfer of complete series into the
+// open database.
+namespace online {
+
+// The log file, opened for appending for one tick; the box gets its lines through the host.
+class TickLog {
+public:
+    TickLog(const QString& path, TickHost& host);
+    // Shown in the box and written to the file.
+    void both(const QString& line);
+    // The file only.
+    void file(const QString& line);
+
+private:
+    QFile m_file;
+    TickHost& m_host;
+    bool m_open = false;
+};
+
+// Runs one step of the tick; a failure is shown and logged, and the tick goes on.
+template <typename F>
+bool guardedImport(TickLog& log, F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError& e) {
+        log.both(e.message());
+    } catch (const shell::FileError& e) {
+        log.both(e.message());
+    } catch (const std::exception& e) {
+        log.both(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+// What the reading found that it could not take.
+struct ReadReport {
+    std::optional<ShotFile> file; // the shot-data file as the tick read it
+    qint64 notShotData = 0;
+    qint64 firstNotShotData = 0;  // its line number
+    std::vector<qint64> withheld; // the places of lines another part keeps
+    std::map<QString, qint64> unknownCodes;
+};
+
+// The new complete lines of the shot-data file into the open part, with its place in the file, in one
+// transaction.
+void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result,
+               ReadReport& report);
+// Tells what the reading could not take; lines the join took in since are no other part's.
+void tellRead(const ReadReport& report, const std::set<qint64>& joined, const QString& shotFile, TickLog& log);
+// Each complete series of the open part into punkte, one transaction per exercise, each series marked
+// once it has committed.
+void transferPhase(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
+                   TickResult& result);
+
+} // namespace online

@@ -1,0 +1,127 @@
+#include "exchange/OnlineImport.h"
+#include "exchange/OnlineLines.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace online {
+
+void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
+{
+    const auto hasColumn = [&](const QString& table, const char* column) {
+        return onlineDb.columnNames(table).contains(QLatin1String(column), Qt::CaseInsensitive);
+    };
+    const auto addColumn = [&](const QString& table, const char* column, const char* type) {
+        if (!hasColumn(table, column))
+            onlineDb.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, QLatin1String(column), QLatin1String(type)));
+    };
+    db::Transaction t(onlineDb);
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " stichID TEXT, zeile TEXT, fingerabdruck INTEGER, datenbank INTEGER)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " schluessel TEXT NOT NULL UNIQUE, pfad TEXT, protokoll TEXT)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS stichzuordnung (datenbank INTEGER NOT NULL, UebungID INTEGER NOT NULL,"
+                                    " stichID TEXT, vonSchuss TEXT, bisSchuss TEXT, tiefVon TEXT, tiefBis TEXT,"
+                                    " PRIMARY KEY (datenbank, UebungID))"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS geschrieben (datenbank INTEGER NOT NULL, zeile INTEGER NOT NULL,"
+                                    " anzahl INTEGER NOT NULL, PRIMARY KEY (datenbank, zeile))"));
+    // The byte ranges an earlier version kept of what it read (gelesen) stay until the shot-data file
+    // is known: then they become lines (convertEarlierReading).
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS altgelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " datenbank INTEGER NOT NULL, barcodeID TEXT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER)"));
+    addColumn(QStringLiteral("online"), "zeile", "INTEGER");
+    addColumn(QStringLiteral("online"), "datenbank", "INTEGER");
+    addColumn(QStringLiteral("ungelesen"), "datenbank", "INTEGER");
+    addColumn(QStringLiteral("wartend"), "grund", "TEXT");
+    addColumn(QStringLiteral("datenbanken"), "protokoll", "TEXT");
+    addColumn(QStringLiteral("parameter"), "Spalten", "TEXT");
+    addColumn(QStringLiteral("stichzuordnung"), "Coupe", "TEXT");
+    // A line's own evidence: its place in the file and the chain there; and the series a shot belongs to.
+    for (const char* table : {"online", "ungelesen", "altgelesen"}) {
+        addColumn(QLatin1String(table), "stelle", "INTEGER");
+        addColumn(QLatin1String(table), "kette", "INTEGER");
+    }
+    addColumn(QStringLiteral("online"), "serie", "INTEGER");
+    addColumn(QStringLiteral("ungelesen"), "serie", "INTEGER");
+    addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
+    if (!hasColumn(QStringLiteral("wartend"), "datenbank")) {
+        // Its key takes the database: a new table in its place.
+        onlineDb.execute(QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
+                                        " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, grund TEXT,"
+                                        " PRIMARY KEY (datenbank, barcodeID, stichID, UebungID))"));
+        onlineDb.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
+                                        " SELECT 0, barcodeID, stichID, UebungID, grund FROM wartend"));
+        onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
+        onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
+    }
+    const bool stationPlace = !hasColumn(QStringLiteral("parameter"), "datenbank");
+    if (stationPlace)
+        onlineDb.execute(QStringLiteral("ALTER TABLE parameter ADD COLUMN datenbank INTEGER"));
+    // What names no database was read by an earlier version for the database open at the station:
+    // the series in progress go on there, and those waiting are taken once their cause is gone.
+    const qint64 number = databaseNumber(onlineDb, main);
+    onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank IS NULL"), {number});
+    onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank IS NULL"), {number});
+    onlineDb.execute(QStringLiteral("UPDATE OR REPLACE wartend SET datenbank = ? WHERE datenbank = 0"), {number});
+    if (stationPlace) {
+        // The station's one place in the file and its log were that database's too.
+        onlineDb.execute(QStringLiteral("DELETE FROM parameter WHERE rowid <> (SELECT Min(rowid) FROM parameter)"));
+        onlineDb.execute(QStringLiteral("UPDATE parameter SET datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("UPDATE datenbanken SET protokoll = ? WHERE id = ? AND protokoll IS NULL"),
+                         {kLogFile, number});
+    }
+    onlineDb.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
+    // Each database's shots by their state: a tick finds what another keeps, and what waits, without
+    // walking every shot.
+    onlineDb.execute(QStringLiteral("DROP INDEX IF EXISTS online_serie"));
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_teil ON online (datenbank, transferiert, UebungID, stichID,"
+                                    " barcodeID)"));
+    // Whose a line is: by its place, and by its content.
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_stelle ON online (stelle)"));
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_zeile ON online (zeile)"));
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS geschrieben_zeile ON geschrieben (zeile)"));
+    t.commit();
+}
+
+void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, const ColumnMap& columns)
+{
+    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'gelesen'")))
+        return;
+    QFile in(shotFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return; // the parts wait for a file that can be read
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return;
+    const ShotFile file = ShotFile::of(bytes, shotFile);
+    db::Transaction t(onlineDb);
+    db::Statement line(onlineDb, QStringLiteral("INSERT INTO altgelesen (datenbank, barcodeID, stichID, zeile, fingerabdruck, stelle,"
+                                                " kette) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, datenbank, von, bis, summe FROM gelesen ORDER BY datenbank, von"))) {
+        const qint64 from = r.at(2).toInt();
+        const qint64 to = r.at(3).toInt();
+        if (from < 0 || to <= from || to > bytes.size())
+            continue;
+        const QByteArrayView part = QByteArrayView(bytes).sliced(from, to - from);
+        if (QCryptographicHash::hash(part, QCryptographicHash::Md5).toHex() != r.at(4).toString().toLatin1())
+            continue;
+        // Its complete lines: the rest of a line begun before it is none of them.
+        for (size_t i = 0; i < file.size(); ++i) {
+            const FileLine& l = file.lines()[i];
+            if (l.place < from || l.end > to)
+                continue;
+            const QString text = file.text(i);
+            line.execute({r.at(1), startNumber(shotField(text, columns.startnr)), shotField(text, columns.practice), text, l.print,
+                          l.place, l.chain});
+        }
+        onlineDb.execute(QStringLiteral("DELETE FROM gelesen WHERE id = ?"), {r.at(0)});
+    }
+    if (!db::exists(onlineDb, QStringLiteral("SELECT 1 FROM gelesen")))
+        onlineDb.execute(QStringLiteral("DROP TABLE gelesen"));
+    t.commit();
+}
+
+} // namespace online
