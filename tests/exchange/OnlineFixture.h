@@ -78,6 +78,24 @@ inline QStringList series(int barcode, int code, const std::vector<int>& values,
     return lines;
 }
 
+// An earlier version's upgrade could not tell for which festival its shots were read: it
+// put them under a festival of its own that no file is.
+inline constexpr const char* kUnknownFestivalLayout = R"sql(
+CREATE TABLE online (id INTEGER PRIMARY KEY AUTOINCREMENT, barcodeID NUMERIC, punkte REAL, stichID INTEGER,
+    tiefschuss REAL, UebungID INTEGER, transferiert INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, zeile INTEGER,
+    datenbank INTEGER);
+CREATE INDEX online_serie ON online (UebungID, stichID, transferiert, barcodeID);
+CREATE TABLE datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT, schluessel TEXT NOT NULL UNIQUE, pfad TEXT);
+INSERT INTO datenbanken (schluessel, pfad) VALUES ('', NULL);
+CREATE TABLE parameter (Anzahl INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 1,
+    Versatz INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, Pruefsumme TEXT NOT NULL ON CONFLICT REPLACE DEFAULT '');
+INSERT INTO parameter (Anzahl, Versatz, Pruefsumme) VALUES (1, 0, '');
+CREATE TABLE wartend (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,
+    UebungID INTEGER NOT NULL, grund TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID));
+CREATE TABLE ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER,
+    datenbank INTEGER);
+)sql";
+
 class Host : public online::TickHost {
 public:
     QStringList box;
