@@ -1,6 +1,9 @@
 // Times ticks of the online import: a shot-data file of 200,000 lines (10,000 shooters, 20 shots)
 // already read and transferred, then 2,000 new lines completing 100 series, then 20,000 more
-// completing 1,000 series. The last line reads "tick_s=… tick1000_s=…", in seconds of wall time.
+// completing 1,000 series, then a tick that finds nothing new. Then a second festival at the same
+// station goes on in the same file, whose 222,000 lines the first keeps: 2,000 new lines of its own
+// shooters completing 100 series, and a tick that finds nothing new. The last line reads
+// "tick_s=… tick1000_s=… idle_s=… tick2_s=… idle2_s=…", in seconds of wall time.
 
 #include "exchange/OnlineImport.h"
 #include "platform/db/Connection.h"
@@ -67,25 +70,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_online: templates missing beside the program\n");
         return 1;
     }
-    QFile::setPermissions(mainPath, QFile::permissions(mainPath) | QFileDevice::WriteOwner);
-    QFile::setPermissions(onlinePath, QFile::permissions(onlinePath) | QFileDevice::WriteOwner);
+    const QString otherPath = dir.filePath(QStringLiteral("other.mdb"));
+    if (!QFile::copy(programDir + QStringLiteral("/gewehr.qxm"), otherPath)) {
+        std::fprintf(stderr, "bench_online: templates missing beside the program\n");
+        return 1;
+    }
+    for (const QString& path : {mainPath, onlinePath, otherPath})
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     db::Connection main(mainPath);
+    db::Connection other(otherPath);
     db::Connection onlineDb(onlinePath);
-    {
-        db::Transaction t(main);
-        main.executeScript(QStringLiteral(
+    // Each festival's programmes and its shooters, by start number from the first one given.
+    const auto festival = [](db::Connection& conn, int firstBarcode) {
+        db::Transaction t(conn);
+        conn.executeScript(QStringLiteral(
             "INSERT INTO wertung (wertungID, description, wertung) VALUES (901, 'A10', 10);"
             "INSERT INTO programme (progID, description) VALUES (901, 'Fest'), (902, 'Stich');"
             "INSERT INTO subprogramme (subID, progID, description, detail, schuesse, wertungID) VALUES"
             " (901, 901, 'Coups', -1, 20, 901), (902, 902, 'Coups', -1, 20, 901);"
             "INSERT INTO uebungen (uebungID, progID, description) VALUES (901, 901, 'Fest'), (902, 902, 'Stich');"
             "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (901, 1), (902, 1);"));
-        db::Statement shooter(main, QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
+        db::Statement shooter(conn, QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID)"
                                                    " VALUES (?, ?, 'V', ?, 1)"));
         for (int u = 1; u <= kShooters; ++u)
-            shooter.execute({u, QStringLiteral("Name%1").arg(u), 100000 + u});
+            shooter.execute({u, QStringLiteral("Name%1").arg(u), firstBarcode + u});
         t.commit();
-    }
+    };
+    festival(main, 100000);
+    festival(other, 300000);
     online::TickSetup setup;
     setup.shotFile = dir.filePath(QStringLiteral("schuss.csv"));
     setup.rows = {{901, QStringLiteral("Fest"), QStringLiteral("1"), 1, kShots, 1, kShots, kShots},
@@ -98,17 +110,17 @@ int main(int argc, char** argv)
         appendSeries(f, 100001, kShooters, 1);
     }
     online::runTick(onlineDb, main, setup, host);
-    // Appends `count` series from the barcode `first` on and times the tick that takes them; -1
-    // when the tick did not read and write them all.
-    const auto timedTick = [&](int first, int count) {
-        {
+    // Appends `count` series from the barcode `first` on and times the tick of the festival that takes
+    // them; -1 when the tick did not read and write them all.
+    const auto timedTick = [&](db::Connection& fest, int first, int count) {
+        if (count > 0) {
             QFile f(setup.shotFile);
             f.open(QIODevice::WriteOnly | QIODevice::Append);
             appendSeries(f, first, count, 2);
         }
         QElapsedTimer timer;
         timer.start();
-        const online::TickResult r = online::runTick(onlineDb, main, setup, host);
+        const online::TickResult r = online::runTick(onlineDb, fest, setup, host);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         if (r.linesRead != count * kShots || r.seriesWritten != count) {
             std::fprintf(stderr, "bench_online: read %d lines and wrote %d series\n", r.linesRead, r.seriesWritten);
@@ -116,10 +128,19 @@ int main(int argc, char** argv)
         }
         return seconds;
     };
-    const double seconds = timedTick(100001, kNewSeries);
-    const double manySeconds = seconds < 0 ? -1.0 : timedTick(100001 + kNewSeries, kManySeries);
-    if (manySeconds < 0)
+    const double seconds = timedTick(main, 100001, kNewSeries);
+    const double manySeconds = seconds < 0 ? -1.0 : timedTick(main, 100001 + kNewSeries, kManySeries);
+    const double idleSeconds = manySeconds < 0 ? -1.0 : timedTick(main, 0, 0);
+    if (idleSeconds < 0)
         return 1;
-    std::printf("tick_s=%.3f tick1000_s=%.3f\n", seconds, manySeconds);
+    // The second festival reads the file once (every line the first one's), then goes on in it.
+    setup.logPath = dir.filePath(QStringLiteral("Online other.log"));
+    online::runTick(onlineDb, other, setup, host);
+    const double otherSeconds = timedTick(other, 300001, kNewSeries);
+    const double otherIdleSeconds = otherSeconds < 0 ? -1.0 : timedTick(other, 0, 0);
+    if (otherIdleSeconds < 0)
+        return 1;
+    std::printf("tick_s=%.3f tick1000_s=%.3f idle_s=%.3f tick2_s=%.3f idle2_s=%.3f\n", seconds, manySeconds, idleSeconds,
+                otherSeconds, otherIdleSeconds);
     return 0;
 }
