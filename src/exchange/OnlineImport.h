@@ -141,6 +141,23 @@ QString unsettledQuestion(const std::vector<WaitingElsewhere>& parts, db::Connec
 qint64 settleParts(db::Connection& onlineDb, db::Connection& main, qint64 number, const std::vector<WaitingElsewhere>& parts,
                    bool take);
 
+// A part whose festival file cannot be found where it was open last (deleted, or moved and not opened
+// since) keeps its lines of the shot-data file from every other festival. Start names them by shooter
+// and asks whether the open database takes them (default No: they stay, asked again at the next Start).
+struct LostPart {
+    qint64 part = 0;
+    QString file;       // where that database was open last
+    QStringList named;  // by start number and code: the shooter (of the open database, else the start number), the exercise, the lines
+    int lines = 0;
+};
+std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+                                const ColumnMap& columns, const std::vector<PassageRow>& rows);
+QString lostQuestion(const std::vector<LostPart>& lost, db::Connection& main);
+// Yes: the lines become the open database's kept lines, read by its next tick, each series of them as
+// one of its own; the lost part keeps them no more.
+void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, const ColumnMap& columns,
+              const std::vector<LostPart>& lost);
+
 // The name of a part's log in the storage folder, given after its database's file on first use.
 QString logFileName(db::Connection& onlineDb, qint64 number);
 // The line of the shot-data file a part goes on from (1 = the first).

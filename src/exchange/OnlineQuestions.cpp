@@ -345,4 +345,127 @@ qint64 settleParts(db::Connection& onlineDb, db::Connection& main, qint64 number
     return result;
 }
 
+namespace {
+
+// The parts other than the open one whose festival file cannot be found and that keep any line.
+std::map<qint64, QString> partsLost(db::Connection& onlineDb, qint64 number)
+{
+    std::map<qint64, QString> out;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT d.id, d.schluessel, d.pfad FROM datenbanken d WHERE d.id <> ?1 AND (EXISTS (SELECT 1 FROM online o"
+                            " WHERE o.datenbank = d.id) OR EXISTS (SELECT 1 FROM ungelesen u WHERE u.datenbank = d.id)"
+                            " OR EXISTS (SELECT 1 FROM altgelesen a WHERE a.datenbank = d.id)"
+                            " OR EXISTS (SELECT 1 FROM geschrieben g WHERE g.datenbank = d.id)) ORDER BY d.id"),
+             {number}))
+        if (lostFile(r.at(1).toString(), r.at(2).toString()))
+            out.emplace(r.at(0).toInt(), r.at(2).toString());
+    return out;
+}
+
+} // namespace
+
+std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+                                const ColumnMap& columns, const std::vector<PassageRow>& rows)
+{
+    const std::map<qint64, QString> lost = partsLost(onlineDb, number);
+    if (lost.empty())
+        return {};
+    const ShotFile file = ShotFile::read(shotFile);
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number);
+    std::map<QString, QString> shooters;
+    for (const db::Row& r : main.query(QStringLiteral("SELECT barcode, namen, vorname FROM schuetzen WHERE barcode IS NOT NULL"
+                                                      " ORDER BY UserID")))
+        shooters.try_emplace(startNumber(r.at(0).toString()), r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString());
+    // By part, its lines by start number and code, in the order they first come.
+    std::map<qint64, std::vector<std::pair<std::pair<QString, QString>, int>>> kept;
+    for (size_t i = 0; i < owners.size(); ++i) {
+        const auto part = lost.find(owners[i].part);
+        if (part == lost.end())
+            continue;
+        const QString text = file.text(i);
+        const std::pair<QString, QString> key{startNumber(shotField(text, columns.startnr)), shotField(text, columns.practice)};
+        auto& lines = kept[part->first];
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == key; });
+        if (it == lines.end())
+            lines.push_back({key, 1});
+        else
+            ++it->second;
+    }
+    std::vector<LostPart> out;
+    for (const auto& [part, lines] : kept) {
+        LostPart p{part, lost.at(part), {}, 0};
+        for (const auto& [key, n] : lines) {
+            const auto& [barcode, code] = key;
+            const auto who = shooters.find(barcode);
+            int length = 0;
+            const std::vector<const PassageRow*> exercises = rowsOfCode(rows, code, length);
+            p.named << QStringLiteral("%1, %2: %3 ligne(s)")
+                           .arg(who == shooters.end() ? QStringLiteral("code de bar %1").arg(barcode)
+                                                      : QStringLiteral("%1 (code de bar %2)").arg(who->second, barcode),
+                                exercises.empty() ? QStringLiteral("indice de passage %1").arg(code) : exercises.front()->description)
+                           .arg(n);
+            p.lines += n;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+QString lostQuestion(const std::vector<LostPart>& lost, db::Connection& main)
+{
+    // So many are named by shooter; the lines the person takes are all of them.
+    constexpr int kNamed = 10;
+    QStringList lines{QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
+                                     " aucune autre base de données ne les lit:")};
+    for (const LostPart& p : lost) {
+        lines << QStringLiteral("%1: %2 ligne(s)").arg(p.file).arg(p.lines);
+        for (int i = 0; i < p.named.size() && i < kNamed; ++i)
+            lines << QStringLiteral("- ") + p.named[i];
+        if (p.named.size() > kNamed)
+            lines << QStringLiteral("- … et %1 de plus").arg(p.named.size() - kNamed);
+    }
+    lines << QStringLiteral("Les transférer dans %1?").arg(openFileOf(main).shown);
+    lines << QStringLiteral("Non: elles y restent, et la question revient au prochain démarrage.");
+    return lines.join(kCrLf);
+}
+
+void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, const ColumnMap& columns,
+              const std::vector<LostPart>& lost)
+{
+    std::set<qint64> parts;
+    for (const LostPart& p : lost)
+        parts.insert(p.part);
+    const ShotFile file = ShotFile::read(shotFile);
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number);
+    KeptTaken kept(onlineDb, number);
+    std::map<qint64, QStringList> prints;
+    db::Transaction t(onlineDb);
+    for (size_t i = 0; i < owners.size(); ++i) {
+        if (!parts.count(owners[i].part))
+            continue;
+        const QString text = file.text(i);
+        const QString code = shotField(text, columns.practice);
+        const FileLine& line = file.lines()[i];
+        kept.add(QStringLiteral("%1 %2 %3 %4").arg(owners[i].part).arg(owners[i].group).arg(startNumber(shotField(text, columns.startnr)), code),
+                 code, text, line.print, line.place, line.chain);
+        prints[owners[i].part] << QString::number(line.print);
+    }
+    // The part keeps them no more, nor what waited for them.
+    for (const auto& [part, list] : prints) {
+        const QString json = QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND zeile IN (SELECT value FROM json_each(?))"), {part, json});
+        for (const char* table : {"ungelesen", "altgelesen"})
+            onlineDb.execute(QStringLiteral("DELETE FROM %1 WHERE datenbank = ? AND fingerabdruck IN (SELECT value FROM json_each(?))")
+                                 .arg(QLatin1String(table)),
+                             {part, json});
+        onlineDb.execute(QStringLiteral("DELETE FROM geschrieben WHERE datenbank = ? AND zeile IN (SELECT value FROM json_each(?))"),
+                         {part, json});
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?1 AND NOT EXISTS (SELECT 1 FROM online o"
+                                        " WHERE o.datenbank = ?1 AND o.transferiert = 0 AND o.barcodeID = wartend.barcodeID"
+                                        " AND o.stichID = wartend.stichID AND o.UebungID = wartend.UebungID)"),
+                         {part});
+    }
+    t.commit();
+}
+
 } // namespace online

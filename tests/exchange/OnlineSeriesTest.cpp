@@ -210,6 +210,59 @@ TEST_F(OnlineWindowTest, ASeriesTakenAtStartIsWrittenAsItselfBesideOneInProgress
     EXPECT_EQ(rowsIn(*test, 4), 0);
 }
 
+// A festival whose file is deleted for good keeps what it read from every other festival on the same
+// shot-data file. Start names it by shooter and asks; "Non", the default, keeps it there and asks
+// again at the next Start; "Oui" makes it the open festival's, and its next tick writes it.
+TEST_F(OnlineWindowTest, WhatAFestivalWhoseFileIsGoneKeepsIsNamedAndTakenOnYes)
+{
+    const std::shared_ptr<db::Connection> festival = gConnection;
+    auto gone = otherFestival();
+    writeShots(series(1001, 1, std::vector<int>(10, 9)) + series(1002, 2, std::vector<int>(6, 8)));
+    gConnection = gone;
+    oneTick({ui::Answer::Yes}, [&](frmOnline&) {
+        EXPECT_EQ(results(1, 1).size(), 7);
+        EXPECT_EQ(results(2, 2).size(), 6);
+    });
+    const QString gonePath = shown(*gone);
+    const QString file = gone->path();
+    gConnection = festival;
+    gone.reset();
+    ASSERT_TRUE(QFile::remove(file));
+
+    const QString asked = QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
+                                         " aucune autre base de données ne les lit:\r\n")
+        + gonePath
+        + QStringLiteral(": 16 ligne(s)\r\n"
+                         "- Muster Hans (code de bar 1001), A Feld: 10 ligne(s)\r\n"
+                         "- Meier Anna (code de bar 1002), B Kurz: 6 ligne(s)\r\n"
+                         "Les transférer dans ")
+        + shown(*festival) + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
+    const QString withheld = QDir::toNativeSeparators(setup.shotFile)
+        + QStringLiteral(": 16 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!");
+    auto w = load();
+    for (const ui::Answer take : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(take == ui::Answer::Yes ? "Oui" : "Non");
+        const int before = int(ui.messageTexts().size());
+        // Anew the first time, then going on.
+        startWith(*w, {take == ui::Answer::No ? ui::Answer::Yes : ui::Answer::No, take});
+        ASSERT_EQ(ui.messageTexts().size(), before + 2);
+        EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
+        EXPECT_EQ(ui.messages().back().defaultButton, ui::Answer::No);
+        w->Timer1_Timer();
+        const bool taken = take == ui::Answer::Yes;
+        EXPECT_EQ(pointsOf(results(1, 1)), taken ? (QStringList{"9", "9", "9", "9", "9", "9", "36"}) : QStringList{});
+        EXPECT_EQ(results(2, 2).size(), taken ? 6 : 0);
+        EXPECT_EQ(w->txtLog->toPlainText().contains(withheld), !taken) << w->txtLog->toPlainText().toStdString();
+        w->mnuStop_Click();
+    }
+    // Nothing is kept for it any more: not asked again.
+    const int before = int(ui.messageTexts().size());
+    startWith(*w, {ui::Answer::No});
+    EXPECT_EQ(ui.messageTexts().size(), before + 1);
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+}
+
 // A second series of the passage whose scores equal the shooter's first is named as any second series
 // is, and waits; only the series' own rows, written by a tick that could not mark it, are marked
 // without a word.
