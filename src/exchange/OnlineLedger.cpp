@@ -19,26 +19,48 @@ namespace {
 enum Source { FromShot = 0, FromUnread = 1, FromEarlier = 2, FromWritten = 3 };
 
 // Every kept line, in one shape: part, fingerprint, place, chain, source, state (a shot's transfer
-// state; the number of equal lines an earlier version's record stands for), exercise, series.
-QString keptAtOrAfter()
+// state; the number of equal lines an earlier version's record stands for), exercise, series. ?1: the
+// files as a list.
+const char* const kKeptIn = "SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online WHERE datei IN (SELECT value"
+                            " FROM json_each(?1)) AND %1"
+                            " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen WHERE datei IN"
+                            " (SELECT value FROM json_each(?1)) AND %2"
+                            " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen WHERE datei IN"
+                            " (SELECT value FROM json_each(?1)) AND %2";
+
+// The lines kept in the files given from a place (?2) on.
+QString keptFrom()
 {
-    return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online WHERE stelle >= ?1"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen WHERE stelle >= ?1"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
-                          " WHERE stelle >= ?1");
+    return QString::fromLatin1(kKeptIn).arg(QStringLiteral("stelle >= ?2"), QStringLiteral("stelle >= ?2"));
 }
 
-QString keptOfContent()
+// The lines kept in the files given whose content is one of a list (?2).
+QString keptOfContentIn()
 {
-    return QStringLiteral("WITH z(p) AS (SELECT value FROM json_each(?1))"
-                          " SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
-                          " WHERE zeile IN (SELECT p FROM z)"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
-                          " WHERE fingerabdruck IN (SELECT p FROM z)"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
-                          " WHERE fingerabdruck IN (SELECT p FROM z)"
+    return QString::fromLatin1(kKeptIn)
+        .arg(QStringLiteral("zeile IN (SELECT value FROM json_each(?2))"), QStringLiteral("fingerabdruck IN (SELECT value FROM json_each(?2))"));
+}
+
+// The lines kept in no file known (an earlier version's) whose content is one of a list (?1).
+QString keptOfContentWithoutFile()
+{
+    return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online WHERE datei IS NULL"
+                          " AND zeile IN (SELECT value FROM json_each(?1))"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen WHERE datei IS NULL"
+                          " AND fingerabdruck IN (SELECT value FROM json_each(?1))"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen WHERE datei IS NULL"
+                          " AND fingerabdruck IN (SELECT value FROM json_each(?1))"
                           " UNION ALL SELECT datenbank, zeile, NULL, NULL, 3, anzahl, NULL, NULL FROM geschrieben"
-                          " WHERE zeile IN (SELECT p FROM z)");
+                          " WHERE zeile IN (SELECT value FROM json_each(?1))");
+}
+
+template <typename T>
+QString jsonList(const T& values)
+{
+    QStringList list;
+    for (const qint64 v : values)
+        list << QString::number(v);
+    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 struct Kept {
@@ -111,7 +133,7 @@ std::vector<Ledger::Pile> pilesOf(const std::vector<db::Row>& rows, qint64 part)
             flush();
             out.push_back({part, barcode, stich, serie, {}});
         }
-        byExercise[r.at(3).toInt()].push_back({r.at(4).toInt(), r.at(5), r.at(6), r.at(7), r.at(8), r.at(9)});
+        byExercise[r.at(3).toInt()].push_back({r.at(4).toInt(), r.at(5), r.at(6), r.at(7), r.at(8), r.at(9), r.at(10)});
     }
     flush();
     return out;
@@ -125,29 +147,37 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     std::vector<Owned> out(from < lines.size() ? lines.size() - from : 0);
     if (out.empty())
         return out;
-    // Lines kept with their place: exactly the line the file holds there.
-    for (const db::Row& r : m_db.query(keptAtOrAfter(), {lines[from].place})) {
-        const Kept k = keptOf(r);
-        if (k.part == open && !k.own())
-            continue;
-        const std::optional<size_t> i = file.holding(k.place, k.chain);
-        if (!i || *i < from)
-            continue;
-        Owned& o = out[*i - from];
+    // The files read before that this one still begins with: their lines are its lines, known by their
+    // place. The lines of the others are known by their content, as are an earlier version's.
+    std::vector<qint64> inFile;
+    std::vector<qint64> elsewhere;
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
+        (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()) ? inFile : elsewhere).push_back(r.at(0).toInt());
+    // A line kept by its place: the open part's own reading first, then another part's.
+    const auto place = [&](const Kept& k, size_t i) {
+        Owned& o = out[i - from];
         if (o.part == 0 || (k.part == open && o.part != open))
             o = {k.part, k.group()};
-    }
-    // The other lines by their content: a line kept without its place, or from another file, may be
-    // any equal line.
+    };
+    if (!inFile.empty())
+        for (const db::Row& r : m_db.query(keptFrom(), {jsonList(inFile), lines[from].place})) {
+            const Kept k = keptOf(r);
+            if (k.part == open && !k.own())
+                continue;
+            if (const std::optional<size_t> i = file.holding(k.place, k.chain); i && *i >= from)
+                place(k, *i);
+        }
     std::set<qint64> prints;
     for (size_t i = from; i < lines.size(); ++i)
         if (out[i - from].part == 0)
             prints.insert(lines[i].print);
     if (prints.empty())
         return out;
-    QStringList list;
-    for (qint64 p : prints)
-        list << QString::number(p);
+    std::vector<db::Row> byContent = m_db.query(keptOfContentWithoutFile(), {jsonList(prints)});
+    if (!elsewhere.empty()) {
+        std::vector<db::Row> more = m_db.query(keptOfContentIn(), {jsonList(elsewhere), jsonList(prints)});
+        byContent.insert(byContent.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
     struct Count {
         std::map<std::pair<int, qint64>, qint64> counts;
         qint64 unread = 0;
@@ -160,18 +190,21 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
             return most + unread;
         }
     };
-    std::unordered_map<qint64, std::map<qint64, Count>> byContent;
+    std::unordered_map<qint64, std::map<qint64, Count>> floating;
     std::unordered_set<size_t> placedBefore;
-    for (const db::Row& r : m_db.query(keptOfContent(), {QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']')})) {
+    for (const db::Row& r : byContent) {
         const Kept k = keptOf(r);
         if (k.part == open && !k.own())
             continue;
+        // A line of a file since changed after it is still its line here.
         if (const std::optional<size_t> i = file.holding(k.place, k.chain)) {
-            if (*i < from)
+            if (*i >= from)
+                place(k, *i);
+            else
                 placedBefore.insert(*i);
             continue;
         }
-        auto [it, fresh] = byContent[k.print].try_emplace(k.part);
+        auto [it, fresh] = floating[k.print].try_emplace(k.part);
         if (fresh)
             it->second.group = k.group();
         if (k.source == FromUnread)
@@ -179,9 +212,21 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         else
             it->second.counts[k.count()] += k.source == FromWritten ? k.state : 1;
     }
-    if (byContent.empty())
+    if (floating.empty())
         return out;
-    // By content, the open part's lines first, then the others' by their number.
+    // The n-th equal line of the file that no part keeps by its place is kept while the parts keep n
+    // of that content: the open part's first, then the others' by their number.
+    std::set<qint64> contents;
+    for (const auto& [print, parts] : floating)
+        contents.insert(print);
+    if (!inFile.empty())
+        for (const db::Row& r : m_db.query(keptOfContentIn(), {jsonList(inFile), jsonList(contents)})) {
+            const Kept k = keptOf(r);
+            if (k.part == open && !k.own())
+                continue;
+            if (const std::optional<size_t> i = file.holding(k.place, k.chain); i && *i < from)
+                placedBefore.insert(*i);
+        }
     struct Share {
         qint64 part;
         qint64 lines;
@@ -189,7 +234,7 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     };
     std::unordered_map<qint64, std::vector<Share>> shares;
     std::unordered_map<qint64, qint64> seen;
-    for (const auto& [print, parts] : byContent) {
+    for (const auto& [print, parts] : floating) {
         std::vector<Share>& s = shares[print];
         if (const auto mine = parts.find(open); mine != parts.end())
             s.push_back({open, mine->second.lines(), mine->second.group});
@@ -217,9 +262,28 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     return out;
 }
 
+qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
+{
+    if (file.size() == 0)
+        return 0;
+    const qint64 end = file.lines().back().end;
+    std::optional<std::pair<qint64, qint64>> found;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien ORDER BY id")))
+        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()) && (!found || r.at(1).toInt() > found->second))
+            found = {r.at(0).toInt(), r.at(1).toInt()};
+    const qint64 chain = file.chainBefore(file.size());
+    if (!found) {
+        onlineDb.execute(QStringLiteral("INSERT INTO dateien (laenge, kette, pfad) VALUES (?, ?, ?)"), {end, chain, file.path()});
+        return onlineDb.lastInsertId();
+    }
+    if (end > found->second)
+        onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ?, pfad = ? WHERE id = ?"), {end, chain, file.path(), found->first});
+    return found->first;
+}
+
 std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state)
 {
-    return pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette"
+    return pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
                                              " FROM online WHERE datenbank = ? AND transferiert = ?"
                                              " ORDER BY barcodeID, stichID, serie, UebungID, id"),
                                 {part, state}),
@@ -229,7 +293,7 @@ std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state)
 std::vector<Ledger::Pile> Ledger::seriesOf(qint64 part, qint64 exercise, qint64 stich)
 {
     std::vector<Pile> out =
-        pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette"
+        pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
                                           " FROM online WHERE datenbank = ? AND UebungID = ? AND stichID = ? AND transferiert = 0"
                                           " ORDER BY barcodeID, serie, id"),
                              {part, exercise, stich}),
@@ -262,8 +326,8 @@ bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
 
 void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series)
 {
-    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, stelle, kette,"
-                                              " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
+                                              " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     db::Transaction t(m_db);
     for (const Pile& p : series) {
         int length = 0;
@@ -275,7 +339,7 @@ void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const st
         qint64 first = 0;
         for (const Shot& s : p.shots)
             for (const PassageRow* row : exercises) {
-                insert.execute({p.barcode, s.punkte, p.stich, s.tiefschuss, row->uebungID, s.zeile, s.stelle, s.kette, open});
+                insert.execute({p.barcode, s.punkte, p.stich, s.tiefschuss, row->uebungID, s.zeile, s.datei, s.stelle, s.kette, open});
                 if (first == 0)
                     first = m_db.lastInsertId();
             }
@@ -336,8 +400,8 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
     db::Statement wait(m_db, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
                                             " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
                                             " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"));
-    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, stelle, kette,"
-                                              " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
+                                              " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     db::Transaction t(m_db);
     for (auto& [key, series] : running) {
         const auto& [barcode, stich] = key;
@@ -421,7 +485,7 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                              {open, barcode, stich});
                 for (const auto& [line, s] : shots)
                     for (const PassageRow* row : exercises)
-                        insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->stelle, s->kette, open});
+                        insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->datei, s->stelle, s->kette, open});
                 out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
                                 .arg(who)
                                 .arg(elsewhere)

@@ -16,6 +16,11 @@ namespace online {
 
 class ShotFile;
 
+// The record of the shot-data file as read now (table dateien): the one read before while the file
+// still begins with what was read of it (extended to the file's end), else a new one; 0 for a file
+// without a complete line.
+qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
+
 // Whose a line of the shot-data file is, and which shots form a series: the one place that answers
 // both, from the lines' own evidence, for the reading, the join, Start's questions, the notices and
 // the start anew.
@@ -55,6 +60,7 @@ public:
         db::Value zeile;  // the line's fingerprint
         db::Value stelle; // its place in the file it was read from
         db::Value kette;  // and its chain there
+        db::Value datei;  // the file it was read from
     };
     struct Pile {
         qint64 part = 0;

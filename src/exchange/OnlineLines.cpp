@@ -91,6 +91,21 @@ std::optional<size_t> ShotFile::holding(const db::Value& place, const db::Value&
     return i;
 }
 
+std::optional<size_t> ShotFile::boundaryAt(qint64 length) const
+{
+    if (length == 0)
+        return 0;
+    if (!m_lines.empty() && m_lines.back().end == length)
+        return m_lines.size();
+    return lineAt(length);
+}
+
+bool ShotFile::beginsWith(qint64 length, qint64 chain) const
+{
+    const std::optional<size_t> i = boundaryAt(length);
+    return i && chainBefore(*i) == chain;
+}
+
 qint64 ShotFile::chainBefore(size_t i) const
 {
     return i == 0 ? qint64(kFnvBasis) : m_lines[i - 1].chain;

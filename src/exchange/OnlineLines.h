@@ -44,6 +44,11 @@ public:
     // The line a shot or kept line was read from, where this file still holds it at its place with
     // everything before it unchanged: its place and chain as stored.
     std::optional<size_t> holding(const db::Value& place, const db::Value& chain) const;
+    // The line that begins where `length` bytes end (size() after the last complete line), where that is
+    // the end of a line.
+    std::optional<size_t> boundaryAt(qint64 length) const;
+    // Whether the file begins with the lines read of it before: `length` bytes whose lines chain to `chain`.
+    bool beginsWith(qint64 length, qint64 chain) const;
     // The chain over the lines before line i (i may be size()).
     qint64 chainBefore(size_t i) const;
     QByteArrayView raw(size_t i) const; // without its line end

@@ -236,14 +236,15 @@ public:
         , m_number(number)
     {
     }
-    // A line as the open part keeps it: its code, text, fingerprint, place and chain, in a series of the given key.
-    void add(const QString& series, const db::Value& code, const db::Value& text, const db::Value& print, const db::Value& place,
-             const db::Value& chain)
+    // A line as the open part keeps it: its code, text, fingerprint, file, place and chain, in a series
+    // of the given key.
+    void add(const QString& series, const db::Value& code, const db::Value& text, const db::Value& print, const db::Value& file,
+             const db::Value& place, const db::Value& chain)
     {
         const auto it = m_series.find(series);
-        m_db.execute(QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, stelle, kette, datenbank, serie)"
-                                    " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {code, text, print, place, chain, m_number, it == m_series.end() ? db::Value() : db::Value(it->second)});
+        m_db.execute(QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette, datenbank, serie)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {code, text, print, file, place, chain, m_number, it == m_series.end() ? db::Value() : db::Value(it->second)});
         if (it == m_series.end()) {
             const qint64 id = m_db.lastInsertId();
             m_series.emplace(series, -id);
@@ -278,14 +279,14 @@ void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow
         const QString series = QStringLiteral("%1 %2 %3").arg(c.part).arg(c.barcode).arg(c.stich);
         for (qint64 id : c.lines)
             if (const std::optional<db::Row> r = onlineDb.queryOne(
-                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, stelle, kette FROM ungelesen WHERE id = ?"), {id})) {
-                kept.add(QStringLiteral("u ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4));
+                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM ungelesen WHERE id = ?"), {id})) {
+                kept.add(QStringLiteral("u ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4), r->at(5));
                 onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {id});
             }
         for (qint64 id : c.earlier)
             if (const std::optional<db::Row> r = onlineDb.queryOne(
-                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, stelle, kette FROM altgelesen WHERE id = ?"), {id})) {
-                kept.add(QStringLiteral("a ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4));
+                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM altgelesen WHERE id = ?"), {id})) {
+                kept.add(QStringLiteral("a ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4), r->at(5));
                 onlineDb.execute(QStringLiteral("DELETE FROM altgelesen WHERE id = ?"), {id});
             }
     }
@@ -440,6 +441,7 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
     KeptTaken kept(onlineDb, number);
     std::map<qint64, QStringList> prints;
     db::Transaction t(onlineDb);
+    const qint64 datei = fileRecord(onlineDb, file);
     for (size_t i = 0; i < owners.size(); ++i) {
         if (!parts.count(owners[i].part))
             continue;
@@ -447,7 +449,7 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
         const QString code = shotField(text, columns.practice);
         const FileLine& line = file.lines()[i];
         kept.add(QStringLiteral("%1 %2 %3 %4").arg(owners[i].part).arg(owners[i].group).arg(startNumber(shotField(text, columns.startnr)), code),
-                 code, text, line.print, line.place, line.chain);
+                 code, text, line.print, datei, line.place, line.chain);
         prints[owners[i].part] << QString::number(line.print);
     }
     // The part keeps them no more, nor what waited for them.

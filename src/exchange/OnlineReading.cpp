@@ -39,10 +39,7 @@ namespace {
 // file is a new one, read from its first line.
 std::optional<size_t> resumePoint(const ShotFile& file, qint64 versatz, const db::Value& kette, const QString& summe)
 {
-    const std::vector<FileLine>& lines = file.lines();
-    std::optional<size_t> next = file.lineAt(versatz);
-    if (!next && !lines.empty() && lines.back().end == versatz)
-        next = lines.size();
+    const std::optional<size_t> next = file.boundaryAt(versatz);
     if (!next)
         return std::nullopt;
     if (!kette.isNullOrEmpty())
@@ -86,12 +83,14 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
 
     const ColumnMap& c = setup.columns;
     db::Transaction t(onlineDb);
-    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, stelle,"
-                                                  " kette, serie, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, stelle, kette, datenbank)"
-                                                      " VALUES (?, ?, ?, ?, ?, ?)"));
+    const qint64 datei = fileRecord(onlineDb, file);
+    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei,"
+                                                  " stelle, kette, serie, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
+                                                      " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
-    const auto take = [&](const QString& line, qint64 print, const db::Value& stelle, const db::Value& kette, const db::Value& serie) {
+    const auto take = [&](const QString& line, qint64 print, const db::Value& file, const db::Value& stelle, const db::Value& kette,
+                          const db::Value& serie) {
         const LineShot s = readShotLine(line, c);
         if (s.kind == LineShot::Dropped)
             return Taken::Dropped;
@@ -102,7 +101,8 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             if (row.code != s.practice)
                 continue;
             matched = true;
-            insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, stelle, kette, serie, number});
+            insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, file, stelle, kette, serie,
+                            number});
             ++result.shotsStored;
         }
         return matched ? Taken::Stored : Taken::UnknownCode;
@@ -113,11 +113,11 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     std::set<QString> mapped;
     for (const PassageRow& row : setup.rows)
         mapped.insert(row.code);
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, stelle, kette, serie FROM ungelesen"
-                                                          " WHERE datenbank = ? ORDER BY id"),
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie"
+                                                          " FROM ungelesen WHERE datenbank = ? ORDER BY id"),
                                            {number}))
         if (mapped.count(r.at(1).toString())) {
-            take(r.at(2).toString(), r.at(3).toInt(), r.at(4), r.at(5), r.at(6));
+            take(r.at(2).toString(), r.at(3).toInt(), r.at(4), r.at(5), r.at(6), r.at(7));
             onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {r.at(0)});
         }
 
@@ -131,7 +131,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             continue;
         }
         const QString line = file.text(i);
-        switch (take(line, lines[i].print, lines[i].place, lines[i].chain, db::Value())) {
+        switch (take(line, lines[i].print, datei, lines[i].place, lines[i].chain, db::Value())) {
         case Taken::Stored:
             host.events();
             break;
@@ -144,7 +144,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         case Taken::UnknownCode: {
             const QString code = shotField(line, c.practice);
             ++report.unknownCodes[code];
-            keepUnread.execute({code, line, lines[i].print, lines[i].place, lines[i].chain, number});
+            keepUnread.execute({code, line, lines[i].print, datei, lines[i].place, lines[i].chain, number});
             break;
         }
         }

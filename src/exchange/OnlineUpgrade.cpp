@@ -1,4 +1,5 @@
 #include "exchange/OnlineImport.h"
+#include "exchange/OnlineLedger.h"
 #include "exchange/OnlineLines.h"
 
 #include "platform/db/Connection.h"
@@ -39,8 +40,11 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("datenbanken"), "protokoll", "TEXT");
     addColumn(QStringLiteral("parameter"), "Spalten", "TEXT");
     addColumn(QStringLiteral("stichzuordnung"), "Coupe", "TEXT");
-    // A line's own evidence: its place in the file and the chain there; and the series a shot belongs to.
+    // A line's own evidence: its file, its place there and the chain there; and the series a shot belongs to.
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS dateien (id INTEGER PRIMARY KEY AUTOINCREMENT, laenge INTEGER NOT NULL,"
+                                    " kette INTEGER NOT NULL, pfad TEXT)"));
     for (const char* table : {"online", "ungelesen", "altgelesen"}) {
+        addColumn(QLatin1String(table), "datei", "INTEGER");
         addColumn(QLatin1String(table), "stelle", "INTEGER");
         addColumn(QLatin1String(table), "kette", "INTEGER");
     }
@@ -79,9 +83,8 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     onlineDb.execute(QStringLiteral("DROP INDEX IF EXISTS online_serie"));
     onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_teil ON online (datenbank, transferiert, UebungID, stichID,"
                                     " barcodeID)"));
-    // Whose a line is: by its place, and by its content.
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_stelle ON online (stelle)"));
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_zeile ON online (zeile)"));
+    // Whose a line is: by its file and place, and where it has none by its content.
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_datei ON online (datei, stelle, zeile)"));
     onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS geschrieben_zeile ON geschrieben (zeile)"));
     t.commit();
 }
@@ -98,8 +101,9 @@ void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, co
         return;
     const ShotFile file = ShotFile::of(bytes, shotFile);
     db::Transaction t(onlineDb);
-    db::Statement line(onlineDb, QStringLiteral("INSERT INTO altgelesen (datenbank, barcodeID, stichID, zeile, fingerabdruck, stelle,"
-                                                " kette) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const qint64 datei = fileRecord(onlineDb, file);
+    db::Statement line(onlineDb, QStringLiteral("INSERT INTO altgelesen (datenbank, barcodeID, stichID, zeile, fingerabdruck, datei,"
+                                                " stelle, kette) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, datenbank, von, bis, summe FROM gelesen ORDER BY datenbank, von"))) {
         const qint64 from = r.at(2).toInt();
         const qint64 to = r.at(3).toInt();
@@ -115,7 +119,7 @@ void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, co
                 continue;
             const QString text = file.text(i);
             line.execute({r.at(1), startNumber(shotField(text, columns.startnr)), shotField(text, columns.practice), text, l.print,
-                          l.place, l.chain});
+                          datei, l.place, l.chain});
         }
         onlineDb.execute(QStringLiteral("DELETE FROM gelesen WHERE id = ?"), {r.at(0)});
     }

@@ -1,12 +1,23 @@
 -- The online interface's parameter database: the shots received from the scoring system and where
 -- reading its shot-data file resumes. Every shot and kept line carries its line's own evidence:
--- zeile (or fingerabdruck), a fingerprint of the line's text; stelle, the byte offset of the line in
--- the shot-data file it was read from; kette, a chain over the fingerprints and lengths of every line
--- of that file up to it. A line kept with its place is that very line while the file holds it there
--- with everything before it unchanged; one without (or from a file since replaced) is known by its
--- content. So a file read again from its first line does not bring a shot a second time, a line kept
--- for one database is not read for another, and a series split between two databases is joined only
--- where its shots are lines of the file being read that follow each other.
+-- zeile (or fingerabdruck), a fingerprint of the line's text; datei, the shot-data file it was read
+-- from (a row of dateien); stelle, the byte offset of the line in it; kette, a chain over the
+-- fingerprints and lengths of every line of that file up to it. A line kept with its place is that
+-- very line while the file holds it there with everything before it unchanged; one without (or from
+-- a file since replaced) is known by its content. So a file read again from its first line does not
+-- bring a shot a second time, a line kept for one database is not read for another, and a series
+-- split between two databases is joined only where its shots are lines of the file being read that
+-- follow each other.
+
+-- The shot-data files read: a file is the one read before while its first laenge bytes still chain
+-- to kette (it only grew); otherwise it is another.
+CREATE TABLE dateien (
+    id              INTEGER PRIMARY KEY AUTOINCREMENT,
+    laenge          INTEGER NOT NULL,
+    kette           INTEGER NOT NULL,
+    pfad            TEXT
+);
+
 -- The file belongs to the station, which may open one festival after another: every shot, waiting
 -- series, kept line, place in the shot-data file, map and log belongs to the database it was read
 -- for (datenbank, a row of datenbanken) and serves that one only.
@@ -20,6 +31,7 @@ CREATE TABLE online (
     transferiert    INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
     zeile           INTEGER,
     datenbank       INTEGER,
+    datei           INTEGER,
     stelle          INTEGER,
     kette           INTEGER,
     serie           INTEGER
@@ -28,8 +40,8 @@ CREATE TABLE online (
 -- that database's). serie: NULL for the running series of a start number and code; a series taken
 -- over at Start (and each series once taken) is numbered, so that it stays a series of its own.
 CREATE INDEX online_teil ON online (datenbank, transferiert, UebungID, stichID, barcodeID);
-CREATE INDEX online_stelle ON online (stelle);
-CREATE INDEX online_zeile ON online (zeile);
+-- The lines of each file by their place (a tick's new lines are its last), with their content.
+CREATE INDEX online_datei ON online (datei, stelle, zeile);
 
 -- The databases shots were read for. schluessel: the database's own id ("id:N", kept by its copies
 -- and compactions), or for a file without one its path ("datei:PATH"); a copy that keeps apart from
@@ -105,6 +117,7 @@ CREATE TABLE ungelesen (
     zeile           TEXT,
     fingerabdruck   INTEGER,
     datenbank       INTEGER,
+    datei           INTEGER,
     stelle          INTEGER,
     kette           INTEGER,
     serie           INTEGER
@@ -115,7 +128,7 @@ CREATE TABLE ungelesen (
 -- They may have been written into that database, so another database counts them as kept by it; its
 -- own start anew lets go those of start numbers it has no shooter for, which it cannot have written.
 -- barcodeID and stichID: the line's start number and passage code; zeile: the line as read;
--- fingerabdruck: its fingerprint, as online.zeile.
+-- fingerabdruck: its fingerprint, as online.zeile; datei, stelle and kette: its file, place and chain.
 CREATE TABLE altgelesen (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     datenbank       INTEGER NOT NULL,
@@ -123,6 +136,7 @@ CREATE TABLE altgelesen (
     stichID         TEXT,
     zeile           TEXT,
     fingerabdruck   INTEGER,
+    datei           INTEGER,
     stelle          INTEGER,
     kette           INTEGER
 );
