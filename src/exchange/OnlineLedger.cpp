@@ -281,12 +281,12 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
     return found->first;
 }
 
-std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state)
+std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state, bool keptApart)
 {
     return pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
-                                             " FROM online WHERE datenbank = ? AND transferiert = ?"
+                                             " FROM online WHERE datenbank = ? AND transferiert = ? AND (? = 0 OR serie IS NOT NULL)"
                                              " ORDER BY barcodeID, stichID, serie, UebungID, id"),
-                                {part, state}),
+                                {part, state, keptApart}),
                    part);
 }
 
@@ -306,21 +306,16 @@ std::vector<Ledger::Pile> Ledger::seriesOf(qint64 part, qint64 exercise, qint64 
 
 bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
 {
-    // A line of the series is known by its place where it has one, else by its content.
-    std::set<std::pair<qint64, qint64>> placed;
+    // A series taken before is the same lines where it was read again (a start anew, a file read
+    // again from its first line): lines of equal content.
     std::multiset<qint64> contents;
-    for (const Shot& s : series.shots) {
-        if (!s.stelle.isNull())
-            placed.insert({s.stelle.toInt(), s.kette.toInt()});
+    for (const Shot& s : series.shots)
         contents.insert(s.zeile.toInt());
-    }
-    for (const db::Row& r : m_db.query(QStringLiteral("SELECT stelle, kette, zeile FROM online WHERE datenbank = ? AND UebungID = ?"
-                                                      " AND barcodeID = ? AND transferiert <> 0"),
-                                       {part, exercise, series.barcode})) {
-        const bool same = r.at(0).isNull() ? contents.count(r.at(2).toInt()) > 0 : placed.count({r.at(0).toInt(), r.at(1).toInt()}) > 0;
-        if (!same)
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT zeile FROM online WHERE datenbank = ? AND UebungID = ? AND barcodeID = ?"
+                                                      " AND transferiert <> 0"),
+                                       {part, exercise, series.barcode}))
+        if (!contents.count(r.at(0).toInt()))
             return true;
-    }
     return false;
 }
 
@@ -353,6 +348,14 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                             const std::vector<PassageRow>& rows)
 {
     Joined out;
+    // The series that may be the beginning of a series in progress here: the open part's own taken over
+    // at Start, and the other parts' (a complete series is one of its own).
+    std::vector<Pile> candidates = piles(open, 0, true);
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id FROM datenbanken WHERE id <> ? ORDER BY id"), {open}))
+        for (Pile& p : piles(r.at(0).toInt()))
+            candidates.push_back(std::move(p));
+    if (candidates.empty())
+        return out;
     // The open part's running series in progress.
     std::vector<Pile> mine = piles(open);
     std::map<std::pair<QString, qint64>, Pile*> running;
@@ -364,19 +367,6 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
     }
     if (running.empty())
         return out;
-    // The series that may be its beginning: the open part's own taken over at Start, and the other
-    // parts' (a complete series is one of its own).
-    std::vector<Pile> candidates;
-    for (const Pile& p : mine)
-        if (!p.serie.isNull() && running.count({p.barcode, p.stich}))
-            candidates.push_back(p);
-    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id FROM datenbanken WHERE id <> ? ORDER BY id"), {open}))
-        for (Pile& p : piles(r.at(0).toInt()))
-            if (running.count({p.barcode, p.stich}))
-                candidates.push_back(std::move(p));
-    if (candidates.empty())
-        return out;
-
     const OpenFile here = openFileOf(main);
     std::map<qint64, bool> asked;
     const auto askedFor = [&](qint64 part) {

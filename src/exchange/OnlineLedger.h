@@ -70,12 +70,12 @@ public:
         std::vector<Shot> shots;
     };
     // A part's series of a state (0 waiting, -1 taken, 2 taken before it started anew), each as its
-    // exercise with the most of them holds its lines, in the order they came.
-    std::vector<Pile> piles(qint64 part, int state = 0);
+    // exercise with the most of them holds its lines, in the order they came; or only those kept apart.
+    std::vector<Pile> piles(qint64 part, int state = 0, bool keptApart = false);
     // The open part's waiting series of one exercise and code, by start number, the earlier first.
     std::vector<Pile> seriesOf(qint64 part, qint64 exercise, qint64 stich);
     // Whether the part took another series of the start number into the exercise than the one given
-    // (whose equal rows there are then that series', not this one's).
+    // (whose equal rows there are then that series', not this one's): one with other lines.
     bool tookAnother(qint64 part, qint64 exercise, const Pile& series);
 
     // A series the scoring system went on with while another festival was open lies in two parts.

@@ -268,11 +268,11 @@ TEST_F(OnlineWindowTest, WhatAFestivalWhoseFileIsGoneKeepsIsNamedAndTakenOnYes)
 // without a word.
 TEST_F(OnlineTest, ASecondSeriesWithTheScoresOfTheFirstIsNamed)
 {
-    const QStringList kurz = series(1001, 2, std::vector<int>(6, 9));
-    writeShots(kurz);
+    writeShots(series(1001, 2, std::vector<int>(6, 9)));
     tick();
     ASSERT_EQ(results(1, 2).size(), 6);
-    appendShots(bytesOf(kurz));
+    // Other shots of the same values (their low-shot values tell them apart).
+    appendShots(bytesOf(series(1001, 2, std::vector<int>(6, 9), std::vector<int>(6, 70))));
     tick();
     tick();
     EXPECT_EQ(results(1, 2).size(), 6);
