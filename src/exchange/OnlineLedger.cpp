@@ -404,41 +404,48 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                 theirs.push_back(&p);
         if (theirs.empty())
             continue;
-        // Its first line in this file.
+        // Its first and last line in this file.
         const std::vector<size_t> own = linesOf(*series);
         const size_t first = own.empty() ? 0 : *std::min_element(own.begin(), own.end());
-        // The lines of the series that may precede it; what the person keeps apart at Start stays.
-        std::map<size_t, const Pile*> before;
+        const size_t last = own.empty() ? 0 : *std::max_element(own.begin(), own.end());
+        // The lines of the series that may belong to it: another part's standing before it, the open
+        // part's own (taken over at Start) on either side; what the person keeps apart at Start stays.
+        std::map<size_t, const Pile*> near;
         std::vector<const Pile*> stay;
         std::map<const Pile*, std::vector<size_t>> at;
         for (const Pile* p : theirs) {
             std::vector<size_t> lines = own.empty() || askedFor(p->part) ? std::vector<size_t>{} : linesOf(*p);
-            if (lines.empty() || *std::max_element(lines.begin(), lines.end()) >= first) {
+            const bool before = !lines.empty() && *std::max_element(lines.begin(), lines.end()) < first;
+            const bool after = p->part == open && !lines.empty() && *std::min_element(lines.begin(), lines.end()) > last;
+            if (!before && !after) {
                 stay.push_back(p);
                 continue;
             }
             for (size_t i : lines)
-                before[i] = p;
+                near[i] = p;
             at[p] = std::move(lines);
         }
-        // Back from its first line over the lines of its start number and code: the series there
-        // belong to it while no other shot of them stands between.
-        std::set<const Pile*> reached;
-        if (!before.empty()) {
-            std::map<const Pile*, size_t> found;
-            for (size_t i = first; i-- > before.begin()->first;) {
-                if (const auto b = before.find(i); b != before.end()) {
-                    ++found[b->second];
-                    continue;
-                }
-                const LineShot s = readShotLine(file.text(i), columns);
-                if (s.kind == LineShot::Shot && s.startnr == barcode && s.practice == code)
-                    break;
+        // From its first line back, and from its last line on, over the lines of its start number and
+        // code: the series there belong to it while no other shot of them stands between.
+        std::map<const Pile*, size_t> found;
+        const auto reach = [&](size_t i) {
+            if (const auto n = near.find(i); n != near.end()) {
+                ++found[n->second];
+                return true;
             }
-            for (const auto& [p, n] : found)
-                if (n == at[p].size())
-                    reached.insert(p);
+            const LineShot s = readShotLine(file.text(i), columns);
+            return !(s.kind == LineShot::Shot && s.startnr == barcode && s.practice == code);
+        };
+        if (!near.empty()) {
+            for (size_t i = first; i-- > near.begin()->first && reach(i);) {
+            }
+            for (size_t i = last + 1; i <= near.rbegin()->first && reach(i); ++i) {
+            }
         }
+        std::set<const Pile*> reached;
+        for (const auto& [p, n] : found)
+            if (n == at[p].size())
+                reached.insert(p);
         std::vector<const Pile*> joined;
         for (const auto& [p, lines] : at)
             (reached.count(p) ? joined : stay).push_back(p);

@@ -79,11 +79,12 @@ public:
     bool tookAnother(qint64 part, qint64 exercise, const Pile& series);
 
     // A series the scoring system went on with while another festival was open lies in two parts.
-    // The open part's running series in progress takes in the series in progress (another part's,
-    // or one the open part took over at Start) whose shots are lines of this file standing before its
-    // own first line, with no shot line of that start number and code between, where together they
-    // make no more than its length; Start's questions decide over the parts they cover. What stays
-    // is named once, by shooter. Returns the lines to log and the places of the lines taken in.
+    // The open part's running series in progress takes in another part's series in progress whose
+    // shots are lines of this file standing before its own first line, with no shot line of that
+    // start number and code between, where together they make no more than its length; a series in
+    // progress the open part took over at Start joins it alike on either side. Start's questions
+    // decide over the parts they cover. What stays is named once, by shooter. Returns the lines to log
+    // and the places of the lines taken in.
     struct Joined {
         QStringList told;
         std::set<qint64> places;

@@ -111,7 +111,8 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
 // Start's question about a whole part answered "Non" keeps that part out of the tick's join: the
 // original of a copy opened beside it, and an earlier version's part known for no festival. Hans's
 // series begun there is not joined into the series the scoring system goes on with here; that one
-// waits for its own shots, and the part keeps its four, named.
+// waits for its own shots, and the part keeps its four, named. Taken in by a "Oui" (the copy deleted
+// for good), the lines the copy kept join the series begun in the original.
 TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
 {
     const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
@@ -144,6 +145,19 @@ TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         EXPECT_EQ(rowsIn(*original, 1), 0);
+        // The copy deleted for good: the original is asked about the lines it kept, and "Oui" takes
+        // them in; its series goes on with them.
+        const QString copyFile = gConnection->path();
+        gConnection = original;
+        ASSERT_TRUE(QFile::remove(copyFile));
+        auto again = load();
+        startWith(*again, {ui::Answer::No, ui::Answer::Yes});
+        EXPECT_TRUE(ui.messageTexts().last().contains(QStringLiteral("- Muster Hans (code de bar 1001), A Feld: 6 ligne(s)")))
+            << ui.messageTexts().last().toStdString();
+        again->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "36"}));
+        again->mnuStop_Click();
+        EXPECT_TRUE(again->close());
     }
     {
         SCOPED_TRACE("an earlier version's part");
