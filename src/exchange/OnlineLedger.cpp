@@ -387,6 +387,17 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
         return at;
     };
     const auto from = [&](const Pile& p) { return p.part == open ? QStringLiteral("repris au démarrage") : QStringLiteral("lus pour ") + partPath(m_db, p.part); };
+    // How many shots series hold, and where they were read, as the log names them.
+    const auto tally = [&](const std::vector<const Pile*>& series) {
+        size_t shots = 0;
+        QStringList where;
+        for (const Pile* p : series) {
+            shots += p->shots.size();
+            if (!where.contains(from(*p)))
+                where << from(*p);
+        }
+        return std::pair(shots, where.join(QStringLiteral(", ")));
+    };
     db::Statement wait(m_db, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
                                             " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
                                             " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"));
@@ -453,13 +464,7 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
         const QString exercise = exercises.front()->description;
         QString reason;
         if (!joined.empty()) {
-            size_t elsewhere = 0;
-            QStringList where;
-            for (const Pile* p : joined) {
-                elsewhere += p->shots.size();
-                if (!where.contains(from(*p)))
-                    where << from(*p);
-            }
+            const auto [elsewhere, where] = tally(joined);
             if (series->shots.size() + elsewhere <= size_t(length)) {
                 // Its shots and theirs, in the order of their lines.
                 std::vector<std::pair<size_t, const Shot*>> shots;
@@ -483,31 +488,19 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                 for (const auto& [line, s] : shots)
                     for (const PassageRow* row : exercises)
                         insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->datei, s->stelle, s->kette, open});
-                out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
-                                .arg(who)
-                                .arg(elsewhere)
-                                .arg(exercise, where.join(QStringLiteral(", ")));
+                out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.").arg(who).arg(elsewhere).arg(exercise, where);
             } else {
                 reason = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, pour %6; elle n'est pas transférée!")
                              .arg(who, exercise)
                              .arg(series->shots.size())
                              .arg(elsewhere)
-                             .arg(where.join(QStringLiteral(", ")))
+                             .arg(where)
                              .arg(length);
             }
         }
         if (reason.isEmpty() && !stay.empty()) {
-            size_t shots = 0;
-            QStringList where;
-            for (const Pile* p : stay) {
-                shots += p->shots.size();
-                if (!where.contains(from(*p)))
-                    where << from(*p);
-            }
-            reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.")
-                         .arg(who)
-                         .arg(shots)
-                         .arg(exercise, where.join(QStringLiteral(", ")));
+            const auto [shots, where] = tally(stay);
+            reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.").arg(who).arg(shots).arg(exercise, where);
         }
         if (reason.isEmpty())
             continue;
