@@ -41,12 +41,15 @@ TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSet
     qint64 number = setup.database;
     if (number != 0 || guardedImport(log, [&] { number = databaseNumber(onlineDb, main); })) {
         ReadReport read;
-        const bool readAll = setup.format == 0 && guardedImport(log, [&] { readPhase(onlineDb, number, setup, log, host, result, read); });
+        const bool readAll = setup.format == 0 && guardedImport(log, [&] {
+                                 readPhase(onlineDb, number, setup, log, host, result, read);
+                             });
         // A series the scoring system went on with while another festival was open: judged by the lines
         // of the file as this tick read it.
         Ledger::Joined joined;
         if (read.file)
-            guardedImport(log, [&] { joined = Ledger(onlineDb).join(main, number, *read.file, setup.columns, setup.rows); });
+            guardedImport(log,
+                          [&] { joined = Ledger(onlineDb).join(main, number, *read.file, setup.columns, setup.rows); });
         if (readAll)
             tellRead(read, joined.places, setup.shotFile, log);
         for (const QString& line : joined.told)

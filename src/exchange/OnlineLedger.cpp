@@ -21,12 +21,13 @@ enum Source { FromShot = 0, FromUnread = 1, FromEarlier = 2, FromWritten = 3 };
 // Every kept line, in one shape: part, fingerprint, place, chain, source, state (a shot's transfer
 // state; the number of equal lines an earlier version's record stands for), exercise, series. ?1: the
 // files as a list.
-const char* const kKeptIn = "SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online WHERE datei IN (SELECT value"
-                            " FROM json_each(?1)) AND %1"
-                            " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen WHERE datei IN"
-                            " (SELECT value FROM json_each(?1)) AND %2"
-                            " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen WHERE datei IN"
-                            " (SELECT value FROM json_each(?1)) AND %2";
+const char* const kKeptIn
+    = "SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
+      " WHERE datei IN (SELECT value FROM json_each(?1)) AND %1"
+      " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
+      " WHERE datei IN (SELECT value FROM json_each(?1)) AND %2"
+      " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
+      " WHERE datei IN (SELECT value FROM json_each(?1)) AND %2";
 
 // The lines kept in the files given from a place (?2) on.
 QString keptFrom()
@@ -37,19 +38,19 @@ QString keptFrom()
 // The lines kept in the files given whose content is one of a list (?2).
 QString keptOfContentIn()
 {
-    return QString::fromLatin1(kKeptIn)
-        .arg(QStringLiteral("zeile IN (SELECT value FROM json_each(?2))"), QStringLiteral("fingerabdruck IN (SELECT value FROM json_each(?2))"));
+    return QString::fromLatin1(kKeptIn).arg(QStringLiteral("zeile IN (SELECT value FROM json_each(?2))"),
+                                            QStringLiteral("fingerabdruck IN (SELECT value FROM json_each(?2))"));
 }
 
 // The lines kept in no file known (an earlier version's) whose content is one of a list (?1).
 QString keptOfContentWithoutFile()
 {
-    return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online WHERE datei IS NULL"
-                          " AND zeile IN (SELECT value FROM json_each(?1))"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen WHERE datei IS NULL"
-                          " AND fingerabdruck IN (SELECT value FROM json_each(?1))"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen WHERE datei IS NULL"
-                          " AND fingerabdruck IN (SELECT value FROM json_each(?1))"
+    return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
+                          " WHERE datei IS NULL AND zeile IN (SELECT value FROM json_each(?1))"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
+                          " WHERE datei IS NULL AND fingerabdruck IN (SELECT value FROM json_each(?1))"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
+                          " WHERE datei IS NULL AND fingerabdruck IN (SELECT value FROM json_each(?1))"
                           " UNION ALL SELECT datenbank, zeile, NULL, NULL, 3, anzahl, NULL, NULL FROM geschrieben"
                           " WHERE zeile IN (SELECT value FROM json_each(?1))");
 }
@@ -273,31 +274,36 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
             found = {r.at(0).toInt(), r.at(1).toInt()};
     const qint64 chain = file.chainBefore(file.size());
     if (!found) {
-        onlineDb.execute(QStringLiteral("INSERT INTO dateien (laenge, kette, pfad) VALUES (?, ?, ?)"), {end, chain, file.path()});
+        onlineDb.execute(QStringLiteral("INSERT INTO dateien (laenge, kette, pfad) VALUES (?, ?, ?)"),
+                         {end, chain, file.path()});
         return onlineDb.lastInsertId();
     }
     if (end > found->second)
-        onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ?, pfad = ? WHERE id = ?"), {end, chain, file.path(), found->first});
+        onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ?, pfad = ? WHERE id = ?"),
+                         {end, chain, file.path(), found->first});
     return found->first;
 }
 
 std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state, bool keptApart)
 {
-    return pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
-                                             " FROM online WHERE datenbank = ? AND transferiert = ? AND (? = 0 OR serie IS NOT NULL)"
-                                             " ORDER BY barcodeID, stichID, serie, UebungID, id"),
-                                {part, state, keptApart}),
-                   part);
+    return pilesOf(
+        m_db.query(QStringLiteral(
+                       "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
+                       " FROM online WHERE datenbank = ? AND transferiert = ? AND (? = 0 OR serie IS NOT NULL)"
+                       " ORDER BY barcodeID, stichID, serie, UebungID, id"),
+                   {part, state, keptApart}),
+        part);
 }
 
 std::vector<Ledger::Pile> Ledger::seriesOf(qint64 part, qint64 exercise, qint64 stich)
 {
-    std::vector<Pile> out =
-        pilesOf(m_db.query(QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
-                                          " FROM online WHERE datenbank = ? AND UebungID = ? AND stichID = ? AND transferiert = 0"
-                                          " ORDER BY barcodeID, serie, id"),
-                             {part, exercise, stich}),
-                part);
+    std::vector<Pile> out = pilesOf(
+        m_db.query(QStringLiteral(
+                       "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
+                       " FROM online WHERE datenbank = ? AND UebungID = ? AND stichID = ? AND transferiert = 0"
+                       " ORDER BY barcodeID, serie, id"),
+                   {part, exercise, stich}),
+        part);
     std::stable_sort(out.begin(), out.end(), [](const Pile& a, const Pile& b) {
         return a.barcode != b.barcode ? a.barcode < b.barcode : firstLineOf(a) < firstLineOf(b);
     });
@@ -311,9 +317,10 @@ bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
     std::multiset<qint64> contents;
     for (const Shot& s : series.shots)
         contents.insert(s.zeile.toInt());
-    for (const db::Row& r : m_db.query(QStringLiteral("SELECT zeile FROM online WHERE datenbank = ? AND UebungID = ? AND barcodeID = ?"
-                                                      " AND transferiert <> 0"),
-                                       {part, exercise, series.barcode}))
+    for (const db::Row& r :
+         m_db.query(QStringLiteral("SELECT zeile FROM online WHERE datenbank = ? AND UebungID = ? AND barcodeID = ?"
+                                   " AND transferiert <> 0"),
+                    {part, exercise, series.barcode}))
         if (!contents.count(r.at(0).toInt()))
             return true;
     return false;
@@ -321,25 +328,31 @@ bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
 
 void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series)
 {
-    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
-                                              " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement insert(
+        m_db,
+        QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
+                       " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     db::Transaction t(m_db);
     for (const Pile& p : series) {
         int length = 0;
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(p.stich), length);
-        m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
-                                    " AND serie IS ?"),
+        m_db.execute(QStringLiteral(
+                         "DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
+                         " AND serie IS ?"),
                      {p.part, p.barcode, p.stich, p.serie});
-        m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"), {p.part, p.barcode, p.stich});
+        m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
+                     {p.part, p.barcode, p.stich});
         qint64 first = 0;
         for (const Shot& s : p.shots)
             for (const PassageRow* row : exercises) {
-                insert.execute({p.barcode, s.punkte, p.stich, s.tiefschuss, row->uebungID, s.zeile, s.datei, s.stelle, s.kette, open});
+                insert.execute({p.barcode, s.punkte, p.stich, s.tiefschuss, row->uebungID, s.zeile, s.datei, s.stelle,
+                                s.kette, open});
                 if (first == 0)
                     first = m_db.lastInsertId();
             }
         if (first != 0)
-            m_db.execute(QStringLiteral("UPDATE online SET serie = ? WHERE id >= ? AND datenbank = ?"), {first, first, open});
+            m_db.execute(QStringLiteral("UPDATE online SET serie = ? WHERE id >= ? AND datenbank = ?"),
+                         {first, first, open});
     }
     t.commit();
 }
@@ -386,7 +399,10 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
         }
         return at;
     };
-    const auto from = [&](const Pile& p) { return p.part == open ? QStringLiteral("repris au démarrage") : QStringLiteral("lus pour ") + partPath(m_db, p.part); };
+    const auto from = [&](const Pile& p) {
+        return p.part == open ? QStringLiteral("repris au démarrage")
+                              : QStringLiteral("lus pour ") + partPath(m_db, p.part);
+    };
     // How many shots series hold, and where they were read, as the log names them.
     const auto tally = [&](const std::vector<const Pile*>& series) {
         size_t shots = 0;
@@ -398,11 +414,14 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
         }
         return std::pair(shots, where.join(QStringLiteral(", ")));
     };
-    db::Statement wait(m_db, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
-                                            " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
-                                            " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"));
-    db::Statement insert(m_db, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
-                                              " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement wait(m_db,
+                       QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
+                                      " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
+                                      " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"));
+    db::Statement insert(
+        m_db,
+        QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
+                       " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     db::Transaction t(m_db);
     for (auto& [key, series] : running) {
         const auto& [barcode, stich] = key;
@@ -427,7 +446,8 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
         for (const Pile* p : theirs) {
             std::vector<size_t> lines = own.empty() || askedFor(p->part) ? std::vector<size_t>{} : linesOf(*p);
             const bool before = !lines.empty() && *std::max_element(lines.begin(), lines.end()) < first;
-            const bool after = p->part == open && !lines.empty() && *std::min_element(lines.begin(), lines.end()) > last;
+            const bool after
+                = p->part == open && !lines.empty() && *std::min_element(lines.begin(), lines.end()) > last;
             if (!before && !after) {
                 stay.push_back(p);
                 continue;
@@ -448,10 +468,8 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
             return !(s.kind == LineShot::Shot && s.startnr == barcode && s.practice == code);
         };
         if (!near.empty()) {
-            for (size_t i = first; i-- > near.begin()->first && reach(i);) {
-            }
-            for (size_t i = last + 1; i <= near.rbegin()->first && reach(i); ++i) {
-            }
+            for (size_t i = first; i-- > near.begin()->first && reach(i);) { }
+            for (size_t i = last + 1; i <= near.rbegin()->first && reach(i); ++i) { }
         }
         std::set<const Pile*> reached;
         for (const auto& [p, n] : found)
@@ -475,22 +493,31 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                         shots.push_back({at[p][k], &p->shots[k]});
                         out.places.insert(p->shots[k].stelle.toInt());
                     }
-                    m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
+                    m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID "
+                                                "= ? AND transferiert = 0"
                                                 " AND serie IS ?"),
                                  {p->part, barcode, stich, p->serie});
-                    m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
-                                 {p->part, barcode, stich});
+                    m_db.execute(
+                        QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
+                        {p->part, barcode, stich});
                 }
                 std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-                m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
-                                            " AND serie IS NULL"),
-                             {open, barcode, stich});
+                m_db.execute(
+                    QStringLiteral(
+                        "DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
+                        " AND serie IS NULL"),
+                    {open, barcode, stich});
                 for (const auto& [line, s] : shots)
                     for (const PassageRow* row : exercises)
-                        insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->datei, s->stelle, s->kette, open});
-                out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.").arg(who).arg(elsewhere).arg(exercise, where);
+                        insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->datei,
+                                        s->stelle, s->kette, open});
+                out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
+                                .arg(who)
+                                .arg(elsewhere)
+                                .arg(exercise, where);
             } else {
-                reason = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, pour %6; elle n'est pas transférée!")
+                reason = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, pour %6; elle n'est "
+                                        "pas transférée!")
                              .arg(who, exercise)
                              .arg(series->shots.size())
                              .arg(elsewhere)
@@ -500,7 +527,10 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
         }
         if (reason.isEmpty() && !stay.empty()) {
             const auto [shots, where] = tally(stay);
-            reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.").arg(who).arg(shots).arg(exercise, where);
+            reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.")
+                         .arg(who)
+                         .arg(shots)
+                         .arg(exercise, where);
         }
         if (reason.isEmpty())
             continue;

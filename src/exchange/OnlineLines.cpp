@@ -40,10 +40,12 @@ ShotFile ShotFile::read(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)").arg(path, file.errorString()));
+        throw shell::FileError(
+            QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw shell::FileError(QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)").arg(path, file.errorString()));
+        throw shell::FileError(
+            QStringLiteral("Fichier de données de tir pas lisible: %1 (%2)").arg(path, file.errorString()));
     return of(std::move(bytes), path);
 }
 

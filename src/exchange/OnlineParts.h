@@ -15,9 +15,9 @@ namespace online {
 
 // The festival file open at the station.
 struct OpenFile {
-    qint64 id = 0;  // the database's own id, 0 for a file without one
-    QString path;   // canonical where it exists
-    QString shown;  // as the person reads it
+    qint64 id = 0; // the database's own id, 0 for a file without one
+    QString path;  // canonical where it exists
+    QString shown; // as the person reads it
 };
 OpenFile openFileOf(db::Connection& main);
 // The key of a copy's part of its own.

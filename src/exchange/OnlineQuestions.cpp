@@ -238,13 +238,15 @@ public:
     }
     // A line as the open part keeps it: its code, text, fingerprint, file, place and chain, in a series
     // of the given key.
-    void add(const QString& series, const db::Value& code, const db::Value& text, const db::Value& print, const db::Value& file,
-             const db::Value& place, const db::Value& chain)
+    void add(const QString& series, const db::Value& code, const db::Value& text, const db::Value& print,
+             const db::Value& file, const db::Value& place, const db::Value& chain)
     {
         const auto it = m_series.find(series);
-        m_db.execute(QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette, datenbank, serie)"
-                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {code, text, print, file, place, chain, m_number, it == m_series.end() ? db::Value() : db::Value(it->second)});
+        m_db.execute(QStringLiteral(
+                         "INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette, datenbank, serie)"
+                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {code, text, print, file, place, chain, m_number,
+                      it == m_series.end() ? db::Value() : db::Value(it->second)});
         if (it == m_series.end()) {
             const qint64 id = m_db.lastInsertId();
             m_series.emplace(series, -id);
@@ -260,7 +262,8 @@ private:
 
 } // namespace
 
-void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows, const std::vector<Claimable>& found)
+void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow>& rows,
+           const std::vector<Claimable>& found)
 {
     Ledger ledger(onlineDb);
     KeptTaken kept(onlineDb, number);
@@ -279,13 +282,17 @@ void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow
         const QString series = QStringLiteral("%1 %2 %3").arg(c.part).arg(c.barcode).arg(c.stich);
         for (qint64 id : c.lines)
             if (const std::optional<db::Row> r = onlineDb.queryOne(
-                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM ungelesen WHERE id = ?"), {id})) {
+                    QStringLiteral(
+                        "SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM ungelesen WHERE id = ?"),
+                    {id})) {
                 kept.add(QStringLiteral("u ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4), r->at(5));
                 onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {id});
             }
         for (qint64 id : c.earlier)
             if (const std::optional<db::Row> r = onlineDb.queryOne(
-                    QStringLiteral("SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM altgelesen WHERE id = ?"), {id})) {
+                    QStringLiteral(
+                        "SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM altgelesen WHERE id = ?"),
+                    {id})) {
                 kept.add(QStringLiteral("a ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4), r->at(5));
                 onlineDb.execute(QStringLiteral("DELETE FROM altgelesen WHERE id = ?"), {id});
             }
@@ -353,8 +360,9 @@ std::map<qint64, QString> partsLost(db::Connection& onlineDb, qint64 number)
 {
     std::map<qint64, QString> out;
     for (const db::Row& r : onlineDb.query(
-             QStringLiteral("SELECT d.id, d.schluessel, d.pfad FROM datenbanken d WHERE d.id <> ?1 AND (EXISTS (SELECT 1 FROM online o"
-                            " WHERE o.datenbank = d.id) OR EXISTS (SELECT 1 FROM ungelesen u WHERE u.datenbank = d.id)"
+             QStringLiteral("SELECT d.id, d.schluessel, d.pfad FROM datenbanken d WHERE d.id <> ?1"
+                            " AND (EXISTS (SELECT 1 FROM online o WHERE o.datenbank = d.id)"
+                            " OR EXISTS (SELECT 1 FROM ungelesen u WHERE u.datenbank = d.id)"
                             " OR EXISTS (SELECT 1 FROM altgelesen a WHERE a.datenbank = d.id)"
                             " OR EXISTS (SELECT 1 FROM geschrieben g WHERE g.datenbank = d.id)) ORDER BY d.id"),
              {number}))
@@ -374,9 +382,11 @@ std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, 
     const ShotFile file = ShotFile::read(shotFile);
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number);
     std::map<QString, QString> shooters;
-    for (const db::Row& r : main.query(QStringLiteral("SELECT barcode, namen, vorname FROM schuetzen WHERE barcode IS NOT NULL"
-                                                      " ORDER BY UserID")))
-        shooters.try_emplace(startNumber(r.at(0).toString()), r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString());
+    for (const db::Row& r :
+         main.query(QStringLiteral("SELECT barcode, namen, vorname FROM schuetzen WHERE barcode IS NOT NULL"
+                                   " ORDER BY UserID")))
+        shooters.try_emplace(startNumber(r.at(0).toString()),
+                             r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString());
     // By part, its lines by start number and code, in the order they first come.
     std::map<qint64, std::vector<std::pair<std::pair<QString, QString>, int>>> kept;
     for (size_t i = 0; i < owners.size(); ++i) {
@@ -384,7 +394,8 @@ std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, 
         if (part == lost.end())
             continue;
         const QString text = file.text(i);
-        const std::pair<QString, QString> key{startNumber(shotField(text, columns.startnr)), shotField(text, columns.practice)};
+        const std::pair<QString, QString> key{startNumber(shotField(text, columns.startnr)),
+                                              shotField(text, columns.practice)};
         auto& lines = kept[part->first];
         const auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == key; });
         if (it == lines.end())
@@ -403,7 +414,8 @@ std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, 
             p.named << QStringLiteral("%1, %2: %3 ligne(s)")
                            .arg(who == shooters.end() ? QStringLiteral("code de bar %1").arg(barcode)
                                                       : QStringLiteral("%1 (code de bar %2)").arg(who->second, barcode),
-                                exercises.empty() ? QStringLiteral("indice de passage %1").arg(code) : exercises.front()->description)
+                                exercises.empty() ? QStringLiteral("indice de passage %1").arg(code)
+                                                  : exercises.front()->description)
                            .arg(n);
             p.lines += n;
         }
@@ -416,8 +428,9 @@ QString lostQuestion(const std::vector<LostPart>& lost, db::Connection& main)
 {
     // So many are named by shooter; the lines the person takes are all of them.
     constexpr int kNamed = 10;
-    QStringList lines{QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
-                                     " aucune autre base de données ne les lit:")};
+    QStringList lines{
+        QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
+                       " aucune autre base de données ne les lit:")};
     for (const LostPart& p : lost) {
         lines << QStringLiteral("%1: %2 ligne(s)").arg(p.file).arg(p.lines);
         for (int i = 0; i < p.named.size() && i < kNamed; ++i)
@@ -448,24 +461,33 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
         const QString text = file.text(i);
         const QString code = shotField(text, columns.practice);
         const FileLine& line = file.lines()[i];
-        kept.add(QStringLiteral("%1 %2 %3 %4").arg(owners[i].part).arg(owners[i].group).arg(startNumber(shotField(text, columns.startnr)), code),
+        kept.add(QStringLiteral("%1 %2 %3 %4")
+                     .arg(owners[i].part)
+                     .arg(owners[i].group)
+                     .arg(startNumber(shotField(text, columns.startnr)), code),
                  code, text, line.print, datei, line.place, line.chain);
         prints[owners[i].part] << QString::number(line.print);
     }
     // The part keeps them no more, nor what waited for them.
     for (const auto& [part, list] : prints) {
         const QString json = QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
-        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND zeile IN (SELECT value FROM json_each(?))"), {part, json});
+        onlineDb.execute(
+            QStringLiteral("DELETE FROM online WHERE datenbank = ? AND zeile IN (SELECT value FROM json_each(?))"),
+            {part, json});
         for (const char* table : {"ungelesen", "altgelesen"})
-            onlineDb.execute(QStringLiteral("DELETE FROM %1 WHERE datenbank = ? AND fingerabdruck IN (SELECT value FROM json_each(?))")
-                                 .arg(QLatin1String(table)),
-                             {part, json});
-        onlineDb.execute(QStringLiteral("DELETE FROM geschrieben WHERE datenbank = ? AND zeile IN (SELECT value FROM json_each(?))"),
-                         {part, json});
-        onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?1 AND NOT EXISTS (SELECT 1 FROM online o"
-                                        " WHERE o.datenbank = ?1 AND o.transferiert = 0 AND o.barcodeID = wartend.barcodeID"
-                                        " AND o.stichID = wartend.stichID AND o.UebungID = wartend.UebungID)"),
-                         {part});
+            onlineDb.execute(
+                QStringLiteral(
+                    "DELETE FROM %1 WHERE datenbank = ? AND fingerabdruck IN (SELECT value FROM json_each(?))")
+                    .arg(QLatin1String(table)),
+                {part, json});
+        onlineDb.execute(
+            QStringLiteral("DELETE FROM geschrieben WHERE datenbank = ? AND zeile IN (SELECT value FROM json_each(?))"),
+            {part, json});
+        onlineDb.execute(
+            QStringLiteral("DELETE FROM wartend WHERE datenbank = ?1 AND NOT EXISTS (SELECT 1 FROM online o"
+                           " WHERE o.datenbank = ?1 AND o.transferiert = 0 AND o.barcodeID = wartend.barcodeID"
+                           " AND o.stichID = wartend.stichID AND o.UebungID = wartend.UebungID)"),
+            {part});
     }
     t.commit();
 }

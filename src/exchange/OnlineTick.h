@@ -58,13 +58,13 @@ struct ReadReport {
 
 // The new complete lines of the shot-data file into the open part, with its place in the file, in one
 // transaction.
-void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result,
-               ReadReport& report);
+void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
+               TickResult& result, ReadReport& report);
 // Tells what the reading could not take; lines the join took in since are no other part's.
 void tellRead(const ReadReport& report, const std::set<qint64>& joined, const QString& shotFile, TickLog& log);
 // Each complete series of the open part into punkte, one transaction per exercise, each series marked
 // once it has committed.
-void transferPhase(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
-                   TickResult& result);
+void transferPhase(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log,
+                   TickHost& host, TickResult& result);
 
 } // namespace online

@@ -548,11 +548,12 @@ void frmOnline::mnuStart_Click()
         // What a festival whose file cannot be found keeps of the shot-data file: named by shooter, and
         // taken when the person says so.
         const QString shotFile = QDir::fromNativeSeparators(lblSchuss->text());
-        const std::vector<online::LostPart> lost = online::lostParts(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
+        const std::vector<online::LostPart> lost
+            = online::lostParts(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
         if (!lost.empty()
-            && ui::Ui().msgBox(online::lostQuestion(lost, *gConnection), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No,
-                               ui::kAppTitle)
-                == ui::Answer::Yes)
+            && ui::Ui().msgBox(online::lostQuestion(lost, *gConnection), ui::Icon::Question, ui::Buttons::YesNo,
+                               ui::Answer::No, ui::kAppTitle)
+                   == ui::Answer::Yes)
             online::takeLost(*gOnlineConnection, mDatenbank, shotFile, columns, lost);
         // Series another festival read and cannot place, whose shooters are this festival's: named, and
         // taken when the person says so.

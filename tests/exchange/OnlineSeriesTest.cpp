@@ -43,7 +43,8 @@ QStringList pointsOf(const QStringList& rows)
 TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
 {
     const std::shared_ptr<db::Connection> lastYear = gConnection;
-    lastYear->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (22, 'Weber', 'Max', 2002, 7)"));
+    lastYear->execute(QStringLiteral(
+        "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (22, 'Weber', 'Max', 2002, 7)"));
     const auto thisYear = otherFestival(QStringLiteral("(22, 'Weber', 'Max', 2002, 7)"));
     const QString defaultFile = setup.shotFile;
     enum class File { GoesOn, NewUnderTheSamePath, NewUnderAnotherPath };
@@ -84,10 +85,10 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
         w->Timer1_Timer();
         const QString box = w->txtLog->toPlainText();
         const QString lastYearFile = shown(*lastYear);
-        const QString joined = QStringLiteral("Schütze Weber Max: 2 coup(s) de la série du A Feld lus pour ") + lastYearFile
-            + QStringLiteral(" y sont joints.");
-        const QString stays = QStringLiteral("Schütze Weber Max: 2 coup(s) de la série du A Feld lus pour ") + lastYearFile
-            + QStringLiteral(" n'en font pas partie et y restent.");
+        const QString joined = QStringLiteral("Schütze Weber Max: 2 coup(s) de la série du A Feld lus pour ")
+                               + lastYearFile + QStringLiteral(" y sont joints.");
+        const QString stays = QStringLiteral("Schütze Weber Max: 2 coup(s) de la série du A Feld lus pour ")
+                              + lastYearFile + QStringLiteral(" n'en font pas partie et y restent.");
         EXPECT_EQ(box.contains(joined), c.file == File::GoesOn) << box.toStdString();
         EXPECT_EQ(box.contains(stays), c.file != File::GoesOn) << box.toStdString();
         // Lines the join took in are no other festival's.
@@ -95,15 +96,18 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
         EXPECT_TRUE(results(22, 1).isEmpty());
         appendShots(bytesOf(shot.mid(first)));
         w->Timer1_Timer();
-        EXPECT_EQ(pointsOf(results(22, 1)), c.file == File::GoesOn ? (QStringList{"9", "9", "10", "10", "10", "10", "40"})
-                                                                   : (QStringList{"10", "10", "10", "10", "10", "10", "40"}));
+        EXPECT_EQ(pointsOf(results(22, 1)), c.file == File::GoesOn
+                                                ? (QStringList{"9", "9", "10", "10", "10", "10", "40"})
+                                                : (QStringList{"10", "10", "10", "10", "10", "10", "40"}));
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
-        EXPECT_EQ(logText(w->logPath()).count(stays), c.file == File::GoesOn ? 0 : 1) << logText(w->logPath()).toStdString();
+        EXPECT_EQ(logText(w->logPath()).count(stays), c.file == File::GoesOn ? 0 : 1)
+            << logText(w->logPath()).toStdString();
         EXPECT_EQ(rowsIn(*lastYear, 22), 0);
         // Last year's festival keeps its two shots unless they were joined.
-        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 2002 AND UebungID = 1"
-                                                                  " AND transferiert = 0")),
+        EXPECT_EQ(testenv::queryRows(
+                      onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 2002 AND UebungID = 1"
+                                                   " AND transferiert = 0")),
                   QStringList{c.file == File::GoesOn ? "0" : "2"});
     }
 }
@@ -116,13 +120,16 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
 TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
 {
     const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
-    const QString stays = QStringLiteral("Schütze Muster Hans: 4 coup(s) de la série du A Feld lus pour %1 n'en font pas partie et y restent.");
+    const QString stays = QStringLiteral(
+        "Schütze Muster Hans: 4 coup(s) de la série du A Feld lus pour %1 n'en font pas partie et y restent.");
     const auto checkTick = [&](frmOnline& w, const QString& part) {
         appendShots(bytesOf(hans.mid(4)));
         w.Timer1_Timer();
         EXPECT_TRUE(results(1, 1).isEmpty());
         EXPECT_TRUE(w.txtLog->toPlainText().contains(stays.arg(part))) << w.txtLog->toPlainText().toStdString();
-        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 1001 AND transferiert = 0")),
+        EXPECT_EQ(testenv::queryRows(
+                      onlinePath(),
+                      QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 1001 AND transferiert = 0")),
                   QStringList{"10"});
     };
     {
@@ -152,7 +159,8 @@ TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
         ASSERT_TRUE(QFile::remove(copyFile));
         auto again = load();
         startWith(*again, {ui::Answer::No, ui::Answer::Yes});
-        EXPECT_TRUE(ui.messageTexts().last().contains(QStringLiteral("- Muster Hans (code de bar 1001), A Feld: 6 ligne(s)")))
+        EXPECT_TRUE(
+            ui.messageTexts().last().contains(QStringLiteral("- Muster Hans (code de bar 1001), A Feld: 6 ligne(s)")))
             << ui.messageTexts().last().toStdString();
         again->Timer1_Timer();
         EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "36"}));
@@ -168,8 +176,9 @@ TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
             db::Connection older(olderFile());
             older.executeScript(QString::fromLatin1(kUnknownFestivalLayout));
             for (int i = 0; i < 4; ++i)
-                older.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, datenbank)"
-                                             " VALUES (1001, 9, 1, 80, 1, 1)"));
+                older.execute(
+                    QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, datenbank)"
+                                   " VALUES (1001, 9, 1, 80, 1, 1)"));
         }
         writeShots({});
         auto w = load();
@@ -187,7 +196,8 @@ TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
 TEST_F(OnlineWindowTest, ASeriesTakenAtStartIsWrittenAsItselfBesideOneInProgress)
 {
     const std::shared_ptr<db::Connection> real = gConnection;
-    real->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 7)"));
+    real->execute(QStringLiteral(
+        "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 7)"));
     const auto test = otherFestival();
     const QStringList second = series(1004, 2, std::vector<int>(6, 9));
     writeShots(series(1004, 2, std::vector<int>(6, 8)));
@@ -209,7 +219,9 @@ TEST_F(OnlineWindowTest, ASeriesTakenAtStartIsWrittenAsItselfBesideOneInProgress
     startWith(*w, {ui::Answer::No, ui::Answer::Yes});
     ASSERT_EQ(ui.messageTexts().size(), before + 2);
     EXPECT_EQ(ui.messageTexts().at(before + 1),
-              claimQuestion({shown(*test) + QStringLiteral(": Brunner Urs (code de bar 1004), B Kurz: 6 coup(s), tireur non trouvé là-bas")}));
+              claimQuestion(
+                  {shown(*test)
+                   + QStringLiteral(": Brunner Urs (code de bar 1004), B Kurz: 6 coup(s), tireur non trouvé là-bas")}));
     w->Timer1_Timer();
     EXPECT_EQ(pointsOf(results(4, 2)), QStringList(6, QStringLiteral("8")));
     appendShots(bytesOf(second.mid(2)));
@@ -219,7 +231,9 @@ TEST_F(OnlineWindowTest, ASeriesTakenAtStartIsWrittenAsItselfBesideOneInProgress
     EXPECT_TRUE(w->close());
     const QString log = logText(w->logPath());
     EXPECT_FALSE(log.contains(QStringLiteral("coups pour"))) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("Schütze Brunner Urs: a déjà des résultats dans B Kurz, la série n'est pas transférée!")), 1)
+    EXPECT_EQ(log.count(QStringLiteral(
+                  "Schütze Brunner Urs: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
+              1)
         << log.toStdString();
     EXPECT_EQ(rowsIn(*test, 4), 0);
 }
@@ -243,16 +257,19 @@ TEST_F(OnlineWindowTest, WhatAFestivalWhoseFileIsGoneKeepsIsNamedAndTakenOnYes)
     gone.reset();
     ASSERT_TRUE(QFile::remove(file));
 
-    const QString asked = QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
-                                         " aucune autre base de données ne les lit:\r\n")
-        + gonePath
-        + QStringLiteral(": 16 ligne(s)\r\n"
-                         "- Muster Hans (code de bar 1001), A Feld: 10 ligne(s)\r\n"
-                         "- Meier Anna (code de bar 1002), B Kurz: 6 ligne(s)\r\n"
-                         "Les transférer dans ")
-        + shown(*festival) + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
-    const QString withheld = QDir::toNativeSeparators(setup.shotFile)
-        + QStringLiteral(": 16 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!");
+    const QString asked
+        = QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
+                         " aucune autre base de données ne les lit:\r\n")
+          + gonePath
+          + QStringLiteral(": 16 ligne(s)\r\n"
+                           "- Muster Hans (code de bar 1001), A Feld: 10 ligne(s)\r\n"
+                           "- Meier Anna (code de bar 1002), B Kurz: 6 ligne(s)\r\n"
+                           "Les transférer dans ")
+          + shown(*festival)
+          + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
+    const QString withheld
+        = QDir::toNativeSeparators(setup.shotFile)
+          + QStringLiteral(": 16 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!");
     auto w = load();
     for (const ui::Answer take : {ui::Answer::No, ui::Answer::Yes}) {
         SCOPED_TRACE(take == ui::Answer::Yes ? "Oui" : "Non");
@@ -291,7 +308,9 @@ TEST_F(OnlineTest, ASecondSeriesWithTheScoresOfTheFirstIsNamed)
     tick();
     EXPECT_EQ(results(1, 2).size(), 6);
     EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 6);
-    EXPECT_EQ(logText().count(QStringLiteral("Schütze Muster Hans: a déjà des résultats dans B Kurz, la série n'est pas transférée!")), 1)
+    EXPECT_EQ(logText().count(QStringLiteral(
+                  "Schütze Muster Hans: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
+              1)
         << logText().toStdString();
 }
 
@@ -314,7 +333,8 @@ TEST_F(OnlineWindowTest, AStartNumberReadsAsANumberEverywhere)
         db::Connection parameters(onlinePath());
         const qint64 numberA = online::databaseNumber(parameters, *festivalA);
         for (const QString& line : hans)
-            parameters.execute(QStringLiteral("INSERT INTO altgelesen (datenbank, barcodeID, stichID, zeile, fingerabdruck) VALUES (?, '01001', '1', ?, ?)"),
+            parameters.execute(QStringLiteral("INSERT INTO altgelesen (datenbank, barcodeID, stichID, zeile, "
+                                              "fingerabdruck) VALUES (?, '01001', '1', ?, ?)"),
                                {numberA, line, online::lineFingerprint(line.toLatin1())});
     }
     {
@@ -328,11 +348,13 @@ TEST_F(OnlineWindowTest, AStartNumberReadsAsANumberEverywhere)
     oneTick({ui::Answer::Yes, ui::Answer::No}, [&](frmOnline& w) {
         ASSERT_EQ(ui.messageTexts().size(), before + 2);
         EXPECT_EQ(ui.messageTexts().at(before + 1),
-                  claimQuestion({shown(*festivalA)
-                                 + QStringLiteral(": Muster Hans (code de bar 1001), A Feld: 10 ligne(s) lue(s) par une version"
-                                                  " antérieure pour ce fichier-là, peut-être déjà transférée(s) là-bas")}));
+                  claimQuestion(
+                      {shown(*festivalA)
+                       + QStringLiteral(": Muster Hans (code de bar 1001), A Feld: 10 ligne(s) lue(s) par une version"
+                                        " antérieure pour ce fichier-là, peut-être déjà transférée(s) là-bas")}));
         EXPECT_TRUE(results(1, 1).isEmpty());
-        EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("10 ligne(s) lue(s) pour une autre base de données")))
+        EXPECT_TRUE(
+            w.txtLog->toPlainText().contains(QStringLiteral("10 ligne(s) lue(s) pour une autre base de données")))
             << w.txtLog->toPlainText().toStdString();
     });
 }
