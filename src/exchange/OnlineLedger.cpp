@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -110,33 +111,32 @@ std::pair<qint64, qint64> firstLineOf(const Ledger::Pile& p)
     return {s.stelle.isNull() ? std::numeric_limits<qint64>::max() : s.stelle.toInt(), s.id};
 }
 
-std::vector<Ledger::Pile> pilesOf(const std::vector<db::Row>& rows, qint64 part)
+// Rows (start number, code, series, exercise, id, points, secondary, fingerprint, place, chain, file)
+// by series, in the order their series first come; of each series the exercise that holds the most of
+// its shots gives its lines.
+std::vector<Ledger::Pile> pilesOf(std::vector<db::Row> rows, qint64 part)
 {
-    // Rows by series, each series by exercise; the exercise that holds the most gives its lines.
     std::vector<Ledger::Pile> out;
-    std::map<qint64, std::vector<Ledger::Shot>> byExercise;
-    const auto flush = [&] {
-        if (byExercise.empty())
-            return;
-        auto most = byExercise.begin();
-        for (auto it = byExercise.begin(); it != byExercise.end(); ++it)
-            if (it->second.size() > most->second.size())
-                most = it;
-        out.back().shots = std::move(most->second);
-        byExercise.clear();
-    };
-    for (const db::Row& r : rows) {
-        const QString barcode = r.at(0).toString();
-        const qint64 stich = r.at(1).toInt();
-        const db::Value& serie = r.at(2);
-        if (out.empty() || out.back().barcode != barcode || out.back().stich != stich
-            || !db::sameStoredValue(out.back().serie, serie)) {
-            flush();
-            out.push_back({part, barcode, stich, serie, {}});
+    std::vector<std::map<qint64, std::vector<Ledger::Shot>>> byExercise;
+    std::map<std::tuple<QString, qint64, bool, qint64>, size_t> index;
+    for (db::Row& r : rows) {
+        std::vector<db::Value>& v = r.values();
+        const auto key = std::tuple(v[0].toString(), v[1].toInt(), v[2].isNull(), v[2].toInt());
+        const auto [it, fresh] = index.try_emplace(key, out.size());
+        if (fresh) {
+            out.push_back({part, std::get<0>(key), std::get<1>(key), v[2], {}});
+            byExercise.emplace_back();
         }
-        byExercise[r.at(3).toInt()].push_back({r.at(4).toInt(), r.at(5), r.at(6), r.at(7), r.at(8), r.at(9), r.at(10)});
+        byExercise[it->second][v[3].toInt()].push_back({v[4].toInt(), std::move(v[5]), std::move(v[6]), std::move(v[7]),
+                                                        std::move(v[8]), std::move(v[9]), std::move(v[10])});
     }
-    flush();
+    for (size_t i = 0; i < out.size(); ++i) {
+        auto most = byExercise[i].begin();
+        for (auto e = byExercise[i].begin(); e != byExercise[i].end(); ++e)
+            if (e->second.size() > most->second.size())
+                most = e;
+        out[i].shots = std::move(most->second);
+    }
     return out;
 }
 
@@ -171,7 +171,7 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     std::set<qint64> prints;
     for (size_t i = from; i < lines.size(); ++i)
         if (out[i - from].part == 0)
-            prints.insert(lines[i].print);
+            prints.insert(file.print(i));
     if (prints.empty())
         return out;
     std::vector<db::Row> byContent = m_db.query(keptOfContentWithoutFile(), {jsonList(prints)});
@@ -244,14 +244,14 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
                 s.push_back({part, c.lines(), c.group});
     }
     for (size_t i = 0; i < from; ++i)
-        if (shares.count(lines[i].print) && !placedBefore.count(i))
-            ++seen[lines[i].print];
+        if (!placedBefore.count(i) && shares.count(file.print(i)))
+            ++seen[file.print(i)];
     for (size_t i = from; i < lines.size(); ++i) {
         Owned& o = out[i - from];
-        const auto s = o.part == 0 ? shares.find(lines[i].print) : shares.end();
+        const auto s = o.part == 0 ? shares.find(file.print(i)) : shares.end();
         if (s == shares.end())
             continue;
-        qint64 n = seen[lines[i].print]++;
+        qint64 n = seen[file.print(i)]++;
         for (const Share& share : s->second) {
             if (n < share.lines) {
                 o = {share.part, share.group};
@@ -301,7 +301,7 @@ std::vector<Ledger::Pile> Ledger::seriesOf(qint64 part, qint64 exercise, qint64 
         m_db.query(QStringLiteral(
                        "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
                        " FROM online WHERE datenbank = ? AND UebungID = ? AND stichID = ? AND transferiert = 0"
-                       " ORDER BY barcodeID, serie, id"),
+                       " ORDER BY barcodeID, id"),
                    {part, exercise, stich}),
         part);
     std::stable_sort(out.begin(), out.end(), [](const Pile& a, const Pile& b) {

@@ -5,6 +5,7 @@
 #include "platform/shell/TextFile.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -18,10 +19,22 @@ namespace {
 constexpr quint64 kFnvBasis = 14695981039346656037ULL;
 constexpr quint64 kFnvPrime = 1099511628211ULL;
 
-quint64 chainAfter(quint64 chain, qint64 print, qint64 length)
+// The chain over one line more: its bytes, line end included, eight at a time (a tick goes over every
+// line of the file, so this must be cheap; the fingerprint a line is stored under is worked out only
+// for the lines that need it).
+quint64 chainAfter(quint64 chain, const char* bytes, qint64 length)
 {
-    chain = (chain ^ quint64(print)) * kFnvPrime;
-    return (chain ^ quint64(length)) * kFnvPrime;
+    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
+    quint64 h = chain;
+    qint64 n = length;
+    for (; n >= 8; n -= 8, bytes += 8) {
+        h = (h ^ qFromLittleEndian<quint64>(bytes)) * kMix;
+        h ^= h >> 29;
+    }
+    unsigned char tail[8] = {};
+    std::memcpy(tail, bytes, size_t(n));
+    h = (h ^ qFromLittleEndian<quint64>(tail) ^ (quint64(length) << 48)) * kMix;
+    return h ^ (h >> 32);
 }
 
 } // namespace
@@ -63,12 +76,8 @@ ShotFile ShotFile::of(QByteArray bytes, const QString& path)
         if (!nl)
             break;
         const qsizetype end = static_cast<const char*>(nl) - data + 1;
-        qsizetype textEnd = end - 1;
-        if (textEnd > from && data[textEnd - 1] == '\r')
-            --textEnd;
-        const qint64 print = lineFingerprint(QByteArrayView(data + from, textEnd - from));
-        chain = chainAfter(chain, print, end - from);
-        f.m_lines.push_back({from, end, print, qint64(chain)});
+        chain = chainAfter(chain, data + from, end - from);
+        f.m_lines.push_back({from, end, qint64(chain)});
         from = end;
     }
     return f;
@@ -111,6 +120,19 @@ bool ShotFile::beginsWith(qint64 length, qint64 chain) const
 qint64 ShotFile::chainBefore(size_t i) const
 {
     return i == 0 ? qint64(kFnvBasis) : m_lines[i - 1].chain;
+}
+
+qint64 ShotFile::print(size_t i) const
+{
+    if (m_printed.size() != m_lines.size()) {
+        m_printed.assign(m_lines.size(), false);
+        m_prints.assign(m_lines.size(), 0);
+    }
+    if (!m_printed[i]) {
+        m_prints[i] = lineFingerprint(raw(i));
+        m_printed[i] = true;
+    }
+    return m_prints[i];
 }
 
 QByteArrayView ShotFile::raw(size_t i) const

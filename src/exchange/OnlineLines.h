@@ -14,7 +14,7 @@ class Value;
 
 // The scoring system's shot-data file as the online interface reads it: its complete lines, each with
 // the evidence that tells it from every other line (its place in the file, its fingerprint, and a
-// chain over every line up to it, which changes when anything before it changes).
+// chain over the bytes of every line up to it, which changes when anything before it changes).
 namespace online {
 
 // The fingerprint of a line's text (64-bit FNV-1a, without its line end): the same on every station
@@ -24,8 +24,7 @@ qint64 lineFingerprint(QByteArrayView text);
 struct FileLine {
     qint64 place = 0; // byte offset of its first byte
     qint64 end = 0;   // byte offset after its line end
-    qint64 print = 0; // lineFingerprint of its text
-    qint64 chain = 0; // over the fingerprints and lengths of every line up to and with it
+    qint64 chain = 0; // over the bytes of every line up to and with it
 };
 
 class ShotFile {
@@ -51,6 +50,8 @@ public:
     bool beginsWith(qint64 length, qint64 chain) const;
     // The chain over the lines before line i (i may be size()).
     qint64 chainBefore(size_t i) const;
+    // The lineFingerprint of line i, worked out when first asked for.
+    qint64 print(size_t i) const;
     QByteArrayView raw(size_t i) const; // without its line end
     QString text(size_t i) const;       // windows-1252 decoded
     QByteArrayView bytesBefore(qint64 place) const;
@@ -59,6 +60,8 @@ private:
     QString m_path;
     QByteArray m_bytes;
     std::vector<FileLine> m_lines;
+    mutable std::vector<qint64> m_prints;
+    mutable std::vector<bool> m_printed;
 };
 
 // A start number as the parameter database keeps it, a number: "01001" and "1001.0" read 1001. Text

@@ -465,8 +465,8 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
                      .arg(owners[i].part)
                      .arg(owners[i].group)
                      .arg(startNumber(shotField(text, columns.startnr)), code),
-                 code, text, line.print, datei, line.place, line.chain);
-        prints[owners[i].part] << QString::number(line.print);
+                 code, text, file.print(i), datei, line.place, line.chain);
+        prints[owners[i].part] << QString::number(file.print(i));
     }
     // The part keeps them no more, nor what waited for them.
     for (const auto& [part, list] : prints) {

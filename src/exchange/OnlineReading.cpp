@@ -131,7 +131,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             continue;
         }
         const QString line = file.text(i);
-        switch (take(line, lines[i].print, datei, lines[i].place, lines[i].chain, db::Value())) {
+        switch (take(line, file.print(i), datei, lines[i].place, lines[i].chain, db::Value())) {
         case Taken::Stored:
             host.events();
             break;
@@ -144,7 +144,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         case Taken::UnknownCode: {
             const QString code = shotField(line, c.practice);
             ++report.unknownCodes[code];
-            keepUnread.execute({code, line, lines[i].print, datei, lines[i].place, lines[i].chain, number});
+            keepUnread.execute({code, line, file.print(i), datei, lines[i].place, lines[i].chain, number});
             break;
         }
         }

@@ -118,7 +118,7 @@ void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, co
             if (l.place < from || l.end > to)
                 continue;
             const QString text = file.text(i);
-            line.execute({r.at(1), startNumber(shotField(text, columns.startnr)), shotField(text, columns.practice), text, l.print,
+            line.execute({r.at(1), startNumber(shotField(text, columns.startnr)), shotField(text, columns.practice), text, file.print(i),
                           datei, l.place, l.chain});
         }
         onlineDb.execute(QStringLiteral("DELETE FROM gelesen WHERE id = ?"), {r.at(0)});
