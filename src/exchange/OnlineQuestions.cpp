@@ -148,6 +148,7 @@ std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main,
         return !it->second;
     };
     Ledger ledger(onlineDb);
+    std::map<qint64, std::vector<Ledger::Pile>> waiting;
     for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT w.datenbank, d.pfad, w.barcodeID, w.stichID, w.grund"
                                                           " FROM wartend w INNER JOIN datenbanken d ON d.id = w.datenbank"
                                                           " WHERE w.datenbank <> ? ORDER BY w.datenbank, w.barcodeID, w.stichID"),
@@ -161,7 +162,10 @@ std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main,
         // Its complete series; one it has begun since is no part of them.
         int length = 0;
         rowsOfCode(rows, QString::number(c->stich), length);
-        for (const Ledger::Pile& p : ledger.piles(c->part))
+        auto [there, fresh] = waiting.try_emplace(c->part);
+        if (fresh)
+            there->second = ledger.piles(c->part);
+        for (const Ledger::Pile& p : there->second)
             if (p.barcode == barcode && p.stich == c->stich && int(p.shots.size()) >= length)
                 c->shots += int(p.shots.size());
     }

@@ -89,7 +89,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
                                                       " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
-    const auto take = [&](const QString& line, qint64 print, const db::Value& file, const db::Value& stelle, const db::Value& kette,
+    const auto take = [&](const QString& line, qint64 print, const db::Value& fileId, const db::Value& stelle, const db::Value& kette,
                           const db::Value& serie) {
         const LineShot s = readShotLine(line, c);
         if (s.kind == LineShot::Dropped)
@@ -101,7 +101,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             if (row.code != s.practice)
                 continue;
             matched = true;
-            insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, file, stelle, kette, serie,
+            insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, fileId, stelle, kette, serie,
                             number});
             ++result.shotsStored;
         }

@@ -1,8 +1,8 @@
 -- The online interface's parameter database: the shots received from the scoring system and where
 -- reading its shot-data file resumes. Every shot and kept line carries its line's own evidence:
 -- zeile (or fingerabdruck), a fingerprint of the line's text; datei, the shot-data file it was read
--- from (a row of dateien); stelle, the byte offset of the line in it; kette, a chain over the
--- fingerprints and lengths of every line of that file up to it. A line kept with its place is that
+-- from (a row of dateien); stelle, the byte offset of the line in it; kette, a chain over the bytes
+-- of every line of that file up to and with it. A line kept with its place is that
 -- very line while the file holds it there with everything before it unchanged; one without (or from
 -- a file since replaced) is known by its content. So a file read again from its first line does not
 -- bring a shot a second time, a line kept for one database is not read for another, and a series
