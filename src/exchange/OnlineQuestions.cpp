@@ -283,23 +283,20 @@ void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow
                     complete.push_back(std::move(p));
             ledger.takeOver(number, rows, complete);
         }
+        // The lines it kept for a code its map did not hold, and those an earlier version read for it.
         const QString series = QStringLiteral("%1 %2 %3").arg(c.part).arg(c.barcode).arg(c.stich);
-        for (qint64 id : c.lines)
-            if (const std::optional<db::Row> r = onlineDb.queryOne(
-                    QStringLiteral(
-                        "SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM ungelesen WHERE id = ?"),
-                    {id})) {
-                kept.add(QStringLiteral("u ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4), r->at(5));
-                onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {id});
-            }
-        for (qint64 id : c.earlier)
-            if (const std::optional<db::Row> r = onlineDb.queryOne(
-                    QStringLiteral(
-                        "SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM altgelesen WHERE id = ?"),
-                    {id})) {
-                kept.add(QStringLiteral("a ") + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4), r->at(5));
-                onlineDb.execute(QStringLiteral("DELETE FROM altgelesen WHERE id = ?"), {id});
-            }
+        for (const auto& [table, ids] :
+             {std::pair(QStringLiteral("ungelesen"), &c.lines), std::pair(QStringLiteral("altgelesen"), &c.earlier)})
+            for (qint64 id : *ids)
+                if (const std::optional<db::Row> r = onlineDb.queryOne(
+                        QStringLiteral(
+                            "SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM %1 WHERE id = ?")
+                            .arg(table),
+                        {id})) {
+                    kept.add(table + QLatin1Char(' ') + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4),
+                             r->at(5));
+                    onlineDb.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
+                }
     }
     t.commit();
 }
