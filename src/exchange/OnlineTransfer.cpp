@@ -198,6 +198,7 @@ private:
         const std::vector<OnlinePassage> passages = passagesOf(m_main, row.uebungID);
         const bool wholePoints = keepsWholePoints(passages);
         m_admitted.clear();
+        m_writtenNow.clear();
         for (const auto& [id, description] : entry::admittedWeapons(m_main, row.uebungID))
             m_admitted.insert(id);
         int length = 0;
@@ -294,7 +295,7 @@ private:
             // another series it took are that series'.
             const auto same = [](const RowToWrite& a, const RowToWrite& b) { return a.subID == b.subID && a.punkte == b.punkte; };
             if (outcome == SeriesOutcome::Rows && std::equal(his.begin(), his.end(), rows.begin(), rows.end(), same)
-                && !Ledger(m_online).tookAnother(m_number, row.uebungID, series)) {
+                && !m_writtenNow.count(barcode) && !Ledger(m_online).tookAnother(m_number, row.uebungID, series)) {
                 m_handled = true;
                 return;
             }
@@ -331,6 +332,7 @@ private:
                            .arg(shooter->namen, shooter->vorname, row.description));
             break;
         case SeriesOutcome::Rows:
+            m_writtenNow.insert(barcode);
             write(row, *shooter, rows, lowShot(shots, row.basDu, row.basAu),
                   entry::savedFigureFlag(false, m_figureComputed, sheetLinesOf(rows, passages), m_figures, m_fieldShooting,
                                          m_description));
@@ -408,6 +410,7 @@ private:
     bool m_shootersRead = false;
     bool m_handled = false;
     std::set<qint64> m_admitted; // the weapons the exercise in hand admits
+    std::set<QString> m_writtenNow; // the start numbers whose series this tick wrote into it
     evaluation::AwardWishes m_defaults;
     bool m_defaultsRead = false;
     // The exercise in hand: whether its flag is computed, its figure values, its description.

@@ -192,50 +192,74 @@ TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
 
 // Brunner's series waits in a test file armed by mistake (no such shooter there); in the real festival
 // he has begun a new series of that passage. Taken at Start, the waiting series is written as itself,
-// and the series in progress stays in progress; complete, it waits as any second series of his does.
+// and the series in progress stays in progress; complete, it waits as any second series of his does,
+// also where its scores equal the first's and both are complete in one tick.
 TEST_F(OnlineWindowTest, ASeriesTakenAtStartIsWrittenAsItselfBesideOneInProgress)
 {
     const std::shared_ptr<db::Connection> real = gConnection;
     real->execute(QStringLiteral(
         "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 7)"));
     const auto test = otherFestival();
-    const QStringList second = series(1004, 2, std::vector<int>(6, 9));
-    writeShots(series(1004, 2, std::vector<int>(6, 8)));
-    gConnection = test;
-    oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
-        EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("Tireur avec un code de bar 1004 non trouvé!")));
-    });
+    const struct {
+        const char* name;
+        QStringList second; // his new series
+        bool oneTick;       // complete by the tick that writes the series taken
+    } cases[] = {{"other scores, complete later", series(1004, 2, std::vector<int>(6, 9)), false},
+                 {"equal scores, complete in the same tick",
+                  series(1004, 2, std::vector<int>(6, 8), std::vector<int>(6, 70)), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(onlinePath());
+        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
+            QFile::remove(folder + QLatin1Char('/') + log);
+        real->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots(series(1004, 2, std::vector<int>(6, 8)));
+        gConnection = test;
+        oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
+            EXPECT_TRUE(
+                w.txtLog->toPlainText().contains(QStringLiteral("Tireur avec un code de bar 1004 non trouvé!")));
+        });
 
-    gConnection = real;
-    appendShots(bytesOf(second.mid(0, 2)));
-    auto w = load();
-    // Anew; the waiting series not taken; told what waits in the test file.
-    startWith(*w, {ui::Answer::Yes, ui::Answer::No, ui::Answer::OK});
-    w->Timer1_Timer();
-    EXPECT_TRUE(results(4, 2).isEmpty());
-    w->mnuStop_Click();
-    // Go on; taken.
-    const int before = int(ui.messageTexts().size());
-    startWith(*w, {ui::Answer::No, ui::Answer::Yes});
-    ASSERT_EQ(ui.messageTexts().size(), before + 2);
-    EXPECT_EQ(ui.messageTexts().at(before + 1),
-              claimQuestion(
-                  {shown(*test)
-                   + QStringLiteral(": Brunner Urs (code de bar 1004), B Kurz: 6 coup(s), tireur non trouvé là-bas")}));
-    w->Timer1_Timer();
-    EXPECT_EQ(pointsOf(results(4, 2)), QStringList(6, QStringLiteral("8")));
-    appendShots(bytesOf(second.mid(2)));
-    w->Timer1_Timer();
-    EXPECT_EQ(pointsOf(results(4, 2)), QStringList(6, QStringLiteral("8")));
-    w->mnuStop_Click();
-    EXPECT_TRUE(w->close());
-    const QString log = logText(w->logPath());
-    EXPECT_FALSE(log.contains(QStringLiteral("coups pour"))) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral(
-                  "Schütze Brunner Urs: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
-              1)
-        << log.toStdString();
-    EXPECT_EQ(rowsIn(*test, 4), 0);
+        gConnection = real;
+        appendShots(bytesOf(c.second.mid(0, 2)));
+        auto w = load();
+        // Anew; the waiting series not taken; told what waits in the test file.
+        startWith(*w, {ui::Answer::Yes, ui::Answer::No, ui::Answer::OK});
+        w->Timer1_Timer();
+        EXPECT_TRUE(results(4, 2).isEmpty());
+        w->mnuStop_Click();
+        // Go on; taken.
+        const int before = int(ui.messageTexts().size());
+        startWith(*w, {ui::Answer::No, ui::Answer::Yes});
+        ASSERT_EQ(ui.messageTexts().size(), before + 2);
+        EXPECT_EQ(
+            ui.messageTexts().at(before + 1),
+            claimQuestion(
+                {shown(*test)
+                 + QStringLiteral(": Brunner Urs (code de bar 1004), B Kurz: 6 coup(s), tireur non trouvé là-bas")}));
+        if (c.oneTick)
+            appendShots(bytesOf(c.second.mid(2)));
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(4, 2)), QStringList(6, QStringLiteral("8")));
+        if (!c.oneTick) {
+            appendShots(bytesOf(c.second.mid(2)));
+            w->Timer1_Timer();
+        }
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(4, 2)), QStringList(6, QStringLiteral("8")));
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 1004"
+                                                                  " AND transferiert = 0")),
+                  QStringList{"6"});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        EXPECT_FALSE(log.contains(QStringLiteral("coups pour"))) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral(
+                      "Schütze Brunner Urs: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
+                  1)
+            << log.toStdString();
+        EXPECT_EQ(rowsIn(*test, 4), 0);
+    }
 }
 
 // A festival whose file is deleted for good keeps what it read from every other festival on the same
