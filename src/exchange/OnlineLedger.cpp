@@ -153,7 +153,22 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     std::vector<qint64> inFile;
     std::vector<qint64> elsewhere;
     for (const db::Row& r : m_db.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
-        (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()) ? inFile : elsewhere).push_back(r.at(0).toInt());
+        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()))
+            inFile.push_back(r.at(0).toInt());
+        else if (db::exists(
+                     m_db,
+                     QStringLiteral(
+                         "SELECT 1 FROM online WHERE datei = ?1 UNION ALL SELECT 1 FROM ungelesen WHERE datei = ?1"
+                         " UNION ALL SELECT 1 FROM altgelesen WHERE datei = ?1"),
+                     {r.at(0)}))
+            elsewhere.push_back(r.at(0).toInt());
+    // Lines known by their content alone, or none.
+    const bool byContentToo
+        = !elsewhere.empty()
+          || db::exists(
+              m_db, QStringLiteral(
+                        "SELECT 1 FROM online WHERE datei IS NULL UNION ALL SELECT 1 FROM ungelesen WHERE datei IS NULL"
+                        " UNION ALL SELECT 1 FROM altgelesen WHERE datei IS NULL UNION ALL SELECT 1 FROM geschrieben"));
     // A line kept by its place: the open part's own reading first, then another part's.
     const auto place = [&](const Kept& k, size_t i) {
         Owned& o = out[i - from];
@@ -168,6 +183,8 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
             if (const std::optional<size_t> i = file.holding(k.place, k.chain); i && *i >= from)
                 place(k, *i);
         }
+    if (!byContentToo)
+        return out;
     std::set<qint64> prints;
     for (size_t i = from; i < lines.size(); ++i)
         if (out[i - from].part == 0)
