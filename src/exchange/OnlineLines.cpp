@@ -6,7 +6,8 @@
 
 #include <QFile>
 #include <QtEndian>
-#include <QRegularExpression>
+#include <QStringTokenizer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,14 @@ QByteArrayView ShotFile::bytesBefore(qint64 place) const
 
 QString startNumber(const QString& text)
 {
+    // Plain digits, as nearly every line has them: the number without its leading zeros.
+    if (!text.isEmpty() && text.size() <= 18
+        && std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+        qsizetype zeros = 0;
+        while (zeros < text.size() - 1 && text[zeros] == u'0')
+            ++zeros;
+        return zeros == 0 ? text : text.mid(zeros);
+    }
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
@@ -165,10 +174,20 @@ QString startNumber(const QString& text)
     return QString::number(v, 'g', 15);
 }
 
-bool isShotNumber(const QString& text)
+bool isShotNumber(QStringView text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    return re.match(text).hasMatch();
+    // Digits with at most one "." among them, and a digit at least.
+    bool digit = false;
+    bool point = false;
+    for (const QChar ch : text) {
+        if (ch >= u'0' && ch <= u'9')
+            digit = true;
+        else if (ch == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
 }
 
 QString shotField(const QString& line, int n)
@@ -179,20 +198,25 @@ QString shotField(const QString& line, int n)
 
 LineShot readShotLine(const QString& line, const ColumnMap& c)
 {
+    // The line's fields split once; a field the line does not have reads ";", as shotField reads it.
+    QVarLengthArray<QStringView, 32> fields;
+    for (const QStringView f : QStringTokenizer(line, u';'))
+        fields.push_back(f);
+    const auto field = [&](int n) { return n >= 1 && n <= fields.size() ? fields[n - 1] : QStringView(u";"); };
     LineShot s;
-    if (shotField(line, c.matchshot) == QLatin1String("0") || shotField(line, c.insdel) == QLatin1String("2")
-        || shotField(line, c.logtype) == QLatin1String("12"))
+    if (field(c.matchshot) == u"0" || field(c.insdel) == u"2" || field(c.logtype) == u"12")
         return s;
-    s.practice = shotField(line, c.practice);
-    const QString startnr = shotField(line, c.startnr);
-    const QString primary = shotField(line, c.primary);
-    const QString secondary = shotField(line, c.secondary);
-    if (!isShotNumber(startnr) || !isShotNumber(primary) || !isShotNumber(secondary) || !isShotNumber(s.practice)) {
+    const QStringView practice = field(c.practice);
+    const QStringView startnr = field(c.startnr);
+    const QStringView primary = field(c.primary);
+    const QStringView secondary = field(c.secondary);
+    s.practice = practice.toString();
+    if (!isShotNumber(startnr) || !isShotNumber(primary) || !isShotNumber(secondary) || !isShotNumber(practice)) {
         s.kind = LineShot::NoShotData;
         return s;
     }
     s.kind = LineShot::Shot;
-    s.startnr = startNumber(startnr);
+    s.startnr = startNumber(startnr.toString());
     s.primary = primary.toDouble();
     s.secondary = secondary.toDouble();
     return s;

@@ -69,7 +69,7 @@ private:
 QString startNumber(const QString& text);
 
 // A shot-data value as it may go into the database: digits with "." as the decimal point.
-bool isShotNumber(const QString& text);
+bool isShotNumber(QStringView text);
 // The n-th field of a line (a missing one reads ";").
 QString shotField(const QString& line, int n);
 

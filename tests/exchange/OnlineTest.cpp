@@ -8,6 +8,7 @@
 #include "entry/frmMStandblatt.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/OnlineImport.h"
+#include "exchange/OnlineLines.h"
 #include "exchange/frmOnline.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/ViewItems.h"
@@ -380,6 +381,55 @@ TEST(OnlineStartRules, LinesInTheirOrder)
     }
 }
 
+
+// A line's fields as the reading takes them: by the column map, a field the line does not have reads
+// ";", and only digits with one "." at most make a number.
+TEST(OnlineLines, ALineIsReadFieldByFieldAsTheColumnMapNamesThem)
+{
+    using K = online::LineShot::Kind;
+    const online::ColumnMap columns;
+    const struct {
+        QString line;
+        K kind;
+        QString startnr;
+        QString practice;
+        double primary;
+        double secondary;
+    } cases[] = {
+        {shotLine("1001", "10.4", "80", "2"), K::Shot, "1001", "2", 10.4, 80},
+        {shotLine("01001", "9", "80", "2"), K::Shot, "1001", "2", 9, 80},
+        {shotLine("0", "9", "80", "2"), K::Shot, "0", "2", 9, 80},
+        {shotLine("0000", "9", "80", "2"), K::Shot, "0", "2", 9, 80},
+        {shotLine("1001.0", "9", "80", "2"), K::Shot, "1001", "2", 9, 80},
+        {shotLine("12345678901234567", "9", "80", "2"), K::Shot, "12345678901234567", "2", 9, 80},
+        {shotLine("1001", ".5", "80.", "2"), K::Shot, "1001", "2", 0.5, 80},
+        {shotLine("1001", ".", "80", "2"), K::NoShotData, "", "2", 0, 0},
+        {shotLine("1001", "1.2.3", "80", "2"), K::NoShotData, "", "2", 0, 0},
+        {shotLine("1001", "-9", "80", "2"), K::NoShotData, "", "2", 0, 0},
+        {shotLine("1001", "9", "", "2"), K::NoShotData, "", "2", 0, 0},
+        {shotLine("\u0661\u0660", "9", "80", "2"), K::NoShotData, "", "2", 0, 0}, // other digits than 0 to 9
+        {shotLine("1001", "9", "80", "2", "0"), K::Dropped, "", "", 0, 0},
+        {shotLine("1001", "9", "80", "2", "1", "2"), K::Dropped, "", "", 0, 0},
+        {shotLine("1001", "9", "80", "2", "1", "0", "12"), K::Dropped, "", "", 0, 0},
+        {QStringLiteral("1001;9;1;;80"), K::NoShotData, "", ";", 0, 0}, // no field 28
+        {QStringLiteral("1001;9"), K::NoShotData, "", ";", 0, 0},
+        {QStringLiteral("1001;9;0"), K::Dropped, "", "", 0, 0},
+        {shotLine("1001", "9", "80", "") + QStringLiteral(";"), K::NoShotData, "", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const online::LineShot s = online::readShotLine(c.line, columns);
+        EXPECT_EQ(s.kind, c.kind);
+        EXPECT_EQ(s.practice, c.practice);
+        if (c.kind == K::Shot) {
+            EXPECT_EQ(s.startnr, c.startnr);
+            EXPECT_DOUBLE_EQ(s.primary, c.primary);
+            EXPECT_DOUBLE_EQ(s.secondary, c.secondary);
+        }
+    }
+    EXPECT_EQ(online::startNumber(QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(online::startNumber(QString()), QString());
+}
 
 // The maps typed are the festival's: shown again at its next opening, whether the transfer was
 // started or not, and the tick files each series by them. Another festival keeps its own, and one
