@@ -111,24 +111,54 @@ std::pair<qint64, qint64> firstLineOf(const Ledger::Pile& p)
     return {s.stelle.isNull() ? std::numeric_limits<qint64>::max() : s.stelle.toInt(), s.id};
 }
 
-// Rows (start number, code, series, exercise, id, points, secondary, fingerprint, place, chain, file)
-// by series, in the order their series first come; of each series the exercise that holds the most of
-// its shots gives its lines.
-std::vector<Ledger::Pile> pilesOf(std::vector<db::Row> rows, qint64 part)
+// Whether two stored values are the same to the letter (a large start number is not read as a double).
+bool identical(const db::Value& a, const db::Value& b)
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case db::Value::Type::Int:
+        return a.toInt() == b.toInt();
+    case db::Value::Type::Double:
+        return a.toDouble() == b.toDouble();
+    case db::Value::Type::Null:
+    case db::Value::Type::Empty:
+        return true;
+    default:
+        return a.toString() == b.toString();
+    }
+}
+
+// The rows of a statement (start number, code, series, exercise, id, points, secondary, fingerprint,
+// place, chain, file) by series, in the order their series first come; of each series the exercise
+// that holds the most of its shots gives its lines. Rows come ordered by start number, so a series is
+// looked up only where a row's keys differ from the row before.
+std::vector<Ledger::Pile> pilesOf(db::Statement& st, qint64 part)
 {
     std::vector<Ledger::Pile> out;
     std::vector<std::map<qint64, std::vector<Ledger::Shot>>> byExercise;
     std::map<std::tuple<QString, qint64, bool, qint64>, size_t> index;
-    for (db::Row& r : rows) {
-        std::vector<db::Value>& v = r.values();
-        const auto key = std::tuple(v[0].toString(), v[1].toInt(), v[2].isNull(), v[2].toInt());
-        const auto [it, fresh] = index.try_emplace(key, out.size());
-        if (fresh) {
-            out.push_back({part, std::get<0>(key), std::get<1>(key), v[2], {}});
-            byExercise.emplace_back();
+    db::Value keys[4];
+    std::vector<Ledger::Shot>* shots = nullptr;
+    while (st.step()) {
+        bool same = shots != nullptr;
+        for (int i = 0; i < 4; ++i) {
+            db::Value v = st.column(i);
+            if (same && !identical(v, keys[i]))
+                same = false;
+            keys[i] = std::move(v);
         }
-        byExercise[it->second][v[3].toInt()].push_back({v[4].toInt(), std::move(v[5]), std::move(v[6]), std::move(v[7]),
-                                                        std::move(v[8]), std::move(v[9]), std::move(v[10])});
+        if (!same) {
+            const auto key = std::tuple(keys[0].toString(), keys[1].toInt(), keys[2].isNull(), keys[2].toInt());
+            const auto [it, fresh] = index.try_emplace(key, out.size());
+            if (fresh) {
+                out.push_back({part, std::get<0>(key), std::get<1>(key), keys[2], {}});
+                byExercise.emplace_back();
+            }
+            shots = &byExercise[it->second][keys[3].toInt()];
+        }
+        shots->push_back({st.column(4).toInt(), st.column(5), st.column(6), st.column(7), st.column(8), st.column(9),
+                          st.column(10)});
     }
     for (size_t i = 0; i < out.size(); ++i) {
         auto most = byExercise[i].begin();
@@ -303,24 +333,24 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
 
 std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state, bool keptApart)
 {
-    return pilesOf(
-        m_db.query(QStringLiteral(
-                       "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
+    db::Statement st(
+        m_db,
+        QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
                        " FROM online WHERE datenbank = ? AND transferiert = ? AND (? = 0 OR serie IS NOT NULL)"
-                       " ORDER BY barcodeID, stichID, serie, UebungID, id"),
-                   {part, state, keptApart}),
-        part);
+                       " ORDER BY barcodeID, stichID, serie, UebungID, id"));
+    st.bindAll({part, state, keptApart});
+    return pilesOf(st, part);
 }
 
 std::vector<Ledger::Pile> Ledger::seriesOf(qint64 part, qint64 exercise, qint64 stich)
 {
-    std::vector<Pile> out = pilesOf(
-        m_db.query(QStringLiteral(
-                       "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
+    db::Statement st(
+        m_db,
+        QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
                        " FROM online WHERE datenbank = ? AND UebungID = ? AND stichID = ? AND transferiert = 0"
-                       " ORDER BY barcodeID, id"),
-                   {part, exercise, stich}),
-        part);
+                       " ORDER BY barcodeID, id"));
+    st.bindAll({part, exercise, stich});
+    std::vector<Pile> out = pilesOf(st, part);
     std::stable_sort(out.begin(), out.end(), [](const Pile& a, const Pile& b) {
         return a.barcode != b.barcode ? a.barcode < b.barcode : firstLineOf(a) < firstLineOf(b);
     });
