@@ -1535,8 +1535,16 @@ void EvaluationRun::CreatePunkteRang(int uebungID)
     const auto stage = m_stageCounts.find(uebungID);
     const bool known = stage != m_stageCounts.end() && stage->second.shooterList == m_shooterList;
     const std::vector<CountedRow> recounted = count(uebungID, shooters, 0, false, known, nullptr);
-    const std::vector<CountedRow>& counted = known ? stage->second.rows : recounted;
-    if (known) {
+    const std::vector<CountedRow>& all = known ? stage->second.rows : recounted;
+    // A shot under a weapon the ranking cannot weigh breaks no tie either.
+    const bool unweighed
+        = std::any_of(all.begin(), all.end(), [this](const CountedRow& r) { return !categoryOf(r.gewehrID); });
+    std::vector<CountedRow> weighed;
+    if (unweighed)
+        std::copy_if(all.begin(), all.end(), std::back_inserter(weighed),
+                     [this](const CountedRow& r) { return categoryOf(r.gewehrID).has_value(); });
+    const std::vector<CountedRow>& counted = unweighed ? weighed : all;
+    if (known && !unweighed) {
         // The exercise stage wrote these very rows: copied over in their order.
         m_conn.execute(QStringLiteral("INSERT INTO punkte_rang (zufall, uebungID, subID, userID, gewehrID, punkte)"
                                       " SELECT zufall, uebungID, subID, userID, gewehrID, punkte FROM punkte_ausgewertet"

@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "evaluation/EvaluationRun.h"
+#include "evaluation/WeighedWeapons.h"
 #include "evaluation/groups/GroupResults.h"
 #include "platform/db/Functions.h"
 
@@ -286,7 +287,8 @@ const std::unordered_map<int, int>& TieBreakValues::lowShotsOf(int uebungID)
         m_mergedKnown = true;
     }
     std::unordered_map<int, int>& out = m_lowShots[uebungID];
-    // Of several distinct values the first in exercise and value order counts; empty ones none.
+    // Of several distinct values the first in exercise and value order counts; empty ones none, nor one
+    // under a weapon the ranking cannot weigh.
     // Read without grouping every row in the database when every value is a number.
     {
         struct Low {
@@ -299,7 +301,8 @@ const std::unordered_map<int, int>& TieBreakValues::lowShotsOf(int uebungID)
         const QString table =
             readOrder(m_conn, QStringLiteral("punkte"), QStringLiteral("uebungID = ? OR uebungID = ?"), exercises);
         db::Statement raw = m_conn.prepare(QStringLiteral("SELECT uebungID, userID, tiefschuss FROM ") + table
-                                           + QStringLiteral(" WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL"));
+                                           + QStringLiteral(" WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL AND ")
+                                           + weighedWeapon(QStringLiteral("gewehrID")));
         raw.bindAll(exercises);
         while (raw.step()) {
             const db::Statement::StoredColumn exercise = raw.stored(0);
@@ -324,9 +327,10 @@ const std::unordered_map<int, int>& TieBreakValues::lowShotsOf(int uebungID)
             return out;
         }
     }
-    db::Statement st = m_conn.prepare(QStringLiteral(
-        "SELECT userID, tiefschuss FROM punkte WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL"
-        " GROUP BY uebungID, userID, tiefschuss ORDER BY uebungID, userID, tiefschuss"));
+    db::Statement st = m_conn.prepare(
+        QStringLiteral("SELECT userID, tiefschuss FROM punkte WHERE (uebungID = ? OR uebungID = ?) AND tiefschuss IS NOT NULL AND ")
+        + weighedWeapon(QStringLiteral("gewehrID"))
+        + QStringLiteral(" GROUP BY uebungID, userID, tiefschuss ORDER BY uebungID, userID, tiefschuss"));
     st.bindAll({uebungID, m_merged.value_or(uebungID)});
     while (st.step())
         out.try_emplace(int(st.column(0).toInt()), CLng(st.column(1).toDouble()));

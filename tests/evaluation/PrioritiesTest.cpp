@@ -193,6 +193,28 @@ TEST_P(CriterionTest, FavouredShooterRanksFirstAndReversalTurnsItRound)
 INSTANTIATE_TEST_SUITE_P(Criteria, CriterionTest, ::testing::ValuesIn(criterionCases()),
                          [](const ::testing::TestParamInfo<CriterionCase>& info) { return info.param.name; });
 
+// A shot under a weapon the ranking cannot weigh (gone, or without a category) is no result, so it
+// breaks no tie: the shooter entered first keeps the tie as if the shot were not there.
+TEST_F(PriorityTest, AShotTheRankingCannotWeighBreaksNoTie)
+{
+    const int gone = insert(QStringLiteral("gewehr"), {{"description", "Ancien"}, {"kategorieID", 1}, {"faktor", 100}});
+    const int bare = insert(QStringLiteral("gewehr"), {{"description", "Sans catégorie"}, {"faktor", 100}});
+    const int second = shooter("Second", {});
+    const int first = shooter("Premier", {});
+    // Premier's best shot and lowest low shot under another weapon: they would rank him first.
+    shots(first, e1, p1a, gone, {10}, {{"tiefschuss", 50}});
+    shots(first, e1, p1a, bare, {10}, {{"tiefschuss", 50}});
+    conn->execute(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = ?"), {gone});
+    for (const QString& criterion : {QStringLiteral("Meilleur tir"), QStringLiteral("Moins bon meilleur coup de bas")}) {
+        SCOPED_TRACE(criterion.toStdString());
+        rule(criterion);
+        ASSERT_TRUE(run(ausw));
+        EXPECT_EQ(column("resultat", first).toDouble(), column("resultat", second).toDouble()) << "not a tie";
+        EXPECT_EQ(rang(second), 1);
+        EXPECT_EQ(rang(first), 2);
+    }
+}
+
 TEST_F(PriorityTest, TextsThatAreNoCriterionWriteNoKey)
 {
     const int a = shooter("Aebi", {});
