@@ -408,15 +408,7 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                             const std::vector<PassageRow>& rows)
 {
     Joined out;
-    // The series that may be the beginning of a series in progress here: the open part's own taken over
-    // at Start, and the other parts' (a complete series is one of its own).
-    std::vector<Pile> candidates = piles(open, 0, true);
-    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id FROM datenbanken WHERE id <> ? ORDER BY id"), {open}))
-        for (Pile& p : piles(r.at(0).toInt()))
-            candidates.push_back(std::move(p));
-    if (candidates.empty())
-        return out;
-    // The open part's running series in progress.
+    // The open part's running series in progress; without one there is nothing to join.
     std::vector<Pile> mine = piles(open);
     std::map<std::pair<QString, qint64>, Pile*> running;
     for (Pile& p : mine) {
@@ -426,6 +418,14 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
             running[{p.barcode, p.stich}] = &p;
     }
     if (running.empty())
+        return out;
+    // The series that may be the beginning of one of them: the open part's own taken over at Start, and
+    // the other parts' (a complete series is one of its own).
+    std::vector<Pile> candidates = piles(open, 0, true);
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id FROM datenbanken WHERE id <> ? ORDER BY id"), {open}))
+        for (Pile& p : piles(r.at(0).toInt()))
+            candidates.push_back(std::move(p));
+    if (candidates.empty())
         return out;
     const OpenFile here = openFileOf(main);
     std::map<qint64, bool> asked;
