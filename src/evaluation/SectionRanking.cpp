@@ -2,6 +2,7 @@
 
 #include "evaluation/EvaluationState.h"
 #include "evaluation/SectionAverage.h"
+#include "evaluation/WeighedWeapons.h"
 
 namespace evaluation {
 
@@ -28,19 +29,21 @@ std::optional<LeadingExercise> leadingExercise(db::Connection& conn, int auswID)
 
 std::vector<RankedSection> participatingSections(db::Connection& conn, int auswID, const LeadingExercise& lead)
 {
-    // Sections once each, whatever options the profile's exercise rows differ in.
+    // Sections once each, whatever options the profile's exercise rows differ in; a shot the ranking
+    // cannot weigh is no result, and a section with only such shots takes no part.
+    const QString weighed = weighedWeapon(QStringLiteral("p.gewehrID"));
     const std::vector<db::Row> rows =
         lead.mUebungID == 0
             ? conn.query(QStringLiteral("SELECT sek.sektionID, sek.ak FROM sektion sek WHERE EXISTS"
                                         " (SELECT 1 FROM schuetzen s INNER JOIN punkte p ON p.userID = s.UserID"
                                         "  WHERE s.sektionID = sek.sektionID AND p.uebungID IN"
-                                        "  (SELECT uebungID FROM subauswertung WHERE auswID = ?))"
-                                        " ORDER BY sek.sektionID"),
+                                        "  (SELECT uebungID FROM subauswertung WHERE auswID = ?) AND ")
+                         + weighed + QStringLiteral(") ORDER BY sek.sektionID"),
                          {auswID})
             : conn.query(QStringLiteral("SELECT sek.sektionID, sek.ak FROM sektion sek WHERE EXISTS"
                                         " (SELECT 1 FROM schuetzen s INNER JOIN punkte p ON p.userID = s.UserID"
-                                        "  WHERE s.sektionID = sek.sektionID AND p.uebungID IN (?, ?))"
-                                        " ORDER BY sek.sektionID"),
+                                        "  WHERE s.sektionID = sek.sektionID AND p.uebungID IN (?, ?) AND ")
+                         + weighed + QStringLiteral(") ORDER BY sek.sektionID"),
                          {lead.uebungID, lead.mUebungID});
     std::vector<RankedSection> out;
     out.reserve(rows.size());

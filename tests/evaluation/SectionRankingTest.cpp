@@ -138,6 +138,20 @@ TEST_F(SectionRanking, AMergedExerciseNarrowsTheSectionsToItsTwoExercises)
     EXPECT_EQ(sections, (std::set<int>{a, c}));
 }
 
+// A shot under a weapon the ranking cannot weigh (one gone) is no result: a section whose only shots
+// are such takes no part, as its shooter gets no ranking row.
+TEST_F(SectionRanking, ASectionWhoseOnlyShotsCannotBeWeighedTakesNoPart)
+{
+    conn->execute(QStringLiteral("UPDATE punkte SET gewehrID = 999 WHERE userID IN"
+                                 " (SELECT UserID FROM schuetzen WHERE sektionID = ?)"),
+                  {b});
+    build(false);
+    std::set<int> sections;
+    for (const db::Row& r : rows(QStringLiteral("SELECT sektionID FROM sektionsrangliste")))
+        sections.insert(int(r.at(0).toInt()));
+    EXPECT_EQ(sections, (std::set<int>{a}));
+}
+
 TEST_F(SectionRanking, NoResultsLeaveTheTableEmpty)
 {
     conn->execute(QStringLiteral("INSERT INTO sektionsrangliste (sektionID, uebungid) VALUES (9, 9)"));
