@@ -2,8 +2,13 @@
 // already read and transferred, then 2,000 new lines completing 100 series, then 20,000 more
 // completing 1,000 series, then a tick that finds nothing new. Then a second festival at the same
 // station goes on in the same file, whose 222,000 lines the first keeps: 2,000 new lines of its own
-// shooters completing 100 series, and a tick that finds nothing new. The last line reads
-// "tick_s=… tick1000_s=… idle_s=… tick2_s=… idle2_s=…", in seconds of wall time.
+// shooters completing 100 series, and a tick that finds nothing new. Then, each in a parameter database
+// and shot-data file of its own: the second festival has read 15 shots of 200 series of 20, then
+// come 100,000 sighting shots, and the first reads 10 more shots of each, too many to join: the tick
+// that names the 200 series as split, and the tick after it that finds nothing new; and the second
+// festival keeps 200,000 waiting shots (20,000 series in progress) while the first has one series in
+// progress: its tick that finds nothing new. The last line reads "tick_s=… tick1000_s=… idle_s=…
+// tick2_s=… idle2_s=… split_s=… splitidle_s=… waitidle_s=…", in seconds of wall time.
 
 #include "exchange/OnlineImport.h"
 #include "platform/db/Connection.h"
@@ -16,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -26,18 +33,19 @@ constexpr int kManySeries = 1000;
 
 class QuietHost : public online::TickHost {
 public:
-    void boxLine(const QString&) override {}
+    int split = 0; // lines that name a series split between two festivals
+    void boxLine(const QString& line) override { split += line.contains(QStringLiteral("partagée")); }
     void progress(int) override {}
     void passed(int) override {}
     void events() override {}
 };
 
-QByteArray line(int barcode, int shot, int code)
+QByteArray line(int barcode, int shot, int code, const char* matchshot = "1")
 {
     QByteArray fields[28];
     fields[0] = QByteArray::number(barcode);
     fields[1] = QByteArray::number(shot % 11);
-    fields[2] = "1";
+    fields[2] = matchshot;
     fields[4] = QByteArray::number(80 + shot);
     fields[16] = "0";
     fields[21] = "0";
@@ -140,7 +148,79 @@ int main(int argc, char** argv)
     const double otherIdleSeconds = otherSeconds < 0 ? -1.0 : timedTick(other, 0, 0);
     if (otherIdleSeconds < 0)
         return 1;
-    std::printf("tick_s=%.3f tick1000_s=%.3f idle_s=%.3f tick2_s=%.3f idle2_s=%.3f\n", seconds, manySeconds, idleSeconds,
-                otherSeconds, otherIdleSeconds);
+
+    // A parameter database and shot-data file of their own, and a tick of a festival over it: its
+    // seconds, or -1 when it did not read the lines or write the series expected.
+    const auto fresh = [&](const QString& name) {
+        const QString path = dir.filePath(name + QStringLiteral(".qxm"));
+        QFile::copy(programDir + QLatin1Char('/') + online::kParameterFile, path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        setup.shotFile = dir.filePath(name + QStringLiteral(".csv"));
+        QFile(setup.shotFile).open(QIODevice::WriteOnly);
+        return std::make_unique<db::Connection>(path);
+    };
+    const auto append = [&](const std::function<void(QFile&)>& write) {
+        QFile f(setup.shotFile);
+        f.open(QIODevice::WriteOnly | QIODevice::Append);
+        write(f);
+    };
+    const auto timed = [&](db::Connection& params, db::Connection& fest, int lines, int series) {
+        QElapsedTimer timer;
+        timer.start();
+        const online::TickResult r = online::runTick(params, fest, setup, host);
+        const double s = double(timer.nsecsElapsed()) / 1e9;
+        if (r.linesRead != lines || r.seriesWritten != series) {
+            std::fprintf(stderr, "bench_online: read %d lines and wrote %d series\n", r.linesRead, r.seriesWritten);
+            return -1.0;
+        }
+        return s;
+    };
+    constexpr int kSplit = 200;
+    constexpr int kBetween = 100000;
+    const auto splitDb = fresh(QStringLiteral("split"));
+    append([&](QFile& f) {
+        for (int b = 0; b < kSplit; ++b)
+            for (int s = 1; s <= 15; ++s)
+                f.write(line(105001 + b, s, 2));
+        for (int i = 0; i < kBetween; ++i)
+            f.write(line(106001 + i % kShooters, i % kShots, 2, "0"));
+    });
+    setup.logPath = dir.filePath(QStringLiteral("Online split other.log"));
+    online::runTick(*splitDb, other, setup, host);
+    append([&](QFile& f) {
+        for (int b = 0; b < kSplit; ++b)
+            for (int s = 16; s <= 25; ++s)
+                f.write(line(105001 + b, s, 2));
+    });
+    setup.logPath = dir.filePath(QStringLiteral("Online split.log"));
+    host.split = 0;
+    const double splitSeconds = timed(*splitDb, main, kSplit * 25 + kBetween, 0);
+    if (host.split != kSplit) {
+        std::fprintf(stderr, "bench_online: %d series named split\n", host.split);
+        return 1;
+    }
+    const double splitIdleSeconds = splitSeconds < 0 ? -1.0 : timed(*splitDb, main, 0, 0);
+
+    const auto waitDb = fresh(QStringLiteral("waiting"));
+    append([&](QFile& f) {
+        for (int b = 0; b < 2 * kShooters; ++b)
+            for (int s = 1; s <= 10; ++s)
+                f.write(line(400001 + b, s, 2));
+    });
+    setup.logPath = dir.filePath(QStringLiteral("Online waiting other.log"));
+    online::runTick(*waitDb, other, setup, host);
+    append([&](QFile& f) {
+        for (int s = 1; s <= 5; ++s)
+            f.write(line(109999, s, 2));
+    });
+    setup.logPath = dir.filePath(QStringLiteral("Online waiting.log"));
+    online::runTick(*waitDb, main, setup, host);
+    const double waitIdleSeconds = timed(*waitDb, main, 0, 0);
+    if (splitIdleSeconds < 0 || waitIdleSeconds < 0)
+        return 1;
+    std::printf("tick_s=%.3f tick1000_s=%.3f idle_s=%.3f tick2_s=%.3f idle2_s=%.3f split_s=%.3f splitidle_s=%.3f"
+                " waitidle_s=%.3f\n",
+                seconds, manySeconds, idleSeconds, otherSeconds, otherIdleSeconds, splitSeconds, splitIdleSeconds,
+                waitIdleSeconds);
     return 0;
 }
